@@ -1,0 +1,4 @@
+#include "lotrix/lotrix.h"
+namespace lotrix {
+const char *libraryName() { return "Lotrix"; }
+}

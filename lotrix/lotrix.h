@@ -1,0 +1,4 @@
+#pragma once
+namespace lotrix {
+const char *libraryName();
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace platform {
+
+// Reads the "ProductVersion=a.b.c.d" marker string that a program carries in
+// its binary, without running it; "" when the file is missing or has no marker.
+namespace FileVersion {
+QString productVersion(const QString &path);
+}
+
+} // namespace platform

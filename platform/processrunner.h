@@ -1,0 +1,36 @@
+#pragma once
+// Starts programs by absolute path, never through a shell. A wait keeps the
+// event loop running and ends at the time-out: the process is killed and the
+// caller sees a failure.
+#include <QString>
+#include <QStringList>
+#include <chrono>
+
+namespace platform {
+
+struct ProcessResult
+{
+    bool started = false;   // the program could be started
+    bool finished = false;  // it ended by itself within the time-out
+    bool timedOut = false;  // the wait ran out and the process was killed
+    bool crashed = false;   // it ended through a signal
+    int exitCode = -1;
+    QString error;          // why it failed, for messages and logs
+
+    bool ok() const { return started && finished && !crashed; }
+};
+
+class ProcessRunner
+{
+public:
+    // program must be an absolute path; workingDir is the process's current directory.
+    static ProcessResult run(const QString &program, const QStringList &arguments,
+                             const QString &workingDir, std::chrono::milliseconds timeout);
+    // Starts detached and returns at once; false when it could not be started.
+    static bool startDetached(const QString &program, const QStringList &arguments,
+                              const QString &workingDir, QString *error = nullptr);
+    // Keeps the event loop running for the given time.
+    static void pause(std::chrono::milliseconds time);
+};
+
+} // namespace platform

@@ -1,0 +1,4 @@
+#pragma once
+namespace rq740ol {
+const char *libraryName();
+}

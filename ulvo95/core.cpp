@@ -1,0 +1,1 @@
+// Anchor of the shared library; the concerns add their sources to it.

@@ -1,0 +1,6 @@
+#include <cstdio>
+int main()
+{
+    std::puts("ulvo95");
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include <cstdio>
+int main()
+{
+    std::puts("ulvopatch");
+    return 0;
+}
