@@ -1,0 +1,156 @@
+#include "resources/strings/stringtable.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace {
+
+using ulvo::HasPatchResString;
+using ulvo::HasResString;
+using ulvo::LoadPatchResString;
+using ulvo::LoadResString;
+
+struct TextCase
+{
+    int number;
+    const char *text;  // UTF-8
+};
+
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.number; }
+
+class ExactTextTest : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(ExactTextTest, IsReturnedAsStored)
+{
+    EXPECT_EQ(LoadResString(GetParam().number), QString::fromUtf8(GetParam().text));
+}
+
+// Trailing blanks, line feeds with their blanks, signs, backslashes and the
+// characters the text format itself uses.
+INSTANTIATE_TEST_SUITE_P(
+    Common, ExactTextTest,
+    ::testing::Values(
+        TextCase{10, "AZZERA TOTALI "},
+        TextCase{11, "AGGIORNA CONFIGURAZIONE REPARTI "},
+        TextCase{89, "RICEZIONE TOTALI OPERAZIONI MANUALI "},
+        TextCase{92, "AGG. CARCASSA ON-LINE T422 "},
+        TextCase{93, "AGG. PRODOTTI ZT"},
+        TextCase{810, "Data e Ora:      "},
+        TextCase{65513, "Prima di associare un reparo macchina \xC3\xA8 necessario definire almeno "
+                        "un reparto per il negozio \n e poi utilizzare poi il comando Associa Rete a "
+                        "Reparti del menu Strumenti"},
+        TextCase{65522, "Impossibile effettuare la partenze del sistema \n Si consiglia di "
+                        "disinstallare e riinstallare il prodotto"},
+        TextCase{65407, "Ulvo 95"},
+        TextCase{65399, "&?"},
+        TextCase{65515, "E' necessario che tutti i Reparti Macchina creati siano assegnati"},
+        TextCase{65526, "Il carattere speciale < | > non \xC3\xA8 ammesso"},
+        TextCase{65528, "###,##0"},
+        TextCase{65533, "\\Database\\Scale.mdb"}));
+
+TEST(StringTable, CurrencySignsAreTheRealCharacters)
+{
+    EXPECT_EQ(LoadResString(65508), QString(QChar(0x20AC)) + QLatin1Char('.'));
+    EXPECT_EQ(LoadResString(65527), QString(QChar(0x00A3)));
+}
+
+TEST(StringTable, EveryNumberOfTheTableIsFound)
+{
+    const std::vector<int> numbers = ulvo::ResStringNumbers();
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
+    for (const int number : numbers) {
+        EXPECT_TRUE(HasResString(number)) << number;
+        EXPECT_TRUE(HasPatchResString(number)) << number;
+    }
+}
+
+class MissingTextTest : public ::testing::TestWithParam<int>
+{
+protected:
+    static void capture(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtWarningMsg)
+            warnings << message;
+    }
+    void SetUp() override { previous = qInstallMessageHandler(capture); }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previous);
+        warnings.clear();
+    }
+
+    static inline QStringList warnings;
+    QtMessageHandler previous = nullptr;
+};
+
+TEST_P(MissingTextTest, ShowsAMarkerAndWarns)
+{
+    const int number = GetParam();
+    const QString marker = QStringLiteral("<<testo %1 mancante>>").arg(number);
+    EXPECT_FALSE(HasResString(number));
+    EXPECT_FALSE(HasPatchResString(number));
+    EXPECT_EQ(LoadResString(number), marker);
+    EXPECT_EQ(LoadPatchResString(number), marker);
+    EXPECT_EQ(warnings.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, MissingTextTest, ::testing::Values(-1, 0, 9, 65536, 100000));
+
+// UlvoPatch's edition: thirteen texts more, three worded differently.
+class PatchEditionTest : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(PatchEditionTest, AddedTextIsOnlyInThePatchEdition)
+{
+    EXPECT_EQ(LoadPatchResString(GetParam().number), QString::fromUtf8(GetParam().text));
+    EXPECT_FALSE(HasResString(GetParam().number));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Added, PatchEditionTest,
+    ::testing::Values(TextCase{94, "AGG. SCONTRINO SERIE RW"},
+                      TextCase{95, "AGG. ETICHETTE SERIE RW"},
+                      TextCase{96, "AGG. MESSAGGI ETICHETTE SERIE RW"},
+                      TextCase{97, "AGG. MESSAGGI PUBBLICITARI SERIE RW"},
+                      TextCase{98, "AGG. GRUPPI MERCEOLOGICI SERIE RW"},
+                      TextCase{99, "AGG. IVA SERIE RW"},
+                      TextCase{2000, "AGG. BARCODE SERIE RW"},
+                      TextCase{2001, "AGG. SCONTI SERIE RW"},
+                      TextCase{2002, "AGG. TARA SERIE RW"},
+                      TextCase{2003, "AGG. PESO FISSO SERIE RW"},
+                      TextCase{2004, "AGG. OPERATORI SERIE RW"},
+                      TextCase{397, "Prodotti SERIE RW"},
+                      TextCase{65507, "Scambo.exe /A IMPORTA_CARCASSA"}));
+
+TEST(PatchEdition, RewordsThreeTexts)
+{
+    EXPECT_EQ(LoadResString(85), QStringLiteral("AGG. PERIODO PROMO R"));
+    EXPECT_EQ(LoadPatchResString(85), QStringLiteral("AGG. PERIODO PROMO SERIE R"));
+    EXPECT_EQ(LoadResString(87), QStringLiteral("AGG. GRUPPI MERCEOLOGICI VELDRA"));
+    EXPECT_EQ(LoadPatchResString(87), QStringLiteral("AGG. GRUPPI MERCEOLOGICI SERIE R"));
+    EXPECT_EQ(LoadPatchResString(1103), QStringLiteral("Incasso"));
+    // The common 1103 belongs to the totals reports.
+    if (HasResString(1103)) {
+        EXPECT_EQ(LoadResString(1103), QStringLiteral("Totale importo"));
+    }
+}
+
+TEST(PatchEdition, KeepsEveryOtherCommonTextUnchanged)
+{
+    for (const int number : ulvo::ResStringNumbers()) {
+        if (number == 85 || number == 87 || number == 1103)
+            continue;
+        EXPECT_EQ(LoadPatchResString(number), LoadResString(number)) << number;
+    }
+}
+
+} // namespace
