@@ -23,7 +23,9 @@ struct ProcessResult
 class ProcessRunner
 {
 public:
-    // program must be an absolute path; workingDir is the process's current directory.
+    // program must be an absolute path; workingDir, the process's current
+    // directory, must be given and exist. The program's output goes to this
+    // process's output; it reads no input. A time-out of zero ends the wait at once.
     static ProcessResult run(const QString &program, const QStringList &arguments,
                              const QString &workingDir, std::chrono::milliseconds timeout);
     // Starts detached and returns at once; false when it could not be started.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSettings;
+
 namespace platform {
 
 class SettingsStore
@@ -19,13 +21,17 @@ public:
     void remove(const QString &section, const QString &key);
     void removeSection(const QString &section);
     QStringList keys(const QString &section) const;
-    // Writes pending changes to disk; false when the file cannot be written.
+    // Every change is written at once; false when a change since the last
+    // sync() could not be written, or the file cannot be written now.
     bool sync();
 
     QString filePath() const;
 
 private:
+    void commit(QSettings &s);
+
     QString m_path;
+    bool m_writeFailed = false;
 };
 
 } // namespace platform
