@@ -1,0 +1,57 @@
+#pragma once
+// Replaces a set of files as one operation. Every source is first copied to a
+// temporary beside its destination (a database through SQLite's backup, so
+// that the copy is a whole, consistent database); only when every copy is made
+// are they renamed into place, the files they replace kept aside. Unless
+// commit() is called the replacement is undone: a failure at any step leaves
+// every destination as it was.
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace lotrix {
+
+class FileReplacement
+{
+public:
+    enum class Kind { Plain, Database };
+
+    FileReplacement() = default;
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    void add(const QString &source, const QString &destination, Kind kind);
+    // Copies and renames; on failure undoes what it did and throws Error.
+    void apply();
+    // Keeps the applied files and drops the ones they replaced.
+    void commit();
+
+    // apply() and commit() of a single file.
+    static void copy(const QString &source, const QString &destination, Kind kind);
+
+    // Runs before each destination is replaced; a throw counts as a failed
+    // rename, so that tests can fail a replacement half-way.
+    void setBeforeReplace(std::function<void(const QString &destination)> hook);
+
+private:
+    struct Item
+    {
+        QString source;
+        QString destination;
+        Kind kind;
+        QString temporary;   // the staged copy, until it is renamed into place
+        QString kept;        // the replaced file, until commit or undo
+        bool placed = false; // the staged copy stands at the destination
+    };
+
+    void stage(Item &item) const;
+    void place(Item &item) const;
+    void undo() noexcept;
+
+    std::vector<Item> m_items;
+    std::function<void(const QString &)> m_beforeReplace;
+};
+
+} // namespace lotrix

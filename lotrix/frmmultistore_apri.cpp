@@ -1,0 +1,40 @@
+#include "lotrix/frmmultistore_apri.h"
+
+#include "lotrix/multistore.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace lotrix {
+
+frmMultiStore_Apri::frmMultiStore_Apri(QWidget *parent)
+    : StoreDialog(QStringLiteral("Apri esercente"), 5280, 2475, parent)
+{
+    makeButtons(3750, 840, 3750, 1350);
+    auto *label = new QLabel(QStringLiteral("Elenco esercenti: "), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    place(label, 300, 240, 1635, 285);
+    lstEsercente = new QListWidget(this);
+    lstEsercente->setObjectName(QStringLiteral("lstEsercente"));
+    lstEsercente->setSelectionMode(QAbstractItemView::SingleSelection);
+    place(lstEsercente, 330, 630, 3225, 1620);
+    setTabOrder(cmdOk, cmdCancel);
+    setTabOrder(cmdCancel, lstEsercente);
+}
+
+void frmMultiStore_Apri::setMultiStore(const MultiStore &store)
+{
+    lstEsercente->clear();
+    const int count = store.Count();
+    for (int k = 1; k <= count; ++k)
+        lstEsercente->addItem(store.NameStore(k));
+}
+
+QString frmMultiStore_Apri::chosenText() const
+{
+    const QList<QListWidgetItem *> selected = lstEsercente->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+} // namespace lotrix

@@ -1,4 +1,0 @@
-#include "lotrix/lotrix.h"
-namespace lotrix {
-const char *libraryName() { return "Lotrix"; }
-}

@@ -1,0 +1,72 @@
+#pragma once
+// Several stores ("esercenti") on one installation. Each store owns a copy of
+// the data database and of the driver files that depend on the store; the
+// active store's copies are the working files. A switch copies the working
+// files out into the active store's folder and the chosen store's files over
+// them. The list of stores lives in settings section "MultiStore", the store
+// folders under the installation folder's path followed by ".MultiStore".
+//
+// The caller writes UlvoDir first, and closes its database before Create,
+// Add, Load, Add_Input and Load_Input. A refused or failed operation throws
+// Error and leaves StoreError() at 1; an operation that has nothing to do
+// (see each member) returns with StoreError() at 1 as well.
+#include <QString>
+
+class QWidget;
+
+namespace lotrix {
+
+class MultiStore
+{
+public:
+    MultiStore();
+
+    // Makes the named store the active one; the name compares trimmed and
+    // without regard to letter case. Nothing to do with an empty name or
+    // without stores; an unknown name is found only after the working files
+    // were saved into the active store.
+    void Load(const QString &sNameStore);
+    // Turns single-store operation into multi-store operation, the working
+    // files becoming store 1. Nothing to do when stores exist.
+    void Create(const QString &sFirstStore);
+    // Removes every store and the section; the working files stay as they
+    // are. Nothing to do without stores.
+    void Destroy();
+    // A new store from the empty data database and the installation's driver
+    // files, made the active one. Nothing to do without stores or with an
+    // empty name.
+    void Add(const QString &sStore);
+    // Kept for callers of the interface; removes nothing.
+    void Delete(const QString &sStore);
+
+    // The installation folder; the base folder of the stores is that path
+    // followed by ".MultiStore".
+    void setUlvoDir(const QString &dir);
+
+    int Count() const;
+    int Current() const;
+    QString NameStore(int iNum) const;
+    QString DirStore(int iNum) const;
+    QString EmptyVDB() const;
+
+    // Asks the user for a store and loads it.
+    void Load_Input(QWidget *parent = nullptr);
+    // Asks the user for the name of a new store and adds it.
+    void Add_Input(QWidget *parent = nullptr);
+
+    int StoreError() const { return m_storeError; }
+
+private:
+    void SaveCurrent();
+    int FindStore(const QString &name) const;
+
+    QString baseFolder() const;
+    QString storeFolder(int iNum) const;
+    bool isStoreFolder(const QString &folder) const;
+
+    int m_storeError = 0;
+    QString m_baseFolder;
+    bool m_ulvoDirSet = false;
+};
+
+} // namespace lotrix

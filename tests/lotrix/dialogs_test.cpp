@@ -1,0 +1,170 @@
+#include "installation.h"
+
+#include "lotrix/frmmultistore_apri.h"
+#include "lotrix/frmmultistore_nuovo.h"
+#include "lotrix/multistore.h"
+#include "platform/settingsstore.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using lotrix::frmMultiStore_Apri;
+using lotrix::frmMultiStore_Nuovo;
+using lotrix::MultiStore;
+
+namespace {
+
+// Acts on the modal dialog once its modal loop runs.
+void whenModal(std::function<void(QWidget *)> act)
+{
+    QTimer::singleShot(0, qApp, [act] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+    });
+}
+
+template <typename T>
+T *child(QWidget *dialog, const char *name)
+{
+    T *widget = dialog->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+void click(QWidget *dialog, const char *button)
+{
+    QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
+class DialogTest : public ::testing::Test
+{
+protected:
+    MultiStore store() const
+    {
+        MultiStore ms;
+        ms.setUlvoDir(inst.ulvoDir());
+        return ms;
+    }
+    Installation inst;
+};
+
+// What the user does in the store list, and the name it gives.
+struct ListAction
+{
+    const char *name;
+    std::function<void(QWidget *)> act;
+    QString result;
+};
+
+void PrintTo(const ListAction &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class StoreListTest : public DialogTest, public ::testing::WithParamInterface<ListAction>
+{
+};
+
+TEST_P(StoreListTest, GivesTheChosenNameOrNothing)
+{
+    platform::SettingsStore settings;
+    settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("NumStore"), QStringLiteral("3"));
+    settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_01_Name"), QStringLiteral(" Shop A"));
+    settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_02_Name"), QStringLiteral("shop b"));
+    settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_03_Name"), QStringLiteral("SHOP C "));
+    ASSERT_TRUE(settings.sync());
+
+    frmMultiStore_Apri dialog;
+    dialog.setMultiStore(store());
+    auto *list = child<QListWidget>(&dialog, "lstEsercente");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral(" Shop A"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("shop b"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("SHOP C "));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Apri esercente"));
+
+    whenModal(GetParam().act);
+    dialog.exec();
+    EXPECT_EQ(dialog.resultText(), GetParam().result);
+}
+
+void selectSecond(QWidget *dialog)
+{
+    child<QListWidget>(dialog, "lstEsercente")->setCurrentRow(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, StoreListTest,
+    ::testing::Values(
+        ListAction{"Ok", [](QWidget *d) { selectSecond(d); click(d, "cmdOk"); }, QStringLiteral("shop b")},
+        ListAction{"Enter", [](QWidget *d) { selectSecond(d); QTest::keyClick(d, Qt::Key_Return); },
+                   QStringLiteral("shop b")},
+        ListAction{"OkWithoutSelection", [](QWidget *d) { click(d, "cmdOk"); }, QString()},
+        ListAction{"Cancel", [](QWidget *d) { selectSecond(d); click(d, "cmdCancel"); }, QString()},
+        ListAction{"Escape", [](QWidget *d) { selectSecond(d); QTest::keyClick(d, Qt::Key_Escape); }, QString()},
+        ListAction{"WindowClosed", [](QWidget *d) { selectSecond(d); d->close(); }, QString()}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(DialogTest, NewStoreNameIsTakenAsTyped)
+{
+    frmMultiStore_Nuovo dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nuovo esercente"));
+    whenModal([](QWidget *d) {
+        QTest::keyClicks(child<QLineEdit>(d, "txtName"), QStringLiteral("  Negozio 2 "));
+        click(d, "cmdOk");
+    });
+    dialog.exec();
+    EXPECT_EQ(dialog.resultText(), QStringLiteral("  Negozio 2 "));
+
+    whenModal([](QWidget *d) {
+        QTest::keyClicks(child<QLineEdit>(d, "txtName"), QStringLiteral("Negozio 3"));
+        click(d, "cmdCancel");
+    });
+    dialog.exec();
+    EXPECT_EQ(dialog.resultText(), QString());
+}
+
+TEST_F(DialogTest, AddInputAndLoadInputActOnTheUsersChoice)
+{
+    MultiStore ms = store();
+    ms.Create(QStringLiteral("Shop A"));
+
+    whenModal([](QWidget *d) {
+        QTest::keyClicks(child<QLineEdit>(d, "txtName"), QStringLiteral("Shop B"));
+        click(d, "cmdOk");
+    });
+    ms.Add_Input();
+    EXPECT_EQ(ms.StoreError(), 0);
+    EXPECT_EQ(ms.Count(), 2);
+    EXPECT_EQ(ms.Current(), 2);
+
+    whenModal([](QWidget *d) { click(d, "cmdCancel"); });
+    ms.Add_Input();
+    EXPECT_EQ(ms.StoreError(), 1);
+    EXPECT_EQ(ms.Count(), 2);
+
+    whenModal([](QWidget *d) {
+        child<QListWidget>(d, "lstEsercente")->setCurrentRow(0);
+        click(d, "cmdOk");
+    });
+    ms.Load_Input();
+    EXPECT_EQ(ms.StoreError(), 0);
+    EXPECT_EQ(ms.Current(), 1);
+    EXPECT_EQ(inst.workingSet(), QStringList(4, QStringLiteral("A")));
+
+    whenModal([](QWidget *d) { click(d, "cmdCancel"); });
+    ms.Load_Input();
+    EXPECT_EQ(ms.StoreError(), 1);
+    EXPECT_EQ(ms.Current(), 1);
+}
+
+} // namespace
