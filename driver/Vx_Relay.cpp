@@ -1,8 +1,24 @@
-#include <cstdio>
-// The driver's version, read by the main program without running it.
-static volatile const char kVersion[] = "ProductVersion=06.08.00.00";
-int main()
+// The stand-in scale-communication driver (see simulator.h). Started with the
+// driver folder as working directory; a folder may also be given.
+//   Vx_Relay [FOLDER]          one run over the job list
+//   Vx_Relay --dump [FOLDER]   prints what the simulated scales hold
+#include "driver/productversion.h"
+#include "driver/simulator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char **argv)
 {
-    std::puts("Vx_Relay");
-    return kVersion[0] == 'P' ? 0 : 1;
+    vx::KeepProductVersion();
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool dump = arguments.removeAll(QStringLiteral("--dump")) > 0;
+    const QString folder = arguments.isEmpty() ? QDir::currentPath() : arguments.first();
+    if (dump) {
+        QTextStream out(stdout);
+        return vx::Dump(folder, out);
+    }
+    return vx::RunRelay(folder);
 }

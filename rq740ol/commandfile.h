@@ -1,0 +1,79 @@
+#pragma once
+// The one writer of the driver's job list and command files. It owns the
+// job entry, the header line, the |text| fields joined by commas, CR LF,
+// Windows-1252, and the refusal of a text holding "|", CR or LF, which would
+// split or add records on the scale. Every line is checked against its
+// record layout before it is written.
+#include "rq740ol/recordlayouts.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace rq740ol {
+
+// One job of the job list "Filedef.ctl": a command file in "Com-File", its
+// format line, and for an enquiry the result file in "Rec-File".
+struct Job
+{
+    QString commandFile;  // "Command.049"
+    FormatLine format = FormatLine::CmdInHeader12;
+    QString resultFile;   // "Total.078", or empty
+};
+
+enum class JobListMode { New, Append };
+
+class CommandFile
+{
+public:
+    // The command file fileName ("Command.049") of the record recordCode,
+    // whose layout gives the format line. Nothing is written yet.
+    CommandFile(const QString &fileName, const QString &recordCode);
+    ~CommandFile();
+    CommandFile(const CommandFile &) = delete;
+    CommandFile &operator=(const CommandFile &) = delete;
+
+    const QString &FileName() const { return m_fileName; }
+    FormatLine Format() const { return m_layout->format; }
+    const QString &RecordCode() const { return m_layout->code; }
+    Job MakeJob(const QString &resultFile = QString()) const;
+
+    // Lines checked and encoded, ready to write; nothing is written here.
+    // The header carries the department only with the two-field header.
+    QByteArray HeaderLine(std::optional<int> department = std::nullopt) const;
+    QByteArray RecordLine(const QStringList &fields) const;
+
+    void Create();      // replaces an old file; stays open
+    void OpenAppend();  // reopens the file to add lines
+    void Write(const QByteArray &lines);
+    void Close();
+    bool IsOpen() const { return m_file.isOpen(); }
+    void WriteWhole(const QByteArray &lines);  // Create, Write and Close
+
+    // "Filedef.ctl": a new list of this one job, or the job appended.
+    static void WriteJob(const Job &job, JobListMode mode);
+    static void EmptyJobList();
+    // The job line: "Com-File\Command.049", or for an enquiry
+    // "Com-File\Totalcom.078 Rec-File\Total.078 APPEND".
+    static QString JobLine(const Job &job);
+    // "Command", 49 -> "Command.049".
+    static QString NumberedName(const QString &prefix, int recordNumber);
+    // The path of a driver file ("Com-File\Command.049", "Status.Log") in the
+    // driver folder, letter case resolved.
+    static QString LocalPath(const QString &driverPath);
+    // One record line: Windows-1252, CR LF; throws Error, naming where, when a
+    // field holds "|", CR or LF.
+    static QByteArray EncodeLine(const QStringList &fields, const QString &where);
+
+private:
+    void Open(QIODevice::OpenMode mode);
+
+    QString m_fileName;
+    const RecordLayout *m_layout;
+    QFile m_file;
+};
+
+} // namespace rq740ol

@@ -1,0 +1,63 @@
+#pragma once
+// The record layouts of the driver's command files and the record syntax
+// itself. One table serves the library, which checks every line it writes,
+// and the stand-in driver, which refuses every line that does not match:
+// a layout change is one edit here.
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace rq740ol {
+
+// The four format lines of the job list and the command-file layout each names.
+enum class FormatLine {
+    CmdInHeader12,  // header |code|,|department|; then the records
+    CmdInHeader1,   // header |code|; then the records
+    NoHeader1,      // no header; every record begins with its code
+    CmdInRecord4,   // no header; the code is the fourth field of every record
+};
+
+QString FormatLineText(FormatLine format);
+std::optional<FormatLine> ParseFormatLine(QStringView text);
+bool HasHeader(FormatLine format);
+
+enum class FieldKind {
+    Integer,         // decimal digits, optional leading "-" ("000123", "-05")
+    Decimal,         // a number with the decimal comma ("12,5"), or a whole one
+    DecimalOrEmpty,
+    Text,            // anything the record syntax can carry, empty included
+};
+
+struct RecordLayout
+{
+    QString code;                   // as written in the file: "49", "01Z", "K36"
+    FormatLine format;
+    std::vector<FieldKind> fields;  // every field of a record line, in wire order
+    QString name;                   // what the record carries, for messages
+};
+
+namespace RecordLayouts {
+const RecordLayout *Find(QStringView code);
+const std::vector<RecordLayout> &All();
+// Position of the record code inside a record line of a header-less format.
+int CodeField(FormatLine format);
+// "" when the line has the layout's field count, else the reason.
+QString CheckFieldCount(const RecordLayout &layout, const QStringList &fields);
+// "" when every field has its kind (and the count is right), else the reason.
+QString CheckRecord(const RecordLayout &layout, const QStringList &fields);
+QString CheckField(FieldKind kind, const QString &text);
+}
+
+// Fields between bars, joined by single commas: |a|,|b|,|c|. A field cannot
+// hold a bar; commas travel inside the bars.
+namespace RecordSyntax {
+QString Join(const QStringList &fields);
+// The fields of one line without its line end; std::nullopt and the reason
+// in *error when the line is not in the record syntax.
+std::optional<QStringList> Split(QStringView line, QString *error);
+}
+
+} // namespace rq740ol

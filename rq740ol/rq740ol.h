@@ -1,4 +1,0 @@
-#pragma once
-namespace rq740ol {
-const char *libraryName();
-}

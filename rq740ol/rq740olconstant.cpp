@@ -1,0 +1,124 @@
+#include "rq740ol/rq740olconstant.h"
+
+#include "platform/filenames.h"
+#include "rq740ol/commandfile.h"
+#include "rq740ol/rq740environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace rq740ol::Rq740olConstant {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPause = 200ms;
+
+bool g_runActive = false;
+
+// Marks the one driver run of the process for as long as it lasts.
+class ActiveRun
+{
+public:
+    ActiveRun() { g_runActive = true; }
+    ~ActiveRun() { g_runActive = false; }
+    ActiveRun(const ActiveRun &) = delete;
+    ActiveRun &operator=(const ActiveRun &) = delete;
+};
+
+void Pauses(int count)
+{
+    platform::ProcessRunner::pause(count * kPause);
+}
+
+QString ProgramPath(const QString &folder, const QString &program)
+{
+    return platform::FileNames::resolve(folder, program);
+}
+
+DriverRun Failure(const QString &message)
+{
+    return DriverRun{false, message};
+}
+
+// Removes the previous run's status so that it cannot pass for this run's.
+bool RemoveOldStatus(const QString &folder)
+{
+    const QString path = platform::FileNames::resolve(folder, QStringLiteral("Status.Log"));
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+// A program that cannot be started or does not end in time leaves no verdict.
+DriverRun RunProgram(const QString &folder, const QString &program)
+{
+    const platform::ProcessResult result = ShellAndWait(ProgramPath(folder, program), {}, folder);
+    if (!result.started || result.timedOut)
+        return Failure(result.error);
+    return DriverRun{true, QString()};
+}
+
+DriverRun StartCompanion(const QString &folder, const char *program)
+{
+    QString error;
+    if (!ShellNoWait(ProgramPath(folder, QString::fromLatin1(program)), {}, folder, &error))
+        return Failure(error);
+    return DriverRun{true, QString()};
+}
+
+} // namespace
+
+DriverRun RunDriver(const QString &program)
+{
+    if (g_runActive)
+        return Failure(QStringLiteral("Il driver è già in esecuzione: attendere la fine della trasmissione in corso"));
+    const ActiveRun active;
+    const QString folder = Rq740Environment::DriverFolder();
+    if (!RemoveOldStatus(folder))
+        return Failure(QStringLiteral("Impossibile eliminare il vecchio \"Status.Log\" del driver"));
+
+    if (!Rq740Environment::TransColl())
+        return RunProgram(folder, program);
+
+    Pauses(3);
+    if (DriverRun close = StartCompanion(folder, kCloseProgram); !close.ok)
+        return close;
+    Pauses(5);
+    DriverRun run = RunProgram(folder, program);
+    // Receipt collection was stopped: it is resumed whatever the driver did.
+    Pauses(5);
+    if (DriverRun open = StartCompanion(folder, kOpenProgram); !open.ok && run.ok)
+        run = open;
+    return run;
+}
+
+platform::ProcessResult ShellAndWait(const QString &program, const QStringList &arguments, const QString &workingDir)
+{
+    return platform::ProcessRunner::run(program, arguments, workingDir, Rq740Environment::DriverTimeout());
+}
+
+platform::ProcessResult ShellAndWaitPause(const QString &program, const QStringList &arguments,
+                                          const QString &workingDir)
+{
+    platform::ProcessResult result = ShellAndWait(program, arguments, workingDir);
+    if (result.started)
+        platform::ProcessRunner::pause(500ms);
+    return result;
+}
+
+bool ShellNoWait(const QString &program, const QStringList &arguments, const QString &workingDir, QString *error)
+{
+    return platform::ProcessRunner::startDetached(program, arguments, workingDir, error);
+}
+
+bool FileExists(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return true;
+    return QFileInfo::exists(platform::FileNames::resolve(folder, info.fileName()));
+}
+
+} // namespace rq740ol::Rq740olConstant

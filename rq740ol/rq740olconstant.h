@@ -1,0 +1,47 @@
+#pragma once
+// Starting the driver and its companions. Programs are started by absolute
+// path from the driver folder with that folder as working directory; the
+// process's own current directory is never changed.
+#include "platform/processrunner.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace rq740ol {
+
+inline constexpr char kDriverProgram[] = "Vx_Relay";
+inline constexpr char kCloseProgram[] = "Vx_Close";
+inline constexpr char kOpenProgram[] = "Vx_Open";
+
+namespace Rq740olConstant {
+
+// How a driver run went as far as the library can tell; the driver's own
+// verdict is in "Status.Log".
+struct DriverRun
+{
+    bool ok = false;
+    QString failure;  // why there is no verdict to read, when !ok
+};
+
+// One driver run: removes the old "Status.Log", starts the program of the
+// driver folder and waits for it within the driver time-out. With TransColl
+// on, Vx_Close is started before and Vx_Open after it; once Vx_Close was
+// started Vx_Open always follows. A run while another is active fails at once.
+DriverRun RunDriver(const QString &program = QString::fromLatin1(kDriverProgram));
+
+// program is an absolute path. The wait ends at the driver time-out.
+platform::ProcessResult ShellAndWait(const QString &program, const QStringList &arguments,
+                                     const QString &workingDir);
+// ShellAndWait, then 500 ms more.
+platform::ProcessResult ShellAndWaitPause(const QString &program, const QStringList &arguments,
+                                          const QString &workingDir);
+bool ShellNoWait(const QString &program, const QStringList &arguments, const QString &workingDir,
+                 QString *error = nullptr);
+
+// False only when the folder exists and holds no such file (letter case
+// aside); a path into a missing folder counts as present.
+bool FileExists(const QString &path);
+
+}
+
+} // namespace rq740ol

@@ -1,0 +1,33 @@
+#include "rq740ol/singleorder.h"
+
+#include "rq740ol/commandfile.h"
+
+namespace rq740ol {
+
+SingleOrder::SingleOrder(const QString &recordCode)
+    : m_recordCode(recordCode)
+{
+}
+
+bool SingleOrder::SendOrder(const QString &fileName, std::optional<int> headerDepartment,
+                            const QList<QStringList> &records, bool writeJob)
+{
+    CommandFile file(fileName, m_recordCode);
+    QByteArray text;
+    if (HasHeader(file.Format()))
+        text = file.HeaderLine(headerDepartment);
+    for (const QStringList &fields : records)
+        text += file.RecordLine(fields);
+    if (writeJob)
+        CommandFile::WriteJob(file.MakeJob(), JobListMode::New);
+    file.WriteWhole(text);
+    RunDriverAndReadStatus();
+    return !IsError();
+}
+
+void SingleOrder::WriteJobNow(const QString &fileName)
+{
+    CommandFile::WriteJob(CommandFile(fileName, m_recordCode).MakeJob(), JobListMode::New);
+}
+
+} // namespace rq740ol

@@ -1,0 +1,46 @@
+#include "rq740ol/streamrecord.h"
+
+#include "rq740ol/error.h"
+
+namespace rq740ol {
+
+StreamRecord::StreamRecord(const QString &recordCode)
+    : m_recordCode(recordCode)
+{
+}
+
+void StreamRecord::AddJob(const QString &fileName, int fMode)
+{
+    m_file = std::make_unique<CommandFile>(fileName, m_recordCode);
+    CommandFile::WriteJob(m_file->MakeJob(), fMode == 0 ? JobListMode::Append : JobListMode::New);
+}
+
+void StreamRecord::StartFile(std::optional<int> headerDepartment)
+{
+    CommandFile &file = File();
+    const QByteArray header = HasHeader(file.Format()) ? file.HeaderLine(headerDepartment) : QByteArray();
+    file.Create();
+    file.Write(header);
+}
+
+void StreamRecord::WriteRecord(const QStringList &fields)
+{
+    CommandFile &file = File();
+    file.Write(file.RecordLine(fields));
+}
+
+void StreamRecord::SendStream(int iAct)
+{
+    File().Close();
+    if (iAct == 1)
+        RunDriverAndReadStatus();
+}
+
+CommandFile &StreamRecord::File()
+{
+    if (!m_file)
+        throw Error(QStringLiteral("Record %1: lista non aperta").arg(m_recordCode));
+    return *m_file;
+}
+
+} // namespace rq740ol

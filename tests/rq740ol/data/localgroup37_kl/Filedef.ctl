@@ -1,0 +1,2 @@
+Com-File\Command.037
+CSV LEADING CMDinHEADER 1 2

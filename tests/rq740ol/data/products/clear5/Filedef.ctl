@@ -1,0 +1,2 @@
+Com-File\Command.005
+CSV LEADING CMDinHEADER 1

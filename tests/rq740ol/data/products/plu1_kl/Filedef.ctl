@@ -1,0 +1,2 @@
+Com-File\Command.001
+CSV LEADING CMDinHEADER 1

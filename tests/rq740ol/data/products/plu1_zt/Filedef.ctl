@@ -1,0 +1,2 @@
+Com-File\CommandZT.001
+CSV LEADING CMDinHEADER 1

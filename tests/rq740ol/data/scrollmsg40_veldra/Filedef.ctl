@@ -1,0 +1,2 @@
+Com-File\CommandVEL.040
+CSV LEADING CMDinHEADER 1 2

@@ -1,0 +1,2 @@
+Com-File\Command.051
+CSV LEADING CMDinHEADER 1

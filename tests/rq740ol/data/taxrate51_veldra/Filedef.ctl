@@ -1,0 +1,2 @@
+Com-File\CommandVEL.051
+CSV LEADING CMDinHEADER 1

@@ -1,0 +1,93 @@
+#pragma once
+// A driver folder of its own for each test: "Com-File", "Rec-File", the
+// stand-in driver's programs linked in, and the library's environment
+// pointed at it (TransColl off, a time-out that fails a stuck test fast).
+#include "rq740ol/rq740environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace rq740ol::test {
+
+class DriverFolder
+{
+public:
+    enum Programs { WithPrograms, WithoutPrograms };
+
+    explicit DriverFolder(Programs programs = WithPrograms)
+    {
+        QDir dir(m_dir.path());
+        dir.mkdir(QStringLiteral("Com-File"));
+        dir.mkdir(QStringLiteral("Rec-File"));
+        dir.mkdir(QStringLiteral("prg"));
+        if (programs == WithPrograms) {
+            for (const char *program : {"Vx_Relay", "Vx_Open", "Vx_Close"})
+                link(QString::fromLatin1(program));
+        }
+        Rq740Environment().SetEnvironment(m_dir.path(), path(QStringLiteral("prg")));
+        Rq740Environment::SetDriverTimeout(std::chrono::seconds(60));
+    }
+
+    ~DriverFolder()
+    {
+        Rq740Environment::SetDriverTimeout(std::nullopt);
+        Rq740Environment::TransColl(false);
+    }
+
+    DriverFolder(const DriverFolder &) = delete;
+    DriverFolder &operator=(const DriverFolder &) = delete;
+
+    void link(const QString &program) const
+    {
+        QFile::link(QStringLiteral(ULVO_BIN_DIR "/") + program, path(program));
+    }
+
+    QString root() const { return m_dir.path(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QByteArray read(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+
+    bool exists(const QString &name) const { return QFile::exists(path(name)); }
+
+    // What the simulated scales hold, as Vx_Relay --dump prints it.
+    QStringList dump() const
+    {
+        QProcess relay;
+        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), {QStringLiteral("--dump"), m_dir.path()});
+        relay.waitForFinished();
+        return QString::fromUtf8(relay.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The programs in the order they ran, from the companions' log.
+    QStringList companions() const
+    {
+        QStringList names;
+        if (!exists(QStringLiteral("companions.log")))
+            return names;
+        const QString text = QString::fromUtf8(read(QStringLiteral("companions.log")));
+        for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            names.append(line.section(QLatin1Char(' '), 0, 0));
+        return names;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace rq740ol::test

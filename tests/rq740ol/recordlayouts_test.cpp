@@ -1,0 +1,99 @@
+// The record syntax and the layouts shared by the writer and the driver.
+#include "rq740ol/recordlayouts.h"
+
+#include <gtest/gtest.h>
+
+namespace rq740ol {
+namespace {
+
+struct SplitCase
+{
+    const char *line;
+    QStringList fields;  // empty: refused
+    const char *error;
+};
+
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << c.line;
+}
+
+class RecordSyntaxSplit : public ::testing::TestWithParam<SplitCase>
+{
+};
+
+TEST_P(RecordSyntaxSplit, ReadsTheFieldsOrSaysWhatIsWrong)
+{
+    QString error;
+    const auto fields = RecordSyntax::Split(QString::fromUtf8(GetParam().line), &error);
+    if (GetParam().fields.isEmpty()) {
+        EXPECT_FALSE(fields);
+        EXPECT_EQ(error.toStdString(), GetParam().error);
+    } else {
+        ASSERT_TRUE(fields) << error.toStdString();
+        EXPECT_EQ(*fields, GetParam().fields);
+        EXPECT_EQ(RecordSyntax::Join(*fields), QString::fromUtf8(GetParam().line));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RecordSyntaxSplit,
+    ::testing::Values(SplitCase{"|a|,|b|,|c|", {"a", "b", "c"}, ""},
+                      SplitCase{"|Verdura, ortaggi|,|12,5|", {"Verdura, ortaggi", "12,5"}, ""},
+                      SplitCase{"||,| |", {"", " "}, ""},
+                      SplitCase{"", {}, "campo 1: manca la barra iniziale"},
+                      SplitCase{"|a|,", {}, "campo 2: manca la barra iniziale"},
+                      SplitCase{"|a|,b", {}, "campo 2: manca la barra iniziale"},
+                      SplitCase{"|a|,|b", {}, "campo 2: manca la barra finale"},
+                      SplitCase{"|a| ,|b|", {}, "campo 1: dopo la barra finale manca la virgola"},
+                      SplitCase{"|a||b|", {}, "campo 1: dopo la barra finale manca la virgola"}));
+
+TEST(RecordLayouts, EveryCodeIsDeclaredOnceWithItsFormat)
+{
+    QStringList codes;
+    for (const RecordLayout &layout : RecordLayouts::All()) {
+        EXPECT_FALSE(codes.contains(layout.code)) << layout.code.toStdString();
+        codes.append(layout.code);
+        EXPECT_EQ(RecordLayouts::Find(layout.code), &layout);
+        EXPECT_EQ(ParseFormatLine(FormatLineText(layout.format)), layout.format);
+    }
+    EXPECT_EQ(RecordLayouts::Find(u"99"), nullptr);
+}
+
+struct CheckCase
+{
+    const char *code;
+    QStringList fields;
+    const char *error;  // "" for a good record
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os)
+{
+    *os << c.code << " " << c.fields.join(',').toStdString();
+}
+
+class RecordCheck : public ::testing::TestWithParam<CheckCase>
+{
+};
+
+TEST_P(RecordCheck, NamesTheFirstFieldThatDoesNotFit)
+{
+    const RecordLayout *layout = RecordLayouts::Find(QString::fromLatin1(GetParam().code));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(RecordLayouts::CheckRecord(*layout, GetParam().fields).toStdString(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordCheck,
+    ::testing::Values(CheckCase{"49", {"3", "-1000"}, ""},
+                      CheckCase{"49", {"3"}, "1 campi invece di 2"},
+                      CheckCase{"49", {"3", "10,5"}, "campo 2: \"10,5\" non è un numero intero"},
+                      CheckCase{"49", {"", "0"}, "campo 1: \"\" non è un numero intero"},
+                      CheckCase{"37", {"2", "", ""}, ""},
+                      CheckCase{"37", {"2", "Frutta", "12,5"}, ""},
+                      CheckCase{"37", {"2", "Frutta", "12.5"}, "campo 3: \"12.5\" non è un numero"},
+                      CheckCase{"32", {"5", "", "1", "0", "9", ""}, ""},
+                      CheckCase{"51", {"1", "1000"}, "2 campi invece di 3"}));
+
+} // namespace
+} // namespace rq740ol

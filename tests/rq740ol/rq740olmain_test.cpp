@@ -1,0 +1,132 @@
+// The status file and the fields of result lines.
+#include "driverfolder.h"
+
+#include "rq740ol/error.h"
+#include "rq740ol/rq740olmain.h"
+#include "rq740ol/totalreader.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace rq740ol {
+namespace {
+
+using test::DriverFolder;
+
+TEST(NextField, TakesTheTextBetweenTheBarsBeforeTheFirstComma)
+{
+    struct Case
+    {
+        const char *line, *field, *rest;
+    };
+    for (const Case &c : {Case{"|12|,|7|", "12", "|7|"}, Case{"||,|7|", "", "|7|"}, Case{"|12|", "", "|12|"},
+                          Case{"|a,b|,|c|", "", "b|,|c|"}}) {
+        QString line = QString::fromLatin1(c.line);
+        EXPECT_EQ(Rq740olMain::NextField(line), QLatin1String(c.field)) << c.line;
+        EXPECT_EQ(line, QLatin1String(c.rest)) << c.line;
+    }
+    for (const char *bad : {",|7|", "|,|7|"}) {
+        QString line = QString::fromLatin1(bad);
+        EXPECT_THROW(Rq740olMain::NextField(line), Error) << bad;
+        EXPECT_EQ(line, QLatin1String(bad));
+    }
+}
+
+TEST(ResultFields, AReaderLineYieldsItsFieldsAndThenNothing)
+{
+    ResultFields fields(QStringLiteral("|78|,|900|,|5|"));
+    EXPECT_EQ(fields.Next(), QStringLiteral("78"));
+    EXPECT_EQ(fields.Next(), QStringLiteral("900"));
+    EXPECT_EQ(fields.Next(), QStringLiteral("5"));
+    EXPECT_EQ(fields.Next(), QString());
+}
+
+TEST(ResultFields, AFieldThatCannotBeTakenKeepsItsValue)
+{
+    ResultFields fields(QStringLiteral(",|12|"));
+    qint32 code = -1;
+    fields.Code(code);
+    EXPECT_EQ(code, -1);
+    ResultFields numbers(QStringLiteral("|12.6|,|abc|,| 2.5E2x|,|2.5|,|3.5|"));
+    double number = -1;
+    QString text;
+    numbers.Code(code);
+    numbers.Text(text);
+    numbers.Number(number);
+    EXPECT_EQ(code, 13);
+    EXPECT_EQ(text, QStringLiteral("abc"));
+    EXPECT_EQ(number, 250.0);
+    numbers.Code(code);
+    EXPECT_EQ(code, 2);  // halves go to the even neighbour
+    numbers.Code(code);
+    EXPECT_EQ(code, 4);
+}
+
+TEST(Val, ReadsTheLeadingNumber)
+{
+    EXPECT_EQ(Rq740olMain::Val(u"  42abc"), 42.0);
+    EXPECT_EQ(Rq740olMain::Val(u"-1.5"), -1.5);
+    EXPECT_EQ(Rq740olMain::Val(u"abc"), 0.0);
+    EXPECT_EQ(Rq740olMain::Val(u""), 0.0);
+    EXPECT_EQ(Rq740olMain::Val(u"1e"), 1.0);
+    EXPECT_EQ(Rq740olMain::Val(u"12,5"), 12.0);
+}
+
+struct StatusCase
+{
+    const char *content;
+    bool isError;
+    const char *messages;
+};
+
+void PrintTo(const StatusCase &c, std::ostream *os)
+{
+    *os << c.content;
+}
+
+class ReadStatusLog : public ::testing::TestWithParam<StatusCase>
+{
+protected:
+    DriverFolder folder{DriverFolder::WithoutPrograms};
+};
+
+TEST_P(ReadStatusLog, JudgesTheFirstFieldAndKeepsTheFurtherLines)
+{
+    folder.write(QStringLiteral("Status.Log"), GetParam().content);
+    bool isError = !GetParam().isError;
+    QString date, messages;
+    Rq740olMain::ReadStatusLog(isError, date, messages);
+    EXPECT_EQ(isError, GetParam().isError);
+    EXPECT_EQ(messages, QString::fromLatin1(GetParam().messages));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(date).hasMatch())
+        << date.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, ReadStatusLog,
+                         ::testing::Values(StatusCase{"OK,0\r\nA\r\nB\r\n", false, "A\r\nB\r\n"},
+                                           StatusCase{"ok,0\r\n", false, ""},
+                                           StatusCase{"NOT OK,0\r\n", false, ""},
+                                           StatusCase{"ERR,1\r\nCommand.049, riga 3\r\n", true,
+                                                      "Command.049, riga 3\r\n"},
+                                           StatusCase{",0\r\n", true, ""},
+                                           StatusCase{"OK,0,x\nA", false, "x\r\nA\r\n"},
+                                           StatusCase{"OK\r\n0\r\nA\r\n", false, "A\r\n"}));
+
+TEST(ReadStatusLogFaults, AMissingOrIncompleteStatusIsAnError)
+{
+    DriverFolder folder(DriverFolder::WithoutPrograms);
+    bool isError = false;
+    QString date = QStringLiteral("before"), messages = QStringLiteral("before");
+    EXPECT_THROW(Rq740olMain::ReadStatusLog(isError, date, messages), Error);
+    folder.write(QStringLiteral("Status.Log"), "");
+    EXPECT_THROW(Rq740olMain::ReadStatusLog(isError, date, messages), Error);
+    folder.write(QStringLiteral("Status.Log"), "ERR\r\n");
+    EXPECT_THROW(Rq740olMain::ReadStatusLog(isError, date, messages), Error);
+    EXPECT_TRUE(isError);
+    EXPECT_EQ(date, QStringLiteral("before"));
+    EXPECT_EQ(messages, QStringLiteral("before"));
+}
+
+} // namespace
+} // namespace rq740ol

@@ -1,0 +1,124 @@
+// The reader frame, against a stand-in driver script that answers with a
+// given status and result file.
+#include "driverfolder.h"
+
+#include "rq740ol/totalreader.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace rq740ol {
+namespace {
+
+using test::DriverFolder;
+
+// Reads records |49|,|id|,|value| from "Total.049".
+class DiscountReader : public TotalReader
+{
+public:
+    DiscountReader()
+        : TotalReader(QStringLiteral("49"), QStringLiteral("Totalcom.049"), QStringLiteral("Total.049"))
+    {
+    }
+    void Enquire(int department)
+    {
+        NewEnquiry(900);
+        AddRequest({QString::number(department), QStringLiteral("0")});
+        ReceiveTotal();
+    }
+    qint32 Id() const { return m_id; }
+    double Value() const { return m_value; }
+
+protected:
+    void ResetValues() override
+    {
+        m_id = 0;
+        m_value = 0;
+    }
+    void ReadValues(ResultFields &fields) override
+    {
+        fields.Code(m_id);
+        fields.Number(m_value);
+    }
+
+private:
+    qint32 m_id = -1;
+    double m_value = -1;
+};
+
+class TotalReaderTest : public ::testing::Test
+{
+protected:
+    // The driver: writes the status and, when given, the result file.
+    void Answer(const QByteArray &status, const QByteArray &result)
+    {
+        folder.write(QStringLiteral("status.answer"), status);
+        QByteArray script = "#!/bin/sh\ncp status.answer Status.Log\n";
+        if (!result.isNull()) {
+            folder.write(QStringLiteral("result.answer"), result);
+            script += "cp result.answer Rec-File/Total.049\n";
+        }
+        folder.write(QStringLiteral("Vx_Relay"), script);
+        QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    DriverFolder folder{DriverFolder::WithoutPrograms};
+};
+
+TEST_F(TotalReaderTest, ReadsEveryRecordAndThenReportsTheEnd)
+{
+    Answer("OK,0\r\n", "|49|,|3|,|1000|\r\n|49|,|x|\n\r\n");
+    DiscountReader reader;
+    reader.Enquire(0);
+
+    EXPECT_EQ(folder.read(QStringLiteral("Filedef.ctl")),
+              "Com-File\\Totalcom.049 Rec-File\\Total.049 APPEND\r\nCSV LEADING CMDinHEADER 1 2\r\n");
+    EXPECT_EQ(folder.read(QStringLiteral("Com-File/Totalcom.049")), "|49|,|900|\r\n|0|,|0|\r\n");
+    EXPECT_FALSE(reader.IsError());
+    ASSERT_FALSE(reader.EOFTotal());
+    EXPECT_EQ(reader.Id(), 3);
+    EXPECT_EQ(reader.Value(), 1000.0);
+    reader.MoveNextTotal();
+    ASSERT_FALSE(reader.EOFTotal());
+    EXPECT_EQ(reader.Id(), 0);  // "x" and the missing value read as 0
+    EXPECT_EQ(reader.Value(), 0.0);
+    reader.MoveNextTotal();
+    ASSERT_FALSE(reader.EOFTotal());  // the empty line is a record of reset values
+    reader.MoveNextTotal();
+    EXPECT_TRUE(reader.EOFTotal());
+    reader.MoveNextTotal();
+    EXPECT_TRUE(reader.EOFTotal());
+    reader.CloseTotal();
+}
+
+TEST_F(TotalReaderTest, AFailedRunLeavesNoRecords)
+{
+    Answer("ERR,1\r\nbilancia 3 non risponde\r\n", "|49|,|3|,|1000|\r\n");
+    DiscountReader reader;
+    reader.Enquire(3);
+    EXPECT_TRUE(reader.IsError());
+    EXPECT_TRUE(reader.EOFTotal());
+    EXPECT_EQ(reader.MessageLog(), QStringLiteral("bilancia 3 non risponde\r\n"));
+    EXPECT_EQ(folder.read(QStringLiteral("Rec-File/Total.049")), "");
+}
+
+TEST_F(TotalReaderTest, NoResultFileMeansNoRecords)
+{
+    folder.write(QStringLiteral("Rec-File/Total.049"), "|49|,|1|,|1|\r\n");
+    Answer("OK,0\r\n", QByteArray());
+    DiscountReader reader;
+    reader.Enquire(3);
+    EXPECT_FALSE(reader.IsError());
+    EXPECT_TRUE(reader.EOFTotal());  // the old file was emptied before the run
+
+    QFile::remove(folder.path(QStringLiteral("Rec-File/Total.049")));
+    DiscountReader none;
+    none.Enquire(3);
+    EXPECT_TRUE(none.EOFTotal());
+    EXPECT_FALSE(folder.exists(QStringLiteral("Rec-File/Total.049")));
+}
+
+} // namespace
+} // namespace rq740ol
