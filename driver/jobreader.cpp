@@ -149,6 +149,9 @@ bool JobReader::ReadCommandFile(ReceivedJob &job)
         first = 1;
     }
     for (qsizetype i = first; i < lines->size(); ++i) {
+        // A position the sender never filled: nothing to keep.
+        if (lines->at(i).isEmpty() && fileLayout && fileLayout->emptyLines)
+            continue;
         ReceivedRecord record;
         if (!ReadRecord(job, lines->at(i), int(i) + 1, fileLayout, record))
             return false;
@@ -160,8 +163,14 @@ bool JobReader::ReadCommandFile(ReceivedJob &job)
 bool JobReader::ReadRecord(const ReceivedJob &job, const QString &text, int line, const RecordLayout *layout,
                            ReceivedRecord &record)
 {
+    QStringView syntax(text);
+    if (layout && layout->trailingComma) {
+        if (!syntax.endsWith(QLatin1Char(',')))
+            return Fail(job.commandPath, line, QStringLiteral("manca la virgola finale"));
+        syntax.chop(1);
+    }
     QString error;
-    const auto fields = rq740ol::RecordSyntax::Split(text, &error);
+    const auto fields = rq740ol::RecordSyntax::Split(syntax, &error);
     if (!fields)
         return Fail(job.commandPath, line, error);
     if (!layout) {

@@ -40,6 +40,8 @@ public:
     explicit JobReader(const QString &folder);
 
     std::optional<std::vector<ReceivedJob>> Read();
+    // The lines of a driver file, each of which must end with CR LF.
+    std::optional<QStringList> ReadLines(const QString &driverPath);
     const QString &Error() const { return m_error; }
 
 private:
@@ -48,7 +50,6 @@ private:
     bool ReadRecord(const ReceivedJob &job, const QString &text, int line, const rq740ol::RecordLayout *layout,
                     ReceivedRecord &record);
     const rq740ol::RecordLayout *LayoutFor(const ReceivedJob &job, const QString &code, int line);
-    std::optional<QStringList> ReadLines(const QString &driverPath);
     bool Fail(const QString &where, int line, const QString &what);
 
     QString m_folder;

@@ -1,5 +1,9 @@
 #include "driver/recordhandlers.h"
 
+#include "driver/networkdescription.h"
+#include "driver/productrecords.h"
+#include "driver/scalerecords.h"
+#include "driver/totalrecords.h"
 #include "rq740ol/recordlayouts.h"
 
 #include <map>
@@ -14,12 +18,86 @@ const std::pair<const char *, const char *> kFamilies[] = {
     {"CommandZT.", "ZT"},      {"Command.", "KL"},
 };
 
-// A code table: each send replaces what the department holds of the record,
-// keyed by the id in the first field. departmentField: the field that holds
-// the department, or -1 for the header's.
-ApplyJob ReplaceTable(int departmentField = -1)
+// How a held row is told from the others of its table.
+using RowKey = QString (*)(const ReceivedRecord &);
+
+QString FirstField(const ReceivedRecord &record)
 {
-    return [departmentField](SimulatorStore &store, const ReceivedJob &job) {
+    return record.fields.first();
+}
+
+// Tables whose rows may repeat a code keep them in the order sent.
+QString LineOrder(const ReceivedRecord &record)
+{
+    return QString::number(record.line);
+}
+
+QString SecondField(const ReceivedRecord &record)
+{
+    return record.fields.at(1);
+}
+
+// Whom a job reaches when the scales of "Network.ctl" are simulated.
+enum class Address {
+    Group,  // the department (the header's, or departmentField's) is a group code
+    Host,   // every line's first field is its host + 900
+    Scale,  // every line's first field is its scale
+};
+
+// With a network every scale reached keeps, of the record, the rows that
+// reach it; a group or scale that has none is refused.
+QStringList ReplaceOnScales(SimulatorStore &store, const ReceivedJob &job, const QString &family,
+                            const std::map<int, std::vector<HeldRow>> &byDepartment, Address address,
+                            bool departmentInRecords, RowKey key)
+{
+    const NetworkDescription &network = *store.Network();
+    std::map<int, std::vector<HeldRow>> byScale;
+    if (address == Address::Group) {
+        for (const auto &[department, rows] : byDepartment) {
+            const std::vector<int> scales = network.ScalesOfGroup(family, department);
+            if (scales.empty())
+                throw StoreError(QStringLiteral("%1: nessuna bilancia %2 nel gruppo %3")
+                                     .arg(job.commandPath, family, QString::number(department)));
+            for (const int id : scales) {
+                std::vector<HeldRow> &held = byScale[id];
+                for (const HeldRow &row : rows) {
+                    // Departments sharing a scale keep their own rows.
+                    held.push_back(departmentInRecords
+                                       ? HeldRow{row.key + QLatin1Char('@') + QString::number(department), row.fields}
+                                       : row);
+                }
+            }
+        }
+    } else {
+        for (const ReceivedRecord &record : job.records) {
+            const int scale = record.fields.first().toInt();
+            if (address == Address::Scale && !network.Scale(scale))
+                throw StoreError(QStringLiteral("%1, riga %2: bilancia %3 non presente in Network.ctl")
+                                     .arg(job.commandPath, QString::number(record.line), record.fields.first()));
+            const std::vector<int> scales = address == Address::Host
+                ? ScaleRecords::ScalesOfHostLine(network, job, record)
+                : std::vector<int>{scale};
+            for (const int id : scales)
+                byScale[id].push_back(HeldRow{key(record), record.fields});
+        }
+    }
+    std::vector<int> scales;
+    for (const auto &[id, rows] : byScale) {
+        store.ReplaceScaleTable(id, job.RecordCode(), rows);
+        scales.push_back(id);
+    }
+    const rq740ol::RecordLayout *layout = rq740ol::RecordLayouts::Find(job.RecordCode());
+    return {QStringLiteral("%1: %2, %3 %4")
+                .arg(job.commandPath, layout ? layout->name : job.RecordCode(), family, ScaleRecords::ScaleList(scales))};
+}
+
+// A code table: each send replaces what the department holds of the record,
+// keyed by the id in the first field (or by key). departmentField: the field
+// that holds the department, or -1 for the header's. With a network, address
+// says which scales keep it instead.
+ApplyJob ReplaceTable(int departmentField = -1, RowKey key = FirstField, Address address = Address::Group)
+{
+    return [departmentField, key, address](SimulatorStore &store, const ReceivedJob &job) {
         const QString family = FamilyOf(job.fileName);
         const QString code = job.RecordCode();
         if (family.isEmpty())
@@ -30,8 +108,10 @@ ApplyJob ReplaceTable(int departmentField = -1)
         for (const ReceivedRecord &record : job.records) {
             const int department =
                 departmentField < 0 ? job.department.value_or(0) : record.fields.at(departmentField).toInt();
-            byDepartment[department].push_back(HeldRow{record.fields.first(), record.fields});
+            byDepartment[department].push_back(HeldRow{key(record), record.fields});
         }
+        if (store.Network())
+            return ReplaceOnScales(store, job, family, byDepartment, address, departmentField >= 0, key);
         const rq740ol::RecordLayout *layout = rq740ol::RecordLayouts::Find(code);
         QStringList lines;
         for (const auto &[department, rows] : byDepartment) {
@@ -47,6 +127,15 @@ ApplyJob ReplaceTable(int departmentField = -1)
     };
 }
 
+// The records that need the network's scales; fallback keeps them per
+// department when there is no "Network.ctl".
+ApplyJob OnScales(const ApplyJob &onScales, const ApplyJob &fallback)
+{
+    return [onScales, fallback](SimulatorStore &store, const ReceivedJob &job) {
+        return store.Network() ? onScales(store, job) : fallback(store, job);
+    };
+}
+
 const std::vector<RecordHandler> &Handlers()
 {
     static const std::vector<RecordHandler> handlers = {
@@ -54,6 +143,42 @@ const std::vector<RecordHandler> &Handlers()
         {QStringLiteral("40"), ReplaceTable()},  {QStringLiteral("49"), ReplaceTable()},
         {QStringLiteral("51"), ReplaceTable(2)}, {QStringLiteral("54"), ReplaceTable()},
         {QStringLiteral("55"), ReplaceTable()},
+        // Receipt header and trailer: the department is each line's second field.
+        {QStringLiteral("33"), ReplaceTable(1)}, {QStringLiteral("34"), ReplaceTable(1)},
+        {QStringLiteral("K36"), ReplaceTable()}, {QStringLiteral("T36"), ReplaceTable()},
+        {QStringLiteral("41"), ReplaceTable()},  {QStringLiteral("43"), ReplaceTable()},
+        {QStringLiteral("45"), ReplaceTable(-1, LineOrder)},
+        {QStringLiteral("53"), ReplaceTable()},  {QStringLiteral("56"), ReplaceTable()},
+        {QStringLiteral("T56"), ReplaceTable()}, {QStringLiteral("65"), ReplaceTable(-1, FirstField, Address::Host)},
+        // A keyboard layout replaces the keys of its scale, the first field.
+        {QStringLiteral("124"), ReplaceTable(0, LineOrder, Address::Scale)},
+        // The set-up of a scale network: clock, network check, machine departments.
+        {QStringLiteral("48"), OnScales(ScaleRecords::SetClock, ReplaceTable())},
+        {QStringLiteral("99"), ScaleRecords::CheckNetwork},
+        {QStringLiteral("50"), OnScales(ScaleRecords::KeepNetworkParameters, ReplaceTable(0))},
+        {QStringLiteral("44"), OnScales(ScaleRecords::KeepMachineDepartmentNames, ReplaceTable(0, SecondField))},
+        {QStringLiteral("71"), OnScales(ScaleRecords::KeepMachineDepartment, ReplaceTable(0))},
+        {QStringLiteral("64"), OnScales(ScaleRecords::KeepScrollMessage, ReplaceTable(0))},
+        {QStringLiteral("66"), OnScales(ScaleRecords::KeepTalon, ReplaceTable(0))},
+        // Products, price lists, delete lists and clear-all, per family layout.
+        {QStringLiteral("01"), ProductRecords::KeepProducts},   {QStringLiteral("01Z"), ProductRecords::KeepProducts},
+        {QStringLiteral("101"), ProductRecords::KeepProducts},  {QStringLiteral("151"), ProductRecords::KeepProducts},
+        {QStringLiteral("181"), ProductRecords::KeepProducts},  {QStringLiteral("191"), ProductRecords::KeepProducts},
+        {QStringLiteral("03"), ProductRecords::ApplyPrices},    {QStringLiteral("04"), ProductRecords::DeleteListed},
+        {QStringLiteral("104"), ProductRecords::DeleteListed},  {QStringLiteral("154"), ProductRecords::DeleteListed},
+        {QStringLiteral("184"), ProductRecords::DeleteListed},  {QStringLiteral("194"), ProductRecords::DeleteListed},
+        {QStringLiteral("05"), ProductRecords::ClearProducts},
+        // Total enquiries, answered from the sales booked, and the clearings.
+        {QStringLiteral("12"), TotalRecords::AnswerPlu},          {QStringLiteral("13"), TotalRecords::AnswerPromo},
+        {QStringLiteral("112"), TotalRecords::AnswerPluCustomer}, {QStringLiteral("88"), TotalRecords::AnswerGrand},
+        {QStringLiteral("80"), TotalRecords::AnswerGroup},        {QStringLiteral("84"), TotalRecords::AnswerOperator},
+        {QStringLiteral("82"), TotalRecords::AnswerHourly},       {QStringLiteral("78"), TotalRecords::AnswerDepartment},
+        {QStringLiteral("K86"), TotalRecords::AnswerMachine},     {QStringLiteral("T86"), TotalRecords::AnswerMachine},
+        {QStringLiteral("96"), TotalRecords::AnswerHand},         {QStringLiteral("107"), TotalRecords::AnswerCarcass},
+        {QStringLiteral("09"), TotalRecords::AnswerSearch},       {QStringLiteral("09R"), TotalRecords::AnswerSearch},
+        {QString(), TotalRecords::AnswerNothing},
+        {QStringLiteral("90"), TotalRecords::ClearTotals},        {QStringLiteral("T87"), TotalRecords::ClearMachine},
+        {QStringLiteral("106"), TotalRecords::ClearPluTotals},
     };
     return handlers;
 }

@@ -2,7 +2,10 @@
 
 #include "driver/companionlog.h"
 #include "driver/jobreader.h"
+#include "driver/networkdescription.h"
 #include "driver/recordhandlers.h"
+#include "driver/resultfile.h"
+#include "driver/salesbook.h"
 #include "driver/simulatorstore.h"
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
@@ -35,18 +38,35 @@ int Refuse(const QString &folder, const QString &reason)
     return kExitRefused;
 }
 
-// The fault asked for, if any; the file is used once.
-QString TakeFault(const QString &folder)
+// The fault asked for and its words, if any; the file is used once.
+QStringList TakeFault(const QString &folder)
 {
     QFile file(platform::FileNames::resolve(folder, QStringLiteral("simulator.fault")));
     if (!file.exists())
-        return QString();
-    QString fault;
+        return {};
+    QStringList words;
     if (file.open(QIODevice::ReadOnly))
-        fault = QString::fromUtf8(file.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toLower();
+        words = QString::fromUtf8(file.readAll()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     file.close();
     file.remove();
-    return fault;
+    if (!words.isEmpty())
+        words.first() = words.first().toLower();
+    return words;
+}
+
+// The scales named after "absent"; std::nullopt when a word is not a scale.
+std::optional<std::set<int>> AbsentScales(const QStringList &words, QString *bad)
+{
+    std::set<int> scales;
+    for (const QString &word : words.mid(1)) {
+        bool ok = false;
+        scales.insert(word.toInt(&ok));
+        if (!ok) {
+            *bad = word;
+            return std::nullopt;
+        }
+    }
+    return scales;
 }
 
 } // namespace
@@ -54,7 +74,8 @@ QString TakeFault(const QString &folder)
 int RunRelay(const QString &folder)
 {
     AppendCompanionLog(folder, QStringLiteral("Vx_Relay"));
-    const QString fault = TakeFault(folder);
+    const QStringList faultWords = TakeFault(folder);
+    const QString fault = faultWords.value(0);
     if (fault == QLatin1String("fail"))
         return Refuse(folder, QStringLiteral("Guasto simulato: comunicazione con le bilance non riuscita"));
     if (fault == QLatin1String("no-status"))
@@ -65,8 +86,18 @@ int RunRelay(const QString &folder)
     }
     if (fault == QLatin1String("crash"))
         std::abort();
-    if (!fault.isEmpty())
+    std::set<int> absent;
+    if (fault == QLatin1String("absent")) {
+        QString bad;
+        const auto scales = AbsentScales(faultWords, &bad);
+        if (!scales)
+            return Refuse(folder, QStringLiteral("simulator.fault: bilancia \"%1\" non valida").arg(bad));
+        absent = *scales;
+    } else if (fault == QLatin1String("malformed-totals")) {
+        ResultFile::SpoilNext();
+    } else if (!fault.isEmpty()) {
         return Refuse(folder, QStringLiteral("simulator.fault: guasto sconosciuto \"%1\"").arg(fault));
+    }
 
     JobReader reader(folder);
     const auto jobs = reader.Read();
@@ -79,9 +110,15 @@ int RunRelay(const QString &folder)
     }
     QStringList messages;
     try {
+        const std::optional<NetworkDescription> network = NetworkDescription::Read(folder);
         SimulatorStore store(folder);
         store.Begin();
         try {
+            store.UseNetwork(network ? &*network : nullptr, absent);
+            if (const auto defaults = network ? network->ReadDefaults(folder) : std::nullopt) {
+                for (const auto &[scale, rows] : *defaults)
+                    store.ReplaceScaleTable(scale, QStringLiteral("Default"), rows);
+            }
             for (const ReceivedJob &job : *jobs)
                 messages += FindHandler(job.RecordCode())->apply(store, job);
             store.Commit();
@@ -101,8 +138,31 @@ int Dump(const QString &folder, QTextStream &out)
 {
     try {
         SimulatorStore store(folder);
-        for (const QString &line : store.Dump())
+        for (const QString &line : store.Dump() + SalesBook(store).Dump())
             out << line << '\n';
+    } catch (const StoreError &e) {
+        out << e.message() << '\n';
+        return kExitRefused;
+    }
+    return kExitOk;
+}
+
+int BookSales(const QString &folder, int count, QTextStream &out)
+{
+    try {
+        const std::optional<NetworkDescription> network = NetworkDescription::Read(folder);
+        if (!network)
+            throw StoreError(QStringLiteral("manca la descrizione della rete \"Network.ctl\": nessuna bilancia"));
+        SimulatorStore store(folder);
+        store.Begin();
+        try {
+            for (const QString &line : SalesBook(store).Book(*network, count))
+                out << line << '\n';
+            store.Commit();
+        } catch (...) {
+            store.Rollback();
+            throw;
+        }
     } catch (const StoreError &e) {
         out << e.message() << '\n';
         return kExitRefused;

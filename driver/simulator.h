@@ -4,9 +4,16 @@
 // each job delivered in "simulator.db" and writes "Status.Log": "OK,0" and a
 // line per job, or "ERR,1" and the reason naming file and line.
 //
+// The scales simulated are those of "Network.ctl" (see networkdescription.h),
+// read at every run together with "Default.ctl", whose defaults each scale
+// of a group keeps.
+//
 // Faults for tests: the first word of "simulator.fault" in the driver folder,
 // read and removed at the next run: fail (an error status), no-status (ends
-// without a status), hang (never ends), crash (ends through a signal).
+// without a status), hang (never ends), crash (ends through a signal),
+// absent followed by scale numbers (those scales do not answer the network
+// check of that run), malformed-totals (one line of the result file written
+// in that run cannot be read as its layout).
 #include <QString>
 #include <QTextStream>
 
@@ -15,5 +22,7 @@ namespace vx {
 int RunRelay(const QString &folder);
 // Prints what the simulated scales hold, one row a line.
 int Dump(const QString &folder, QTextStream &out);
+// Books count random sales on every simulated scale (see salesbook.h).
+int BookSales(const QString &folder, int count, QTextStream &out);
 
 } // namespace vx

@@ -1,11 +1,14 @@
 #include "driver/simulatorstore.h"
 
+#include "driver/networkdescription.h"
 #include "platform/filenames.h"
 #include "rq740ol/recordlayouts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <map>
 
 namespace vx {
 
@@ -24,16 +27,69 @@ const QString kDump = QStringLiteral(
     "SELECT Family, Department, Record, Fields FROM Held"
     " ORDER BY Family, Department, Record, CAST(Key AS INTEGER), Key");
 
+const QString kCreateScales = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS Scale ("
+    " Id INTEGER NOT NULL PRIMARY KEY, Family TEXT NOT NULL, Host INTEGER NOT NULL, Slot INTEGER NOT NULL,"
+    " Link TEXT NOT NULL, Address TEXT NOT NULL, Clock TEXT NOT NULL DEFAULT '')");
+const QString kCreateScaleHeld = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS ScaleHeld ("
+    " Scale INTEGER NOT NULL, Record TEXT NOT NULL, Key TEXT NOT NULL, Fields TEXT NOT NULL,"
+    " PRIMARY KEY (Scale, Record, Key))");
+const QString kMarkScales = QStringLiteral("UPDATE Scale SET Host = -1");
+const QString kPutScale = QStringLiteral(
+    "INSERT INTO Scale (Id, Family, Host, Slot, Link, Address) VALUES (?, ?, ?, ?, ?, ?)"
+    " ON CONFLICT (Id) DO UPDATE SET Family = excluded.Family, Host = excluded.Host, Slot = excluded.Slot,"
+    " Link = excluded.Link, Address = excluded.Address");
+const QString kForgetHeld =
+    QStringLiteral("DELETE FROM ScaleHeld WHERE Scale IN (SELECT Id FROM Scale WHERE Host = -1)");
+const QString kForgetScales = QStringLiteral("DELETE FROM Scale WHERE Host = -1");
+const QString kDeleteScaleTable = QStringLiteral("DELETE FROM ScaleHeld WHERE Scale = ? AND Record = ?");
+const QString kInsertScaleRow =
+    QStringLiteral("INSERT OR REPLACE INTO ScaleHeld (Scale, Record, Key, Fields) VALUES (?, ?, ?, ?)");
+const QString kSetClock = QStringLiteral("UPDATE Scale SET Clock = ? WHERE Id = ?");
+const QString kDumpScales = QStringLiteral(
+    "SELECT Id, Family, Host, Slot, Link, Address, Clock FROM Scale ORDER BY Id");
+const QString kDumpScaleHeld = QStringLiteral(
+    "SELECT Scale, Record, Fields FROM ScaleHeld ORDER BY Scale, Record, CAST(Key AS INTEGER), Key");
+
+// Rows of one holder: a scale's, or a family's department's.
+const QString kRemoveScaleRow = QStringLiteral("DELETE FROM ScaleHeld WHERE Scale = ? AND Record = ? AND Key = ?");
+const QString kScaleRow = QStringLiteral("SELECT Fields FROM ScaleHeld WHERE Scale = ? AND Record = ? AND Key = ?");
+const QString kRemoveRow =
+    QStringLiteral("DELETE FROM Held WHERE Family = ? AND Department = ? AND Record = ? AND Key = ?");
+const QString kRow =
+    QStringLiteral("SELECT Fields FROM Held WHERE Family = ? AND Department = ? AND Record = ? AND Key = ?");
+const QString kScaleRows = QStringLiteral(
+    "SELECT Key, Fields FROM ScaleHeld WHERE Scale = ? AND Record = ? ORDER BY CAST(Key AS INTEGER), Key");
+const QString kRows = QStringLiteral(
+    "SELECT Key, Fields FROM Held WHERE Family = ? AND Department = ? AND Record = ? ORDER BY CAST(Key AS INTEGER), Key");
+
+QVariantList Where(const Holder &holder, const QString &record)
+{
+    if (holder.scale >= 0)
+        return {holder.scale, record};
+    return {holder.family, holder.department, record};
+}
+
+QString NameOf(const Holder &holder)
+{
+    return holder.scale >= 0 ? QStringLiteral("bilancia %1").arg(holder.scale)
+                             : QStringLiteral("%1 reparto %2").arg(holder.family).arg(holder.department);
+}
+
 } // namespace
 
 SimulatorStore::SimulatorStore(const QString &folder)
     : m_connection(QStringLiteral("simulator"))
+    , m_folder(folder)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(platform::FileNames::resolve(folder, QStringLiteral("simulator.db")));
     if (!db.open())
         throw StoreError(QStringLiteral("simulator.db: %1").arg(db.lastError().text()));
     Exec(QStringLiteral("creazione"), kCreate);
+    Exec(QStringLiteral("creazione"), kCreateScales);
+    Exec(QStringLiteral("creazione"), kCreateScaleHeld);
 }
 
 SimulatorStore::~SimulatorStore()
@@ -42,7 +98,7 @@ SimulatorStore::~SimulatorStore()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-void SimulatorStore::Exec(const QString &operation, const QString &sql, const QVariantList &values)
+int SimulatorStore::Exec(const QString &operation, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
     if (!query.prepare(sql))
@@ -51,6 +107,7 @@ void SimulatorStore::Exec(const QString &operation, const QString &sql, const QV
         query.addBindValue(value);
     if (!query.exec())
         throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+    return query.numRowsAffected();
 }
 
 void SimulatorStore::Begin()
@@ -92,7 +149,122 @@ QStringList SimulatorStore::Dump()
                          .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                               query.value(3).toString()));
     }
+    std::map<int, QStringList> held;
+    if (!query.exec(kDumpScaleHeld))
+        throw StoreError(QStringLiteral("simulator.db, lettura: %1").arg(query.lastError().text()));
+    while (query.next()) {
+        held[query.value(0).toInt()].append(QStringLiteral("bilancia %1 %2 %3")
+                                                .arg(query.value(0).toString(), query.value(1).toString(),
+                                                     query.value(2).toString()));
+    }
+    if (!query.exec(kDumpScales))
+        throw StoreError(QStringLiteral("simulator.db, lettura: %1").arg(query.lastError().text()));
+    while (query.next()) {
+        const QString clock = query.value(6).toString();
+        lines.append(QStringLiteral("bilancia %1 %2 host %3 posizione %4 %5 %6 orologio %7")
+                         .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                              query.value(3).toString(), query.value(4).toString(), query.value(5).toString(),
+                              clock.isEmpty() ? QStringLiteral("-") : clock));
+        lines += held[query.value(0).toInt()];
+    }
     return lines;
+}
+
+void SimulatorStore::UseNetwork(const NetworkDescription *network, const std::set<int> &absent)
+{
+    m_network = network;
+    m_absent = absent;
+    if (!network)
+        return;
+    Exec(QStringLiteral("rete"), kMarkScales);
+    for (const SimulatedScale &scale : network->Scales()) {
+        Exec(QStringLiteral("bilancia %1").arg(scale.id), kPutScale,
+             {scale.id, scale.family, scale.host, scale.slot, scale.link, scale.address});
+    }
+    Exec(QStringLiteral("rete"), kForgetHeld);
+    Exec(QStringLiteral("rete"), kForgetScales);
+}
+
+void SimulatorStore::ReplaceScaleTable(int scale, const QString &record, const std::vector<HeldRow> &rows)
+{
+    Exec(QStringLiteral("sostituzione del record %1 della bilancia %2").arg(record, QString::number(scale)), kDeleteScaleTable,
+         {scale, record});
+    for (const HeldRow &row : rows) {
+        Exec(QStringLiteral("riga %1 del record %2 della bilancia %3").arg(row.key, record, QString::number(scale)),
+             kInsertScaleRow, {scale, record, row.key, rq740ol::RecordSyntax::Join(row.fields)});
+    }
+}
+
+void SimulatorStore::SetClock(int scale, const QString &clock)
+{
+    Exec(QStringLiteral("orologio della bilancia %1").arg(scale), kSetClock, {clock, scale});
+}
+
+void SimulatorStore::PutRows(const Holder &holder, const QString &record, const std::vector<HeldRow> &rows)
+{
+    for (const HeldRow &row : rows) {
+        Exec(QStringLiteral("riga %1 del record %2, %3").arg(row.key, record, NameOf(holder)),
+             holder.scale >= 0 ? kInsertScaleRow : kInsertRow,
+             Where(holder, record) << row.key << rq740ol::RecordSyntax::Join(row.fields));
+    }
+}
+
+int SimulatorStore::RemoveRows(const Holder &holder, const QString &record, const QStringList &keys)
+{
+    int removed = 0;
+    for (const QString &key : keys) {
+        removed += Exec(QStringLiteral("cancellazione della riga %1 del record %2, %3").arg(key, record, NameOf(holder)),
+                        holder.scale >= 0 ? kRemoveScaleRow : kRemoveRow, Where(holder, record) << key);
+    }
+    return removed;
+}
+
+int SimulatorStore::RemoveRecord(const Holder &holder, const QString &record)
+{
+    return Exec(QStringLiteral("cancellazione del record %1, %2").arg(record, NameOf(holder)),
+                holder.scale >= 0 ? kDeleteScaleTable : kDeleteTable, Where(holder, record));
+}
+
+std::optional<QStringList> SimulatorStore::Row(const Holder &holder, const QString &record, const QString &key)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    const QString operation = QStringLiteral("lettura della riga %1 del record %2, %3").arg(key, record, NameOf(holder));
+    if (!query.prepare(holder.scale >= 0 ? kScaleRow : kRow))
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+    QVariantList values = Where(holder, record);
+    values << key;
+    for (const QVariant &value : std::as_const(values))
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+    if (!query.next())
+        return std::nullopt;
+    QString error;
+    const auto fields = rq740ol::RecordSyntax::Split(query.value(0).toString(), &error);
+    if (!fields)
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, error));
+    return fields;
+}
+
+std::vector<HeldRow> SimulatorStore::Rows(const Holder &holder, const QString &record)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    const QString operation = QStringLiteral("lettura del record %1, %2").arg(record, NameOf(holder));
+    if (!query.prepare(holder.scale >= 0 ? kScaleRows : kRows))
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+    for (const QVariant &value : Where(holder, record))
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+    std::vector<HeldRow> rows;
+    while (query.next()) {
+        QString error;
+        const auto fields = rq740ol::RecordSyntax::Split(query.value(1).toString(), &error);
+        if (!fields)
+            throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, error));
+        rows.push_back(HeldRow{query.value(0).toString(), *fields});
+    }
+    return rows;
 }
 
 } // namespace vx

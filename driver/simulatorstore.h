@@ -1,10 +1,14 @@
 #pragma once
 // What the simulated scales hold, in "simulator.db" of the driver folder:
-// generic rows (record, key, fields) per family and department, so that a
-// new record needs a handler and no new table.
+// generic rows (record, key, fields), so that a new record needs a handler and
+// no new table. With a "Network.ctl" the rows are kept per simulated scale,
+// with each scale's link and clock; without one per family and department.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <set>
 
 #include <stdexcept>
 #include <vector>
@@ -23,6 +27,17 @@ struct HeldRow
     QStringList fields;
 };
 
+class NetworkDescription;
+
+// Who holds rows: a simulated scale of "Network.ctl", or without one a
+// family's department.
+struct Holder
+{
+    int scale = -1;  // -1: no network
+    QString family;
+    int department = 0;
+};
+
 class SimulatorStore
 {
 public:
@@ -37,13 +52,44 @@ public:
 
     // What the family's department holds of the record becomes exactly rows.
     void ReplaceTable(const QString &family, int department, const QString &record, const std::vector<HeldRow> &rows);
-    // One line a row: family, department, record and the fields as sent.
+    // One line a row: family, department, record and the fields as sent;
+    // then each simulated scale and the rows it holds.
     QStringList Dump();
 
+    const QString &Folder() const { return m_folder; }
+
+    // The scales of this run: those of network (none when null); absent ones
+    // do not answer. The store keeps the scales of the network and forgets,
+    // with what they held, those that left it.
+    void UseNetwork(const NetworkDescription *network, const std::set<int> &absent = {});
+    const NetworkDescription *Network() const { return m_network; }
+    bool Answers(int scale) const { return !m_absent.contains(scale); }
+
+    // What the scale holds of the record becomes exactly rows.
+    void ReplaceScaleTable(int scale, const QString &record, const std::vector<HeldRow> &rows);
+    void SetClock(int scale, const QString &clock);
+
+    // Rows by key, the holder's other rows of the record left as they are:
+    // put (added, or replacing the row of the same key), removed (how many
+    // were held), read.
+    void PutRows(const Holder &holder, const QString &record, const std::vector<HeldRow> &rows);
+    int RemoveRows(const Holder &holder, const QString &record, const QStringList &keys);
+    int RemoveRecord(const Holder &holder, const QString &record);
+    std::optional<QStringList> Row(const Holder &holder, const QString &record, const QString &key);
+    // Every row the holder keeps of the record, in key order.
+    std::vector<HeldRow> Rows(const Holder &holder, const QString &record);
+
+    // The connection, for the tables kept beside the held rows (the sales book).
+    QSqlDatabase Database() const { return QSqlDatabase::database(m_connection); }
+
 private:
-    void Exec(const QString &operation, const QString &sql, const QVariantList &values = {});
+    // Returns the number of rows changed.
+    int Exec(const QString &operation, const QString &sql, const QVariantList &values = {});
 
     QString m_connection;
+    QString m_folder;
+    const NetworkDescription *m_network = nullptr;
+    std::set<int> m_absent;
 };
 
 } // namespace vx

@@ -84,9 +84,14 @@ QByteArray CommandFile::RecordLine(const QStringList &fields) const
         if (!layout || layout->format != m_layout->format)
             throw Error(QStringLiteral("%1: record senza tracciato").arg(m_fileName));
     }
+    if (fields.isEmpty() && layout->emptyLines)
+        return kLineEnd;
     if (const QString error = RecordLayouts::CheckFieldCount(*layout, fields); !error.isEmpty())
         throw Error(QStringLiteral("%1: record %2, %3").arg(m_fileName, layout->code, error));
-    return EncodeLine(fields, m_fileName);
+    QByteArray line = EncodeLine(fields, m_fileName);
+    if (layout->trailingComma)
+        line.insert(line.size() - kLineEnd.size(), ',');
+    return line;
 }
 
 void CommandFile::Open(QIODevice::OpenMode mode)
@@ -143,6 +148,22 @@ void CommandFile::EmptyJobList()
     QFile file(LocalPath(kJobList));
     OpenFile(file, QIODevice::WriteOnly | QIODevice::Truncate);
     CloseFile(file);
+}
+
+bool CommandFile::InJobList(const Job &job)
+{
+    QFile file(LocalPath(kJobList));
+    if (!file.exists())
+        return false;
+    OpenFile(file, QIODevice::ReadOnly);
+    const QStringList lines = platform::Cp1252::decode(file.readAll()).split(QString::fromLatin1(kLineEnd));
+    const QString wanted = JobLine(job);
+    // Job lines and format lines alternate.
+    for (qsizetype i = 0; i < lines.size(); i += 2) {
+        if (lines[i].compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QString CommandFile::JobLine(const Job &job)

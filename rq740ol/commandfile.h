@@ -56,6 +56,8 @@ public:
     // "Filedef.ctl": a new list of this one job, or the job appended.
     static void WriteJob(const Job &job, JobListMode mode);
     static void EmptyJobList();
+    // Whether "Filedef.ctl" already names the job's file (letter case aside).
+    static bool InJobList(const Job &job);
     // The job line: "Com-File\Command.049", or for an enquiry
     // "Com-File\Totalcom.078 Rec-File\Total.078 APPEND".
     static QString JobLine(const Job &job);

@@ -3,6 +3,7 @@
 #include "platform/locale.h"
 #include "rq740ol/error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -58,8 +59,20 @@ qint64 ScaledFloor(double value, int decimals)
 
 QString Masked(qint64 value, QStringView mask)
 {
-    const QString digits = QString::number(value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value));
-    return (value < 0 ? QStringLiteral("-") : QString()) + digits.rightJustified(mask.size(), QLatin1Char('0'));
+    char digits[24];
+    const quint64 magnitude = value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value);
+    const char *const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const qsizetype count = end - digits;
+    const qsizetype sign = value < 0 ? 1 : 0;
+    // Built in place, one allocation: every masked field of every record comes here.
+    QString text(sign + std::max(mask.size(), count), QLatin1Char('0'));
+    QChar *out = text.data();
+    if (sign)
+        *out = QLatin1Char('-');
+    out += text.size() - count;
+    for (const char *digit = digits; digit != end; ++digit)
+        *out++ = QLatin1Char(*digit);
+    return text;
 }
 
 QString SingleText(float value)

@@ -2,11 +2,23 @@
 
 #include <QRegularExpression>
 
+#include <initializer_list>
+#include <utility>
+
 namespace rq740ol {
 
 namespace {
 
 using K = FieldKind;
+
+// Field kinds given as runs of one kind, for the long product lines.
+std::vector<FieldKind> Runs(std::initializer_list<std::pair<int, FieldKind>> runs)
+{
+    std::vector<FieldKind> kinds;
+    for (const auto &[count, kind] : runs)
+        kinds.insert(kinds.end(), std::size_t(count), kind);
+    return kinds;
+}
 
 // Every record the library writes, with each field of a record line in wire
 // order; the layout tables above the record classes say what each field holds.
@@ -19,6 +31,84 @@ const std::vector<RecordLayout> kLayouts = {
     {"51", FormatLine::CmdInHeader1, {K::Integer, K::Integer, K::Integer}, "aliquote IVA"},
     {"54", FormatLine::CmdInHeader12, {K::Integer, K::Integer}, "pesi fissi"},
     {"55", FormatLine::CmdInHeader12, {K::Integer, K::Integer}, "tare"},
+    {"33", FormatLine::NoHeader1, {K::Integer, K::Integer, K::Text}, "intestazione scontrino"},
+    {"34", FormatLine::NoHeader1, {K::Integer, K::Integer, K::Text}, "coda scontrino"},
+    {"K36", FormatLine::CmdInHeader12, {K::Integer, K::Text}, "messaggi etichetta"},
+    {"T36", FormatLine::CmdInHeader12,
+     {K::Integer, K::Integer, K::Integer, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text,
+      K::Text, K::Text},
+     "messaggi etichetta"},
+    {"41", FormatLine::CmdInHeader12,
+     {K::Integer, K::Text, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer,
+      K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer,
+      K::Integer},
+     "periodi promozionali"},
+    {"43", FormatLine::CmdInHeader12, {K::Integer, K::Integer, K::Text, K::Integer}, "formati barcode"},
+    {"45", FormatLine::CmdInHeader12, {K::Integer, K::Integer, K::Text, K::Text, K::Text, K::Text},
+     "testi carcassa"},
+    {"53", FormatLine::CmdInHeader12, {K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer},
+     "formati etichetta", {K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Text}, 4},
+    {"56", FormatLine::CmdInHeader12,
+     {K::Integer, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text,
+      K::Integer, K::Integer, K::Integer, K::Integer, K::Integer},
+     "carcasse preset"},
+    {"T56", FormatLine::CmdInHeader12,
+     {K::Integer, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text},
+     "carcasse preset", {}, 0, true},
+    {"65", FormatLine::CmdInHeader1, {K::Integer, K::Text}, "assegnazione barcode"},
+    {"124", FormatLine::CmdInHeader1,
+     {K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer, K::Integer,
+      K::Integer, K::Integer},
+     "tastiera"},
+    {"48", FormatLine::CmdInHeader12, {K::Integer, K::Integer, K::Integer, K::Integer, K::Integer}, "data e ora"},
+    {"99", FormatLine::CmdInHeader1, {K::Integer}, "controllo rete"},
+    {"50", FormatLine::CmdInHeader1, {K::Integer, K::Integer, K::Integer, K::Integer, K::Integer},
+     "parametri di rete", {}, 0, false, true},
+    {"44", FormatLine::CmdInHeader1, {K::Integer, K::Integer, K::Text}, "reparti macchina"},
+    {"71", FormatLine::CmdInHeader1, {K::Integer, K::Text, K::Text, K::Integer}, "assegnazione reparti macchina"},
+    {"64", FormatLine::CmdInHeader1, {K::Integer, K::Text}, "assegnazione messaggi pubblicitari"},
+    {"66", FormatLine::CmdInHeader1, {K::Integer, K::Text}, "assegnazione talloncino"},
+    // Products: EAN codes and texts are text, every other field a number.
+    {"01", FormatLine::CmdInHeader1,
+     Runs({{27, K::Integer}, {1, K::Text}, {9, K::Integer}, {1, K::Text}, {3, K::Integer}, {2, K::Text},
+           {3, K::Integer}}),
+     "prodotti"},
+    {"01Z", FormatLine::CmdInHeader1,
+     Runs({{27, K::Integer}, {1, K::Text}, {9, K::Integer}, {1, K::Text}, {3, K::Integer}, {2, K::Text},
+           {3, K::Integer}, {5, K::Text}}),
+     "prodotti ZT"},
+    {"03", FormatLine::CmdInHeader12, Runs({{4, K::Integer}}), "prezzi"},
+    {"04", FormatLine::CmdInHeader12, {K::Integer}, "prodotti da cancellare"},
+    {"05", FormatLine::CmdInHeader1, {K::Integer}, "cancellazione di tutti i prodotti"},
+    {"101", FormatLine::CmdInHeader12,
+     Runs({{13, K::Integer}, {2, K::Text}, {16, K::Integer}, {40, K::Text}, {1, K::Integer}}), "prodotti T422"},
+    {"151", FormatLine::CmdInHeader12, Runs({{14, K::Integer}, {2, K::Text}, {16, K::Integer}, {40, K::Text}}),
+     "prodotti cliente T422"},
+    {"181", FormatLine::CmdInHeader12, Runs({{3, K::Integer}, {10, K::Text}}), "sottoprodotti T422"},
+    {"191", FormatLine::CmdInHeader12, Runs({{61, K::Integer}}), "tabelle peso T422"},
+    {"104", FormatLine::CmdInHeader12, {K::Integer}, "prodotti T422 da cancellare"},
+    {"154", FormatLine::CmdInHeader12, {K::Integer, K::Integer}, "prodotti cliente T422 da cancellare"},
+    {"184", FormatLine::CmdInHeader12, {K::Integer}, "sottoprodotti T422 da cancellare"},
+    {"194", FormatLine::CmdInHeader12, {K::Integer}, "tabelle peso T422 da cancellare"},
+    // Enquiries: the request lines; the answers are read by the readers.
+    {"12", FormatLine::CmdInHeader1, {K::Integer, K::Integer, K::Integer}, "totali PLU", {}, 0, false, false,
+     {K::Integer}},
+    {"13", FormatLine::CmdInHeader1, {K::Integer, K::Integer, K::Integer, K::Integer}, "totali promozionali PLU"},
+    {"112", FormatLine::CmdInHeader1, {K::Integer}, "totali PLU cliente"},
+    {"88", FormatLine::CmdInHeader12, {K::Integer}, "gran totale"},
+    {"80", FormatLine::CmdInHeader12, {K::Integer, K::Integer}, "totali gruppi merceologici"},
+    {"84", FormatLine::CmdInHeader12, {K::Integer, K::Integer}, "totali operatori"},
+    {"82", FormatLine::CmdInHeader12, {K::Integer, K::Integer}, "totali orari"},
+    {"78", FormatLine::CmdInHeader1, {K::Integer, K::Integer}, "totali reparto"},
+    {"K86", FormatLine::CmdInHeader1, {K::Integer, K::Integer, K::Integer}, "totali macchina"},
+    {"T86", FormatLine::CmdInHeader1, {K::Integer}, "totali macchina T422"},
+    {"96", FormatLine::CmdInHeader1, {K::Integer, K::Integer}, "totali operazioni manuali"},
+    {"107", FormatLine::CmdInHeader1, Runs({{7, K::Integer}}), "totali carcassa"},
+    {"09", FormatLine::CmdInRecord4, {K::Integer, K::Integer, K::Integer, K::Text}, "ricerca prodotti"},
+    {"09R", FormatLine::CmdInRecord4, {K::Integer, K::Integer, K::Integer, K::Text}, "ricerca prodotti comuni"},
+    {"90", FormatLine::CmdInHeader12, Runs({{5, K::Integer}}), "azzeramento totali"},
+    {"T87", FormatLine::CmdInHeader1, {K::Integer}, "azzeramento totali macchina T422"},
+    {"106", FormatLine::CmdInHeader12, {K::Integer}, "azzeramento totali PLU T422"},
 };
 
 struct FormatName
@@ -88,9 +178,14 @@ int CodeField(FormatLine format)
 QString CheckFieldCount(const RecordLayout &layout, const QStringList &fields)
 {
     const auto expected = static_cast<qsizetype>(layout.fields.size());
-    if (fields.size() == expected)
+    const auto group = static_cast<qsizetype>(layout.group.size());
+    if (!layout.shortForm.empty() && fields.size() == qsizetype(layout.shortForm.size()))
         return QString();
-    return QStringLiteral("%1 campi invece di %2").arg(fields.size()).arg(expected);
+    if (group == 0 ? fields.size() == expected : fields.size() >= expected && (fields.size() - expected) % group == 0)
+        return QString();
+    if (group == 0)
+        return QStringLiteral("%1 campi invece di %2").arg(fields.size()).arg(expected);
+    return QStringLiteral("%1 campi invece di %2 più gruppi di %3").arg(fields.size()).arg(expected).arg(group);
 }
 
 QString CheckField(FieldKind kind, const QString &text)
@@ -115,8 +210,16 @@ QString CheckRecord(const RecordLayout &layout, const QStringList &fields)
 {
     if (QString error = CheckFieldCount(layout, fields); !error.isEmpty())
         return error;
+    const bool shortForm = !layout.shortForm.empty() && fields.size() == qsizetype(layout.shortForm.size());
+    const auto groupAt = qsizetype(layout.groupAt);
+    const auto group = qsizetype(layout.group.size());
+    const qsizetype grouped = fields.size() - qsizetype(layout.fields.size());
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (QString error = CheckField(layout.fields[std::size_t(i)], fields[i]); !error.isEmpty())
+        const FieldKind kind = shortForm                  ? layout.shortForm[std::size_t(i)]
+                               : i < groupAt              ? layout.fields[std::size_t(i)]
+                               : i < groupAt + grouped ? layout.group[std::size_t((i - groupAt) % group)]
+                                                       : layout.fields[std::size_t(i - grouped)];
+        if (QString error = CheckField(kind, fields[i]); !error.isEmpty())
             return QStringLiteral("campo %1: %2").arg(i + 1).arg(error);
     }
     return QString();
@@ -128,11 +231,18 @@ namespace RecordSyntax {
 
 QString Join(const QStringList &fields)
 {
+    // One allocation: product lines are long and many.
+    qsizetype size = fields.isEmpty() ? 0 : 3 * fields.size() - 1;
+    for (const QString &field : fields)
+        size += field.size();
     QString line;
+    line.reserve(size);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        line += QLatin1Char('|') + fields[i] + QLatin1Char('|');
+        line += QLatin1Char('|');
+        line += fields[i];
+        line += QLatin1Char('|');
     }
     return line;
 }

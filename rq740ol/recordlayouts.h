@@ -37,6 +37,14 @@ struct RecordLayout
     FormatLine format;
     std::vector<FieldKind> fields;  // every field of a record line, in wire order
     QString name;                   // what the record carries, for messages
+    // A group of fields that a line repeats any number of times after its
+    // first groupAt fields (the field groups of a label format).
+    std::vector<FieldKind> group = {};
+    int groupAt = 0;
+    bool trailingComma = false;  // the line ends with a comma after its last field
+    bool emptyLines = false;     // a position never filled travels as an empty line
+    // A second, shorter form of the line (the one-field requests of T422).
+    std::vector<FieldKind> shortForm = {};
 };
 
 namespace RecordLayouts {
@@ -44,7 +52,7 @@ const RecordLayout *Find(QStringView code);
 const std::vector<RecordLayout> &All();
 // Position of the record code inside a record line of a header-less format.
 int CodeField(FormatLine format);
-// "" when the line has the layout's field count, else the reason.
+// "" when the line has the layout's field count (fields plus whole groups), else the reason.
 QString CheckFieldCount(const RecordLayout &layout, const QStringList &fields);
 // "" when every field has its kind (and the count is right), else the reason.
 QString CheckRecord(const RecordLayout &layout, const QStringList &fields);

@@ -7,6 +7,11 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace rq740ol::Rq740olMain {
 
 namespace {
@@ -85,46 +90,168 @@ void ReadStatusLog(bool &IsError, QString &DateLog, QString &MessageLog)
 
 QString NextField(QString &line)
 {
-    const qsizetype comma = line.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return QString();
-    if (comma < 2)
+    QStringView rest(line);
+    const auto field = TakeField(rest);
+    if (!field)
         throw Error(QStringLiteral("Campo non valido nella riga \"%1\"").arg(line));
-    const QString field = line.mid(1, comma - 2);
-    line = line.mid(comma + 1);
-    return field;
+    QString text = field->toString();
+    line = rest.toString();
+    return text;
+}
+
+namespace {
+
+// The characters of a text or of the bytes of a Windows-1252 line: the
+// blanks, signs, digits and letters of a number are the same in both.
+using Inline::Unit;
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Walks a text with its blanks left out.
+template <class View>
+class NumberScanner
+{
+public:
+    explicit NumberScanner(View text)
+        : m_text(text)
+    {
+        SkipBlanks();
+    }
+
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    char16_t Peek() const { return AtEnd() ? u'\0' : Unit(m_text[m_pos]); }
+    void Take(std::string &out)
+    {
+        out += char(Peek());
+        ++m_pos;
+        SkipBlanks();
+    }
+    qsizetype Digits(std::string &out)
+    {
+        qsizetype count = 0;
+        for (; IsDigit(Peek()); ++count)
+            Take(out);
+        return count;
+    }
+    // An exponent counts only when digits follow it.
+    bool ExponentFollows() const
+    {
+        qsizetype at = m_pos + 1;
+        auto next = [&] {
+            while (at < m_text.size() && IsBlank(Unit(m_text[at])))
+                ++at;
+            return at < m_text.size() ? Unit(m_text[at]) : u'\0';
+        };
+        char16_t c = next();
+        if (c == u'+' || c == u'-') {
+            ++at;
+            c = next();
+        }
+        return IsDigit(c);
+    }
+
+private:
+    void SkipBlanks()
+    {
+        while (m_pos < m_text.size() && IsBlank(Unit(m_text[m_pos])))
+            ++m_pos;
+    }
+
+    View m_text;
+    qsizetype m_pos = 0;
+};
+
+template <class View>
+LeadingNumber ReadNumberIn(View text)
+{
+    NumberScanner<View> scan(text);
+    std::string number;  // the characters of the number, blanks left out
+    bool negative = false;
+    if (scan.Peek() == u'+' || scan.Peek() == u'-') {
+        negative = scan.Peek() == u'-';
+        std::string sign;
+        scan.Take(sign);
+    }
+    qsizetype digits = scan.Digits(number);
+    bool plain = true;
+    if (scan.Peek() == u'.') {
+        plain = false;
+        scan.Take(number);
+        digits += scan.Digits(number);
+    }
+    if (digits == 0)
+        return {};
+    if ((scan.Peek() == u'E' || scan.Peek() == u'e') && scan.ExponentFollows()) {
+        plain = false;
+        scan.Take(number);
+        if (scan.Peek() == u'+' || scan.Peek() == u'-')
+            scan.Take(number);
+        scan.Digits(number);
+    }
+    double value = 0;
+    if (plain && digits <= 15) {
+        // Whole numbers of up to 15 digits are exact in a double.
+        qint64 whole = 0;
+        for (const char c : number)
+            whole = whole * 10 + (c - '0');
+        value = double(whole);
+    } else {
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (error != std::errc() || end != number.data() + number.size())
+            return {};
+    }
+    return {negative ? -value : value, scan.AtEnd()};
+}
+
+} // namespace
+
+LeadingNumber ReadNumber(QStringView text)
+{
+    return Inline::ReadNumber(text);
+}
+
+LeadingNumber ReadNumber(QByteArrayView text)
+{
+    return Inline::ReadNumber(text);
+}
+
+LeadingNumber Inline::ReadAnyNumber(QStringView text)
+{
+    return ReadNumberIn(text);
+}
+
+LeadingNumber Inline::ReadAnyNumber(QByteArrayView text)
+{
+    return ReadNumberIn(text);
 }
 
 double Val(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    const qsizetype start = i;
-    auto digits = [&] {
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80)
-            ++i;
-    };
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    digits();
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        ++i;
-        digits();
-    }
-    // An exponent counts only when digits follow it.
-    if (i < text.size() && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
-        qsizetype e = i + 1;
-        if (e < text.size() && (text[e] == QLatin1Char('+') || text[e] == QLatin1Char('-')))
-            ++e;
-        if (e < text.size() && text[e].isDigit()) {
-            i = e;
-            digits();
-        }
-    }
-    bool ok = false;
-    const double value = text.mid(start, i - start).toString().toDouble(&ok);
-    return ok ? value : 0.0;
+    return ReadNumber(text).value;
+}
+
+std::optional<qint32> RoundToLong(double value)
+{
+    return Inline::RoundToLong(value);
+}
+
+std::optional<qint32> Inline::RoundAnyToLong(double value)
+{
+    double whole = std::floor(value);
+    const double rest = value - whole;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0))
+        whole += 1;
+    if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(whole);
 }
 
 } // namespace rq740ol::Rq740olMain

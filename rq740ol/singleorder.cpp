@@ -13,6 +13,12 @@ bool SingleOrder::SendOrder(const QString &fileName, std::optional<int> headerDe
                             const QList<QStringList> &records, bool writeJob)
 {
     CommandFile file(fileName, m_recordCode);
+    return SendOrder(file, headerDepartment, records, writeJob);
+}
+
+bool SingleOrder::SendOrder(CommandFile &file, std::optional<int> headerDepartment, const QList<QStringList> &records,
+                            bool writeJob)
+{
     QByteArray text;
     if (HasHeader(file.Format()))
         text = file.HeaderLine(headerDepartment);

@@ -11,6 +11,8 @@
 
 namespace rq740ol {
 
+class CommandFile;
+
 class SingleOrder : public Rq740Object
 {
 protected:
@@ -20,6 +22,9 @@ protected:
     // into a two-field header. With writeJob false the job list is left as a
     // class wrote it at its creation. Returns !IsError().
     bool SendOrder(const QString &fileName, std::optional<int> headerDepartment, const QList<QStringList> &records,
+                   bool writeJob = true);
+    // The same for a record whose code depends on the family ("K36", "T36").
+    bool SendOrder(CommandFile &file, std::optional<int> headerDepartment, const QList<QStringList> &records,
                    bool writeJob = true);
     // For the classes that make their job the only one when created.
     void WriteJobNow(const QString &fileName);

@@ -11,8 +11,31 @@ StreamRecord::StreamRecord(const QString &recordCode)
 
 void StreamRecord::AddJob(const QString &fileName, int fMode)
 {
-    m_file = std::make_unique<CommandFile>(fileName, m_recordCode);
+    AddJob(fileName, fMode, m_recordCode);
+}
+
+void StreamRecord::AddJob(const QString &fileName, int fMode, const QString &recordCode)
+{
+    m_file = std::make_unique<CommandFile>(fileName, recordCode);
     CommandFile::WriteJob(m_file->MakeJob(), fMode == 0 ? JobListMode::Append : JobListMode::New);
+}
+
+bool StreamRecord::InBatch(const QString &fileName, int fMode)
+{
+    return fMode == 0 && CommandFile::InJobList(Job{fileName, FormatLine::CmdInHeader12, QString()});
+}
+
+void StreamRecord::AddSoleJob(const QString &fileName, int fMode)
+{
+    if (InBatch(fileName, fMode))
+        throw Error(QStringLiteral("%1: il file è già in questo invio, un secondo lo riscriverebbe").arg(fileName));
+    AddJob(fileName, fMode);
+}
+
+void StreamRecord::ContinueFile(const QString &fileName, const QString &recordCode)
+{
+    m_file = std::make_unique<CommandFile>(fileName, recordCode);
+    m_file->OpenAppend();
 }
 
 void StreamRecord::StartFile(std::optional<int> headerDepartment)

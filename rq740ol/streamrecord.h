@@ -23,6 +23,17 @@ protected:
     // Enters fileName's job in the job list: appended when fMode is 0, else a
     // new list of this one job.
     void AddJob(const QString &fileName, int fMode);
+    // The same for a class that writes more than one record ("01", "01Z").
+    void AddJob(const QString &fileName, int fMode, const QString &recordCode);
+    // Whether the batch being built (fMode 0) already holds fileName's job: a
+    // second job would have the file rewritten and the first one's records lost.
+    static bool InBatch(const QString &fileName, int fMode);
+    // AddJob for a file that one job only may write in a batch: Error, with
+    // nothing written, when the batch being built already holds it.
+    void AddSoleJob(const QString &fileName, int fMode);
+    // Goes on with a file whose job the batch already holds: no second job,
+    // the file reopened to add records after those already written.
+    void ContinueFile(const QString &fileName, const QString &recordCode);
     // Creates the command file (an old one replaced) and writes its header;
     // it stays open until the send.
     void StartFile(std::optional<int> headerDepartment);

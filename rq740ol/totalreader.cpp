@@ -1,6 +1,7 @@
 #include "rq740ol/totalreader.h"
 
 #include "platform/cp1252.h"
+#include "rq740ol/commandfile.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
@@ -8,51 +9,154 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace rq740ol {
 
-ResultFields::ResultFields(const QString &line)
-    : m_line(line + QStringLiteral(",|"))
+namespace {
+
+QString Decoded(QByteArrayView bytes)
 {
+    return platform::Cp1252::decode(bytes.toByteArray());
+}
+
+} // namespace
+
+ResultFields::ResultFields(const QString &line)
+{
+    Reset(platform::Cp1252::encode(line));
+}
+
+void ResultFields::Reset(QByteArrayView line)
+{
+    // The line keeps its capacity from one record to the next.
+    m_line.resize(line.size() + 2);
+    char *out = std::copy(line.begin(), line.end(), m_line.data());
+    out[0] = ',';
+    out[1] = '|';
+    m_pos = 0;
+    m_field = 0;
+    m_fault.clear();
+    if (line.isEmpty())
+        m_fault = QStringLiteral("riga vuota");
+}
+
+void ResultFields::Refuse(const QString &what)
+{
+    if (m_fault.isEmpty())
+        m_fault = what;
+}
+
+inline std::optional<QByteArrayView> ResultFields::Take()
+{
+    ++m_field;
+    QByteArrayView rest = QByteArrayView(m_line).sliced(m_pos);
+    const qsizetype before = rest.size();
+    const auto field = Rq740olMain::TakeField(rest);
+    if (!field) {
+        Refuse(QStringLiteral("campo %1 non leggibile").arg(m_field));
+        return std::nullopt;
+    }
+    if (rest.size() == before)
+        return field;  // past the end of a short line: an empty field
+    if (m_line[m_pos] != '|' || m_line[m_pos + field->size() + 1] != '|')
+        Refuse(QStringLiteral("campo %1 non racchiuso tra barre").arg(m_field));
+    m_pos += before - rest.size();
+    return field;
 }
 
 std::optional<QString> ResultFields::Next()
 {
-    try {
-        return Rq740olMain::NextField(m_line);
-    } catch (const Error &) {
+    const auto field = Take();
+    if (!field)
         return std::nullopt;
-    }
+    return Decoded(*field);
+}
+
+// The usual field, |digits|, read in one pass; false leaves the field to TakeNumber.
+inline bool ResultFields::TakeDigits(double &value)
+{
+    const char *const line = m_line.constData();
+    const char *const end = line + m_line.size();
+    const char *p = line + m_pos;
+    if (p == end || *p != '|')
+        return false;
+    const bool negative = ++p < end && *p == '-';
+    if (negative)
+        ++p;
+    const char *const digits = p;
+    qint64 whole = 0;
+    for (; p < end && p - digits < 15 && unsigned(*p - '0') <= 9; ++p)
+        whole = whole * 10 + (*p - '0');
+    if (p == digits || end - p < 2 || p[0] != '|' || p[1] != ',')
+        return false;
+    ++m_field;
+    m_pos = p + 2 - line;
+    value = negative ? -double(whole) : double(whole);
+    return true;
+}
+
+inline std::optional<double> ResultFields::TakeNumber()
+{
+    double value = 0;
+    if (TakeDigits(value))
+        return value;
+    const qsizetype at = m_pos;
+    const auto field = Take();
+    if (!field)
+        return std::nullopt;
+    const Rq740olMain::LeadingNumber number = Rq740olMain::ReadNumber(*field);
+    if (!number.whole && m_pos != at)
+        Refuse(QStringLiteral("campo %1: \"%2\" non è un numero").arg(m_field).arg(Decoded(*field)));
+    return number.value;
 }
 
 void ResultFields::Number(double &value)
 {
-    if (const auto field = Next())
-        value = Rq740olMain::Val(*field);
+    if (const auto number = TakeNumber())
+        value = *number;
 }
 
 void ResultFields::Code(qint32 &value)
 {
-    const auto field = Next();
-    if (!field)
+    const auto number = TakeNumber();
+    if (!number)
         return;
-    const double rounded = std::nearbyint(Rq740olMain::Val(*field));
-    if (rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max())
-        value = static_cast<qint32>(rounded);
+    if (const auto whole = Rq740olMain::Inline::RoundToLong(*number))
+        value = *whole;
+    else
+        Refuse(QStringLiteral("campo %1: %2 fuori dall'intervallo di un intero").arg(m_field).arg(*number, 0, 'f', 0));
 }
 
 void ResultFields::Text(QString &value)
 {
-    if (const auto field = Next())
-        value = *field;
+    if (const auto field = Take())
+        value = Decoded(*field);
+}
+
+void ResultFields::TrimmedText(QString &value)
+{
+    if (const auto field = Take())
+        value = Decoded(*field).trimmed();
+}
+
+void ResultFields::RecordCode(const QList<QByteArray> &codes)
+{
+    const auto field = Take();
+    if (!field || codes.isEmpty())
+        return;
+    const QByteArrayView code = field->trimmed();
+    for (const QByteArray &expected : codes) {
+        if (code == expected)
+            return;
+    }
+    Refuse(QStringLiteral("record \"%1\" invece di \"%2\"")
+               .arg(Decoded(*field), QString::fromLatin1(codes.join("\" o \""))));
 }
 
 TotalReader::TotalReader(const QString &recordCode, const QString &commandFileName, const QString &resultFileName)
-    : m_file(commandFileName, recordCode)
+    : m_file(std::make_unique<CommandFile>(commandFileName, recordCode))
     , m_resultFile(resultFileName)
 {
 }
@@ -61,15 +165,32 @@ TotalReader::~TotalReader() = default;
 
 void TotalReader::NewEnquiry(std::optional<int> headerDepartment)
 {
-    CommandFile::WriteJob(m_file.MakeJob(m_resultFile), JobListMode::New);
-    const QByteArray header = HasHeader(m_file.Format()) ? m_file.HeaderLine(headerDepartment) : QByteArray();
-    m_file.Create();
-    m_file.Write(header);
+    NewEnquiry(m_file->RecordCode(), headerDepartment);
+}
+
+void TotalReader::NewEnquiry(const QString &recordCode, std::optional<int> headerDepartment)
+{
+    if (recordCode != m_file->RecordCode())
+        m_file = std::make_unique<CommandFile>(m_file->FileName(), recordCode);
+    const bool header = HasHeader(m_file->Format());
+    const QByteArray headerLine = header ? m_file->HeaderLine(headerDepartment) : QByteArray();
+    CommandFile::WriteJob(m_file->MakeJob(m_resultFile), JobListMode::New);
+    m_codes.clear();
+    if (header)
+        m_codes.append(recordCode.toLatin1());
+    m_file->Create();
+    m_file->Write(headerLine);
 }
 
 void TotalReader::AddRequest(const QStringList &fields)
 {
-    m_file.Write(m_file.RecordLine(fields));
+    m_file->Write(m_file->RecordLine(fields));
+    // Without a header every request names its record, and so do the answers.
+    if (!HasHeader(m_file->Format())) {
+        const QByteArray code = fields.at(RecordLayouts::CodeField(m_file->Format())).toLatin1();
+        if (!m_codes.contains(code))
+            m_codes.append(code);
+    }
 }
 
 QString TotalReader::ResultPath() const
@@ -86,15 +207,19 @@ void TotalReader::EmptyResultFile() const
 
 void TotalReader::ReceiveTotal()
 {
-    m_file.Close();
+    m_file->Close();
     const QString path = ResultPath();
     if (Rq740olConstant::FileExists(path))
         EmptyResultFile();
     m_eof = false;
     RunDriverAndReadStatus();
     ResetValues();
-    m_lines.clear();
-    m_next = 0;
+    m_result.close();
+    m_lineNumber = 0;
+    m_badLines = 0;
+    m_firstBadLine.clear();
+    m_reading = false;
+    m_resultRead = false;
     if (!QFileInfo::exists(path)) {
         m_eof = true;
         return;
@@ -102,39 +227,96 @@ void TotalReader::ReceiveTotal()
     // A failed run leaves no records, whatever the file holds.
     if (IsError())
         EmptyResultFile();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(path, file.errorString()));
-    m_lines = platform::Cp1252::decode(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    m_result.setFileName(path);
+    if (!m_result.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(path, m_result.errorString()));
+    m_resultRead = true;
     m_reading = true;
     ReadRecord();
 }
 
+std::optional<qsizetype> TotalReader::ResultLineCount() const
+{
+    if (!m_resultRead)
+        return std::nullopt;
+    QFile file(ResultPath());
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(file.fileName(), file.errorString()));
+    qsizetype lines = 0;
+    char last = '\n';
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 16);
+        lines += chunk.count('\n');
+        if (!chunk.isEmpty())
+            last = chunk.back();
+    }
+    return lines + (last == '\n' ? 0 : 1);
+}
+
+bool TotalReader::NextLine(QByteArrayView &line)
+{
+    if (!m_result.isOpen() || m_result.atEnd())
+        return false;
+    // One line into a buffer kept from line to line, grown for a long one.
+    qsizetype size = 0;
+    for (;;) {
+        if (m_buffer.size() - size < 2)
+            m_buffer.resize(std::max<qsizetype>(4096, m_buffer.size() * 2));
+        const qint64 read = m_result.readLine(m_buffer.data() + size, m_buffer.size() - size);
+        if (read <= 0)
+            break;
+        size += read;
+        if (m_buffer[size - 1] == '\n' || m_result.atEnd())
+            break;
+    }
+    line = QByteArrayView(m_buffer.constData(), size);
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    ++m_lineNumber;
+    return true;
+}
+
 void TotalReader::ReadRecord()
 {
-    if (m_next >= m_lines.size()) {
-        m_eof = true;
-        m_reading = false;
+    for (;;) {
+        QByteArrayView line;
+        if (!NextLine(line)) {
+            m_eof = true;
+            m_reading = false;
+            m_result.close();
+            ResetValues();
+            return;
+        }
+        m_fields.Reset(line);
+        m_fields.RecordCode(m_codes);
         ResetValues();
-        return;
+        ReadValues(m_fields);
+        if (!m_fields.Fault().isEmpty() && m_badLines++ == 0)
+            m_firstBadLine = QStringLiteral("%1, riga %2: %3").arg(m_resultFile).arg(m_lineNumber).arg(m_fields.Fault());
+        if (!PassOver())
+            return;
     }
-    ResultFields fields(m_lines[m_next++]);
-    fields.Skip();
-    ResetValues();
-    ReadValues(fields);
 }
 
 void TotalReader::MoveNextTotal()
 {
-    if (m_reading)
+    if (m_reading) {
         ReadRecord();
+        return;
+    }
+    // Nothing open to read from: the reader is exhausted.
+    m_eof = true;
+    ResetValues();
 }
 
 void TotalReader::CloseTotal()
 {
-    m_reading = false;
+    if (m_reading) {
+        m_reading = false;
+        m_result.close();
+    }
 }
 
 } // namespace rq740ol

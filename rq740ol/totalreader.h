@@ -5,33 +5,67 @@
 // getters, resets them and takes them from the fields of each record.
 //
 // Result lines as read: fields between bars joined by commas, the record
-// code first; lines end with CR LF or LF alone; a field that cannot be read
-// leaves its value as reset and the reading goes on.
-#include "rq740ol/commandfile.h"
+// code first; lines end with CR LF or LF alone. What a reader tolerates, as
+// the scales' totals have always been read: a field that is not a number
+// reads 0, a Long field outside 32 bits reads 0, a short line reads zeros
+// for its missing fields, fields past the record's are ignored, a line that
+// cannot be cut into fields keeps its values as reset.
+//
+// Every line that could not be read as the record's layout (a numeric field
+// that is not a number, or is out of range, a field not between bars, a
+// record code other than the enquiry's) is counted, and the first one is
+// kept with file, line and what: a reading with such lines must not be
+// followed by clearing the scales, or the damaged totals would be lost.
 #include "rq740ol/rq740object.h"
+#include "rq740ol/rq740olmain.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace rq740ol {
 
-// The fields of one result line, taken in order with Rq740olMain::NextField.
+class CommandFile;
+
+// The fields of one result line, taken in order as Rq740olMain::NextField
+// takes them from the line with ",|" appended. The line stays in its
+// Windows-1252 bytes: numbers are read from them, texts decoded.
 class ResultFields
 {
 public:
-    explicit ResultFields(const QString &line);
+    explicit ResultFields(const QString &line = QString());
+    // A new line; the reading state starts again.
+    void Reset(QByteArrayView line);
 
     // std::nullopt when the field cannot be taken; the line then stays as it was.
     std::optional<QString> Next();
-    void Skip() { Next(); }
+    void Skip() { Take(); }
     void Number(double &value);  // leading number; 0 for a text that is none
-    void Code(qint32 &value);    // the same, rounded to a whole number
+    void Code(qint32 &value);    // the same, rounded to a whole number, halves to even
     void Text(QString &value);
+    void TrimmedText(QString &value);  // without blanks at its ends
+    // The field is the record code, expected to be one of codes.
+    void RecordCode(const QList<QByteArray> &codes);
+
+    // Why this line cannot be read as its layout, empty when it can.
+    const QString &Fault() const { return m_fault; }
 
 private:
-    QString m_line;
+    std::optional<QByteArrayView> Take();
+    bool TakeDigits(double &value);
+    std::optional<double> TakeNumber();
+    void Refuse(const QString &what);
+
+    QByteArray m_line;
+    qsizetype m_pos = 0;
+    int m_field = 0;  // fields taken so far
+    QString m_fault;
 };
 
 class TotalReader : public Rq740Object
@@ -45,30 +79,49 @@ public:
     void MoveNextTotal();
     void CloseTotal();
 
+    // Lines of the last reading that could not be read as the record's
+    // layout, and the first of them ("Total.012, riga 3: campo 5: ...").
+    int BadLineCount() const { return m_badLines; }
+    const QString &FirstBadLine() const { return m_firstBadLine; }
+
 protected:
     TotalReader(const QString &recordCode, const QString &commandFileName, const QString &resultFileName);
 
     // A new job list of this enquiry; the command file with its header.
     void NewEnquiry(std::optional<int> headerDepartment);
+    // The same for an enquiry whose record code depends on the family ("K86").
+    void NewEnquiry(const QString &recordCode, std::optional<int> headerDepartment);
     void AddRequest(const QStringList &fields);
     // Runs the driver and reads the first record; a failed run leaves no record.
     void ReceiveTotal();
+    // Lines of the result file the last run left, empty ones included;
+    // std::nullopt when it left none. Right after ReceiveTotal only.
+    std::optional<qsizetype> ResultLineCount() const;
 
     virtual void ResetValues() = 0;
     // The fields after the record code.
     virtual void ReadValues(ResultFields &fields) = 0;
+    // A record the reader passes over, reading the next one at once.
+    virtual bool PassOver() const { return false; }
 
 private:
     QString ResultPath() const;
     void EmptyResultFile() const;
     void ReadRecord();
+    bool NextLine(QByteArrayView &line);
 
-    CommandFile m_file;
+    std::unique_ptr<CommandFile> m_file;
     QString m_resultFile;
-    QStringList m_lines;
-    qsizetype m_next = 0;
+    QList<QByteArray> m_codes;  // the record codes of the enquiry
+    QFile m_result;             // open from ReceiveTotal to the end or CloseTotal
+    QByteArray m_buffer;        // the line being read
+    int m_lineNumber = 0;
+    bool m_resultRead = false;  // the last run left a result file
+    ResultFields m_fields;
     bool m_reading = false;
     bool m_eof = false;
+    int m_badLines = 0;
+    QString m_firstBadLine;
 };
 
 } // namespace rq740ol

@@ -1,6 +1,55 @@
+// ulvo95: the back office of the shop's scales.
+#include "platform/locale.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/shell/messageboxnotifier.h"
+#include "ulvo95/shell/startup.h"
+#include "ulvo95/shell/startupwindows.h"
+#include "ulvo95/shell/storemanagement.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+
 #include <cstdio>
-int main()
+
+namespace {
+constexpr int kStrNoScreen = 3916;
+
+// The start needs a screen for its windows; without one Qt would abort.
+bool hasDisplay()
 {
-    std::puts("ulvo95");
-    return 0;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "%s\n", qPrintable(ulvo::LoadResString(kStrNoScreen)));
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Ulvo95"));
+    platform::AppLocale::install();
+
+    QString lockDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (lockDir.isEmpty())
+        lockDir = QDir::tempPath();
+
+    ulvo::MessageBoxNotifier notifier;
+    ulvo::Notifier::install(&notifier);
+    ulvo::InstallStoreManagement();
+    ulvo::StartupWindows windows;
+    ulvo::UlvoStartup startup({QCoreApplication::applicationDirPath(), lockDir}, windows);
+    switch (startup.Main()) {
+    case ulvo::StartOutcome::Started:
+        break;
+    case ulvo::StartOutcome::LoginCancelled:
+        return 0;
+    case ulvo::StartOutcome::AlreadyRunning:
+    case ulvo::StartOutcome::Failed:
+        return 1;
+    }
+    return app.exec();
 }

@@ -1,44 +1,15 @@
 // The stand-in driver run directly on a folder of hand-written files.
+#include "relayfolder.h"
+
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
-class VxRelay : public ::testing::Test
+class VxRelay : public vx::test::RelayFolder
 {
-protected:
-    VxRelay() { QDir(dir.path()).mkdir(QStringLiteral("Com-File")); }
-
-    void Write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-
-    QByteArray Read(const QString &name) const
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    // Runs the driver as the library does: from the driver folder.
-    QByteArray Run(const QStringList &arguments = {}) const
-    {
-        QProcess relay;
-        relay.setWorkingDirectory(dir.path());
-        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), arguments);
-        EXPECT_TRUE(relay.waitForFinished(30000));
-        return relay.readAllStandardOutput();
-    }
-
-    QByteArray Dump() const { return Run({QStringLiteral("--dump")}); }
-
-    QTemporaryDir dir;
 };
 
 const QByteArray kJob49 = "Com-File\\Command.049\r\nCSV LEADING CMDinHEADER 1 2\r\n";
@@ -122,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Com-File\\Command.049, riga 1: intestazione di 1 campi invece di 2"},
         Malformed{"DepartmentNotANumber", kJob49, "|49|,|tutti|\r\n",
                   "Com-File\\Command.049, riga 1: reparto: \"tutti\" non \xe8 un numero intero"},
-        Malformed{"UnknownRecord", kJob49, "|99|,|900|\r\n", "Com-File\\Command.049, riga 1: record \"99\" sconosciuto"},
+        Malformed{"UnknownRecord", kJob49, "|Z99|,|900|\r\n", "Com-File\\Command.049, riga 1: record \"Z99\" sconosciuto"},
         Malformed{"WrongFormatForTheRecord", "Com-File\\Command.049\r\nCSV LEADING CMDinHEADER 1\r\n", "|49|\r\n",
                   "Com-File\\Command.049, riga 1: il record 49 va inviato con il formato \"CSV LEADING CMDinHEADER 1 "
                   "2\""},

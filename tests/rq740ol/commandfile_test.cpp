@@ -37,7 +37,7 @@ TEST_F(CommandFileTest, ALineThatDoesNotFitItsLayoutIsAnError)
         EXPECT_EQ(e.message(), QStringLiteral("Command.049: record 49, 3 campi invece di 2"));
     }
     EXPECT_THROW(file.HeaderLine(), Error);
-    EXPECT_THROW(CommandFile(QStringLiteral("Command.099"), QStringLiteral("99")), Error);
+    EXPECT_THROW(CommandFile(QStringLiteral("Command.099"), QStringLiteral("Z99")), Error);
 }
 
 TEST_F(CommandFileTest, BarsAndLineBreaksAreRefused)

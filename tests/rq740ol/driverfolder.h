@@ -11,6 +11,13 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace rq740ol::test {
 
@@ -65,6 +72,21 @@ public:
 
     bool exists(const QString &name) const { return QFile::exists(path(name)); }
 
+    // A stand-in driver for a folder WithoutPrograms: each run writes status
+    // as "Status.Log" and, when given, result as the file resultFile.
+    void answer(const QByteArray &status, const QString &resultFile = QString(),
+                const QByteArray &result = QByteArray()) const
+    {
+        write(QStringLiteral("status.answer"), status);
+        QByteArray script = "#!/bin/sh\ncp status.answer Status.Log\n";
+        if (!resultFile.isEmpty()) {
+            write(QStringLiteral("result.answer"), result);
+            script += "cp result.answer " + resultFile.toUtf8() + "\n";
+        }
+        write(QStringLiteral("Vx_Relay"), script);
+        QFile::setPermissions(path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     // What the simulated scales hold, as Vx_Relay --dump prints it.
     QStringList dump() const
     {
@@ -89,5 +111,25 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The result triple of a record object, kept to be checked once it is gone.
+struct Verdict
+{
+    bool isError;
+    QString message;
+};
+
+template <class Record>
+Verdict VerdictOf(const Record &record)
+{
+    return Verdict{record.IsError(), record.MessageLog()};
+}
+
+// An expected file of the tests' data folder ("network/kl_serial.ctl").
+inline QByteArray ExpectedFile(const QString &path)
+{
+    QFile expected(QStringLiteral(ULVO_TEST_DATA "/") + path);
+    return expected.open(QIODevice::ReadOnly) ? expected.readAll() : QByteArray("<no expected file>");
+}
 
 } // namespace rq740ol::test

@@ -57,7 +57,7 @@ TEST(RecordLayouts, EveryCodeIsDeclaredOnceWithItsFormat)
         EXPECT_EQ(RecordLayouts::Find(layout.code), &layout);
         EXPECT_EQ(ParseFormatLine(FormatLineText(layout.format)), layout.format);
     }
-    EXPECT_EQ(RecordLayouts::Find(u"99"), nullptr);
+    EXPECT_EQ(RecordLayouts::Find(u"Z99"), nullptr);
 }
 
 struct CheckCase
@@ -93,7 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"37", {"2", "Frutta", "12,5"}, ""},
                       CheckCase{"37", {"2", "Frutta", "12.5"}, "campo 3: \"12.5\" non è un numero"},
                       CheckCase{"32", {"5", "", "1", "0", "9", ""}, ""},
-                      CheckCase{"51", {"1", "1000"}, "2 campi invece di 3"}));
+                      CheckCase{"51", {"1", "1000"}, "2 campi invece di 3"},
+                      // Label formats repeat a group of six fields between the codes and the orientation.
+                      CheckCase{"53", {"10", "00", "00", "00", "0", "1"}, ""},
+                      CheckCase{"53", {"10", "00", "00", "00", "1", "01000", "06000", "02000", "00500", "B", "0", "1"},
+                                ""},
+                      CheckCase{"53", {"10", "00", "00", "00", "1", "01000", "06000", "0", "1"},
+                                "9 campi invece di 6 più gruppi di 6"},
+                      CheckCase{"53", {"10", "00", "00", "00", "1", "01000", "0A000", "02000", "00500", "B", "0", "1"},
+                                "campo 7: \"0A000\" non è un numero intero"},
+                      CheckCase{"53", {"10", "00", "00", "00", "1", "01000", "06000", "02000", "00500", "", "90", "x"},
+                                "campo 12: \"x\" non è un numero intero"}));
 
 } // namespace
 } // namespace rq740ol

@@ -73,6 +73,38 @@ TEST(Val, ReadsTheLeadingNumber)
     EXPECT_EQ(Rq740olMain::Val(u"12,5"), 12.0);
 }
 
+TEST(ReadNumber, IgnoresBlanksAndTellsWhetherTheWholeTextIsANumber)
+{
+    struct Case
+    {
+        const char16_t *text;
+        double value;
+        bool whole;
+    };
+    for (const Case &c : {Case{u" 1 500", 1500, true}, Case{u"-2.5", -2.5, true}, Case{u"+.5", 0.5, true},
+                          Case{u"1.5E2", 150, true}, Case{u"1 e 2", 100, true}, Case{u"12abc", 12, false},
+                          Case{u"1e", 1, false}, Case{u"", 0, false}, Case{u"-", 0, false}, Case{u".", 0, false},
+                          Case{u"1e400", 0, false}, Case{u"99999999999", 99999999999.0, true},
+                          Case{u"12345678901234567890", 12345678901234567890.0, true}, Case{u"0.1", 0.1, true}}) {
+        const Rq740olMain::LeadingNumber n = Rq740olMain::ReadNumber(c.text);
+        EXPECT_EQ(n.value, c.value) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(n.whole, c.whole) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+TEST(RoundToLong, HalvesGoToTheEvenNeighbourAndOnly32BitsFit)
+{
+    struct Case
+    {
+        double value;
+        std::optional<qint32> rounded;
+    };
+    for (const Case &c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{-3.5, -4}, Case{12.6, 13}, Case{0.4999, 0},
+                          Case{2147483647.4, 2147483647}, Case{2147483647.5, std::nullopt},
+                          Case{-2147483648.5, -2147483648}, Case{99999999999.0, std::nullopt}})
+        EXPECT_EQ(Rq740olMain::RoundToLong(c.value), c.rounded) << c.value;
+}
+
 struct StatusCase
 {
     const char *content;

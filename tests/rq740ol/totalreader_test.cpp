@@ -53,15 +53,10 @@ protected:
     // The driver: writes the status and, when given, the result file.
     void Answer(const QByteArray &status, const QByteArray &result)
     {
-        folder.write(QStringLiteral("status.answer"), status);
-        QByteArray script = "#!/bin/sh\ncp status.answer Status.Log\n";
-        if (!result.isNull()) {
-            folder.write(QStringLiteral("result.answer"), result);
-            script += "cp result.answer Rec-File/Total.049\n";
-        }
-        folder.write(QStringLiteral("Vx_Relay"), script);
-        QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (result.isNull())
+            folder.answer(status);
+        else
+            folder.answer(status, QStringLiteral("Rec-File/Total.049"), result);
     }
 
     DriverFolder folder{DriverFolder::WithoutPrograms};

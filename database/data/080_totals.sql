@@ -1,0 +1,182 @@
+-- Permanent totals, appended by every day closing. IdData holds the closing
+-- stamp ("yyyy-MM-dd HH:mm:ss"). The received-totals tables of the
+-- application database are made with these columns.
+
+CREATE TABLE Total_Grand (
+    IdData                TEXT,
+    SalesValue            REAL DEFAULT 0,
+    ReceiptCount          REAL DEFAULT 0,
+    ReceiptDiscountValue  REAL DEFAULT 0,
+    VoidValue             REAL DEFAULT 0,
+    VoidCount             REAL DEFAULT 0,
+    NoSaleCount           REAL DEFAULT 0,
+    CounterValue          REAL DEFAULT 0,
+    PrePackValue          REAL DEFAULT 0,
+    ManualPluDiscount     REAL DEFAULT 0,
+    TransactionCount      REAL DEFAULT 0,
+    ReturnValue           REAL DEFAULT 0,
+    ReturnCount           INTEGER DEFAULT 0,
+    TaxValue              REAL DEFAULT 0,
+    Tax0 REAL DEFAULT 0, Tax1 REAL DEFAULT 0, Tax2 REAL DEFAULT 0, Tax3 REAL DEFAULT 0, Tax4 REAL DEFAULT 0,
+    Tax5 REAL DEFAULT 0, Tax6 REAL DEFAULT 0, Tax7 REAL DEFAULT 0, Tax8 REAL DEFAULT 0, Tax9 REAL DEFAULT 0,
+    SalesValue0 REAL DEFAULT 0, SalesValue1 REAL DEFAULT 0, SalesValue2 REAL DEFAULT 0,
+    SalesValue3 REAL DEFAULT 0, SalesValue4 REAL DEFAULT 0, SalesValue5 REAL DEFAULT 0,
+    SalesValue6 REAL DEFAULT 0, SalesValue7 REAL DEFAULT 0, SalesValue8 REAL DEFAULT 0,
+    SalesValue9 REAL DEFAULT 0,
+    -- VAT rates of codes 0 to 9 in force at the closing.
+    VTax0 REAL DEFAULT 0, VTax1 REAL DEFAULT 0, VTax2 REAL DEFAULT 0, VTax3 REAL DEFAULT 0, VTax4 REAL DEFAULT 0,
+    VTax5 REAL DEFAULT 0, VTax6 REAL DEFAULT 0, VTax7 REAL DEFAULT 0, VTax8 REAL DEFAULT 0, VTax9 REAL DEFAULT 0
+);
+
+CREATE TABLE Total_Plu (
+    IdData             TEXT,
+    CodReparto         INTEGER DEFAULT 0,
+    CodPlu             INTEGER DEFAULT 0,
+    BCodCustomer       INTEGER DEFAULT 0,
+    NormalValue        REAL DEFAULT 0,
+    NormalWI           REAL DEFAULT 0,
+    OverrideValue      REAL DEFAULT 0,
+    OverrideWI         REAL DEFAULT 0,
+    TransactionCount   INTEGER DEFAULT 0,
+    SalesValuesValid   INTEGER DEFAULT 0,
+    SalesValue         REAL DEFAULT 0,
+    ZSecondValue       REAL DEFAULT 0,
+    ZSecondWI          REAL DEFAULT 0,
+    ZThirdValue        REAL DEFAULT 0,
+    ZThirdWI           REAL DEFAULT 0,
+    ZFreeValue         REAL DEFAULT 0,
+    ZFreeWI            REAL DEFAULT 0,
+    BTotalWeight       REAL DEFAULT 0,
+    BSalesValue        REAL DEFAULT 0,
+    BTransactionCount  REAL DEFAULT 0,
+    BTotalTareValue    REAL DEFAULT 0,
+    Spare1             REAL DEFAULT 0,
+    Spare2             REAL DEFAULT 0,
+    Spare3             REAL DEFAULT 0,
+    Spare4             REAL DEFAULT 0,
+    SalesWI            REAL DEFAULT 0
+);
+
+CREATE TABLE Total_GruppoMerc (
+    IdData         TEXT,
+    CodGruppoMerc  INTEGER DEFAULT 0,
+    PrePackItems   REAL DEFAULT 0,
+    PrePackWeight  REAL DEFAULT 0,
+    PrePackValue   REAL DEFAULT 0,
+    CounterItems   REAL DEFAULT 0,
+    CounterWeight  REAL DEFAULT 0,
+    CounterValue   REAL DEFAULT 0,
+    SalesValue     REAL DEFAULT 0,
+    SalesItem      REAL DEFAULT 0,
+    ReturnValue    REAL DEFAULT 0,
+    ReturnCount    INTEGER DEFAULT 0
+);
+
+CREATE TABLE Total_Macchina (
+    IdData                 TEXT,
+    IdScale                INTEGER DEFAULT 0,
+    SalesValue             REAL DEFAULT 0,
+    SalesTransactionCount  REAL DEFAULT 0,
+    CounterValue           REAL DEFAULT 0,
+    PrePackValue           REAL DEFAULT 0,
+    TransactionCount       REAL DEFAULT 0,
+    TotalWeight            REAL DEFAULT 0
+);
+
+CREATE TABLE Total_Operatore (
+    IdData                 TEXT,
+    CodOperatore           INTEGER DEFAULT 0,
+    SalesValue             REAL DEFAULT 0,
+    ReceiptCount           REAL DEFAULT 0,
+    ManualReceiptDiscount  REAL DEFAULT 0,
+    VoidValue              REAL DEFAULT 0,
+    VoidCount              INTEGER DEFAULT 0,
+    NoSaleCount            INTEGER DEFAULT 0,
+    CounterValue           REAL DEFAULT 0,
+    PrePackValue           REAL DEFAULT 0,
+    PrePackWeight          REAL DEFAULT 0,
+    PrePackItems           REAL DEFAULT 0,
+    ManualPluDiscount      REAL DEFAULT 0,
+    TransactionCount       REAL DEFAULT 0,
+    ReturnValue            REAL DEFAULT 0,
+    ReturnCount            INTEGER DEFAULT 0,
+    OverrideValue          REAL DEFAULT 0,
+    OverrideCount          INTEGER DEFAULT 0
+);
+
+CREATE TABLE Total_Orario (
+    IdData                 TEXT,
+    CodHour                INTEGER DEFAULT 0,
+    SalesValue             REAL DEFAULT 0,
+    ReceiptCount           REAL DEFAULT 0,
+    ManualReceiptDiscount  REAL DEFAULT 0,
+    VoidValue              REAL DEFAULT 0,
+    VoidCount              INTEGER DEFAULT 0,
+    NoSaleCount            INTEGER DEFAULT 0,
+    CounterValue           REAL DEFAULT 0,
+    PrePackValue           REAL DEFAULT 0,
+    ManualPluDiscount      REAL DEFAULT 0,
+    TransactionCount       REAL DEFAULT 0,
+    ReturnValue            REAL DEFAULT 0,
+    ReturnCount            INTEGER DEFAULT 0
+);
+
+CREATE TABLE Total_Reparto (
+    IdData            TEXT,
+    CodDepartment     INTEGER DEFAULT 0,
+    CounterValue      REAL DEFAULT 0,
+    PrePackValue      REAL DEFAULT 0,
+    SalesValue        REAL DEFAULT 0,
+    TransactionCount  REAL DEFAULT 0
+);
+
+-- The carcass readings carry no family, so each family's closing appends
+-- its rows with the family in CodGroupScale.
+CREATE TABLE Total_Carcassa (
+    IdData               TEXT,
+    CarcassNumber        TEXT,
+    TotalValue           REAL DEFAULT 0,
+    TotalWeight          REAL DEFAULT 0,
+    TotalItem            REAL DEFAULT 0,
+    TransactionCount     INTEGER DEFAULT 0,
+    LastPackDate         TEXT,
+    PreWeightModeWeight  INTEGER DEFAULT 0,
+    WeightLimit          INTEGER DEFAULT 0,
+    ExpiryDate           TEXT,
+    CodGroupScale        INTEGER DEFAULT 0  -- ScaleFamily
+);
+
+CREATE TABLE Total_Hand (
+    IdData             TEXT,
+    CodDepartment      INTEGER DEFAULT 0,
+    WghdSaleVL         REAL DEFAULT 0,
+    WghdSaleWI         REAL DEFAULT 0,
+    WghdCounterVL      REAL DEFAULT 0,
+    WghdCounterWI      REAL DEFAULT 0,
+    WghdPrepackVL      REAL DEFAULT 0,
+    WghdPrepackWI      REAL DEFAULT 0,
+    WghdReturnVL       REAL DEFAULT 0,
+    WghdReturnWI       REAL DEFAULT 0,
+    WghdTransCN        INTEGER DEFAULT 0,
+    WghdReturnCN       INTEGER DEFAULT 0,
+    PNoWghdSaleVL      REAL DEFAULT 0,
+    PNoWghdSaleIT      REAL DEFAULT 0,
+    PNoWghdCounterVL   REAL DEFAULT 0,
+    PNoWghdCounterIT   REAL DEFAULT 0,
+    PNoWghdPrepackVL   REAL DEFAULT 0,
+    PNoWghdPrepackIT   REAL DEFAULT 0,
+    PNoWghdReturnVL    REAL DEFAULT 0,
+    PNoWghdReturnIT    REAL DEFAULT 0,
+    PNoWghdTransCN     INTEGER DEFAULT 0,
+    PNoWghdReturnCN    INTEGER DEFAULT 0,
+    NNoWghdSaleVL      REAL DEFAULT 0,
+    NNoWghdSaleIT      REAL DEFAULT 0,
+    NNoWghdCounterVL   REAL DEFAULT 0,
+    NNoWghdCounterIT   REAL DEFAULT 0,
+    NNoWghdPrepackVL   REAL DEFAULT 0,
+    NNoWghdPrepackIT   REAL DEFAULT 0,
+    NNoWghdReturnVL    REAL DEFAULT 0,
+    NNoWghdReturnIT    REAL DEFAULT 0,
+    NNoWghdTransCN     INTEGER DEFAULT 0,
+    NNoWghdReturnCN    INTEGER DEFAULT 0
+);

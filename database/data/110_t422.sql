@@ -1,0 +1,17 @@
+-- T422 weight-range tables: one row per range, numbered from 1 within its
+-- table. Each range stands for its sub-product row of Plu (code from 900000,
+-- customer 0). A range and its sub-product are created in one transaction,
+-- so the reference is checked at its commit.
+CREATE TABLE TabPeso (
+    CodTabPeso   INTEGER NOT NULL,
+    Progr        INTEGER NOT NULL,
+    CodReparto   INTEGER,
+    CodPlu       INTEGER,
+    CodCustomer  INTEGER DEFAULT 0,
+    da           REAL DEFAULT 0,   -- grams
+    a            REAL DEFAULT 0,   -- grams
+    LastEdit     TEXT,
+    PRIMARY KEY (CodTabPeso, Progr),
+    FOREIGN KEY (CodReparto, CodPlu, CodCustomer)
+        REFERENCES Plu (CodReparto, CodPlu, CodCustomer) DEFERRABLE INITIALLY DEFERRED
+);

@@ -1,0 +1,55 @@
+#include "driver/resultfile.h"
+
+#include "platform/cp1252.h"
+#include "platform/filenames.h"
+#include "rq740ol/recordlayouts.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vx::ResultFile {
+
+namespace {
+
+bool g_spoilNext = false;
+
+// The last field of the first line becomes a text no number can be read from.
+void Spoil(const ReceivedJob &job, QStringList &lines)
+{
+    QString error;
+    auto fields = lines.isEmpty() ? std::nullopt : rq740ol::RecordSyntax::Split(lines.first(), &error);
+    if (fields && fields->size() > 2) {
+        fields->last() = QStringLiteral("#!");
+        lines.first() = rq740ol::RecordSyntax::Join(*fields);
+    } else {
+        lines.prepend(rq740ol::RecordSyntax::Join({job.RecordCode(), QStringLiteral("#!")}));
+    }
+}
+
+} // namespace
+
+void SpoilNext()
+{
+    g_spoilNext = true;
+}
+
+void Append(const SimulatorStore &store, const ReceivedJob &job, const QStringList &lines)
+{
+    if (job.resultFile.isEmpty())
+        return;
+    QStringList written = lines;
+    if (g_spoilNext) {
+        g_spoilNext = false;
+        Spoil(job, written);
+    }
+    const QString folder = platform::FileNames::resolve(store.Folder(), QStringLiteral("Rec-File"));
+    QDir().mkpath(folder);
+    QFile file(platform::FileNames::resolve(folder, job.resultFile));
+    QByteArray bytes;
+    for (const QString &line : std::as_const(written))
+        bytes += platform::Cp1252::encode(line) + QByteArrayLiteral("\r\n");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+        throw StoreError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+}
+
+} // namespace vx::ResultFile

@@ -1,0 +1,308 @@
+#include "driver/salesbook.h"
+
+#include "driver/networkdescription.h"
+
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <array>
+
+namespace vx {
+
+namespace {
+
+const QString kCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS Sale ("
+    " Id INTEGER PRIMARY KEY AUTOINCREMENT, Scale INTEGER NOT NULL, Family TEXT NOT NULL,"
+    " Host INTEGER NOT NULL, Slot INTEGER NOT NULL, Department INTEGER NOT NULL, Plu INTEGER NOT NULL,"
+    " Customer INTEGER NOT NULL, Operator INTEGER NOT NULL, LocalGroup INTEGER NOT NULL, Hour INTEGER NOT NULL,"
+    " Vat INTEGER NOT NULL, Prepacked INTEGER NOT NULL, Weighed INTEGER NOT NULL, PriceKind INTEGER NOT NULL,"
+    " Value INTEGER NOT NULL, Weight INTEGER NOT NULL, Items INTEGER NOT NULL, Tax INTEGER NOT NULL,"
+    " Promo INTEGER NOT NULL, PromoReduction INTEGER NOT NULL, Carcass TEXT NOT NULL, At TEXT NOT NULL,"
+    " SalesOpen INTEGER NOT NULL DEFAULT 1, MachineOpen INTEGER NOT NULL DEFAULT 1,"
+    " CarcassOpen INTEGER NOT NULL DEFAULT 1)");
+const QString kInsert = QStringLiteral(
+    "INSERT INTO Sale (Scale, Family, Host, Slot, Department, Plu, Customer, Operator, LocalGroup, Hour, Vat,"
+    " Prepacked, Weighed, PriceKind, Value, Weight, Items, Tax, Promo, PromoReduction, Carcass, At)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kColumns = QStringLiteral(
+    "SELECT Id, Scale, Family, Host, Slot, Department, Plu, Customer, Operator, LocalGroup, Hour, Vat, Prepacked,"
+    " Weighed, PriceKind, Value, Weight, Items, Tax, Promo, PromoReduction, Carcass, At, SalesOpen, MachineOpen,"
+    " CarcassOpen FROM Sale");
+const QString kOpenSales = kColumns + QStringLiteral(" WHERE SalesOpen = 1 ORDER BY Id");
+const QString kOpenMachine = kColumns + QStringLiteral(" WHERE MachineOpen = 1 ORDER BY Id");
+const QString kOpenCarcass = kColumns + QStringLiteral(" WHERE CarcassOpen = 1 AND Carcass <> '' ORDER BY Id");
+const QString kAll = kColumns + QStringLiteral(" ORDER BY Id");
+const QString kCloseSales = QStringLiteral("UPDATE Sale SET SalesOpen = 0 WHERE Id = ?");
+const QString kCloseMachine = QStringLiteral("UPDATE Sale SET MachineOpen = 0 WHERE Id = ?");
+const QString kCloseCarcass = QStringLiteral("UPDATE Sale SET CarcassOpen = 0 WHERE Id = ?");
+
+const QString kAt = QStringLiteral("yyyy-MM-dd HH:mm");
+constexpr int kAllDepartments = 900;
+constexpr int kAllVeldra = 898;
+// VAT rate in percent of each VAT code 0 to 9.
+constexpr std::array<int, 10> kVatRates = {0, 4, 5, 10, 22, 22, 22, 22, 22, 22};
+
+// Where a family's product line keeps what a sale needs (0-based fields).
+struct ProductFields
+{
+    const char *record;
+    int price, second, third, unit, group, vat, carcass, promoPeriod, department;
+    std::vector<PriceKind> kinds;
+};
+
+const ProductFields *FieldsOf(const QString &family)
+{
+    static const ProductFields kl{"01", 7, 20, 21, 8, 3, 1, 39, 40, 38,
+                                  {PriceKind::Normal, PriceKind::Override, PriceKind::Second, PriceKind::Third}};
+    static const ProductFields veldra{"01", 7, 20, 21, 8, 3, 1, 39, 40, 38, {PriceKind::Normal, PriceKind::Override}};
+    static const ProductFields zt{"01Z", 7, 7, 7, 8, 3, 1, 39, 40, 38, {PriceKind::Normal}};
+    static const ProductFields t422{"101", 8, 8, 8, 9, 1, -1, 71, -1, -1, {PriceKind::Normal}};
+    if (family == QLatin1String("KL"))
+        return &kl;
+    if (family == QLatin1String("VELDRA"))
+        return &veldra;
+    if (family == QLatin1String("ZT"))
+        return &zt;
+    if (family == QLatin1String("T422"))
+        return &t422;
+    return nullptr;
+}
+
+qint64 FieldNumber(const QStringList &fields, int at)
+{
+    return at >= 0 && at < fields.size() ? fields.at(at).trimmed().toLongLong() : 0;
+}
+
+// The store department of a T422 machine: the code of its department group.
+int T422Department(const NetworkDescription &network, int scale)
+{
+    for (int number = 1; const ScaleGroup *group = network.Group(number); ++number) {
+        if (group->family == QLatin1String("T422") && group->code < kAllVeldra
+            && std::find(group->scales.begin(), group->scales.end(), scale) != group->scales.end())
+            return group->code;
+    }
+    return 0;
+}
+
+qint64 Rounded(qint64 numerator, qint64 denominator)
+{
+    return (numerator + denominator / 2) / denominator;
+}
+
+[[noreturn]] void Fail(const QString &operation, const QSqlQuery &query)
+{
+    throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+}
+
+} // namespace
+
+SalesBook::SalesBook(SimulatorStore &store)
+    : m_store(store)
+{
+    QSqlQuery query(m_store.Database());
+    if (!query.exec(kCreate))
+        Fail(QStringLiteral("creazione delle vendite"), query);
+}
+
+QStringList SalesBook::Book(const NetworkDescription &network, int n)
+{
+    QRandomGenerator &random = *QRandomGenerator::global();
+    QStringList lines;
+    for (const SimulatedScale &scale : network.Scales()) {
+        const ProductFields *fields = FieldsOf(scale.family);
+        const Holder holder{scale.id, QString(), 0};
+        const std::vector<HeldRow> products =
+            fields ? m_store.Rows(holder, QString::fromLatin1(fields->record)) : std::vector<HeldRow>();
+        if (products.empty()) {
+            lines.append(QStringLiteral("bilancia %1: nessun prodotto, nessuna vendita").arg(scale.id));
+            continue;
+        }
+        std::vector<int> operators;
+        for (const HeldRow &row : m_store.Rows(holder, QStringLiteral("32")))
+            operators.push_back(row.key.toInt());
+        if (operators.empty())
+            operators = {1, 2, 3};
+        const std::vector<HeldRow> variants = m_store.Rows(holder, QStringLiteral("151"));
+        const QDate today = QDate::currentDate();
+        for (int i = 0; i < n; ++i) {
+            const QStringList &product = products[random.bounded(quint32(products.size()))].fields;
+            Sale sale;
+            sale.scale = scale.id;
+            sale.family = scale.family;
+            sale.host = scale.host;
+            sale.slot = scale.slot;
+            sale.plu = int(FieldNumber(product, 0));
+            if (fields->department >= 0) {
+                const int department = int(FieldNumber(product, fields->department));
+                sale.department = department == kAllDepartments ? 0 : department;
+            } else {
+                sale.department = T422Department(network, scale.id);
+            }
+            for (const HeldRow &variant : variants) {
+                if (FieldNumber(variant.fields, 0) == sale.plu && random.bounded(2) == 0)
+                    sale.customer = int(FieldNumber(variant.fields, 1));
+            }
+            sale.operatorCode = operators[random.bounded(quint32(operators.size()))];
+            sale.localGroup = int(FieldNumber(product, fields->group));
+            sale.hour = int(random.bounded(7, 21));
+            sale.vat = fields->vat >= 0 ? int(FieldNumber(product, fields->vat) % 10) : 0;
+            sale.prepacked = random.bounded(3) == 0;
+            sale.weighed = FieldNumber(product, fields->unit) == 0;
+            sale.price = fields->kinds[random.bounded(quint32(fields->kinds.size()))];
+            const int priceField = sale.price == PriceKind::Second ? fields->second
+                : sale.price == PriceKind::Third                   ? fields->third
+                                                                   : fields->price;
+            qint64 price = FieldNumber(product, priceField);
+            if (price <= 0)
+                price = 100 * random.bounded(1, 30);
+            if (sale.price == PriceKind::Override)
+                price = price * 9 / 10;
+            if (sale.weighed) {
+                sale.weight = random.bounded(50, 2000);
+                sale.value = Rounded(price * sale.weight, 1000);
+            } else {
+                sale.items = random.bounded(1, 6);
+                sale.value = price * sale.items;
+            }
+            const int rate = kVatRates[std::size_t(sale.vat)];
+            sale.tax = Rounded(sale.value * rate, 100 + rate);
+            if (scale.family == QLatin1String("VELDRA") && random.bounded(3) == 0) {
+                sale.promo = int(FieldNumber(product, fields->promoPeriod));
+                if (sale.promo == 0)
+                    sale.promo = 1;
+                sale.promoReduction = sale.value / 10;
+            }
+            if (FieldNumber(product, fields->carcass) != 0)
+                sale.carcass = QStringLiteral("C%1-%2").arg(sale.plu).arg(random.bounded(1, 3));
+            sale.at = QDateTime(today, QTime(sale.hour, int(random.bounded(60))));
+            Insert(sale);
+        }
+        lines.append(QStringLiteral("bilancia %1: %2 vendite").arg(scale.id).arg(n));
+    }
+    return lines;
+}
+
+void SalesBook::Insert(const Sale &sale)
+{
+    QSqlQuery query(m_store.Database());
+    if (!query.prepare(kInsert))
+        Fail(QStringLiteral("registrazione di una vendita"), query);
+    for (const QVariant &value :
+         QVariantList{sale.scale, sale.family, sale.host, sale.slot, sale.department, sale.plu, sale.customer,
+                      sale.operatorCode, sale.localGroup, sale.hour, sale.vat, int(sale.prepacked), int(sale.weighed),
+                      int(sale.price), sale.value, sale.weight, sale.items, sale.tax, sale.promo,
+                      sale.promoReduction, sale.carcass.isEmpty() ? QStringLiteral("") : sale.carcass, sale.at.toString(kAt)})
+        query.addBindValue(value);
+    if (!query.exec())
+        Fail(QStringLiteral("registrazione della vendita della bilancia %1").arg(sale.scale), query);
+}
+
+std::vector<Sale> SalesBook::Select(const QString &sql) const
+{
+    QSqlQuery query(m_store.Database());
+    if (!query.exec(sql))
+        Fail(QStringLiteral("lettura delle vendite"), query);
+    std::vector<Sale> sales;
+    while (query.next()) {
+        Sale s;
+        int c = 0;
+        auto next = [&] { return query.value(c++); };
+        s.id = next().toLongLong();
+        s.scale = next().toInt();
+        s.family = next().toString();
+        s.host = next().toInt();
+        s.slot = next().toInt();
+        s.department = next().toInt();
+        s.plu = next().toInt();
+        s.customer = next().toInt();
+        s.operatorCode = next().toInt();
+        s.localGroup = next().toInt();
+        s.hour = next().toInt();
+        s.vat = next().toInt();
+        s.prepacked = next().toInt() != 0;
+        s.weighed = next().toInt() != 0;
+        s.price = PriceKind(next().toInt());
+        s.value = next().toLongLong();
+        s.weight = next().toLongLong();
+        s.items = next().toLongLong();
+        s.tax = next().toLongLong();
+        s.promo = next().toInt();
+        s.promoReduction = next().toLongLong();
+        s.carcass = next().toString();
+        s.at = QDateTime::fromString(next().toString(), kAt);
+        s.salesOpen = next().toInt() != 0;
+        s.machineOpen = next().toInt() != 0;
+        s.carcassOpen = next().toInt() != 0;
+        sales.push_back(s);
+    }
+    return sales;
+}
+
+std::vector<Sale> SalesBook::Open(OpenTotals kind) const
+{
+    switch (kind) {
+    case OpenTotals::Sales:
+        return Select(kOpenSales);
+    case OpenTotals::Machine:
+        return Select(kOpenMachine);
+    case OpenTotals::Carcass:
+        return Select(kOpenCarcass);
+    }
+    return {};
+}
+
+void SalesBook::Close(const std::vector<Sale> &sales, OpenTotals kind)
+{
+    const QString &sql = kind == OpenTotals::Sales ? kCloseSales : kind == OpenTotals::Machine ? kCloseMachine
+                                                                                              : kCloseCarcass;
+    QSqlQuery query(m_store.Database());
+    if (!query.prepare(sql))
+        Fail(QStringLiteral("azzeramento dei totali"), query);
+    for (const Sale &sale : sales) {
+        query.addBindValue(sale.id);
+        if (!query.exec())
+            Fail(QStringLiteral("azzeramento dei totali della vendita %1").arg(sale.id), query);
+    }
+}
+
+QStringList SalesBook::Dump() const
+{
+    QStringList lines;
+    for (const Sale &s : Select(kAll)) {
+        lines.append(QStringLiteral("vendita %1 bilancia=%2 famiglia=%3 reparto=%4 plu=%5 cliente=%6 operatore=%7"
+                                    " gruppo=%8 ora=%9")
+                         .arg(s.id)
+                         .arg(s.scale)
+                         .arg(s.family)
+                         .arg(s.department)
+                         .arg(s.plu)
+                         .arg(s.customer)
+                         .arg(s.operatorCode)
+                         .arg(s.localGroup)
+                         .arg(s.hour)
+                     + QStringLiteral(" iva=%1 preconfezionato=%2 pesato=%3 prezzo=%4 valore=%5 peso=%6 pezzi=%7"
+                                      " imposta=%8 promozione=%9")
+                           .arg(s.vat)
+                           .arg(int(s.prepacked))
+                           .arg(int(s.weighed))
+                           .arg(int(s.price))
+                           .arg(s.value)
+                           .arg(s.weight)
+                           .arg(s.items)
+                           .arg(s.tax)
+                           .arg(s.promo)
+                     + QStringLiteral(" sconto=%1 carcassa=%2 totali=%3 macchina=%4 totalicarcassa=%5")
+                           .arg(s.promoReduction)
+                           .arg(s.carcass.isEmpty() ? QStringLiteral("-") : s.carcass)
+                           .arg(int(s.salesOpen))
+                           .arg(int(s.machineOpen))
+                           .arg(int(s.carcassOpen)));
+    }
+    return lines;
+}
+
+} // namespace vx

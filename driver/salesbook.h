@@ -1,0 +1,87 @@
+#pragma once
+// The sales the simulated scales have made, in "simulator.db" beside the
+// held rows: booked at random by "Vx_Relay --book-sales N" on the products
+// each scale of "Network.ctl" holds, read by the enquiries, and closed by the
+// clearings. A sale keeps three kinds of totals open, each cleared on its own:
+// the sales totals (products, departments, groups, operators, hours, grand,
+// promotions, manual operations), the machine totals and the carcass totals.
+//
+// What a sale is made of, by family (field numbers of the held product line):
+// | family       | product | price (2nd, 3rd) | weighed when   | group | VAT | carcass | department          |
+// |--------------|---------|------------------|----------------|-------|-----|---------|---------------------|
+// | KL, VELDRA   | 01      | 8 (21, 22)       | field 9 is 0   | 4     | 2   | 40      | 39, 900 -> 0        |
+// | ZT           | 01Z     | 8                | field 9 is 0   | 4     | 2   | 40      | 39, 900 -> 0        |
+// | T422         | 101     | 9                | field 10 is 0  | 2     | -   | 72      | the scale's group   |
+// Price kinds: KL normal, override, second and third price; VELDRA normal and
+// override; T422 and ZT normal only, so that every family's totals add up to
+// what was booked the way its reception adds them. VELDRA sales may carry a
+// promotion (the product's promotional period, else 1) with a tenth off.
+#include "driver/simulatorstore.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vx {
+
+class NetworkDescription;
+
+enum class PriceKind { Normal = 0, Override = 1, Second = 2, Third = 3 };
+enum class OpenTotals { Sales, Machine, Carcass };
+
+struct Sale
+{
+    qint64 id = 0;
+    int scale = 0;
+    QString family;
+    int host = 0;
+    int slot = 0;
+    int department = 0;  // store department, 0 for the common products
+    int plu = 0;
+    int customer = 0;
+    int operatorCode = 0;
+    int localGroup = 0;
+    int hour = 0;
+    int vat = 0;
+    bool prepacked = false;
+    bool weighed = false;
+    PriceKind price = PriceKind::Normal;
+    qint64 value = 0;
+    qint64 weight = 0;  // grams, weighed goods
+    qint64 items = 0;   // pieces, the other goods
+    qint64 tax = 0;
+    int promo = 0;      // 0: none
+    qint64 promoReduction = 0;
+    QString carcass;    // empty: none
+    QDateTime at;
+    bool salesOpen = true;
+    bool machineOpen = true;
+    bool carcassOpen = true;
+
+    qint64 Quantity() const { return weighed ? weight : items; }
+};
+
+class SalesBook
+{
+public:
+    explicit SalesBook(SimulatorStore &store);
+
+    // n random sales on every scale of the network that holds a product;
+    // one line a scale saying what was booked.
+    QStringList Book(const NetworkDescription &network, int n);
+    // The sales whose totals of that kind are still open.
+    std::vector<Sale> Open(OpenTotals kind) const;
+    void Close(const std::vector<Sale> &sales, OpenTotals kind);
+    // One line a sale: "vendita 7 bilancia=3 famiglia=KL reparto=5 ...".
+    QStringList Dump() const;
+
+private:
+    void Insert(const Sale &sale);
+    std::vector<Sale> Select(const QString &sql) const;
+
+    SimulatorStore &m_store;
+};
+
+} // namespace vx

@@ -1,0 +1,511 @@
+#include "driver/totalrecords.h"
+
+#include "driver/networkdescription.h"
+#include "driver/resultfile.h"
+#include "driver/salesbook.h"
+#include "rq740ol/recordlayouts.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace vx::TotalRecords {
+
+namespace {
+
+constexpr int kAll = 900;
+constexpr int kAllVeldra = 898;
+constexpr int kHostBase = 900;
+const QString kKL = QStringLiteral("KL");
+const QString kVELDRA = QStringLiteral("VELDRA");
+const QString kT422 = QStringLiteral("T422");
+
+using Fields = QStringList;
+
+QString N(qint64 value)
+{
+    return QString::number(value);
+}
+
+// The store department a request code asks for: all departments mean the
+// common products, department 0.
+int DepartmentOf(int code)
+{
+    return code == kAll || code == kAllVeldra ? 0 : code;
+}
+
+int Code(const ReceivedRecord &record, int field = 0)
+{
+    return record.fields.at(field).toInt();
+}
+
+QString RecordName(const ReceivedJob &job)
+{
+    const rq740ol::RecordLayout *layout = rq740ol::RecordLayouts::Find(job.RecordCode());
+    return layout ? layout->name : job.RecordCode();
+}
+
+QStringList Answered(SimulatorStore &store, const ReceivedJob &job, const QStringList &lines)
+{
+    ResultFile::Append(store, job, lines);
+    return {QStringLiteral("%1: %2, %3 righe").arg(job.commandPath, RecordName(job)).arg(lines.size())};
+}
+
+// Value and quantity (weight or pieces) of a group of sales.
+struct Amount
+{
+    qint64 value = 0;
+    qint64 quantity = 0;
+    qint64 weight = 0;
+    qint64 items = 0;
+    qint64 count = 0;
+
+    void Add(const Sale &sale)
+    {
+        value += sale.value;
+        quantity += sale.Quantity();
+        weight += sale.weight;
+        items += sale.items;
+        ++count;
+    }
+};
+
+// What the total lines say of a group of sales.
+struct Sums
+{
+    Amount all, counter, prepacked;
+    std::array<Amount, 4> byPrice;  // PriceKind
+    qint64 tax = 0;
+    std::array<qint64, 10> taxByVat = {};
+    std::array<qint64, 10> valueByVat = {};
+
+    void Add(const Sale &sale)
+    {
+        all.Add(sale);
+        (sale.prepacked ? prepacked : counter).Add(sale);
+        byPrice[std::size_t(sale.price)].Add(sale);
+        tax += sale.tax;
+        taxByVat[std::size_t(sale.vat)] += sale.tax;
+        valueByVat[std::size_t(sale.vat)] += sale.value;
+    }
+    const Amount &Price(PriceKind kind) const { return byPrice[std::size_t(kind)]; }
+};
+
+// Counter and pre-packed sales split again into weighed and pieces.
+struct Split
+{
+    Amount weighed, pieces;
+    void Add(const Sale &sale) { (sale.weighed ? weighed : pieces).Add(sale); }
+};
+
+template <class Key>
+using Grouped = std::map<Key, Sums>;
+
+template <class Key>
+Grouped<Key> GroupBy(const std::vector<Sale> &sales, const std::function<bool(const Sale &)> &keep,
+                     const std::function<Key(const Sale &)> &key)
+{
+    Grouped<Key> groups;
+    for (const Sale &sale : sales) {
+        if (keep(sale))
+            groups[key(sale)].Add(sale);
+    }
+    return groups;
+}
+
+Sums Total(const std::vector<Sale> &sales, const std::function<bool(const Sale &)> &keep)
+{
+    Sums sums;
+    for (const Sale &sale : sales) {
+        if (keep(sale))
+            sums.Add(sale);
+    }
+    return sums;
+}
+
+// The totals of a product that records 12 and 112 carry alike: the Z group
+// by price kind, the count, valid, a field passed over, and the B group.
+Fields ZAndB(const Sums &sums)
+{
+    Fields fields;
+    for (const PriceKind kind : {PriceKind::Normal, PriceKind::Override})
+        fields << N(sums.Price(kind).value) << N(sums.Price(kind).quantity);
+    fields << N(sums.all.count) << N(1) << N(0);
+    for (const PriceKind kind : {PriceKind::Second, PriceKind::Third})
+        fields << N(sums.Price(kind).value) << N(sums.Price(kind).quantity);
+    return fields << N(0) << N(0) << N(sums.all.weight) << N(sums.all.value) << N(sums.all.count) << N(0);
+}
+
+// The family a header's group code names: 898 VELDRA, else KL.
+QString FamilyOfGroup(int code)
+{
+    return code == kAllVeldra ? kVELDRA : kKL;
+}
+
+QString DateParts(const QDateTime &at, bool withTime)
+{
+    Fields parts{N(at.date().day()), N(at.date().month()), N(at.date().year())};
+    if (withTime)
+        parts << N(at.time().hour()) << N(at.time().minute());
+    return rq740ol::RecordSyntax::Join(parts);
+}
+
+} // namespace
+
+QStringList AnswerPlu(SimulatorStore &store, const ReceivedJob &job)
+{
+    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
+    QStringList lines;
+    for (const ReceivedRecord &request : job.records) {
+        const int code = Code(request);
+        const int department = DepartmentOf(code);
+        const auto products = GroupBy<int>(
+            sales,
+            [&](const Sale &s) {
+                return s.department == department && (code != kAll || s.family != kVELDRA)
+                    && (code != kAllVeldra || s.family == kVELDRA);
+            },
+            [](const Sale &s) { return s.plu; });
+        for (const auto &[plu, sums] : products) {
+            const Amount &normal = sums.Price(PriceKind::Normal);
+            const Amount &overridden = sums.Price(PriceKind::Override);
+            lines.append(rq740ol::RecordSyntax::Join(Fields{job.RecordCode(), N(code), N(plu)} + ZAndB(sums)
+                                                     + Fields{N(normal.value), N(normal.quantity), N(sums.all.count),
+                                                              N(0), N(overridden.value), N(overridden.quantity)}));
+        }
+    }
+    return Answered(store, job, lines);
+}
+
+QStringList AnswerPromo(SimulatorStore &store, const ReceivedJob &job)
+{
+    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
+    QStringList lines;
+    for (const ReceivedRecord &request : job.records) {
+        const int code = Code(request);
+        std::map<std::pair<int, int>, std::array<qint64, 4>> promotions;  // (plu, promotion)
+        for (const Sale &s : sales) {
+            if (s.family != kVELDRA || s.promo == 0 || s.department != DepartmentOf(code))
+                continue;
+            auto &sums = promotions[{s.plu, s.promo}];
+            sums[0] += s.value;
+            sums[1] += s.promoReduction;
+            sums[2] += s.weight;
+            sums[3] += s.items;
+        }
+        for (const auto &[key, sums] : promotions) {
+            lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), N(0), N(key.second), N(key.first),
+                                                      N(sums[0]), N(sums[1]), N(sums[2]), N(sums[3])}));
+        }
+    }
+    return Answered(store, job, lines);
+}
+
+QStringList AnswerPluCustomer(SimulatorStore &store, const ReceivedJob &job)
+{
+    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
+    QStringList lines;
+    for (const ReceivedRecord &request : job.records) {
+        const int code = Code(request);
+        const auto products = GroupBy<std::pair<int, int>>(
+            sales, [&](const Sale &s) { return s.family == kT422 && s.department == DepartmentOf(code); },
+            [](const Sale &s) { return std::pair(s.plu, s.customer); });
+        for (const auto &[key, sums] : products)
+            lines.append(rq740ol::RecordSyntax::Join(Fields{job.RecordCode(), N(code), N(key.first), N(key.second)}
+                                                     + ZAndB(sums)));
+    }
+    return Answered(store, job, lines);
+}
+
+QStringList AnswerGrand(SimulatorStore &store, const ReceivedJob &job)
+{
+    const int group = job.department.value_or(kAll);
+    const QString family = FamilyOfGroup(group);
+    const Sums sums =
+        Total(SalesBook(store).Open(OpenTotals::Sales), [&](const Sale &s) { return s.family == family; });
+    Fields fields{job.RecordCode(),        N(group), N(sums.all.value), N(sums.all.count), N(0), N(0), N(0), N(0),
+                  N(sums.counter.value), N(sums.prepacked.value), N(0), N(sums.all.count), N(0), N(0),
+                  N(sums.tax)};
+    for (const qint64 tax : sums.taxByVat)
+        fields.append(N(tax));
+    for (const qint64 value : sums.valueByVat)
+        fields.append(N(value));
+    return Answered(store, job, {rq740ol::RecordSyntax::Join(fields)});
+}
+
+namespace {
+
+// The requests of a header-grouped enquiry, each answered with the sums of
+// the header family's sales whose key is the request's first field.
+QStringList AnswerByCode(SimulatorStore &store, const ReceivedJob &job, int (*key)(const Sale &),
+                         const std::function<Fields(int, const Sums &)> &line)
+{
+    const int group = job.department.value_or(kAll);
+    const QString family = FamilyOfGroup(group);
+    const auto sums = GroupBy<int>(
+        SalesBook(store).Open(OpenTotals::Sales), [&](const Sale &s) { return s.family == family; }, key);
+    QStringList lines;
+    for (const ReceivedRecord &request : job.records) {
+        const auto found = sums.find(Code(request));
+        if (found != sums.end())
+            lines.append(rq740ol::RecordSyntax::Join(Fields{job.RecordCode(), N(group)} + line(found->first, found->second)));
+    }
+    return Answered(store, job, lines);
+}
+
+} // namespace
+
+QStringList AnswerGroup(SimulatorStore &store, const ReceivedJob &job)
+{
+    return AnswerByCode(store, job, [](const Sale &s) { return s.localGroup; }, [](int group, const Sums &s) {
+        return Fields{N(group),           N(s.prepacked.items), N(s.prepacked.weight), N(s.prepacked.value),
+                      N(s.counter.items), N(s.counter.weight),  N(s.counter.value),    N(s.all.value),
+                      N(s.all.items),     N(0),                 N(0)};
+    });
+}
+
+QStringList AnswerOperator(SimulatorStore &store, const ReceivedJob &job)
+{
+    return AnswerByCode(store, job, [](const Sale &s) { return s.operatorCode; }, [](int op, const Sums &s) {
+        const Amount &overridden = s.Price(PriceKind::Override);
+        return Fields{N(op),          N(s.all.value), N(s.all.count), N(0), N(0), N(0), N(0), N(s.counter.value),
+                      N(s.prepacked.value), N(s.prepacked.weight), N(s.prepacked.items), N(0), N(s.all.count), N(0), N(0),
+                      N(overridden.value),  N(overridden.count)};
+    });
+}
+
+QStringList AnswerHourly(SimulatorStore &store, const ReceivedJob &job)
+{
+    return AnswerByCode(store, job, [](const Sale &s) { return s.hour; }, [](int hour, const Sums &s) {
+        return Fields{N(hour), N(s.all.value), N(s.all.count), N(0), N(0), N(0), N(0), N(s.counter.value),
+                      N(s.prepacked.value), N(0), N(s.all.count), N(0), N(0)};
+    });
+}
+
+QStringList AnswerDepartment(SimulatorStore &store, const ReceivedJob &job)
+{
+    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
+    QStringList lines;
+    for (const ReceivedRecord &request : job.records) {
+        const int code = Code(request);
+        // Both families ask for their common products as 900: the key tells them apart.
+        const QString common = code == kAllVeldra || Code(request, 1) == 0 ? kVELDRA : kKL;
+        const Sums sums = Total(sales, [&](const Sale &s) {
+            return s.department == DepartmentOf(code) && (s.family == kKL || s.family == kVELDRA)
+                && (DepartmentOf(code) != 0 || s.family == common);
+        });
+        if (sums.all.count > 0)
+            lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), N(0), N(sums.counter.value),
+                                                      N(sums.prepacked.value), N(sums.all.value),
+                                                      N(sums.all.count)}));
+    }
+    return Answered(store, job, lines);
+}
+
+QStringList AnswerMachine(SimulatorStore &store, const ReceivedJob &job)
+{
+    const bool t422 = job.RecordCode() == QLatin1String("T86");
+    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Machine);
+    QStringList lines;
+    const NetworkDescription *network = store.Network();
+    std::set<int> t422Hosts;  // a T422 request names the host alone, once a machine
+    for (const ReceivedRecord &request : job.records) {
+        const int host = Code(request) - kHostBase;
+        if (t422 && !t422Hosts.insert(host).second)
+            continue;
+        for (const int id : network ? network->ScalesOfHost(host) : std::vector<int>()) {
+            const SimulatedScale *scale = network->Scale(id);
+            if ((scale->family == kT422) != t422 || (!t422 && scale->slot != Code(request, 1)))
+                continue;
+            const Sums sums = Total(sales, [&](const Sale &s) { return s.scale == id; });
+            lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(host + kHostBase), N(scale->slot),
+                                                      N(sums.all.value), N(sums.all.count), N(sums.counter.value),
+                                                      N(sums.prepacked.value), N(sums.all.count), N(sums.all.weight)}));
+        }
+    }
+    return Answered(store, job, lines);
+}
+
+QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
+{
+    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
+    QStringList lines;
+    for (const ReceivedRecord &request : job.records) {
+        const int code = Code(request);
+        Split all, counter, prepacked;
+        for (const Sale &s : sales) {
+            if (s.family != kVELDRA || s.department != DepartmentOf(code))
+                continue;
+            all.Add(s);
+            (s.prepacked ? prepacked : counter).Add(s);
+        }
+        if (all.weighed.count + all.pieces.count == 0)
+            continue;
+        Fields fields{job.RecordCode(), N(code)};
+        for (Amount Split::*kind : {&Split::weighed, &Split::pieces}) {
+            fields << N((all.*kind).value) << N((all.*kind).quantity) << N((counter.*kind).value)
+                   << N((counter.*kind).quantity) << N((prepacked.*kind).value) << N((prepacked.*kind).quantity)
+                   << N(0) << N(0) << N((all.*kind).count) << N(0);
+        }
+        for (int i = 0; i < 10; ++i)
+            fields << N(0);
+        lines.append(rq740ol::RecordSyntax::Join(fields));
+    }
+    return Answered(store, job, lines);
+}
+
+QStringList AnswerCarcass(SimulatorStore &store, const ReceivedJob &job)
+{
+    SalesBook book(store);
+    const std::vector<Sale> sales = book.Open(OpenTotals::Carcass);
+    QStringList lines;
+    std::vector<Sale> cleared;
+    for (const ReceivedRecord &request : job.records) {
+        const int code = Code(request);
+        // The operation: reading KL 1, T422 and VELDRA 0; clearing KL 7, T422 2, VELDRA 6.
+        const int operation = Code(request, 6);
+        const std::map<int, QStringList> families = {{1, {kKL}},   {0, {kT422, kVELDRA}}, {7, {kKL}},
+                                                     {2, {kT422}}, {6, {kVELDRA}}};
+        const auto found = families.find(operation);
+        if (found == families.end())
+            throw StoreError(QStringLiteral("%1, riga %2: operazione %3 sconosciuta")
+                                 .arg(job.commandPath)
+                                 .arg(request.line)
+                                 .arg(operation));
+        const bool clear = operation == 7 || operation == 2 || operation == 6;
+        std::map<QString, std::pair<Sums, QDateTime>> carcasses;
+        for (const Sale &s : sales) {
+            if (s.department != DepartmentOf(code) || !found->second.contains(s.family))
+                continue;
+            if (clear) {
+                cleared.push_back(s);
+                continue;
+            }
+            auto &[sums, last] = carcasses[s.carcass];
+            sums.Add(s);
+            if (!last.isValid() || s.at > last)
+                last = s.at;
+        }
+        for (const auto &[carcass, entry] : carcasses) {
+            const auto &[sums, last] = entry;
+            lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), carcass, N(sums.all.value),
+                                                      N(sums.all.weight), N(sums.all.items), N(sums.all.count)})
+                         + QLatin1Char(',') + DateParts(last, true) + QStringLiteral(",|0|,|0|,")
+                         + DateParts(last.addDays(7), false));
+        }
+    }
+    book.Close(cleared, OpenTotals::Carcass);
+    return Answered(store, job, lines);
+}
+
+QStringList AnswerSearch(SimulatorStore &store, const ReceivedJob &job)
+{
+    // Where each field of the search line comes from in the held product
+    // line (0-based; -1: nothing held), fields 2 to 39.
+    static constexpr std::array<int, 38> kFrom = {38, 0,  -1, 1,  2,  3,  8,  5,  6,  7,  20, 21, 11,
+                                                  13, 18, 19, 14, 15, 24, 25, 16, 17, 22, 23, 26, 27,
+                                                  28, 4,  30, 31, 33, 32, 35, 34, 36, 29, 39, 40};
+    const NetworkDescription *network = store.Network();
+    QStringList lines;
+    int scale = -1;
+    for (const ReceivedRecord &request : job.records) {
+        const bool common = request.code == QLatin1String("09R");
+        if (!common)
+            scale = Code(request);
+        const SimulatedScale *held = network && scale >= 0 ? network->Scale(scale) : nullptr;
+        if (!held)
+            throw StoreError(QStringLiteral("%1, riga %2: bilancia %3 non presente in Network.ctl")
+                                 .arg(job.commandPath)
+                                 .arg(request.line)
+                                 .arg(scale));
+        const bool zt = held->family == QLatin1String("ZT");
+        const int first = Code(request, 1);
+        const int last = Code(request, 2);
+        for (const HeldRow &row :
+             store.Rows(Holder{held->id, QString(), 0}, zt ? QStringLiteral("01Z") : QStringLiteral("01"))) {
+            const QStringList &p = row.fields;
+            const int plu = p.value(0).toInt();
+            if ((p.value(38).toInt() == kAll) != common || plu < first || plu > last)
+                continue;
+            Fields fields{request.code};
+            for (const int from : kFrom)
+                fields.append(from < 0 ? QString() : p.value(from));
+            std::array<QString, 30> cells;
+            cells[0] = p.value(37);
+            cells[10] = p.value(41);
+            for (int i = 0; zt && i < 5; ++i)
+                cells[std::size_t(11 + i)] = p.value(46 + i);
+            for (const QString &cell : cells)
+                fields.append(cell);
+            lines.append(rq740ol::RecordSyntax::Join(fields));
+        }
+    }
+    return Answered(store, job, lines);
+}
+
+QStringList AnswerNothing(SimulatorStore &store, const ReceivedJob &job)
+{
+    ResultFile::Append(store, job, {});
+    return {QStringLiteral("%1: nessuna richiesta").arg(job.commandPath)};
+}
+
+QStringList ClearTotals(SimulatorStore &store, const ReceivedJob &job)
+{
+    const int group = job.department.value_or(kAll);
+    SalesBook book(store);
+    auto covered = [&](const Sale &s) {
+        if (group == kAll)
+            return s.family == kKL;
+        if (group == kAllVeldra)
+            return s.family == kVELDRA;
+        return s.department == group && (s.family == kKL || s.family == kVELDRA);
+    };
+    std::vector<Sale> sales;
+    for (const OpenTotals kind : {OpenTotals::Sales, OpenTotals::Machine}) {
+        std::vector<Sale> open;
+        for (const Sale &s : book.Open(kind)) {
+            if (covered(s))
+                open.push_back(s);
+        }
+        book.Close(open, kind);
+        sales.insert(sales.end(), open.begin(), open.end());
+    }
+    return {QStringLiteral("%1: %2 del gruppo %3, %4 vendite").arg(job.commandPath, RecordName(job)).arg(group).arg(sales.size())};
+}
+
+QStringList ClearMachine(SimulatorStore &store, const ReceivedJob &job)
+{
+    SalesBook book(store);
+    std::set<int> machines;
+    for (const ReceivedRecord &record : job.records)
+        machines.insert(Code(record));
+    std::vector<Sale> open;
+    for (const Sale &s : book.Open(OpenTotals::Machine)) {
+        if (s.family == kT422 && machines.contains(s.scale))
+            open.push_back(s);
+    }
+    book.Close(open, OpenTotals::Machine);
+    return {QStringLiteral("%1: %2, %3 vendite").arg(job.commandPath, RecordName(job)).arg(open.size())};
+}
+
+QStringList ClearPluTotals(SimulatorStore &store, const ReceivedJob &job)
+{
+    SalesBook book(store);
+    const int department = job.department.value_or(0);
+    std::set<int> products;
+    for (const ReceivedRecord &record : job.records)
+        products.insert(Code(record));
+    std::vector<Sale> open;
+    for (const Sale &s : book.Open(OpenTotals::Sales)) {
+        if (s.family == kT422 && s.department == department && products.contains(s.plu))
+            open.push_back(s);
+    }
+    book.Close(open, OpenTotals::Sales);
+    return {QStringLiteral("%1: %2 reparto %3, %4 vendite")
+                .arg(job.commandPath, RecordName(job))
+                .arg(department)
+                .arg(open.size())};
+}
+
+} // namespace vx::TotalRecords

@@ -1,0 +1,45 @@
+#include "rq740ol/networkstatus_99.h"
+
+#include "rq740ol/departmentcode.h"
+#include "rq740ol/error.h"
+#include "rq740ol/rq740environment.h"
+#include "rq740ol/rq740olconstant.h"
+
+namespace rq740ol {
+
+namespace {
+const QString kResultFile = QStringLiteral("Total.099");
+}
+
+NetworkStatus_99::NetworkStatus_99()
+    : m_file(QStringLiteral("Command.099"), QStringLiteral("99"))
+{
+}
+
+void NetworkStatus_99::NewEnquiry(int)
+{
+    CommandFile::WriteJob(m_file.MakeJob(kResultFile), JobListMode::New);
+    const QByteArray header = m_file.HeaderLine();
+    m_file.Create();
+    m_file.Write(header);
+}
+
+void NetworkStatus_99::AddScale(int, int IdHost, int, int)
+{
+    m_file.Write(m_file.RecordLine({QString::number(DepartmentCode::ForMachine(IdHost))}));
+}
+
+void NetworkStatus_99::CheckNetwork()
+{
+    m_file.Close();
+    const QString result =
+        CommandFile::LocalPath(Rq740Environment::ResultFolderName() + QLatin1Char('\\') + kResultFile);
+    if (Rq740olConstant::FileExists(result)) {
+        QFile file(result);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Error(QStringLiteral("Impossibile svuotare \"%1\": %2").arg(result, file.errorString()));
+    }
+    RunDriverAndReadStatus();
+}
+
+} // namespace rq740ol

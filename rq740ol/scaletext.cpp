@@ -1,0 +1,36 @@
+#include "rq740ol/scaletext.h"
+
+namespace rq740ol::ScaleText {
+
+QString LineSeparator()
+{
+    return QStringLiteral("\x1b<R>");
+}
+
+QStringList Lines(QStringView text, QString *rest)
+{
+    const QString separator = LineSeparator();
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype at = text.indexOf(separator); at >= 0; at = text.indexOf(separator, start)) {
+        lines.append(text.mid(start, at - start).toString());
+        start = at + separator.size();
+    }
+    if (rest)
+        *rest = text.mid(start).toString();
+    return lines;
+}
+
+QStringList Cells(QStringView line, qsizetype maxCells)
+{
+    QStringList cells;
+    qsizetype start = 0;
+    for (qsizetype bar = line.indexOf(QLatin1Char('|')); bar >= 0 && cells.size() < maxCells;
+         bar = line.indexOf(QLatin1Char('|'), start)) {
+        cells.append(line.mid(start, bar - start).toString());
+        start = bar + 1;
+    }
+    return cells;
+}
+
+} // namespace rq740ol::ScaleText

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# make-demo.sh DIR: a demo installation of ulvo95 in DIR, ready to start at
+# the login ("Amministratore", empty password, as delivered).
+#
+#   DIR/Ulvo95   the installation folder: programs, libraries, the marker
+#                "Ulvo95Ins.stp", Database/, Report/, Import/, and Rq740/ with
+#                the driver environment files copied at a first start
+#   DIR/Rq740    the driver folder: the stand-in driver Vx_Relay (a scale
+#                simulator) with Vx_Open and Vx_Close, "drivers.def" and the
+#                environment files
+#   DIR/config   the settings (XDG_CONFIG_HOME of the demo), so that the demo
+#                never touches the user's own configuration
+#
+# Builds first (in build/, or ULVO_BUILD_DIR). Run again on an existing DIR, it
+# refreshes the programs and keeps the databases and settings.
+set -euo pipefail
+
+if [ $# -ne 1 ] || [ -z "$1" ]; then
+  echo "Uso: $0 CARTELLA" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${ULVO_BUILD_DIR:-$here/build}
+mkdir -p "$1"
+demo=$(cd "$1" && pwd)
+inst=$demo/Ulvo95
+driver=$demo/Rq740
+config=$demo/config
+
+echo "== Compilazione in $build"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --parallel --target ulvo95 scambo ulvopatch ulvo-mkdb Vx_Relay Vx_Open Vx_Close
+bin=$build/bin
+
+# A program and the project's own shared libraries it loads, beside it.
+install_program() {
+  local program=$1 dest=$2
+  install -m 755 "$bin/$program" "$dest/$program"
+  ldd "$bin/$program" | awk '{print $3}' | while read -r lib; do
+    case "$lib" in
+      "$bin"/*) install -m 644 "$lib" "$dest/" ;;
+    esac
+  done
+}
+
+echo "== Programmi in $inst e driver in $driver"
+mkdir -p "$inst" "$driver"
+install_program ulvo95 "$inst"
+for p in scambo ulvopatch; do
+  install_program "$p" "$inst"
+done
+for p in Vx_Relay Vx_Open Vx_Close; do
+  install_program "$p" "$driver"
+done
+mkdir -p "$inst/Report" "$inst/Import" "$inst/Rq740" "$driver/Com-File" "$driver/Rec-File"
+if [ -d "$here/reports" ]; then
+  find "$here/reports" -maxdepth 1 -type f ! -name CMakeLists.txt -exec install -m 644 {} "$inst/Report/" \;
+fi
+if [ -d "$here/resources/help" ]; then
+  mkdir -p "$inst/Help"
+  cp -R "$here/resources/help/." "$inst/Help/"
+fi
+
+# The driver's environment files: the installation keeps the copy that a
+# first start puts into the driver folder.
+env_files=(general.ctl syscfg.ctl validate.ctl input.tpl output.tpl filedef.ctl T422.LFL T422.REG COLLEZIONE.REG)
+for f in "${env_files[@]}"; do
+  if [ ! -f "$inst/Rq740/$f" ]; then
+    printf '; Ambiente del driver Rq740 (installazione dimostrativa): %s\r\n' "$f" > "$inst/Rq740/$f"
+  fi
+  [ -f "$driver/$f" ] || cp "$inst/Rq740/$f" "$driver/$f"
+done
+if [ ! -f "$driver/drivers.def" ]; then
+  printf '%s\r\n' \
+    '# Modelli di bilancia gestiti dal driver' \
+    '# nome          driver   descrizione' \
+    'NRX314          NRX314   Bilancia KL' \
+    'KL-C            NRX314   Bilancia KL con tastiera C' \
+    'NRT422          NRT422   Confezionatrice T422' \
+    'VEL             VEL      Bilancia SERIE R' \
+    'VEL-R2          VEL      Bilancia SERIE R, seconda serie' > "$driver/drivers.def"
+fi
+
+db=$inst/Database
+if [ ! -f "$db/ScaleApp.mdb" ]; then
+  echo "== Database in $db"
+  "$bin/ulvo-mkdb" "$db"
+  # The demo store: one department per scale family, each served by a
+  # network of simulated scales, with a few products.
+  sqlite3 "$db/Scale.mdb" <<'SQL'
+BEGIN;
+UPDATE Opzioni SET NEGOZIO = 'Negozio dimostrativo', CODNEGOZIO = '001',
+       DesNegozio = '001 - Negozio dimostrativo', CITTA = 'Bologna', PROV = 'BO';
+INSERT INTO Settore (CodSettore, DesSettore, fEdit) VALUES (1, 'Freschi', 0), (2, 'Confezionati', 0);
+INSERT INTO Reparto (CodReparto, DesReparto, CodSettore, CodMesPub, TALON) VALUES
+    (1, 'Macelleria', 1, 0, 0),
+    (2, 'Confezionati', 2, 0, 0),
+    (3, 'Salumeria', 1, 0, 0),
+    (4, 'Ortofrutta', 1, 0, 0);
+INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale, "Transaction", DataSecurity,
+                  TypeRete, IPAdd, IDPort, NODE_ID, fEdit) VALUES
+    (1, 'Banco macelleria', 0, 1, 0, 0, 'TCP', '127.0.0.1', '3001', '1', 0),
+    (2, 'Confezionatrice', 1, 2, 0, 0, 'TCP', '127.0.0.1', '3002', '2', 0),
+    (3, 'Banco salumeria', 2, 3, 0, 0, 'TCP', '127.0.0.1', '3003', '3', 0),
+    (4, 'Banco ortofrutta', 3, 4, 0, 0, 'TCP', '127.0.0.1', '3004', '4', 0);
+INSERT INTO "Rete-Scale" (IdScale, IdHostRete, IdSlave, "master-slave", DesScale, IdReparto_Scale, fReparto) VALUES
+    (1, 1, 1, 1, 'KL 1', 1, 1),
+    (2, 1, 2, 0, 'KL 2', 1, 1),
+    (3, 2, 1, 1, 'T422 1', 1, 1),
+    (4, 3, 1, 1, 'Serie R 1', 1, 1),
+    (5, 3, 2, 0, 'Serie R 2', 1, 1),
+    (6, 4, 1, 1, 'ZT 1', 1, 1);
+INSERT INTO "Rete-Reparto" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (1, 1, 1), (2, 2, 1), (3, 3, 1), (4, 4, 1);
+INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, fAttivo, fEdit) VALUES
+    (1, 1, 'Bistecca di manzo', 'Bistecca', 24.90, 0, 1),
+    (1, 2, 'Macinato scelto', 'Macinato', 12.50, 0, 1),
+    (1, 3, 'Petto di pollo', 'Pollo', 9.80, 0, 1),
+    (2, 1, 'Lasagne alla bolognese', 'Lasagne', 14.00, 0, 1),
+    (2, 2, 'Tortellini', 'Tortellini', 22.00, 0, 1),
+    (3, 1, 'Prosciutto crudo', 'Crudo', 29.90, 0, 1),
+    (3, 2, 'Mortadella', 'Mortadella', 13.90, 0, 1),
+    (3, 3, 'Parmigiano Reggiano', 'Parmigiano', 21.50, 0, 1),
+    (4, 1, 'Mele golden', 'Mele', 2.20, 0, 1),
+    (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, 0, 1);
+COMMIT;
+SQL
+fi
+
+ini=$config/Ulvo95/Ulvo95.ini
+if [ ! -f "$ini" ]; then
+  echo "== Impostazioni in $ini"
+  mkdir -p "$config/Ulvo95"
+  # Values quoted, so that blanks and commas in the folder stay one text.
+  q() { printf '"%s"' "$(printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g')"; }
+  {
+    echo "[Environment]"
+    echo "Ulvo95D=$(q "$inst")"
+    echo "DBApp=$(q "$db/ScaleApp.mdb")"
+    echo "DBDati=$(q "$db/Scale.mdb")"
+    echo "DBMng=$(q "$db/ScaleMng.mdb")"
+    echo "Rq740DriverD=$(q "$driver")"
+    echo "ReportD=$(q "$inst/Report")"
+    echo "ImportD=$(q "$inst/Import")"
+    echo
+    echo "[Profile]"
+    echo "LastLogin=Amministratore"
+  } > "$ini"
+fi
+[ -f "$inst/Ulvo95Ins.stp" ] || printf 'INSTALLED\r\n' > "$inst/Ulvo95Ins.stp"
+
+echo "Installazione dimostrativa pronta in $demo"
+echo "Avvio: XDG_CONFIG_HOME=\"$config\" \"$inst/ulvo95\"   (utente Amministratore, password vuota)"

@@ -1,0 +1,2 @@
+Com-File\Totalcom.107 Rec-File\Total.107 APPEND
+CSV LEADING CMDinHEADER 1

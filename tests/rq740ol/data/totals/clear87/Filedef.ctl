@@ -1,0 +1,2 @@
+Com-File\Totalcom.T87
+CSV LEADING CMDinHEADER 1

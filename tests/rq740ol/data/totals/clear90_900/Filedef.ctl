@@ -1,0 +1,2 @@
+Com-File\Totalcom.090
+CSV LEADING CMDinHEADER 1 2

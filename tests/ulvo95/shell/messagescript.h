@@ -1,0 +1,57 @@
+#pragma once
+// Answers every message box shown while it lives, in order, and records
+// what each one said.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <initializer_list>
+
+namespace ulvotest {
+
+class MessageScript
+{
+public:
+    // Boxes beyond the scripted answers get Yes, or OK when they have no Yes.
+    explicit MessageScript(std::initializer_list<QMessageBox::StandardButton> answers = {})
+        : m_answers(answers)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+
+    QStringList texts;
+    QStringList titles;
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_last)
+            return;
+        m_last = box;
+        texts.append(box->text());
+        titles.append(box->windowTitle());
+        QMessageBox::StandardButton choice = QMessageBox::Yes;
+        if (!m_answers.empty()) {
+            choice = m_answers.front();
+            m_answers.pop_front();
+        }
+        QAbstractButton *button = box->button(choice);
+        if (!button)
+            button = box->button(QMessageBox::Ok);
+        if (button)
+            button->click();
+    }
+
+    std::deque<QMessageBox::StandardButton> m_answers;
+    QPointer<QMessageBox> m_last;
+    QTimer m_timer;
+};
+
+} // namespace ulvotest

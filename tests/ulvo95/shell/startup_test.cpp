@@ -1,0 +1,284 @@
+// The start of ulvo95 from the installation marker to the main window, on a
+// real installation in a temporary folder, with the windows answered by a
+// script.
+#include "testinstallation.h"
+
+#include "platform/settingsstore.h"
+#include "rq740ol/rq740environment.h"
+#include "ulvo95/shell/installmarker.h"
+#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/shell/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace ulvo;
+using ulvotest::TestInstallation;
+
+namespace {
+
+// Records what the start shows and answers its windows.
+class ScriptedUi : public StartupUi
+{
+public:
+    QString askDriverFolder(const QString &proposal) override
+    {
+        asked = proposal;
+        return driverAnswer ? *driverAnswer : proposal;
+    }
+    bool login() override
+    {
+        markerAtLogin = readInstallMarker(installDir);
+        ++logins;
+        if (loginAnswer)
+            shared().gUserLogin = QStringLiteral("Amministratore");
+        return loginAnswer;
+    }
+    void showSplash() override { ++splashes; }
+    void closeSplash() override {}
+    void showMainWindow() override { ++mainWindows; }
+    void alreadyRunning(const QString &text, const QString &title) override
+    {
+        message = text;
+        messageTitle = title;
+    }
+    void startFailed(const QString &text, const QString &title) override
+    {
+        message = text;
+        messageTitle = title;
+    }
+
+    QString installDir;
+    std::optional<QString> driverAnswer;
+    bool loginAnswer = true;
+    std::optional<QString> asked;
+    std::optional<InstallState> markerAtLogin;
+    int logins = 0;
+    int splashes = 0;
+    int mainWindows = 0;
+    QString message;
+    QString messageTitle;
+};
+
+const QString kStartFailed = QStringLiteral(
+    "Impossibile effettuare la partenze del sistema \n Si consiglia di disinstallare e riinstallare il prodotto");
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui.installDir = inst.installDir();
+        shared().gUserLogin.clear();
+    }
+    void TearDown() override
+    {
+        shared().gDatabase.close();
+        shared().gEnvironment.reset();
+    }
+    StartOutcome start()
+    {
+        UlvoStartup startup({inst.installDir(), inst.lockDir()}, ui);
+        return startup.Main();
+    }
+    QByteArray marker() const
+    {
+        QFile f(QDir(inst.installDir()).filePath(QStringLiteral("Ulvo95Ins.stp")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QString setting(const char *key) const
+    {
+        return platform::SettingsStore().value(QStringLiteral("Environment"), QString::fromLatin1(key));
+    }
+
+    TestInstallation inst;
+    ScriptedUi ui;
+};
+
+// The marker decides between a normal start and the first configuration.
+struct MarkerCase
+{
+    const char *name;
+    const char *marker;
+    bool firstConfiguration;
+};
+
+class MarkerTest : public StartupTest, public ::testing::WithParamInterface<MarkerCase>
+{
+};
+
+TEST_P(MarkerTest, DecidesTheFirstConfiguration)
+{
+    inst.writeMarker(GetParam().marker);
+    EXPECT_EQ(start(), StartOutcome::Started);
+    EXPECT_EQ(ui.asked.has_value(), GetParam().firstConfiguration);
+    EXPECT_EQ(ui.logins, 1);
+    EXPECT_EQ(ui.mainWindows, 1);
+    EXPECT_TRUE(ui.message.isEmpty());
+    EXPECT_NE(shared().gEnvironment, nullptr);
+    if (GetParam().firstConfiguration)
+        EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+    else
+        EXPECT_EQ(marker(), QByteArray(GetParam().marker));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, MarkerTest,
+    ::testing::Values(MarkerCase{"installed", "INSTALLED\r\n", false},
+                      MarkerCase{"installedWithMoreItems", "INSTALLED,x\r\n", false},
+                      MarkerCase{"lowerCase", "installed\r\n", true},
+                      MarkerCase{"notInstalled", "NOT_INSTALLED\r\n", true},
+                      MarkerCase{"empty", "", true}),
+    [](const ::testing::TestParamInfo<MarkerCase> &p) { return std::string(p.param.name); });
+
+TEST_F(StartupTest, FirstConfigurationWritesDefaultsRelinksMergesAndMarksBeforeTheLogin)
+{
+    inst.writeMarker("NOT_INSTALLED\r\n");
+    platform::SettingsStore().setValue(QStringLiteral("Environment"), QStringLiteral("ReportD"),
+                                       QStringLiteral("/somewhere/else"));
+    inst.writeDriversDef("# modelli\n\nKL-NUOVA\tNRX314 x\nT422-NUOVA NRT422 x\n");
+    const int modelsBefore = inst.countRows("Services");
+
+    EXPECT_EQ(start(), StartOutcome::Started);
+    // "c:\Rq740" of the defaults is the folder beside the installation.
+    EXPECT_EQ(ui.asked, inst.driverDir());
+    EXPECT_EQ(setting("Rq740DriverD"), inst.driverDir());
+    EXPECT_EQ(setting("Ulvo95D"), inst.installDir());
+    EXPECT_EQ(setting("DBApp"), inst.installDir() + QStringLiteral("/Database/ScaleApp.mdb"));
+    EXPECT_EQ(setting("DBDati"), inst.installDir() + QStringLiteral("/Database/Scale.mdb"));
+    EXPECT_EQ(setting("DBMng"), inst.installDir() + QStringLiteral("/Database/ScaleMng.mdb"));
+    EXPECT_EQ(setting("ReportD"), inst.installDir() + QStringLiteral("/Report"));
+    EXPECT_EQ(setting("ImportD"), inst.installDir() + QStringLiteral("/Import"));
+    EXPECT_EQ(platform::SettingsStore().value(QStringLiteral("Profile"), QStringLiteral("LastLogin")),
+              QStringLiteral("Amministratore"));
+    EXPECT_EQ(ui.markerAtLogin, InstallState::Installed);
+    EXPECT_EQ(inst.countRows("Services"), modelsBefore + 2);
+    // The driver environment was copied at the first start.
+    EXPECT_TRUE(QFile::exists(QDir(inst.driverDir()).filePath(QStringLiteral("general.ctl"))));
+    EXPECT_TRUE(QDir(QDir(inst.driverDir()).filePath(QStringLiteral("Com-File"))).exists());
+}
+
+TEST_F(StartupTest, CancelledLoginAfterFirstConfigurationLeavesInstalled)
+{
+    inst.writeMarker("NOT_INSTALLED\r\n");
+    ui.loginAnswer = false;
+    EXPECT_EQ(start(), StartOutcome::LoginCancelled);
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+    EXPECT_EQ(ui.mainWindows, 0);
+    EXPECT_TRUE(ui.message.isEmpty());
+}
+
+// Each broken piece of the installation fails the start with the one message
+// and asks the next start to configure again.
+struct FailureCase
+{
+    const char *name;
+    std::function<void(TestInstallation &)> breakIt;
+};
+
+class FailureTest : public StartupTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(FailureTest, ShowsTheStartFailureAndMarksNotInstalled)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    GetParam().breakIt(inst);
+    EXPECT_EQ(start(), StartOutcome::Failed);
+    EXPECT_EQ(ui.message, kStartFailed);
+    EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
+    EXPECT_EQ(marker(), QByteArray("NOT_INSTALLED\r\n"));
+    EXPECT_EQ(ui.mainWindows, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Broken, FailureTest,
+    ::testing::Values(
+        FailureCase{"markerMissing", [](TestInstallation &i) { i.removeMarker(); }},
+        FailureCase{"driverOlder", [](TestInstallation &i) { i.writeDriver("ProductVersion=06.07.00.00"); }},
+        FailureCase{"driverMissing", [](TestInstallation &i) { i.removeDriver(); }},
+        FailureCase{"reportFolderMissing", [](TestInstallation &i) { i.removeInstallEntry("Report"); }},
+        FailureCase{"managementDatabaseMissing",
+                    [](TestInstallation &i) { i.removeInstallEntry("Database/ScaleMng.mdb"); }},
+        FailureCase{"dataFileNotADatabase", [](TestInstallation &i) { i.spoilInstallFile("Database/Scale.mdb"); }},
+        FailureCase{"applicationFileNotADatabase",
+                    [](TestInstallation &i) { i.spoilInstallFile("Database/ScaleApp.mdb"); }},
+        FailureCase{"optionsRowMissing", [](TestInstallation &i) { i.execData("DELETE FROM Opzioni"); }}),
+    [](const ::testing::TestParamInfo<FailureCase> &p) { return std::string(p.param.name); });
+
+TEST_F(StartupTest, MarkerMissingIsCreatedNotInstalled)
+{
+    inst.removeMarker();
+    EXPECT_EQ(start(), StartOutcome::Failed);
+    EXPECT_EQ(marker(), QByteArray("NOT_INSTALLED\r\n"));
+    EXPECT_EQ(ui.logins, 0);
+}
+
+TEST_F(StartupTest, DriverNewerThanExpectedStarts)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    inst.writeDriver("ProductVersion=06.09.00.00");
+    EXPECT_EQ(start(), StartOutcome::Started);
+}
+
+TEST_F(StartupTest, FirstStartWindowClosedLeavesTheDriverFolderEmptyAndFails)
+{
+    inst.writeMarker("NOT_INSTALLED\r\n");
+    ui.driverAnswer = QString();
+    EXPECT_EQ(start(), StartOutcome::Failed);
+    EXPECT_EQ(ui.message, kStartFailed);
+    EXPECT_TRUE(setting("Rq740DriverD").isEmpty());
+    EXPECT_EQ(marker(), QByteArray("NOT_INSTALLED\r\n"));
+}
+
+TEST_F(StartupTest, MissingImportFolderIsCreated)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    inst.removeInstallEntry("Import");
+    EXPECT_EQ(start(), StartOutcome::Started);
+    EXPECT_TRUE(QDir(QDir(inst.installDir()).filePath(QStringLiteral("Import"))).exists());
+}
+
+TEST_F(StartupTest, SecondInstanceIsRefusedWhileTheFirstRuns)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    UlvoStartup first({inst.installDir(), inst.lockDir()}, ui);
+    ASSERT_EQ(first.Main(), StartOutcome::Started);
+    ScriptedUi second;
+    second.installDir = inst.installDir();
+    UlvoStartup again({inst.installDir(), inst.lockDir()}, second);
+    EXPECT_EQ(again.Main(), StartOutcome::AlreadyRunning);
+    EXPECT_EQ(second.message, QStringLiteral("Ulvo95 è già attivo"));
+    EXPECT_EQ(second.messageTitle, QStringLiteral("Attenzione"));
+    EXPECT_EQ(second.logins, 0);
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+}
+
+TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    inst.execData("UPDATE Opzioni SET DesNegozio = '001 - Negozio di prova'");
+    EXPECT_EQ(start(), StartOutcome::Started);
+    EXPECT_EQ(shared().gDesNegozio, QStringLiteral("001 - Negozio di prova"));
+    EXPECT_EQ(shared().gUlvo95D, inst.installDir());
+    EXPECT_EQ(shared().gRq740DriverD, inst.driverDir());
+    EXPECT_EQ(rq740ol::Rq740Environment::DriverFolder(), inst.driverDir());
+    EXPECT_FALSE(rq740ol::Rq740Environment::TransColl());
+    EXPECT_EQ(ui.splashes, 1);
+}
+
+TEST_F(StartupTest, ReceiptCollectionFollowsTheOptionAndTheNetworks)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    inst.execData("UPDATE Opzioni SET bCollScon = 1");
+    inst.execData("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, \"Transaction\") VALUES (1, 'Banco', 0, 1)");
+    EXPECT_EQ(start(), StartOutcome::Started);
+    EXPECT_TRUE(rq740ol::Rq740Environment::TransColl());
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The small windows of the start and of long operations: the first-start
+// folder, the login and the wait window.
+#include "modal.h"
+#include "platform/settingsstore.h"
+#include "ulvo95/shell/formwait.h"
+#include "ulvo95/shell/frmdirworkrq740.h"
+#include "ulvo95/shell/frmlogin.h"
+#include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/shell/sharedstate.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace ulvo;
+using ulvotest::answerMessageBox;
+using ulvotest::SeenMessage;
+
+namespace {
+
+TEST(FirstStartFolder, RefusesAFolderThatDoesNotExistAndKeepsTheWindow)
+{
+    QTemporaryDir dir;
+    frmDirWorkRq740 window(dir.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Primo avvio"));
+    EXPECT_EQ(window.lblLabels->text(), QStringLiteral("Directory di installazione di Rq740"));
+    SeenMessage seen;
+    answerMessageBox(seen);
+    window.show();
+    QTest::mouseClick(window.cmdFirst, Qt::LeftButton);
+    EXPECT_EQ(seen.text, QStringLiteral("La directory non esiste, riprovare"));
+    EXPECT_TRUE(window.folder().isEmpty());
+    EXPECT_TRUE(window.isVisible());
+
+    window.txtfield->setText(dir.path());
+    QTest::mouseClick(window.cmdFirst, Qt::LeftButton);
+    EXPECT_EQ(window.folder(), dir.path());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(FirstStartFolder, ClosedByItsCloseBoxGivesNoFolder)
+{
+    QTemporaryDir dir;
+    frmDirWorkRq740 window(dir.path());
+    window.show();
+    window.close();
+    EXPECT_TRUE(window.folder().isEmpty());
+}
+
+class LoginTest : public ::testing::Test
+{
+protected:
+    // Only "Mario" with "segreta" gets in.
+    static bool check(const QString &login, const QString &password)
+    {
+        return login == QLatin1String("Mario") && password == QLatin1String("segreta");
+    }
+    void SetUp() override
+    {
+        platform::SettingsStore().setValue(QStringLiteral("Profile"), QStringLiteral("LastLogin"),
+                                           QStringLiteral("Amministratore"));
+        shared().gUserLogin.clear();
+    }
+    void type(frmLogin &w, const QString &login, const QString &password)
+    {
+        w.txtUserName->setText(login);
+        w.txtPassword->setText(password);
+    }
+};
+
+TEST_F(LoginTest, OpensWithTheLastLoginAndItalianCaptions)
+{
+    frmLogin w(nullptr, &check);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Autorizzazione"));
+    EXPECT_EQ(w.lblLabels[0]->text(), QStringLiteral("Nome utente:"));
+    EXPECT_EQ(w.lblLabels[1]->text(), QStringLiteral("Password:"));
+    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("A&nnulla"));
+    EXPECT_EQ(w.txtUserName->text(), QStringLiteral("Amministratore"));
+    EXPECT_TRUE(w.txtPassword->text().isEmpty());
+    EXPECT_EQ(w.txtPassword->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginTest, FailedAttemptsAreRefusedUntilTheRightPassword)
+{
+    frmLogin w(nullptr, &check);
+    w.show();
+    for (const char *wrong : {"sbagliata", ""}) {
+        type(w, QStringLiteral("Mario"), QString::fromLatin1(wrong));
+        SeenMessage seen;
+        answerMessageBox(seen);
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(seen.text, QStringLiteral("Password non valida, riprova!"));
+        EXPECT_EQ(seen.title, QStringLiteral("Login"));
+        EXPECT_FALSE(w.OK);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.txtPassword->selectedText(), w.txtPassword->text());
+    }
+    type(w, QStringLiteral("Mario"), QStringLiteral("segreta"));
+    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(w.OK);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(shared().gUserLogin, QStringLiteral("Mario"));
+    EXPECT_EQ(platform::SettingsStore().value(QStringLiteral("Profile"), QStringLiteral("LastLogin")),
+              QStringLiteral("Mario"));
+}
+
+TEST_F(LoginTest, CancelAndEscLeaveOkFalseAndTheSettingAlone)
+{
+    frmLogin w(nullptr, &check);
+    w.show();
+    type(w, QStringLiteral("Mario"), QStringLiteral("segreta"));
+    QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+    EXPECT_FALSE(w.OK);
+    EXPECT_FALSE(w.isVisible());
+
+    frmLogin w2(nullptr, &check);
+    w2.show();
+    QTest::keyClick(&w2, Qt::Key_Escape);
+    EXPECT_FALSE(w2.OK);
+    EXPECT_EQ(platform::SettingsStore().value(QStringLiteral("Profile"), QStringLiteral("LastLogin")),
+              QStringLiteral("Amministratore"));
+    EXPECT_TRUE(shared().gUserLogin.isEmpty());
+}
+
+class WaitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { main.show(); }
+    MDIFormMain main;
+};
+
+TEST_F(WaitTest, StartTitlesStopLeaveTheMainWindowEnabled)
+{
+    FormWait wait(&main);
+    wait.StartForm();
+    ASSERT_NE(FormWait::current(), nullptr);
+    EXPECT_EQ(FormWait::current()->windowTitle(), QStringLiteral("Trasferimento in corso..."));
+    EXPECT_FALSE(main.isEnabled());
+    for (const char *title : {"Chiusura giornaliera bilance KL", "Chiusura giornaliera confezionatrici T422",
+                              "Chiusura giornaliera bilance SERIE R"}) {
+        wait.Title(QString::fromUtf8(title));
+        EXPECT_EQ(FormWait::current()->txtTitolo->text(), QString::fromUtf8(title));
+        EXPECT_FALSE(main.isEnabled());
+    }
+    wait.StopForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(FormWait::current(), nullptr);
+}
+
+TEST_F(WaitTest, MessageBoxDuringTheWaitIsAnswered)
+{
+    FormWait wait(&main);
+    wait.StartForm();
+    SeenMessage seen;
+    answerMessageBox(seen);
+    const auto answer = QMessageBox::question(&main, QStringLiteral("Attenzione"),
+                                              QStringLiteral("Tutti i prodotti attivi verranno trasmessi, vuoi continuare?"));
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(answer, QMessageBox::Yes);
+    wait.StopForm();
+    EXPECT_TRUE(main.isEnabled());
+}
+
+TEST_F(WaitTest, ErrorInsideTheOperationNeverLeavesTheMainWindowDisabled)
+{
+    try {
+        FormWait wait(&main);
+        wait.StartForm();
+        wait.Title(QStringLiteral("Reparto 1"));
+        throw std::runtime_error("send failed");
+    } catch (const std::runtime_error &) {
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(FormWait::current(), nullptr);
+}
+
+} // namespace

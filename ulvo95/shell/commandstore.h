@@ -1,0 +1,46 @@
+#pragma once
+// The user-defined commands: a header (code and description) and numbered
+// command lines, run in ascending line number.
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace ulvo {
+
+struct CommandHeader
+{
+    QString code;
+    QString description;
+    QString listText;  // how the command list shows it; tells commands apart
+};
+
+struct CommandLine
+{
+    int number = 0;
+    QString line;  // a full command line: program and arguments
+};
+
+namespace CommandStore {
+
+// Every command in list order.
+QList<CommandHeader> list();
+// The command the list shows with that text.
+std::optional<CommandHeader> findByListText(const QString &listText);
+// The code of the first command, in list order, with that description;
+// empty when none has it.
+QString codeOfDescription(const QString &description);
+QList<CommandLine> lines(const QString &code);
+
+// Adds a header; the code is stored upper-case. A code that exists already
+// is refused by the database. Throws DbError.
+void add(const QString &code, const QString &description);
+// Deletes the command with its lines in one transaction. Throws DbError.
+void remove(const QString &code);
+// Replaces the command's lines and description in one transaction.
+// Throws DbError.
+void save(const QString &code, const QString &description, const QList<CommandLine> &lines);
+
+} // namespace CommandStore
+
+} // namespace ulvo

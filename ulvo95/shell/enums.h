@@ -1,0 +1,108 @@
+#pragma once
+// The enumerations stored in the tables, with the values the system writes
+// and reads. A column holds the enumerator's value (stored()); a value read
+// back is compared through the same enumerators.
+#include <QString>
+
+#include <optional>
+
+namespace ulvo {
+
+template <typename E>
+constexpr int stored(E value)
+{
+    return static_cast<int>(value);
+}
+
+// CodGroupScale of networks, label messages, models and scale groups; All
+// appears only in calls ("every family in use").
+enum class ScaleFamily : int { All = -1, KL = 0, T422 = 1, VELDRA = 2, ZT = 3 };
+
+// Opzioni.ValutaRif.
+enum class CurrencyCode : int { Lire = 0, Euro = 1 };
+
+// Plu.fAttivo.
+enum class PluState : int { Active = 0, ToDelete = 1, NotActive = 2 };
+
+// Plu.fEdit: the whole record to send, or its prices only.
+enum class PluChange : int { Changed = 1, PricesOnly = 2 };
+
+// Plu.fEditSubPlu of T422 weight-range rows.
+enum class SubPluChange : int { Edited = 1, ToDelete = 3 };
+
+// Plu.TipoPromo.
+enum class PromoType : int {
+    None = 0,
+    Price = 1,
+    Discount = 2,
+    FreePieces = 3,
+    FreeWeight = 4,
+    ByPeriod = 5,
+    RegularCustomer = 6,
+};
+
+// Plu.TipoData1 and Plu.TipoData2.
+enum class DateKind : int { Days = 0, Months = 1, Hour = 2, None = 3 };
+
+// Plu."Peso-Confezione".
+enum class SaleUnit : int { ByWeight = 0, Packaged = 1 };
+
+// Plu.PesoCheckMode.
+enum class WeightCheckMode : int {
+    None = 0,
+    RejectInside = 1,
+    RejectOutside = 2,
+    FixedInsideRejectOutside = 3,
+    FixedInsideWeighedOutside = 4,
+};
+
+// Plu.PrintConvSpeed.
+enum class ConveyorSpeed : int { Slow = 0, Medium = 1, Fast = 2 };
+
+// BarCode.TipoBarCode.
+enum class BarCodeType : int { EAN13 = 0, UPC13 = 1, UPC12 = 2, EAN8 = 3 };
+
+// BarCode.TipoStampa.
+enum class BarCodePrintTarget : int { ReceiptAndTalon = 0, Receipt = 1, Talon = 2 };
+
+// Etichetta.CodType, in degrees.
+enum class LabelOrientation : int { Deg0 = 0, Deg90 = 90, Deg180 = 180 };
+
+// CarcassaMsg.TipoCarcassa.
+enum class CarcassTextKind : int {
+    Origin = 1,
+    CuttingReference = 2,
+    SlaughterReference = 3,
+    Category = 7,
+    Breed = 8,
+    Sex = 9,
+};
+
+// Stored in the two flags Reparto.fCarcassa (Non-Preset) and
+// Reparto.fCarcassaOnLine (Preset); a row with both set counts as Preset.
+enum class CarcassMode { None, WithoutPreset, WithPreset };
+CarcassMode carcassMode(bool fCarcassa, bool fCarcassaOnLine);
+struct CarcassFlags
+{
+    bool fCarcassa = false;
+    bool fCarcassaOnLine = false;
+};
+CarcassFlags carcassFlags(CarcassMode mode);
+
+// Rete.TypeRete, stored as "SER", "TCP", "UDP" or "MDM".
+enum class LinkType { Serial, Tcp, Udp, Modem };
+QString linkTypeCode(LinkType type);
+std::optional<LinkType> linkTypeFromCode(const QString &code);
+
+// TipoConf of the import and export configurations, stored as "KL", "T422",
+// "R", "ZT", "RW", and "*" for every family (exports only); the value is the
+// family index.
+enum class ConfigTypeCode : int { All = -1, KL = 0, T422 = 1, R = 2, ZT = 3, RW = 4 };
+QString configTypeText(ConfigTypeCode code);
+// Exact comparison; nullopt for any other text.
+std::optional<ConfigTypeCode> configTypeFromText(const QString &text);
+
+// TipoTot of the import and export configurations.
+enum class TotalsKind : int { Products = 0, Carcasses = 1 };
+
+} // namespace ulvo

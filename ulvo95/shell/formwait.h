@@ -1,0 +1,54 @@
+#pragma once
+// The wait window of long operations: while it is up the main window is
+// disabled and the title line names the step under way.
+//
+//   FormWait wait;            // one object per long operation
+//   wait.StartForm();
+//   wait.Title(...);          // any number of times
+//   wait.StopForm();          // also done by the destructor
+//
+// The destructor stops a running wait, so an exception or an early return
+// inside the operation can never leave the main window disabled.
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+
+namespace ulvo {
+
+class frmWait : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmWait(QWidget *mainWindow);
+
+    QLabel *Image1 = nullptr;
+    QLineEdit *txtTitolo = nullptr;
+};
+
+class FormWait
+{
+public:
+    // mainWindow: the window disabled during the wait; the main window of
+    // the program when none is given.
+    explicit FormWait(QWidget *mainWindow = nullptr);
+    ~FormWait();
+    FormWait(const FormWait &) = delete;
+    FormWait &operator=(const FormWait &) = delete;
+
+    void StartForm();
+    void Title(const QString &sStr);
+    void StopForm();
+
+    bool isRunning() const { return m_started; }
+    // The one wait window of the program, or nullptr when none is up.
+    static frmWait *current();
+
+private:
+    QPointer<QWidget> m_main;
+    QPointer<frmWait> m_window;
+    bool m_started = false;
+};
+
+} // namespace ulvo

@@ -1,0 +1,118 @@
+#include "ulvo95/shell/frmlogin.h"
+
+#include "platform/settingsstore.h"
+#include "platform/units.h"
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/shell/loginstore.h"
+#include "ulvo95/shell/sharedstate.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ulvo {
+
+namespace {
+constexpr int kStrCaption = 490;
+constexpr int kStrUserName = 491;
+constexpr int kStrPassword = 492;
+constexpr int kStrOk = 65428;
+constexpr int kStrCancel = 65427;
+constexpr int kStrWrongPassword = 3910;
+constexpr int kStrLoginTitle = 3911;
+constexpr int kIconProgram = 30004;
+
+const QString kProfile = QStringLiteral("Profile");
+const QString kLastLogin = QStringLiteral("LastLogin");
+} // namespace
+
+frmLogin::frmLogin(QWidget *parent, Check check)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_check(check ? std::move(check) : Check(&LoginStore::checkPassword))
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(LoadResString(kStrCaption));
+    setWindowIcon(ResIcon(kIconProgram));
+    setMinimumSize(platform::twipsToPixels(3750), platform::twipsToPixels(1590));
+
+    lblLabels[0] = new QLabel(LoadResString(kStrUserName) + QLatin1Char(':'), this);
+    lblLabels[0]->setObjectName(QStringLiteral("lblLabels_0"));
+    lblLabels[1] = new QLabel(LoadResString(kStrPassword) + QLatin1Char(':'), this);
+    lblLabels[1]->setObjectName(QStringLiteral("lblLabels_1"));
+    txtUserName = new QLineEdit(platform::SettingsStore().value(kProfile, kLastLogin), this);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    cmdOK = new QPushButton(LoadResString(kStrOk), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(LoadResString(kStrCancel), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    lblLabels[0]->setBuddy(txtUserName);
+    lblLabels[1]->setBuddy(txtPassword);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(lblLabels[0], 0, 0);
+    grid->addWidget(txtUserName, 0, 1);
+    grid->addWidget(lblLabels[1], 1, 0);
+    grid->addWidget(txtPassword, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    if (!txtUserName->text().isEmpty())
+        txtPassword->setFocus();
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+}
+
+void frmLogin::cmdOK_Click()
+{
+    const QString login = txtUserName->text();
+    bool valid = false;
+    // A database error is shown here: nothing may cross the event loop.
+    try {
+        valid = m_check(login, txtPassword->text());
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QCoreApplication::applicationName(), e.message());
+        return;
+    }
+    if (!valid) {
+        QMessageBox box(QMessageBox::NoIcon, LoadResString(kStrLoginTitle), LoadResString(kStrWrongPassword),
+                        QMessageBox::Ok, this);
+        box.exec();
+        txtPassword->setFocus();
+        txtPassword->selectAll();
+        return;
+    }
+    shared().gUserLogin = login;
+    platform::SettingsStore settings;
+    settings.setValue(kProfile, kLastLogin, login);
+    settings.sync();
+    OK = true;
+    accept();
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    OK = false;
+    QDialog::reject();
+}
+
+// Esc and the close box count as Cancel.
+void frmLogin::reject()
+{
+    cmdCancel_Click();
+}
+
+} // namespace ulvo

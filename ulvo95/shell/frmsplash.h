@@ -1,0 +1,14 @@
+#pragma once
+// The picture shown between the login and the main window.
+#include <QWidget>
+
+namespace ulvo {
+
+class frmSplash : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget *parent = nullptr);
+};
+
+} // namespace ulvo

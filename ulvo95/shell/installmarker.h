@@ -1,0 +1,22 @@
+#pragma once
+// The installation marker "Ulvo95Ins.stp" in the installation folder: one line,
+// "INSTALLED" or "NOT_INSTALLED". Any other text asks the next start of ulvo95
+// for the first configuration; a missing file is a broken installation.
+#include <QString>
+
+namespace ulvo {
+
+inline constexpr char kInstallMarkerName[] = "Ulvo95Ins.stp";
+
+enum class InstallState { Missing, Installed, NotInstalled };
+
+// Only the first item of the first line (up to a comma) counts, compared with
+// "INSTALLED" exactly; an empty file asks for the first configuration.
+InstallState readInstallMarker(const QString &installDir);
+
+namespace UlvoMain {
+// Rewrites the marker whole; false when it cannot be written.
+bool WriteInstallMarker(const QString &installDir, bool notInstalled);
+}
+
+} // namespace ulvo

@@ -1,0 +1,635 @@
+#include "ulvo95/shell/mdiformmain.h"
+
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "platform/filenames.h"
+#include "ulvo95/shell/childwindow.h"
+#include "ulvo95/shell/frmsceltareparto.h"
+#include "ulvo95/shell/commandstore.h"
+#include "ulvo95/shell/pluchoice.h"
+#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/shell/userrights.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QStatusBar>
+#include <QUrl>
+
+#include <array>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrCaption = 65407;
+constexpr int kIconMain = 30004;
+constexpr int kStrHelpMissing = 3950;
+constexpr int kStrNoDepartment = 3915;
+constexpr int kUtilitaCommands = 10;
+
+// One line of the menu tree: the item's array and index, its caption (a
+// numbered text; 0 for a separator), the item array of its submenu if it has
+// one, and the child window it opens if any.
+struct MenuItemDef
+{
+    const char *array;
+    int index;
+    int caption;
+    const char *submenu = nullptr;
+    const char *window = nullptr;
+};
+
+struct TopMenuDef
+{
+    int index;       // of mnuMain
+    int caption;
+    const char *items;
+};
+
+constexpr std::array<TopMenuDef, 9> kTopMenus{{
+    {0, 65406, "mnuFile"},
+    {1, 65405, "mnuModifica"},
+    {2, 65404, "mnuArchivio"},
+    {4, 65403, "mnuComunicazione"},
+    {6, 65402, "mnuReport"},
+    {7, 65401, "mnuStrumenti"},
+    {8, 3942, "mnuUtilita"},
+    {9, 65400, "mnuFinestra"},
+    {10, 65399, "mnuHelp"},
+}};
+
+constexpr int kSep = 0;
+
+// In menu order; a submenu's items follow the array of their parent item.
+constexpr MenuItemDef kItems[] = {
+    {"mnuFile", 0, 3920},
+    {"mnuFile", 1, 3921},
+    {"mnuFile", 2, kSep},
+    {"mnuFile", 3, 65353},
+    {"mnuFile", 4, 65352},
+    {"mnuFile", 5, 3922},
+    {"mnuFile", 6, kSep},
+    {"mnuFile", 7, 65398},
+    {"mnuFile", 8, 65397},
+    {"mnuFile", 9, 65396},
+    {"mnuFile", 10, kSep},
+    {"mnuFile", 11, 65395},
+
+    {"mnuModifica", 0, 65394, nullptr, "frmTrova"},
+    {"mnuModifica", 1, 3923, nullptr, "frmCommand"},
+
+    {"mnuArchivio", 0, 65393},
+    {"mnuArchivio", 1, 65392},
+    {"mnuArchivio", 2, kSep},
+    {"mnuArchivio", 3, 65391, nullptr, "frmScontrino"},
+    {"mnuArchivio", 4, 65390, nullptr, "frmEtichetta"},
+    {"mnuArchivio", 5, kSep},
+    {"mnuArchivio", 6, 65389, nullptr, "frmMesEtichetta"},
+    {"mnuArchivio", 7, 65388, nullptr, "frmMesPubblicita"},
+    {"mnuArchivio", 8, kSep},
+    {"mnuArchivio", 9, 65387, "mnuArchivioTabelle"},
+    {"mnuArchivioTabelle", 0, 65383, nullptr, "frmGruppoMerc"},
+    {"mnuArchivioTabelle", 1, 65382, nullptr, "frmIva"},
+    {"mnuArchivioTabelle", 2, 65381, "mnuArchivioTabelleBarCode"},
+    {"mnuArchivioTabelleBarCode", 0, 65376, nullptr, "frmBarCodeEtichetta"},
+    {"mnuArchivioTabelleBarCode", 1, 65375, nullptr, "frmBarCodeScontrino"},
+    {"mnuArchivioTabelle", 3, 65380, nullptr, "frmSconto"},
+    {"mnuArchivioTabelle", 4, 65379, nullptr, "frmTara"},
+    {"mnuArchivioTabelle", 5, 65378, nullptr, "frmPesoFisso"},
+    {"mnuArchivioTabelle", 6, 65377, nullptr, "frmCliente"},
+    {"mnuArchivioTabelle", 7, 3936, nullptr, "frmTimePeriod"},
+    {"mnuArchivio", 10, kSep},
+    {"mnuArchivio", 11, 65386, nullptr, "frmOperatore"},
+    {"mnuArchivio", 12, kSep},
+    {"mnuArchivio", 13, 3924, "mnuArchivioPreset"},
+    {"mnuArchivioPreset", 0, 3925, nullptr, "frmCarcassaOnLine"},
+    {"mnuArchivioPreset", 1, kSep},
+    {"mnuArchivioPreset", 2, 3926, nullptr, "frmCarcassaOLModel"},
+    {"mnuArchivioPreset", 3, 3927, nullptr, "frmCarcassaOLTab"},
+    {"mnuArchivio", 14, 3928, "mnuArchivioTracc"},
+    {"mnuArchivioTracc", 0, 3929, nullptr, "frmCarcassaFormato"},
+    {"mnuArchivioTracc", 1, kSep},
+    {"mnuArchivioTracc", 2, 3930, nullptr, "frmCarcassaOrigine"},
+    {"mnuArchivioTracc", 3, 3931, nullptr, "frmCarcassaMacel"},
+    {"mnuArchivioTracc", 4, 3932, nullptr, "frmCarcassaTaglio"},
+    {"mnuArchivioTracc", 5, 3933, nullptr, "frmCarcassaCategoria"},
+    {"mnuArchivioTracc", 6, 3934, nullptr, "frmCarcassaRazza"},
+    {"mnuArchivioTracc", 7, 3935, nullptr, "frmCarcassaTipo"},
+    {"mnuArchivio", 15, kSep},
+    {"mnuArchivio", 16, 65385, nullptr, "frmSettore"},
+    {"mnuArchivio", 17, 65384, nullptr, "frmReparto"},
+
+    {"mnuComunicazione", 0, 65374},
+    {"mnuComunicazione", 1, kSep},
+    {"mnuComunicazione", 2, 65373},
+    {"mnuComunicazione", 3, 65372, nullptr, "frmAggiornaScale"},
+    {"mnuComunicazione", 4, 3937},
+    {"mnuComunicazione", 5, kSep},
+    {"mnuComunicazione", 6, 65371},
+
+    {"mnuReport", 0, 65370, nullptr, "frmReport"},
+    {"mnuReport", 1, kSep},
+    {"mnuReport", 2, 65369},
+    {"mnuReport", 3, 65368},
+    {"mnuReport", 4, 65367},
+    {"mnuReport", 5, 65366},
+    {"mnuReport", 6, 65365},
+    {"mnuReport", 7, 65364},
+    {"mnuReport", 8, 3938},
+    {"mnuReport", 9, 3939},
+    {"mnuReport", 11, kSep},
+    {"mnuReport", 12, 3940},
+    {"mnuReport", 13, 65363, nullptr, "frmListaArchivi"},
+
+    {"mnuStrumenti", 0, 65362, nullptr, "frmRete"},
+    {"mnuStrumenti", 1, 65361, nullptr, "frmReteReparto"},
+    {"mnuStrumenti", 2, kSep},
+    {"mnuStrumenti", 3, 65360, nullptr, "frmLogTrasm"},
+    {"mnuStrumenti", 4, 3941, nullptr, "frmUsers"},
+    {"mnuStrumenti", 5, kSep},
+    {"mnuStrumenti", 6, 65359, nullptr, "frmOpzioni"},
+
+    // Captions of the command items come from the command list at load.
+    {"mnuUtilita", 0, -1}, {"mnuUtilita", 1, -1}, {"mnuUtilita", 2, -1},
+    {"mnuUtilita", 3, -1}, {"mnuUtilita", 4, -1}, {"mnuUtilita", 5, -1},
+    {"mnuUtilita", 6, -1}, {"mnuUtilita", 7, -1}, {"mnuUtilita", 8, -1},
+    {"mnuUtilita", 9, -1},
+    {"mnuUtilita", 10, kSep},
+    {"mnuUtilita", 11, 3943, nullptr, "frmCommand"},
+
+    {"mnuFinestra", 0, 65358},
+    {"mnuFinestra", 1, 65357},
+    {"mnuFinestra", 2, 65356},
+
+    {"mnuHelp", 0, 65355},
+    {"mnuHelp", 1, kSep},
+    {"mnuHelp", 2, 65354},
+};
+
+QString itemName(const QString &array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(array).arg(index);
+}
+
+// Items that follow the active child window rather than a right.
+bool followsChild(const QString &name)
+{
+    return name == QLatin1String("mnuFile(8)") || name == QLatin1String("mnuFile(9)")
+        || name == QLatin1String("mnuModifica(0)");
+}
+
+// Items whose handler needs the hourglass pointer while it runs.
+bool showsHourglass(const QString &array)
+{
+    return array != QLatin1String("mnuModifica") && array != QLatin1String("mnuUtilita")
+        && array != QLatin1String("mnuHelp");
+}
+
+// The help pages of the installation, opened at their first topic.
+QString helpFilePath()
+{
+    const QString folder = shared().gUlvo95D;
+    return folder.isEmpty() ? QString() : platform::FileNames::resolve(folder, QStringLiteral("Help/index.html"));
+}
+
+// Horizontal: one window above the other, each as wide as the area;
+// vertical: side by side, each as high as the area.
+void tile(QMdiArea *area, Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : area->subWindowList()) {
+        if (!sub->isMinimized() && sub->isVisible())
+            windows.append(sub);
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect r = area->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int h = r.height() / n;
+            windows[i]->setGeometry(0, i * h, r.width(), h);
+        } else {
+            const int w = r.width() / n;
+            windows[i]->setGeometry(i * w, 0, w, r.height());
+        }
+    }
+}
+
+// The hourglass pointer for the length of a menu action.
+class Hourglass
+{
+public:
+    explicit Hourglass(bool on)
+        : m_on(on)
+    {
+        if (m_on)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Hourglass()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    Hourglass(const Hourglass &) = delete;
+    Hourglass &operator=(const Hourglass &) = delete;
+
+private:
+    bool m_on;
+};
+
+QWidget *activeChild(QMdiArea *area)
+{
+    QMdiSubWindow *sub = area->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+} // namespace
+
+MDIFormMain::MDIFormMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MDIFormMain"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_area = new QMdiArea(this);
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    m_area->setBackground(QColor(64, 64, 64));
+    setCentralWidget(m_area);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    buildMenus();
+    connect(m_area, &QMdiArea::subWindowActivated, this, [this] { followActiveChild(); });
+    MainWindowHost::setMainWindow(this);
+}
+
+MDIFormMain::~MDIFormMain()
+{
+    // The children closed while the base window is destroyed must not reach
+    // the menu items, which are gone by then.
+    m_area->disconnect(this);
+    if (MainWindowHost::mainWindow() == this)
+        MainWindowHost::setMainWindow(nullptr);
+}
+
+void MDIFormMain::buildMenus()
+{
+    for (const TopMenuDef &top : kTopMenus) {
+        auto *menu = menuBar()->addMenu(QString());
+        menu->setObjectName(QString::fromLatin1(top.items));
+        menu->menuAction()->setObjectName(itemName(QStringLiteral("mnuMain"), top.index));
+        m_menus.insert(menu->objectName(), menu);
+        m_items.insert(menu->menuAction()->objectName(), menu->menuAction());
+    }
+    for (const MenuItemDef &def : kItems) {
+        const QString array = QString::fromLatin1(def.array);
+        const QString name = itemName(array, def.index);
+        QMenu *owner = m_menus.value(array);
+        Q_ASSERT(owner);
+        QAction *action = nullptr;
+        if (def.submenu) {
+            QMenu *sub = owner->addMenu(QString());
+            sub->setObjectName(QString::fromLatin1(def.submenu));
+            m_menus.insert(sub->objectName(), sub);
+            action = sub->menuAction();
+        } else if (def.caption == kSep) {
+            action = owner->addSeparator();
+        } else {
+            action = owner->addAction(QString());
+            connect(action, &QAction::triggered, this, [this, array, index = def.index] {
+                click(array, index);
+            });
+        }
+        action->setObjectName(name);
+        m_items.insert(name, action);
+        if (def.window)
+            m_itemWindow.insert(name, QString::fromLatin1(def.window));
+    }
+    m_items.value(QStringLiteral("mnuFile(9)"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    m_items.value(QStringLiteral("mnuModifica(0)"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(m_menus.value(QStringLiteral("mnuUtilita")), &QMenu::aboutToShow, this,
+            [this] { fillWindowList(); });
+
+    // Actions the main window carries out itself.
+    m_commands.insert(QStringLiteral("mnuFile(7)"), [this] {
+        QPageSetupDialog dialog(&printer(), this);
+        dialog.exec();
+    });
+    m_commands.insert(QStringLiteral("mnuFile(8)"), [this] { printActive(0); });
+    m_commands.insert(QStringLiteral("mnuFile(9)"), [this] { printActive(1); });
+    m_commands.insert(QStringLiteral("mnuFile(11)"), [this] { close(); });
+    m_commands.insert(QStringLiteral("mnuArchivio(0)"), [this] { OpenPluForm(0); });
+    m_commands.insert(QStringLiteral("mnuArchivio(1)"), [this] { OpenPluForm(1); });
+    m_commands.insert(QStringLiteral("mnuFinestra(0)"), [this] { tile(m_area, Qt::Horizontal); });
+    m_commands.insert(QStringLiteral("mnuFinestra(1)"), [this] { tile(m_area, Qt::Vertical); });
+    m_commands.insert(QStringLiteral("mnuFinestra(2)"), [this] { m_area->cascadeSubWindows(); });
+    m_commands.insert(QStringLiteral("mnuHelp(0)"), [this] { openHelp(); });
+    m_factories.insert(QStringLiteral("frmSceltaReparto"), [this] { return new frmSceltaReparto(this); });
+}
+
+QAction *MDIFormMain::menuItem(const QString &name) const
+{
+    return m_items.value(name);
+}
+
+QStringList MDIFormMain::menuItemNames() const
+{
+    return m_items.keys();
+}
+
+void MDIFormMain::Form_Load()
+{
+    InitMenu();
+    SetUserRights();
+    UlvoMain::LoadFormPos(this);
+}
+
+void MDIFormMain::InitMenu()
+{
+    setWindowTitle(LoadResString(kStrCaption));
+    setWindowIcon(ResIcon(kIconMain));
+    for (const TopMenuDef &top : kTopMenus)
+        m_items.value(itemName(QStringLiteral("mnuMain"), top.index))->setText(LoadResString(top.caption));
+    for (const MenuItemDef &def : kItems) {
+        if (def.caption > 0)
+            m_items.value(itemName(QString::fromLatin1(def.array), def.index))->setText(LoadResString(def.caption));
+    }
+
+    // The "Utilità" menu lists the first ten user-defined commands.
+    for (int i = 0; i < kUtilitaCommands; ++i)
+        m_items.value(itemName(QStringLiteral("mnuUtilita"), i))->setVisible(false);
+    m_items.value(QStringLiteral("mnuMain(8)"))->setVisible(false);
+    const QList<CommandHeader> commands = CommandStore::list();
+    m_commandCount = int(commands.size());
+    if (!commands.isEmpty()) {
+        m_items.value(QStringLiteral("mnuMain(8)"))->setVisible(true);
+        for (int i = 0; i < std::min<int>(m_commandCount, kUtilitaCommands); ++i) {
+            QAction *item = m_items.value(itemName(QStringLiteral("mnuUtilita"), i));
+            item->setText(commands.at(i).description);
+            item->setVisible(true);
+        }
+    }
+    const bool more = m_commandCount > kUtilitaCommands;
+    m_items.value(QStringLiteral("mnuUtilita(10)"))->setVisible(more);
+    m_items.value(QStringLiteral("mnuUtilita(11)"))->setVisible(more);
+
+    UlvoMain::SetMainCaption(this);
+    UlvoMain::SetHideButton(this);
+    applyEnabled();
+}
+
+void MDIFormMain::SetUserRights()
+{
+    const QString login = shared().gUserLogin;
+    for (const GovernedItem &g : governedMenuItems())
+        m_rights.insert(QString::fromLatin1(g.item), UserHasFunction(login, QString::fromLatin1(g.key)));
+    applyEnabled();
+}
+
+bool MDIFormMain::UserHasFunction(const QString &login, const QString &key) const
+{
+    return UserRights::UserHasFunction(login, key);
+}
+
+void MDIFormMain::setWindowFactory(const QString &windowName, WindowFactory factory)
+{
+    m_factories.insert(windowName, std::move(factory));
+    applyEnabled();
+}
+
+void MDIFormMain::setCommand(const QString &itemName, Command command)
+{
+    m_commands.insert(itemName, std::move(command));
+    applyEnabled();
+}
+
+void MDIFormMain::setCommandRunner(CommandRunner runner)
+{
+    m_commandRunner = std::move(runner);
+    applyEnabled();
+}
+
+bool MDIFormMain::isAvailable(const QString &name) const
+{
+    if (m_commands.contains(name))
+        return true;
+    if (const auto window = m_itemWindow.constFind(name); window != m_itemWindow.cend())
+        return m_factories.contains(*window);
+    if (name.startsWith(QLatin1String("mnuUtilita(")))
+        return bool(m_commandRunner);
+    // Menus and submenus are always there; the rights decide.
+    if (QAction *action = m_items.value(name))
+        return action->menu() != nullptr;
+    return false;
+}
+
+void MDIFormMain::applyEnabled()
+{
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const QString &name = it.key();
+        QAction *action = it.value();
+        if (action->isSeparator() || followsChild(name))
+            continue;
+        const auto right = m_rights.constFind(name);
+        const bool allowed = right == m_rights.cend() || *right;
+        action->setEnabled(allowed && isAvailable(name));
+    }
+    followActiveChild();
+}
+
+void MDIFormMain::followActiveChild()
+{
+    QWidget *child = activeChild(m_area);
+    const bool canPrint = dynamic_cast<PrintableChild *>(child) != nullptr;
+    auto *findable = dynamic_cast<FindableChild *>(child);
+    m_items.value(QStringLiteral("mnuFile(8)"))->setEnabled(canPrint);
+    m_items.value(QStringLiteral("mnuFile(9)"))->setEnabled(canPrint);
+    m_items.value(QStringLiteral("mnuModifica(0)"))
+        ->setEnabled(findable && findable->cFindPar() && isAvailable(QStringLiteral("mnuModifica(0)")));
+}
+
+QWidget *MDIFormMain::childWindow(const QString &windowName) const
+{
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (sub->widget() && sub->widget()->objectName() == windowName)
+            return sub->widget();
+    }
+    return nullptr;
+}
+
+QWidget *MDIFormMain::showChild(const QString &windowName)
+{
+    if (QWidget *open = childWindow(windowName)) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget());
+        if (sub) {
+            sub->showNormal();
+            m_area->setActiveSubWindow(sub);
+        }
+        return open;
+    }
+    const auto factory = m_factories.constFind(windowName);
+    if (factory == m_factories.cend())
+        return nullptr;
+    QWidget *window = (*factory)();
+    if (!window)
+        return nullptr;
+    window->setObjectName(windowName);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    m_area->setActiveSubWindow(sub);
+    return window;
+}
+
+void MDIFormMain::click(const QString &array, int index)
+{
+    const QString name = itemName(array, index);
+    if (!m_items.contains(name))
+        return;
+    QString failure;
+    {
+        const Hourglass hourglass(showsHourglass(array));
+        // No error of a menu action may cross the event loop.
+        try {
+            runItem(name);
+        } catch (const DbError &e) {
+            failure = e.message();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!failure.isEmpty())
+        QMessageBox::critical(this, QCoreApplication::applicationName(), failure);
+}
+
+void MDIFormMain::runItem(const QString &name)
+{
+    QAction *action = m_items.value(name);
+    if (!action || !action->isEnabled())
+        return;
+    if (const auto command = m_commands.constFind(name); command != m_commands.cend()) {
+        (*command)();
+        return;
+    }
+    if (const auto window = m_itemWindow.constFind(name); window != m_itemWindow.cend()) {
+        showChild(*window);
+        return;
+    }
+    if (name.startsWith(QLatin1String("mnuUtilita(")) && m_commandRunner)
+        m_commandRunner(action->text());
+}
+
+void MDIFormMain::mnuFile_Click(int index) { click(QStringLiteral("mnuFile"), index); }
+void MDIFormMain::mnuModifica_Click(int index) { click(QStringLiteral("mnuModifica"), index); }
+void MDIFormMain::mnuArchivio_Click(int index) { click(QStringLiteral("mnuArchivio"), index); }
+void MDIFormMain::mnuArchivioTabelle_Click(int index) { click(QStringLiteral("mnuArchivioTabelle"), index); }
+void MDIFormMain::mnuArchivioTabelleBarCode_Click(int index) { click(QStringLiteral("mnuArchivioTabelleBarCode"), index); }
+void MDIFormMain::mnuArchivioPreset_Click(int index) { click(QStringLiteral("mnuArchivioPreset"), index); }
+void MDIFormMain::mnuArchivioTracc_Click(int index) { click(QStringLiteral("mnuArchivioTracc"), index); }
+void MDIFormMain::mnuComunicazione_Click(int index) { click(QStringLiteral("mnuComunicazione"), index); }
+void MDIFormMain::mnuReport_Click(int index) { click(QStringLiteral("mnuReport"), index); }
+void MDIFormMain::mnuStrumenti_Click(int index) { click(QStringLiteral("mnuStrumenti"), index); }
+void MDIFormMain::mnuUtilita_Click(int index) { click(QStringLiteral("mnuUtilita"), index); }
+void MDIFormMain::mnuFinestra_Click(int index) { click(QStringLiteral("mnuFinestra"), index); }
+void MDIFormMain::mnuHelp_Click(int index) { click(QStringLiteral("mnuHelp"), index); }
+
+void MDIFormMain::fillWindowList()
+{
+    QMenu *menu = m_menus.value(QStringLiteral("mnuUtilita"));
+    for (QAction *a : std::as_const(m_windowList)) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowList.clear();
+    const QList<QMdiSubWindow *> subs = m_area->subWindowList();
+    if (subs.isEmpty())
+        return;
+    m_windowList.append(menu->addSeparator());
+    int n = 0;
+    for (QMdiSubWindow *sub : subs) {
+        QAction *a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == m_area->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                m_area->setActiveSubWindow(sub);
+        });
+        m_windowList.append(a);
+    }
+}
+
+void MDIFormMain::printActive(int destination)
+{
+    if (auto *child = dynamic_cast<PrintableChild *>(activeChild(m_area)))
+        child->Stampa(destination);
+}
+
+void MDIFormMain::OpenPluForm(int kind)
+{
+    if (kind == 0) {
+        shared().gCodReparto = 0;
+        showChild(PluChoice::editorWindow(0));
+        return;
+    }
+    if (kind != 1)
+        return;
+    const QList<PluDepartment> departments = PluChoice::departments();
+    if (departments.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                        LoadResString(kStrNoDepartment), QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    if (departments.size() == 1) {
+        shared().gCodReparto = departments.first().code;
+        const QString editor = PluChoice::editorWindow(departments.first().family);
+        if (!editor.isEmpty())
+            showChild(editor);
+        return;
+    }
+    showChild(QStringLiteral("frmSceltaReparto"));
+}
+
+void MDIFormMain::openHelp()
+{
+    const QString path = helpFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        QMessageBox::information(this, QCoreApplication::applicationName(), LoadResString(kStrHelpMissing));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MDIFormMain::closeEvent(QCloseEvent *event)
+{
+    UlvoMain::SaveFormPos(this);
+    // Each child closes through its own handling; one that refuses keeps the
+    // program open.
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    // The program ends with its main window, whatever else is still open.
+    QCoreApplication::quit();
+}
+
+QPrinter &MDIFormMain::printer()
+{
+    static QPrinter shared;
+    return shared;
+}
+
+} // namespace ulvo

@@ -1,0 +1,109 @@
+#pragma once
+// The main window of ulvo95: the frame of every editor and report window and
+// the place every user action starts from.
+//
+// Every menu item is a QAction whose object name is its control name, array
+// and index ("mnuFile(3)"); a submenu's menu action carries its item's name
+// and the QMenu the name of its item array ("mnuArchivioTabelle"). These names
+// are also the keys of the user rights, so an item keeps its name for good.
+//
+// An item is enabled when the logged-in user holds its right (if a right
+// governs it) and when what it opens exists in this build: an item whose
+// window or action comes with a later part of the program stays disabled
+// until that part registers it (setWindowFactory, setCommand).
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QStringList>
+
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace ulvo {
+
+class MDIFormMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Creates a child window; it becomes a single-instance child of the main window.
+    using WindowFactory = std::function<QWidget *()>;
+    // Runs an action of a menu item.
+    using Command = std::function<void()>;
+    // Runs a user-defined command by its description.
+    using CommandRunner = std::function<void(const QString &description)>;
+
+    explicit MDIFormMain(QWidget *parent = nullptr);
+    ~MDIFormMain() override;
+
+    // Load: InitMenu, SetUserRights, the stored geometry.
+    void Form_Load();
+    void InitMenu();
+    void SetUserRights();
+    bool UserHasFunction(const QString &login, const QString &key) const;
+
+    // 0 the common products, 1 the products of a department.
+    void OpenPluForm(int kind);
+
+    // The menu item (or submenu item) with that control name; nullptr when none.
+    QAction *menuItem(const QString &name) const;
+    QStringList menuItemNames() const;
+
+    void setWindowFactory(const QString &windowName, WindowFactory factory);
+    void setCommand(const QString &itemName, Command command);
+    void setCommandRunner(CommandRunner runner);
+
+    // Shows the child window of that name: brought forward when it is open,
+    // else created. nullptr when this build has no such window.
+    QWidget *showChild(const QString &windowName);
+    QWidget *childWindow(const QString &windowName) const;
+    QMdiArea *mdiArea() const { return m_area; }
+
+    // The printer chosen with "Imposta pagine...", used by the prints.
+    static QPrinter &printer();
+
+    // Click handlers of the menu arrays; an index not in the menu does nothing.
+    void mnuFile_Click(int index);
+    void mnuModifica_Click(int index);
+    void mnuArchivio_Click(int index);
+    void mnuArchivioTabelle_Click(int index);
+    void mnuArchivioTabelleBarCode_Click(int index);
+    void mnuArchivioPreset_Click(int index);
+    void mnuArchivioTracc_Click(int index);
+    void mnuComunicazione_Click(int index);
+    void mnuReport_Click(int index);
+    void mnuStrumenti_Click(int index);
+    void mnuUtilita_Click(int index);
+    void mnuFinestra_Click(int index);
+    void mnuHelp_Click(int index);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void click(const QString &array, int index);
+    void runItem(const QString &name);
+    bool isAvailable(const QString &name) const;
+    void applyEnabled();
+    void followActiveChild();
+    void fillWindowList();
+    void printActive(int destination);
+    void openHelp();
+
+    QMdiArea *m_area = nullptr;
+    QHash<QString, QAction *> m_items;
+    QHash<QString, QMenu *> m_menus;             // item array name -> its menu
+    QHash<QString, QString> m_itemWindow;        // item name -> window it opens
+    QHash<QString, WindowFactory> m_factories;   // window name -> factory
+    QHash<QString, Command> m_commands;          // item name -> action
+    QHash<QString, bool> m_rights;               // governed item -> right held
+    CommandRunner m_commandRunner;
+    QList<QAction *> m_windowList;
+    int m_commandCount = 0;
+};
+
+} // namespace ulvo

@@ -1,0 +1,14 @@
+#pragma once
+// User passwords are kept as salted Argon2id hashes, never as they were typed.
+#include <QString>
+
+namespace ulvo {
+
+// A new hash of password, with a salt of its own; throws std::runtime_error
+// when the hash cannot be computed (memory).
+QString HashPassword(const QString &password);
+// True when password is the one hashed in hash; false for a text that is not
+// a hash.
+bool VerifyPassword(const QString &hash, const QString &password);
+
+} // namespace ulvo

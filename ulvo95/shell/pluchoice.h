@@ -1,0 +1,24 @@
+#pragma once
+// Which product editor shows which department: the departments offered to
+// the product editors and the editor of each scale family.
+#include <QList>
+#include <QString>
+
+namespace ulvo {
+
+struct PluDepartment
+{
+    int code = 0;       // CodReparto
+    QString name;       // DesReparto
+    int family = -1;    // CodGroupScale
+};
+
+namespace PluChoice {
+// The store departments other than the common products (department 0), in
+// the order of the lookup list.
+QList<PluDepartment> departments();
+// The product editor window of a scale family; "" for an unknown family.
+QString editorWindow(int family);
+}
+
+} // namespace ulvo

@@ -1,0 +1,25 @@
+#pragma once
+// Helpers of the shell's windows: message boxes, input boxes switched on
+// and off, unloading.
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace ulvo::ShellWindows {
+
+// A message with an OK button; an empty title gives the program's name.
+void ShowMessage(QWidget *parent, const QString &text, const QString &title = QString());
+// A question with Yes and No; true for Yes.
+bool AskYesNo(QWidget *parent, const QString &text, const QString &title = QString());
+
+// Enabled: the box can be typed into. Disabled: it is emptied, locked and
+// greyed with the menu colour. The label, if any, follows.
+void EnableField(QLineEdit *field, QLabel *label, bool enabled);
+
+// Closes window, through its frame when it sits in the main window's client
+// area so that no empty frame is left behind; false when the close was refused.
+bool UnloadWindow(QWidget *window);
+
+} // namespace ulvo::ShellWindows

@@ -1,0 +1,201 @@
+#include "ulvo95/shell/startup.h"
+
+#include "platform/filenames.h"
+#include "platform/settingsstore.h"
+#include "resources/strings/stringtable.h"
+#include "rq740ol/rq740environment.h"
+#include "rq740ol/rq740olconstant.h"
+#include "ulvo95/shell/driverversion.h"
+#include "ulvo95/shell/installmarker.h"
+#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/shell/transcoll.h"
+#include "ulvo95/shell/ulvoconstant.h"
+#include "ulvo95/shell/ulvomain.h"
+#include "ulvo95/shell/userrights.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <exception>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrStartFailed = 65522;
+constexpr int kStrAttention = 65523;
+constexpr int kStrAlreadyRunning = 3904;
+constexpr int kStrReportD = 65532;
+constexpr int kStrDBDati = 65533;
+constexpr int kStrDBApp = 65534;
+constexpr int kStrRq740 = 65535;
+
+const QString kEnvironment = QStringLiteral("Environment");
+const QString kProfile = QStringLiteral("Profile");
+const QString kUlvo95D = QStringLiteral("Ulvo95D");
+const QString kDBApp = QStringLiteral("DBApp");
+const QString kDBDati = QStringLiteral("DBDati");
+const QString kDBMng = QStringLiteral("DBMng");
+const QString kRq740DriverD = QStringLiteral("Rq740DriverD");
+const QString kReportD = QStringLiteral("ReportD");
+const QString kImportD = QStringLiteral("ImportD");
+const QString kLastLogin = QStringLiteral("LastLogin");
+
+// Fixed names of the program, not numbered texts.
+const QString kDBMngName = QStringLiteral("\\Database\\ScaleMng.mdb");
+const QString kImportName = QStringLiteral("\\Import");
+const QString kLockName = QStringLiteral("Ulvo95.lock");
+
+bool namesSomething(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+UlvoStartup::UlvoStartup(StartupFolders folders, StartupUi &ui)
+    : m_folders(std::move(folders))
+    , m_ui(ui)
+{
+    m_folders.installDir = QDir::cleanPath(QDir(m_folders.installDir.trimmed()).absolutePath());
+}
+
+UlvoStartup::~UlvoStartup() = default;
+
+bool UlvoStartup::takeInstanceLock()
+{
+    QDir().mkpath(m_folders.lockDir);
+    m_lock = std::make_unique<QLockFile>(QDir(m_folders.lockDir).filePath(kLockName));
+    // A lock left by a program that no longer runs is taken over.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    m_lock.reset();
+    return false;
+}
+
+QString UlvoStartup::defaultDriverFolder() const
+{
+    // "c:" of the Windows default stands for the folder above the installation.
+    const QString drive = QFileInfo(m_folders.installDir).absolutePath();
+    return platform::FileNames::join(drive, LoadResString(kStrRq740));
+}
+
+void UlvoStartup::writeDefaults()
+{
+    const QString dir = m_folders.installDir;
+    platform::SettingsStore settings;
+    settings.setValue(kEnvironment, kUlvo95D, dir);
+    settings.setValue(kEnvironment, kDBApp, platform::FileNames::join(dir, LoadResString(kStrDBApp)));
+    settings.setValue(kEnvironment, kDBDati, platform::FileNames::join(dir, LoadResString(kStrDBDati)));
+    settings.setValue(kEnvironment, kDBMng, platform::FileNames::join(dir, kDBMngName));
+    settings.setValue(kEnvironment, kReportD, platform::FileNames::join(dir, LoadResString(kStrReportD)));
+    settings.setValue(kEnvironment, kRq740DriverD, defaultDriverFolder());
+    settings.setValue(kEnvironment, kImportD, platform::FileNames::join(dir, kImportName));
+    settings.setValue(kProfile, kLastLogin, QString::fromLatin1(kAdministrator));
+    settings.sync();
+}
+
+bool UlvoStartup::CheckInstall(bool &first)
+{
+    first = false;
+    switch (readInstallMarker(m_folders.installDir)) {
+    case InstallState::Missing:
+        return false;
+    case InstallState::Installed:
+        return true;
+    case InstallState::NotInstalled:
+        break;
+    }
+    writeDefaults();
+    first = true;
+    return true;
+}
+
+bool UlvoStartup::LoadSettings()
+{
+    platform::SettingsStore settings;
+    SharedState &s = shared();
+    const std::pair<const QString *, QString *> keys[] = {
+        {&kUlvo95D, &s.gUlvo95D}, {&kDBApp, &s.gDBApp}, {&kDBDati, &s.gDBDati},
+        {&kDBMng, &s.gDBMng}, {&kRq740DriverD, &s.gRq740DriverD}, {&kReportD, &s.gReportD},
+    };
+    for (const auto &[key, global] : keys) {
+        const QString value = settings.value(kEnvironment, *key);
+        if (!namesSomething(value))
+            return false;
+        *global = value;
+    }
+    const QString importD = settings.value(kEnvironment, kImportD);
+    if (!namesSomething(importD))
+        QDir().mkpath(importD);
+    // The driver program is named without the Windows suffix here; its name
+    // is looked up without regard to letter case like every driver file.
+    const QString driver = platform::FileNames::resolve(s.gRq740DriverD, QString::fromLatin1(rq740ol::kDriverProgram));
+    return UlvoConstant::CheckDriverVersion(driver) != UlvoConstant::DriverOlder;
+}
+
+StartOutcome UlvoStartup::fail()
+{
+    m_ui.startFailed(LoadResString(kStrStartFailed), LoadResString(kStrAttention));
+    UlvoMain::WriteInstallMarker(m_folders.installDir, true);
+    return StartOutcome::Failed;
+}
+
+StartOutcome UlvoStartup::Main()
+{
+    if (!takeInstanceLock()) {
+        m_ui.alreadyRunning(LoadResString(kStrAlreadyRunning), LoadResString(kStrAttention));
+        return StartOutcome::AlreadyRunning;
+    }
+
+    // A database that exists but does not open, a missing options row or a
+    // driver folder that cannot be prepared ends the start like any other
+    // failed check, never with an error escaping the start.
+    try {
+        bool first = false;
+        const bool markerRead = CheckInstall(first);
+        if (!markerRead)
+            return fail();
+
+        SharedState &s = shared();
+        if (first) {
+            s.gRq740DriverD = m_ui.askDriverFolder(defaultDriverFolder());
+            platform::SettingsStore settings;
+            settings.setValue(kEnvironment, kRq740DriverD, s.gRq740DriverD);
+            settings.sync();
+        }
+
+        if (!LoadSettings())
+            return fail();
+        s.gDatabase.open(s.gDBApp, s.gDBDati);
+        if (first) {
+            const bool relinked = UlvoMain::RelinkTables(s.gDatabase, s.gDBDati);
+            UlvoMain::ImportDrivers();
+            if (!relinked)
+                return fail();
+            UlvoMain::WriteInstallMarker(m_folders.installDir, false);
+        }
+
+        if (!m_ui.login())
+            return StartOutcome::LoginCancelled;
+
+        m_ui.showSplash();
+        s.gDesNegozio = UlvoConstant::LoadOpzioni();
+        auto environment = std::make_unique<rq740ol::Rq740Environment>();
+        environment->SetEnvironment(s.gRq740DriverD, s.gUlvo95D);
+        environment->ExecEnvironment(first);
+        rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
+        s.gEnvironment = std::move(environment);
+        m_ui.showMainWindow();
+        m_ui.closeSplash();
+        return StartOutcome::Started;
+    } catch (const std::exception &e) {
+        qWarning("Start of ulvo95 failed: %s", e.what());
+        m_ui.closeSplash();
+        return fail();
+    }
+}
+
+} // namespace ulvo

@@ -1,0 +1,130 @@
+#include "ulvo95/shell/userstore.h"
+
+#include "ulvo95/shell/dbtransaction.h"
+#include "ulvo95/shell/passwordhash.h"
+#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/shell/userrights.h"
+
+namespace ulvo {
+
+namespace {
+
+const QString kUsers = QStringLiteral("qryFrmUtenteIn");
+const QString kFunctions = QStringLiteral("qryFrmUtente_Function");
+const QString kUserFunctions = QStringLiteral("qryFrmUtente_UserFunction");
+const QString kDelUserFunctions = QStringLiteral("qryFrmUtente_DelUserFunction");
+const QString kAddUserFunction = QStringLiteral("qryFrmUtente_AddUserFunction");
+const QString kAddUser = QStringLiteral("qryFrmUtente_AddUser");
+const QString kUpdUser = QStringLiteral("qryFrmUtente_UpdUser");
+const QString kUpdPassword = QStringLiteral("qryFrmUtente_UpdPassword");
+const QString kDelUser = QStringLiteral("qryFrmUtente_DelUser");
+
+Database &db()
+{
+    return shared().gDatabase;
+}
+
+void deleteFunctions(const QString &login)
+{
+    QSqlQuery q = db().prepare(kDelUserFunctions);
+    q.bindValue(QStringLiteral(":P_Login"), login);
+    Database::exec(q, kDelUserFunctions);
+}
+
+void writeFunctions(const QString &login, const QList<int> &codes)
+{
+    if (UserStore::isAdministrator(login))
+        return;
+    deleteFunctions(login);
+    QSqlQuery q = db().prepare(kAddUserFunction);
+    for (const int code : codes) {
+        q.bindValue(QStringLiteral(":P_Login"), login);
+        q.bindValue(QStringLiteral(":P_Function"), code);
+        Database::exec(q, kAddUserFunction);
+    }
+}
+
+} // namespace
+
+bool UserStore::isAdministrator(const QString &login)
+{
+    return login == QLatin1String(kAdministrator);
+}
+
+QList<UserRow> UserStore::users()
+{
+    QSqlQuery q = db().prepare(kUsers);
+    Database::exec(q, kUsers);
+    QList<UserRow> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString()});
+    return rows;
+}
+
+QList<FunctionRow> UserStore::functions()
+{
+    QSqlQuery q = db().prepare(kFunctions);
+    Database::exec(q, kFunctions);
+    QList<FunctionRow> rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString()});
+    return rows;
+}
+
+QList<int> UserStore::userFunctions(const QString &login)
+{
+    QList<int> codes;
+    if (isAdministrator(login)) {
+        for (const FunctionRow &f : functions())
+            codes.append(f.code);
+        return codes;
+    }
+    QSqlQuery q = db().prepare(kUserFunctions);
+    q.bindValue(QStringLiteral(":P_UserLogin"), login);
+    Database::exec(q, kUserFunctions);
+    while (q.next())
+        codes.append(q.value(0).toInt());
+    return codes;
+}
+
+void UserStore::save(const UserEdit &user, bool isNew)
+{
+    // Hashing takes a moment and may fail: done before anything is written.
+    std::optional<QString> hash;
+    if (isNew || user.password)
+        hash = HashPassword(user.password.value_or(QString()));
+
+    DbTransaction transaction(db());
+    if (isNew) {
+        QSqlQuery q = db().prepare(kAddUser);
+        q.bindValue(QStringLiteral(":P_Login"), user.login);
+        q.bindValue(QStringLiteral(":P_Password"), *hash);
+        q.bindValue(QStringLiteral(":P_Desc"), user.description);
+        Database::exec(q, kAddUser);
+    } else {
+        QSqlQuery q = db().prepare(kUpdUser);
+        q.bindValue(QStringLiteral(":P_Login"), user.login);
+        q.bindValue(QStringLiteral(":P_Desc"), user.description);
+        Database::exec(q, kUpdUser);
+        if (hash) {
+            QSqlQuery p = db().prepare(kUpdPassword);
+            p.bindValue(QStringLiteral(":P_Login"), user.login);
+            p.bindValue(QStringLiteral(":P_Password"), *hash);
+            Database::exec(p, kUpdPassword);
+        }
+    }
+    writeFunctions(user.login, user.functions);
+    transaction.commit();
+}
+
+void UserStore::remove(const QString &login)
+{
+    DbTransaction transaction(db());
+    QSqlQuery q = db().prepare(kDelUser);
+    q.bindValue(QStringLiteral(":P_Login"), login);
+    Database::exec(q, kDelUser);
+    deleteFunctions(login);
+    transaction.commit();
+}
+
+} // namespace ulvo
