@@ -41,7 +41,7 @@ public:
         }
         Write(QStringLiteral("totals.source"), totals);
         // The driver hands over a file prepared before the run, as the scales' answer.
-        Write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\nmv result.copy Rec-File/Total.012\n");
+        Write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\nexec mv result.copy Rec-File/Total.012\n");
         QFile::setPermissions(Path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         rq740ol::Rq740Environment().SetEnvironment(m_dir.path(), m_dir.path());
     }

@@ -20,7 +20,8 @@
 namespace vx {
 
 int RunRelay(const QString &folder);
-// Prints what the simulated scales hold, one row a line.
+// Prints what the simulated scales hold, one row a line, then every sale
+// booked (see salesbook.h).
 int Dump(const QString &folder, QTextStream &out);
 // Books count random sales on every simulated scale (see salesbook.h).
 int BookSales(const QString &folder, int count, QTextStream &out);

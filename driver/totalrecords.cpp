@@ -77,6 +77,7 @@ struct Sums
     Amount all, counter, prepacked;
     std::array<Amount, 4> byPrice;  // PriceKind
     qint64 tax = 0;
+    qint64 promoReduction = 0;
     std::array<qint64, 10> taxByVat = {};
     std::array<qint64, 10> valueByVat = {};
 
@@ -86,6 +87,7 @@ struct Sums
         (sale.prepacked ? prepacked : counter).Add(sale);
         byPrice[std::size_t(sale.price)].Add(sale);
         tax += sale.tax;
+        promoReduction += sale.promoReduction;
         taxByVat[std::size_t(sale.vat)] += sale.tax;
         valueByVat[std::size_t(sale.vat)] += sale.value;
     }
@@ -184,19 +186,14 @@ QStringList AnswerPromo(SimulatorStore &store, const ReceivedJob &job)
     QStringList lines;
     for (const ReceivedRecord &request : job.records) {
         const int code = Code(request);
-        std::map<std::pair<int, int>, std::array<qint64, 4>> promotions;  // (plu, promotion)
-        for (const Sale &s : sales) {
-            if (s.family != kVELDRA || s.promo == 0 || s.department != DepartmentOf(code))
-                continue;
-            auto &sums = promotions[{s.plu, s.promo}];
-            sums[0] += s.value;
-            sums[1] += s.promoReduction;
-            sums[2] += s.weight;
-            sums[3] += s.items;
-        }
+        const auto promotions = GroupBy<std::pair<int, int>>(
+            sales,
+            [&](const Sale &s) { return s.family == kVELDRA && s.promo != 0 && s.department == DepartmentOf(code); },
+            [](const Sale &s) { return std::pair(s.plu, s.promo); });
         for (const auto &[key, sums] : promotions) {
             lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), N(0), N(key.second), N(key.first),
-                                                      N(sums[0]), N(sums[1]), N(sums[2]), N(sums[3])}));
+                                                      N(sums.all.value), N(sums.promoReduction), N(sums.all.weight),
+                                                      N(sums.all.items)}));
         }
     }
     return Answered(store, job, lines);
@@ -265,22 +262,36 @@ QStringList AnswerGroup(SimulatorStore &store, const ReceivedJob &job)
     });
 }
 
+namespace {
+
+// What operator and hourly totals carry alike: the receipt figures (each sale
+// its own receipt; no discounts, voids or no-sales) and the discount,
+// transaction and return figures.
+Fields ReceiptFields(const Sums &s)
+{
+    return {N(s.all.value), N(s.all.count), N(0), N(0), N(0), N(0), N(s.counter.value), N(s.prepacked.value)};
+}
+
+Fields ReturnFields(const Sums &s)
+{
+    return {N(0), N(s.all.count), N(0), N(0)};
+}
+
+} // namespace
+
 QStringList AnswerOperator(SimulatorStore &store, const ReceivedJob &job)
 {
     return AnswerByCode(store, job, [](const Sale &s) { return s.operatorCode; }, [](int op, const Sums &s) {
         const Amount &overridden = s.Price(PriceKind::Override);
-        return Fields{N(op),          N(s.all.value), N(s.all.count), N(0), N(0), N(0), N(0), N(s.counter.value),
-                      N(s.prepacked.value), N(s.prepacked.weight), N(s.prepacked.items), N(0), N(s.all.count), N(0), N(0),
-                      N(overridden.value),  N(overridden.count)};
+        return Fields{N(op)} + ReceiptFields(s) + Fields{N(s.prepacked.weight), N(s.prepacked.items)} + ReturnFields(s)
+            + Fields{N(overridden.value), N(overridden.count)};
     });
 }
 
 QStringList AnswerHourly(SimulatorStore &store, const ReceivedJob &job)
 {
-    return AnswerByCode(store, job, [](const Sale &s) { return s.hour; }, [](int hour, const Sums &s) {
-        return Fields{N(hour), N(s.all.value), N(s.all.count), N(0), N(0), N(0), N(0), N(s.counter.value),
-                      N(s.prepacked.value), N(0), N(s.all.count), N(0), N(0)};
-    });
+    return AnswerByCode(store, job, [](const Sale &s) { return s.hour; },
+                        [](int hour, const Sums &s) { return Fields{N(hour)} + ReceiptFields(s) + ReturnFields(s); });
 }
 
 QStringList AnswerDepartment(SimulatorStore &store, const ReceivedJob &job)

@@ -23,18 +23,8 @@ void Rq740TotalHourly_82::ReadValues(ResultFields &f)
 {
     f.Skip();
     f.Code(m.CodHour);
-    f.Number(m.SalesValue);
-    f.Number(m.ReceiptCount);
-    f.Number(m.ManualReceiptDiscount);
-    f.Number(m.VoidValue);
-    f.Code(m.VoidCount);
-    f.Code(m.NoSaleCount);
-    f.Number(m.CounterValue);
-    f.Number(m.PrePackValue);
-    f.Number(m.ManualPluDiscount);
-    f.Number(m.TransactionCount);
-    f.Number(m.ReturnValue);
-    f.Code(m.ReturnCount);
+    m.receipt.Read(f);
+    m.returns.Read(f);
 }
 
 } // namespace rq740ol

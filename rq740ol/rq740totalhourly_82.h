@@ -1,4 +1,5 @@
 #pragma once
+#include "rq740ol/receipttotals.h"
 #include "rq740ol/totalreader.h"
 
 namespace rq740ol {
@@ -30,18 +31,18 @@ public:
     Rq740TotalHourly_82();
 
     qint32 CodHour() const { return m.CodHour; }
-    double SalesValue() const { return m.SalesValue; }
-    double ReceiptCount() const { return m.ReceiptCount; }
-    double ManualReceiptDiscount() const { return m.ManualReceiptDiscount; }
-    double VoidValue() const { return m.VoidValue; }
-    qint32 VoidCount() const { return m.VoidCount; }
-    qint32 NoSaleCount() const { return m.NoSaleCount; }
-    double CounterValue() const { return m.CounterValue; }
-    double PrePackValue() const { return m.PrePackValue; }
-    double ManualPluDiscount() const { return m.ManualPluDiscount; }
-    double TransactionCount() const { return m.TransactionCount; }
-    double ReturnValue() const { return m.ReturnValue; }
-    qint32 ReturnCount() const { return m.ReturnCount; }
+    double SalesValue() const { return m.receipt.SalesValue; }
+    double ReceiptCount() const { return m.receipt.ReceiptCount; }
+    double ManualReceiptDiscount() const { return m.receipt.ManualReceiptDiscount; }
+    double VoidValue() const { return m.receipt.VoidValue; }
+    qint32 VoidCount() const { return m.receipt.VoidCount; }
+    qint32 NoSaleCount() const { return m.receipt.NoSaleCount; }
+    double CounterValue() const { return m.receipt.CounterValue; }
+    double PrePackValue() const { return m.receipt.PrePackValue; }
+    double ManualPluDiscount() const { return m.returns.ManualPluDiscount; }
+    double TransactionCount() const { return m.returns.TransactionCount; }
+    double ReturnValue() const { return m.returns.ReturnValue; }
+    qint32 ReturnCount() const { return m.returns.ReturnCount; }
 
     void NewEnquiry();
     void AddHour(int iCodHour, int iKey);
@@ -55,10 +56,8 @@ private:
     struct Record
     {
         qint32 CodHour = 0;
-        double SalesValue = 0, ReceiptCount = 0, ManualReceiptDiscount = 0, VoidValue = 0;
-        qint32 VoidCount = 0, NoSaleCount = 0;
-        double CounterValue = 0, PrePackValue = 0, ManualPluDiscount = 0, TransactionCount = 0, ReturnValue = 0;
-        qint32 ReturnCount = 0;
+        ReceiptTotals receipt;
+        ReturnTotals returns;
     } m;
 };
 

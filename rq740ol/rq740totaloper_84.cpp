@@ -28,20 +28,10 @@ void Rq740TotalOper_84::ReadValues(ResultFields &f)
 {
     f.Skip();
     f.Code(m.CodOperatore);
-    f.Number(m.SalesValue);
-    f.Number(m.ReceiptCount);
-    f.Number(m.ManualReceiptDiscount);
-    f.Number(m.VoidValue);
-    f.Code(m.VoidCount);
-    f.Code(m.NoSaleCount);
-    f.Number(m.CounterValue);
-    f.Number(m.PrePackValue);
+    m.receipt.Read(f);
     f.Number(m.PrePackWeight);
     f.Number(m.PrePackItems);
-    f.Number(m.ManualPluDiscount);
-    f.Number(m.TransactionCount);
-    f.Number(m.ReturnValue);
-    f.Code(m.ReturnCount);
+    m.returns.Read(f);
     f.Number(m.OverrideValue);
     f.Code(m.OverrideCount);
 }

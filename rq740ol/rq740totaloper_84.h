@@ -1,4 +1,5 @@
 #pragma once
+#include "rq740ol/receipttotals.h"
 #include "rq740ol/totalreader.h"
 
 namespace rq740ol {
@@ -34,20 +35,20 @@ public:
     Rq740TotalOper_84();
 
     qint32 CodOperatore() const { return m.CodOperatore; }
-    double SalesValue() const { return m.SalesValue; }
-    double ReceiptCount() const { return m.ReceiptCount; }
-    double ManualReceiptDiscount() const { return m.ManualReceiptDiscount; }
-    double VoidValue() const { return m.VoidValue; }
-    qint32 VoidCount() const { return m.VoidCount; }
-    qint32 NoSaleCount() const { return m.NoSaleCount; }
-    double CounterValue() const { return m.CounterValue; }
-    double PrePackValue() const { return m.PrePackValue; }
+    double SalesValue() const { return m.receipt.SalesValue; }
+    double ReceiptCount() const { return m.receipt.ReceiptCount; }
+    double ManualReceiptDiscount() const { return m.receipt.ManualReceiptDiscount; }
+    double VoidValue() const { return m.receipt.VoidValue; }
+    qint32 VoidCount() const { return m.receipt.VoidCount; }
+    qint32 NoSaleCount() const { return m.receipt.NoSaleCount; }
+    double CounterValue() const { return m.receipt.CounterValue; }
+    double PrePackValue() const { return m.receipt.PrePackValue; }
     double PrePackWeight() const { return m.PrePackWeight; }
     double PrePackItems() const { return m.PrePackItems; }
-    double ManualPluDiscount() const { return m.ManualPluDiscount; }
-    double TransactionCount() const { return m.TransactionCount; }
-    double ReturnValue() const { return m.ReturnValue; }
-    qint32 ReturnCount() const { return m.ReturnCount; }
+    double ManualPluDiscount() const { return m.returns.ManualPluDiscount; }
+    double TransactionCount() const { return m.returns.TransactionCount; }
+    double ReturnValue() const { return m.returns.ReturnValue; }
+    qint32 ReturnCount() const { return m.returns.ReturnCount; }
 
     void NewEnquiry();
     void NewEnquiryVELDRA();
@@ -65,11 +66,9 @@ private:
     struct Record
     {
         qint32 CodOperatore = 0;
-        double SalesValue = 0, ReceiptCount = 0, ManualReceiptDiscount = 0, VoidValue = 0;
-        qint32 VoidCount = 0, NoSaleCount = 0;
-        double CounterValue = 0, PrePackValue = 0, PrePackWeight = 0, PrePackItems = 0;
-        double ManualPluDiscount = 0, TransactionCount = 0, ReturnValue = 0;
-        qint32 ReturnCount = 0;
+        ReceiptTotals receipt;
+        double PrePackWeight = 0, PrePackItems = 0;
+        ReturnTotals returns;
         double OverrideValue = 0;
         qint32 OverrideCount = 0;
     } m;

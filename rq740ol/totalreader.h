@@ -12,10 +12,11 @@
 // cannot be cut into fields keeps its values as reset.
 //
 // Every line that could not be read as the record's layout (a numeric field
-// that is not a number, or is out of range, a field not between bars, a
-// record code other than the enquiry's) is counted, and the first one is
-// kept with file, line and what: a reading with such lines must not be
-// followed by clearing the scales, or the damaged totals would be lost.
+// that is empty, not a number or out of range, a field not between bars, a
+// line that cannot be cut into fields or is empty, a record code other than
+// the enquiry's) is counted, and the first one is kept with file, line and
+// what: a reading with such lines must not be followed by clearing the
+// scales, or the damaged totals would be lost.
 #include "rq740ol/rq740object.h"
 #include "rq740ol/rq740olmain.h"
 

@@ -14,8 +14,13 @@
 #include "rq740ol/rq740totalclear_90.h"
 #include "rq740ol/rq740totaldept_78.h"
 #include "rq740ol/rq740totalgrand_88.h"
+#include "rq740ol/rq740totalgroup_80.h"
+#include "rq740ol/rq740totalhand_96.h"
+#include "rq740ol/rq740totalhourly_82.h"
 #include "rq740ol/rq740totalmachine_86.h"
+#include "rq740ol/rq740totaloper_84.h"
 #include "rq740ol/rq740totalplu_12.h"
+#include "rq740ol/rq740totalpromo_13.h"
 #include "rq740ol/totalplucustomer_112.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +28,7 @@
 #include <QMap>
 #include <QProcess>
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -77,6 +83,7 @@ protected:
 
     // KL host 1: scales 1 and 2 of department 5, scale 3 of department 6.
     // T422 host 4: machines 20 and 21 of department 8.
+    // VELDRA host 5: scale 30 of department 9.
     static void WriteNetwork()
     {
         Rq740NetWork network;
@@ -93,6 +100,11 @@ protected:
         network.AddMachineT422(20, 0);
         network.AddMachineT422(21, 1);
         network.CloseNetworkT422();
+        network.OpenNetworkVELDRA(5, 30, QStringLiteral("TCP"), QString(), QString(), QString(),
+                                  QStringLiteral("10.0.0.5"), QStringLiteral("3001"), QStringLiteral("VEL"), 898, 9, 0,
+                                  true, true);
+        network.AddMachineVELDRA2(30, 0, 9, 1);
+        network.CloseNetworkVELDRA();
         network.Commit();
     }
 
@@ -104,7 +116,8 @@ protected:
             bool carcass;
         };
         for (const Product &p : {Product{5, 1, 0, 1500, false}, Product{5, 2, 1, 250, true},
-                                 Product{0, 100, 0, 990, false}, Product{6, 7, 1, 120, false}}) {
+                                 Product{0, 100, 0, 990, false}, Product{6, 7, 1, 120, false},
+                                 Product{9, 51, 0, 700, false}, Product{9, 52, 1, 300, false}}) {
             Rq740Plu_1 plu;
             plu.OpenPlu(p.department, 1, 1);
             plu.NewPlu();
@@ -272,11 +285,11 @@ TEST_F(TotalsThroughTheDriver, EveryTotalReadBackIsWhatWasBooked)
 {
     BookSales(30);
     const std::vector<Booked> sales = Sales();
-    ASSERT_EQ(sales.size(), std::size_t(30 * 5));
+    ASSERT_EQ(sales.size(), std::size_t(30 * 6));
 
     std::map<std::pair<int, int>, Sum> plu;
     std::map<int, Sum> departments;
-    std::map<int, Sum> machines;
+    std::map<int, Sum> kl, t422;  // by machine
     std::map<std::tuple<int, int, int>, Sum> customers;
     std::map<QString, Sum> carcasses;
     double grandValue = 0;
@@ -295,19 +308,18 @@ TEST_F(TotalsThroughTheDriver, EveryTotalReadBackIsWhatWasBooked)
                 carcass.weight += s.Int("peso");
                 ++carcass.count;
             }
-        } else {
+        } else if (s.Text("famiglia") == QLatin1String("T422")) {
             s.AddTo(customers[{s.Int("reparto"), s.Int("plu"), s.Int("cliente")}]);
+        } else {
+            continue;
         }
-        Sum &machine = machines[s.Int("bilancia")];
+        Sum &machine = (s.Text("famiglia") == QLatin1String("KL") ? kl : t422)[s.Int("bilancia")];
         machine.value += s.Int("valore");
         machine.weight += s.Int("peso");
         ++machine.count;
     }
     EXPECT_EQ(ReadPluTotals(), plu);
     EXPECT_EQ(ReadDepartmentTotals(), departments);
-    std::map<int, Sum> kl, t422;
-    for (const auto &[scale, sum] : machines)
-        (scale < 20 ? kl : t422)[scale] = sum;
     EXPECT_EQ(ReadMachineTotals(0), kl);
     EXPECT_EQ(ReadMachineTotals(1), t422);
     std::map<std::tuple<int, int, int>, Sum> customerTotals = ReadCustomerTotals();
@@ -331,6 +343,7 @@ TEST_F(TotalsThroughTheDriver, ClearedTotalsReadZero)
     ASSERT_FALSE(ReadPluTotals().empty());
 
     EXPECT_TRUE(Rq740TotalClear_90().TotalClear(900, kStamp));
+    EXPECT_TRUE(Rq740TotalClear_90().TotalClear(898, kStamp));
     EXPECT_TRUE(ReadPluTotals().empty());
     EXPECT_TRUE(ReadDepartmentTotals().empty());
     for (const auto &[scale, sum] : ReadMachineTotals(0))
@@ -364,6 +377,116 @@ TEST_F(TotalsThroughTheDriver, ClearedTotalsReadZero)
     carcasses.CloseTotal();
     EXPECT_TRUE(ReadCarcassTotals(1).empty());
     EXPECT_TRUE(Sales("totali").empty());
+}
+
+// Reads every record of a reader into sums keyed by key(reader), value(reader) and count(reader).
+template <class Reader, class Key>
+std::map<Key, Sum> ReadAll(Reader &reader, const std::function<Key(const Reader &)> &key,
+                           const std::function<double(const Reader &)> &value,
+                           const std::function<int(const Reader &)> &count)
+{
+    std::map<Key, Sum> totals;
+    for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
+        Sum &sum = totals[key(reader)];
+        sum.value += value(reader);
+        sum.count += count(reader);
+    }
+    EXPECT_EQ(reader.BadLineCount(), 0) << reader.FirstBadLine().toStdString();
+    return totals;
+}
+
+TEST_F(TotalsThroughTheDriver, OperatorHourGroupAndVeldraTotalsAreWhatWasBooked)
+{
+    BookSales(40);
+    std::map<int, Sum> operators, hours, groups;
+    Sum veldra;             // department 9
+    double veldraAll = 0;   // its common products too
+    std::map<std::pair<int, int>, Sum> promotions;  // product, promotion: value, reduction as weight
+    for (const Booked &s : Sales()) {
+        if (s.Text("famiglia") == QLatin1String("KL")) {
+            for (std::map<int, Sum> *byCode : {&operators, &hours, &groups}) {
+                const char *field = byCode == &operators ? "operatore" : byCode == &hours ? "ora" : "gruppo";
+                Sum &sum = (*byCode)[s.Int(field)];
+                sum.value += s.Int("valore");
+                ++sum.count;
+            }
+        } else if (s.Text("famiglia") == QLatin1String("VELDRA")) {
+            veldraAll += s.Int("valore");
+            if (s.Int("reparto") != 9)
+                continue;
+            s.AddTo(veldra);
+            if (s.Int("promozione") != 0) {
+                Sum &promotion = promotions[{s.Int("plu"), s.Int("promozione")}];
+                promotion.value += s.Int("valore");
+                promotion.weight += s.Int("sconto");
+            }
+        }
+    }
+
+    Rq740TotalOper_84 byOperator;
+    byOperator.NewEnquiry();
+    for (int code = 1; code <= 3; ++code)
+        byOperator.AddOperator(code, 1);
+    byOperator.ReceiveTotal();
+    EXPECT_EQ((ReadAll<Rq740TotalOper_84, int>(
+                  byOperator, [](const auto &r) { return r.CodOperatore(); }, [](const auto &r) { return r.SalesValue(); },
+                  [](const auto &r) { return int(r.TransactionCount()); })),
+              operators);
+    Rq740TotalHourly_82 byHour;
+    byHour.NewEnquiry();
+    for (int hour = 0; hour < 24; ++hour)
+        byHour.AddHour(hour, 1);
+    byHour.ReceiveTotal();
+    EXPECT_EQ((ReadAll<Rq740TotalHourly_82, int>(
+                  byHour, [](const auto &r) { return r.CodHour(); }, [](const auto &r) { return r.SalesValue(); },
+                  [](const auto &r) { return int(r.TransactionCount()); })),
+              hours);
+    Rq740TotalGroup_80 byGroup;
+    byGroup.NewEnquiry();
+    byGroup.AddLocalGroup(3, 1);
+    byGroup.ReceiveTotal();
+    EXPECT_EQ((ReadAll<Rq740TotalGroup_80, int>(
+                  byGroup, [](const auto &r) { return r.CodGruppoMerc(); },
+                  [](const auto &r) { return r.PrePackValue() + r.CounterValue(); },
+                  [](const auto &) { return 0; })),
+              (std::map<int, Sum>{{3, Sum{groups[3].value, 0, 0, 0}}}));
+
+    // VELDRA: the X block, the promotions, the manual operations, the grand total.
+    Rq740TotalPlu_12 plu;
+    plu.NewEnquiry(2, 898);
+    plu.AddDept(9);
+    plu.ReceiveTotal();
+    Sum read;
+    for (; !plu.EOFTotal(); plu.MoveNextTotal()) {
+        EXPECT_EQ(plu.CodReparto(), 9);
+        read.value += plu.XOverrideValue() + plu.XNormalValue();
+        read.quantity += plu.XOverrideWI() + plu.XNormalWI();
+        read.weight += plu.BTotalWeight();
+        read.count += plu.XTransactionCount();
+    }
+    EXPECT_EQ(read, veldra);
+    Rq740TotalPromo_13 promo;
+    promo.NewEnquiry();
+    promo.AddDepartment(9, 0);
+    promo.ReceiveTotal();
+    std::map<std::pair<int, int>, Sum> promoRead;
+    for (; !promo.EOFTotal(); promo.MoveNextTotal()) {
+        Sum &sum = promoRead[{promo.CodPlu(), promo.CodPromo()}];
+        sum.value += promo.PromoVL();
+        sum.weight += promo.PromoReductionVL();
+    }
+    EXPECT_EQ(promoRead, promotions);
+    Rq740TotalHand_96 hand;
+    hand.NewEnquiry();
+    hand.AddDepartment(9, 0);
+    hand.ReceiveTotal();
+    ASSERT_FALSE(hand.EOFTotal());
+    EXPECT_EQ(hand.CodDepartment(), 9);
+    EXPECT_EQ(hand.WghdSaleVL() + hand.PNoWghdSaleVL(), veldra.value);
+    EXPECT_EQ(hand.WghdTransCN() + hand.PNoWghdTransCN(), veldra.count);
+    Rq740TotalGrand_88 grand;
+    grand.ReceiveTotalVELDRA(0);
+    EXPECT_EQ(grand.SalesValue(), veldraAll);
 }
 
 TEST_F(TotalsThroughTheDriver, AMalformedTotalLineIsCountedNotLost)
@@ -405,6 +528,19 @@ TEST_F(TotalsThroughTheDriver, TheSearchReadsBackTheProductsOfAScale)
     t422.ReceiveTotal();
     EXPECT_FALSE(t422.IsError()) << t422.MessageLog().toStdString();
     EXPECT_TRUE(t422.EOFTotal());
+}
+
+TEST(BookSales, NeedsTheScalesOfANetworkAndACount)
+{
+    DriverFolder folder;
+    for (const QStringList &arguments : {QStringList{QStringLiteral("--book-sales"), QStringLiteral("5"), folder.root()},
+                                         QStringList{QStringLiteral("--book-sales"), QStringLiteral("x"), folder.root()}}) {
+        QProcess relay;
+        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), arguments);
+        ASSERT_TRUE(relay.waitForFinished());
+        EXPECT_NE(relay.exitCode(), 0) << arguments.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_FALSE(folder.exists(QStringLiteral("simulator.db")));
 }
 
 } // namespace

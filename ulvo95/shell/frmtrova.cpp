@@ -42,7 +42,7 @@ constexpr int kHeight = 1545;
 
 QPointer<frmTrova> g_open;
 
-// Whether a field value meets the criterion; no value meets any.
+// Whether a field value meets the criterion; an empty (null) value meets none.
 using Matcher = std::function<bool(const QVariant &)>;
 
 QString CommaToPoint(const QString &text)
@@ -225,7 +225,7 @@ void frmTrova::FindRecord()
     DataControl *control = m_find ? m_find->dataControl() : nullptr;
     QAbstractItemModel *model = control ? control->records() : nullptr;
     const int field = lstCampo->currentRow();
-    const int column = model ? DataControl::fieldColumn(*model, m_find->NameField(field)) : -1;
+    const int column = model && field >= 0 ? DataControl::fieldColumn(*model, m_find->NameField(field)) : -1;
     const std::optional<Matcher> matches =
         column < 0 ? std::nullopt
                    : BuildCriterion(m_find->TypeField(field).toInt(), cmbCrit->currentIndex(), txtVal->text());
