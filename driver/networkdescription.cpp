@@ -256,12 +256,16 @@ const SimulatedScale *NetworkDescription::Scale(int id) const
     return nullptr;
 }
 
+int AllDepartmentsCode(const QString &family)
+{
+    return family == QLatin1String("VELDRA") ? 898 : 900;
+}
+
 std::vector<int> NetworkDescription::ScalesOfGroup(const QString &family, int code) const
 {
     std::set<int> ids;
     for (const SimulatedScale &scale : m_scales) {
-        const int all = scale.family == QLatin1String("VELDRA") ? 898 : 900;
-        if ((family.isEmpty() || scale.family == family) && code == all)
+        if ((family.isEmpty() || scale.family == family) && code == AllDepartmentsCode(scale.family))
             ids.insert(scale.id);
     }
     for (const ScaleGroup &group : m_groups) {

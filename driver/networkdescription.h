@@ -27,6 +27,9 @@
 
 namespace vx {
 
+// The group code of all departments of a family: 898 VELDRA, else 900.
+int AllDepartmentsCode(const QString &family);
+
 struct SimulatedScale
 {
     int id = 0;

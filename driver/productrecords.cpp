@@ -16,8 +16,6 @@ const QString kVELDRA = QStringLiteral("VELDRA");
 const QString kZT = QStringLiteral("ZT");
 const QString kT422 = QStringLiteral("T422");
 
-constexpr int kAllDepartments = 900;
-constexpr int kAllVeldra = 898;
 constexpr int kProductDepartment = 38;  // field 39 of records 01 and 01Z
 // Where the prices of a price-list entry go in a held product.
 constexpr int kPriceFields[] = {7, 20, 21};
@@ -96,7 +94,8 @@ Reached Reach(const SimulatorStore &store, const ReceivedJob &job, const QString
     if (const NetworkDescription *network = store.Network()) {
         std::set<int> scales;
         for (const QString &family : families) {
-            const int code = department == kAllDepartments && family == kVELDRA ? kAllVeldra : department;
+            // Product files write 900 for all departments whatever the family.
+            const int code = department == AllDepartmentsCode(kKL) ? AllDepartmentsCode(family) : department;
             for (const int id : network->ScalesOfGroup(family, code))
                 scales.insert(id);
         }
