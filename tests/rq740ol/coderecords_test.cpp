@@ -21,17 +21,12 @@ namespace rq740ol {
 namespace {
 
 using test::DriverFolder;
-
-struct Verdict
-{
-    bool isError;
-    QString message;
-};
+using test::Verdict;
+using test::VerdictOf;
 
 QByteArray Expected(const char *dataCase, const QString &file)
 {
-    QFile expected(QStringLiteral(ULVO_TEST_DATA "/%1/%2").arg(QLatin1String(dataCase), file));
-    return expected.open(QIODevice::ReadOnly) ? expected.readAll() : QByteArray("<no expected file>");
+    return test::ExpectedFile(QLatin1String(dataCase) + QLatin1Char('/') + file);
 }
 
 void FillDiscounts(Rq740DiscountRate_49 &discounts)
@@ -93,7 +88,7 @@ Verdict Sent(Fill fill, void (Record::*send)(int), int iRep = -1)
     Record record;
     fill(record);
     (record.*send)(iRep);
-    return Verdict{record.IsError(), record.MessageLog()};
+    return VerdictOf(record);
 }
 
 struct GoldenCase
