@@ -42,15 +42,26 @@ QString decode(const QByteArray &bytes)
 
 QByteArray encode(const QString &text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        // A character outside the BMP is one character and becomes one "?".
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        bytes.append(c.isSurrogate() ? '?' : encodeUnit(c.unicode()));
+    // Sized once and filled in place: every command-file line comes here.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    const QChar *in = text.constData();
+    const QChar *const end = in + text.size();
+    while (in != end) {
+        const char16_t c = in->unicode();
+        ++in;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (QChar::isSurrogate(c)) {
+            // A character outside the BMP is one character and becomes one "?".
+            if (QChar::isHighSurrogate(c) && in != end && in->isLowSurrogate())
+                ++in;
+            *out++ = '?';
+        } else {
+            *out++ = encodeUnit(c);
+        }
     }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

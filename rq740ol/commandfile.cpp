@@ -5,6 +5,8 @@
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
 
+#include <algorithm>
+
 namespace rq740ol {
 
 namespace {
@@ -15,6 +17,12 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 QString DriverPath(const QString &folderName, const QString &fileName)
 {
     return folderName + QLatin1Char('\\') + fileName;
+}
+
+// "|" would end the field, CR and LF the record, on the scale.
+bool IsForbidden(QChar c)
+{
+    return c == u'|' || c == u'\r' || c == u'\n';
 }
 
 void WriteFile(QFile &file, const QByteArray &bytes)
@@ -188,7 +196,7 @@ QString CommandFile::LocalPath(const QString &driverPath)
 QByteArray CommandFile::EncodeLine(const QStringList &fields, const QString &where)
 {
     for (const QString &field : fields) {
-        if (field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n')))
+        if (std::any_of(field.cbegin(), field.cend(), IsForbidden))
             throw Error(QStringLiteral("%1: il testo \"%2\" contiene \"|\" o un a capo, che la bilancia non può "
                                        "ricevere")
                             .arg(where, field));

@@ -59,20 +59,26 @@ qint64 ScaledFloor(double value, int decimals)
 
 QString Masked(qint64 value, QStringView mask)
 {
+    QString text;
+    WriteMasked(text, value, mask);
+    return text;
+}
+
+void WriteMasked(QString &text, qint64 value, QStringView mask)
+{
     char digits[24];
     const quint64 magnitude = value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value);
     const char *const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
     const qsizetype count = end - digits;
     const qsizetype sign = value < 0 ? 1 : 0;
-    // Built in place, one allocation: every masked field of every record comes here.
-    QString text(sign + std::max(mask.size(), count), QLatin1Char('0'));
+    // Built in place: every masked field of every record comes here.
+    text.resize(sign + std::max(mask.size(), count));
     QChar *out = text.data();
     if (sign)
-        *out = QLatin1Char('-');
-    out += text.size() - count;
+        *out++ = QLatin1Char('-');
+    out = std::fill_n(out, text.size() - sign - count, QLatin1Char('0'));
     for (const char *digit = digits; digit != end; ++digit)
         *out++ = QLatin1Char(*digit);
-    return text;
 }
 
 QString SingleText(float value)

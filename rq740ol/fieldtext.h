@@ -13,6 +13,8 @@ qint64 ScaledFloor(double value, int decimals);
 // The value under a mask of zeros: the mask's length is the least number of
 // digits; a longer value is written whole; "-" stays in front ("00": -5 -> -05).
 QString Masked(qint64 value, QStringView mask);
+// Masked written into text, whose storage serves again when large enough.
+void WriteMasked(QString &text, qint64 value, QStringView mask);
 
 // A single-precision number as the application's locale writes it: at most
 // seven significant digits, decimal comma, no grouping (12 -> 12, 12.5 -> 12,5).

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -231,18 +232,18 @@ namespace RecordSyntax {
 
 QString Join(const QStringList &fields)
 {
-    // One allocation: product lines are long and many.
+    // Sized once and filled in place: product lines are long and many.
     qsizetype size = fields.isEmpty() ? 0 : 3 * fields.size() - 1;
     for (const QString &field : fields)
         size += field.size();
-    QString line;
-    line.reserve(size);
+    QString line(size, Qt::Uninitialized);
+    QChar *out = line.data();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line += QLatin1Char(',');
-        line += QLatin1Char('|');
-        line += fields[i];
-        line += QLatin1Char('|');
+            *out++ = u',';
+        *out++ = u'|';
+        out = std::copy(fields[i].cbegin(), fields[i].cend(), out);
+        *out++ = u'|';
     }
     return line;
 }

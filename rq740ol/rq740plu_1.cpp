@@ -59,20 +59,20 @@ void Rq740Plu_1::CodTax2(int value) { SetMasked(FCodTax2, value, k2); }
 void Rq740Plu_1::CodLocalGroup(int value) { SetMasked(FCodLocalGroup, value, k2); }
 void Rq740Plu_1::SubDeptId(int value) { SetMasked(FSubDeptId, value, k2); }
 void Rq740Plu_1::CodTare(int value) { SetMasked(FCodTare, value, k2); }
-void Rq740Plu_1::PluType(int value) { SetField(FPluType, QString::number(value)); }
+void Rq740Plu_1::PluType(int value) { SetNumber(FPluType, value); }
 void Rq740Plu_1::Price(int value) { SetMasked(FPrice, value, k6); }
-void Rq740Plu_1::UnitOfMeasure(int value) { SetField(FUnitOfMeasure, QString::number(value)); }
-void Rq740Plu_1::MeasSystem(int value) { SetField(FMeasSystem, QString::number(value)); }
-void Rq740Plu_1::PriceBase(int value) { SetField(FPriceBase, QString::number(value)); }
+void Rq740Plu_1::UnitOfMeasure(int value) { SetNumber(FUnitOfMeasure, value); }
+void Rq740Plu_1::MeasSystem(int value) { SetNumber(FMeasSystem, value); }
+void Rq740Plu_1::PriceBase(int value) { SetNumber(FPriceBase, value); }
 void Rq740Plu_1::PriceMultiple(int value) { SetMasked(FPriceMultiple, value, k2); }
-void Rq740Plu_1::PromoControl(int value) { SetField(FPromoControl, QString::number(value)); }
-void Rq740Plu_1::PromoType(int value) { SetField(FPromoType, QString::number(value)); }
+void Rq740Plu_1::PromoControl(int value) { SetNumber(FPromoControl, value); }
+void Rq740Plu_1::PromoType(int value) { SetNumber(FPromoType, value); }
 void Rq740Plu_1::WeightBreak1(int value) { SetMasked(FWeightBreak1, value, k6); }
 void Rq740Plu_1::WeightBreak2(int value) { SetMasked(FWeightBreak2, value, k6); }
 void Rq740Plu_1::ItemBreak1(int value) { SetMasked(FItemBreak1, value, k3); }
 void Rq740Plu_1::ItemBreak2(int value) { SetMasked(FItemBreak2, value, k3); }
 void Rq740Plu_1::CodMsgPromo(int value) { SetMasked(FCodMsgPromo, value, k2); }
-void Rq740Plu_1::MsgPromo(int value) { SetField(FMsgPromo, QString::number(value)); }
+void Rq740Plu_1::MsgPromo(int value) { SetNumber(FMsgPromo, value); }
 void Rq740Plu_1::RetailPrice2(int value) { SetMasked(FRetailPrice2, value, k6); }
 void Rq740Plu_1::RetailPrice3(int value) { SetMasked(FRetailPrice3, value, k6); }
 void Rq740Plu_1::CodDiscount1(int value) { SetMasked(FCodDiscount1, value, k2); }
@@ -81,25 +81,26 @@ void Rq740Plu_1::WeightFree(int value) { SetMasked(FWeightFree, value, k6); }
 void Rq740Plu_1::ItemsFree(int value) { SetMasked(FItemsFree, value, k6); }
 void Rq740Plu_1::CodLabel(int value) { SetMasked(FCodLabel, value, k2); }
 void Rq740Plu_1::NetWeightValue(int value) { SetMasked(FNetWeightValue, value, k6); }
-void Rq740Plu_1::BarCodeCnt(int value) { SetField(FBarCodeCnt, QString::number(value)); }
+void Rq740Plu_1::BarCodeCnt(int value) { SetNumber(FBarCodeCnt, value); }
 void Rq740Plu_1::CodBarCode(int value) { SetMasked(FCodBarCode, value, k2); }
 void Rq740Plu_1::CodMsg1(int value) { SetMasked(FCodMsg1, value, k2); }
 void Rq740Plu_1::CodMsg2(int value) { SetMasked(FCodMsg2, value, k2); }
 void Rq740Plu_1::DateOffSet1(int value) { SetMasked(FDateOffSet1, value, k3); }
-void Rq740Plu_1::DatePrintCnt1(int value) { SetField(FDatePrintCnt1, QString::number(value)); }
+void Rq740Plu_1::DatePrintCnt1(int value) { SetNumber(FDatePrintCnt1, value); }
 void Rq740Plu_1::DateOffSet2(int value) { SetMasked(FDateOffSet2, value, k3); }
-void Rq740Plu_1::DatePrintCnt2(int value) { SetField(FDatePrintCnt2, QString::number(value)); }
+void Rq740Plu_1::DatePrintCnt2(int value) { SetNumber(FDatePrintCnt2, value); }
 void Rq740Plu_1::CodNetWeight(int value) { SetMasked(FCodNetWeight, value, k2); }
 void Rq740Plu_1::CodPromoTimePeriod(int value) { SetMasked(FCodPromoTimePeriod, value, k2); }
 
 void Rq740Plu_1::PluText(const QString &value)
 {
     const QString separator = ScaleText::LineSeparator();
-    QString rest = value;
+    // Views until a line is stored: every product of a send comes here.
+    QStringView rest = value;
     for (const int line : {FText1, FText2}) {
         const qsizetype at = rest.indexOf(separator);
         SetField(line, at < 0 ? rest : rest.left(at));
-        rest = at < 0 ? QString() : rest.mid(at + separator.size());
+        rest = at < 0 ? QStringView() : rest.mid(at + separator.size());
     }
     if (!rest.isEmpty())
         SetField(FText3, rest);
@@ -143,7 +144,7 @@ void Rq740Plu_1::CarcassPLU(const QVariant &value)
 void Rq740Plu_1::DiscountPerc(int value)
 {
     SetField(FDiscountFlag, Flag(value > 0));
-    SetField(FDiscount, QString::number(value));
+    SetNumber(FDiscount, value);
 }
 
 void Rq740Plu_1::NewPlu()

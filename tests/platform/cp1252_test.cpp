@@ -67,3 +67,10 @@ TEST(Cp1252, UnmappableCharactersBecomeQuestionMarks)
         + QChar(0xD800) + QStringLiteral("c");
     EXPECT_EQ(Cp1252::encode(text), QByteArray("a??b??c"));
 }
+
+TEST(Cp1252, LoneSurrogatesAtEitherEndBecomeOneQuestionMarkEach)
+{
+    EXPECT_EQ(Cp1252::encode(QString(QChar(0xDC00)) + QStringLiteral("a")), QByteArray("?a"));
+    EXPECT_EQ(Cp1252::encode(QStringLiteral("a") + QChar(0xD83D)), QByteArray("a?"));
+    EXPECT_EQ(Cp1252::encode(QString(QChar(0xDC00)) + QChar(0xD800)), QByteArray("??"));
+}
