@@ -6,6 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/shell/loginstore.h"
 #include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/shell/profilekeys.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -27,8 +28,8 @@ constexpr int kStrWrongPassword = 3910;
 constexpr int kStrLoginTitle = 3911;
 constexpr int kIconProgram = 30004;
 
-const QString kProfile = QStringLiteral("Profile");
-const QString kLastLogin = QStringLiteral("LastLogin");
+const QString kProfile = ProfileKeys::section();
+const QString kLastLogin = ProfileKeys::lastLogin();
 } // namespace
 
 frmLogin::frmLogin(QWidget *parent, Check check)

@@ -4,12 +4,12 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/shell/shellwindows.h"
 #include "ulvo95/shell/ulvomainwindows.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -109,10 +109,7 @@ void frmSceltaReparto::cmdOk_Click()
 
 void frmSceltaReparto::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    ShellWindows::UnloadWindow(this);
 }
 
 } // namespace ulvo

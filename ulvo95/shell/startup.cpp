@@ -12,6 +12,7 @@
 #include "ulvo95/shell/ulvoconstant.h"
 #include "ulvo95/shell/ulvomain.h"
 #include "ulvo95/shell/userrights.h"
+#include "ulvo95/shell/profilekeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ constexpr int kStrDBApp = 65534;
 constexpr int kStrRq740 = 65535;
 
 const QString kEnvironment = QStringLiteral("Environment");
-const QString kProfile = QStringLiteral("Profile");
+const QString kProfile = ProfileKeys::section();
 const QString kUlvo95D = QStringLiteral("Ulvo95D");
 const QString kDBApp = QStringLiteral("DBApp");
 const QString kDBDati = QStringLiteral("DBDati");
@@ -40,7 +41,7 @@ const QString kDBMng = QStringLiteral("DBMng");
 const QString kRq740DriverD = QStringLiteral("Rq740DriverD");
 const QString kReportD = QStringLiteral("ReportD");
 const QString kImportD = QStringLiteral("ImportD");
-const QString kLastLogin = QStringLiteral("LastLogin");
+const QString kLastLogin = ProfileKeys::lastLogin();
 
 // Fixed names of the program, not numbered texts.
 const QString kDBMngName = QStringLiteral("\\Database\\ScaleMng.mdb");
