@@ -22,7 +22,7 @@
 // or ended by the group separator (GS, code 29).
 //
 // A field line without "," or with its "," before its "=" has an empty start
-// text (start 0) and its whole line as length text.
+// text (start 0); without "," its whole line is the length text.
 #include "lotrix/layoutentry.h"
 
 #include <QString>

@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, FieldLineTest,
                          ::testing::Values(FieldCase{"10=*,5", -1, "10"}, FieldCase{"10=5,*", -1, "10"},
                                            FieldCase{"10=1, *", 1, "10"}, FieldCase{"10 = 7 , 4", 7, "10"},
                                            FieldCase{"10=3", 0, "10"}, FieldCase{"*,4", -1, ""},
-                                           FieldCase{"10=99999999999,4", 0, "10"}));
+                                           FieldCase{"10=99999999999,4", 0, "10"},
+                                           FieldCase{"10,5=3", 0, "10,5"}));
 
 // A blank and "*" is no floating mark: start 1, length 0, and a field of
 // length 0 cannot hold its AI.
