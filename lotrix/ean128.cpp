@@ -78,11 +78,11 @@ void Ean128::Create()
         m_profile = platform::FileNames::resolve(profile.path(), profile.fileName());
     }
     refuseOverwrite();
-    if (!CheckFiles())
-        return;
-    LoadTables();
-    checkLayouts();
-    ProcessInput();
+    if (CheckFiles()) {
+        LoadTables();
+        checkLayouts();
+        ProcessInput();
+    }
     if (!m_output.flush())
         throw Error(QStringLiteral("Impossibile scrivere il file di output \"%1\": %2")
                         .arg(m_fileOutput, m_output.errorString()));

@@ -71,7 +71,7 @@ std::optional<QStringList> ReadLines(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     QStringList lines = platform::Cp1252::decode(bytes).split(QLatin1Char('\n'));
-    // The line end of the last line leaves an empty piece behind it.
+    // The end of the last line leaves an empty text behind it.
     if (lines.constLast().isEmpty())
         lines.removeLast();
     for (QString &line : lines) {
