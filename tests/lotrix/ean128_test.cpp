@@ -290,6 +290,19 @@ TEST_F(Ean128Test, FailsWhenTheOutputCannotBeCreated)
     EXPECT_TRUE(convert(in, QString(), m_files.path(QStringLiteral("Ean128Profile.ini"))).has_value());
 }
 
+// A full disk must not pass for a finished conversion.
+TEST_F(Ean128Test, FailsWhenTheOutputCannotBeWritten)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
+    profile({}, {"10=1,3"}, {"NUM_MAX_RECORD=1", "RECORD=1", "10=1,99"});
+    const QString in = m_files.writeBytes(QStringLiteral("in.txt"), "10A\r\n");
+    const std::optional<QString> error =
+        convert(in, QStringLiteral("/dev/full"), m_files.path(QStringLiteral("Ean128Profile.ini")));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Impossibile scrivere il file di output \"/dev/full\": ")))
+        << error->toStdString();
+}
+
 // Opening the output empties it, so it must never be a file that is read.
 TEST_F(Ean128Test, RefusesAnOutputThatIsTheInputOrTheProfile)
 {
