@@ -1,4 +1,6 @@
 #include "platform/richtext.h"
+#include "tests/support/qstringprint.h"
+#include "tests/support/richtextbuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include <vector>
 
 using namespace platform;
+using testing_support::Block;
+using testing_support::Run;
 
 namespace {
 
@@ -58,44 +62,6 @@ QString dump(const QTextDocument &document)
     return lines.join(QLatin1Char('\n'));
 }
 
-struct Run
-{
-    QString text;
-    QString family;
-    double size;
-    bool bold;
-};
-
-struct Block
-{
-    Qt::Alignment align;
-    std::vector<Run> runs; // an empty block takes the first run's properties for its mark
-};
-
-void build(QTextDocument &document, const std::vector<Block> &blocks)
-{
-    QTextCursor cursor(&document);
-    bool first = true;
-    for (const Block &b : blocks) {
-        QTextBlockFormat bf;
-        bf.setAlignment(b.align);
-        if (!first)
-            cursor.insertBlock();
-        cursor.setBlockFormat(bf);
-        first = false;
-        for (const Run &r : b.runs) {
-            QTextCharFormat cf;
-            cf.setFontFamilies({r.family});
-            cf.setFontPointSize(r.size);
-            cf.setFontWeight(r.bold ? QFont::Bold : QFont::Normal);
-            if (r.text.isEmpty())
-                cursor.setBlockCharFormat(cf);
-            else
-                cursor.insertText(r.text, cf);
-        }
-    }
-}
-
 } // namespace
 
 // As the original text box writes a product line: font table, colour table,
@@ -124,7 +90,7 @@ TEST(RichText, ReadsTheTextBoxSample)
 TEST(RichText, WritesOnlyChangedProperties)
 {
     QTextDocument doc;
-    build(doc, {{Qt::AlignHCenter, {{QStringLiteral("A{b}\\"), QStringLiteral("Arial"), 12, true},
+    testing_support::buildDocument(doc, {{Qt::AlignHCenter, {{QStringLiteral("A{b}\\"), QStringLiteral("Arial"), 12, true},
                                     {QStringLiteral("è€Ω"), QStringLiteral("Arial"), 12, false}}},
                 {Qt::AlignLeft, {{QStringLiteral("x\ty"), QStringLiteral("Courier"), 16.5, false}}}});
     EXPECT_EQ(RichText::toRtf(doc), QStringLiteral(
@@ -150,7 +116,7 @@ class RichTextRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(RichTextRoundTrip, ReadsBackTheSameDocument)
 {
     QTextDocument original;
-    build(original, GetParam().blocks);
+    testing_support::buildDocument(original, GetParam().blocks);
     const QString rtf = RichText::toRtf(original);
     QTextDocument copy;
     const RtfLoad load = RichText::fromRtf(rtf, copy);
@@ -363,7 +329,7 @@ TEST_P(RichTextSelection, EmptyWhenMixed)
 {
     const SelectionCase &c = GetParam();
     QTextDocument doc;
-    build(doc, {{Qt::AlignHCenter, {{QStringLiteral("AAA"), kArial, 12, true}, {QStringLiteral("BBB"), kArial, 16, false}}},
+    testing_support::buildDocument(doc, {{Qt::AlignHCenter, {{QStringLiteral("AAA"), kArial, 12, true}, {QStringLiteral("BBB"), kArial, 16, false}}},
                 {Qt::AlignLeft, {{QStringLiteral("CC"), kArial, 16, false}}}});
     QTextCursor cursor(&doc);
     cursor.setPosition(c.from);
