@@ -342,6 +342,12 @@ void RtfReader::word(std::u16string_view name, bool hasParam, int param)
         // Binary data belongs to a skipped destination; never read it as text.
         m_i += std::clamp<qsizetype>(param, 0, m_s.size() - m_i);
         return;
+    case Word::U:
+        // Signed 16 bits; the fallback characters after it are skipped.
+        if (param >= -32768 && param <= 65535)
+            character(QChar(char16_t(param < 0 ? param + 65536 : param)));
+        m_pendingSkip = m_state.unicodeSkip;
+        return;
     case Word::Uc:
         m_state.unicodeSkip = std::clamp(param, 0, 16);
         return;
@@ -364,9 +370,6 @@ void RtfReader::word(std::u16string_view name, bool hasParam, int param)
         if (w == Word::F) {
             m_fontId = param;
             m_fontName.clear();
-        } else if (w == Word::U) {
-            character(QChar(char16_t(param < 0 ? param + 65536 : param)));
-            m_pendingSkip = m_state.unicodeSkip;
         }
         return;
     }
@@ -407,11 +410,6 @@ void RtfReader::word(std::u16string_view name, bool hasParam, int param)
     case Word::Fs:
         if (hasParam && param > 0)
             m_state.chars.halfPoints = std::clamp(param, kMinHalfPoints, kMaxHalfPoints);
-        break;
-    case Word::U:
-        if (param >= -32768 && param <= 65535)
-            character(QChar(char16_t(param < 0 ? param + 65536 : param)));
-        m_pendingSkip = m_state.unicodeSkip;
         break;
     case Word::Named:
         character(QChar(namedCharacters().at(name)));

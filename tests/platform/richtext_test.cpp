@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RichTextDamaged, ::testing::Values(
                 true, QStringLiteral("café€ €xΩy"), QString()},
     DamagedCase{"NegativeUnicodeAndSurrogates", QStringLiteral("{\\rtf1 \\u-10179?\\u-8704?|\\u-10179?A|\\u-1?}"), true,
                 QStringLiteral("\U0001F600|\uFFFDA|\uFFFF"), QString()},
+    DamagedCase{"UnicodeOutOfRange", QStringLiteral("{\\rtf1 A\\u99999?B\\u-40000?C}"), true, QStringLiteral("ABC"), QString()},
     DamagedCase{"Windows1252Escapes", QStringLiteral("{\\rtf1 caff\\'e8 \\'80 \\'E0}"), true,
                 QStringLiteral("caffè € à"), QString()},
     DamagedCase{"ControlCharactersDropped", QStringLiteral("{\\rtf1 A\\'00\\'07\\u1?B\\tab C\x7F}"), true,
@@ -247,6 +248,13 @@ TEST(RichText, FontTableWithoutEntryGroups)
     QTextDocument doc;
     RichText::fromRtf(QStringLiteral("{\\rtf1\\deff1{\\fonttbl\\f0\\fnil Courier;\\f1\\fswiss Arial;}\\f0 A\\plain B}"), doc);
     EXPECT_EQ(dump(doc), QStringLiteral("L:[Courier 12]A[Arial 12]B"));
+}
+
+TEST(RichText, FontNameWithUnicodeEscape)
+{
+    QTextDocument doc;
+    RichText::fromRtf(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Caf\\u233?;}}\\f0 A}"), doc);
+    EXPECT_EQ(dump(doc), QStringLiteral("L:[Café 12]A"));
 }
 
 TEST(RichText, ReadingReplacesTheContent)
