@@ -235,27 +235,40 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RichTextDamaged, ::testing::Values(
                 QStringLiteral("Testo formattato troppo lungo: 1048577 caratteri, al massimo 1048576")}),
     [](const ::testing::TestParamInfo<DamagedCase> &p) { return std::string(p.param.name); });
 
-TEST(RichText, OutOfRangeSizesAreClampedOrIgnored)
+struct PropertiesCase
 {
-    QTextDocument doc;
-    RichText::fromRtf(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\fs99999999999999 A\\fs0 B\\fs-4 C\\fs1 D\\f7 E}"), doc);
-    EXPECT_EQ(dump(doc), QStringLiteral("L:[Arial 1638]ABC[Arial 0.5]DE"));
+    const char *name;
+    QString rtf;
+    QString dump;
+};
+
+void PrintTo(const PropertiesCase &c, std::ostream *out)
+{
+    *out << c.name;
 }
 
-// Fonts named without their own groups, and a \plain that returns to the default font.
-TEST(RichText, FontTableWithoutEntryGroups)
+class RichTextProperties : public ::testing::TestWithParam<PropertiesCase> {};
+
+TEST_P(RichTextProperties, ReadsFontsAndSizes)
 {
     QTextDocument doc;
-    RichText::fromRtf(QStringLiteral("{\\rtf1\\deff1{\\fonttbl\\f0\\fnil Courier;\\f1\\fswiss Arial;}\\f0 A\\plain B}"), doc);
-    EXPECT_EQ(dump(doc), QStringLiteral("L:[Courier 12]A[Arial 12]B"));
+    RichText::fromRtf(GetParam().rtf, doc);
+    EXPECT_EQ(dump(doc), GetParam().dump);
 }
 
-TEST(RichText, FontNameWithUnicodeEscape)
-{
-    QTextDocument doc;
-    RichText::fromRtf(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Caf\\u233?;}}\\f0 A}"), doc);
-    EXPECT_EQ(dump(doc), QStringLiteral("L:[Café 12]A"));
-}
+INSTANTIATE_TEST_SUITE_P(Inputs, RichTextProperties, ::testing::Values(
+    PropertiesCase{"OutOfRangeSizesClampedOrIgnored",
+                   QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\fs99999999999999 A\\fs0 B\\fs-4 C\\fs1 D\\f7 E}"),
+                   QStringLiteral("L:[Arial 1638]ABC[Arial 0.5]DE")},
+    // \plain returns to the default font.
+    PropertiesCase{"FontTableWithoutEntryGroups",
+                   QStringLiteral("{\\rtf1\\deff1{\\fonttbl\\f0\\fnil Courier;\\f1\\fswiss Arial;}\\f0 A\\plain B}"),
+                   QStringLiteral("L:[Courier 12]A[Arial 12]B")},
+    PropertiesCase{"FontNameWithUnicodeEscape", QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Caf\\u233?;}}\\f0 A}"),
+                   QStringLiteral("L:[Café 12]A")},
+    PropertiesCase{"GroupEndRestoresProperties", QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}A{\\b\\fs40 B}C}"),
+                   QStringLiteral("L:[Arial 12]A[Arial 20 b]B[Arial 12]C")}),
+    [](const ::testing::TestParamInfo<PropertiesCase> &p) { return std::string(p.param.name); });
 
 TEST(RichText, ReadingReplacesTheContent)
 {
