@@ -34,9 +34,6 @@ constexpr int kStrNoEquals = 4346;
 constexpr int kStrDuplicateKey = 4347;
 constexpr int kStrDuplicateSection = 4348;
 
-const QString kPrintDate = QStringLiteral("PrintDate");
-const QString kPageNumber = QStringLiteral("PageNumber");
-
 const QRegularExpression &formulaReference()
 {
     static const QRegularExpression re(QStringLiteral(R"(\{([^{}]*)\})"));
@@ -377,7 +374,7 @@ ReportDefinition ReportDefinition::parse(const QString &text, const QString &fil
     for (const auto &[written, line] : texts) {
         for (const QRegularExpressionMatch &m : formulaReference().globalMatch(written)) {
             const QString name = m.captured(1).trimmed();
-            if (name != kPrintDate && name != kPageNumber && !def.declares(name))
+            if (name != kPrintDateName && name != kPageNumberName && !def.declares(name))
                 reader.fail(line, LoadResString(kStrUnknownFormula).arg(name));
         }
     }

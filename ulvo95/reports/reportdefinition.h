@@ -33,6 +33,10 @@
 
 namespace ulvo::reports {
 
+// The names a text may hold in braces besides the declared formulas.
+inline const QString kPrintDateName = QStringLiteral("PrintDate");
+inline const QString kPageNumberName = QStringLiteral("PageNumber");
+
 enum class ColumnFormat { Text, Integer, Number, Money, Date, DateTime, Time };
 enum class ColumnAlign { Left, Right, Center };
 

@@ -151,9 +151,9 @@ QString ReportEngine::expand(const QString &text, int page, const Row *row) cons
         from = m.capturedEnd();
         if (m.captured(0).startsWith(u'{')) {
             const QString name = m.captured(1).trimmed();
-            if (name == u"PrintDate")
+            if (name == kPrintDateName)
                 out += QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (name == u"PageNumber")
+            else if (name == kPageNumberName)
                 out += QString::number(page);
             else
                 out += m_formulas.value(name.toLower());

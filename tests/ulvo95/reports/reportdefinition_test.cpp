@@ -29,6 +29,15 @@ field = ValoreIva
 format = number:2
 width = 30
 wrap = yes
+
+[group]
+field = CodIva
+header = Codice [CodIva]
+sum = ValoreIva
+
+[total]
+caption = Totale
+sum = ValoreIva
 )";
 
 TEST(ReportDefinition, ReadsEverySetting)
@@ -48,6 +57,12 @@ TEST(ReportDefinition, ReadsEverySetting)
     EXPECT_TRUE(def.columns[1].wrap);
     EXPECT_EQ(def.sourceFields, QStringList({"CodIva", "ValoreIva"}));
     EXPECT_TRUE(def.declares("00_TITOLO"));
+    ASSERT_EQ(def.groups.size(), 1u);
+    EXPECT_EQ(def.groups[0].field, "CodIva");
+    EXPECT_EQ(def.groups[0].header, "Codice [CodIva]");
+    EXPECT_EQ(def.groups[0].sums, QStringList{"ValoreIva"});
+    EXPECT_TRUE(def.total.present);
+    EXPECT_EQ(def.total.caption, "Totale");
 }
 
 TEST(ReportDefinition, FormulasInTheSourceBecomeBoundParameters)
@@ -117,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "TabIva.rpt, riga 15: la chiave \"format\" è già presente"},
         Refused{"setting before any section", "# VAT list", "page = A4",
                 "TabIva.rpt, riga 1: riga fuori da ogni sezione"},
+        Refused{"group text naming a field the source lacks", "header = Codice [CodIva]",
+                "header = Codice [Aliquota]", "TabIva.rpt, riga 24: campo \"Aliquota\" non presente nella query"},
+        Refused{"sum of a field the source lacks", "caption = Totale\nsum = ValoreIva", "caption = Totale\nsum = Iva",
+                "TabIva.rpt, riga 29: campo \"Iva\" non presente nella query"},
+        Refused{"second total section", "[total]\n", "[total]\n[total]\n",
+                "TabIva.rpt, riga 28: la sezione [total] è già presente"},
         Refused{"second report section", "[column]\nfield = CodIva", "[report]\nfield = CodIva",
                 "TabIva.rpt, riga 11: la sezione [report] è già presente"}));
 
