@@ -128,6 +128,19 @@ INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, fAttivo, fEdi
     (3, 3, 'Parmigiano Reggiano', 'Parmigiano', 21.50, 0, 1),
     (4, 1, 'Mele golden', 'Mele', 2.20, 0, 1),
     (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, 0, 1);
+-- A few rows in the store tables, so that the archive lists show something.
+INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1);
+INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1);
+INSERT INTO Tara (CodTara, ValoreTara, fEdit) VALUES (1, 5, 1), (2, 12, 1);
+INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso, fEdit) VALUES (1, 500, 1), (2, 1000, 1);
+INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (1, 'Carni', 0, 1), (2, 'Salumi e formaggi', 0, 1);
+INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1);
+INSERT INTO MesPubblicita (CodMesPub, DesMesPub, fEdit) VALUES (1, 'Offerta del giorno', 1);
+INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, fEdit) VALUES
+    (1, 'Mario', 1, 0, 1, 1),
+    (2, 'Giulia', 2, 0, 1, 1);
+INSERT INTO Scontrino (CLICHE, ClicheText, CODA, CodaText) VALUES
+    ('Negozio dimostrativo', 'Negozio dimostrativo', 'Grazie e arrivederci', 'Grazie e arrivederci');
 COMMIT;
 SQL
 fi

@@ -1,7 +1,7 @@
 #pragma once
 // Fresh databases for one test: the delivered databases are created once per
 // test program and copied into a temporary folder for each test.
-#include "database/dbcreate.h"
+#include "tests/support/delivereddatabases.h"
 #include "ulvo95/shell/sharedstate.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +11,6 @@
 #include <QTemporaryDir>
 
 namespace ulvo::test {
-
-inline QString deliveredFolder()
-{
-    static QTemporaryDir dir;
-    static const bool created = [] {
-        createDatabases(dir.path());
-        return true;
-    }();
-    (void)created;
-    return dir.path();
-}
 
 class DbFolder
 {

@@ -1,0 +1,127 @@
+#include "ulvo95/reports/frmlistaarchivi.h"
+
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/reports/archivelists.h"
+#include "ulvo95/reports/ulvoreport.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ulvo::reports {
+
+namespace {
+
+constexpr int kStrCaption = 470;
+constexpr int kStrTab = 484;
+constexpr int kStrRun = 65430;
+constexpr int kStrClose = 65429;
+constexpr int kStrAttention = 65523;
+constexpr int kStrChooseList = 4344;
+constexpr int kIconWindow = 30019;
+
+// Where each list's option stands: {row, column} of the two columns of nine.
+constexpr std::array<std::array<int, 2>, 9> kGrid = {{
+    {1, 6}, {2, 7}, {3, 8}, {4, 9}, {5, 10}, {14, 13}, {17, 18}, {16, 15}, {11, 12},
+}};
+
+} // namespace
+
+frmListaArchivi::frmListaArchivi(const ReportContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmListaArchivi"));
+    m_report.setContext(context);
+    m_report.setPreviewParent(this);
+    m_message = [this](const QString &text) { QMessageBox::warning(this, LoadResString(kStrAttention), text); };
+    m_report.setErrorHandler([this](const QString &text) {
+        if (m_message)
+            m_message(text);
+    });
+
+    m_tab = new QTabWidget(this);
+    auto *page = new QWidget(m_tab);
+    auto *frame = new QGroupBox(page);
+    auto *grid = new QGridLayout(frame);
+    auto *group = new QButtonGroup(this);
+    for (int row = 0; row < int(kGrid.size()); ++row) {
+        for (int col = 0; col < 2; ++col) {
+            const int number = kGrid[std::size_t(row)][std::size_t(col)];
+            auto *option = new QRadioButton(frame);
+            option->setObjectName(QStringLiteral("optReport_%1").arg(number));
+            group->addButton(option, number);
+            grid->addWidget(option, row, col);
+            m_options[std::size_t(number - 1)] = option;
+        }
+    }
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(frame);
+    m_tab->addTab(page, QString());
+
+    m_cmdAdd = new QPushButton(this);
+    m_cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    m_cmdClose = new QPushButton(this);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_cmdAdd);
+    buttons->addWidget(m_cmdClose);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(m_tab, 1);
+    layout->addLayout(buttons);
+    // A fixed-size window: the layout decides its size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    LoadCaptions();
+}
+
+void frmListaArchivi::setMessageHandler(std::function<void(const QString &)> handler)
+{
+    m_message = std::move(handler);
+}
+
+void frmListaArchivi::LoadCaptions()
+{
+    setWindowTitle(LoadResString(kStrCaption));
+    setWindowIcon(ResIcon(kIconWindow));
+    m_cmdAdd->setText(LoadResString(kStrRun));
+    m_cmdClose->setText(LoadResString(kStrClose));
+    m_tab->setTabText(0, LoadResString(kStrTab));
+    for (int number = 1; number <= kArchiveListCount; ++number)
+        m_options[std::size_t(number - 1)]->setText(LoadResString(archiveList(number).caption));
+}
+
+void frmListaArchivi::cmdAdd_Click()
+{
+    int chosen = 0;
+    for (int number = 1; number <= kArchiveListCount; ++number)
+        if (m_options[std::size_t(number - 1)]->isChecked())
+            chosen = number;
+    UlvoReport::ResetReport(m_report);
+    if (chosen == 0) {
+        // Running an empty report file would only end in an error of the control.
+        if (m_message)
+            m_message(LoadResString(kStrChooseList));
+        return;
+    }
+    setArchiveList(m_report, chosen, m_context, QDate::currentDate());
+    m_report.Action(1);
+}
+
+void frmListaArchivi::cmdClose_Click()
+{
+    UlvoReport::ResetReport(m_report);
+    close();
+}
+
+} // namespace ulvo::reports

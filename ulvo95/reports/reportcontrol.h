@@ -1,0 +1,96 @@
+#pragma once
+// The report control of a printing window. Callers set the report file, data
+// file 0, formula entries 0 to 30 ("01_Titolo= 'text'"), an optional
+// selection formula and the destination, then run it with Action(1). The
+// control keeps its settings between runs; UlvoReport::ResetReport empties
+// them. It takes what it needs from the program as plain inputs: the
+// connection, the reference currency, the printer and the preview's parent.
+#include <QHash>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QPrinter;
+
+namespace ulvo::reports {
+
+// What every print takes from the program: the one connection (application
+// database with the data database attached), the report folder, the
+// application database path for data file 0, the reference currency (0 lire,
+// 1 euro) and the printer of destination 1 (nullptr: the system's default).
+struct ReportContext
+{
+    QSqlDatabase db;
+    QString reportFolder;
+    QString dataFile;
+    int currency = 0;
+    QPrinter *printer = nullptr;
+};
+
+class ReportControl
+{
+public:
+    static constexpr int kFormulaCount = 31;
+    enum Destination { Preview = 0, Printer = 1 };
+
+    ReportControl();
+    ~ReportControl();
+    ReportControl(const ReportControl &) = delete;
+    ReportControl &operator=(const ReportControl &) = delete;
+
+    QString ReportFileName() const { return m_reportFileName; }
+    void ReportFileName(const QString &path) { m_reportFileName = path; }
+    // Only entry 0 is used; other entries read as empty and are not kept.
+    QString DataFiles(int index) const;
+    void DataFiles(int index, const QString &path);
+    QString Formulas(int index) const;           // an index outside 0 to 30 reads as empty
+    void Formulas(int index, const QString &assignment);
+    QString SelectionFormula() const { return m_selection; }
+    void SelectionFormula(const QString &formula) { m_selection = formula; }
+    int Destination() const { return m_destination; }
+    void Destination(int destination) { m_destination = destination; }
+    // 1 runs the report with the current settings; true when it was shown
+    // or printed. A failure is logged, given to the error handler and
+    // returns false; it never throws.
+    bool Action(int action);
+
+    // Inputs from the program.
+    void setContext(const ReportContext &context);
+    const ReportContext &context() const { return m_context; }
+    void setConnection(const QSqlDatabase &db) { m_context.db = db; }
+    void setCurrency(int currency) { m_context.currency = currency; }
+    // A printer whose output format is PDF writes its file.
+    void setPrinter(QPrinter *printer) { m_context.printer = printer; }
+    void setPreviewParent(QWidget *parent) { m_previewParent = parent; }
+    // Shows a failure to the user; without one it is only logged.
+    void setErrorHandler(std::function<void(const QString &)> handler) { m_onError = std::move(handler); }
+
+    QString lastError() const { return m_lastError; }
+    // The preview window of the last run to destination 0, while it is open.
+    QWidget *lastPreview() const { return m_preview; }
+
+    // The formula assignments as name -> value; throws ReportError on an
+    // entry that is not "name= 'value'".
+    QHash<QString, QString> formulaValues() const;
+
+private:
+    void run();
+
+    QString m_reportFileName;
+    QString m_dataFile;
+    std::array<QString, kFormulaCount> m_formulas;
+    QString m_selection;
+    int m_destination = Preview;
+
+    ReportContext m_context;
+    QPointer<QWidget> m_previewParent;
+    QPointer<QWidget> m_preview;
+    std::function<void(const QString &)> m_onError;
+    QString m_lastError;
+};
+
+} // namespace ulvo::reports

@@ -1,0 +1,80 @@
+#include "ulvo95/reports/reportformat.h"
+
+#include "platform/locale.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace ulvo::reports {
+
+int moneyDecimals(int currency)
+{
+    return currency == 1 ? 2 : 0;
+}
+
+namespace {
+
+QString number(double value, int decimals)
+{
+    // Rounded half away from zero first, as money is rounded everywhere else.
+    const double factor = std::pow(10.0, decimals);
+    const double rounded = std::round(value * factor) / factor;
+    static const QLocale italian = platform::AppLocale::locale();
+    QString text = italian.toString(rounded, 'f', decimals);
+    if (text.startsWith(u'-') && rounded == 0)
+        text.remove(0, 1);
+    return text;
+}
+
+QString dateTime(const QString &text, const QString &format, bool withTime)
+{
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (!d.isValid() || withTime)
+            return text;
+        dt = d.startOfDay();
+    }
+    return dt.toString(format);
+}
+
+} // namespace
+
+QString formatValue(const QVariant &value, const ReportColumn &column, int currency)
+{
+    if (value.isNull())
+        return QString();
+    switch (column.format) {
+    case ColumnFormat::Text:
+        return value.toString();
+    case ColumnFormat::Integer: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        return ok ? QString::number(static_cast<long long>(std::llround(v))) : value.toString();
+    }
+    case ColumnFormat::Number:
+    case ColumnFormat::Money: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok)
+            return value.toString();
+        return number(v, column.format == ColumnFormat::Money ? moneyDecimals(currency) : column.decimals);
+    }
+    case ColumnFormat::Date:
+        return dateTime(value.toString(), QStringLiteral("dd/MM/yyyy"), false);
+    case ColumnFormat::DateTime:
+        return dateTime(value.toString(), QStringLiteral("dd/MM/yyyy hh:mm:ss"), true);
+    case ColumnFormat::Time: {
+        const QString text = value.toString();
+        const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (dt.isValid())
+            return dt.toString(QStringLiteral("hh:mm:ss"));
+        const QTime t = QTime::fromString(text, Qt::ISODate);
+        return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : text;
+    }
+    }
+    return value.toString();
+}
+
+} // namespace ulvo::reports
