@@ -1,8 +1,8 @@
 #include "database/dbcreate.h"
 
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/database.h"
-#include "ulvo95/shell/passwordhash.h"
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/passwordhash.h"
 
 #include <QDir>
 #include <QFile>

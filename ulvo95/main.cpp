@@ -1,10 +1,10 @@
 // ulvo95: the back office of the shop's scales.
 #include "platform/locale.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/messageboxnotifier.h"
 #include "ulvo95/shell/startup.h"
 #include "ulvo95/shell/startupwindows.h"
 #include "ulvo95/shell/storemanagement.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "ulvo95/shell/frmcommand.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/dberror.h"
 #include "ulvo95/shell/commandstore.h"
-#include "ulvo95/shell/dberror.h"
 #include "ulvo95/shell/frmcommandadd.h"
 #include "ulvo95/shell/frmcommanddt.h"
 #include "ulvo95/shell/runcommand.h"
-#include "ulvo95/shell/shellwindows.h"
-#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QEvent>
 #include <QGridLayout>

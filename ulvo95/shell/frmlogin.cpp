@@ -4,9 +4,9 @@
 #include "platform/units.h"
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/profilekeys.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/loginstore.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/profilekeys.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -4,12 +4,12 @@
 #include "lotrix/multistore.h"
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/optionsstore.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/shellwindows.h"
+#include "ulvo95/core/optionsstore.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/shell/storeswitch.h"
-#include "ulvo95/shell/ulvoconstant.h"
-#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 // both files, saved queries and relinking.
 #include "dbfixture.h"
 
-#include "ulvo95/shell/database.h"
-#include "ulvo95/shell/dbtransaction.h"
-#include "ulvo95/shell/namedqueries.h"
-#include "ulvo95/shell/ulvomain.h"
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/ulvomain.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

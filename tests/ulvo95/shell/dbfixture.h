@@ -2,7 +2,7 @@
 // Fresh databases for one test: the delivered databases are created once per
 // test program and copied into a temporary folder for each test.
 #include "database/dbcreate.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 

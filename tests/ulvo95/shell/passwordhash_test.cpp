@@ -1,4 +1,4 @@
-#include "ulvo95/shell/passwordhash.h"
+#include "ulvo95/core/passwordhash.h"
 
 #include <gtest/gtest.h>
 

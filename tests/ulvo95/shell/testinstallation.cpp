@@ -2,7 +2,7 @@
 
 #include "dbfixture.h"
 #include "platform/settingsstore.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QDir>
 #include <QFile>

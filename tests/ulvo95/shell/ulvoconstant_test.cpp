@@ -2,7 +2,7 @@
 // with the Italian locale pinned.
 #include "dbfixture.h"
 
-#include "ulvo95/shell/ulvoconstant.h"
+#include "ulvo95/core/ulvoconstant.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

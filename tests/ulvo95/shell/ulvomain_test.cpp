@@ -1,7 +1,7 @@
 // The driver list "drivers.def" and its merge into table Services.
 #include "dbfixture.h"
 
-#include "ulvo95/shell/ulvomain.h"
+#include "ulvo95/core/ulvomain.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -5,8 +5,8 @@
 #include "platform/clsstyle.h"
 #include "platform/settingsstore.h"
 #include "platform/units.h"
-#include "ulvo95/shell/multistoreapi.h"
-#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/core/multistoreapi.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,0 +1,42 @@
+#include "ulvo95/widgets/messageboxnotifier.h"
+
+#include "ulvo95/widgets/childwindow.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace ulvo {
+
+namespace {
+QMessageBox::Icon iconOf(Notifier::Kind kind)
+{
+    switch (kind) {
+    case Notifier::Kind::Information: return QMessageBox::Information;
+    case Notifier::Kind::Warning: return QMessageBox::Warning;
+    case Notifier::Kind::Critical: return QMessageBox::Critical;
+    case Notifier::Kind::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOr(const QString &title)
+{
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+} // namespace
+
+void MessageBoxNotifier::message(Kind kind, const QString &text, const QString &title)
+{
+    QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::Ok, MainWindowHost::mainWindow());
+    box.exec();
+}
+
+Notifier::Answer MessageBoxNotifier::question(const QString &text, const QString &title, Answer defaultAnswer)
+{
+    QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
+                    MainWindowHost::mainWindow());
+    box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+} // namespace ulvo
