@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ulvo95"));
     platform::AppLocale::install();
+    platform::AppLocale::installTranslations();
 
     QString lockDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (lockDir.isEmpty())

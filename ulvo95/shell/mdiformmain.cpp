@@ -9,6 +9,7 @@
 #include "ulvo95/shell/pluchoice.h"
 #include "ulvo95/shell/userrights.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCloseEvent>
@@ -519,20 +520,19 @@ void MDIFormMain::click(const QString &array, int index)
     const QString name = itemName(array, index);
     if (!m_items.contains(name))
         return;
-    QString failure;
+    // No error of a menu action may cross the event loop; the hourglass is
+    // gone before the error is shown.
+    std::exception_ptr failure;
     {
         const Hourglass hourglass(showsHourglass(array));
-        // No error of a menu action may cross the event loop.
         try {
             runItem(name);
-        } catch (const DbError &e) {
-            failure = e.message();
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = std::current_exception();
         }
     }
-    if (!failure.isEmpty())
-        QMessageBox::critical(this, QCoreApplication::applicationName(), failure);
+    if (failure)
+        guardedSlot(this, [&failure] { std::rethrow_exception(failure); });
 }
 
 void MDIFormMain::runItem(const QString &name)

@@ -1,5 +1,6 @@
 #include "ulvo95/widgets/messageboxnotifier.h"
 
+#include "ulvo95/core/guard.h"
 #include "ulvo95/widgets/childwindow.h"
 
 #include <QCoreApplication>
@@ -25,16 +26,27 @@ QString titleOr(const QString &title)
 }
 } // namespace
 
+QWidget *MessageBoxNotifier::parentWindow() const
+{
+    return m_parent ? m_parent : MainWindowHost::mainWindow();
+}
+
+bool guardedSlot(QWidget *window, const std::function<void()> &work)
+{
+    MessageBoxNotifier notifier(window);
+    return guarded(notifier, work);
+}
+
 void MessageBoxNotifier::message(Kind kind, const QString &text, const QString &title)
 {
-    QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::Ok, MainWindowHost::mainWindow());
+    QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::Ok, parentWindow());
     box.exec();
 }
 
 Notifier::Answer MessageBoxNotifier::question(const QString &text, const QString &title, Answer defaultAnswer)
 {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
-                    MainWindowHost::mainWindow());
+                    parentWindow());
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
