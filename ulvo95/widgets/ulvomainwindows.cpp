@@ -64,9 +64,22 @@ Placement placementOf(QWidget *window)
     return {window, window->parentWidget()};
 }
 
+// The twips size is where a window starts, never less than its layout needs.
+QSize startSize(const QWidget *window, int width, int height)
+{
+    return QSize(px(width), px(height)).expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+}
+
 void place(const Placement &p, int width, int height, double factor)
 {
-    p.frame->resize(px(width), px(height));
+    p.frame->resize(startSize(p.frame, width, height));
+    if (p.frame->isWindow()) {
+        // A dialog over a window: centred on that window, in screen terms.
+        const QWidget *owner = p.client->window();
+        const QRect area(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+        p.frame->move(area.center() - QPoint(p.frame->width() / 2, p.frame->height() / 2));
+        return;
+    }
     const QSize client = p.client->size();
     const int left = std::max(0, (client.width() - p.frame->width()) / 2);
     const int top = std::max(0, static_cast<int>((client.height() - p.frame->height()) * factor / 2));
@@ -163,7 +176,7 @@ void CenterForm(QWidget *window, int width, int height, double factor)
         place(p, width, height, factor);
         return;
     }
-    window->resize(px(width), px(height));
+    window->resize(startSize(window, width, height));
     new PlaceWhenShown(window, width, height, factor);
 }
 
