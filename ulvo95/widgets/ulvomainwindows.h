@@ -16,10 +16,11 @@ void LoadFormPos(QWidget *window);
 // Stores the window's geometry while it is neither minimised nor maximised.
 void SaveFormPos(QWidget *window);
 
-// Sizes a child window (twips) and places it in the main window's client
-// area: centred across, at factor × the centred position down, never at a
-// negative position. A window not yet in the client area is sized now and
-// placed when it is first shown there.
+// Sizes a child window (twips, a starting size: never below what its layout
+// needs) and places it in the main window's client area: centred across, at
+// factor × the centred position down, never at a negative position. A window
+// not yet in the client area is sized now and placed when it is first shown
+// there. A dialog is centred on the window of its parent.
 void CenterForm(QWidget *window, int width, int height, double factor);
 
 // The main window's caption with the active store's name in multi-store
