@@ -1,6 +1,6 @@
 #include "testinstallation.h"
 
-#include "dbfixture.h"
+#include "tests/ulvo95/core/dbfixture.h"
 #include "platform/settingsstore.h"
 #include "ulvo95/core/sharedstate.h"
 

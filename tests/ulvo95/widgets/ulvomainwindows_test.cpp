@@ -1,6 +1,6 @@
 // The main window's saved geometry, caption and control box, and the
 // placement of child windows.
-#include "dbfixture.h"
+#include "tests/ulvo95/core/dbfixture.h"
 
 #include "platform/clsstyle.h"
 #include "platform/settingsstore.h"
