@@ -1,8 +1,8 @@
 #include "database/dbcreate.h"
 
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/database.h"
-#include "ulvo95/shell/passwordhash.h"
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/passwordhash.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +83,15 @@ struct Recipe
     QString dataFile;      // attached while the scripts run, when given
 };
 
+// The delivered administrator's empty password, hashed once per process:
+// the hash is deliberately slow and every file of an installation may carry
+// the same one.
+const QString &administratorHash()
+{
+    static const QString hash = HashPassword(QString());
+    return hash;
+}
+
 void build(const QString &path, const Recipe &recipe, const QString &dataPath)
 {
     static int counter = 0;
@@ -114,7 +123,7 @@ void build(const QString &path, const Recipe &recipe, const QString &dataPath)
                 if (!q.prepare(kAddAdministrator))
                     throw DbError(path, q.lastError().text());
                 q.bindValue(QStringLiteral(":Login"), kAdministrator);
-                q.bindValue(QStringLiteral(":Hash"), HashPassword(QString()));
+                q.bindValue(QStringLiteral(":Hash"), administratorHash());
                 if (!q.exec())
                     throw DbError(path, q.lastError().text());
             }

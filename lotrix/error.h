@@ -1,22 +1,13 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/error.h"
 
 namespace lotrix {
 
 // Failures of the library's own work; the text is meant for the user.
-class Error : public std::runtime_error
+class Error : public ulvo::Error
 {
 public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ulvo::Error::Error;
 };
 
 } // namespace lotrix

@@ -59,4 +59,9 @@ QString join(const QString &folder, const QString &name)
     return path;
 }
 
+QString driverJoin(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('\\') + name;
+}
+
 } // namespace platform::FileNames

@@ -11,6 +11,8 @@ namespace FileNames {
 QString resolve(const QString &folder, const QString &name);
 // Joins folder and a relative name written with "\" or "/" into a "/" path.
 QString join(const QString &folder, const QString &name);
+// A path as the driver writes it on its own side: folder "\" name.
+QString driverJoin(const QString &folder, const QString &name);
 }
 
 } // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/locale.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -21,6 +24,17 @@ QLocale locale()
 void install()
 {
     QLocale::setDefault(locale());
+}
+
+bool installTranslations()
+{
+    // One translator for the life of the process; loading twice is harmless.
+    static QTranslator translator;
+    if (translator.isEmpty()
+        && !translator.load(locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
 }
 
 std::optional<double> toDouble(const QString &text)

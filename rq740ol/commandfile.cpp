@@ -16,7 +16,7 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
 QString DriverPath(const QString &folderName, const QString &fileName)
 {
-    return folderName + QLatin1Char('\\') + fileName;
+    return platform::FileNames::driverJoin(folderName, fileName);
 }
 
 // "|" would end the field, CR and LF the record, on the scale.

@@ -1,5 +1,6 @@
 #include "rq740ol/networkstatus_99.h"
 
+#include "platform/filenames.h"
 #include "rq740ol/departmentcode.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
@@ -33,7 +34,7 @@ void NetworkStatus_99::CheckNetwork()
 {
     m_file.Close();
     const QString result =
-        CommandFile::LocalPath(Rq740Environment::ResultFolderName() + QLatin1Char('\\') + kResultFile);
+        CommandFile::LocalPath(platform::FileNames::driverJoin(Rq740Environment::ResultFolderName(), kResultFile));
     if (Rq740olConstant::FileExists(result)) {
         QFile file(result);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPause = 200ms;
+std::chrono::milliseconds g_pause = 200ms;
 
 bool g_runActive = false;
 
@@ -30,7 +30,7 @@ public:
 
 void Pauses(int count)
 {
-    platform::ProcessRunner::pause(count * kPause);
+    platform::ProcessRunner::pause(count * g_pause);
 }
 
 QString ProgramPath(const QString &folder, const QString &program)
@@ -96,6 +96,11 @@ DriverRun RunDriver(const QString &program)
 platform::ProcessResult ShellAndWait(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
     return platform::ProcessRunner::run(program, arguments, workingDir, Rq740Environment::DriverTimeout());
+}
+
+void SetBracketPause(std::chrono::milliseconds pause)
+{
+    g_pause = pause;
 }
 
 platform::ProcessResult ShellAndWaitPause(const QString &program, const QStringList &arguments,

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 namespace rq740ol {
 
 inline constexpr char kDriverProgram[] = "Vx_Relay";
@@ -28,6 +30,9 @@ struct DriverRun
 // on, Vx_Close is started before and Vx_Open after it; once Vx_Close was
 // started Vx_Open always follows. A run while another is active fails at once.
 DriverRun RunDriver(const QString &program = QString::fromLatin1(kDriverProgram));
+// The unit of the pauses around a receipt-collection bracket (200 ms; the
+// companions need it on a real installation, the tests set 0).
+void SetBracketPause(std::chrono::milliseconds pause);
 
 // program is an absolute path. The wait ends at the driver time-out.
 platform::ProcessResult ShellAndWait(const QString &program, const QStringList &arguments,

@@ -1,6 +1,7 @@
 #include "rq740ol/totalreader.h"
 
 #include "platform/cp1252.h"
+#include "platform/filenames.h"
 #include "rq740ol/commandfile.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
@@ -195,7 +196,7 @@ void TotalReader::AddRequest(const QStringList &fields)
 
 QString TotalReader::ResultPath() const
 {
-    return CommandFile::LocalPath(Rq740Environment::ResultFolderName() + QLatin1Char('\\') + m_resultFile);
+    return CommandFile::LocalPath(platform::FileNames::driverJoin(Rq740Environment::ResultFolderName(), m_resultFile));
 }
 
 void TotalReader::EmptyResultFile() const

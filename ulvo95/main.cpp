@@ -1,10 +1,10 @@
 // ulvo95: the back office of the shop's scales.
 #include "platform/locale.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/messageboxnotifier.h"
 #include "ulvo95/shell/startup.h"
 #include "ulvo95/shell/startupwindows.h"
 #include "ulvo95/shell/storemanagement.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ulvo95"));
     platform::AppLocale::install();
+    platform::AppLocale::installTranslations();
 
     QString lockDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (lockDir.isEmpty())

@@ -1,9 +1,9 @@
 // The databases of an installation as the creating program leaves them: the
 // tables every concern reads and writes, and the delivered rows.
 #include "database/dbcreate.h"
-#include "ulvo95/shell/dberror.h"
-#include "ulvo95/shell/passwordhash.h"
-#include "ulvo95/shell/ulvomain.h"
+#include "ulvo95/core/dberror.h"
+#include "ulvo95/core/passwordhash.h"
+#include "ulvo95/core/ulvomain.h"
 #include "ulvo95/shell/userrights.h"
 
 #include <gtest/gtest.h>

@@ -61,6 +61,9 @@ public:
 class DriverRuns : public ::testing::Test
 {
 protected:
+    DriverRuns() { Rq740olConstant::SetBracketPause(0ms); }
+    ~DriverRuns() override { Rq740olConstant::SetBracketPause(200ms); }
+
     // A clean run over an empty job list.
     Rq740Environment RunEmptyBatch()
     {

@@ -1,11 +1,29 @@
 #include "ulvo95/shell/commandstore.h"
 
-#include "ulvo95/shell/dbtransaction.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo {
 
 namespace {
+
+// The saved queries this store runs.
+const NamedQuery kQueries[] = {
+    // The command headers with their list text; "*" for every command.
+    {"qryCom_LoadList",
+     "SELECT CodCommand, DesCommand, CodCommand || ' - ' || IFNULL(DesCommand, '') AS DesLst FROM CommandHD "
+     "WHERE :Crit = '*' OR CodCommand || ' - ' || IFNULL(DesCommand, '') = :Crit ORDER BY CodCommand"},
+    // User-defined commands: headers, and the lines of one command in the
+    // order they run.
+    {"qryCom_AddHD", "INSERT INTO CommandHD (CodCommand, DesCommand) VALUES (:Cod, :Des)"},
+    {"qryCom_DeleteHD", "DELETE FROM CommandHD WHERE CodCommand = :Crit"},
+    {"qryCom_UpdateDesc", "UPDATE CommandHD SET DesCommand = :Par WHERE CodCommand = :Crit"},
+    // The first command with a description, in the order of the command list.
+    {"qryCom_FindDesc", "SELECT CodCommand FROM CommandHD WHERE DesCommand = :Des ORDER BY CodCommand LIMIT 1"},
+    {"qryCom_LoadListDT", "SELECT CodRiga, DesRiga FROM CommandDT WHERE CodCommand = :Crit ORDER BY CodRiga"},
+    {"qryCom_DeleteListDT", "DELETE FROM CommandDT WHERE CodCommand = :Crit"},
+    {"qryCom_AppendDT", "INSERT INTO CommandDT (CodCommand, CodRiga, DesRiga) VALUES (:Crit, :Riga, :Des)"},
+};
 
 const QString kLoadList = QStringLiteral("qryCom_LoadList");
 const QString kFindDesc = QStringLiteral("qryCom_FindDesc");
@@ -112,3 +130,8 @@ void CommandStore::save(const QString &code, const QString &description, const Q
 }
 
 } // namespace ulvo
+
+std::span<const ulvo::NamedQuery> ulvo::CommandStore::queries()
+{
+    return kQueries;
+}

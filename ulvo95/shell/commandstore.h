@@ -1,6 +1,7 @@
 #pragma once
 // The user-defined commands: a header (code and description) and numbered
 // command lines, run in ascending line number.
+#include "ulvo95/core/namedqueries.h"
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,9 @@ struct CommandLine
 };
 
 namespace CommandStore {
+// The saved queries it runs, registered under their names.
+std::span<const NamedQuery> queries();
+
 
 // Every command in list order.
 QList<CommandHeader> list();

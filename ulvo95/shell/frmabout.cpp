@@ -2,7 +2,7 @@
 
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/shellwindows.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,13 +1,14 @@
 #include "ulvo95/shell/frmcommand.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/dberror.h"
 #include "ulvo95/shell/commandstore.h"
-#include "ulvo95/shell/dberror.h"
 #include "ulvo95/shell/frmcommandadd.h"
 #include "ulvo95/shell/frmcommanddt.h"
 #include "ulvo95/shell/runcommand.h"
-#include "ulvo95/shell/shellwindows.h"
-#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -113,11 +114,7 @@ bool frmCommand::event(QEvent *event)
 
 void frmCommand::Form_Activate()
 {
-    try {
-        LoadList();
-    } catch (const DbError &e) {
-        ShellWindows::ShowMessage(this, e.message());
-    }
+    guardedSlot(this, [this] { LoadList(); });
 }
 
 QString frmCommand::selectedText() const
@@ -168,23 +165,17 @@ void frmCommand::cmdDelete_Click()
 {
     if (!ShellWindows::AskYesNo(this, LoadResString(kStrAskDelete), LoadResString(kStrAttention)))
         return;
-    try {
+    guardedSlot(this, [this] {
         if (const auto command = CommandStore::findByListText(selectedText()))
             CommandStore::remove(command->code);
-    } catch (const DbError &e) {
-        ShellWindows::ShowMessage(this, e.message());
-    }
+    });
     Form_Activate();
 }
 
 void frmCommand::cmdProperty_Click()
 {
     std::optional<CommandHeader> command;
-    try {
-        command = CommandStore::findByListText(selectedText());
-    } catch (const DbError &e) {
-        ShellWindows::ShowMessage(this, e.message());
-    }
+    guardedSlot(this, [this, &command] { command = CommandStore::findByListText(selectedText()); });
     if (!command)
         return;
     frmCommandDt editor(command->code, command->description.isEmpty() ? QStringLiteral(" ") : command->description,
@@ -260,12 +251,8 @@ void frmCommand::RunMenuCommand(QMdiArea *area, const QString &description)
         }
     }
     frmCommand *window = nullptr;
-    try {
-        window = new frmCommand(area);
-    } catch (const DbError &e) {
-        ShellWindows::ShowMessage(area, e.message());
+    if (!guardedSlot(area, [area, &window] { window = new frmCommand(area); }))
         return;
-    }
     window->RunCommandMenu(description);
     if (!window->isShown())
         delete window;

@@ -1,9 +1,9 @@
 #include "ulvo95/shell/frmcommandadd.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/dberror.h"
 #include "ulvo95/shell/commandstore.h"
-#include "ulvo95/shell/dberror.h"
-#include "ulvo95/shell/shellwindows.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

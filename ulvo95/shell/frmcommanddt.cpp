@@ -2,10 +2,11 @@
 
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/dberror.h"
 #include "ulvo95/shell/commandstore.h"
-#include "ulvo95/shell/dberror.h"
-#include "ulvo95/shell/shellwindows.h"
-#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -177,12 +178,10 @@ void frmCommandDt::loadLines()
 {
     m_loading = true;
     m_lines->removeRows(0, m_lines->rowCount());
-    try {
+    guardedSlot(this, [this] {
         for (const CommandLine &l : CommandStore::lines(sCodComm))
             m_lines->appendRow({lineNumberItem(l.number), new QStandardItem(l.line)});
-    } catch (const DbError &e) {
-        ShellWindows::ShowMessage(this, e.message());
-    }
+    });
     m_lines->appendRow({lineNumberItem(QVariant()), new QStandardItem});
     m_loading = false;
 }
@@ -227,12 +226,8 @@ bool frmCommandDt::SaveLines()
             continue;
         lines.append({m_lines->data(m_lines->index(row, 0)).toInt(), m_lines->data(m_lines->index(row, 1)).toString()});
     }
-    try {
-        CommandStore::save(sCodComm, txtDescrizione->text(), lines);
-    } catch (const DbError &e) {
-        ShellWindows::ShowMessage(this, e.message());
+    if (!guardedSlot(this, [this, &lines] { CommandStore::save(sCodComm, txtDescrizione->text(), lines); }))
         return false;
-    }
     // The grid shows what is stored now; an unconfirmed cell is dropped.
     loadLines();
     return true;

@@ -4,9 +4,10 @@
 #include "platform/units.h"
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/profilekeys.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/loginstore.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/profilekeys.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -82,12 +83,8 @@ void frmLogin::cmdOK_Click()
     const QString login = txtUserName->text();
     bool valid = false;
     // A database error is shown here: nothing may cross the event loop.
-    try {
-        valid = m_check(login, txtPassword->text());
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QCoreApplication::applicationName(), e.message());
+    if (!guardedSlot(this, [this, &login, &valid] { valid = m_check(login, txtPassword->text()); }))
         return;
-    }
     if (!valid) {
         QMessageBox box(QMessageBox::NoIcon, LoadResString(kStrLoginTitle), LoadResString(kStrWrongPassword),
                         QMessageBox::Ok, this);

@@ -4,12 +4,13 @@
 #include "lotrix/multistore.h"
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/optionsstore.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/shellwindows.h"
+#include "ulvo95/core/optionsstore.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/shell/storeswitch.h"
-#include "ulvo95/shell/ulvoconstant.h"
-#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -358,11 +359,7 @@ void frmOpzioni::cmdUpdate_Click()
     if (!SaveRecord())
         return;
     if (QWidget *main = mainWindowOf(this)) {
-        try {
-            UlvoMain::SetHideButton(main);
-        } catch (const DbError &e) {
-            ShellWindows::ShowMessage(this, e.message());
-        }
+        guardedSlot(this, [main] { UlvoMain::SetHideButton(main); });
     }
     ShellWindows::UnloadWindow(this);
 }
@@ -370,16 +367,12 @@ void frmOpzioni::cmdUpdate_Click()
 void frmOpzioni::cmdRun_Click()
 {
     // The store settings may be unreadable: no error may leave the slot.
-    try {
+    guardedSlot(this, [this] {
         if (opnEserc[0]->isChecked())
             RemoveMultiStore();
         else if (opnEserc[1]->isChecked())
             ActivateMultiStore();
-    } catch (const lotrix::Error &e) {
-        ShellWindows::ShowMessage(this, e.message());
-    } catch (const DbError &e) {
-        ShellWindows::ShowMessage(this, e.message());
-    }
+    });
 }
 
 void frmOpzioni::RemoveMultiStore()
@@ -413,11 +406,8 @@ void frmOpzioni::ActivateMultiStore()
     QString failure;
     try {
         StoreSwitch::WithDatabaseClosed([this, &name] { store().Create(name); });
-    } catch (const lotrix::Error &e) {
-        failure = e.message();
-    } catch (const DbError &e) {
-        failure = e.message();
-    } catch (const OpzioniError &e) {
+    } catch (const Error &e) {
+        // The outcome, good or bad, is told once the database is back.
         failure = e.message();
     }
     if (shared().gDatabase.isOpen()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The options window: the shop's options row, and the switch between single
 // and multi-store operation.
-#include "ulvo95/shell/optionsstore.h"
+#include "ulvo95/core/optionsstore.h"
 
 #include <QWidget>
 

@@ -2,10 +2,10 @@
 
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/shellwindows.h"
-#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/shell/cfind.h"
-#include "ulvo95/shell/childwindow.h"
-#include "ulvo95/shell/shellwindows.h"
+#include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

@@ -2,10 +2,11 @@
 
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/dberror.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/shellwindows.h"
-#include "ulvo95/shell/ulvomainwindows.h"
+#include "ulvo95/core/dberror.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -197,11 +198,7 @@ void frmUsers::moveTo(int position)
         return;
     m_pos = m_users.isEmpty() ? -1 : std::clamp(position, 0, int(m_users.size()) - 1);
     // Every move comes from a slot: no error may leave it.
-    try {
-        LoadRecord();
-    } catch (const DbError &e) {
-        ShellWindows::ShowMessage(this, e.message());
-    }
+    guardedSlot(this, [this] { LoadRecord(); });
     SetButtons(false, false, false);
     lstUserFunction->setCurrentRow(0);
     lblData1->setText(LoadResString(kStrUsers) + QStringLiteral("%1/%2").arg(m_pos + 1).arg(m_users.size()));

@@ -1,9 +1,19 @@
 #include "ulvo95/shell/loginstore.h"
 
-#include "ulvo95/shell/passwordhash.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/passwordhash.h"
+#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo {
+
+namespace {
+
+// The saved queries this store runs.
+const NamedQuery kQueries[] = {
+    // The user row of a login (the password is checked against its hash).
+    {"qryFrmUtente_CheckPwd", "SELECT UserLogin, UserPassword FROM Utente WHERE UserLogin = :P_Userlogin"},
+};
+
+} // namespace
 
 bool LoginStore::checkPassword(const QString &login, const QString &password)
 {
@@ -19,3 +29,8 @@ bool LoginStore::checkPassword(const QString &login, const QString &password)
 }
 
 } // namespace ulvo
+
+std::span<const ulvo::NamedQuery> ulvo::LoginStore::queries()
+{
+    return kQueries;
+}

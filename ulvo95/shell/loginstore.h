@@ -1,9 +1,13 @@
 #pragma once
 // The users table as the login sees it: a login and a password against the
 // stored Argon2id hash.
+#include "ulvo95/core/namedqueries.h"
 #include <QString>
 
 namespace ulvo::LoginStore {
+// The saved queries it runs, registered under their names.
+std::span<const NamedQuery> queries();
+
 
 // True when a user with that login (the database's text comparison) has a
 // stored hash that the password matches. Database errors are thrown.

@@ -10,28 +10,39 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-namespace ulvo {
+namespace ulvo::shell {
 
-// Each part registers here, when it is built, its child windows by name
-// (main.setWindowFactory("frmReparto", ...)) and the actions of its menu
-// items (main.setCommand("mnuComunicazione(0)", ...)).
-void RegisterMainWindowParts(MDIFormMain &main)
+namespace {
+
+// The rights of these items are the menu tree's own (governedMenuItems).
+const MDIFormMain::ChildWindow kWindows[] = {
+    {"frmOpzioni", [](MDIFormMain &) { return new frmOpzioni; }},
+    {"frmUsers", [](MDIFormMain &) { return new frmUsers; }},
+    {"frmCommand", [](MDIFormMain &main) { return new frmCommand(main.mdiArea()); }},
+};
+
+const MDIFormMain::MenuAction kActions[] = {
+    {"mnuModifica(0)", nullptr,
+     [](MDIFormMain &main) {
+         const QMdiSubWindow *active = main.mdiArea()->activeSubWindow();
+         frmTrova::Open(&main, active ? active->widget() : nullptr);
+     }},
+    {"mnuHelp(2)", nullptr,
+     [](MDIFormMain &main) {
+         frmAbout about(&main);
+         about.exec();
+     }},
+};
+
+} // namespace
+
+void registerMainWindow(MDIFormMain &main)
 {
-    // The shell's tools: options, users, user commands, find and about.
-    main.setWindowFactory(QStringLiteral("frmOpzioni"), [] { return new frmOpzioni; });
-    main.setWindowFactory(QStringLiteral("frmUsers"), [] { return new frmUsers; });
-    main.setWindowFactory(QStringLiteral("frmCommand"), [&main] { return new frmCommand(main.mdiArea()); });
+    main.addWindows(kWindows);
+    main.addMenuActions(kActions);
     main.setCommandRunner([&main](const QString &description) {
         frmCommand::RunMenuCommand(main.mdiArea(), description);
     });
-    main.setCommand(QStringLiteral("mnuModifica(0)"), [&main] {
-        const QMdiSubWindow *active = main.mdiArea()->activeSubWindow();
-        frmTrova::Open(&main, active ? active->widget() : nullptr);
-    });
-    main.setCommand(QStringLiteral("mnuHelp(2)"), [&main] {
-        frmAbout about(&main);
-        about.exec();
-    });
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

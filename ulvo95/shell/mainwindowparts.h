@@ -1,10 +1,17 @@
 #pragma once
-// The windows and menu actions that the parts of ulvo95 give the main
-// window. A menu item whose window or action no part gives stays disabled.
+// The windows and menu actions that the concerns of ulvo95 give the main
+// window. A menu item whose window or action no concern gives stays disabled.
 namespace ulvo {
 
 class MDIFormMain;
 
+// Calls every concern's registerMainWindow; the build writes its body from
+// the concerns listed in ulvo95/CMakeLists.txt.
 void RegisterMainWindowParts(MDIFormMain &main);
+
+namespace shell {
+// The shell's own: options, users, user commands, find and about.
+void registerMainWindow(MDIFormMain &main);
+}
 
 } // namespace ulvo

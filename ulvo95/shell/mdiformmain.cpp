@@ -1,15 +1,16 @@
 #include "ulvo95/shell/mdiformmain.h"
 
+#include "platform/filenames.h"
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
-#include "platform/filenames.h"
-#include "ulvo95/shell/childwindow.h"
-#include "ulvo95/shell/frmsceltareparto.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/commandstore.h"
+#include "ulvo95/shell/frmsceltareparto.h"
 #include "ulvo95/shell/pluchoice.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/ulvomainwindows.h"
 #include "ulvo95/shell/userrights.h"
+#include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -390,8 +391,13 @@ void MDIFormMain::InitMenu()
 void MDIFormMain::SetUserRights()
 {
     const QString login = shared().gUserLogin;
+    QHash<QString, bool> rights;
     for (const GovernedItem &g : governedMenuItems())
-        m_rights.insert(QString::fromLatin1(g.item), UserHasFunction(login, QString::fromLatin1(g.key)));
+        rights.insert(QString::fromLatin1(g.item), UserHasFunction(login, QString::fromLatin1(g.key)));
+    // A function a concern names for its item is needed on top of the menu tree's.
+    for (auto it = m_actionRights.cbegin(); it != m_actionRights.cend(); ++it)
+        rights.insert(it.key(), rights.value(it.key(), true) && UserHasFunction(login, it.value()));
+    m_rights = rights;
     applyEnabled();
 }
 
@@ -415,6 +421,24 @@ void MDIFormMain::setCommand(const QString &itemName, Command command)
 void MDIFormMain::setCommandRunner(CommandRunner runner)
 {
     m_commandRunner = std::move(runner);
+    applyEnabled();
+}
+
+void MDIFormMain::addMenuActions(std::span<const MenuAction> actions)
+{
+    for (const MenuAction &a : actions) {
+        const QString item = QString::fromLatin1(a.item);
+        m_commands.insert(item, [this, open = a.open] { open(*this); });
+        if (a.function)
+            m_actionRights.insert(item, QString::fromLatin1(a.function));
+    }
+    applyEnabled();
+}
+
+void MDIFormMain::addWindows(std::span<const ChildWindow> windows)
+{
+    for (const ChildWindow &w : windows)
+        m_factories.insert(QString::fromLatin1(w.name), [this, create = w.create] { return create(*this); });
     applyEnabled();
 }
 
@@ -496,20 +520,19 @@ void MDIFormMain::click(const QString &array, int index)
     const QString name = itemName(array, index);
     if (!m_items.contains(name))
         return;
-    QString failure;
+    // No error of a menu action may cross the event loop; the hourglass is
+    // gone before the error is shown.
+    std::exception_ptr failure;
     {
         const Hourglass hourglass(showsHourglass(array));
-        // No error of a menu action may cross the event loop.
         try {
             runItem(name);
-        } catch (const DbError &e) {
-            failure = e.message();
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = std::current_exception();
         }
     }
-    if (!failure.isEmpty())
-        QMessageBox::critical(this, QCoreApplication::applicationName(), failure);
+    if (failure)
+        guardedSlot(this, [&failure] { std::rethrow_exception(failure); });
 }
 
 void MDIFormMain::runItem(const QString &name)

@@ -10,7 +10,9 @@
 // An item is enabled when the logged-in user holds its right (if a right
 // governs it) and when what it opens exists in this build: an item whose
 // window or action comes with a later part of the program stays disabled
-// until that part registers it (setWindowFactory, setCommand).
+// until that part registers it: each concern folder gives its windows and
+// menu actions in tables (addWindows, addMenuActions) from its
+// registerMainWindow, which the build calls (see ulvo95/CMakeLists.txt).
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -18,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -35,6 +38,22 @@ public:
     using Command = std::function<void()>;
     // Runs a user-defined command by its description.
     using CommandRunner = std::function<void(const QString &description)>;
+
+    // A menu action a concern gives: the item's control name ("mnuHelp(2)"),
+    // the function key a user must hold to use it (nullptr: only the menu
+    // tree's own rights apply) and what the item does.
+    struct MenuAction
+    {
+        const char *item;
+        const char *function;
+        std::function<void(MDIFormMain &)> open;
+    };
+    // A child window a concern gives, by the window name the menu tree opens.
+    struct ChildWindow
+    {
+        const char *name;
+        std::function<QWidget *(MDIFormMain &)> create;
+    };
 
     explicit MDIFormMain(QWidget *parent = nullptr);
     ~MDIFormMain() override;
@@ -55,6 +74,8 @@ public:
     void setWindowFactory(const QString &windowName, WindowFactory factory);
     void setCommand(const QString &itemName, Command command);
     void setCommandRunner(CommandRunner runner);
+    void addMenuActions(std::span<const MenuAction> actions);
+    void addWindows(std::span<const ChildWindow> windows);
 
     // Shows the child window of that name: brought forward when it is open,
     // else created. nullptr when this build has no such window.
@@ -101,6 +122,7 @@ private:
     QHash<QString, WindowFactory> m_factories;   // window name -> factory
     QHash<QString, Command> m_commands;          // item name -> action
     QHash<QString, bool> m_rights;               // governed item -> right held
+    QHash<QString, QString> m_actionRights;      // registered item -> function it needs
     CommandRunner m_commandRunner;
     QList<QAction *> m_windowList;
     int m_commandCount = 0;

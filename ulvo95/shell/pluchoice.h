@@ -1,6 +1,7 @@
 #pragma once
 // Which product editor shows which department: the departments offered to
 // the product editors and the editor of each scale family.
+#include "ulvo95/core/namedqueries.h"
 #include <QList>
 #include <QString>
 
@@ -14,6 +15,11 @@ struct PluDepartment
 };
 
 namespace PluChoice {
+// The saved queries it runs, registered under their names.
+std::span<const NamedQuery> queries();
+// The row sources its queries select from.
+std::span<const NamedQuery> views();
+
 // The store departments other than the common products (department 0), in
 // the order of the lookup list.
 QList<PluDepartment> departments();

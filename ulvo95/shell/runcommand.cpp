@@ -2,8 +2,8 @@
 
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/commandstore.h"
-#include "ulvo95/shell/sharedstate.h"
 
 #include <QDateTime>
 

@@ -1,26 +1,24 @@
 #include "ulvo95/shell/shellqueries.h"
 
-#include "ulvo95/shell/namedqueries.h"
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/shell/commandstore.h"
+#include "ulvo95/shell/loginstore.h"
+#include "ulvo95/shell/pluchoice.h"
+#include "ulvo95/shell/systemstatus.h"
+#include "ulvo95/shell/userrights.h"
+#include "ulvo95/shell/userstore.h"
 
-namespace ulvo {
+namespace ulvo::shell {
 
-namespace {
-
-const NamedQuery kQueries[] = {
-    // The single row of the store options, every column.
-    {"qryFrmOpzioniIn",
-     "SELECT NEGOZIO, INDIRIZZO, CAP, CITTA, PROV, CODNEGOZIO, DesNegozio, ValutaRif, ValEuro, "
-     "PriceFormat, PriceFormat_Sec, AltChiusuraTot, bHideButton, bLastTotalDay, bCheckPromo, "
-     "bCollScon FROM Opzioni"},
-    // Transmission-log rows with an error written since a moment.
-    {"_ErrorNow", "SELECT IdDate FROM ErrorLog WHERE Error <> 0 AND IdDate >= :P_Moment"},
-};
-
-} // namespace
-
-void registerShellQueries(NamedQueries &registry)
+void registerQueries(NamedQueries &registry)
 {
-    registry.add(kQueries);
+    registry.add(LoginStore::queries());
+    registry.add(UserRights::queries());
+    registry.add(UserStore::queries());
+    registry.add(CommandStore::queries());
+    registry.add(PluChoice::queries());
+    registry.addViews(PluChoice::views());
+    registry.add(SystemStatusQueries::queries());
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

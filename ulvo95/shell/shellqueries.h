@@ -1,9 +1,12 @@
 #pragma once
-// Saved queries of the shell: store options and the transmission-log check.
+// The saved queries of the shell's stores: login, rights, users, user
+// commands, the product-editor choice and the network status.
 namespace ulvo {
 
 class NamedQueries;
 
-void registerShellQueries(NamedQueries &registry);
+namespace shell {
+void registerQueries(NamedQueries &registry);
+}
 
 } // namespace ulvo

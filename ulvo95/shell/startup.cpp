@@ -5,14 +5,14 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
+#include "ulvo95/core/profilekeys.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/transcoll.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/core/ulvomain.h"
 #include "ulvo95/shell/driverversion.h"
 #include "ulvo95/shell/installmarker.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/transcoll.h"
-#include "ulvo95/shell/ulvoconstant.h"
-#include "ulvo95/shell/ulvomain.h"
 #include "ulvo95/shell/userrights.h"
-#include "ulvo95/shell/profilekeys.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "ulvo95/shell/storemanagement.h"
 
 #include "lotrix/multistore.h"
-#include "ulvo95/shell/multistoreapi.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/multistoreapi.h"
+#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo {
 

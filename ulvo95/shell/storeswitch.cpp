@@ -1,9 +1,9 @@
 #include "ulvo95/shell/storeswitch.h"
 
 #include "rq740ol/rq740environment.h"
-#include "ulvo95/shell/sharedstate.h"
-#include "ulvo95/shell/transcoll.h"
-#include "ulvo95/shell/ulvoconstant.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/transcoll.h"
+#include "ulvo95/core/ulvoconstant.h"
 
 #include <exception>
 

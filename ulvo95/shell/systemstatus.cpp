@@ -1,12 +1,18 @@
 #include "ulvo95/shell/systemstatus.h"
 
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/notifier.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo {
 
 namespace {
+
+// The saved queries this store runs.
+const NamedQuery kQueries[] = {
+    // Scales whose machine department is not assigned yet.
+    {"qrySystemStatus_RebuildNet", "SELECT COUNT(*) AS Unassigned FROM \"Rete-Scale\" WHERE fReparto = 0"},
+};
 constexpr int kStrAttention = 65523;
 constexpr int kStrReassign = 65514;
 constexpr int kStrAllAssigned = 65515;
@@ -38,3 +44,8 @@ SystemStatus &gSystemStatus()
 }
 
 } // namespace ulvo
+
+std::span<const ulvo::NamedQuery> ulvo::SystemStatusQueries::queries()
+{
+    return kQueries;
+}

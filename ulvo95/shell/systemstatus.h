@@ -2,6 +2,8 @@
 // Whether the scale network needs its machine departments assigned before
 // the network description can be rebuilt, and the four messages with which
 // the network editors guide the user. Every question reads the database anew.
+#include "ulvo95/core/namedqueries.h"
+
 namespace ulvo {
 
 class SystemStatus
@@ -18,5 +20,10 @@ public:
 
 // The one instance of the process, made on first use.
 SystemStatus &gSystemStatus();
+
+namespace SystemStatusQueries {
+// The saved queries it runs, registered under their names.
+std::span<const NamedQuery> queries();
+}
 
 } // namespace ulvo

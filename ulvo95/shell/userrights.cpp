@@ -1,12 +1,20 @@
 #include "ulvo95/shell/userrights.h"
 
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <array>
 
 namespace ulvo {
 
 namespace {
+
+// The saved queries this store runs.
+const NamedQuery kQueries[] = {
+    // A row when the user holds the function whose key is the menu item's name.
+    {"qryFrmUtente_SearchUserFunction",
+     "SELECT uf.UserLogin FROM Utente_Funzione uf JOIN Funzione f ON f.CodFunzione = uf.CodFunzione "
+     "WHERE uf.UserLogin = :P_UserLogin AND f.ChiaveMenu = :P_Function"},
+};
 constexpr std::array<GovernedItem, 45> kGoverned{{
     {"mnuFile(3)", "mnuFile(3)"},
     {"mnuFile(4)", "mnuFile(4)"},
@@ -74,3 +82,8 @@ bool UserRights::UserHasFunction(const QString &login, const QString &key)
 }
 
 } // namespace ulvo
+
+std::span<const ulvo::NamedQuery> ulvo::UserRights::queries()
+{
+    return kQueries;
+}

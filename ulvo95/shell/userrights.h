@@ -2,6 +2,7 @@
 // Which menu items of the main window a user may use. A right is keyed by the
 // control name of the menu item it governs ("mnuFile(3)"); the administrator
 // holds every right without rows in the rights table.
+#include "ulvo95/core/namedqueries.h"
 #include <QString>
 
 #include <span>
@@ -21,6 +22,9 @@ struct GovernedItem
 std::span<const GovernedItem> governedMenuItems();
 
 namespace UserRights {
+// The saved queries it runs, registered under their names.
+std::span<const NamedQuery> queries();
+
 // True for the administrator (exact letter case) without reading the
 // database; otherwise when the rights table grants the key to the login.
 bool UserHasFunction(const QString &login, const QString &key);

@@ -1,13 +1,31 @@
 #include "ulvo95/shell/userstore.h"
 
-#include "ulvo95/shell/dbtransaction.h"
-#include "ulvo95/shell/passwordhash.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/passwordhash.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/userrights.h"
 
 namespace ulvo {
 
 namespace {
+
+// The saved queries this store runs.
+const NamedQuery kQueries[] = {
+    // Users in the order the users window browses them; the password hash
+    // is never read back into a window.
+    {"qryFrmUtenteIn", "SELECT UserLogin, UserDesc FROM Utente ORDER BY UserLogin"},
+    {"qryFrmUtente_AddUser",
+     "INSERT INTO Utente (UserLogin, UserPassword, UserDesc) VALUES (:P_Login, :P_Password, :P_Desc)"},
+    {"qryFrmUtente_UpdUser", "UPDATE Utente SET UserDesc = :P_Desc WHERE UserLogin = :P_Login"},
+    {"qryFrmUtente_UpdPassword", "UPDATE Utente SET UserPassword = :P_Password WHERE UserLogin = :P_Login"},
+    {"qryFrmUtente_DelUser", "DELETE FROM Utente WHERE UserLogin = :P_Login"},
+    // The grantable functions by code, and the functions of one user.
+    {"qryFrmUtente_Function", "SELECT CodFunzione, DesFunzione FROM Funzione ORDER BY CodFunzione"},
+    {"qryFrmUtente_UserFunction", "SELECT CodFunzione FROM Utente_Funzione WHERE UserLogin = :P_UserLogin"},
+    {"qryFrmUtente_DelUserFunction", "DELETE FROM Utente_Funzione WHERE UserLogin = :P_Login"},
+    {"qryFrmUtente_AddUserFunction",
+     "INSERT INTO Utente_Funzione (UserLogin, CodFunzione) VALUES (:P_Login, :P_Function)"},
+};
 
 const QString kUsers = QStringLiteral("qryFrmUtenteIn");
 const QString kFunctions = QStringLiteral("qryFrmUtente_Function");
@@ -128,3 +146,8 @@ void UserStore::remove(const QString &login)
 }
 
 } // namespace ulvo
+
+std::span<const ulvo::NamedQuery> ulvo::UserStore::queries()
+{
+    return kQueries;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The users who may log in and the functions each may use. The administrator
 // holds every function without rows, so none are ever written for it.
+#include "ulvo95/core/namedqueries.h"
 #include <QList>
 #include <QString>
 
@@ -32,6 +33,9 @@ struct UserEdit
 };
 
 namespace UserStore {
+// The saved queries it runs, registered under their names.
+std::span<const NamedQuery> queries();
+
 
 // Every user in browsing order.
 QList<UserRow> users();

@@ -5,11 +5,11 @@
 #include "testinstallation.h"
 
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmcommand.h"
 #include "ulvo95/shell/frmcommandadd.h"
 #include "ulvo95/shell/frmcommanddt.h"
 #include "ulvo95/shell/runcommand.h"
-#include "ulvo95/shell/sharedstate.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "messagescript.h"
 
 #include "ulvo95/shell/cfind.h"
-#include "ulvo95/shell/childwindow.h"
 #include "ulvo95/shell/frmtrova.h"
+#include "ulvo95/widgets/childwindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The login against the users table and its Argon2id hashes.
 #include "testinstallation.h"
 
+#include "ulvo95/core/passwordhash.h"
 #include "ulvo95/shell/loginstore.h"
-#include "ulvo95/shell/passwordhash.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "testinstallation.h"
 
 #include "platform/settingsstore.h"
-#include "ulvo95/shell/childwindow.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/widgets/childwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "lotrix/multistore.h"
 #include "platform/settingsstore.h"
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmopzioni.h"
-#include "ulvo95/shell/sharedstate.h"
 #include "ulvo95/shell/storemanagement.h"
 
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 #include "modal.h"
 #include "testinstallation.h"
 
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmsceltareparto.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/shell/sharedstate.h"
 
 #include <QComboBox>
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 // The menu rights of the logged-in user.
 #include "testinstallation.h"
 
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/shell/sharedstate.h"
 #include "ulvo95/shell/userrights.h"
 
 #include <QAction>

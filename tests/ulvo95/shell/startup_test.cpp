@@ -5,8 +5,8 @@
 
 #include "platform/settingsstore.h"
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/installmarker.h"
-#include "ulvo95/shell/sharedstate.h"
 #include "ulvo95/shell/startup.h"
 
 #include <QDir>

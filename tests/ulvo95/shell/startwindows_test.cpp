@@ -2,11 +2,11 @@
 // folder, the login and the wait window.
 #include "modal.h"
 #include "platform/settingsstore.h"
-#include "ulvo95/shell/formwait.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmdirworkrq740.h"
 #include "ulvo95/shell/frmlogin.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/widgets/formwait.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

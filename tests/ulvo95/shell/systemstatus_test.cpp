@@ -2,7 +2,7 @@
 // messages of the network editors.
 #include "testinstallation.h"
 
-#include "ulvo95/shell/notifier.h"
+#include "ulvo95/core/notifier.h"
 #include "ulvo95/shell/systemstatus.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "testinstallation.h"
 
-#include "dbfixture.h"
+#include "tests/ulvo95/core/dbfixture.h"
 #include "platform/settingsstore.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,13 +4,13 @@
 #include "testinstallation.h"
 
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/cfind.h"
-#include "ulvo95/shell/childwindow.h"
 #include "ulvo95/shell/frmabout.h"
 #include "ulvo95/shell/frmtrova.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/shell/sharedstate.h"
+#include "ulvo95/widgets/childwindow.h"
 
 #include <QAction>
 #include <QApplication>

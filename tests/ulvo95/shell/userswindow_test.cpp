@@ -4,11 +4,11 @@
 #include "modal.h"
 #include "testinstallation.h"
 
+#include "ulvo95/core/passwordhash.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmlogin.h"
 #include "ulvo95/shell/frmusers.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/shell/passwordhash.h"
-#include "ulvo95/shell/sharedstate.h"
 #include "ulvo95/shell/startup.h"
 #include "ulvo95/shell/startupwindows.h"
 #include "ulvo95/shell/userrights.h"

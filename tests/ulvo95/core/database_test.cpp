@@ -1,0 +1,283 @@
+// The one connection: opening, references between tables, transactions over
+// both files, saved queries and relinking.
+#include "dbfixture.h"
+
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/ulvomain.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace ulvo::test {
+namespace {
+
+QVariant valueOf(Database &db, const QString &sql)
+{
+    QSqlQuery q = db.execSql(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+TEST(DatabaseOpenTest, MissingFileIsAnErrorAndIsNotCreated)
+{
+    DbFolder folder;
+    for (const bool appMissing : {true, false}) {
+        const QString missing = folder.path(QStringLiteral("Missing.mdb"));
+        Database db;
+        try {
+            db.open(appMissing ? missing : folder.app(), appMissing ? folder.data() : missing);
+            FAIL() << "opened a missing database";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.operation(), missing);
+            EXPECT_TRUE(e.message().contains(missing));
+        }
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+}
+
+TEST(DatabaseOpenTest, UnqualifiedNamesReachBothFiles)
+{
+    DbFolder folder;
+    Database db;
+    db.open(folder.app(), folder.data());
+    EXPECT_EQ(valueOf(db, QStringLiteral("SELECT NumGroupScale FROM GroupScale WHERE CodGroupScale = 2")).toInt(), 898);
+    EXPECT_EQ(valueOf(db, QStringLiteral("SELECT COUNT(*) FROM Opzioni")).toInt(), 1);
+    EXPECT_EQ(valueOf(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_EQ(valueOf(db, QStringLiteral("PRAGMA dati.journal_mode")).toString(), QStringLiteral("delete"));
+}
+
+// A code still referred to by another row cannot be deleted, whether the
+// reference is declared or kept by the table's own rule.
+struct InUseCase
+{
+    const char *name;
+    const char *setup;
+    const char *remove;
+};
+
+class InUseTest : public SharedDbTest, public ::testing::WithParamInterface<InUseCase>
+{
+};
+
+TEST_P(InUseTest, DeletingACodeInUseIsRefused)
+{
+    const InUseCase &c = GetParam();
+    run(QStringLiteral("INSERT INTO Settore (CodSettore, DesSettore) VALUES (1, 'S')"));
+    run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto, CodSettore) VALUES (5, 'R', 1)"));
+    for (const QString &statement : QString::fromUtf8(c.setup).split(QStringLiteral("; ")))
+        run(statement);
+    const QString remove = QString::fromUtf8(c.remove);
+    EXPECT_THROW(db().execSql(remove), DbError) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    References, InUseTest,
+    ::testing::Values(
+        InUseCase{"vat", "INSERT INTO Iva (CodIva, ValoreIva) VALUES (3, 22); "
+                         "INSERT INTO Plu (CodReparto, CodPlu, CodIva2) VALUES (5, 1, 3)",
+                  "DELETE FROM Iva WHERE CodIva = 3"},
+        InUseCase{"group", "INSERT INTO GruppoMerc (CodGruppoMerc) VALUES (4); "
+                           "INSERT INTO Plu (CodReparto, CodPlu, CodGruppo) VALUES (5, 1, 4)",
+                  "DELETE FROM GruppoMerc WHERE CodGruppoMerc = 4"},
+        InUseCase{"customer", "INSERT INTO Cliente (CodCliente) VALUES (7); "
+                              "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer) VALUES (5, 1, 7)",
+                  "DELETE FROM Cliente WHERE CodCliente = 7"},
+        InUseCase{"department", "INSERT INTO Plu (CodReparto, CodPlu) VALUES (5, 1)",
+                  "DELETE FROM Reparto WHERE CodReparto = 5"},
+        InUseCase{"sector", "SELECT 1", "DELETE FROM Settore WHERE CodSettore = 1"},
+        InUseCase{"period", "INSERT INTO TabTimePeriod (IdTimePeriod) VALUES (2); "
+                            "INSERT INTO Plu (CodReparto, CodPlu, CodPromoTimePeriod) VALUES (5, 1, 2)",
+                  "DELETE FROM TabTimePeriod WHERE IdTimePeriod = 2"},
+        InUseCase{"label barcode", "INSERT INTO BarCode (CodBarCode) VALUES (3); "
+                                   "INSERT INTO Plu (CodReparto, CodPlu, CodBarCode) VALUES (5, 1, 3)",
+                  "DELETE FROM BarCode WHERE CodBarCode = 3"},
+        InUseCase{"label message", "INSERT INTO MesEtichetta (CodGroupScale, CodMesEtichetta) VALUES (0, 6); "
+                                   "INSERT INTO Etichetta (CodEtichetta, CodMsg3) VALUES (11, 6)",
+                  "DELETE FROM MesEtichetta WHERE CodGroupScale = 0 AND CodMesEtichetta = 6"},
+        InUseCase{"dynamic list", "INSERT INTO CarcassaOnLineTab (NumRiga, CodTesto) VALUES (4, 9); "
+                                  "INSERT INTO CarcassaOnLine (Id, CodTestoLinea4) VALUES (1, 9)",
+                  "DELETE FROM CarcassaOnLineTab WHERE NumRiga = 4 AND CodTesto = 9"}),
+    [](const auto &c) {
+        std::string name = c.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+class ReferencesTest : public SharedDbTest
+{
+};
+
+TEST_F(ReferencesTest, AProductNeedsTheCodesItRefersTo)
+{
+    EXPECT_THROW(run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodIva1) VALUES (0, 1, 9)")), DbError);
+    // The delivered "none" rows take the defaults of a new product.
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu) VALUES (0, 1)"));
+    EXPECT_THROW(run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu) VALUES (0, 1)")), DbError);
+}
+
+TEST_F(ReferencesTest, UnusedCodesAndOtherFamiliesMessagesCanBeDeleted)
+{
+    run(QStringLiteral("INSERT INTO MesEtichetta (CodGroupScale, CodMesEtichetta) VALUES (1, 6)"));
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodMsg1) VALUES (0, 1, 6)"));
+    run(QStringLiteral("DELETE FROM MesEtichetta WHERE CodGroupScale = 1 AND CodMesEtichetta = 6"));
+    run(QStringLiteral("INSERT INTO BarCode (CodBarCode) VALUES (4)"));
+    run(QStringLiteral("DELETE FROM BarCode WHERE CodBarCode = 4"));
+}
+
+TEST_F(ReferencesTest, DeletingACommandTakesItsLines)
+{
+    run(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('BACKUP', 'Copia')"));
+    run(QStringLiteral("INSERT INTO CommandDT (CodCommand, CodRiga, DesRiga) VALUES ('BACKUP', 1, 'cp')"));
+    run(QStringLiteral("DELETE FROM CommandHD WHERE CodCommand = 'backup'"));
+    EXPECT_EQ(valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM CommandDT")).toInt(), 0);
+}
+
+TEST_F(ReferencesTest, ANetworkAndItsScalesAreCheckedAtCommit)
+{
+    {
+        DbTransaction tx(db());
+        run(QStringLiteral("INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete) VALUES (1, 1)"));
+        run(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete) VALUES (1, 'Banco')"));
+        tx.commit();
+    }
+    DbTransaction tx(db());
+    run(QStringLiteral("INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete) VALUES (2, 9)"));
+    EXPECT_THROW(tx.commit(), DbError);
+}
+
+class TransactionTest : public SharedDbTest
+{
+protected:
+    int rowsWritten()
+    {
+        return valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM CommandDTTmp")).toInt()
+            + valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM ErrorLog")).toInt();
+    }
+    void writeBothFiles()
+    {
+        run(QStringLiteral("INSERT INTO CommandDTTmp (CodRiga, DesRiga) VALUES (1, 'x')"));
+        run(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command) VALUES ('2026-03-05 09:07:30', 0, 'X')"));
+    }
+};
+
+TEST_F(TransactionTest, WithoutCommitBothFilesAreRolledBack)
+{
+    {
+        DbTransaction tx(db());
+        writeBothFiles();
+        EXPECT_EQ(rowsWritten(), 2);
+    }
+    EXPECT_EQ(rowsWritten(), 0);
+}
+
+TEST_F(TransactionTest, AnExceptionRollsBack)
+{
+    try {
+        DbTransaction tx(db());
+        writeBothFiles();
+        run(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+        tx.commit();
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(rowsWritten(), 0);
+}
+
+TEST_F(TransactionTest, ACommitReachesBothFiles)
+{
+    {
+        DbTransaction tx(db());
+        writeBothFiles();
+        tx.commit();
+    }
+    db().close();
+    db().open(m_folder.app(), m_folder.data());
+    EXPECT_EQ(rowsWritten(), 2);
+}
+
+TEST_F(TransactionTest, ASecondTransactionOnTheConnectionIsRefused)
+{
+    DbTransaction tx(db());
+    EXPECT_THROW(DbTransaction inner(db()), DbError);
+}
+
+TEST(NamedQueriesTest, QueriesArePreparedByNameWithBoundValues)
+{
+    NamedQueries registry;
+    registry.add(QStringLiteral("qryModel"), QStringLiteral("SELECT CodTipoScale FROM Services WHERE DesTipoScale = :Name"));
+    // A view may join the two files; other statements select from it.
+    registry.addView(QStringLiteral("serTest-Families"),
+                     QStringLiteral("SELECT g.DesGroupScale, o.ValEuro FROM GroupScale g, Opzioni o"));
+    EXPECT_THROW(registry.add(QStringLiteral("qryModel"), QStringLiteral("SELECT 1")), std::logic_error);
+
+    DbFolder folder;
+    Database db;
+    db.open(folder.app(), folder.data(), registry);
+
+    QSqlQuery q = db.prepare(QStringLiteral("qryModel"));
+    q.bindValue(QStringLiteral(":Name"), QStringLiteral("vel"));
+    EXPECT_EQ(Database::scalar(q, QStringLiteral("qryModel")).toInt(), 3);
+
+    q = db.prepareSql(QStringLiteral("SELECT COUNT(*) FROM \"serTest-Families\" WHERE ValEuro > 1900"));
+    EXPECT_EQ(Database::scalar(q, QStringLiteral("view")).toInt(), 4);
+
+    try {
+        db.prepare(QStringLiteral("qryNotThere"));
+        FAIL() << "prepared an unknown query";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.operation(), QStringLiteral("qryNotThere"));
+    }
+}
+
+// Every saved query of the shared library names tables and columns that the
+// delivered databases have.
+TEST(NamedQueriesTest, EverySavedQueryPreparesOnTheDeliveredDatabases)
+{
+    DbFolder folder;
+    Database db;
+    db.open(folder.app(), folder.data());
+    const QStringList names = NamedQueries::global().names();
+    EXPECT_TRUE(names.contains(QStringLiteral("qryFrmOpzioniIn")));
+    for (const QString &name : names)
+        EXPECT_NO_THROW(db.prepare(name)) << name.toStdString();
+}
+
+class RelinkTest : public SharedDbTest
+{
+};
+
+TEST_F(RelinkTest, SucceedsOnDeliveredDatabases)
+{
+    QString reason;
+    EXPECT_TRUE(UlvoMain::RelinkTables(db(), m_folder.data(), &reason)) << reason.toStdString();
+    EXPECT_EQ(db().dataPath(), m_folder.data());
+    EXPECT_EQ(valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM Opzioni")).toInt(), 1);
+}
+
+TEST_F(RelinkTest, FailsNamingTheMissingTable)
+{
+    db().close();
+    {
+        Database other;
+        other.open(m_folder.app(), m_folder.data());
+        other.execSql(QStringLiteral("DROP TABLE dati.TabPeso"));
+    }
+    db().open(m_folder.app(), m_folder.data());
+    QString reason;
+    EXPECT_FALSE(UlvoMain::RelinkTables(db(), m_folder.data(), &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("TabPeso"))) << reason.toStdString();
+}
+
+TEST_F(RelinkTest, FailsOnAMissingDataFile)
+{
+    const QString missing = m_folder.path(QStringLiteral("Altro.mdb"));
+    QString reason;
+    EXPECT_FALSE(UlvoMain::RelinkTables(db(), missing, &reason));
+    EXPECT_TRUE(reason.contains(missing)) << reason.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+} // namespace
+} // namespace ulvo::test

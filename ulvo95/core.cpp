@@ -1,1 +1,0 @@
-// Anchor of the shared library; the concerns add their sources to it.

@@ -1,0 +1,174 @@
+#include "ulvo95/core/database.h"
+
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/namedqueries.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrFileMissing = 3801;
+constexpr int kStrUnknownQuery = 3808;
+
+// A writer waiting for another program's lock gives up after this many
+// milliseconds rather than waiting for ever.
+constexpr int kBusyTimeoutMs = 5000;
+
+QString newConnectionName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("ulvo-db-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// "mode=rw" makes SQLite refuse a missing file instead of creating an empty one.
+QString uriOf(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?mode=rw");
+}
+
+QString quotedName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void requireFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(path, LoadResString(kStrFileMissing));
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    // After the application object is gone the driver registry may be gone
+    // as well; the process is ending and the files close with it.
+    if (QCoreApplication::instance())
+        close();
+}
+
+void Database::open(const QString &appPath, const QString &dataPath, const NamedQueries &registry)
+{
+    close();
+    requireFile(appPath);
+
+    const QString name = newConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setDatabaseName(uriOf(appPath));
+        if (!db.open()) {
+            const QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(appPath, text);
+        }
+    }
+    m_connectionName = name;
+    m_appPath = appPath;
+    m_registry = &registry;
+    try {
+        // Journal mode DELETE in both files: one commit must cover both.
+        execSql(QStringLiteral("PRAGMA foreign_keys = ON"));
+        execSql(QStringLiteral("PRAGMA main.journal_mode = DELETE"));
+        attachData(dataPath);
+        for (const QString &view : registry.views()) {
+            execSql(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quotedName(view), registry.sql(view)));
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::attachData(const QString &dataPath)
+{
+    requireFile(dataPath);
+    const QString schema = QString::fromLatin1(kDataSchema);
+    if (!m_dataPath.isEmpty()) {
+        execSql(QStringLiteral("DETACH DATABASE %1").arg(schema));
+        m_dataPath.clear();
+    }
+    QSqlQuery attach = prepareSql(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
+    attach.addBindValue(uriOf(dataPath));
+    exec(attach, dataPath);
+    m_dataPath = dataPath;
+    execSql(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(schema));
+}
+
+void Database::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+    m_appPath.clear();
+    m_dataPath.clear();
+    m_registry = nullptr;
+}
+
+bool Database::isOpen() const
+{
+    return !m_connectionName.isEmpty();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery Database::prepare(const QString &name) const
+{
+    const QString sql = m_registry ? m_registry->sql(name) : QString();
+    if (sql.isEmpty())
+        throw DbError(name, LoadResString(kStrUnknownQuery));
+    QSqlQuery query(connection());
+    if (!query.prepare(sql))
+        throw DbError(name, query.lastError().text());
+    return query;
+}
+
+QSqlQuery Database::prepareSql(const QString &sql) const
+{
+    QSqlQuery query(connection());
+    if (!query.prepare(sql))
+        throw DbError(sql, query.lastError().text());
+    return query;
+}
+
+QSqlQuery Database::execSql(const QString &sql) const
+{
+    QSqlQuery query(connection());
+    if (!query.exec(sql))
+        throw DbError(sql, query.lastError().text());
+    return query;
+}
+
+void Database::exec(QSqlQuery &query, const QString &operation)
+{
+    if (!query.exec())
+        throw DbError(operation, query.lastError().text());
+}
+
+QVariant Database::scalar(QSqlQuery &query, const QString &operation)
+{
+    exec(query, operation);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+} // namespace ulvo

@@ -1,0 +1,59 @@
+#pragma once
+// The one database connection of a program: the application database
+// ("ScaleApp.mdb") is the main schema and the data database ("Scale.mdb") is
+// attached to it, so that an unqualified name reaches either file's tables and
+// one transaction covers both. Opening never creates a file: a missing
+// database is an error.
+#include "ulvo95/core/dberror.h"
+#include "ulvo95/core/namedqueries.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+namespace ulvo {
+
+class Database
+{
+public:
+    // Schema name under which the data database is attached.
+    static constexpr const char *kDataSchema = "dati";
+
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens appPath with dataPath attached and the views of the registry
+    // created; an open connection is closed first. Throws DbError.
+    void open(const QString &appPath, const QString &dataPath) { open(appPath, dataPath, NamedQueries::global()); }
+    void open(const QString &appPath, const QString &dataPath, const NamedQueries &registry);
+    // Attaches another data database in place of the current one (relinking).
+    void attachData(const QString &dataPath);
+    void close();
+
+    bool isOpen() const;
+    QString appPath() const { return m_appPath; }
+    QString dataPath() const { return m_dataPath; }
+    QSqlDatabase connection() const;
+
+    // A saved query of the registry, prepared for its values to be bound.
+    QSqlQuery prepare(const QString &name) const;
+    // A statement of the program itself (never text from outside), prepared.
+    QSqlQuery prepareSql(const QString &sql) const;
+    // Runs a statement without values.
+    QSqlQuery execSql(const QString &sql) const;
+
+    // Runs a prepared query; a failure throws DbError naming the operation.
+    static void exec(QSqlQuery &query, const QString &operation);
+    // The single value of the first row; a null value when there is no row.
+    static QVariant scalar(QSqlQuery &query, const QString &operation);
+
+private:
+    QString m_connectionName;
+    QString m_appPath;
+    QString m_dataPath;
+    const NamedQueries *m_registry = nullptr;
+};
+
+} // namespace ulvo

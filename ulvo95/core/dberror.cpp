@@ -1,0 +1,23 @@
+#include "ulvo95/core/dberror.h"
+
+#include "resources/strings/stringtable.h"
+
+namespace ulvo {
+
+namespace {
+constexpr int kStrDbError = 3800;
+
+QString composeMessage(const QString &operation, const QString &driverText)
+{
+    return LoadResString(kStrDbError).arg(operation, driverText);
+}
+} // namespace
+
+DbError::DbError(const QString &operation, const QString &driverText)
+    : Error(composeMessage(operation, driverText), operation + QStringLiteral(": ") + driverText)
+    , m_operation(operation)
+    , m_driverText(driverText)
+{
+}
+
+} // namespace ulvo

@@ -1,0 +1,14 @@
+#pragma once
+// The receipt-collection switch of the driver environment.
+#include "ulvo95/core/namedqueries.h"
+
+namespace ulvo::Rq740Main {
+// The saved queries it runs, registered under their names.
+std::span<const NamedQuery> queries();
+
+
+// False while the option bCollScon is off; otherwise true when at least one
+// scale network collects receipts (its Transaction flag). Errors reach the caller.
+bool GetTransColl();
+
+}

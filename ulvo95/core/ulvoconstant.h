@@ -1,0 +1,62 @@
+#pragma once
+// Data helpers shared by every window and by the companion program: store
+// options, currency conversion, field readers and the checks of the editors.
+#include "platform/error.h"
+#include "ulvo95/core/namedqueries.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace ulvo {
+
+// Store options that cannot be used: no options row, a zero euro rate, a
+// price format without a price factor. The message is for the user.
+class OpzioniError : public Error
+{
+public:
+    using Error::Error;
+};
+
+namespace UlvoConstant {
+// The saved queries it runs, registered under their names.
+std::span<const NamedQuery> queries();
+
+
+// Reads the options row into the shared currency values and price formats
+// and returns the store description. Throws OpzioniError and DbError.
+QString LoadOpzioni();
+
+// The price in the second currency: lire (whole) for a euro store, euro with
+// two decimals for a lire store. Without a euro rate the price is returned
+// unconverted.
+double ConvertiValuta(double price);
+
+// The price in the scales' whole units (not rounded): price × gPriceFactor.
+double PriceToUnits(double price);
+
+// True when text is a number in the user's format within [min, max].
+bool IsInRange(const QString &text, double min, double max);
+
+// Null-safe readers of field values. A value that cannot be converted throws
+// std::invalid_argument (std::out_of_range past 32 bits).
+QString IsNullStr(const QVariant &value);
+qint32 IsNullLng(const QVariant &value);
+double IsNullDbl(const QVariant &value);
+
+// The text before its first carriage return, cut to length characters.
+QString FirstLine(const QString &text, int length);
+
+// True when the transmission log has an error row written since moment.
+bool IsErrorNow(const QDateTime &moment);
+
+// The code of value after mask: the run of "A" takes the value's rightmost
+// digits and every other non-digit becomes "0"; without "A" the value is
+// padded with zeros on the right to length characters.
+QString FormatCode(const QString &value, const QString &mask, int length);
+
+} // namespace UlvoConstant
+
+} // namespace ulvo

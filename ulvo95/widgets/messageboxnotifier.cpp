@@ -1,0 +1,54 @@
+#include "ulvo95/widgets/messageboxnotifier.h"
+
+#include "ulvo95/core/guard.h"
+#include "ulvo95/widgets/childwindow.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace ulvo {
+
+namespace {
+QMessageBox::Icon iconOf(Notifier::Kind kind)
+{
+    switch (kind) {
+    case Notifier::Kind::Information: return QMessageBox::Information;
+    case Notifier::Kind::Warning: return QMessageBox::Warning;
+    case Notifier::Kind::Critical: return QMessageBox::Critical;
+    case Notifier::Kind::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOr(const QString &title)
+{
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+} // namespace
+
+QWidget *MessageBoxNotifier::parentWindow() const
+{
+    return m_parent ? m_parent : MainWindowHost::mainWindow();
+}
+
+bool guardedSlot(QWidget *window, const std::function<void()> &work)
+{
+    MessageBoxNotifier notifier(window);
+    return guarded(notifier, work);
+}
+
+void MessageBoxNotifier::message(Kind kind, const QString &text, const QString &title)
+{
+    QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
+Notifier::Answer MessageBoxNotifier::question(const QString &text, const QString &title, Answer defaultAnswer)
+{
+    QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
+                    parentWindow());
+    box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+} // namespace ulvo

@@ -1,0 +1,53 @@
+#include "ulvo95/widgets/shellwindows.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+namespace ulvo {
+
+namespace {
+QString titleOr(const QString &title)
+{
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+} // namespace
+
+void ShellWindows::ShowMessage(QWidget *parent, const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool ShellWindows::AskYesNo(QWidget *parent, const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void ShellWindows::EnableField(QLineEdit *field, QLabel *label, bool enabled)
+{
+    field->setReadOnly(false);
+    if (!enabled) {
+        field->clear();
+        field->setReadOnly(true);
+    }
+    field->setEnabled(enabled);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, QPalette().color(enabled ? QPalette::Base : QPalette::Window));
+    field->setPalette(palette);
+    if (label)
+        label->setEnabled(enabled);
+}
+
+bool ShellWindows::UnloadWindow(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return sub->close();
+    return window->close();
+}
+
+} // namespace ulvo

@@ -1,0 +1,37 @@
+#pragma once
+// Window helpers of the main program: the main window's saved geometry and
+// caption, and the placement of child windows in its client area.
+class QWidget;
+
+namespace ulvo {
+
+class MultiStoreApi;
+
+namespace UlvoMain {
+
+// Restores the window's width, height, left and top (twips, settings section
+// "Windows", keys named after the window's object name); a zero or missing
+// value is replaced by its default, which is written back at once.
+void LoadFormPos(QWidget *window);
+// Stores the window's geometry while it is neither minimised nor maximised.
+void SaveFormPos(QWidget *window);
+
+// Sizes a child window (twips, a starting size: never below what its layout
+// needs) and places it in the main window's client area: centred across, at
+// factor × the centred position down, never at a negative position. A window
+// not yet in the client area is sized now and placed when it is first shown
+// there. A dialog is centred on the window of its parent.
+void CenterForm(QWidget *window, int width, int height, double factor);
+
+// The main window's caption with the active store's name in multi-store
+// mode, and the store items of the File menu ("mnuFile(0)" to "mnuFile(2)")
+// shown only then. Calling it again does not stack the suffix.
+void SetMainCaption(QWidget *mainWindow, const MultiStoreApi &store);
+void SetMainCaption(QWidget *mainWindow);
+
+// Shows or hides the main window's control box after the option bHideButton.
+void SetHideButton(QWidget *mainWindow);
+
+} // namespace UlvoMain
+
+} // namespace ulvo
