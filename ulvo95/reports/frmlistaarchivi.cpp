@@ -77,8 +77,6 @@ frmListaArchivi::frmListaArchivi(const ReportContext &context, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_tab, 1);
     layout->addLayout(buttons);
-    // A fixed-size window: the layout decides its size.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });

@@ -108,6 +108,7 @@ TEST_P(ChildSizeTest, OpensAtLeastAtItsLayoutsMinimum)
 INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                          ::testing::Values(ChildCase{"mnuStrumenti(6)", "frmOpzioni"},
                                            ChildCase{"mnuStrumenti(4)", "frmUsers"},
+                                           ChildCase{"mnuReport(13)", "frmListaArchivi"},
                                            ChildCase{"mnuModifica(1)", "frmCommand"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
 
