@@ -3,8 +3,9 @@
 # the login ("Amministratore", empty password, as delivered).
 #
 #   DIR/Ulvo95   the installation folder: programs, libraries, the marker
-#                "Ulvo95Ins.stp", Database/, Report/, Import/, and Rq740/ with
-#                the driver environment files copied at a first start
+#                "Ulvo95Ins.stp", the EAN-128 profile "Ean128Profile.ini",
+#                Database/, Report/, Import/, and Rq740/ with the driver
+#                environment files copied at a first start
 #   DIR/Rq740    the driver folder: the stand-in driver Vx_Relay (a scale
 #                simulator) with Vx_Open and Vx_Close, "drivers.def" and the
 #                environment files
@@ -58,6 +59,9 @@ mkdir -p "$inst/Report" "$inst/Import" "$inst/Rq740" "$driver/Com-File" "$driver
 if [ -d "$here/reports" ]; then
   find "$here/reports" -maxdepth 1 -type f ! -name CMakeLists.txt -exec install -m 644 {} "$inst/Report/" \;
 fi
+# The profile of the EAN-128 converter, read by Scambo's scanner jobs from the
+# installation folder; a profile the shop has since edited stays.
+[ -f "$inst/Ean128Profile.ini" ] || install -m 644 "$here/resources/Ean128Profile.ini" "$inst/Ean128Profile.ini"
 if [ -d "$here/resources/help" ]; then
   mkdir -p "$inst/Help"
   cp -R "$here/resources/help/." "$inst/Help/"

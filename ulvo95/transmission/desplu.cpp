@@ -1,0 +1,55 @@
+#include "ulvo95/transmission/desplu.h"
+
+#include "ulvo95/transmission/scaletext.h"
+
+#include <QTextDocument>
+
+namespace ulvo {
+
+namespace DesPlu {
+
+namespace {
+
+// The wrap width of a ZT product line.
+constexpr int kZtWidth = 200;
+
+} // namespace
+
+QString BuildDesPlu(const QTextDocument &line1, const QTextDocument &line2, const QTextDocument &line3)
+{
+    QString text = Rq740Main::RichTextToScale(line1, true);
+    for (const QTextDocument *line : {&line2, &line3}) {
+        if (line->isEmpty())
+            continue;
+        text += ScaleCode::rowSeparator();
+        text += Rq740Main::RichTextToScale(*line, false);
+    }
+    return CutScaleText(text, kMaxLength);
+}
+
+QString BuildDesPluZt(const QString &line1, const QString &line2)
+{
+    QString text = Rq740Main::WrapLines(line1, kZtWidth);
+    text += ScaleCode::rowSeparator();
+    text += Rq740Main::WrapLines(line2, kZtWidth);
+    text += ScaleCode::rowSeparator();
+    return text;
+}
+
+QString CutScaleText(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    qsizetype cut = length;
+    const qsizetype escape = cut > 0 ? text.lastIndexOf(ScaleCode::kEscape, cut - 1) : -1;
+    if (escape >= 0) {
+        const qsizetype close = text.indexOf(u'>', escape);
+        if (close < 0 || close >= cut)
+            cut = escape;
+    }
+    return text.left(cut);
+}
+
+} // namespace DesPlu
+
+} // namespace ulvo

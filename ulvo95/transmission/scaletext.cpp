@@ -1,0 +1,264 @@
+#include "ulvo95/transmission/scaletext.h"
+
+#include "platform/richtext.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ulvo {
+
+namespace {
+
+const QString kFontCodeTable = QStringLiteral("ZZZZZZZZZZZZZZZ12345678ABCDEFGHILMNOPQRSTUVZ");
+
+QString code(QStringView inner)
+{
+    QString out;
+    out.reserve(inner.size() + 3);
+    out += ScaleCode::kEscape;
+    out += u'<';
+    out += inner;
+    out += u'>';
+    return out;
+}
+
+// Only the blank counts: tabs and line breaks are kept.
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator);
+}
+
+// One scale line of a box: its alignment and the characters with the
+// properties the conversion reads.
+struct ScaleChar
+{
+    QChar c;
+    float size;
+    bool bold;
+};
+
+struct ScaleLine
+{
+    bool left = true;
+    std::vector<ScaleChar> chars;
+};
+
+std::vector<ScaleLine> scaleLines(const QTextDocument &box)
+{
+    std::vector<ScaleLine> lines;
+    for (QTextBlock block = box.begin(); block.isValid(); block = block.next()) {
+        const bool left = platform::RichText::alignment(block.blockFormat()) == Qt::AlignLeft;
+        lines.push_back(ScaleLine{left, {}});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const float size = float(platform::RichText::pointSize(format, box));
+            const bool bold = platform::RichText::isBold(format);
+            const QString text = fragment.text();
+            for (const QChar c : text) {
+                if (c == QChar(QChar::LineSeparator))
+                    lines.push_back(ScaleLine{left, {}});
+                else
+                    lines.back().chars.push_back(ScaleChar{c, size, bold});
+            }
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+namespace ScaleCode {
+
+QString left()
+{
+    return code(u"L");
+}
+
+QString centred()
+{
+    return code(u"C");
+}
+
+QString mark()
+{
+    return code(u"V");
+}
+
+QString rowSeparator()
+{
+    return code(u"R");
+}
+
+QString font(const QString &letter)
+{
+    return code(QString(u'F' + letter));
+}
+
+} // namespace ScaleCode
+
+namespace Rq740Main {
+
+QString FontCodeTable()
+{
+    return kFontCodeTable;
+}
+
+QString FontCodeLetter(float points)
+{
+    // nearbyint rounds an exact half to the even neighbour.
+    const double position = std::nearbyint(2.0 * double(points));
+    if (!(position >= 1 && position <= double(kFontCodeTable.size())))
+        return QString();
+    return kFontCodeTable.mid(qsizetype(position) - 1, 1);
+}
+
+QString RichTextToScale(const QTextDocument &box, bool withVCode)
+{
+    if (box.isEmpty())
+        return QString();
+    const std::vector<ScaleLine> lines = scaleLines(box);
+    const auto alignCode = [](const ScaleLine &line) { return line.left ? ScaleCode::left() : ScaleCode::centred(); };
+
+    QString out = alignCode(lines.front());
+    if (withVCode)
+        out += ScaleCode::mark();
+    bool pendingMark = true;
+    float lastCoded = 0;
+    qsizetype position = 0; // counts the first line only: the first break ends the pending mark
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const ScaleLine &line = lines[l];
+        if (l > 0) {
+            if (l + 1 == lines.size() && line.chars.empty())
+                break; // a trailing line break adds nothing
+            if (pendingMark && withVCode) {
+                pendingMark = false;
+                out += ScaleCode::mark();
+            }
+            out += alignCode(line);
+        }
+        for (const ScaleChar &sc : line.chars) {
+            if (!sc.bold && sc.size != lastCoded) {
+                lastCoded = sc.size;
+                out += ScaleCode::font(FontCodeLetter(sc.size));
+            }
+            out += sc.c;
+            if (position >= 29 && withVCode && pendingMark) {
+                pendingMark = false;
+                out += ScaleCode::mark();
+            }
+            ++position;
+        }
+    }
+    return out;
+}
+
+QString WrapLines(const QString &text, int width)
+{
+    const QStringView trimmed = trimBlanks(text);
+    if (trimmed.isEmpty())
+        return QStringLiteral(" |");
+    const qsizetype w = std::max(width, 1);
+
+    QString t;
+    t.reserve(trimmed.size());
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        if (trimmed[i] == u'\r' && i + 1 < trimmed.size() && trimmed[i + 1] == u'\n')
+            ++i;
+        t += isLineBreak(trimmed[i]) ? QChar(u'|') : trimmed[i];
+    }
+
+    static const QString breaks = QStringLiteral(" ,;:.!?|");
+    const auto isBreak = [](QChar c) { return breaks.contains(c); };
+    QString result;
+    QString pending;
+    qsizetype pos = 0;
+    const qsizetype n = t.size();
+    while (pos < n) {
+        qsizetype end = pos + 1;
+        if (!isBreak(t[pos])) {
+            while (end < n && !isBreak(t[end]))
+                ++end;
+            if (end < n)
+                ++end;
+        }
+        const qsizetype length = end - pos;
+        if (length > w) {
+            if (!pending.isEmpty()) {
+                result += pending;
+                result += u'|';
+            }
+            result += QStringView(t).mid(pos, w);
+            result += u'|';
+            pending.clear();
+            pos += w;
+        } else {
+            if (pending.size() + length > w) {
+                result += pending;
+                result += u'|';
+                pending.clear();
+            }
+            pending += QStringView(t).mid(pos, length);
+            if (pending.endsWith(u'|')) {
+                result += pending;
+                pending.clear();
+            }
+            pos += length;
+        }
+    }
+    result += pending;
+    result += u'|';
+    return result;
+}
+
+qsizetype CountLines(const QString &text)
+{
+    return text.count(u'|');
+}
+
+QString WordWrap(const QString &text, int width)
+{
+    QString s = trimBlanks(text).toString();
+    s += u' ';
+    const qsizetype w = std::max(width, 1);
+    const qsizetype n = s.size();
+    QString result;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = std::min(start + w, n);
+        qsizetype lastBlank = -1;
+        for (qsizetype k = start; k < end; ++k) {
+            if (s[k] == u' ')
+                lastBlank = k;
+        }
+        if (lastBlank >= 0) {
+            result += QStringView(s).mid(start, lastBlank - start);
+            start = lastBlank + 1;
+        } else {
+            result += QStringView(s).mid(start, end - start);
+            start = end;
+        }
+        result += QLatin1String("\r\n");
+        if (end == n)
+            return result;
+    }
+}
+
+} // namespace Rq740Main
+
+} // namespace ulvo
