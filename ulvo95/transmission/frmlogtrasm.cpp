@@ -155,7 +155,11 @@ frmLogTrasm::LogReport frmLogTrasm::Report()
 
 void frmLogTrasm::showCount(qint64 count)
 {
-    txtDes->setText(LoadResString(kStrCountBefore) + QString::number(count) + LoadResString(kStrCountAfter));
+    const QString text = LoadResString(kStrCountBefore) + QString::number(count) + LoadResString(kStrCountAfter);
+    txtDes->setText(text);
+    // The whole text in view, from its start.
+    txtDes->setMinimumWidth(txtDes->fontMetrics().horizontalAdvance(text + QStringLiteral("  ")));
+    txtDes->setCursorPosition(0);
     Image1->setPixmap(ImageList1[count == 0 ? 1 : 0]);
 }
 

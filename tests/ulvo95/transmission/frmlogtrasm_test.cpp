@@ -79,8 +79,12 @@ TEST_P(LogCountTest, ShowsTheRowCountAndTheBin)
 {
     addRows(GetParam().rows);
     frmLogTrasm w;
+    w.show();
     EXPECT_EQ(w.txtDes->text(), QString::fromUtf8(GetParam().text));
     EXPECT_EQ(binShown(w), GetParam().bin);
+    // The count reads whole, from its start.
+    EXPECT_GE(w.txtDes->width(), w.txtDes->fontMetrics().horizontalAdvance(w.txtDes->text()));
+    EXPECT_EQ(w.txtDes->cursorPosition(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LogCountTest,
