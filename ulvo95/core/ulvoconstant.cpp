@@ -1,9 +1,13 @@
 #include "ulvo95/core/ulvoconstant.h"
 
 #include "platform/locale.h"
+#include "rq740ol/datetext.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/optionsstore.h"
 #include "ulvo95/core/sharedstate.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <cmath>
 #include <limits>
@@ -22,6 +26,7 @@ const NamedQuery kQueries[] = {
 constexpr int kStrNoOptionsRow = 3803;
 constexpr int kStrBadEuroRate = 3804;
 constexpr int kStrBadPriceFormat = 3805;
+constexpr int kStrUnreadableLogDate = 4301;
 
 const QString kDefaultPriceFormat = QStringLiteral("###,###,##0.00");
 constexpr int kMaxPriceDecimals = 5;
@@ -170,12 +175,36 @@ QString FirstLine(const QString &text, int length)
     return (cr < 0 ? text : text.left(cr)).left(length);
 }
 
+QString DbDateTime(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::optional<QDateTime> ReadLogDate(QStringView text)
+{
+    // The scale link writes two-digit years; the library's reader wants four.
+    static const QRegularExpression shortYear(QStringLiteral(R"(^\s*\d{1,2}/\d{1,2}/(?=\d{2}(?:\s|$)))"));
+    QString full = text.toString();
+    const QRegularExpressionMatch m = shortYear.match(full);
+    if (m.hasMatch())
+        full.insert(m.capturedEnd(), QStringLiteral("20"));
+    return rq740ol::DateText::Parse(full);
+}
+
 bool IsErrorNow(const QDateTime &moment)
 {
     QSqlQuery q = shared().gDatabase.prepare(QStringLiteral("_ErrorNow"));
-    q.bindValue(QStringLiteral(":P_Moment"), moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    q.bindValue(QStringLiteral(":P_Moment"), DbDateTime(moment));
     Database::exec(q, QStringLiteral("_ErrorNow"));
     return q.next();
+}
+
+bool IsErrorNow(const QString &dateText)
+{
+    const std::optional<QDateTime> moment = ReadLogDate(dateText);
+    if (!moment)
+        throw Error(LoadResString(kStrUnreadableLogDate).arg(dateText));
+    return IsErrorNow(*moment);
 }
 
 QString FormatCode(const QString &value, const QString &mask, int length)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 #include <stdexcept>
 
 namespace ulvo {
@@ -49,8 +51,19 @@ double IsNullDbl(const QVariant &value);
 // The text before its first carriage return, cut to length characters.
 QString FirstLine(const QString &text, int length);
 
+// A moment as the database stores dates and times: "yyyy-MM-dd HH:mm:ss".
+QString DbDateTime(const QDateTime &moment);
+
+// A date text of the transmission log: "dd/mm/yy hh:mm:ss" (the year
+// 2000 + yy) or "dd/mm/yyyy hh:mm:ss", day first; one-digit parts, a missing
+// time or missing seconds are read too. Nothing when it is no such date.
+std::optional<QDateTime> ReadLogDate(QStringView text);
+
 // True when the transmission log has an error row written since moment.
 bool IsErrorNow(const QDateTime &moment);
+// The same for a moment given as a date text of the log; a text that is no
+// date throws Error.
+bool IsErrorNow(const QString &dateText);
 
 // The code of value after mask: the run of "A" takes the value's rightmost
 // digits and every other non-digit becomes "0"; without "A" the value is

@@ -1,6 +1,7 @@
 // Whether machine departments still wait for their store department, and the
 // messages of the network editors.
 #include "testinstallation.h"
+#include "tests/support/recordingnotifier.h"
 
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/shell/systemstatus.h"
@@ -10,23 +11,6 @@
 using namespace ulvo;
 
 namespace {
-
-class RecordingNotifier : public Notifier
-{
-public:
-    void message(Kind kind, const QString &text, const QString &title) override
-    {
-        seen.push_back({kind, text, title});
-    }
-    Answer question(const QString &, const QString &, Answer a) override { return a; }
-    struct Seen
-    {
-        Kind kind;
-        QString text;
-        QString title;
-    };
-    std::vector<Seen> seen;
-};
 
 class SystemStatusTest : public ::testing::Test
 {
@@ -45,7 +29,7 @@ protected:
                             .arg(assigned ? 1 : 0));
     }
     ulvotest::TestInstallation inst;
-    RecordingNotifier notifier;
+    ulvotest::RecordingNotifier notifier;
 };
 
 TEST_F(SystemStatusTest, NetworkWithoutScalesNeedsNothing)

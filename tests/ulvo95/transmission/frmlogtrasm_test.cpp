@@ -1,0 +1,224 @@
+// The transmission log window, headless, and its menu item.
+#include "tests/ulvo95/shell/dbfixture.h"
+#include "tests/ulvo95/shell/messagescript.h"
+#include "tests/ulvo95/shell/testinstallation.h"
+
+#include "resources/icons/icons.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/shell/mainwindowparts.h"
+#include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/transmission/errorlogstore.h"
+#include "ulvo95/transmission/frmlogtrasm.h"
+#include "ulvo95/transmission/transmissionlog.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace ulvo;
+
+namespace {
+
+class LogWindowTest : public test::SharedDbTest
+{
+protected:
+    static void addRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Rq740Main::WriteLog(i % 2 == 0, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
+    }
+    // 0 the full bin, 1 the empty one.
+    static int binShown(const frmLogTrasm &w)
+    {
+        const qint64 key = w.Image1->pixmap().cacheKey();
+        for (int i = 0; i < 2; ++i) {
+            if (!w.ImageList1[i].isNull() && w.ImageList1[i].cacheKey() == key)
+                return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(LogWindowTest, CaptionsComeFromTheStringTable)
+{
+    frmLogTrasm w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Log trasmissioni"));
+    EXPECT_EQ(w.SSTab1->count(), 1);
+    EXPECT_EQ(w.SSTab1->tabText(0), QStringLiteral("Log"));
+    EXPECT_EQ(w.frmLabels[0]->title(), QStringLiteral("Elenco log delle trasmissioni"));
+    EXPECT_EQ(w.frmLabels[1]->title(), QStringLiteral("Svuota log"));
+    EXPECT_EQ(w.cmdReport->text(), QStringLiteral("&Report"));
+    EXPECT_EQ(w.cmdTestRete->text(), QStringLiteral("Test rete"));
+    EXPECT_EQ(w.cmdSvuota->text(), QStringLiteral("S&vuota"));
+    EXPECT_EQ(w.cmdChiudi->text(), QStringLiteral("&Chiudi"));
+    EXPECT_TRUE(w.txtDes->isReadOnly());
+    EXPECT_FALSE(w.ImageList1[0].isNull());
+    EXPECT_FALSE(w.ImageList1[1].isNull());
+    EXPECT_NE(w.ImageList1[0].cacheKey(), w.ImageList1[1].cacheKey());
+}
+
+struct CountCase
+{
+    int rows;
+    const char *text;
+    int bin;
+};
+
+class LogCountTest : public LogWindowTest, public ::testing::WithParamInterface<CountCase>
+{
+};
+
+TEST_P(LogCountTest, ShowsTheRowCountAndTheBin)
+{
+    addRows(GetParam().rows);
+    frmLogTrasm w;
+    w.show();
+    EXPECT_EQ(w.txtDes->text(), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(binShown(w), GetParam().bin);
+    // The count reads whole, from its start.
+    EXPECT_GE(w.txtDes->width(), w.txtDes->fontMetrics().horizontalAdvance(w.txtDes->text()));
+    EXPECT_EQ(w.txtDes->cursorPosition(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LogCountTest,
+                         ::testing::Values(CountCase{0, "Il log contiene 0 elementi", 1},
+                                           CountCase{1, "Il log contiene 1 elementi", 0},
+                                           CountCase{12, "Il log contiene 12 elementi", 0}));
+
+TEST_F(LogWindowTest, EmptyingNeedsNoConfirmation)
+{
+    addRows(3);
+    frmLogTrasm w;
+    w.show();
+    ulvotest::MessageScript messages;
+    w.cmdSvuota->click();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(ErrorLogStore::count(), 0);
+    EXPECT_EQ(w.txtDes->text(), QStringLiteral("Il log contiene 0 elementi"));
+    EXPECT_EQ(binShown(w), 1);
+}
+
+TEST_F(LogWindowTest, AFailedEmptyingIsShownAndTheCountStays)
+{
+    addRows(2);
+    frmLogTrasm w;
+    w.show();
+    run(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON ErrorLog BEGIN SELECT RAISE(ABORT, 'bloccato'); END"));
+    ulvotest::MessageScript messages;
+    w.cmdSvuota->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("bloccato"))) << messages.texts[0].toStdString();
+    EXPECT_EQ(ErrorLogStore::count(), 2);
+    EXPECT_EQ(w.txtDes->text(), QStringLiteral("Il log contiene 2 elementi"));
+    EXPECT_EQ(binShown(w), 0);
+}
+
+TEST_F(LogWindowTest, PrintWaitsForTheReportLayer)
+{
+    frmLogTrasm w;
+    EXPECT_FALSE(w.cmdReport->isEnabled());
+}
+
+TEST_F(LogWindowTest, ReportCoversTheWholeLogWithItsCaptions)
+{
+    shared().gReportD = QStringLiteral("/srv/ulvo/Report");
+    shared().gDBApp = QStringLiteral("/srv/ulvo/Database/ScaleApp.mdb");
+    const frmLogTrasm::LogReport report = frmLogTrasm::Report();
+    EXPECT_EQ(report.reportFile, QStringLiteral("/srv/ulvo/Report/errorlog.rpt"));
+    EXPECT_EQ(report.dataFile, QStringLiteral("/srv/ulvo/Database/ScaleApp.mdb"));
+    EXPECT_EQ(report.formulas, (QStringList{
+                                   QStringLiteral("00_Titolo= 'Log delle trasmissioni alla data '"),
+                                   QStringLiteral("01_Data= 'Data'"),
+                                   QStringLiteral("02_Errore= 'Errore'"),
+                                   QStringLiteral("03_Comando= 'Comando'"),
+                                   QStringLiteral("04_Messaggio= 'Messaggio'"),
+                                   QStringLiteral("05_Pagina= 'Pagina'"),
+                               }));
+    shared().gReportD.clear();
+    shared().gDBApp.clear();
+}
+
+struct NetworkCase
+{
+    const char *name;
+    bool failed;
+    QStringList messages;
+};
+
+class NetworkTestTest : public LogWindowTest, public ::testing::WithParamInterface<NetworkCase>
+{
+};
+
+TEST_P(NetworkTestTest, WarnsOnlyWhenAMachineDidNotAnswer)
+{
+    addRows(1);
+    frmLogTrasm w;
+    w.show();
+    EXPECT_FALSE(w.cmdTestRete->isEnabled());
+    QStringList stamps;
+    w.setNetworkTest([&](const QString &stamp) {
+        stamps.append(stamp);
+        Rq740Main::WriteLog(GetParam().failed, stamp, QStringLiteral("STATO DELLA RETE"), QString());
+        return GetParam().failed;
+    });
+    ASSERT_TRUE(w.cmdTestRete->isEnabled());
+
+    ulvotest::MessageScript messages;
+    w.cmdTestRete->click();
+    EXPECT_EQ(messages.texts, GetParam().messages);
+    for (const QString &title : messages.titles)
+        EXPECT_EQ(title, QStringLiteral("Attenzione"));
+    ASSERT_EQ(stamps.size(), 1);
+    static const QRegularExpression form(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)"));
+    EXPECT_TRUE(form.match(stamps[0]).hasMatch()) << stamps[0].toStdString();
+    // The count is what it was when the window opened.
+    EXPECT_EQ(w.txtDes->text(), QStringLiteral("Il log contiene 1 elementi"));
+    EXPECT_EQ(ErrorLogStore::count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, NetworkTestTest,
+    ::testing::Values(NetworkCase{"AllAnswered", false, {}},
+                      NetworkCase{"MachineDown", true,
+                                  {QStringLiteral("Attenzione vi è almeno una macchina non collegata")}}),
+    [](const ::testing::TestParamInfo<NetworkCase> &p) { return std::string(p.param.name); });
+
+TEST_F(LogWindowTest, CloseUnloadsTheWindow)
+{
+    auto *w = new frmLogTrasm;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmLogTrasm> alive(w);
+    w->show();
+    w->cmdChiudi->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST(LogWindowMenuTest, ToolsItemOpensTheWindowOnce)
+{
+    ulvotest::TestInstallation inst;
+    inst.openShared();
+    shared().gUserLogin = QStringLiteral("Amministratore");
+    MDIFormMain main;
+    RegisterMainWindowParts(main);
+    main.Form_Load();
+    main.show();
+    QAction *item = main.menuItem(QStringLiteral("mnuStrumenti(3)"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QWidget *window = main.childWindow(QStringLiteral("frmLogTrasm"));
+    ASSERT_NE(qobject_cast<frmLogTrasm *>(window), nullptr);
+    item->trigger();
+    EXPECT_EQ(main.childWindow(QStringLiteral("frmLogTrasm")), window);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The transmission log, table ErrorLog of the data database: one row per
+// driver job, only ever appended, removed all at once.
+#include "ulvo95/core/namedqueries.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <span>
+
+namespace ulvo {
+
+struct ErrorLogRow
+{
+    QDateTime idDate;  // when the job ended
+    bool error = false;
+    QString command;   // the job name, trailing blanks kept
+    QString message;   // the driver's lines, each ended by CR LF
+};
+
+namespace ErrorLogStore {
+
+std::span<const NamedQuery> queries();
+
+// One statement writes the whole row. Throws DbError.
+void append(const ErrorLogRow &row);
+// Throws DbError.
+qint64 count();
+// Removes every row. Throws DbError.
+void clear();
+
+} // namespace ErrorLogStore
+
+} // namespace ulvo

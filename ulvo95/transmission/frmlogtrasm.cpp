@@ -1,0 +1,187 @@
+#include "ulvo95/transmission/frmlogtrasm.h"
+
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/transmission/errorlogstore.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrCaption = 500;
+constexpr int kStrTab = 501;
+constexpr int kStrReport = 502;
+constexpr int kStrEmpty = 503;
+constexpr int kStrListFrame = 504;
+constexpr int kStrEmptyFrame = 505;
+constexpr int kStrCountBefore = 506;
+constexpr int kStrCountAfter = 507;
+constexpr int kStrNetworkTest = 4403;
+constexpr int kStrMachineDown = 4402;
+constexpr int kStrClose = 65429;
+constexpr int kStrAttention = 65523;
+constexpr int kStrReportTitle = 1010;
+constexpr int kStrReportDate = 1011;
+constexpr int kStrReportError = 1012;
+constexpr int kStrReportCommand = 1013;
+constexpr int kStrReportMessage = 1014;
+constexpr int kStrReportPage = 1000;
+constexpr int kIconWindow = 30000;
+constexpr int kIconFullBin = 30020;
+constexpr int kIconEmptyBin = 30021;
+constexpr int kWidth = 5940;
+constexpr int kHeight = 4305;
+
+QPushButton *button(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+frmLogTrasm::frmLogTrasm(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmLogTrasm"));
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *page = new QWidget;
+    SSTab1->addTab(page, QString());
+
+    for (int i = 0; i < 2; ++i) {
+        frmLabels[i] = new QGroupBox(page);
+        frmLabels[i]->setObjectName(QStringLiteral("frmLabels_%1").arg(i));
+    }
+    // A text box that reads like a label.
+    txtDes = new QLineEdit(frmLabels[0]);
+    txtDes->setObjectName(QStringLiteral("txtDes"));
+    txtDes->setReadOnly(true);
+    txtDes->setFrame(false);
+    QPalette palette = txtDes->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    txtDes->setPalette(palette);
+    cmdReport = button(frmLabels[0], "cmdReport");
+    cmdTestRete = button(frmLabels[0], "cmdTestRete");
+    auto *list = new QHBoxLayout(frmLabels[0]);
+    list->addWidget(txtDes, 1);
+    list->addWidget(cmdReport);
+    list->addWidget(cmdTestRete);
+
+    Image1 = new QLabel(frmLabels[1]);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    cmdSvuota = button(frmLabels[1], "cmdSvuota");
+    auto *empty = new QHBoxLayout(frmLabels[1]);
+    empty->addWidget(Image1);
+    empty->addStretch();
+    empty->addWidget(cmdSvuota);
+
+    auto *frames = new QVBoxLayout(page);
+    frames->addWidget(frmLabels[0]);
+    frames->addWidget(frmLabels[1]);
+    frames->addStretch();
+
+    cmdChiudi = button(this, "cmdChiudi");
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(cmdChiudi);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(bottom);
+
+    // The print waits for the report layer; the network test for its routine.
+    cmdReport->setEnabled(false);
+    cmdTestRete->setEnabled(false);
+    connect(cmdSvuota, &QPushButton::clicked, this, &frmLogTrasm::cmdSvuota_Click);
+    connect(cmdTestRete, &QPushButton::clicked, this, &frmLogTrasm::cmdTestRete_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
+
+    LoadCaptions();
+    guardedSlot(this, [this] { showCount(ErrorLogStore::count()); });
+    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+}
+
+void frmLogTrasm::LoadCaptions()
+{
+    setWindowTitle(LoadResString(kStrCaption));
+    setWindowIcon(ResIcon(kIconWindow));
+    frmLabels[0]->setTitle(LoadResString(kStrListFrame));
+    frmLabels[1]->setTitle(LoadResString(kStrEmptyFrame));
+    cmdReport->setText(LoadResString(kStrReport));
+    cmdTestRete->setText(LoadResString(kStrNetworkTest));
+    cmdSvuota->setText(LoadResString(kStrEmpty));
+    cmdChiudi->setText(LoadResString(kStrClose));
+    SSTab1->setTabText(0, LoadResString(kStrTab));
+    ImageList1[0] = LoadResPicture(kIconFullBin);
+    ImageList1[1] = LoadResPicture(kIconEmptyBin);
+}
+
+void frmLogTrasm::setNetworkTest(NetworkTest test)
+{
+    m_networkTest = std::move(test);
+    cmdTestRete->setEnabled(bool(m_networkTest));
+}
+
+frmLogTrasm::LogReport frmLogTrasm::Report()
+{
+    const std::pair<const char *, int> formulas[] = {
+        {"00_Titolo", kStrReportTitle},   {"01_Data", kStrReportDate},
+        {"02_Errore", kStrReportError},   {"03_Comando", kStrReportCommand},
+        {"04_Messaggio", kStrReportMessage}, {"05_Pagina", kStrReportPage},
+    };
+    LogReport report;
+    report.reportFile = QDir(shared().gReportD).filePath(QStringLiteral("errorlog.rpt"));
+    report.dataFile = shared().gDBApp;
+    for (const auto &[name, text] : formulas)
+        report.formulas.append(QStringLiteral("%1= '%2'").arg(QLatin1String(name), LoadResString(text)));
+    return report;
+}
+
+void frmLogTrasm::showCount(qint64 count)
+{
+    const QString text = LoadResString(kStrCountBefore) + QString::number(count) + LoadResString(kStrCountAfter);
+    txtDes->setText(text);
+    // The whole text in view, from its start.
+    txtDes->setMinimumWidth(txtDes->fontMetrics().horizontalAdvance(text + QStringLiteral("  ")));
+    txtDes->setCursorPosition(0);
+    Image1->setPixmap(ImageList1[count == 0 ? 1 : 0]);
+}
+
+void frmLogTrasm::cmdSvuota_Click()
+{
+    guardedSlot(this, [this] {
+        ErrorLogStore::clear();
+        showCount(0);
+        QApplication::beep();
+        QApplication::beep();
+    });
+}
+
+void frmLogTrasm::cmdTestRete_Click()
+{
+    if (!m_networkTest)
+        return;
+    guardedSlot(this, [this] {
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (m_networkTest(now))
+            ShellWindows::ShowMessage(this, LoadResString(kStrMachineDown), LoadResString(kStrAttention));
+    });
+}
+
+} // namespace ulvo

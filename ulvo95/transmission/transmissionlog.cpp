@@ -1,0 +1,53 @@
+#include "ulvo95/transmission/transmissionlog.h"
+
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/transmission/errorlogstore.h"
+
+#include <QtGlobal>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrLogNotWritten = 4400;
+constexpr int kStrUnreadableLogDate = 4401;
+constexpr int kStrAttention = 65523;
+
+} // namespace
+
+namespace Rq740Main {
+
+void WriteLog(bool isError, const QString &dateText, const QString &command, const QString &message)
+{
+    ErrorLogRow row{QDateTime(), isError, command, message};
+    if (const std::optional<QDateTime> moment = UlvoConstant::ReadLogDate(dateText)) {
+        row.idDate = *moment;
+    } else {
+        row.idDate = QDateTime::currentDateTime();
+        row.message += LoadResString(kStrUnreadableLogDate).arg(dateText) + QStringLiteral("\r\n");
+    }
+    try {
+        ErrorLogStore::append(row);
+    } catch (const Error &e) {
+        // A transmission never fails because its log row failed, but the loss is told.
+        qWarning("%s", qPrintable(e.detail()));
+        Notifier::current().message(Notifier::Kind::Warning,
+                                    LoadResString(kStrLogNotWritten).arg(command.trimmed(), e.message()),
+                                    LoadResString(kStrAttention));
+    }
+}
+
+} // namespace Rq740Main
+
+namespace transmission {
+
+void registerQueries(NamedQueries &registry)
+{
+    registry.add(ErrorLogStore::queries());
+}
+
+} // namespace transmission
+
+} // namespace ulvo
