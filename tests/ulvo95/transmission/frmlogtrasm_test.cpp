@@ -1,5 +1,5 @@
 // The transmission log window, headless, and its menu item.
-#include "tests/ulvo95/shell/dbfixture.h"
+#include "tests/ulvo95/core/dbfixture.h"
 #include "tests/ulvo95/shell/messagescript.h"
 #include "tests/ulvo95/shell/testinstallation.h"
 

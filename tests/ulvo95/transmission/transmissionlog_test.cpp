@@ -1,6 +1,6 @@
 // The transmission log: its writer, the two date forms and the check for
 // error rows since a moment.
-#include "tests/ulvo95/shell/dbfixture.h"
+#include "tests/ulvo95/core/dbfixture.h"
 #include "tests/support/recordingnotifier.h"
 
 #include "platform/error.h"
