@@ -26,7 +26,7 @@ const NamedQuery kQueries[] = {
 constexpr int kStrNoOptionsRow = 3803;
 constexpr int kStrBadEuroRate = 3804;
 constexpr int kStrBadPriceFormat = 3805;
-constexpr int kStrUnreadableLogDate = 4301;
+constexpr int kStrUnreadableLogDate = 4401;
 
 const QString kDefaultPriceFormat = QStringLiteral("###,###,##0.00");
 constexpr int kMaxPriceDecimals = 5;
