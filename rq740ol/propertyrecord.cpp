@@ -1,5 +1,6 @@
 #include "rq740ol/propertyrecord.h"
 
+#include "platform/cp1252.h"
 #include "rq740ol/fieldtext.h"
 
 #include <algorithm>
@@ -8,34 +9,45 @@ namespace rq740ol {
 
 PropertyRecord::PropertyRecord(const QString &recordCode, const QStringList &defaults)
     : StreamRecord(recordCode)
-    , m_defaults(defaults)
-    , m_fields(defaults)
+    , m_refused(std::size_t(defaults.size()), 0)
 {
+    m_defaults.reserve(std::size_t(defaults.size()));
+    for (const QString &text : defaults) {
+        std::string &bytes = m_defaults.emplace_back();
+        CommandFile::EncodeField(text, bytes);
+    }
+    m_fields = m_defaults;
 }
 
 void PropertyRecord::NewRecord()
 {
-    for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        // Most fields of a product line still hold their default.
-        if (m_fields.at(i) != m_defaults.at(i))
-            SetField(int(i + 1), m_defaults.at(i));
+    // One copy: each field keeps its storage.
+    std::copy(m_defaults.cbegin(), m_defaults.cend(), m_fields.begin());
+    if (m_refusedCount > 0) {
+        std::fill(m_refused.begin(), m_refused.end(), 0);
+        m_refusedCount = 0;
     }
 }
 
 void PropertyRecord::SetField(int number, QStringView text)
 {
-    Q_ASSERT(number >= 1 && number <= m_fields.size());
-    // Copied into the field's own storage rather than shared: a shared text
-    // would cost the next record an allocation.
-    QString &field = m_fields[number - 1];
-    field.resize(text.size());
-    std::copy(text.cbegin(), text.cend(), field.data());
+    Q_ASSERT(number >= 1 && std::size_t(number) <= m_fields.size());
+    const auto at = std::size_t(number - 1);
+    const bool refused = !CommandFile::EncodeField(text, m_fields[at]);
+    m_refusedCount += int(refused) - int(m_refused[at]);
+    m_refused[at] = refused;
 }
 
 void PropertyRecord::SetMasked(int number, qint64 value, QStringView mask)
 {
-    Q_ASSERT(number >= 1 && number <= m_fields.size());
-    FieldText::WriteMasked(m_fields[number - 1], value, mask);
+    Q_ASSERT(number >= 1 && std::size_t(number) <= m_fields.size());
+    const auto at = std::size_t(number - 1);
+    // Digits straight into the field: every masked field of every record comes here.
+    std::string &field = m_fields[at];
+    field.resize(std::size_t(FieldText::MaskedSize(mask)));
+    field.resize(std::size_t(FieldText::WriteMasked(field.data(), value, mask)));
+    m_refusedCount -= m_refused[at];
+    m_refused[at] = 0;
 }
 
 void PropertyRecord::SetNumber(int number, qint64 value)
@@ -43,9 +55,24 @@ void PropertyRecord::SetNumber(int number, qint64 value)
     SetMasked(number, value, {});
 }
 
+QStringList PropertyRecord::Fields() const
+{
+    QStringList fields;
+    fields.reserve(qsizetype(m_fields.size()));
+    for (const std::string &bytes : m_fields)
+        fields.append(platform::Cp1252::decode(QByteArray(bytes.data(), qsizetype(bytes.size()))));
+    return fields;
+}
+
 void PropertyRecord::UpdateRecord()
 {
-    WriteRecord(m_fields);
+    CommandFile &file = File();
+    if (m_refusedCount > 0) {
+        const auto at = std::size_t(std::find(m_refused.cbegin(), m_refused.cend(), 1) - m_refused.cbegin());
+        throw CommandFile::RefusedText(
+            file.FileName(), platform::Cp1252::decode(QByteArray(m_fields[at].data(), qsizetype(m_fields[at].size()))));
+    }
+    file.WriteFields(m_fields);
 }
 
 } // namespace rq740ol

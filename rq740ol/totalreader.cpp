@@ -48,7 +48,7 @@ void ResultFields::Refuse(const QString &what)
         m_fault = what;
 }
 
-inline std::optional<QByteArrayView> ResultFields::Take()
+std::optional<QByteArrayView> ResultFields::Take()
 {
     ++m_field;
     QByteArrayView rest = QByteArrayView(m_line).sliced(m_pos);
@@ -75,7 +75,7 @@ std::optional<QString> ResultFields::Next()
 }
 
 // The usual field, |digits|, read in one pass; false leaves the field to TakeNumber.
-inline bool ResultFields::TakeDigits(double &value)
+bool ResultFields::TakeDigits(double &value)
 {
     const char *const line = m_line.constData();
     const char *const end = line + m_line.size();
@@ -97,7 +97,7 @@ inline bool ResultFields::TakeDigits(double &value)
     return true;
 }
 
-inline std::optional<double> ResultFields::TakeNumber()
+std::optional<double> ResultFields::TakeNumber()
 {
     double value = 0;
     if (TakeDigits(value))

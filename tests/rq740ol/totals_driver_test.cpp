@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
+#include <cstdlib>
+
 #include <QMap>
 #include <QProcess>
 
@@ -273,6 +277,11 @@ protected:
             sum.weight += reader.TotalWeight();
             sum.count += reader.TransactionCount();
             EXPECT_NE(reader.ExpiryDate(), QStringLiteral("01/01/2000"));
+            // The pack time is the carcass's last sale as booked today; the expiry a week after it.
+            const QDateTime packed = QDateTime::fromString(reader.LastPackDate(), QStringLiteral("d/M/yyyy H:m"));
+            EXPECT_TRUE(packed.isValid()) << reader.LastPackDate().toStdString();
+            EXPECT_LE(std::abs(packed.date().daysTo(QDate::currentDate())), 1);
+            EXPECT_EQ(reader.ExpiryDate(), packed.date().addDays(7).toString(QStringLiteral("d/M/yyyy")));
         }
         EXPECT_EQ(reader.BadLineCount(), 0);
         return totals;
