@@ -531,6 +531,17 @@ TEST_F(TotalsThroughTheDriver, TheSearchReadsBackTheProductsOfAScale)
     }
     EXPECT_EQ(products, (std::map<int, std::pair<int, double>>{{7, {6, 120}}, {100, {0, 990}}}));
 
+    // VELDRA asks for its scale alone: the products sent for all departments come with the scale's own.
+    Rq740SearchPlu_09 veldra;
+    veldra.NewEnquiry(2);
+    veldra.AddScale(30);
+    veldra.ReceiveTotal();
+    ASSERT_FALSE(veldra.IsError()) << veldra.MessageLog().toStdString();
+    products.clear();
+    for (; !veldra.EOFTotal(); veldra.MoveNextTotal())
+        products[veldra.CodPlu()] = {veldra.CodReparto(), veldra.Price()};
+    EXPECT_EQ(products, (std::map<int, std::pair<int, double>>{{51, {9, 700}}, {52, {9, 300}}, {100, {0, 990}}}));
+
     Rq740SearchPlu_09 t422;
     t422.NewEnquiry(1);
     t422.AddScale(20);
