@@ -9,6 +9,7 @@ namespace rq740ol {
 
 PropertyRecord::PropertyRecord(const QString &recordCode, const QStringList &defaults)
     : StreamRecord(recordCode)
+    , m_touched(std::size_t(defaults.size()), 0)
     , m_refused(std::size_t(defaults.size()), 0)
 {
     m_defaults.reserve(std::size_t(defaults.size()));
@@ -17,35 +18,53 @@ PropertyRecord::PropertyRecord(const QString &recordCode, const QStringList &def
         CommandFile::EncodeField(text, bytes);
     }
     m_fields = m_defaults;
+    m_touchedAt.reserve(m_fields.size());
 }
 
 void PropertyRecord::NewRecord()
 {
-    // One copy: each field keeps its storage.
-    std::copy(m_defaults.cbegin(), m_defaults.cend(), m_fields.begin());
-    if (m_refusedCount > 0) {
-        std::fill(m_refused.begin(), m_refused.end(), 0);
-        m_refusedCount = 0;
+    // Only the fields set since hold anything but their default; each keeps its storage.
+    for (const int at : m_touchedAt) {
+        m_fields[std::size_t(at)] = m_defaults[std::size_t(at)];
+        m_touched[std::size_t(at)] = 0;
+        m_refused[std::size_t(at)] = 0;
     }
+    m_touchedAt.clear();
+    m_refusedCount = 0;
+}
+
+std::string &PropertyRecord::Touch(int number)
+{
+    Q_ASSERT(number >= 1 && std::size_t(number) <= m_fields.size());
+    const auto at = std::size_t(number - 1);
+    if (!m_touched[at]) {
+        m_touched[at] = 1;
+        m_touchedAt.push_back(number - 1);
+    }
+    return m_fields[at];
 }
 
 void PropertyRecord::SetField(int number, QStringView text)
 {
-    Q_ASSERT(number >= 1 && std::size_t(number) <= m_fields.size());
+    std::string &field = Touch(number);
     const auto at = std::size_t(number - 1);
-    const bool refused = !CommandFile::EncodeField(text, m_fields[at]);
+    const bool refused = !CommandFile::EncodeField(text, field);
     m_refusedCount += int(refused) - int(m_refused[at]);
     m_refused[at] = refused;
 }
 
 void PropertyRecord::SetMasked(int number, qint64 value, QStringView mask)
 {
-    Q_ASSERT(number >= 1 && std::size_t(number) <= m_fields.size());
+    std::string &field = Touch(number);
     const auto at = std::size_t(number - 1);
     // Digits straight into the field: every masked field of every record comes here.
-    std::string &field = m_fields[at];
-    field.resize(std::size_t(FieldText::MaskedSize(mask)));
-    field.resize(std::size_t(FieldText::WriteMasked(field.data(), value, mask)));
+    char bytes[40];
+    if (FieldText::MaskedSize(mask) <= qsizetype(sizeof bytes)) {
+        field.assign(bytes, std::size_t(FieldText::WriteMasked(bytes, value, mask)));
+    } else {
+        field.resize(std::size_t(FieldText::MaskedSize(mask)));
+        field.resize(std::size_t(FieldText::WriteMasked(field.data(), value, mask)));
+    }
     m_refusedCount -= m_refused[at];
     m_refused[at] = 0;
 }

@@ -33,8 +33,12 @@ protected:
     void UpdateRecord();
 
 private:
+    std::string &Touch(int number);
+
     std::vector<std::string> m_defaults;
     std::vector<std::string> m_fields;
+    std::vector<std::uint8_t> m_touched;  // per field: set since the last NewRecord
+    std::vector<int> m_touchedAt;         // those fields, for NewRecord to reset them alone
     std::vector<std::uint8_t> m_refused;  // per field: holds "|", CR, LF or NUL
     int m_refusedCount = 0;
 };

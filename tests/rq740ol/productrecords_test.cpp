@@ -436,6 +436,34 @@ TEST_F(ProductRecords, CarcassFlagIsOneForATrueValueOnly)
     }
 }
 
+// A new product starts from the defaults whatever the last one set, a refused text included.
+TEST_F(ProductRecords, NewPluPutsBackEveryDefault)
+{
+    {
+        Rq740Plu_1 fresh;
+        fresh.OpenPlu(1, 1, 1);
+        fresh.NewPlu();
+        fresh.CodPlu(7);
+        fresh.UpdatePlu();
+        fresh.SendPlu(0);
+    }
+    const QStringList expected = FieldsOf(folder, QStringLiteral("Command.001"), 1);
+    ASSERT_EQ(expected.size(), 46);
+    Rq740Plu_1 p;
+    p.OpenPlu(1, 2, 1);
+    p.NewPlu();
+    SetEveryField(p);
+    p.UpdatePlu();
+    p.NewPlu();
+    p.PluText(QStringLiteral("a|b"));
+    EXPECT_THROW(p.UpdatePlu(), Error);
+    p.NewPlu();
+    p.CodPlu(7);
+    p.UpdatePlu();
+    p.SendPlu(0);
+    EXPECT_EQ(FieldsOf(folder, QStringLiteral("Command.001"), 2), expected);
+}
+
 TEST_F(ProductRecords, TextLineThreeKeepsItsValueWhenTheTextHasNoThirdLine)
 {
     Rq740Plu_1 p;
