@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace vx {
 
@@ -112,6 +113,10 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n)
 {
     QRandomGenerator &random = *QRandomGenerator::global();
     QStringList lines;
+    // One statement for every sale booked.
+    QSqlQuery insert(m_store.Database());
+    if (!insert.prepare(kInsert))
+        Fail(QStringLiteral("registrazione di una vendita"), insert);
     for (const SimulatedScale &scale : network.Scales()) {
         const ProductFields *fields = FieldsOf(scale.family);
         const Holder holder{scale.id, QString(), 0};
@@ -179,31 +184,70 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n)
             if (FieldNumber(product, fields->carcass) != 0)
                 sale.carcass = QStringLiteral("C%1-%2").arg(sale.plu).arg(random.bounded(1, 3));
             sale.at = QDateTime(today, QTime(sale.hour, int(random.bounded(60))));
-            Insert(sale);
+            Insert(insert, sale);
         }
         lines.append(QStringLiteral("bilancia %1: %2 vendite").arg(scale.id).arg(n));
     }
     return lines;
 }
 
-void SalesBook::Insert(const Sale &sale)
+void SalesBook::Insert(QSqlQuery &query, const Sale &sale)
 {
-    QSqlQuery query(m_store.Database());
-    if (!query.prepare(kInsert))
-        Fail(QStringLiteral("registrazione di una vendita"), query);
+    int at = 0;
     for (const QVariant &value :
          QVariantList{sale.scale, sale.family, sale.host, sale.slot, sale.department, sale.plu, sale.customer,
                       sale.operatorCode, sale.localGroup, sale.hour, sale.vat, int(sale.prepacked), int(sale.weighed),
                       int(sale.price), sale.value, sale.weight, sale.items, sale.tax, sale.promo,
                       sale.promoReduction, sale.carcass.isEmpty() ? QStringLiteral("") : sale.carcass, sale.at.toString(kAt)})
-        query.addBindValue(value);
+        query.bindValue(at++, value);
     if (!query.exec())
         Fail(QStringLiteral("registrazione della vendita della bilancia %1").arg(sale.scale), query);
 }
 
+namespace {
+
+// The family texts are few: every sale shares one of them instead of a copy of its own.
+QString SharedFamily(const QString &family)
+{
+    static const QString kFamilies[] = {QStringLiteral("KL"), QStringLiteral("VELDRA"), QStringLiteral("ZT"),
+                                        QStringLiteral("T422")};
+    for (const QString &known : kFamilies) {
+        if (known == family)
+            return known;
+    }
+    return family;
+}
+
+// "yyyy-MM-dd HH:mm" read straight: a reading reads it for every sale. The
+// time is the scale's wall clock, kept without a time zone.
+QDateTime SaleTime(const QString &text)
+{
+    const auto number = [&](qsizetype at, qsizetype size) {
+        int value = 0;
+        for (qsizetype i = at; i < at + size; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == 16 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':') {
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2));
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time, Qt::UTC);
+    }
+    return QDateTime();
+}
+
+} // namespace
+
 std::vector<Sale> SalesBook::Select(const QString &sql) const
 {
     QSqlQuery query(m_store.Database());
+    // Rows are read once, in order: no copy of the whole result is kept.
+    query.setForwardOnly(true);
     if (!query.exec(sql))
         Fail(QStringLiteral("lettura delle vendite"), query);
     std::vector<Sale> sales;
@@ -213,7 +257,7 @@ std::vector<Sale> SalesBook::Select(const QString &sql) const
         auto next = [&] { return query.value(c++); };
         s.id = next().toLongLong();
         s.scale = next().toInt();
-        s.family = next().toString();
+        s.family = SharedFamily(next().toString());
         s.host = next().toInt();
         s.slot = next().toInt();
         s.department = next().toInt();
@@ -233,11 +277,11 @@ std::vector<Sale> SalesBook::Select(const QString &sql) const
         s.promo = next().toInt();
         s.promoReduction = next().toLongLong();
         s.carcass = next().toString();
-        s.at = QDateTime::fromString(next().toString(), kAt);
+        s.at = SaleTime(next().toString());
         s.salesOpen = next().toInt() != 0;
         s.machineOpen = next().toInt() != 0;
         s.carcassOpen = next().toInt() != 0;
-        sales.push_back(s);
+        sales.push_back(std::move(s));
     }
     return sales;
 }

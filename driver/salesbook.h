@@ -19,6 +19,7 @@
 #include "driver/simulatorstore.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -78,7 +79,7 @@ public:
     QStringList Dump() const;
 
 private:
-    void Insert(const Sale &sale);
+    void Insert(QSqlQuery &query, const Sale &sale);
     std::vector<Sale> Select(const QString &sql) const;
 
     SimulatorStore &m_store;

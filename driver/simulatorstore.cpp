@@ -132,10 +132,7 @@ void SimulatorStore::ReplaceTable(const QString &family, int department, const Q
                                   const std::vector<HeldRow> &rows)
 {
     Exec(QStringLiteral("sostituzione della tabella %1").arg(record), kDeleteTable, {family, department, record});
-    for (const HeldRow &row : rows) {
-        Exec(QStringLiteral("riga %1 del record %2").arg(row.key, record), kInsertRow,
-             {family, department, record, row.key, rq740ol::RecordSyntax::Join(row.fields)});
-    }
+    PutRows(Holder{-1, family, department}, record, rows);
 }
 
 QStringList SimulatorStore::Dump()
@@ -202,10 +199,22 @@ void SimulatorStore::SetClock(int scale, const QString &clock)
 
 void SimulatorStore::PutRows(const Holder &holder, const QString &record, const std::vector<HeldRow> &rows)
 {
+    // One statement for every row: a product send holds thousands of them.
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    const auto fail = [&](const QString &operation) {
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+    };
+    if (!query.prepare(holder.scale >= 0 ? kInsertScaleRow : kInsertRow))
+        fail(QStringLiteral("righe del record %1, %2").arg(record, NameOf(holder)));
+    const QVariantList where = Where(holder, record);
     for (const HeldRow &row : rows) {
-        Exec(QStringLiteral("riga %1 del record %2, %3").arg(row.key, record, NameOf(holder)),
-             holder.scale >= 0 ? kInsertScaleRow : kInsertRow,
-             Where(holder, record) << row.key << rq740ol::RecordSyntax::Join(row.fields));
+        int at = 0;
+        for (const QVariant &value : where)
+            query.bindValue(at++, value);
+        query.bindValue(at++, row.key);
+        query.bindValue(at, rq740ol::RecordSyntax::Join(row.fields));
+        if (!query.exec())
+            fail(QStringLiteral("riga %1 del record %2, %3").arg(row.key, record, NameOf(holder)));
     }
 }
 

@@ -431,13 +431,19 @@ QStringList AnswerSearch(SimulatorStore &store, const ReceivedJob &job)
                                  .arg(request.line)
                                  .arg(scale));
         const bool zt = held->family == QLatin1String("ZT");
+        // Only KL asks for the products of all departments on a line of their
+        // own; a search of any other family answers every product the scale holds.
+        const bool apart = held->family == kKL;
         const int first = Code(request, 1);
         const int last = Code(request, 2);
         for (const HeldRow &row :
              store.Rows(Holder{held->id, QString(), 0}, zt ? QStringLiteral("01Z") : QStringLiteral("01"))) {
             const QStringList &p = row.fields;
             const int plu = p.value(0).toInt();
-            if ((p.value(38).toInt() == kAll) != common || plu < first || plu > last)
+            const bool allDepartments = p.value(38).toInt() == kAll;
+            if ((apart || common) && allDepartments != common)
+                continue;
+            if (plu < first || plu > last)
                 continue;
             Fields fields{request.code};
             for (const int from : kFrom)

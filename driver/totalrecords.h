@@ -17,7 +17,7 @@
 // | K86, T86 | scales by host and slave  | scale of "Network.ctl", always            |
 // | 96       | departments (VELDRA)      | department that sold                      |
 // | 107      | departments, operation    | carcass; the clear operations close them  |
-// | 09, 09R  | a scale, common products  | product the scale holds                   |
+// | 09, 09R  | a scale, common products  | product the scale holds (KL: 09 its departments', 09R those of 900) |
 // | 90       | department or group       | closes sales totals and machine totals    |
 // | T87      | a T422 machine            | closes its machine totals                 |
 // | 106      | T422 products of a department | closes their sales totals             |

@@ -44,8 +44,14 @@ QByteArray encode(const QString &text)
 {
     // Sized once and filled in place: every command-file line comes here.
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
-    const QChar *in = text.constData();
+    bytes.truncate(encodeInto(text, bytes.data()));
+    return bytes;
+}
+
+qsizetype encodeInto(QStringView text, char *out)
+{
+    char *const start = out;
+    const QChar *in = text.data();
     const QChar *const end = in + text.size();
     while (in != end) {
         const char16_t c = in->unicode();
@@ -61,8 +67,7 @@ QByteArray encode(const QString &text)
             *out++ = encodeUnit(c);
         }
     }
-    bytes.truncate(out - bytes.constData());
-    return bytes;
+    return out - start;
 }
 
 } // namespace platform::Cp1252

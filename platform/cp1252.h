@@ -4,12 +4,16 @@
 // that have no byte become "?".
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace platform {
 
 namespace Cp1252 {
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &text);
+// The bytes of text written at out, which holds at least text.size() bytes;
+// returns how many were written.
+qsizetype encodeInto(QStringView text, char *out);
 }
 
 } // namespace platform

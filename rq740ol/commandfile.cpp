@@ -6,6 +6,7 @@
 #include "rq740ol/rq740environment.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rq740ol {
 
@@ -19,11 +20,20 @@ QString DriverPath(const QString &folderName, const QString &fileName)
     return platform::FileNames::driverJoin(folderName, fileName);
 }
 
-// "|" would end the field, CR and LF the record, on the scale.
+// "|" would end the field, CR and LF the record, NUL the text, on the scale.
 bool IsForbidden(QChar c)
 {
-    return c == u'|' || c == u'\r' || c == u'\n';
+    return c == u'|' || c == u'\r' || c == u'\n' || c == u'\0';
 }
+
+// The same bytes in Windows-1252, where each is its own ASCII byte.
+bool IsForbiddenByte(char b)
+{
+    return b == '|' || b == '\r' || b == '\n' || b == '\0';
+}
+
+// Lines gather up to this size before they go to the file.
+constexpr qsizetype kWriteChunk = 1 << 20;
 
 void WriteFile(QFile &file, const QByteArray &bytes)
 {
@@ -55,7 +65,14 @@ CommandFile::CommandFile(const QString &fileName, const QString &recordCode)
         throw Error(QStringLiteral("%1: record %2 senza tracciato").arg(fileName, recordCode));
 }
 
-CommandFile::~CommandFile() = default;
+CommandFile::~CommandFile()
+{
+    // What an unclosed file holds still reaches it, as a file object's own buffer would.
+    try {
+        Close();
+    } catch (const Error &) {
+    }
+}
 
 Job CommandFile::MakeJob(const QString &resultFile) const
 {
@@ -84,30 +101,76 @@ QByteArray CommandFile::HeaderLine(std::optional<int> department) const
 
 QByteArray CommandFile::RecordLine(const QStringList &fields) const
 {
-    const RecordLayout *layout = m_layout;
-    if (!HasHeader(m_layout->format)) {
-        // Records of a header-less file name their own layout.
-        const int at = RecordLayouts::CodeField(m_layout->format);
-        layout = at < fields.size() ? RecordLayouts::Find(fields[at]) : nullptr;
-        if (!layout || layout->format != m_layout->format)
-            throw Error(QStringLiteral("%1: record senza tracciato").arg(m_fileName));
-    }
-    if (fields.isEmpty() && layout->emptyLines)
+    const auto at = qsizetype(RecordLayouts::CodeField(m_layout->format));
+    const RecordLayout &layout = LineLayout(at < fields.size() ? QStringView(fields[at]) : QStringView());
+    if (fields.isEmpty() && layout.emptyLines)
         return kLineEnd;
-    if (const QString error = RecordLayouts::CheckFieldCount(*layout, fields); !error.isEmpty())
-        throw Error(QStringLiteral("%1: record %2, %3").arg(m_fileName, layout->code, error));
+    if (const QString error = RecordLayouts::CheckFieldCount(layout, fields.size()); !error.isEmpty())
+        throw Error(QStringLiteral("%1: record %2, %3").arg(m_fileName, layout.code, error));
     QByteArray line = EncodeLine(fields, m_fileName);
-    if (layout->trailingComma)
+    if (layout.trailingComma)
         line.insert(line.size() - kLineEnd.size(), ',');
     return line;
+}
+
+const RecordLayout &CommandFile::LineLayout(QStringView code) const
+{
+    if (HasHeader(m_layout->format))
+        return *m_layout;
+    // Records of a header-less file name their own layout.
+    const RecordLayout *layout = RecordLayouts::Find(code);
+    if (!layout || layout->format != m_layout->format)
+        throw Error(QStringLiteral("%1: record senza tracciato").arg(m_fileName));
+    return *layout;
+}
+
+void CommandFile::WriteFields(std::span<const std::string> fields)
+{
+    if (!m_file.isOpen())
+        throw Error(QStringLiteral("%1: file comandi non aperto").arg(m_fileName));
+    const auto count = static_cast<qsizetype>(fields.size());
+    const auto at = std::size_t(RecordLayouts::CodeField(m_layout->format));
+    const RecordLayout &layout = HasHeader(m_layout->format) ? *m_layout
+        : LineLayout(at < fields.size() ? QString::fromLatin1(fields[at].data(), qsizetype(fields[at].size()))
+                                        : QString());
+    if (fields.empty() && layout.emptyLines) {
+        Write(kLineEnd);
+        return;
+    }
+    if (const QString error = RecordLayouts::CheckFieldCount(layout, count); !error.isEmpty())
+        throw Error(QStringLiteral("%1: record %2, %3").arg(m_fileName, layout.code, error));
+    // The whole line is sized first and written in place, after every check.
+    qsizetype size = (count > 0 ? 3 * count - 1 : 0) + (layout.trailingComma ? 1 : 0) + kLineEnd.size();
+    for (const std::string &field : fields)
+        size += qsizetype(field.size());
+    const qsizetype start = m_pending.size();
+    m_pending.resize(start + size);
+    char *out = m_pending.data() + start;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            *out++ = ',';
+        *out++ = '|';
+        std::memcpy(out, fields[i].data(), fields[i].size());
+        out += fields[i].size();
+        *out++ = '|';
+    }
+    if (layout.trailingComma)
+        *out++ = ',';
+    *out++ = '\r';
+    *out = '\n';
+    if (m_pending.size() >= kWriteChunk)
+        Flush();
 }
 
 void CommandFile::Open(QIODevice::OpenMode mode)
 {
     if (m_file.isOpen())
-        m_file.close();
+        Close();
     m_file.setFileName(LocalPath(DriverPath(Rq740Environment::CommandFolderName(), m_fileName)));
-    OpenFile(m_file, mode);
+    // The pending lines are the only buffer.
+    OpenFile(m_file, mode | QIODevice::Unbuffered);
+    if (m_pending.capacity() < kWriteChunk)
+        m_pending.reserve(kWriteChunk + kWriteChunk / 4);
 }
 
 void CommandFile::Create()
@@ -124,13 +187,31 @@ void CommandFile::Write(const QByteArray &lines)
 {
     if (!m_file.isOpen())
         throw Error(QStringLiteral("%1: file comandi non aperto").arg(m_fileName));
-    WriteFile(m_file, lines);
+    m_pending += lines;
+    if (m_pending.size() >= kWriteChunk)
+        Flush();
+}
+
+void CommandFile::Flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    WriteFile(m_file, m_pending);
+    m_pending.resize(0);  // keeps its storage for the next lines
 }
 
 void CommandFile::Close()
 {
-    if (m_file.isOpen())
-        CloseFile(m_file);
+    if (!m_file.isOpen())
+        return;
+    try {
+        Flush();
+    } catch (const Error &) {
+        m_pending.resize(0);
+        m_file.close();
+        throw;
+    }
+    CloseFile(m_file);
 }
 
 void CommandFile::WriteWhole(const QByteArray &lines)
@@ -197,11 +278,25 @@ QByteArray CommandFile::EncodeLine(const QStringList &fields, const QString &whe
 {
     for (const QString &field : fields) {
         if (std::any_of(field.cbegin(), field.cend(), IsForbidden))
-            throw Error(QStringLiteral("%1: il testo \"%2\" contiene \"|\" o un a capo, che la bilancia non può "
-                                       "ricevere")
-                            .arg(where, field));
+            throw RefusedText(where, field);
     }
     return platform::Cp1252::encode(RecordSyntax::Join(fields)) + kLineEnd;
+}
+
+bool CommandFile::EncodeField(QStringView text, std::string &out)
+{
+    out.resize(std::size_t(text.size()));
+    out.resize(std::size_t(platform::Cp1252::encodeInto(text, out.data())));
+    return std::none_of(out.cbegin(), out.cend(), IsForbiddenByte);
+}
+
+Error CommandFile::RefusedText(const QString &where, const QString &text)
+{
+    QString shown = text;
+    shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
+    return Error(QStringLiteral("%1: il testo \"%2\" contiene \"|\", un a capo o un carattere nullo, che la "
+                                "bilancia non può ricevere")
+                     .arg(where, shown));
 }
 
 } // namespace rq740ol

@@ -1,9 +1,11 @@
 #pragma once
 // The one writer of the driver's job list and command files. It owns the
 // job entry, the header line, the |text| fields joined by commas, CR LF,
-// Windows-1252, and the refusal of a text holding "|", CR or LF, which would
-// split or add records on the scale. Every line is checked against its
-// record layout before it is written.
+// Windows-1252, and the refusal of a text holding "|", CR, LF or NUL, which
+// would split, add or cut records on the scale. Every line is checked against
+// its record layout, and whole, before any of it is written; lines gather in
+// one large buffer that goes to the file in few writes.
+#include "rq740ol/error.h"
 #include "rq740ol/recordlayouts.h"
 
 #include <QByteArray>
@@ -12,6 +14,9 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace rq740ol {
 
@@ -49,6 +54,9 @@ public:
     void Create();      // replaces an old file; stays open
     void OpenAppend();  // reopens the file to add lines
     void Write(const QByteArray &lines);
+    // One record line of fields already in their bytes (see EncodeField),
+    // joined straight into the write buffer after the layout check.
+    void WriteFields(std::span<const std::string> fields);
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
     void WriteWhole(const QByteArray &lines);  // Create, Write and Close
@@ -67,15 +75,23 @@ public:
     // driver folder, letter case resolved.
     static QString LocalPath(const QString &driverPath);
     // One record line: Windows-1252, CR LF; throws Error, naming where, when a
-    // field holds "|", CR or LF.
+    // field holds "|", CR, LF or NUL.
     static QByteArray EncodeLine(const QStringList &fields, const QString &where);
+    // text as the bytes of one field, in out; false when the scale cannot
+    // take it ("|", CR, LF or NUL), out then holds the bytes all the same.
+    static bool EncodeField(QStringView text, std::string &out);
+    // The refusal of such a text, naming where.
+    static Error RefusedText(const QString &where, const QString &text);
 
 private:
     void Open(QIODevice::OpenMode mode);
+    const RecordLayout &LineLayout(QStringView code) const;
+    void Flush();
 
     QString m_fileName;
     const RecordLayout *m_layout;
     QFile m_file;
+    QByteArray m_pending;  // written lines not yet in the file
 };
 
 } // namespace rq740ol

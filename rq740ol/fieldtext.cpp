@@ -66,19 +66,32 @@ QString Masked(qint64 value, QStringView mask)
 
 void WriteMasked(QString &text, qint64 value, QStringView mask)
 {
+    char bytes[64];
+    const qsizetype size = mask.size() + 21 <= qsizetype(sizeof bytes) ? WriteMasked(bytes, value, mask) : -1;
+    if (size < 0) {
+        // A mask this long is no field's: written the long way.
+        std::string digits(std::size_t(MaskedSize(mask)), '\0');
+        digits.resize(std::size_t(WriteMasked(digits.data(), value, mask)));
+        text = QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+        return;
+    }
+    // Built in place: every masked field of every record comes here.
+    text.resize(size);
+    std::copy(bytes, bytes + size, text.data());
+}
+
+qsizetype WriteMasked(char *out, qint64 value, QStringView mask)
+{
     char digits[24];
     const quint64 magnitude = value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value);
     const char *const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
     const qsizetype count = end - digits;
-    const qsizetype sign = value < 0 ? 1 : 0;
-    // Built in place: every masked field of every record comes here.
-    text.resize(sign + std::max(mask.size(), count));
-    QChar *out = text.data();
-    if (sign)
-        *out++ = QLatin1Char('-');
-    out = std::fill_n(out, text.size() - sign - count, QLatin1Char('0'));
-    for (const char *digit = digits; digit != end; ++digit)
-        *out++ = QLatin1Char(*digit);
+    char *const start = out;
+    if (value < 0)
+        *out++ = '-';
+    out = std::fill_n(out, std::max(mask.size(), count) - count, '0');
+    out = std::copy(static_cast<const char *>(digits), end, out);
+    return out - start;
 }
 
 QString SingleText(float value)

@@ -15,6 +15,9 @@ qint64 ScaledFloor(double value, int decimals);
 QString Masked(qint64 value, QStringView mask);
 // Masked written into text, whose storage serves again when large enough.
 void WriteMasked(QString &text, qint64 value, QStringView mask);
+// The same as bytes at out, which holds MaskedSize(mask) bytes; returns how many were written.
+qsizetype WriteMasked(char *out, qint64 value, QStringView mask);
+constexpr qsizetype MaskedSize(QStringView mask) { return mask.size() + 21; }
 
 // A single-precision number as the application's locale writes it: at most
 // seven significant digits, decimal comma, no grouping (12 -> 12, 12.5 -> 12,5).

@@ -1,6 +1,5 @@
 #include "rq740ol/recordlayouts.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <initializer_list>
@@ -125,9 +124,38 @@ const FormatName kFormats[] = {
     {FormatLine::CmdInRecord4, "CSV NO CMDinRECORD 4"},
 };
 
-bool Matches(const QString &text, const char *pattern)
+// Scanners for the numeric field kinds: every field of every line the
+// simulator reads comes here, so no pattern is built per field.
+bool IsDigit(QChar c)
 {
-    return QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(pattern))).match(text).hasMatch();
+    return c >= u'0' && c <= u'9';
+}
+
+// At least one digit from at; returns the position after them, or -1.
+qsizetype Digits(QStringView text, qsizetype at)
+{
+    const qsizetype start = at;
+    while (at < text.size() && IsDigit(text[at]))
+        ++at;
+    return at > start ? at : -1;
+}
+
+// -?[0-9]+
+bool IsInteger(QStringView text)
+{
+    const qsizetype at = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    return Digits(text, at) == text.size();
+}
+
+// -?[0-9]+(,[0-9]+)?(E[-+][0-9]+)?
+bool IsDecimal(QStringView text)
+{
+    qsizetype at = Digits(text, !text.isEmpty() && text[0] == u'-' ? 1 : 0);
+    if (at >= 0 && at < text.size() && text[at] == u',')
+        at = Digits(text, at + 1);
+    if (at >= 0 && at + 1 < text.size() && text[at] == u'E' && (text[at + 1] == u'-' || text[at + 1] == u'+'))
+        at = Digits(text, at + 2);
+    return at == text.size();
 }
 
 } // namespace
@@ -176,30 +204,30 @@ int CodeField(FormatLine format)
     return format == FormatLine::CmdInRecord4 ? 3 : 0;
 }
 
-QString CheckFieldCount(const RecordLayout &layout, const QStringList &fields)
+QString CheckFieldCount(const RecordLayout &layout, qsizetype count)
 {
     const auto expected = static_cast<qsizetype>(layout.fields.size());
     const auto group = static_cast<qsizetype>(layout.group.size());
-    if (!layout.shortForm.empty() && fields.size() == qsizetype(layout.shortForm.size()))
+    if (!layout.shortForm.empty() && count == qsizetype(layout.shortForm.size()))
         return QString();
-    if (group == 0 ? fields.size() == expected : fields.size() >= expected && (fields.size() - expected) % group == 0)
+    if (group == 0 ? count == expected : count >= expected && (count - expected) % group == 0)
         return QString();
     if (group == 0)
-        return QStringLiteral("%1 campi invece di %2").arg(fields.size()).arg(expected);
-    return QStringLiteral("%1 campi invece di %2 più gruppi di %3").arg(fields.size()).arg(expected).arg(group);
+        return QStringLiteral("%1 campi invece di %2").arg(count).arg(expected);
+    return QStringLiteral("%1 campi invece di %2 più gruppi di %3").arg(count).arg(expected).arg(group);
 }
 
 QString CheckField(FieldKind kind, const QString &text)
 {
     switch (kind) {
     case FieldKind::Integer:
-        return Matches(text, "-?[0-9]+") ? QString() : QStringLiteral("\"%1\" non è un numero intero").arg(text);
+        return IsInteger(text) ? QString() : QStringLiteral("\"%1\" non è un numero intero").arg(text);
     case FieldKind::DecimalOrEmpty:
         if (text.isEmpty())
             return QString();
         [[fallthrough]];
     case FieldKind::Decimal:
-        return Matches(text, "-?[0-9]+(,[0-9]+)?(E[-+][0-9]+)?") ? QString()
+        return IsDecimal(text) ? QString()
                                                                  : QStringLiteral("\"%1\" non è un numero").arg(text);
     case FieldKind::Text:
         return QString();
@@ -209,7 +237,7 @@ QString CheckField(FieldKind kind, const QString &text)
 
 QString CheckRecord(const RecordLayout &layout, const QStringList &fields)
 {
-    if (QString error = CheckFieldCount(layout, fields); !error.isEmpty())
+    if (QString error = CheckFieldCount(layout, fields.size()); !error.isEmpty())
         return error;
     const bool shortForm = !layout.shortForm.empty() && fields.size() == qsizetype(layout.shortForm.size());
     const auto groupAt = qsizetype(layout.groupAt);
@@ -222,6 +250,9 @@ QString CheckRecord(const RecordLayout &layout, const QStringList &fields)
                                                        : layout.fields[std::size_t(i - grouped)];
         if (QString error = CheckField(kind, fields[i]); !error.isEmpty())
             return QStringLiteral("campo %1: %2").arg(i + 1).arg(error);
+        // The scale would cut the text there.
+        if (fields[i].contains(QChar(u'\0')))
+            return QStringLiteral("campo %1: il testo contiene un carattere nullo").arg(i + 1);
     }
     return QString();
 }
@@ -251,6 +282,7 @@ QString Join(const QStringList &fields)
 std::optional<QStringList> Split(QStringView line, QString *error)
 {
     QStringList fields;
+    fields.reserve(line.count(u',') + 1);  // commas inside texts only make it larger
     qsizetype pos = 0;
     for (;;) {
         const qsizetype number = fields.size() + 1;

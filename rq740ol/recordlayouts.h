@@ -53,7 +53,11 @@ const std::vector<RecordLayout> &All();
 // Position of the record code inside a record line of a header-less format.
 int CodeField(FormatLine format);
 // "" when the line has the layout's field count (fields plus whole groups), else the reason.
-QString CheckFieldCount(const RecordLayout &layout, const QStringList &fields);
+QString CheckFieldCount(const RecordLayout &layout, qsizetype count);
+inline QString CheckFieldCount(const RecordLayout &layout, const QStringList &fields)
+{
+    return CheckFieldCount(layout, fields.size());
+}
 // "" when every field has its kind (and the count is right), else the reason.
 QString CheckRecord(const RecordLayout &layout, const QStringList &fields);
 QString CheckField(FieldKind kind, const QString &text);

@@ -5,6 +5,7 @@
 #include "rq740ol/scaletext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rq740ol {
 
@@ -112,6 +113,7 @@ void Rq740Plu_1::PluTextLine(QString &text)
     const QStringList rows = ScaleText::Lines(text, &rest);
     if (rows.size() > 3)
         throw Error(QStringLiteral("Prodotto ZT: il testo ha %1 righe, al massimo 3").arg(rows.size()));
+    m_cellsSet = true;
     for (qsizetype row = 0; row < std::min<qsizetype>(rows.size(), kZtRows); ++row) {
         const QStringList cells = ScaleText::Cells(rows[row], kZtCells);
         for (qsizetype cell = 0; cell < cells.size(); ++cell)
@@ -122,7 +124,7 @@ void Rq740Plu_1::PluTextLine(QString &text)
 
 void Rq740Plu_1::EAN(const QString &value)
 {
-    const QString digits = value.trimmed();
+    const QStringView digits = QStringView(value).trimmed();
     const bool number = !digits.isEmpty()
         && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!number) {
@@ -133,7 +135,16 @@ void Rq740Plu_1::EAN(const QString &value)
     qsizetype first = 0;
     while (first < digits.size() - 1 && digits[first] == u'0')
         ++first;
-    SetField(FEAN, digits.mid(first).rightJustified(kEanDigits, QLatin1Char('0')));
+    const QStringView significant = digits.mid(first);
+    if (significant.size() >= kEanDigits) {
+        SetField(FEAN, significant);
+        return;
+    }
+    QChar padded[kEanDigits];
+    const qsizetype zeros = kEanDigits - significant.size();
+    std::fill_n(padded, zeros, QLatin1Char('0'));
+    std::copy(significant.cbegin(), significant.cend(), padded + zeros);
+    SetField(FEAN, QStringView(padded, kEanDigits));
 }
 
 void Rq740Plu_1::CarcassPLU(const QVariant &value)
@@ -151,8 +162,11 @@ void Rq740Plu_1::NewPlu()
 {
     NewRecord();
     SetField(FDepartment, m_department);
-    for (auto &row : m_cells)
-        row.fill(kBlankCell);
+    // Only ZT products fill the cells.
+    if (std::exchange(m_cellsSet, false)) {
+        for (auto &row : m_cells)
+            row.fill(kBlankCell);
+    }
 }
 
 void Rq740Plu_1::UpdatePlu()

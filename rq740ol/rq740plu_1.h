@@ -135,6 +135,7 @@ private:
     static constexpr int kZtRows = 2;   // rows whose cells the ZT line carries
     static constexpr int kZtCells = 6;
     std::array<std::array<QString, kZtCells>, kZtRows> m_cells;
+    bool m_cellsSet = true;  // a cell may differ from one blank
     QString m_department = QStringLiteral("0");
 };
 

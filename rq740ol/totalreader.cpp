@@ -76,7 +76,7 @@ std::optional<QString> ResultFields::Next()
 }
 
 // The usual field, |digits|, read in one pass; false leaves the field to TakeNumber.
-inline bool ResultFields::TakeDigits(double &value)
+bool ResultFields::TakeDigits(double &value)
 {
     const char *const line = m_line.constData();
     const char *const end = line + m_line.size();
@@ -98,7 +98,7 @@ inline bool ResultFields::TakeDigits(double &value)
     return true;
 }
 
-inline std::optional<double> ResultFields::TakeNumber()
+std::optional<double> ResultFields::TakeNumber()
 {
     double value = 0;
     if (TakeDigits(value))

@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"WrongFormatForTheRecord", "Com-File\\Command.049\r\nCSV LEADING CMDinHEADER 1\r\n", "|49|\r\n",
                   "Com-File\\Command.049, riga 1: il record 49 va inviato con il formato \"CSV LEADING CMDinHEADER 1 "
                   "2\""},
-        Malformed{"EmptyCommandFile", kJob49, "", "Com-File\\Command.049, riga 1: manca l'intestazione"}),
+        Malformed{"EmptyCommandFile", kJob49, "", "Com-File\\Command.049, riga 1: manca l'intestazione"},
+        Malformed{"NulInAText", kJob49, QByteArray("|40|,|900|\r\n|1|,|Caff\0e|\r\n", 26),
+                  "Com-File\\Command.049, riga 2: campo 2: il testo contiene un carattere nullo"}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(VxRelay, AnEmptyJobListIsAGoodRun)

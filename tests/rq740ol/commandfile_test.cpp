@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace rq740ol {
 namespace {
 
@@ -42,8 +45,69 @@ TEST_F(CommandFileTest, ALineThatDoesNotFitItsLayoutIsAnError)
 
 TEST_F(CommandFileTest, BarsAndLineBreaksAreRefused)
 {
-    for (const QString &text : {QStringLiteral("|"), QStringLiteral("a\r\nb"), QStringLiteral("\n")})
+    for (const QString &text : {QStringLiteral("|"), QStringLiteral("a\r\nb"), QStringLiteral("\n"),
+                                QString::fromUtf16(u"a\0b", 3)})
         EXPECT_THROW(CommandFile::EncodeLine({QStringLiteral("1"), text}, QStringLiteral("Command.040")), Error);
+}
+
+// The NUL is shown, not passed on: a message cut at it would hide the rest.
+TEST_F(CommandFileTest, TheRefusalNamesTheFileAndShowsTheText)
+{
+    try {
+        CommandFile::EncodeLine({QStringLiteral("1"), QString::fromUtf16(u"Pane\0nero", 9)}, QStringLiteral("Command.040"));
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Command.040: il testo \"Pane\\0nero\" contiene \"|\", un a capo o un "
+                                              "carattere nullo, che la bilancia non può ricevere"));
+    }
+}
+
+// Fields written from their bytes make the same line as fields written from texts.
+TEST_F(CommandFileTest, EncodedFieldsMakeTheSameLineAsTexts)
+{
+    struct Case
+    {
+        const char *code;
+        QStringList fields;
+    };
+    for (const Case &c : {Case{"40", {QStringLiteral("1"), QStringLiteral("Caffè, € 1")}},
+                          Case{"40", {QStringLiteral("2"), QString()}},
+                          Case{"53", {"10", "00", "00", "00", "0", "1"}},
+                          Case{"T56", {"1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}},  // trailing comma
+                          Case{"50", {}}}) {  // an empty position
+        CommandFile file(QStringLiteral("Command.") + QLatin1String(c.code), QLatin1String(c.code));
+        std::vector<std::string> encoded;
+        for (const QString &field : c.fields)
+            EXPECT_TRUE(CommandFile::EncodeField(field, encoded.emplace_back()));
+        file.Create();
+        file.WriteFields(encoded);
+        file.Close();
+        EXPECT_EQ(folder.read(QStringLiteral("Com-File/") + file.FileName()), file.RecordLine(c.fields)) << c.code;
+    }
+    std::string out;
+    EXPECT_FALSE(CommandFile::EncodeField(QString::fromUtf16(u"a\0", 2), out));
+    EXPECT_EQ(out, std::string("a\0", 2));
+    EXPECT_FALSE(CommandFile::EncodeField(u"a|b", out));
+}
+
+// Lines gather in the writer; whatever was written reaches the file at the close.
+TEST_F(CommandFileTest, LinesReachTheFileWhenItIsClosedOrDropped)
+{
+    const QByteArray line = "|1|,|" + QByteArray(200, 'x') + "|\r\n";
+    QByteArray expected = "|40|,|900|\r\n";
+    {
+        CommandFile file(QStringLiteral("Command.040"), QStringLiteral("40"));
+        file.Create();
+        file.Write(file.HeaderLine(900));
+        for (int i = 0; i < 10000; ++i) {  // more than one buffer's worth
+            file.WriteFields(std::vector<std::string>{"1", std::string(200, 'x')});
+            expected += line;
+        }
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("Com-File/Command.040")), expected);
+    // Not open: nothing to write into.
+    EXPECT_THROW(CommandFile(QStringLiteral("Command.040"), QStringLiteral("40")).WriteFields(std::vector<std::string>{"1", "x"}),
+                 Error);
 }
 
 TEST_F(CommandFileTest, TheJobListIsWrittenNewOrAppended)

@@ -436,6 +436,34 @@ TEST_F(ProductRecords, CarcassFlagIsOneForATrueValueOnly)
     }
 }
 
+// A new product starts from the defaults whatever the last one set, a refused text included.
+TEST_F(ProductRecords, NewPluPutsBackEveryDefault)
+{
+    {
+        Rq740Plu_1 fresh;
+        fresh.OpenPlu(1, 1, 1);
+        fresh.NewPlu();
+        fresh.CodPlu(7);
+        fresh.UpdatePlu();
+        fresh.SendPlu(0);
+    }
+    const QStringList expected = FieldsOf(folder, QStringLiteral("Command.001"), 1);
+    ASSERT_EQ(expected.size(), 46);
+    Rq740Plu_1 p;
+    p.OpenPlu(1, 2, 1);
+    p.NewPlu();
+    SetEveryField(p);
+    p.UpdatePlu();
+    p.NewPlu();
+    p.PluText(QStringLiteral("a|b"));
+    EXPECT_THROW(p.UpdatePlu(), Error);
+    p.NewPlu();
+    p.CodPlu(7);
+    p.UpdatePlu();
+    p.SendPlu(0);
+    EXPECT_EQ(FieldsOf(folder, QStringLiteral("Command.001"), 2), expected);
+}
+
 TEST_F(ProductRecords, TextLineThreeKeepsItsValueWhenTheTextHasNoThirdLine)
 {
     Rq740Plu_1 p;
@@ -484,6 +512,84 @@ TEST_F(ProductRecords, ALineOfTheOtherFamilyOrBeforeTheOpenIsAnError)
     EXPECT_THROW(t.UpdatePlu(), Error);
     EXPECT_THROW(t.SendPlu(0), Error);
 }
+
+// A text the scale cannot take refuses its product whole: the file holds
+// the products before and after it and not a byte of the refused one.
+struct RefusedTextCase
+{
+    const char *name;
+    const char *file;
+    // Products 1-3 sent, text in product 2; refused: product 2 must be refused.
+    std::function<void(const QString &text, bool refused)> sendThree;
+};
+
+void PrintTo(const RefusedTextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RefusedText : public ::testing::TestWithParam<RefusedTextCase>
+{
+protected:
+    DriverFolder folder;
+};
+
+template <typename Writer>
+void SendThree(const std::function<void(Writer &, const QString &)> &setText, const QString &text, bool refused)
+{
+    Writer w;
+    w.OpenPlu(5, 3, 1);
+    for (int code = 1; code <= 3; ++code) {
+        w.NewPlu();
+        w.CodPlu(code);
+        if (code == 2)
+            setText(w, text);
+        if (code == 2 && refused) {
+            try {
+                w.UpdatePlu();
+                ADD_FAILURE() << "product 2 was not refused";
+            } catch (const Error &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("contiene \"|\", un a capo o un carattere nullo")))
+                    << e.message().toStdString();
+            }
+        } else {
+            w.UpdatePlu();
+        }
+    }
+    w.SendPlu(0);
+}
+
+TEST_P(RefusedText, LeavesNoPartOfItsProductInTheFile)
+{
+    const QString file = QStringLiteral("Com-File/") + QLatin1String(GetParam().file);
+    GetParam().sendThree(QStringLiteral("Sale grosso"), false);
+    const QByteArray allThree = folder.read(file);
+    ASSERT_EQ(allThree.count('\n'), 4);
+    const QList<QByteArray> lines = allThree.split('\n');
+    const QByteArray withoutTheSecond = lines[0] + '\n' + lines[1] + '\n' + lines[3] + '\n';
+    for (const QString &bad : {QStringLiteral("Sale|grosso"), QStringLiteral("Sale\r\ngrosso"),
+                               QStringLiteral("Sale\ngrosso"), QString::fromUtf16(u"Sale\0grosso", 11)}) {
+        GetParam().sendThree(bad, true);
+        EXPECT_EQ(folder.read(file), withoutTheSecond) << bad.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, RefusedText,
+    ::testing::Values(
+        RefusedTextCase{"KlText", "Command.001",
+                        [](const QString &text, bool refused) {
+                            SendThree<Rq740Plu_1>([](Rq740Plu_1 &w, const QString &value) { w.PluText(value); }, text, refused);
+                        }},
+        RefusedTextCase{"KlEan", "Command.001",
+                        [](const QString &text, bool refused) {
+                            SendThree<Rq740Plu_1>([](Rq740Plu_1 &w, const QString &value) { w.EAN(value); }, text, refused);
+                        }},
+        RefusedTextCase{"T422Ean", "CommT422.101",
+                        [](const QString &text, bool refused) {
+                            SendThree<Plu_101>([](Plu_101 &w, const QString &value) { w.EAN(value); }, text, refused);
+                        }}),
+    [](const ::testing::TestParamInfo<RefusedTextCase> &param) { return std::string(param.param.name); });
 
 // Each writer's open with fMode 1 starts a new job list of its one job.
 struct NewJobListCase

@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
+#include <cstdlib>
+
 #include <QMap>
 #include <QProcess>
 
@@ -273,6 +277,11 @@ protected:
             sum.weight += reader.TotalWeight();
             sum.count += reader.TransactionCount();
             EXPECT_NE(reader.ExpiryDate(), QStringLiteral("01/01/2000"));
+            // The pack time is the carcass's last sale as booked today; the expiry a week after it.
+            const QDateTime packed = QDateTime::fromString(reader.LastPackDate(), QStringLiteral("d/M/yyyy H:m"));
+            EXPECT_TRUE(packed.isValid()) << reader.LastPackDate().toStdString();
+            EXPECT_LE(std::abs(packed.date().daysTo(QDate::currentDate())), 1);
+            EXPECT_EQ(reader.ExpiryDate(), packed.date().addDays(7).toString(QStringLiteral("d/M/yyyy")));
         }
         EXPECT_EQ(reader.BadLineCount(), 0);
         return totals;
@@ -521,6 +530,17 @@ TEST_F(TotalsThroughTheDriver, TheSearchReadsBackTheProductsOfAScale)
         EXPECT_EQ(search.CodTax1(), 4);
     }
     EXPECT_EQ(products, (std::map<int, std::pair<int, double>>{{7, {6, 120}}, {100, {0, 990}}}));
+
+    // VELDRA asks for its scale alone: the products sent for all departments come with the scale's own.
+    Rq740SearchPlu_09 veldra;
+    veldra.NewEnquiry(2);
+    veldra.AddScale(30);
+    veldra.ReceiveTotal();
+    ASSERT_FALSE(veldra.IsError()) << veldra.MessageLog().toStdString();
+    products.clear();
+    for (; !veldra.EOFTotal(); veldra.MoveNextTotal())
+        products[veldra.CodPlu()] = {veldra.CodReparto(), veldra.Price()};
+    EXPECT_EQ(products, (std::map<int, std::pair<int, double>>{{51, {9, 700}}, {52, {9, 300}}, {100, {0, 990}}}));
 
     Rq740SearchPlu_09 t422;
     t422.NewEnquiry(1);
