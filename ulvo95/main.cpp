@@ -7,8 +7,6 @@
 #include "ulvo95/shell/storemanagement.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -33,15 +31,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Ulvo95"));
     platform::AppLocale::install();
 
-    QString lockDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (lockDir.isEmpty())
-        lockDir = QDir::tempPath();
-
     ulvo::MessageBoxNotifier notifier;
     ulvo::Notifier::install(&notifier);
     ulvo::InstallStoreManagement();
     ulvo::StartupWindows windows;
-    ulvo::UlvoStartup startup({QCoreApplication::applicationDirPath(), lockDir}, windows);
+    ulvo::UlvoStartup startup({QCoreApplication::applicationDirPath()}, windows);
     switch (startup.Main()) {
     case ulvo::StartOutcome::Started:
         break;

@@ -97,8 +97,11 @@ frmCommand::frmCommand(QMdiArea *area, QWidget *parent)
 void frmCommand::LoadList()
 {
     lstData->clear();
-    for (const CommandHeader &h : CommandStore::list())
-        lstData->addItem(h.listText);
+    // The text is only shown: "A" with "B - C" and "A - B" with "C" read alike.
+    for (const CommandHeader &h : CommandStore::list()) {
+        auto *item = new QListWidgetItem(h.listText, lstData);
+        item->setData(Qt::UserRole, h.code);
+    }
 }
 
 // In the client area the list is read again at every activation.
@@ -120,10 +123,10 @@ void frmCommand::Form_Activate()
     }
 }
 
-QString frmCommand::selectedText() const
+QString frmCommand::selectedCode() const
 {
     const QListWidgetItem *item = lstData->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
 }
 
 bool frmCommand::isShown() const
@@ -169,7 +172,7 @@ void frmCommand::cmdDelete_Click()
     if (!ShellWindows::AskYesNo(this, LoadResString(kStrAskDelete), LoadResString(kStrAttention)))
         return;
     try {
-        if (const auto command = CommandStore::findByListText(selectedText()))
+        if (const auto command = CommandStore::find(selectedCode()))
             CommandStore::remove(command->code);
     } catch (const DbError &e) {
         ShellWindows::ShowMessage(this, e.message());
@@ -181,7 +184,7 @@ void frmCommand::cmdProperty_Click()
 {
     std::optional<CommandHeader> command;
     try {
-        command = CommandStore::findByListText(selectedText());
+        command = CommandStore::find(selectedCode());
     } catch (const DbError &e) {
         ShellWindows::ShowMessage(this, e.message());
     }
@@ -197,9 +200,9 @@ void frmCommand::cmdRun_Click()
     hideWindow();
     sCodComm.clear();
     try {
-        const QString text = selectedText();
-        if (!text.isEmpty()) {
-            if (const auto command = CommandStore::findByListText(text))
+        const QString code = selectedCode();
+        if (!code.isEmpty()) {
+            if (const auto command = CommandStore::find(code))
                 sCodComm = command->code;
         }
     } catch (const DbError &e) {

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ protected:
     }
     StartOutcome start()
     {
-        UlvoStartup startup({inst.installDir(), inst.lockDir()}, ui);
+        UlvoStartup startup({inst.installDir()}, ui);
         return startup.Main();
     }
     QByteArray marker() const
@@ -247,16 +248,30 @@ TEST_F(StartupTest, MissingImportFolderIsCreated)
 TEST_F(StartupTest, SecondInstanceIsRefusedWhileTheFirstRuns)
 {
     inst.writeMarker("INSTALLED\r\n");
-    UlvoStartup first({inst.installDir(), inst.lockDir()}, ui);
+    UlvoStartup first({inst.installDir()}, ui);
     ASSERT_EQ(first.Main(), StartOutcome::Started);
     ScriptedUi second;
     second.installDir = inst.installDir();
-    UlvoStartup again({inst.installDir(), inst.lockDir()}, second);
+    UlvoStartup again({inst.installDir()}, second);
     EXPECT_EQ(again.Main(), StartOutcome::AlreadyRunning);
     EXPECT_EQ(second.message, QStringLiteral("Ulvo95 è già attivo"));
     EXPECT_EQ(second.messageTitle, QStringLiteral("Attenzione"));
     EXPECT_EQ(second.logins, 0);
     EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+}
+
+// Two logins on one machine share the installation, its databases and its
+// driver folder: the lock lies beside the marker, not in a login's folders.
+TEST_F(StartupTest, TheProgramOfAnotherLoginOnTheSameInstallationIsRefused)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    QLockFile otherLogin(QDir(inst.installDir()).filePath(QStringLiteral("Ulvo95.lock")));
+    ASSERT_TRUE(otherLogin.tryLock(0));
+    EXPECT_EQ(start(), StartOutcome::AlreadyRunning);
+    EXPECT_EQ(ui.logins, 0);
+
+    otherLogin.unlock();
+    EXPECT_EQ(start(), StartOutcome::Started);
 }
 
 TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
