@@ -6,6 +6,7 @@
 #include "platform/settingsstore.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/shell/installmarker.h"
+#include "ulvo95/shell/notifier.h"
 #include "ulvo95/shell/sharedstate.h"
 #include "ulvo95/shell/startup.h"
 
@@ -285,6 +286,39 @@ TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
     EXPECT_EQ(rq740ol::Rq740Environment::DriverFolder(), inst.driverDir());
     EXPECT_FALSE(rq740ol::Rq740Environment::TransColl());
     EXPECT_EQ(ui.splashes, 1);
+}
+
+// The texts shown by shared code during a start.
+class ShownTexts : public Notifier
+{
+public:
+    ShownTexts() { Notifier::install(this); }
+    ~ShownTexts() override { Notifier::install(nullptr); }
+    void message(Kind, const QString &text, const QString &) override { texts.append(text); }
+    Answer question(const QString &, const QString &, Answer answer) override { return answer; }
+    QStringList texts;
+};
+
+// A driver time-out out of bounds is said at the start; the start goes on.
+TEST_F(StartupTest, ADriverTimeOutOutOfBoundsIsSaidAtTheStart)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    for (const char *value : {"600", "0"}) {
+        platform::SettingsStore settings;
+        settings.setValue(QStringLiteral("Environment"), QStringLiteral("DriverTimeout"), QString::fromLatin1(value));
+        settings.sync();
+        ShownTexts shown;
+        EXPECT_EQ(start(), StartOutcome::Started);
+        const QStringList expected =
+            value == QByteArrayView("0")
+                ? QStringList{QStringLiteral("L'impostazione Environment/DriverTimeout (\"0\") non è un numero di "
+                                             "secondi da 1 a 86400: si usa il valore predefinito di 1800 secondi")}
+                : QStringList{};
+        EXPECT_EQ(shown.texts, expected) << value;
+        shared().gDatabase.close();
+        shared().gEnvironment.reset();
+    }
+    platform::SettingsStore().remove(QStringLiteral("Environment"), QStringLiteral("DriverTimeout"));
 }
 
 TEST_F(StartupTest, ReceiptCollectionFollowsTheOptionAndTheNetworks)
