@@ -5,13 +5,17 @@
 #include "lotrix/filereplacement.h"
 #include "lotrix/frmmultistore_apri.h"
 #include "lotrix/frmmultistore_nuovo.h"
+#include "platform/filelock.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <QList>
+
 #include <algorithm>
+#include <utility>
 
 namespace lotrix {
 
@@ -71,9 +75,34 @@ void addStoreFiles(FileReplacement &replacement, const QString &fromDatabase,
                    const QString &fromFolder, const QString &toDatabase, const QString &toFolder)
 {
     replacement.add(fromDatabase, toDatabase, FileReplacement::Kind::Database);
-    for (const QString &name : kControlFiles)
-        replacement.add(platform::FileNames::resolve(fromFolder, name),
-                        platform::FileNames::resolve(toFolder, name), FileReplacement::Kind::Plain);
+    for (const QString &name : kControlFiles) {
+        const QString from = platform::FileNames::resolve(fromFolder, name);
+        const QString to = platform::FileNames::resolve(toFolder, name);
+        // A driver file that neither side has yet (a new installation has no
+        // "Default.ctl") is left out; one side without it still fails.
+        if (!QFileInfo::exists(from) && !QFileInfo::exists(to))
+            continue;
+        replacement.add(from, to, FileReplacement::Kind::Plain);
+    }
+}
+
+// The keys of a settings section, to put back as they were.
+using SectionValues = QList<std::pair<QString, QString>>;
+
+SectionValues readSection(const platform::SettingsStore &settings, const QString &section)
+{
+    SectionValues values;
+    for (const QString &key : settings.keys(section))
+        values.append({key, settings.value(section, key)});
+    return values;
+}
+
+void restoreSection(platform::SettingsStore &settings, const QString &section, const SectionValues &values)
+{
+    settings.removeSection(section);
+    for (const auto &[key, value] : values)
+        settings.setValue(section, key, value);
+    settings.sync();
 }
 
 QString storeDatabase(const QString &folder)
@@ -150,16 +179,18 @@ QString MultiStore::baseFolder() const
     return m_baseFolder;
 }
 
-// A store folder is a folder directly inside the base folder, links followed.
+// A store folder is a real folder directly inside the base folder: a link
+// there would let two stores share one folder.
 bool MultiStore::isStoreFolder(const QString &folder) const
 {
     if (folder.trimmed().isEmpty())
         return false;
     const QString base = absoluteClean(baseFolder());
     const QString dir = absoluteClean(folder);
-    if (QFileInfo(dir).path() != base)
+    const QFileInfo info(dir);
+    if (info.path() != base || info.isSymLink())
         return false;
-    if (!QFileInfo::exists(dir))
+    if (!info.exists())
         return true;
     const QString realBase = QFileInfo(base).canonicalFilePath();
     return !realBase.isEmpty() && QFileInfo(QFileInfo(dir).canonicalFilePath()).path() == realBase;
@@ -193,6 +224,14 @@ void MultiStore::Load(const QString &sNameStore)
     m_storeError = 1;
     if (sNameStore.isEmpty() || Count() <= 0)
         return;
+    // Another program with the data database open would go on writing into
+    // the replaced file: the switch waits until every other one closed it.
+    platform::FileLock alone;
+    const QString data = Environment::requiredPath(platform::SettingsStore(), QStringLiteral("DBDati"));
+    if (QFileInfo::exists(data) && !alone.tryLock(data, platform::FileLock::Mode::Exclusive))
+        throw Error(QStringLiteral("Il database \"%1\" è aperto da un altro programma: chiuderlo prima di "
+                                   "cambiare esercente.")
+                        .arg(data));
     SaveCurrent();
     const int k = FindStore(sNameStore);
     if (k == 0)
@@ -221,15 +260,28 @@ void MultiStore::Create(const QString &sFirstStore)
     checkPlainName(sFirstStore);
     const QString folder = base + QLatin1Char('/') + sFirstStore;
     platform::SettingsStore settings;
-    settings.setValue(kSection, kCurrentStore, QStringLiteral("1"));
-    settings.setValue(kSection, kNumStore, QStringLiteral("1"));
-    settings.setValue(kSection, storeKey(1, "Name"), sFirstStore);
-    settings.setValue(kSection, storeKey(1, "Dir"), folder);
-    Environment::sync(settings);
-    // The folders usually exist already; a real failure shows in the copy.
-    QDir().mkdir(base);
-    QDir().mkdir(folder);
-    SaveCurrent();
+    const SectionValues before = readSection(settings, kSection);
+    const bool makesBase = !QFileInfo::exists(base);
+    const bool makesFolder = !QFileInfo::exists(folder);
+    try {
+        settings.setValue(kSection, kCurrentStore, QStringLiteral("1"));
+        settings.setValue(kSection, kNumStore, QStringLiteral("1"));
+        settings.setValue(kSection, storeKey(1, "Name"), sFirstStore);
+        settings.setValue(kSection, storeKey(1, "Dir"), folder);
+        Environment::sync(settings);
+        // The folders usually exist already; a real failure shows in the copy.
+        QDir().mkdir(base);
+        QDir().mkdir(folder);
+        SaveCurrent();
+    } catch (...) {
+        // No half-made store: the settings and the folders go back as they were.
+        restoreSection(settings, kSection, before);
+        if (makesFolder)
+            QDir().rmdir(folder);
+        if (makesBase)
+            QDir().rmdir(base);
+        throw;
+    }
     m_storeError = 0;
 }
 

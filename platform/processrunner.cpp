@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <limits>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -86,6 +89,8 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
     // talkative program never blocks on a full pipe, and it reads no input.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own, so that a time-out also ends what the program started.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     const QDeadlineTimer deadline(timeout);
     process.start();
     if (!process.waitForStarted()) {
@@ -100,6 +105,7 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
             process.waitForFinished(remainingMs(deadline));
     }
     if (process.state() != QProcess::NotRunning) {
+        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
         process.kill();
         process.waitForFinished(kReapMs);
         result.timedOut = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Starts programs by absolute path, never through a shell. A wait keeps the
-// event loop running and ends at the time-out: the process is killed and the
-// caller sees a failure.
+// event loop running and ends at the time-out: the process is killed with
+// every process it started (a waited program runs in a process group of its
+// own) and the caller sees a failure.
 #include <QString>
 #include <QStringList>
 #include <chrono>

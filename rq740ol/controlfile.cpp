@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
 
@@ -46,6 +47,9 @@ void ControlFile::Commit()
 {
     if (m_spoilt)
         throw Error(QStringLiteral("%1: il file non è stato scritto per l'errore precedente").arg(m_name));
+    // Never put in place under a driver run, of this program or another.
+    DriverClaim claim;
+    claim.Take(DriverClaim::Kind::Join);
     if (!m_file.commit())
         throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
 }

@@ -19,8 +19,9 @@ NetworkStatus_99::NetworkStatus_99()
 
 void NetworkStatus_99::NewEnquiry(int)
 {
-    CommandFile::WriteJob(m_file.MakeJob(kResultFile), JobListMode::New);
     const QByteArray header = m_file.HeaderLine();
+    ClaimDriver(DriverClaim::Kind::NewJobList);
+    CommandFile::WriteJob(m_file.MakeJob(kResultFile), JobListMode::New);
     m_file.Create();
     m_file.Write(header);
 }

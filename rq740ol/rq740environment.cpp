@@ -32,6 +32,9 @@ Environment &State()
 }
 
 constexpr std::chrono::seconds kDefaultTimeout = 1800s;
+// A day at most: more is a typing error, and would overflow as milliseconds.
+constexpr std::chrono::seconds kMinTimeout = 1s;
+constexpr std::chrono::seconds kMaxTimeout = 86400s;
 
 // The files the driver needs, copied from the program folder at the first start.
 const char *const kEnvironmentFiles[] = {
@@ -84,6 +87,8 @@ void Rq740Environment::ExecEnvironment(bool IsFirst, const QString &, const QStr
         return;
     const QString driver = DriverFolder();
     const QString sources = platform::FileNames::resolve(ProgramFolder(), QStringLiteral("Rq740"));
+    DriverClaim claim;
+    claim.Take(DriverClaim::Kind::NewJobList);
     for (const char *name : kEnvironmentFiles) {
         const QString file = QString::fromLatin1(name);
         CopyReplacing(platform::FileNames::resolve(sources, file), platform::FileNames::resolve(driver, file));
@@ -94,6 +99,8 @@ void Rq740Environment::ExecEnvironment(bool IsFirst, const QString &, const QStr
 
 void Rq740Environment::NewCommand()
 {
+    // The batch holds the driver until ExecCommand has read its status.
+    ClaimDriver(DriverClaim::Kind::NewJobList);
     CommandFile::EmptyJobList();
     ClearResult();
 }
@@ -141,13 +148,28 @@ std::chrono::milliseconds Rq740Environment::DriverTimeout()
 {
     if (const auto &timeout = State().timeout)
         return *timeout;
-    const QString text = platform::SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("DriverTimeout"),
-                                                         QString::number(kDefaultTimeout.count()));
+    const TimeoutSetting setting = ReadDriverTimeout();
+    if (!setting.problem.isEmpty())
+        qWarning("%s", qPrintable(setting.problem));
+    return setting.timeout;
+}
+
+Rq740Environment::TimeoutSetting Rq740Environment::ReadDriverTimeout()
+{
+    const QString text = platform::SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("DriverTimeout"));
+    if (text.trimmed().isEmpty())
+        return {kDefaultTimeout, QString()};
     bool ok = false;
-    const long long seconds = text.trimmed().toLongLong(&ok);
-    if (!ok || seconds <= 0)
-        return kDefaultTimeout;
-    return std::chrono::seconds(seconds);
+    const qlonglong seconds = text.trimmed().toLongLong(&ok);
+    if (ok && seconds >= kMinTimeout.count() && seconds <= kMaxTimeout.count())
+        return {std::chrono::seconds(seconds), QString()};
+    return {kDefaultTimeout,
+            QStringLiteral("L'impostazione Environment/DriverTimeout (\"%1\") non è un numero di secondi da %2 a %3: "
+                           "si usa il valore predefinito di %4 secondi")
+                .arg(text)
+                .arg(kMinTimeout.count())
+                .arg(kMaxTimeout.count())
+                .arg(kDefaultTimeout.count())};
 }
 
 void Rq740Environment::SetDriverTimeout(std::optional<std::chrono::milliseconds> timeout)

@@ -40,8 +40,16 @@ public:
     static QString ResultFolderName() { return QStringLiteral("Rec-File"); }
 
     // Setting Environment/DriverTimeout (seconds, default 1800) unless a
-    // time-out was set here; std::nullopt goes back to the setting.
+    // time-out was set here; std::nullopt goes back to the setting. A
+    // setting outside 1 to 86400 seconds, or no number, is logged and the
+    // default used.
     static std::chrono::milliseconds DriverTimeout();
+    struct TimeoutSetting
+    {
+        std::chrono::milliseconds timeout;
+        QString problem;  // why the setting was refused, naming it; empty when it holds
+    };
+    static TimeoutSetting ReadDriverTimeout();
     static void SetDriverTimeout(std::optional<std::chrono::milliseconds> timeout);
 };
 

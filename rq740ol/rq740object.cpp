@@ -1,20 +1,48 @@
 #include "rq740ol/rq740object.h"
 
-#include "rq740ol/commandfile.h"
+#include "rq740ol/error.h"
+#include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
 #include "rq740ol/rq740olmain.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace rq740ol {
 
-void Rq740Object::RunDriverAndReadStatus()
+void Rq740Object::RunDriverAndReadStatus(After after)
 {
-    const Rq740olConstant::DriverRun run = Rq740olConstant::RunDriver();
-    QString failure = run.failure;
-    if (run.ok && !QFileInfo::exists(CommandFile::LocalPath(QStringLiteral("Status.Log"))))
-        failure = QStringLiteral("Il driver non ha scritto il file di stato \"Status.Log\"");
+    // Whatever happens the run ends, and without result files to read so does the claim.
+    struct ReleaseAtEnd
+    {
+        Rq740Object &object;
+        After after;
+        ~ReleaseAtEnd()
+        {
+            if (after == After::Release)
+                object.ReleaseDriver();
+            else
+                object.m_claim.EndRun();
+        }
+    } releaseAtEnd{*this, after};
+
+    QString failure;
+    try {
+        m_claim.StartRun();
+    } catch (const Error &refused) {
+        failure = refused.message();
+    }
+    if (failure.isEmpty()) {
+        const Rq740olConstant::DriverRun run = Rq740olConstant::RunDriver();
+        failure = run.failure;
+        const qsizetype statusFiles =
+            run.ok ? Rq740olConstant::StatusFiles(Rq740Environment::DriverFolder()).size() : 1;
+        if (statusFiles == 0)
+            failure = QStringLiteral("Il driver non ha scritto il file di stato \"Status.Log\"");
+        else if (statusFiles > 1)
+            failure = QStringLiteral("Nella cartella del driver ci sono %1 file di stato \"Status.Log\" "
+                                     "scritti in modo diverso: impossibile sapere quale vale")
+                          .arg(statusFiles);
+    }
     if (failure.isEmpty()) {
         Rq740olMain::ReadStatusLog(m_isError, m_dateLog, m_messageLog);
         return;

@@ -1,6 +1,9 @@
 #pragma once
 // The result triple that every object of the library exposes: the verdict of
 // its last driver run. False and empty until the object runs the driver.
+// Each object also holds its claim on the driver folder (see DriverClaim).
+#include "rq740ol/driverclaim.h"
+
 #include <QString>
 
 namespace rq740ol {
@@ -15,13 +18,24 @@ public:
 protected:
     Rq740Object() = default;
     ~Rq740Object() = default;
+    // Moved with its claim; never copied, so that a claim has one holder.
+    Rq740Object(Rq740Object &&) = default;
+    Rq740Object &operator=(Rq740Object &&) = default;
 
-    // One run of the driver; its status, or the reason why there is none,
-    // becomes this object's triple.
-    void RunDriverAndReadStatus();
+    // One run of the driver; its status, or the reason why there is none
+    // (a run refused included), becomes this object's triple. The claim is
+    // released once the status is read, or, when result files follow, by
+    // the caller once they are read.
+    enum class After { Release, ReadResults };
+    void RunDriverAndReadStatus(After after = After::Release);
     void ClearResult();
 
+    // Taken before the first write into the driver folder; Error when refused.
+    void ClaimDriver(DriverClaim::Kind kind) { m_claim.Take(kind); }
+    void ReleaseDriver() noexcept { m_claim.Release(); }
+
 private:
+    DriverClaim m_claim;
     bool m_isError = false;
     QString m_dateLog;
     QString m_messageLog;

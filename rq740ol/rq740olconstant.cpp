@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace rq740ol::Rq740olConstant {
 
 namespace {
@@ -43,11 +45,12 @@ DriverRun Failure(const QString &message)
     return DriverRun{false, message};
 }
 
-// Removes the previous run's status so that it cannot pass for this run's.
+// Removes the previous run's status, in every spelling, so that it cannot
+// pass for this run's.
 bool RemoveOldStatus(const QString &folder)
 {
-    const QString path = platform::FileNames::resolve(folder, QStringLiteral("Status.Log"));
-    return !QFileInfo::exists(path) || QFile::remove(path);
+    const QStringList paths = StatusFiles(folder);
+    return std::all_of(paths.cbegin(), paths.cend(), [](const QString &path) { return QFile::remove(path); });
 }
 
 // A program that cannot be started or does not end in time leaves no verdict.
@@ -115,6 +118,18 @@ platform::ProcessResult ShellAndWaitPause(const QString &program, const QStringL
 bool ShellNoWait(const QString &program, const QStringList &arguments, const QString &workingDir, QString *error)
 {
     return platform::ProcessRunner::startDetached(program, arguments, workingDir, error);
+}
+
+QStringList StatusFiles(const QString &folder)
+{
+    const QString name = QStringLiteral("Status.Log");
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            paths.append(dir.filePath(entry));
+    }
+    return paths;
 }
 
 bool FileExists(const QString &path)

@@ -25,7 +25,7 @@ struct DriverRun
     QString failure;  // why there is no verdict to read, when !ok
 };
 
-// One driver run: removes the old "Status.Log", starts the program of the
+// One driver run: removes the old "Status.Log" in every spelling, starts the program of the
 // driver folder and waits for it within the driver time-out. With TransColl
 // on, Vx_Close is started before and Vx_Open after it; once Vx_Close was
 // started Vx_Open always follows. A run while another is active fails at once.
@@ -42,6 +42,9 @@ platform::ProcessResult ShellAndWaitPause(const QString &program, const QStringL
                                           const QString &workingDir);
 bool ShellNoWait(const QString &program, const QStringList &arguments, const QString &workingDir,
                  QString *error = nullptr);
+
+// Every file of folder named "Status.Log" but for letter case.
+QStringList StatusFiles(const QString &folder);
 
 // False only when the folder exists and holds no such file (letter case
 // aside); a path into a missing folder counts as present.

@@ -80,9 +80,11 @@ void SalesMessage_36::NewSalesMessages(int iDef, int iMax)
         throw Error(QStringLiteral("Record 36: famiglia di bilance %1 senza messaggi").arg(int(m_family)));
     if (iDef < 0 || iMax < 0)
         throw Error(QStringLiteral("Record 36: tabella da %1 a %2").arg(iDef).arg(iMax));
-    m_fileName = QString::fromLatin1(family->fileName);
-    CommandFile::WriteJob(CommandFile(m_fileName, QString::fromLatin1(family->recordCode)).MakeJob(),
-                          JobListMode::New);
+    const Job job =
+        CommandFile(QString::fromLatin1(family->fileName), QString::fromLatin1(family->recordCode)).MakeJob();
+    ClaimDriver(DriverClaim::Kind::NewJobList);
+    m_fileName = job.commandFile;
+    CommandFile::WriteJob(job, JobListMode::New);
     m_messages = QList<Message>(iMax + 1);
     for (int id = iDef; id <= iMax; ++id)
         (*m_messages)[id].text = QStringLiteral(" ");
@@ -104,6 +106,7 @@ void SalesMessage_36::UpdateSalesMessages()
     const SalesFamily *family = FindFamily(m_family);
     if (!family) {
         // A family without messages gets an empty file; the driver says what it makes of it.
+        ClaimDriver(DriverClaim::Kind::Join);
         CommandFile(m_fileName, QStringLiteral("K36")).WriteWhole(QByteArray());
         RunDriverAndReadStatus();
         return;

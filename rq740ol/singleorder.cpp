@@ -24,16 +24,24 @@ bool SingleOrder::SendOrder(CommandFile &file, std::optional<int> headerDepartme
         text = file.HeaderLine(headerDepartment);
     for (const QStringList &fields : records)
         text += file.RecordLine(fields);
-    if (writeJob)
-        CommandFile::WriteJob(file.MakeJob(), JobListMode::New);
-    file.WriteWhole(text);
+    ClaimDriver(writeJob ? DriverClaim::Kind::NewJobList : DriverClaim::Kind::Join);
+    try {
+        if (writeJob)
+            CommandFile::WriteJob(file.MakeJob(), JobListMode::New);
+        file.WriteWhole(text);
+    } catch (...) {
+        ReleaseDriver();
+        throw;
+    }
     RunDriverAndReadStatus();
     return !IsError();
 }
 
 void SingleOrder::WriteJobNow(const QString &fileName)
 {
-    CommandFile::WriteJob(CommandFile(fileName, m_recordCode).MakeJob(), JobListMode::New);
+    const Job job = CommandFile(fileName, m_recordCode).MakeJob();
+    ClaimDriver(DriverClaim::Kind::NewJobList);
+    CommandFile::WriteJob(job, JobListMode::New);
 }
 
 } // namespace rq740ol

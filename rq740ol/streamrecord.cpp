@@ -16,7 +16,9 @@ void StreamRecord::AddJob(const QString &fileName, int fMode)
 
 void StreamRecord::AddJob(const QString &fileName, int fMode, const QString &recordCode)
 {
-    m_file = std::make_unique<CommandFile>(fileName, recordCode);
+    auto file = std::make_unique<CommandFile>(fileName, recordCode);
+    ClaimDriver(fMode == 0 ? DriverClaim::Kind::Join : DriverClaim::Kind::NewJobList);
+    m_file = std::move(file);
     CommandFile::WriteJob(m_file->MakeJob(), fMode == 0 ? JobListMode::Append : JobListMode::New);
 }
 
@@ -34,7 +36,9 @@ void StreamRecord::AddSoleJob(const QString &fileName, int fMode)
 
 void StreamRecord::ContinueFile(const QString &fileName, const QString &recordCode)
 {
-    m_file = std::make_unique<CommandFile>(fileName, recordCode);
+    auto file = std::make_unique<CommandFile>(fileName, recordCode);
+    ClaimDriver(DriverClaim::Kind::Join);
+    m_file = std::move(file);
     m_file->OpenAppend();
 }
 
@@ -55,8 +59,11 @@ void StreamRecord::WriteRecord(const QStringList &fields)
 void StreamRecord::SendStream(int iAct)
 {
     File().Close();
+    // Without a run the batch's owner runs the driver; this list is done.
     if (iAct == 1)
         RunDriverAndReadStatus();
+    else
+        ReleaseDriver();
 }
 
 CommandFile &StreamRecord::File()

@@ -175,6 +175,7 @@ void TotalReader::NewEnquiry(const QString &recordCode, std::optional<int> heade
         m_file = std::make_unique<CommandFile>(m_file->FileName(), recordCode);
     const bool header = HasHeader(m_file->Format());
     const QByteArray headerLine = header ? m_file->HeaderLine(headerDepartment) : QByteArray();
+    ClaimDriver(DriverClaim::Kind::NewJobList);
     CommandFile::WriteJob(m_file->MakeJob(m_resultFile), JobListMode::New);
     m_codes.clear();
     if (header)
@@ -213,7 +214,8 @@ void TotalReader::ReceiveTotal()
     if (Rq740olConstant::FileExists(path))
         EmptyResultFile();
     m_eof = false;
-    RunDriverAndReadStatus();
+    // The claim lasts until the result file is read to its end or closed.
+    RunDriverAndReadStatus(After::ReadResults);
     ResetValues();
     m_result.close();
     m_lineNumber = 0;
@@ -223,14 +225,17 @@ void TotalReader::ReceiveTotal()
     m_resultRead = false;
     if (!QFileInfo::exists(path)) {
         m_eof = true;
+        ReleaseDriver();
         return;
     }
     // A failed run leaves no records, whatever the file holds.
     if (IsError())
         EmptyResultFile();
     m_result.setFileName(path);
-    if (!m_result.open(QIODevice::ReadOnly))
+    if (!m_result.open(QIODevice::ReadOnly)) {
+        ReleaseDriver();
         throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(path, m_result.errorString()));
+    }
     m_resultRead = true;
     m_reading = true;
     ReadRecord();
@@ -287,6 +292,7 @@ void TotalReader::ReadRecord()
             m_eof = true;
             m_reading = false;
             m_result.close();
+            ReleaseDriver();
             ResetValues();
             return;
         }
@@ -318,6 +324,7 @@ void TotalReader::CloseTotal()
         m_reading = false;
         m_result.close();
     }
+    ReleaseDriver();
 }
 
 } // namespace rq740ol

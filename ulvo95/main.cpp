@@ -7,8 +7,6 @@
 #include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -34,15 +32,11 @@ int main(int argc, char **argv)
     platform::AppLocale::install();
     platform::AppLocale::installTranslations();
 
-    QString lockDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (lockDir.isEmpty())
-        lockDir = QDir::tempPath();
-
     ulvo::MessageBoxNotifier notifier;
     ulvo::Notifier::install(&notifier);
     ulvo::InstallStoreManagement();
     ulvo::StartupWindows windows;
-    ulvo::UlvoStartup startup({QCoreApplication::applicationDirPath(), lockDir}, windows);
+    ulvo::UlvoStartup startup({QCoreApplication::applicationDirPath()}, windows);
     switch (startup.Main()) {
     case ulvo::StartOutcome::Started:
         break;

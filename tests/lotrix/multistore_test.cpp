@@ -2,6 +2,7 @@
 
 #include "lotrix/error.h"
 #include "lotrix/multistore.h"
+#include "platform/filelock.h"
 #include "platform/settingsstore.h"
 
 #include <QDir>
@@ -345,6 +346,80 @@ TEST_P(ForeignFolderTest, IsNeverCopiedIntoNorDeleted)
 
 INSTANTIATE_TEST_SUITE_P(MultiStore, ForeignFolderTest,
                          ::testing::Values("absolute", "dotdot", "link", "empty"));
+
+// A link inside the base folder to another store's folder would make two
+// stores share one folder: the second's switch would overwrite the first.
+TEST_F(MultiStoreTest, ALinkToAnotherStoresFolderIsNoStoreFolder)
+{
+    twoStores();
+    const QString link = inst.baseFolder() + QStringLiteral("/Shop C");
+    ASSERT_TRUE(QFile::link(folder(QStringLiteral("Shop B")), link));
+    setSetting(QStringLiteral("Store_01_Dir"), link);
+    inst.writeWorkingSet(QStringLiteral("B2"));
+
+    MultiStore ms = store();
+    EXPECT_THROW(ms.Load(QStringLiteral("Shop A")), lotrix::Error);
+    EXPECT_EQ(ms.StoreError(), 1);
+    EXPECT_EQ(ms.Current(), 2);
+    EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B2")));
+}
+
+// Another program (a second login, a batch job) with the data database open
+// would go on writing into the replaced file.
+TEST_F(MultiStoreTest, ASwitchIsRefusedWhileAnotherProgramHoldsTheDataDatabase)
+{
+    twoStores();
+    inst.writeWorkingSet(QStringLiteral("B2"));
+    platform::FileLock otherProgram;
+    ASSERT_TRUE(otherProgram.tryLock(inst.dataDatabase(), platform::FileLock::Mode::Shared));
+
+    MultiStore ms = store();
+    EXPECT_THROW(ms.Load(QStringLiteral("Shop A")), lotrix::Error);
+    EXPECT_EQ(ms.StoreError(), 1);
+    EXPECT_EQ(ms.Current(), 2);
+    EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B2")));
+
+    otherProgram.unlock();
+    ms.Load(QStringLiteral("Shop A"));
+    EXPECT_EQ(ms.StoreError(), 0);
+    EXPECT_EQ(inst.workingSet(), all(QStringLiteral("A")));
+}
+
+// A new installation has no "Default.ctl" yet: the first store is made
+// without it, and loading it needs none either.
+TEST_F(MultiStoreTest, ADriverFileThatDoesNotExistYetIsNotCopied)
+{
+    ASSERT_TRUE(QFile::remove(inst.driverDir() + QStringLiteral("/Default.ctl")));
+    MultiStore ms = store();
+    ms.Create(QStringLiteral("Sede Bologna"));
+    ASSERT_EQ(ms.StoreError(), 0);
+    EXPECT_EQ(ms.Count(), 1);
+    const QDir made(folder(QStringLiteral("Sede Bologna")));
+    EXPECT_EQ(made.entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Scale.mdb"), QStringLiteral("T422.LFL"), QStringLiteral("network.ctl")}));
+
+    ms.Load(QStringLiteral("Sede Bologna"));
+    EXPECT_EQ(ms.StoreError(), 0);
+    EXPECT_EQ(ms.Current(), 1);
+}
+
+// An activation whose copy fails leaves the settings and the folders as they were.
+TEST_F(MultiStoreTest, AFailedCreateLeavesNoHalfMadeStore)
+{
+    platform::SettingsStore settings;
+    settings.setValue(kSection, QStringLiteral("Other"), QStringLiteral("kept"));
+    ASSERT_TRUE(settings.sync());
+    Installation::writeText(inst.dataDatabase(), "rotto");
+    const auto before = inst.snapshot();
+
+    MultiStore ms = store();
+    EXPECT_THROW(ms.Create(QStringLiteral("Sede Bologna")), lotrix::Error);
+    EXPECT_EQ(ms.StoreError(), 1);
+    EXPECT_EQ(ms.Count(), 0);
+    EXPECT_EQ(Installation::settingsSection(kSection),
+              (QMap<QString, QString>{{QStringLiteral("Other"), QStringLiteral("kept")}}));
+    EXPECT_EQ(inst.snapshot(), before);
+}
 
 // A switch that fails part-way leaves the previous store's working files whole.
 struct Damage

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <ostream>
@@ -33,6 +35,33 @@ TEST_F(ProcessRunnerTest, TimeOutKillsAProcessThatNeverEnds)
     EXPECT_FALSE(r.finished);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error, QStringLiteral("/bin/sleep non ha terminato entro 300 ms ed è stato interrotto"));
+}
+
+// Whether a process still runs: a zombie nobody reaps counts as ended.
+bool Alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end < 0 || line.mid(end + 2, 1) != "Z";
+}
+
+// A program that started one of its own and hangs: the time-out ends both.
+TEST_F(ProcessRunnerTest, TimeOutAlsoEndsWhatTheProgramStarted)
+{
+    const ProcessResult r = sh(QStringLiteral("/bin/sleep 1000 & echo $! > child; wait"), 500ms);
+    ASSERT_TRUE(r.timedOut);
+    QFile file(dir.filePath(QStringLiteral("child")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 child = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    // A killed process takes a moment to leave the process table.
+    QDeadlineTimer deadline(10s);
+    while (Alive(child) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_FALSE(Alive(child)) << child;
 }
 
 TEST_F(ProcessRunnerTest, NormalRunReportsItsExitCode)

@@ -100,10 +100,13 @@ void Database::attachData(const QString &dataPath)
         execSql(QStringLiteral("DETACH DATABASE %1").arg(schema));
         m_dataPath.clear();
     }
+    m_dataInUse.unlock();
     QSqlQuery attach = prepareSql(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
     attach.addBindValue(uriOf(dataPath));
     exec(attach, dataPath);
     m_dataPath = dataPath;
+    if (!m_dataInUse.tryLock(dataPath, platform::FileLock::Mode::Shared))
+        throw DbError(dataPath, m_dataInUse.error());
     execSql(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(schema));
 }
 
@@ -119,6 +122,7 @@ void Database::close()
     m_connectionName.clear();
     m_appPath.clear();
     m_dataPath.clear();
+    m_dataInUse.unlock();
     m_registry = nullptr;
 }
 

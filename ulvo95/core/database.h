@@ -4,6 +4,7 @@
 // attached to it, so that an unqualified name reaches either file's tables and
 // one transaction covers both. Opening never creates a file: a missing
 // database is an error.
+#include "platform/filelock.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/namedqueries.h"
 
@@ -53,6 +54,9 @@ private:
     QString m_connectionName;
     QString m_appPath;
     QString m_dataPath;
+    // Held while the data database is attached: a store switch of another
+    // program must not replace the file under this connection.
+    platform::FileLock m_dataInUse;
     const NamedQueries *m_registry = nullptr;
 };
 

@@ -38,12 +38,21 @@ bool VerifyPassword(const QString &hash, const QString &password)
 {
     initialiseSodium();
     const QByteArray stored = hash.toLatin1();
-    if (stored.size() >= crypto_pwhash_STRBYTES)
+    if (stored.size() >= crypto_pwhash_STRBYTES || !stored.startsWith(crypto_pwhash_argon2id_STRPREFIX))
         return false;
     const QByteArray plain = password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), plain.constData(),
                                     static_cast<unsigned long long>(plain.size()))
         == 0;
+}
+
+bool NeedsRehash(const QString &hash)
+{
+    initialiseSodium();
+    const QByteArray stored = hash.toLatin1();
+    return crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0;
 }
 
 } // namespace ulvo

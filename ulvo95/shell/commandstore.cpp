@@ -67,12 +67,13 @@ QList<CommandHeader> CommandStore::list()
     return loadList(QStringLiteral("*"));
 }
 
-std::optional<CommandHeader> CommandStore::findByListText(const QString &listText)
+std::optional<CommandHeader> CommandStore::find(const QString &code)
 {
-    const QList<CommandHeader> rows = loadList(listText);
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.first();
+    for (const CommandHeader &h : list()) {
+        if (h.code == code)
+            return h;
+    }
+    return std::nullopt;
 }
 
 QString CommandStore::codeOfDescription(const QString &description)

@@ -13,7 +13,7 @@ struct CommandHeader
 {
     QString code;
     QString description;
-    QString listText;  // how the command list shows it; tells commands apart
+    QString listText;  // how the command list shows it; two commands may read the same
 };
 
 struct CommandLine
@@ -29,8 +29,8 @@ std::span<const NamedQuery> queries();
 
 // Every command in list order.
 QList<CommandHeader> list();
-// The command the list shows with that text.
-std::optional<CommandHeader> findByListText(const QString &listText);
+// The command with that code.
+std::optional<CommandHeader> find(const QString &code);
 // The code of the first command, in list order, with that description;
 // empty when none has it.
 QString codeOfDescription(const QString &description);

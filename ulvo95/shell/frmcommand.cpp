@@ -98,8 +98,11 @@ frmCommand::frmCommand(QMdiArea *area, QWidget *parent)
 void frmCommand::LoadList()
 {
     lstData->clear();
-    for (const CommandHeader &h : CommandStore::list())
-        lstData->addItem(h.listText);
+    // The text is only shown: "A" with "B - C" and "A - B" with "C" read alike.
+    for (const CommandHeader &h : CommandStore::list()) {
+        auto *item = new QListWidgetItem(h.listText, lstData);
+        item->setData(Qt::UserRole, h.code);
+    }
 }
 
 // In the client area the list is read again at every activation.
@@ -117,10 +120,10 @@ void frmCommand::Form_Activate()
     guardedSlot(this, [this] { LoadList(); });
 }
 
-QString frmCommand::selectedText() const
+QString frmCommand::selectedCode() const
 {
     const QListWidgetItem *item = lstData->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
 }
 
 bool frmCommand::isShown() const
@@ -166,7 +169,7 @@ void frmCommand::cmdDelete_Click()
     if (!ShellWindows::AskYesNo(this, LoadResString(kStrAskDelete), LoadResString(kStrAttention)))
         return;
     guardedSlot(this, [this] {
-        if (const auto command = CommandStore::findByListText(selectedText()))
+        if (const auto command = CommandStore::find(selectedCode()))
             CommandStore::remove(command->code);
     });
     Form_Activate();
@@ -175,7 +178,7 @@ void frmCommand::cmdDelete_Click()
 void frmCommand::cmdProperty_Click()
 {
     std::optional<CommandHeader> command;
-    guardedSlot(this, [this, &command] { command = CommandStore::findByListText(selectedText()); });
+    guardedSlot(this, [this, &command] { command = CommandStore::find(selectedCode()); });
     if (!command)
         return;
     frmCommandDt editor(command->code, command->description.isEmpty() ? QStringLiteral(" ") : command->description,
@@ -188,9 +191,9 @@ void frmCommand::cmdRun_Click()
     hideWindow();
     sCodComm.clear();
     try {
-        const QString text = selectedText();
-        if (!text.isEmpty()) {
-            if (const auto command = CommandStore::findByListText(text))
+        const QString code = selectedCode();
+        if (!code.isEmpty()) {
+            if (const auto command = CommandStore::find(code))
                 sCodComm = command->code;
         }
     } catch (const DbError &e) {

@@ -56,7 +56,7 @@ private:
     void cmdDelete_Click();
     void cmdProperty_Click();
     void cmdRun_Click();
-    QString selectedText() const;
+    QString selectedCode() const;
     bool isShown() const;
     void hideWindow();
     void showWindow();

@@ -22,8 +22,18 @@ bool LoginStore::checkPassword(const QString &login, const QString &password)
     q.bindValue(QStringLiteral(":P_Userlogin"), login);
     Database::exec(q, query);
     while (q.next()) {
-        if (VerifyPassword(q.value(QStringLiteral("UserPassword")).toString(), password))
-            return true;
+        const QString hash = q.value(QStringLiteral("UserPassword")).toString();
+        if (!VerifyPassword(hash, password))
+            continue;
+        // A hash of weaker parameters gives way to one of today's.
+        if (NeedsRehash(hash)) {
+            const QString update = QStringLiteral("qryFrmUtente_UpdPassword");
+            QSqlQuery u = shared().gDatabase.prepare(update);
+            u.bindValue(QStringLiteral(":P_Password"), HashPassword(password));
+            u.bindValue(QStringLiteral(":P_Login"), q.value(QStringLiteral("UserLogin")));
+            Database::exec(u, update);
+        }
+        return true;
     }
     return false;
 }

@@ -10,7 +10,8 @@ std::span<const NamedQuery> queries();
 
 
 // True when a user with that login (the database's text comparison) has a
-// stored hash that the password matches. Database errors are thrown.
+// stored Argon2id hash that the password matches; a hash of weaker parameters
+// than today's is then replaced by a new one. Database errors are thrown.
 bool checkPassword(const QString &login, const QString &password);
 
 }

@@ -12,6 +12,7 @@
 #include "ulvo95/core/ulvomain.h"
 #include "ulvo95/shell/driverversion.h"
 #include "ulvo95/shell/installmarker.h"
+#include "ulvo95/core/notifier.h"
 #include "ulvo95/shell/userrights.h"
 
 #include <QDir>
@@ -66,8 +67,7 @@ UlvoStartup::~UlvoStartup() = default;
 
 bool UlvoStartup::takeInstanceLock()
 {
-    QDir().mkpath(m_folders.lockDir);
-    m_lock = std::make_unique<QLockFile>(QDir(m_folders.lockDir).filePath(kLockName));
+    m_lock = std::make_unique<QLockFile>(QDir(m_folders.installDir).filePath(kLockName));
     // A lock left by a program that no longer runs is taken over.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
@@ -187,6 +187,9 @@ StartOutcome UlvoStartup::Main()
         auto environment = std::make_unique<rq740ol::Rq740Environment>();
         environment->SetEnvironment(s.gRq740DriverD, s.gUlvo95D);
         environment->ExecEnvironment(first);
+        // A time-out setting out of bounds is said once; the runs use the default.
+        if (const QString problem = rq740ol::Rq740Environment::ReadDriverTimeout().problem; !problem.isEmpty())
+            Notifier::current().message(Notifier::Kind::Warning, problem);
         rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
         s.gEnvironment = std::move(environment);
         m_ui.showMainWindow();

@@ -34,8 +34,10 @@ public:
 
 struct StartupFolders
 {
-    QString installDir;  // the folder of the program: marker, default paths
-    QString lockDir;     // where the single-instance lock lives
+    // The folder of the program: marker, default paths, and beside the
+    // marker the lock that lets one program run per installation, whoever
+    // is logged in.
+    QString installDir;
 };
 
 enum class StartOutcome { Started, AlreadyRunning, Failed, LoginCancelled };

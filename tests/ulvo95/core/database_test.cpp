@@ -49,6 +49,26 @@ TEST(DatabaseOpenTest, UnqualifiedNamesReachBothFiles)
     EXPECT_EQ(valueOf(db, QStringLiteral("PRAGMA dati.journal_mode")).toString(), QStringLiteral("delete"));
 }
 
+// While the data database is attached no other program may replace it: a
+// store switch asks for it alone and is refused.
+TEST(DatabaseOpenTest, TheDataDatabaseIsHeldInUseUntilClosed)
+{
+    DbFolder folder;
+    Database db;
+    db.open(folder.app(), folder.data());
+    platform::FileLock alone;
+    EXPECT_FALSE(alone.tryLock(folder.data(), platform::FileLock::Mode::Exclusive));
+    platform::FileLock reader;
+    EXPECT_TRUE(reader.tryLock(folder.data(), platform::FileLock::Mode::Shared));
+    reader.unlock();
+
+    db.close();
+    EXPECT_TRUE(alone.tryLock(folder.data(), platform::FileLock::Mode::Exclusive));
+    // Held alone by a switch, the file is not opened meanwhile.
+    EXPECT_THROW(db.open(folder.app(), folder.data()), DbError);
+    EXPECT_FALSE(db.isOpen());
+}
+
 // A code still referred to by another row cannot be deleted, whether the
 // reference is declared or kept by the table's own rule.
 struct InUseCase

@@ -261,6 +261,42 @@ TEST_F(CommandsTest, DeleteTakesTheLinesAfterTheQuestion)
     EXPECT_EQ(window->lstData->count(), 1);
 }
 
+// "A" described "B - C" and "A - B" described "C" both read "A - B - C":
+// each entry acts on its own command.
+TEST_F(CommandsTest, CommandsListedWithTheSameTextAreToldApartByTheirCode)
+{
+    command(QStringLiteral("A"), QStringLiteral("B - C"), {{1, touch("a")}});
+    command(QStringLiteral("A - B"), QStringLiteral("C"), {{1, touch("ab")}});
+    frmCommand *window = openList();
+    ASSERT_EQ(window->lstData->count(), 2);
+    EXPECT_EQ(window->lstData->item(0)->text(), window->lstData->item(1)->text());
+
+    window->lstData->setCurrentRow(1);
+    QString editedCode;
+    QString editedDescription;
+    ulvotest::whenModal([&](QWidget *w) {
+        if (auto *editor = qobject_cast<frmCommandDt *>(w)) {
+            editedCode = editor->txtCodice->text();
+            editedDescription = editor->txtDescrizione->text();
+            editor->reject();
+        }
+    });
+    window->cmdProperty->click();
+    EXPECT_EQ(editedCode, QStringLiteral("A - B"));
+    EXPECT_EQ(editedDescription, QStringLiteral("C"));
+
+    window->cmdRun->click();
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(QFileInfo::exists(file("ab")));
+    EXPECT_FALSE(QFileInfo::exists(file("a")));
+
+    window = openList();
+    window->lstData->setCurrentRow(1);
+    MessageScript yes;
+    window->cmdDelete->click();
+    EXPECT_EQ(headers(), QStringList{QStringLiteral("A|B - C")});
+}
+
 class CommandEditorTest : public CommandsTest
 {
 protected:

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ulvo;
 using ulvotest::MessageScript;
 
@@ -353,6 +355,61 @@ TEST_F(OptionsWindowTest, FailedActivationReopensTheDatabase)
     EXPECT_TRUE(w->opnEserc[0]->isChecked());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95"));
 }
+
+// The demo installation has no "Default.ctl": the activation still makes the
+// whole first store. A copy that fails leaves the settings, the caption and
+// the folders as they were.
+struct ActivationCase
+{
+    const char *name;
+    std::function<void(const QString &driverDir, const QString &storeFolder)> prepare;
+    bool activated;
+};
+
+class OptionsActivationTest : public OptionsWindowTest, public ::testing::WithParamInterface<ActivationCase>
+{
+};
+
+TEST_P(OptionsActivationTest, MakesTheWholeStoreOrNothing)
+{
+    GetParam().prepare(inst.driverDir(), storeFolder("Sede Bologna"));
+    const QStringList folderBefore = QDir(storeFolder("Sede Bologna")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    frmOpzioni *w = open();
+    w->opnEserc[1]->click();
+    type(w->txtFields[7], QStringLiteral("Sede Bologna"));
+    MessageScript messages;
+    w->cmdRun->click();
+
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts.at(1) == QStringLiteral("Gestione multi-esercente attivata"), GetParam().activated)
+        << messages.texts.at(1).toStdString();
+    EXPECT_TRUE(shared().gDatabase.isOpen());
+    if (GetParam().activated) {
+        EXPECT_EQ(storeSetting("NumStore"), QStringLiteral("1"));
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Sede Bologna"));
+        EXPECT_TRUE(QFileInfo::exists(storeFolder("Sede Bologna") + QStringLiteral("/Scale.mdb")));
+    } else {
+        EXPECT_TRUE(platform::SettingsStore().keys(kMultiStore).isEmpty());
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95"));
+        EXPECT_EQ(QDir(storeFolder("Sede Bologna")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  folderBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installations, OptionsActivationTest,
+    ::testing::Values(ActivationCase{"withoutDefaultCtl",
+                                     [](const QString &driverDir, const QString &) {
+                                         QFile::remove(QDir(driverDir).filePath(QStringLiteral("default.ctl")));
+                                     },
+                                     true},
+                      ActivationCase{"copyFails",
+                                     [](const QString &, const QString &storeFolder) {
+                                         // A folder where the store's "network.ctl" must go.
+                                         QDir().mkpath(storeFolder + QStringLiteral("/network.ctl"));
+                                     },
+                                     false}),
+    [](const ::testing::TestParamInfo<ActivationCase> &p) { return std::string(p.param.name); });
 
 TEST_F(OptionsWindowTest, RemovalEndsMultiStoreAndKeepsTheDatabaseOpen)
 {

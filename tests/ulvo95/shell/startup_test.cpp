@@ -7,10 +7,12 @@
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/installmarker.h"
+#include "ulvo95/core/notifier.h"
 #include "ulvo95/shell/startup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -83,7 +85,7 @@ protected:
     }
     StartOutcome start()
     {
-        UlvoStartup startup({inst.installDir(), inst.lockDir()}, ui);
+        UlvoStartup startup({inst.installDir()}, ui);
         return startup.Main();
     }
     QByteArray marker() const
@@ -247,16 +249,30 @@ TEST_F(StartupTest, MissingImportFolderIsCreated)
 TEST_F(StartupTest, SecondInstanceIsRefusedWhileTheFirstRuns)
 {
     inst.writeMarker("INSTALLED\r\n");
-    UlvoStartup first({inst.installDir(), inst.lockDir()}, ui);
+    UlvoStartup first({inst.installDir()}, ui);
     ASSERT_EQ(first.Main(), StartOutcome::Started);
     ScriptedUi second;
     second.installDir = inst.installDir();
-    UlvoStartup again({inst.installDir(), inst.lockDir()}, second);
+    UlvoStartup again({inst.installDir()}, second);
     EXPECT_EQ(again.Main(), StartOutcome::AlreadyRunning);
     EXPECT_EQ(second.message, QStringLiteral("Ulvo95 è già attivo"));
     EXPECT_EQ(second.messageTitle, QStringLiteral("Attenzione"));
     EXPECT_EQ(second.logins, 0);
     EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+}
+
+// Two logins on one machine share the installation, its databases and its
+// driver folder: the lock lies beside the marker, not in a login's folders.
+TEST_F(StartupTest, TheProgramOfAnotherLoginOnTheSameInstallationIsRefused)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    QLockFile otherLogin(QDir(inst.installDir()).filePath(QStringLiteral("Ulvo95.lock")));
+    ASSERT_TRUE(otherLogin.tryLock(0));
+    EXPECT_EQ(start(), StartOutcome::AlreadyRunning);
+    EXPECT_EQ(ui.logins, 0);
+
+    otherLogin.unlock();
+    EXPECT_EQ(start(), StartOutcome::Started);
 }
 
 TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
@@ -270,6 +286,39 @@ TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
     EXPECT_EQ(rq740ol::Rq740Environment::DriverFolder(), inst.driverDir());
     EXPECT_FALSE(rq740ol::Rq740Environment::TransColl());
     EXPECT_EQ(ui.splashes, 1);
+}
+
+// The texts shown by shared code during a start.
+class ShownTexts : public Notifier
+{
+public:
+    ShownTexts() { Notifier::install(this); }
+    ~ShownTexts() override { Notifier::install(nullptr); }
+    void message(Kind, const QString &text, const QString &) override { texts.append(text); }
+    Answer question(const QString &, const QString &, Answer answer) override { return answer; }
+    QStringList texts;
+};
+
+// A driver time-out out of bounds is said at the start; the start goes on.
+TEST_F(StartupTest, ADriverTimeOutOutOfBoundsIsSaidAtTheStart)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    for (const char *value : {"600", "0"}) {
+        platform::SettingsStore settings;
+        settings.setValue(QStringLiteral("Environment"), QStringLiteral("DriverTimeout"), QString::fromLatin1(value));
+        settings.sync();
+        ShownTexts shown;
+        EXPECT_EQ(start(), StartOutcome::Started);
+        const QStringList expected =
+            value == QByteArrayView("0")
+                ? QStringList{QStringLiteral("L'impostazione Environment/DriverTimeout (\"0\") non è un numero di "
+                                             "secondi da 1 a 86400: si usa il valore predefinito di 1800 secondi")}
+                : QStringList{};
+        EXPECT_EQ(shown.texts, expected) << value;
+        shared().gDatabase.close();
+        shared().gEnvironment.reset();
+    }
+    platform::SettingsStore().remove(QStringLiteral("Environment"), QStringLiteral("DriverTimeout"));
 }
 
 TEST_F(StartupTest, ReceiptCollectionFollowsTheOptionAndTheNetworks)

@@ -82,7 +82,6 @@ TestInstallation::TestInstallation()
 
 QString TestInstallation::installDir() const { return QDir(m_root.path()).filePath(QStringLiteral("Ulvo95")); }
 QString TestInstallation::driverDir() const { return QDir(m_root.path()).filePath(QStringLiteral("Rq740")); }
-QString TestInstallation::lockDir() const { return QDir(m_root.path()).filePath(QStringLiteral("run")); }
 
 void TestInstallation::writeMarker(const QByteArray &content)
 {

@@ -15,7 +15,6 @@ public:
 
     QString installDir() const;
     QString driverDir() const;
-    QString lockDir() const;
 
     void writeMarker(const QByteArray &content);
     void removeMarker();

@@ -346,7 +346,7 @@ TEST_F(UsersWindowTest, NewUserLogsInAtTheNextStartWithItsRights)
     shared().gUserLogin.clear();
 
     StartupWindows windows;
-    UlvoStartup startup({inst.installDir(), inst.lockDir()}, windows);
+    UlvoStartup startup({inst.installDir()}, windows);
     int attempts = 0;
     std::function<void(QWidget *)> login = [&](QWidget *w) {
         auto *dialog = qobject_cast<frmLogin *>(w);
