@@ -124,6 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PluRules &r, FakeEditor &) { r.selectOption(Option::PerHg); }, 1}),
     [](const ::testing::TestParamInfo<MarkCase> &p) { return std::string(p.param.name); });
 
+// A row from an archive whose option column is empty: the save sends it whole,
+// or the empty value would never reach the scales.
+TEST_F(PluTest, EmptyStoredOptionCountsAsChanged)
+{
+    newProduct(ScaleFamily::KL);
+    ASSERT_TRUE(rules->SaveRecord());
+    // The same row in a table without the constraints, as an older archive has it.
+    run(QStringLiteral("CREATE TEMP TABLE Plu AS SELECT * FROM Plu"));
+    run(QStringLiteral("UPDATE temp.Plu SET fCarcassPLU = NULL"));
+    showAsStored(2);
+    editor.type(Box::Price, "3,50");
+    ASSERT_TRUE(rules->SaveRecord());
+    EXPECT_EQ(column("fEdit", 5, 1), QVariant(1));
+    EXPECT_EQ(column("fCarcassPLU", 5, 1), QVariant(0));
+}
+
 TEST_F(PluTest, MarkAndOptionColumnsAreNeverEmpty)
 {
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu) VALUES (5, 1)"));
@@ -177,6 +193,72 @@ TEST_F(PluTest, NewProductSavedUnchanged)
     EXPECT_EQ(editor.shown, 1);
     EXPECT_TRUE(editor.fTreeDirty);
     EXPECT_FALSE(editor.fSaving);
+}
+
+// Every input lands in its own column, when the row is added and when it is
+// changed again.
+TEST_F(PluTest, EveryInputStoredInItsColumn)
+{
+    run(QStringLiteral("INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (3, 'G', 0, 0)"));
+    run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (4, 4, 0), (5, 10, 0)"));
+    run(QStringLiteral("INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (10, 5, 0), (11, 7, 0)"));
+    run(QStringLiteral("INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso, fEdit) VALUES (9, 250, 0)"));
+    run(QStringLiteral("INSERT INTO TabTimePeriod (IdTimePeriod, DesTimePeriod) VALUES (31, 'Estate')"));
+    newProduct(ScaleFamily::KL);
+    for (const int o : {Option::Prepack, Option::Packaged, Option::NegativePrice, Option::PromoDiscount,
+                        Option::MessageAlways, Option::BarCodeYes, Option::PackingDays, Option::ExpiryMonths,
+                        Option::CarcassYes})
+        rules->selectOption(o);
+    const QHash<int, QString> typed = {
+        {Box::Code, "12"}, {Box::Article, "ART12"}, {Box::Quantity, "6"}, {Box::Price, "1.234,56"},
+        {Box::Cost, "1.000,00"}, {Box::Margin, "23,46"}, {Box::PromoPrice1, "9,00"}, {Box::PromoPrice2, "8,00"},
+        {Box::FreeWeight, "1.500"}, {Box::FreePieces, "3"}, {Box::WeightThreshold1, "100"},
+        {Box::WeightThreshold2, "200"}, {Box::PieceThreshold1, "4"}, {Box::PieceThreshold2, "5"},
+        {Box::PromoEnd, "30/06/2026 18:15"}, {Box::PackingDuration, "7"}, {Box::ExpiryDuration, "2"},
+        {Box::Ean, "8001234567890"}, {Box::SubDepartment, "4"}, {Box::ActiveUntil, "31/12/2026"},
+    };
+    for (auto it = typed.begin(); it != typed.end(); ++it)
+        editor.type(it.key(), it.value());
+    const QHash<int, QString> chosen = {
+        {List::Group, "3"}, {List::Vat1, "4"}, {List::Vat2, "5"}, {List::Label, "0"},
+        {List::LabelMessage1, "14 - Cliche"}, {List::LabelMessage2, "16"}, {List::Period, "31 - Estate"},
+        {List::PromoMessage, "30"}, {List::BarCode, "2"}, {List::Tare, "0"}, {List::FixedWeight, "9"},
+        {List::Discount1, "10"}, {List::Discount2, "11"},
+    };
+    for (auto it = chosen.begin(); it != chosen.end(); ++it)
+        editor.setListValue(it.key(), it.value());
+
+    const struct
+    {
+        const char *column;
+        QVariant value;
+    } expected[] = {
+        {"CodArticolo", "ART12"}, {"Quantita", 6}, {"PzUnita", 1234.56}, {"CostoIniziale", 1000.0},
+        {"PcMargine", 23.46}, {"PzPrimoPromo", 9.0}, {"PzSecondoPromo", 8.0}, {"PesoLibero", 1500},
+        {"PezziLiberi", 3}, {"SogliaPeso1", 100}, {"SogliaPeso2", 200}, {"SogliaPezzi1", 4}, {"SogliaPezzi2", 5},
+        {"PromoDataA", "2026-06-30 18:15:00"}, {"DurataData1", 7}, {"DurataData2", 2}, {"EAN", "8001234567890"},
+        {"CodSubRep", 4}, {"DataAttivoA", "2026-12-31"}, {"CodGruppo", 3}, {"CodIva1", 4}, {"CodIva2", 5},
+        {"CodEtich-P", 0}, {"CodMsg1", 14}, {"CodMsg2", 16}, {"CodPromoTimePeriod", 31}, {"Banco-Prepak", 1},
+        {"Open-Close", 0}, {"CodMesPromo", 30}, {"fMsgPromo", 0}, {"CodBarCode", 2}, {"fBarcode", 1},
+        {"CodTara", 0}, {"CodPesoFix", 9}, {"Peso-Confezione", 1}, {"PzKgPos", 1}, {"fAttivo", 0},
+        {"CodSconto1", 10}, {"CodSconto2", 11}, {"TipoPromo", 2}, {"TipoData1", 0}, {"TipoData2", 1},
+        {"fCarcassPLU", 1}, {"PesoFissoVal", 0}, {"Totale1", 0.0}, {"CodCustomer", 0},
+    };
+    const auto check = [&expected](const char *when) {
+        for (const auto &e : expected) {
+            const QVariant stored = column(QString::fromLatin1(e.column), 5, 12);
+            if (e.value.typeId() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(stored.toDouble(), e.value.toDouble()) << when << " " << e.column;
+            else
+                EXPECT_EQ(stored.toString(), e.value.toString()) << when << " " << e.column;
+        }
+    };
+    ASSERT_TRUE(rules->SaveRecord()) << notifier.texts.join(' ').toStdString();
+    check("added");
+    showAsStored(2);
+    ASSERT_TRUE(rules->SaveRecord()) << notifier.texts.join(' ').toStdString();
+    check("changed");
+    EXPECT_EQ(rows(), 1);
 }
 
 TEST_F(PluTest, DuplicateCodeWritesNothingAndKeepsTheInputs)
