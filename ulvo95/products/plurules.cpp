@@ -208,6 +208,22 @@ int leadingCodeOf(const QString &text)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The option of a stored promotion type; an unknown type is none.
+int promoOption(int tipoPromo)
+{
+    const int options[] = {Option::PromoNone,       Option::PromoPrice,      Option::PromoDiscount,
+                           Option::PromoFreePieces, Option::PromoFreeWeight, Option::PromoPeriod,
+                           Option::PromoCustomer};
+    return tipoPromo >= 0 && tipoPromo < int(std::size(options)) ? options[tipoPromo] : Option::PromoNone;
+}
+
+// The option of a stored date kind, counted from the group's "Nessuna";
+// an unknown kind is none.
+int dateOption(int kind, int none)
+{
+    return kind >= stored(DateKind::Days) && kind <= stored(DateKind::Hour) ? none + 1 + kind : none;
+}
+
 // The active-until box holds "0" while the state closes it: no end date.
 bool noEndDate(const QString &text)
 {
@@ -519,6 +535,49 @@ void PluRules::SetDefaults()
         doc.clear();
         doc.setDefaultFont(font);
     }
+}
+
+QList<int> PluRules::optionsOf(const PluOptions &o)
+{
+    const bool weighed = o.pesoConfezione == stored(SaleUnit::ByWeight);
+    return {
+        o.fAttivo == stored(PluState::Active)     ? Option::Active
+        : o.fAttivo == stored(PluState::ToDelete) ? Option::ToDelete
+                                                  : Option::NotActive,
+        o.bancoPrepak == 0 ? Option::Counter : Option::Prepack,
+        o.openClose == 1 ? Option::OpenPrice : Option::ClosedPrice,
+        weighed ? Option::ByWeight : Option::Packaged,
+        weighed ? (o.pzKgPos == 0 ? Option::PerKg : Option::PerHg)
+                : (o.pzKgPos == 0 ? Option::PositivePrice : Option::NegativePrice),
+        promoOption(o.tipoPromo),
+        o.fMsgPromo == 0 ? Option::MessageAlways : Option::MessageInPromo,
+        o.fBarcode ? Option::BarCodeYes : Option::BarCodeNo,
+        dateOption(o.tipoData1, Option::PackingNone),
+        dateOption(o.tipoData2, Option::ExpiryNone),
+        o.fCarcassPlu ? Option::CarcassYes : Option::CarcassNo,
+    };
+}
+
+void PluRules::applyLoaded(const PluOptions &o, int codBarCode)
+{
+    EnableBarCode(o.fBarcode != 0, codBarCode);
+    if (o.openClose == 1 || o.openClose == 0)
+        EnablePrezzo(o.openClose == 0);
+    EnableFinoA(o.fAttivo == stored(PluState::Active));
+    EnablePeso(o.pesoConfezione == stored(SaleUnit::ByWeight));
+    // The sale-unit rule selects "Nessuna": the row's own promotion is
+    // selected again, or the next save would drop it.
+    const int promo = promoOption(o.tipoPromo);
+    selectOption(promo);
+    EnablePromo(promo);
+    EnableDurata(dateOption(o.tipoData1, Option::PackingNone));
+    EnableDurata(dateOption(o.tipoData2, Option::ExpiryNone));
+}
+
+void PluRules::applyEmpty()
+{
+    EnableDurata(Option::PackingNone);
+    EnableDurata(Option::ExpiryNone);
 }
 
 int PluRules::refusal(int index, const QString &text)

@@ -38,6 +38,13 @@ public:
     void EnableFinoA(bool on);
     void EnablePeso(bool weighed);
 
+    // For the window's record loading: the option buttons a stored row
+    // selects, one per group, and the rules that row applies, in loading
+    // order; with no product in the department only the two date rules.
+    static QList<int> optionsOf(const PluOptions &options);
+    void applyLoaded(const PluOptions &options, int codBarCode);
+    void applyEmpty();
+
     // The check of box index when it loses the focus: formats an accepted
     // value and keeps price, cost and margin consistent; a refused value is
     // reported and the focus goes back. Nothing while loading.

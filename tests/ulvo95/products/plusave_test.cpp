@@ -302,6 +302,50 @@ TEST_F(PluTest, RefusedFieldStopsTheSave)
     }
 }
 
+// What the window's loading does with a stored row: its options selected,
+// then its rules applied while loading.
+TEST_F(PluTest, LoadedPromotionSurvivesTheSaleUnitRule)
+{
+    struct Case
+    {
+        ScaleFamily family;
+        PluOptions stored;
+        QList<int> selected;
+        Input open;
+    } cases[] = {
+        {ScaleFamily::KL, {.pesoConfezione = 0, .tipoPromo = 1, .tipoData1 = 3, .tipoData2 = 0},
+         {Option::Active, Option::ByWeight, Option::PerKg, Option::PromoPrice, Option::PackingNone,
+          Option::ExpiryDays},
+         box(Box::PromoPrice2)},
+        {ScaleFamily::VELDRA, {.pesoConfezione = 1, .pzKgPos = 1, .tipoPromo = 2, .tipoData1 = 2, .tipoData2 = 3},
+         {Option::Packaged, Option::NegativePrice, Option::PromoDiscount, Option::PackingHour, Option::ExpiryNone},
+         box(Box::DiscountPercent)},
+        {ScaleFamily::ZT, {.fAttivo = 2, .tipoPromo = 2, .tipoData1 = 3, .tipoData2 = 3},
+         {Option::NotActive, Option::PromoDiscount},
+         list(List::Discount2)},
+    };
+    for (const Case &c : cases) {
+        newProduct(c.family);
+        storeAs(0);
+        run(QStringLiteral("UPDATE Plu SET \"Peso-Confezione\" = %1, PzKgPos = %2, TipoPromo = %3, fAttivo = %4")
+                .arg(c.stored.pesoConfezione)
+                .arg(c.stored.pzKgPos)
+                .arg(c.stored.tipoPromo)
+                .arg(c.stored.fAttivo));
+        editor.fLoading = true;
+        for (const int o : PluRules::optionsOf(c.stored))
+            rules->selectOption(o);
+        rules->applyLoaded(c.stored, 0);
+        editor.fLoading = false;
+        for (const int o : c.selected)
+            EXPECT_TRUE(editor.option(o)) << "option " << o;
+        EXPECT_TRUE(editor.isOpen(c.open)) << c.open.index;
+        ASSERT_TRUE(rules->SaveRecord());
+        EXPECT_EQ(column("TipoPromo", departmentOf(c.family), 1), QVariant(c.stored.tipoPromo));
+        EXPECT_EQ(column("fAttivo", departmentOf(c.family), 1), QVariant(c.stored.fAttivo));
+    }
+}
+
 TEST_F(PluTest, RetypedCodeOfStoredProductIsIgnored)
 {
     newProduct(ScaleFamily::KL);
