@@ -48,7 +48,7 @@ void ResultFields::Refuse(const QString &what)
         m_fault = what;
 }
 
-inline std::optional<QByteArrayView> ResultFields::Take()
+std::optional<QByteArrayView> ResultFields::Take()
 {
     ++m_field;
     QByteArrayView rest = QByteArrayView(m_line).sliced(m_pos);

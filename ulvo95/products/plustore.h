@@ -25,7 +25,7 @@ namespace PluStore {
 // The saved queries it runs, registered under their names.
 std::span<const NamedQuery> queries();
 
-// The largest code of every product code accepted in a department.
+// The largest product code of a department.
 inline constexpr int kMaxCode = 999999;
 
 // The department with its sector; std::nullopt when there is no such
