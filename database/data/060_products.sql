@@ -2,6 +2,8 @@
 -- carry CodCustomer 0; a T422 per-customer variant carries its customer; a
 -- T422 weight-range sub-product has fSubPlu set and a code from 900000.
 -- A code 0 in a reference column is the "none" row of the referred table.
+-- The change mark and the option columns it is compared with are never
+-- Null, so that a saved change always reaches the mark.
 CREATE TABLE Plu (
     CodSettore          INTEGER DEFAULT 0,
     CodReparto          INTEGER NOT NULL REFERENCES Reparto (CodReparto),
@@ -42,27 +44,27 @@ CREATE TABLE Plu (
     CodMsg1             INTEGER DEFAULT 0,  -- MesEtichetta code
     CodMsg2             INTEGER DEFAULT 0,  -- MesEtichetta code
     CodPromoTimePeriod  INTEGER DEFAULT 0 REFERENCES TabTimePeriod (IdTimePeriod),
-    "Banco-Prepak"      INTEGER DEFAULT 0,
-    "Open-Close"        INTEGER DEFAULT 0,
-    fMsgPromo           INTEGER DEFAULT 0,
+    "Banco-Prepak"      INTEGER NOT NULL DEFAULT 0,
+    "Open-Close"        INTEGER NOT NULL DEFAULT 0,
+    fMsgPromo           INTEGER NOT NULL DEFAULT 0,
     CodBarCode          INTEGER DEFAULT 0,  -- label BarCode format 1 to 9, 0 none
-    fBarcode            INTEGER DEFAULT 0,
+    fBarcode            INTEGER NOT NULL DEFAULT 0,
     CodTara             INTEGER DEFAULT 0 REFERENCES Tara (CodTara),
     CodPesoFix          INTEGER DEFAULT 0 REFERENCES PesoFisso (CodPesoFisso),
     PesoFissoVal        INTEGER DEFAULT 0,
-    "Peso-Confezione"   INTEGER DEFAULT 0,  -- SaleUnit
-    PzKgPos             INTEGER DEFAULT 0,
-    fAttivo             INTEGER DEFAULT 0,  -- PluState
+    "Peso-Confezione"   INTEGER NOT NULL DEFAULT 0,  -- SaleUnit
+    PzKgPos             INTEGER NOT NULL DEFAULT 0,
+    fAttivo             INTEGER NOT NULL DEFAULT 0,  -- PluState
     CodSconto1          INTEGER DEFAULT 0 REFERENCES Sconto (CodSconto),
     CodSconto2          INTEGER DEFAULT 0 REFERENCES Sconto (CodSconto),
     Totale1             REAL DEFAULT 0,
     Totale2             INTEGER DEFAULT 0,
     Totale3             INTEGER DEFAULT 0,
     Totale5             INTEGER DEFAULT 0,
-    TipoPromo           INTEGER DEFAULT 0,  -- PromoType
-    TipoData1           INTEGER DEFAULT 0,  -- DateKind
-    TipoData2           INTEGER DEFAULT 0,  -- DateKind
-    fCarcassPLU         INTEGER DEFAULT 0,
+    TipoPromo           INTEGER NOT NULL DEFAULT 0,  -- PromoType
+    TipoData1           INTEGER NOT NULL DEFAULT 0,  -- DateKind
+    TipoData2           INTEGER NOT NULL DEFAULT 0,  -- DateKind
+    fCarcassPLU         INTEGER NOT NULL DEFAULT 0,
     FlagNumber          TEXT,
     EtichVal            INTEGER DEFAULT 0,
     EtichVal_sub        INTEGER DEFAULT 0,
@@ -80,7 +82,7 @@ CREATE TABLE Plu (
     CodTabPeso          INTEGER DEFAULT 0,
     fSubPlu             INTEGER DEFAULT 0,
     fEditSubPlu         INTEGER DEFAULT 0,  -- SubPluChange
-    fEdit               INTEGER DEFAULT 0,  -- PluChange
+    fEdit               INTEGER NOT NULL DEFAULT 0,  -- PluChange
     LastEdit            TEXT,
     PRIMARY KEY (CodReparto, CodPlu, CodCustomer)
 );

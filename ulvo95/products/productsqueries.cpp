@@ -1,0 +1,13 @@
+#include "ulvo95/products/productsqueries.h"
+
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/products/plustore.h"
+
+namespace ulvo::products {
+
+void registerQueries(NamedQueries &registry)
+{
+    registry.add(PluStore::queries());
+}
+
+} // namespace ulvo::products

@@ -1,0 +1,11 @@
+#pragma once
+// The saved queries of the product stores.
+namespace ulvo {
+
+class NamedQueries;
+
+namespace products {
+void registerQueries(NamedQueries &registry);
+}
+
+} // namespace ulvo
