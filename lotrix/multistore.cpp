@@ -3,8 +3,6 @@
 #include "lotrix/environment.h"
 #include "lotrix/error.h"
 #include "lotrix/filereplacement.h"
-#include "lotrix/frmmultistore_apri.h"
-#include "lotrix/frmmultistore_nuovo.h"
 #include "platform/filelock.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
@@ -30,6 +28,12 @@ const QStringList kControlFiles = {QStringLiteral("default.ctl"), QStringLiteral
                                    QStringLiteral("T422.LFL")};
 // A store name longer than this is refused: it becomes a folder name.
 constexpr int kMaxNameLength = 50;
+
+StoreInput &input()
+{
+    static StoreInput installed;
+    return installed;
+}
 
 QString storeKey(int iNum, const char *what)
 {
@@ -343,28 +347,22 @@ void MultiStore::Destroy()
     m_storeError = 0;
 }
 
+void MultiStore::setInput(StoreInput dialogs)
+{
+    input() = std::move(dialogs);
+}
+
 void MultiStore::Load_Input(QWidget *parent)
 {
     m_storeError = 1;
-    QString name;
-    {
-        frmMultiStore_Apri dialog(parent);
-        dialog.setMultiStore(*this);
-        dialog.exec();
-        name = dialog.resultText();
-    }
+    const QString name = input().chooseStore ? input().chooseStore(*this, parent) : QString();
     Load(name);
 }
 
 void MultiStore::Add_Input(QWidget *parent)
 {
     m_storeError = 1;
-    QString name;
-    {
-        frmMultiStore_Nuovo dialog(parent);
-        dialog.exec();
-        name = dialog.resultText();
-    }
+    const QString name = input().newStoreName ? input().newStoreName(parent) : QString();
     Add(name);
 }
 

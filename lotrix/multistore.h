@@ -12,14 +12,32 @@
 // (see each member) returns with StoreError() at 1 as well.
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace lotrix {
+
+class MultiStore;
+
+// What Load_Input and Add_Input ask the user. The library shows no window: a
+// program with windows installs its dialogs; an empty answer (or no dialog
+// installed) means the user gave no name.
+struct StoreInput
+{
+    // The store chosen among those of the given object.
+    std::function<QString(const MultiStore &store, QWidget *parent)> chooseStore;
+    // The name of a new store, as typed.
+    std::function<QString(QWidget *parent)> newStoreName;
+};
 
 class MultiStore
 {
 public:
     MultiStore();
+
+    // The dialogs every object of the process asks through.
+    static void setInput(StoreInput input);
 
     // Makes the named store the active one; the name compares trimmed and
     // without regard to letter case. Nothing to do with an empty name or

@@ -5,6 +5,7 @@
 #include "ulvo95/shell/startupwindows.h"
 #include "ulvo95/shell/storemanagement.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/storeinput.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     ulvo::MessageBoxNotifier notifier;
     ulvo::Notifier::install(&notifier);
     ulvo::InstallStoreManagement();
+    ulvo::InstallStoreDialogs();
     ulvo::StartupWindows windows;
     ulvo::UlvoStartup startup({QCoreApplication::applicationDirPath()}, windows);
     switch (startup.Main()) {

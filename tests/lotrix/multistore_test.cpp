@@ -468,3 +468,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
+
+namespace {
+
+// What the user answers in the store dialogs; an unset answer is no dialog.
+struct InputCase
+{
+    const char *name;
+    bool installed;
+    QString newName;
+    QString chosen;
+    int addError;
+    int countAfterAdd;
+    int loadError;
+    int currentAfterLoad;
+};
+
+void PrintTo(const InputCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StoreInputTest : public MultiStoreTest, public ::testing::WithParamInterface<InputCase>
+{
+protected:
+    void TearDown() override { MultiStore::setInput({}); }
+};
+
+TEST_P(StoreInputTest, InputMembersActOnTheAnswerOrDoNothing)
+{
+    const InputCase &c = GetParam();
+    int listed = -1;
+    if (c.installed) {
+        lotrix::StoreInput input;
+        input.newStoreName = [&c](QWidget *) { return c.newName; };
+        input.chooseStore = [&c, &listed](const MultiStore &ms, QWidget *) {
+            listed = ms.Count();
+            return c.chosen;
+        };
+        MultiStore::setInput(std::move(input));
+    }
+    MultiStore ms = store();
+    ms.Create(QStringLiteral("Shop A"));
+    ASSERT_EQ(ms.StoreError(), 0);
+
+    ms.Add_Input();
+    EXPECT_EQ(ms.StoreError(), c.addError);
+    EXPECT_EQ(ms.Count(), c.countAfterAdd);
+
+    ms.Load_Input();
+    EXPECT_EQ(ms.StoreError(), c.loadError);
+    EXPECT_EQ(ms.Current(), c.currentAfterLoad);
+    // The dialog lists the stores of the object that asks.
+    EXPECT_EQ(listed, c.installed ? c.countAfterAdd : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StoreInputTest,
+    ::testing::Values(
+        InputCase{"NoDialogs", false, {}, {}, 1, 1, 1, 1},
+        InputCase{"NamedAndChosen", true, QStringLiteral("Shop B"), QStringLiteral("shop a"), 0, 2, 0, 1},
+        InputCase{"Cancelled", true, QString(), QString(), 1, 1, 1, 1}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace

@@ -3,6 +3,8 @@
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/reports/programreports.h"
+#include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/transmission/errorlogstore.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/shellwindows.h"
@@ -105,12 +107,16 @@ frmLogTrasm::frmLogTrasm(QWidget *parent)
     layout->addWidget(SSTab1, 1);
     layout->addLayout(bottom);
 
-    // The print waits for the report layer; the network test for its routine.
-    cmdReport->setEnabled(false);
+    cryErrorLog.setContext(reports::programContext());
+    cryErrorLog.setPreviewParent(this);
+    cryErrorLog.setErrorHandler(reports::showReportError);
+
+    // The network test waits for its routine.
     cmdTestRete->setEnabled(false);
+    connect(cmdReport, &QPushButton::clicked, this, &frmLogTrasm::cmdReport_Click);
     connect(cmdSvuota, &QPushButton::clicked, this, &frmLogTrasm::cmdSvuota_Click);
     connect(cmdTestRete, &QPushButton::clicked, this, &frmLogTrasm::cmdTestRete_Click);
-    connect(cmdChiudi, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmLogTrasm::cmdChiudi_Click);
 
     LoadCaptions();
     guardedSlot(this, [this] { showCount(ErrorLogStore::count()); });
@@ -161,6 +167,24 @@ void frmLogTrasm::showCount(qint64 count)
     txtDes->setMinimumWidth(txtDes->fontMetrics().horizontalAdvance(text + QStringLiteral("  ")));
     txtDes->setCursorPosition(0);
     Image1->setPixmap(ImageList1[count == 0 ? 1 : 0]);
+}
+
+void frmLogTrasm::cmdReport_Click()
+{
+    // No selection and no destination: the whole log, where the control prints.
+    reports::UlvoReport::ResetReport(cryErrorLog);
+    const LogReport report = Report();
+    cryErrorLog.ReportFileName(report.reportFile);
+    cryErrorLog.DataFiles(0, report.dataFile);
+    for (int i = 0; i < report.formulas.size(); ++i)
+        cryErrorLog.Formulas(i, report.formulas[i]);
+    cryErrorLog.Action(1);
+}
+
+void frmLogTrasm::cmdChiudi_Click()
+{
+    reports::UlvoReport::ResetReport(cryErrorLog);
+    ShellWindows::UnloadWindow(this);
 }
 
 void frmLogTrasm::cmdSvuota_Click()

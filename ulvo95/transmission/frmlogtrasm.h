@@ -1,6 +1,8 @@
 #pragma once
 // The transmission log window: how many rows the log holds, its print, its
 // emptying and the network test. The rows themselves are read in the print.
+#include "ulvo95/reports/reportcontrol.h"
+
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
@@ -40,10 +42,12 @@ public:
     void setNetworkTest(NetworkTest test);
     // The log's print for the report layer: "errorlog.rpt" of the report
     // folder, the application database as data file 0, and the title and
-    // column captions "00_Titolo= '...'" to "05_Pagina= '...'". Until the
-    // report layer is part of the build, cmdReport stays disabled and nothing
-    // calls it.
+    // column captions "00_Titolo= '...'" to "05_Pagina= '...'".
     static LogReport Report();
+
+    // Prints the log; it takes the program's context, and a failure is shown
+    // through the notifier.
+    reports::ReportControl cryErrorLog;
 
     QTabWidget *SSTab1 = nullptr;
     QGroupBox *frmLabels[2] = {};
@@ -58,6 +62,8 @@ public:
 
 private:
     void showCount(qint64 count);
+    void cmdReport_Click();
+    void cmdChiudi_Click();
     void cmdSvuota_Click();
     void cmdTestRete_Click();
 

@@ -1,5 +1,7 @@
 // The transmission log window, headless, and its menu item.
+#include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/reports/reportfixture.h"
 #include "tests/ulvo95/shell/messagescript.h"
 #include "tests/ulvo95/shell/testinstallation.h"
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -120,10 +123,142 @@ TEST_F(LogWindowTest, AFailedEmptyingIsShownAndTheCountStays)
     EXPECT_EQ(binShown(w), 0);
 }
 
-TEST_F(LogWindowTest, PrintWaitsForTheReportLayer)
+// The print on a PDF printer, with the report folder of the build unless a
+// test points it elsewhere; messages go to a recording notifier.
+class LogPrintTest : public LogWindowTest
 {
+protected:
+    void SetUp() override
+    {
+        LogWindowTest::SetUp();
+        shared().gReportD = QStringLiteral(ULVO_REPORT_DIR);
+        shared().gDBApp = m_folder.app();
+        Notifier::install(&notifier);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath());
+    }
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        shared().gReportD.clear();
+        shared().gDBApp.clear();
+        LogWindowTest::TearDown();
+    }
+    // A window that prints to the PDF file instead of showing a preview.
+    std::unique_ptr<frmLogTrasm> printingWindow()
+    {
+        auto w = std::make_unique<frmLogTrasm>();
+        w->cryErrorLog.setPrinter(&printer);
+        w->cryErrorLog.Destination(reports::ReportControl::Printer);
+        w->show();
+        return w;
+    }
+    QString pdfPath() const { return m_out.filePath(QStringLiteral("log.pdf")); }
+
+    QTemporaryDir m_out;
+    QPrinter printer;
+    ulvotest::RecordingNotifier notifier;
+};
+
+TEST_F(LogPrintTest, PrintsTheWholeLogWithTitleAndCaptions)
+{
+    Rq740Main::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
+    Rq740Main::WriteLog(true, QStringLiteral("06/03/24 08:15:00"), QStringLiteral("AGG. PLU KL"),
+                        QStringLiteral("Bilancia 3 non risponde"));
+    auto w = printingWindow();
+    ASSERT_TRUE(w->cmdReport->isEnabled());
+    w->cmdReport->click();
+    ASSERT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+
+    const QString text = reports::test::pdfText(pdfPath());
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Log delle trasmissioni alla data ") + today)) << text.toStdString();
+    static const QRegularExpression captions(QStringLiteral("Data +Errore +Comando +Messaggio"));
+    EXPECT_TRUE(captions.match(text).hasMatch()) << text.toStdString();
+    static const QRegularExpression first(QStringLiteral("05/03/2024 17:02:09 +No +AGG\\. IVA KL"));
+    static const QRegularExpression second(
+        QStringLiteral("06/03/2024 08:15:00 +Sì +AGG\\. PLU KL +Bilancia 3 non risponde"));
+    EXPECT_TRUE(first.match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(second.match(text).hasMatch()) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("05/03/2024")), text.indexOf(QStringLiteral("06/03/2024")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1"))) << text.toStdString();
+}
+
+TEST_F(LogPrintTest, AnEmptyLogPrintsItsTitleAlone)
+{
+    auto w = printingWindow();
+    w->cmdReport->click();
+    ASSERT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+    const QString text = reports::test::pdfText(pdfPath());
+    EXPECT_TRUE(text.contains(QStringLiteral("Log delle trasmissioni alla data "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("AGG."))) << text.toStdString();
+}
+
+TEST_F(LogPrintTest, AMissingReportIsShownAndTheWindowGoesOn)
+{
+    addRows(1);
+    shared().gReportD = m_out.filePath(QStringLiteral("Nessuna"));
+    auto w = printingWindow();
+    w->cmdReport->click();
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text, QStringLiteral("Il report errorlog.rpt non esiste"));
+    EXPECT_EQ(notifier.seen[0].title, QStringLiteral("Attenzione"));
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+    w->cmdReport->click();
+    EXPECT_EQ(notifier.seen.size(), 2u);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(LogPrintTest, EachPrintStartsFromAResetControl)
+{
+    addRows(1);
+    auto w = printingWindow();
+    // Left over from an earlier print: a filter the log's print must not keep.
+    w->cryErrorLog.SelectionFormula(QStringLiteral("{ErrorLog.Command} = 'nessuno'"));
+    w->cryErrorLog.Formulas(6, QStringLiteral("06_Altro= 'x'"));
+    w->cmdReport->click();
+    ASSERT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+    EXPECT_TRUE(w->cryErrorLog.SelectionFormula().isEmpty());
+    EXPECT_TRUE(w->cryErrorLog.Formulas(6).isEmpty());
+    EXPECT_EQ(w->cryErrorLog.ReportFileName(), QStringLiteral(ULVO_REPORT_DIR "/errorlog.rpt"));
+    EXPECT_EQ(w->cryErrorLog.DataFiles(0), m_folder.app());
+    EXPECT_EQ(w->cryErrorLog.Destination(), reports::ReportControl::Printer);
+    EXPECT_TRUE(reports::test::pdfText(pdfPath()).contains(QStringLiteral("AGG. IVA KL")));
+}
+
+TEST_F(LogPrintTest, ThePrintGoesToThePreviewByDefault)
+{
+    addRows(1);
     frmLogTrasm w;
-    EXPECT_FALSE(w.cmdReport->isEnabled());
+    w.show();
+    w.cmdReport->click();
+    ASSERT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+    QPointer<QWidget> preview = w.cryErrorLog.lastPreview();
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_TRUE(preview->isVisible());
+    preview->close();
+}
+
+TEST_F(LogPrintTest, CloseResetsTheControlWhetherOrNotItPrinted)
+{
+    for (const bool printed : {false, true}) {
+        auto *w = printingWindow().release();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<frmLogTrasm> alive(w);
+        if (printed) {
+            w->cmdReport->click();
+            ASSERT_FALSE(w->cryErrorLog.Formulas(0).isEmpty());
+        } else {
+            w->cryErrorLog.ReportFileName(QStringLiteral("altro.rpt"));
+        }
+        w->cmdChiudi->click();
+        EXPECT_TRUE(w->cryErrorLog.ReportFileName().isEmpty()) << printed;
+        EXPECT_TRUE(w->cryErrorLog.DataFiles(0).isEmpty()) << printed;
+        for (int i = 0; i < reports::ReportControl::kFormulaCount; ++i)
+            EXPECT_TRUE(w->cryErrorLog.Formulas(i).isEmpty()) << printed << " " << i;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull()) << printed;
+    }
 }
 
 TEST_F(LogWindowTest, ReportCoversTheWholeLogWithItsCaptions)

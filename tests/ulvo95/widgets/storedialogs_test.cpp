@@ -1,9 +1,11 @@
-#include "installation.h"
+// The multi-store library's dialogs, and the library asking through them.
+#include "tests/lotrix/installation.h"
 
-#include "lotrix/frmmultistore_apri.h"
-#include "lotrix/frmmultistore_nuovo.h"
 #include "lotrix/multistore.h"
 #include "platform/settingsstore.h"
+#include "ulvo95/widgets/frmmultistore_apri.h"
+#include "ulvo95/widgets/frmmultistore_nuovo.h"
+#include "ulvo95/widgets/storeinput.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,9 +18,9 @@
 
 #include <functional>
 
-using lotrix::frmMultiStore_Apri;
-using lotrix::frmMultiStore_Nuovo;
 using lotrix::MultiStore;
+using ulvo::frmMultiStore_Apri;
+using ulvo::frmMultiStore_Nuovo;
 
 namespace {
 
@@ -135,6 +137,7 @@ TEST_F(DialogTest, NewStoreNameIsTakenAsTyped)
 
 TEST_F(DialogTest, AddInputAndLoadInputActOnTheUsersChoice)
 {
+    ulvo::InstallStoreDialogs();
     MultiStore ms = store();
     ms.Create(QStringLiteral("Shop A"));
 

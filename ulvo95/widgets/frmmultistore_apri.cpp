@@ -1,4 +1,4 @@
-#include "lotrix/frmmultistore_apri.h"
+#include "ulvo95/widgets/frmmultistore_apri.h"
 
 #include "lotrix/multistore.h"
 
@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace lotrix {
+namespace ulvo {
 
 frmMultiStore_Apri::frmMultiStore_Apri(QWidget *parent)
     : StoreDialog(QStringLiteral("Apri esercente"), 5280, 2475, parent)
@@ -23,7 +23,7 @@ frmMultiStore_Apri::frmMultiStore_Apri(QWidget *parent)
     setTabOrder(cmdCancel, lstEsercente);
 }
 
-void frmMultiStore_Apri::setMultiStore(const MultiStore &store)
+void frmMultiStore_Apri::setMultiStore(const lotrix::MultiStore &store)
 {
     lstEsercente->clear();
     const int count = store.Count();
@@ -37,4 +37,4 @@ QString frmMultiStore_Apri::chosenText() const
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-} // namespace lotrix
+} // namespace ulvo

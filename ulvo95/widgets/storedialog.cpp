@@ -1,11 +1,11 @@
-#include "lotrix/storedialog.h"
+#include "ulvo95/widgets/storedialog.h"
 
 #include "platform/units.h"
 
 #include <QPushButton>
 #include <QScreen>
 
-namespace lotrix {
+namespace ulvo {
 
 namespace {
 constexpr int kButtonWidth = 1185;
@@ -52,4 +52,4 @@ void StoreDialog::showEvent(QShowEvent *event)
         move(s->availableGeometry().center() - rect().center());
 }
 
-} // namespace lotrix
+} // namespace ulvo

@@ -1,12 +1,14 @@
 #pragma once
 // Lets the user choose the store to make active.
-#include "lotrix/storedialog.h"
+#include "ulvo95/widgets/storedialog.h"
 
 class QListWidget;
 
 namespace lotrix {
-
 class MultiStore;
+}
+
+namespace ulvo {
 
 class frmMultiStore_Apri : public StoreDialog
 {
@@ -14,7 +16,7 @@ class frmMultiStore_Apri : public StoreDialog
 public:
     explicit frmMultiStore_Apri(QWidget *parent = nullptr);
     // Lists the stores of store, in store-number order, names as stored.
-    void setMultiStore(const MultiStore &store);
+    void setMultiStore(const lotrix::MultiStore &store);
 
 protected:
     QString chosenText() const override;
@@ -23,4 +25,4 @@ private:
     QListWidget *lstEsercente = nullptr;
 };
 
-} // namespace lotrix
+} // namespace ulvo

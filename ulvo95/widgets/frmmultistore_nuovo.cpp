@@ -1,10 +1,10 @@
-#include "lotrix/frmmultistore_nuovo.h"
+#include "ulvo95/widgets/frmmultistore_nuovo.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace lotrix {
+namespace ulvo {
 
 frmMultiStore_Nuovo::frmMultiStore_Nuovo(QWidget *parent)
     : StoreDialog(QStringLiteral("Nuovo esercente"), 5280, 1410, parent)
@@ -25,4 +25,4 @@ QString frmMultiStore_Nuovo::chosenText() const
     return txtName->text();
 }
 
-} // namespace lotrix
+} // namespace ulvo

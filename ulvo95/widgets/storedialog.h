@@ -7,7 +7,7 @@
 
 class QPushButton;
 
-namespace lotrix {
+namespace ulvo {
 
 class StoreDialog : public QDialog
 {
@@ -31,4 +31,4 @@ private:
     QString m_result;
 };
 
-} // namespace lotrix
+} // namespace ulvo

@@ -1,10 +1,10 @@
 #pragma once
 // Lets the user name a new store; the name is taken exactly as typed.
-#include "lotrix/storedialog.h"
+#include "ulvo95/widgets/storedialog.h"
 
 class QLineEdit;
 
-namespace lotrix {
+namespace ulvo {
 
 class frmMultiStore_Nuovo : public StoreDialog
 {
@@ -19,4 +19,4 @@ private:
     QLineEdit *txtName = nullptr;
 };
 
-} // namespace lotrix
+} // namespace ulvo

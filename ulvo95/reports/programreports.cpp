@@ -1,0 +1,25 @@
+#include "ulvo95/reports/programreports.h"
+
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/shell/mdiformmain.h"
+
+namespace ulvo::reports {
+
+namespace {
+constexpr int kStrAttention = 65523;
+}
+
+ReportContext programContext()
+{
+    const SharedState &s = shared();
+    return {s.gDatabase.connection(), s.gReportD, s.gDBApp, int(s.gValutaRif), &MDIFormMain::printer()};
+}
+
+void showReportError(const QString &text)
+{
+    Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
+}
+
+} // namespace ulvo::reports

@@ -1,0 +1,15 @@
+#pragma once
+// What the prints of ulvo95's windows share: the inputs every report control
+// takes from the program, and the way a failed print reaches the user.
+#include "ulvo95/reports/reportcontrol.h"
+
+namespace ulvo::reports {
+
+// The open database, the report folder and the currency of the shared state,
+// the program's printer.
+ReportContext programContext();
+
+// A failed print as a warning through the notifier.
+void showReportError(const QString &text);
+
+} // namespace ulvo::reports
