@@ -1,7 +1,6 @@
 // "Network.ctl" and "Default.ctl" rebuilt from a few network and department
 // rows, byte for byte; what the simulator then knows; the family lookups.
-#include "tests/rq740ol/driverfolder.h"
-#include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/transmission/networkrows.h"
 
 #include "platform/error.h"
 #include "ulvo95/transmission/networkrebuild.h"
@@ -13,43 +12,12 @@
 #include <ostream>
 
 using namespace ulvo;
-using rq740ol::test::DriverFolder;
 using rq740ol::test::ExpectedFile;
 
 namespace {
 
-// Departments 5 to 8 beside the delivered 0, and four networks: two KL, one
-// ZT, one VELDRA on a modem, one T422 whose machines serve two departments.
-const char *const kNetworks[] = {
-    "INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria'), (6, 'Gastronomia'), (7, 'Pane'), (8, 'Pasta')",
-    "INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale, \"Transaction\", DataSecurity, TypeRete, "
-    "Com, BAUD, ECHO, IPAdd, IDPort) VALUES "
-    "(1, 'KL seriale', 0, 1, 1, 0, 'SER', 'COM2', '9600', 'ECHO', '', ''), "
-    "(2, 'KL tcp', 0, 1, 0, 1, 'TCP', 'COM1', '1200', 'NOECHO', '10.0.0.2', '3001'), "
-    "(3, 'ZT', 3, 4, 0, 0, 'TCP', 'COM1', '1200', 'NOECHO', '10.0.0.3', '3003'), "
-    "(4, 'Serie R', 2, 3, 0, 0, 'MDM', 'COM1', '1200', 'NOECHO', 'Negozio', ''), "
-    "(5, 'T422', 1, 2, 0, 0, 'SER', 'COM3', '19200', 'NOECHO', '', '')",
-    // Host 1: master in machine department 0 (common), slots 1 and 2 in
-    // machine department 1 (department 5), slot 3 not yet linked.
-    "INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete, IdSlave, \"master-slave\", DesScale, IdReparto_Scale, "
-    "fReparto) VALUES (1, 1, 0, 0, 'M', 0, 1), (2, 1, 1, 1, 'S1', 1, 1), (3, 1, 2, 1, 'S2', 1, 1), "
-    "(9, 1, 3, 1, 'S3', 4, 0), (4, 2, 0, 0, 'M', 1, 1), (5, 3, 0, 0, 'ZT', 0, 1), "
-    "(6, 4, 0, 0, 'R', 1, 1), (7, 4, 1, 1, 'R1', 2, 1), (10, 5, 0, 0, 'T1', 1, 1), (11, 5, 1, 1, 'T2', 2, 1)",
-    "INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
-    "(0, 1, 0), (5, 1, 1), (5, 2, 1), (6, 3, 0), (6, 4, 1), (6, 4, 2), (7, 5, 1), (8, 5, 2)",
-};
-
-class RebuildTest : public test::SharedDbTest
+class RebuildTest : public test::NetworkRowsTest
 {
-protected:
-    void SetUp() override
-    {
-        SharedDbTest::SetUp();
-        for (const char *sql : kNetworks)
-            run(QString::fromUtf8(sql));
-    }
-
-    DriverFolder driver;
 };
 
 } // namespace
