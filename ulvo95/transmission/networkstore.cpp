@@ -151,22 +151,28 @@ std::vector<CheckedSlot> checkedSlots(const NetworkRecord &record)
     return checked;
 }
 
+// Text columns hold the empty text, never NULL, for an empty box.
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
 void bindNetwork(QSqlQuery &q, const NetworkRecord &record, int host)
 {
     const StoredLink link = NetworkStore::LinkOf(record);
     q.bindValue(QStringLiteral(":IdHostRete"), host);
-    q.bindValue(QStringLiteral(":DesRete"), record.description);
+    q.bindValue(QStringLiteral(":DesRete"), text(record.description));
     q.bindValue(QStringLiteral(":CodGroupScale"), wholeNumber(record.family).value_or(0));
     q.bindValue(QStringLiteral(":CodTipoScale"), wholeNumber(record.model).value_or(0));
     q.bindValue(QStringLiteral(":Transaction"), record.transaction ? 1 : 0);
     q.bindValue(QStringLiteral(":DataSecurity"), record.dataSecurity ? 1 : 0);
-    q.bindValue(QStringLiteral(":TypeRete"), link.typeRete);
-    q.bindValue(QStringLiteral(":Com"), record.com);
-    q.bindValue(QStringLiteral(":BAUD"), record.baud);
-    q.bindValue(QStringLiteral(":ECHO"), record.echo);
-    q.bindValue(QStringLiteral(":IPAdd"), link.ipAdd);
-    q.bindValue(QStringLiteral(":IDPort"), link.idPort);
-    q.bindValue(QStringLiteral(":NODE_ID"), link.nodeId);
+    q.bindValue(QStringLiteral(":TypeRete"), text(link.typeRete));
+    q.bindValue(QStringLiteral(":Com"), text(record.com));
+    q.bindValue(QStringLiteral(":BAUD"), text(record.baud));
+    q.bindValue(QStringLiteral(":ECHO"), text(record.echo));
+    q.bindValue(QStringLiteral(":IPAdd"), text(link.ipAdd));
+    q.bindValue(QStringLiteral(":IDPort"), text(link.idPort));
+    q.bindValue(QStringLiteral(":NODE_ID"), text(link.nodeId));
     q.bindValue(QStringLiteral(":LastEdit"), QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
 }
 
@@ -352,7 +358,7 @@ int NetworkStore::SaveRecord(const NetworkRecord &record)
             s.bindValue(QStringLiteral(":IdHostRete"), host);
             s.bindValue(QStringLiteral(":IdSlave"), slot.slot);
             s.bindValue(QStringLiteral(":Role"), slot.role);
-            s.bindValue(QStringLiteral(":DesScale"), slot.description);
+            s.bindValue(QStringLiteral(":DesScale"), text(slot.description));
             s.bindValue(QStringLiteral(":IdReparto_Scale"), slot.machineDepartment);
             run(s, "qryFrmRete_InsertScale");
         }
