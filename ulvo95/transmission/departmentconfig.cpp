@@ -113,6 +113,29 @@ void walk(QSqlQuery &q, const std::function<void(int host, int family)> &start,
     }
 }
 
+// Per network a list of 32 digits, one per scale: the column's value at
+// slot + 1 for a KL scale, at slot + 2 for a VELDRA one (withVeldra), "0"
+// elsewhere; a value or slot without a place leaves the scale out.
+void digitLists(QSqlQuery &q, int job, const QString &column, bool withVeldra,
+                const std::function<void(int host, const QString &list)> &addLine)
+{
+    QString list;
+    walk(
+        q, [&](int, int) { list = QString(32, QLatin1Char('0')); },
+        [&] {
+            const int family = q.value(QStringLiteral("CodGroupScale")).toInt();
+            if (family != kFamilyKl && !(withVeldra && family == kFamilyVeldra))
+                return;
+            const int slot = q.value(QStringLiteral("IdSlave")).toInt();
+            const int value = q.value(column).toInt();
+            const qsizetype position = family == kFamilyKl ? slot + 1 : slot + 2;
+            if (value < 0 || value > 9 || slot < 0 || !place(list, position, QString::number(value)))
+                logValue(job, q.value(QStringLiteral("IdHostRete")).toInt(), q.value(QStringLiteral("IdScale")).toInt(),
+                         slot, QString::number(value));
+        },
+        [&](int host) { addLine(host, list); });
+}
+
 template <class Record>
 void logRun(const Record &record, int job, int iAct)
 {
@@ -194,21 +217,8 @@ void Rq740Kl_Tx::SendAssignScroll(int fMode, int iAct)
     QSqlQuery q = open("qryTxReparto_Caratteristiche");
     rq740ol::Rq740AssScroll_64 record;
     record.OpenAssignScroll(fMode);
-    QString list;
-    walk(
-        q, [&](int, int) { list = QString(32, QLatin1Char('0')); },
-        [&] {
-            const int family = q.value(QStringLiteral("CodGroupScale")).toInt();
-            if (family != kFamilyKl && family != kFamilyVeldra)
-                return;
-            const int slot = q.value(QStringLiteral("IdSlave")).toInt();
-            const int message = q.value(QStringLiteral("CodMesPub")).toInt();
-            const qsizetype position = family == kFamilyKl ? slot + 1 : slot + 2;
-            if (message < 0 || message > 9 || slot < 0 || !place(list, position, QString::number(message)))
-                logValue(kJobScroll, q.value(QStringLiteral("IdHostRete")).toInt(),
-                         q.value(QStringLiteral("IdScale")).toInt(), slot, QString::number(message));
-        },
-        [&](int host) { record.AddAssignScroll(host, list); });
+    digitLists(q, kJobScroll, QStringLiteral("CodMesPub"), true,
+               [&](int host, const QString &list) { record.AddAssignScroll(host, list); });
     record.SendAssignScroll(iAct);
     logRun(record, kJobScroll, iAct);
 }
@@ -218,19 +228,8 @@ void Rq740Kl_Tx::SendAssignTalon(int fMode, int iAct)
     QSqlQuery q = open("qryTxReparto_Caratteristiche_KL");
     rq740ol::Rq740AssTalon_66 record;
     record.OpenAssignTalon(fMode);
-    QString list;
-    walk(
-        q, [&](int, int) { list = QString(32, QLatin1Char('0')); },
-        [&] {
-            if (q.value(QStringLiteral("CodGroupScale")).toInt() != kFamilyKl)
-                return;
-            const int slot = q.value(QStringLiteral("IdSlave")).toInt();
-            const int talon = q.value(QStringLiteral("TALON")).toInt();
-            if (talon < 0 || talon > 9 || slot < 0 || !place(list, slot + 1, QString::number(talon)))
-                logValue(kJobTalon, q.value(QStringLiteral("IdHostRete")).toInt(),
-                         q.value(QStringLiteral("IdScale")).toInt(), slot, QString::number(talon));
-        },
-        [&](int host) { record.AddAssignTalon(host, list); });
+    digitLists(q, kJobTalon, QStringLiteral("TALON"), false,
+               [&](int host, const QString &list) { record.AddAssignTalon(host, list); });
     record.SendAssignTalon(iAct);
     logRun(record, kJobTalon, iAct);
 }
