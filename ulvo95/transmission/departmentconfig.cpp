@@ -197,12 +197,13 @@ void Rq740Kl_Tx::SendAssignMacDept(int fMode, int iAct)
                 return;
             const int slot = q.value(QStringLiteral("IdSlave")).toInt();
             const int department = q.value(QStringLiteral("IdReparto_Scale")).toInt();
-            // One digit at slot + 1 for KL (the first 32 are sent), two at 2 slot + 3 for VELDRA.
+            // One digit at slot + 1 for KL (only the first 32 are sent), two at 2 slot + 3 for VELDRA.
             const bool kl = family == kFamilyKl;
-            const bool fits = kl ? department >= 0 && department <= 9 && slot >= 0 && slot < 32 && place(list, slot + 1, QString::number(department))
-                                 : department >= 0 && department <= 99 && slot >= 0
-                                       && place(list, 2 * qsizetype(slot) + 3,
-                                                QStringLiteral("%1").arg(department, 2, 10, QLatin1Char('0')));
+            const int highest = kl ? 9 : 99;
+            const qsizetype position = kl ? slot + 1 : 2 * qsizetype(slot) + 3;
+            const QString digits = QStringLiteral("%1").arg(department, kl ? 1 : 2, 10, QLatin1Char('0'));
+            const bool fits = department >= 0 && department <= highest && slot >= 0 && (!kl || slot < 32)
+                              && place(list, position, digits);
             if (!fits)
                 logValue(kJobAssignMacDept, q.value(QStringLiteral("IdHostRete")).toInt(),
                          q.value(QStringLiteral("IdScale")).toInt(), slot, QString::number(department));
