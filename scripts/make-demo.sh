@@ -7,8 +7,9 @@
 #                Database/, Report/, Import/, and Rq740/ with the driver
 #                environment files copied at a first start
 #   DIR/Rq740    the driver folder: the stand-in driver Vx_Relay (a scale
-#                simulator) with Vx_Open and Vx_Close, "drivers.def" and the
-#                environment files
+#                simulator) with Vx_Open and Vx_Close, "drivers.def", the
+#                environment files, and "Network.ctl" and "Default.ctl"
+#                rebuilt from the demo databases
 #   DIR/config   the settings (XDG_CONFIG_HOME of the demo), so that the demo
 #                never touches the user's own configuration
 #
@@ -32,7 +33,7 @@ echo "== Compilazione in $build"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --parallel --target ulvo95 scambo ulvopatch ulvo-mkdb Vx_Relay Vx_Open Vx_Close
+cmake --build "$build" --parallel --target ulvo95 scambo ulvopatch ulvo-mkdb ulvo-rebuildnet Vx_Relay Vx_Open Vx_Close
 bin=$build/bin
 
 # A program and the project's own shared libraries it loads, beside it.
@@ -110,12 +111,12 @@ INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale, "Transaction
     (3, 'Banco salumeria', 2, 3, 0, 0, 'TCP', '127.0.0.1', '3003', '3', 0),
     (4, 'Banco ortofrutta', 3, 4, 0, 0, 'TCP', '127.0.0.1', '3004', '4', 0);
 INSERT INTO "Rete-Scale" (IdScale, IdHostRete, IdSlave, "master-slave", DesScale, IdReparto_Scale, fReparto) VALUES
-    (1, 1, 1, 1, 'KL 1', 1, 1),
-    (2, 1, 2, 0, 'KL 2', 1, 1),
-    (3, 2, 1, 1, 'T422 1', 1, 1),
-    (4, 3, 1, 1, 'Serie R 1', 1, 1),
-    (5, 3, 2, 0, 'Serie R 2', 1, 1),
-    (6, 4, 1, 1, 'ZT 1', 1, 1);
+    (1, 1, 0, 0, 'KL 1', 1, 1),
+    (2, 1, 1, 1, 'KL 2', 1, 1),
+    (3, 2, 0, 0, 'T422 1', 1, 1),
+    (4, 3, 0, 0, 'Serie R 1', 1, 1),
+    (5, 3, 1, 1, 'Serie R 2', 1, 1),
+    (6, 4, 0, 0, 'ZT 1', 1, 1);
 INSERT INTO "Rete-Reparto" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (1, 1, 1), (2, 2, 1), (3, 3, 1), (4, 4, 1);
 INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, fAttivo, fEdit) VALUES
     (1, 1, 'Bistecca di manzo', 'Bistecca', 24.90, 0, 1),
@@ -143,6 +144,13 @@ INSERT INTO Scontrino (CLICHE, ClicheText, CODA, CodaText) VALUES
     ('Negozio dimostrativo', 'Negozio dimostrativo', 'Grazie e arrivederci', 'Grazie e arrivederci');
 COMMIT;
 SQL
+fi
+
+# The driver's network description and department defaults, from the
+# databases, as the network editors rebuild them when they close.
+if [ ! -f "$driver/Network.ctl" ]; then
+  echo "== Descrizione della rete in $driver"
+  "$bin/ulvo-rebuildnet" "$db" "$driver"
 fi
 
 ini=$config/Ulvo95/Ulvo95.ini

@@ -3,7 +3,10 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/transmission/departmentconfig.h"
 #include "ulvo95/transmission/errorlogstore.h"
+#include "ulvo95/transmission/networkrebuild.h"
+#include "ulvo95/transmission/networkstore.h"
 
 #include <QtGlobal>
 
@@ -46,6 +49,10 @@ namespace transmission {
 void registerQueries(NamedQueries &registry)
 {
     registry.add(ErrorLogStore::queries());
+    registry.addViews(Rq740Main::networkViews());
+    registry.add(Rq740Main::networkQueries());
+    registry.add(Rq740Kl_Tx::configurationQueries());
+    registry.add(NetworkStore::queries());
 }
 
 } // namespace transmission

@@ -1,0 +1,285 @@
+#include "ulvo95/transmission/departmentconfig.h"
+
+#include "resources/strings/stringtable.h"
+#include "rq740ol/networkparameters_50.h"
+#include "rq740ol/rq740assmacdept_71.h"
+#include "rq740ol/rq740assscroll_64.h"
+#include "rq740ol/rq740asstalon_66.h"
+#include "rq740ol/rq740environment.h"
+#include "rq740ol/rq740macdept_44.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/transmission/networkrebuild.h"
+#include "ulvo95/transmission/transmissionlog.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kJobConfiguration = 11;
+constexpr int kJobScroll = 38;
+constexpr int kJobTalon = 40;
+constexpr int kJobAssignMacDept = 41;
+constexpr int kJobMacDept = 42;
+constexpr int kJobNetworkParams = 86;
+constexpr int kStrValueOutOfList = 4414;
+constexpr int kStrDepartmentOutOfList = 4415;
+
+constexpr int kFamilyKl = 0;
+constexpr int kFamilyVeldra = 2;
+constexpr int kShelfLifeDefault = 30;
+
+// Every linked scale, with the store department its machine department serves.
+const NamedQuery kQueries[] = {
+    {"qryTxReparto_Caratteristiche",
+     "SELECT s.IdHostRete, r.CodGroupScale, s.IdSlave, s.IdReparto_Scale, rp.CodMesPub, s.IdScale "
+     "FROM \"Rete-Scale\" s JOIN Rete r ON r.IdHostRete = s.IdHostRete "
+     "JOIN \"Rete-Reparto\" rr ON rr.IdHostrete = s.IdHostRete AND rr.IdReparto_Scale = s.IdReparto_Scale "
+     "JOIN Reparto rp ON rp.CodReparto = rr.CodReparto "
+     "ORDER BY s.IdHostRete, s.IdSlave, s.IdScale"},
+    {"qryTxReparto_Caratteristiche_KL",
+     "SELECT s.IdHostRete, r.CodGroupScale, s.IdSlave, rp.TALON, s.IdScale "
+     "FROM \"Rete-Scale\" s JOIN Rete r ON r.IdHostRete = s.IdHostRete "
+     "JOIN \"Rete-Reparto\" rr ON rr.IdHostrete = s.IdHostRete AND rr.IdReparto_Scale = s.IdReparto_Scale "
+     "JOIN Reparto rp ON rp.CodReparto = rr.CodReparto "
+     "WHERE r.CodGroupScale = 0 ORDER BY s.IdHostRete, s.IdSlave, s.IdScale"},
+    // Machine departments with a number (not -1) of the families that name them.
+    {"qryTxReparto_NomeRep",
+     "SELECT DISTINCT r.CodGroupScale, rr.IdHostrete AS IdHostRete, rr.IdReparto_Scale, rp.DesReparto "
+     "FROM \"Rete-Reparto\" rr JOIN Rete r ON r.IdHostRete = rr.IdHostrete "
+     "JOIN Reparto rp ON rp.CodReparto = rr.CodReparto "
+     "WHERE r.CodGroupScale IN (0, 1, 2) AND rr.IdReparto_Scale >= 0 "
+     "ORDER BY rr.IdHostrete, rr.IdReparto_Scale"},
+    {"qryTxReparto_Parameters",
+     "SELECT CodReparto, fCarcassaOnLine, fCarcassaReceipt, fCarcassaCounter, CarcassaShelfLife FROM Reparto "
+     "WHERE CodReparto IN (SELECT rr.CodReparto FROM \"Rete-Reparto\" rr "
+     "JOIN Rete r ON r.IdHostRete = rr.IdHostrete) ORDER BY CodReparto"},
+};
+
+QSqlQuery open(const char *query)
+{
+    const QString name = QString::fromLatin1(query);
+    QSqlQuery q = shared().gDatabase.prepare(name);
+    q.setForwardOnly(true);
+    Database::exec(q, name);
+    return q;
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+}
+
+// A scale left out of a list, told in the sender's own log.
+void logLeftOut(int job, const QString &text)
+{
+    Rq740Main::WriteLog(true, now(), LoadResString(job), text + QStringLiteral("\r\n"));
+}
+
+void logValue(int job, int host, int scale, int slot, const QString &value)
+{
+    logLeftOut(job, LoadResString(kStrValueOutOfList).arg(host).arg(scale).arg(slot).arg(value));
+}
+
+// Writes text into list at the 1-based position, when it fits whole.
+bool place(QString &list, qsizetype position, const QString &text)
+{
+    if (position < 1 || position - 1 + text.size() > list.size())
+        return false;
+    list.replace(position - 1, text.size(), text);
+    return true;
+}
+
+// The per-network walk: rows of one network are adjacent; start, row and end
+// steps as the sender gives them.
+void walk(QSqlQuery &q, const std::function<void(int host, int family)> &start,
+          const std::function<void()> &row, const std::function<void(int host)> &end)
+{
+    bool more = q.next();
+    while (more) {
+        const int host = q.value(QStringLiteral("IdHostRete")).toInt();
+        start(host, q.value(QStringLiteral("CodGroupScale")).toInt());
+        do {
+            row();
+            more = q.next();
+        } while (more && q.value(QStringLiteral("IdHostRete")).toInt() == host);
+        end(host);
+    }
+}
+
+// Per network a list of 32 digits, one per scale: the column's value at
+// slot + 1 for a KL scale, at slot + 2 for a VELDRA one (withVeldra), "0"
+// elsewhere; a value or slot without a place leaves the scale out.
+void digitLists(QSqlQuery &q, int job, const QString &column, bool withVeldra,
+                const std::function<void(int host, const QString &list)> &addLine)
+{
+    QString list;
+    walk(
+        q, [&](int, int) { list = QString(32, QLatin1Char('0')); },
+        [&] {
+            const int family = q.value(QStringLiteral("CodGroupScale")).toInt();
+            if (family != kFamilyKl && !(withVeldra && family == kFamilyVeldra))
+                return;
+            const int slot = q.value(QStringLiteral("IdSlave")).toInt();
+            const int value = q.value(column).toInt();
+            const qsizetype position = family == kFamilyKl ? slot + 1 : slot + 2;
+            if (value < 0 || value > 9 || slot < 0 || !place(list, position, QString::number(value)))
+                logValue(job, q.value(QStringLiteral("IdHostRete")).toInt(), q.value(QStringLiteral("IdScale")).toInt(),
+                         slot, QString::number(value));
+        },
+        [&](int host) { addLine(host, list); });
+}
+
+template <class Record>
+void logRun(const Record &record, int job, int iAct)
+{
+    if (iAct == 1)
+        Rq740Main::WriteLog(record.IsError(), record.DateLog(), LoadResString(job), record.MessageLog());
+}
+
+} // namespace
+
+std::span<const NamedQuery> Rq740Kl_Tx::configurationQueries()
+{
+    return kQueries;
+}
+
+void Rq740Kl_Tx::SendMacDept(int fMode, int iAct)
+{
+    QSqlQuery q = open("qryTxReparto_NomeRep");
+    rq740ol::Rq740MacDept_44 record;
+    record.OpenMacDept(fMode);
+    int count = 0;
+    walk(
+        q,
+        [&](int host, int family) {
+            count = family == kFamilyVeldra ? 99 : 9;
+            record.NewMacDept(host, 0, count);
+        },
+        [&] {
+            const int department = q.value(QStringLiteral("IdReparto_Scale")).toInt();
+            if (department > count) {
+                logLeftOut(kJobMacDept, LoadResString(kStrDepartmentOutOfList)
+                                            .arg(q.value(QStringLiteral("IdHostRete")).toInt())
+                                            .arg(department)
+                                            .arg(count));
+                return;
+            }
+            record.AddMacDept(department, q.value(QStringLiteral("DesReparto")).toString());
+        },
+        [&](int) { record.UpdateMacDept(); });
+    record.SendMacDept(iAct);
+    logRun(record, kJobMacDept, iAct);
+}
+
+void Rq740Kl_Tx::SendAssignMacDept(int fMode, int iAct)
+{
+    QSqlQuery q = open("qryTxReparto_Caratteristiche");
+    rq740ol::Rq740AssMacDept_71 record;
+    record.OpenAssignMacDept(fMode);
+    QString list;
+    int networkFamily = 0;
+    walk(
+        q,
+        [&](int, int family) {
+            list = QString(64, QLatin1Char('0'));
+            networkFamily = family;
+        },
+        [&] {
+            const int family = q.value(QStringLiteral("CodGroupScale")).toInt();
+            if (family != kFamilyKl && family != kFamilyVeldra)
+                return;
+            const int slot = q.value(QStringLiteral("IdSlave")).toInt();
+            const int department = q.value(QStringLiteral("IdReparto_Scale")).toInt();
+            // One digit at slot + 1 for KL (only the first 32 are sent), two at 2 slot + 3 for VELDRA.
+            const bool kl = family == kFamilyKl;
+            const int highest = kl ? 9 : 99;
+            const qsizetype position = kl ? slot + 1 : 2 * qsizetype(slot) + 3;
+            const QString digits = QStringLiteral("%1").arg(department, kl ? 1 : 2, 10, QLatin1Char('0'));
+            const bool fits = department >= 0 && department <= highest && slot >= 0 && (!kl || slot < 32)
+                              && place(list, position, digits);
+            if (!fits)
+                logValue(kJobAssignMacDept, q.value(QStringLiteral("IdHostRete")).toInt(),
+                         q.value(QStringLiteral("IdScale")).toInt(), slot, QString::number(department));
+        },
+        [&](int host) { record.AddAssignMacDept(host, list, networkFamily); });
+    record.SendAssignMacDept(iAct);
+    logRun(record, kJobAssignMacDept, iAct);
+}
+
+void Rq740Kl_Tx::SendAssignScroll(int fMode, int iAct)
+{
+    QSqlQuery q = open("qryTxReparto_Caratteristiche");
+    rq740ol::Rq740AssScroll_64 record;
+    record.OpenAssignScroll(fMode);
+    digitLists(q, kJobScroll, QStringLiteral("CodMesPub"), true,
+               [&](int host, const QString &list) { record.AddAssignScroll(host, list); });
+    record.SendAssignScroll(iAct);
+    logRun(record, kJobScroll, iAct);
+}
+
+void Rq740Kl_Tx::SendAssignTalon(int fMode, int iAct)
+{
+    QSqlQuery q = open("qryTxReparto_Caratteristiche_KL");
+    rq740ol::Rq740AssTalon_66 record;
+    record.OpenAssignTalon(fMode);
+    digitLists(q, kJobTalon, QStringLiteral("TALON"), false,
+               [&](int host, const QString &list) { record.AddAssignTalon(host, list); });
+    record.SendAssignTalon(iAct);
+    logRun(record, kJobTalon, iAct);
+}
+
+void Rq740Kl_Tx::SendNetworkParams(int fMode, int iAct)
+{
+    const QString name = QStringLiteral("qryTxReparto_Parameters");
+    QSqlQuery q = shared().gDatabase.prepare(name);
+    Database::exec(q, name);
+    struct Row
+    {
+        int department;
+        bool onLine, receipt, counter;
+        int shelfLife;
+    };
+    std::vector<Row> rows;
+    while (q.next()) {
+        const QVariant shelf = q.value(4);
+        const bool empty = shelf.isNull() || shelf.toString().trimmed().isEmpty();
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt() != 0, q.value(2).toInt() != 0, q.value(3).toInt() != 0,
+                        empty ? kShelfLifeDefault : shelf.toInt()});
+    }
+    if (rows.empty())
+        return;
+    rq740ol::NetworkParameters_50 record;
+    record.OpenNetworkParam(int(rows.size()), fMode);
+    for (const Row &r : rows)
+        record.AddNetworkParam(r.department, r.onLine, r.receipt, r.counter, r.shelfLife);
+    record.SendNetworkParam(iAct);
+    logRun(record, kJobNetworkParams, iAct);
+}
+
+void Rq740Kl_Tx::SendDepartmentConfiguration()
+{
+    Rq740Main::BuildDefaults();
+    // The environment's folders are the process's; a program without its one
+    // environment object (a tool run) uses a fresh one.
+    const std::shared_ptr<rq740ol::Rq740Environment> own =
+        shared().gEnvironment ? shared().gEnvironment : std::make_shared<rq740ol::Rq740Environment>();
+    rq740ol::Rq740Environment &environment = *own;
+    environment.NewCommand();
+    SendMacDept(0, 0);
+    SendAssignMacDept(0, 0);
+    SendAssignScroll(0, 0);
+    SendAssignTalon(0, 0);
+    SendNetworkParams(0, 0);
+    environment.ExecCommand();
+    Rq740Main::WriteLog(environment.IsError(), environment.DateLog(), LoadResString(kJobConfiguration),
+                        environment.MessageLog());
+}
+
+} // namespace ulvo

@@ -1,0 +1,41 @@
+// ulvo-rebuildnet DATABASE_FOLDER DRIVER_FOLDER: rebuilds "Network.ctl" and
+// "Default.ctl" in the driver folder from the installation's databases, as
+// closing the network editors does; used by the demo installation.
+#include "resources/strings/stringtable.h"
+#include "rq740ol/rq740environment.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/transmission/networkrebuild.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+constexpr int kStrUsage = 4422;
+constexpr int kStrRebuilt = 4423;
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        err << ulvo::LoadResString(kStrUsage) << Qt::endl;
+        return 2;
+    }
+    try {
+        const QDir databases(args.at(1));
+        ulvo::shared().gDatabase.open(databases.filePath(QStringLiteral("ScaleApp.mdb")),
+                                      databases.filePath(QStringLiteral("Scale.mdb")));
+        rq740ol::Rq740Environment().SetEnvironment(args.at(2), QCoreApplication::applicationDirPath());
+        ulvo::Rq740Main::BuildNetwork();
+        ulvo::Rq740Main::BuildDefaults();
+    } catch (const ulvo::Error &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    out << ulvo::LoadResString(kStrRebuilt).arg(args.at(2)) << Qt::endl;
+    return 0;
+}
