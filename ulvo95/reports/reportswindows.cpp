@@ -2,21 +2,20 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/frmlistaarchivi.h"
+#include "ulvo95/reports/reportswindows.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 #include "resources/strings/stringtable.h"
 
 namespace ulvo::reports {
 
-namespace {
-
-// What every print of this program needs: the open database, the report
-// folder and the currency of the shared state, the program's printer.
 ReportContext programContext()
 {
     const SharedState &s = shared();
     return {s.gDatabase.connection(), s.gReportD, s.gDBApp, int(s.gValutaRif), &MDIFormMain::printer()};
 }
+
+namespace {
 
 void toNotifier(const QString &text)
 {
