@@ -1,5 +1,6 @@
 // The windows of the departments concern in the main window.
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/departments/frmreparto.h"
 #include "ulvo95/departments/frmsettore.h"
 #include "ulvo95/reports/reportswindows.h"
 #include "ulvo95/shell/mdiformmain.h"
@@ -12,6 +13,7 @@ namespace {
 
 const MDIFormMain::ChildWindow kWindows[] = {
     {"frmSettore", [](MDIFormMain &) { return new frmSettore(shared().gDatabase, reports::programContext()); }},
+    {"frmReparto", [](MDIFormMain &) { return new frmReparto(shared().gDatabase, reports::programContext()); }},
 };
 
 } // namespace

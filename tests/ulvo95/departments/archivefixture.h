@@ -7,10 +7,13 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/reports/reportcontrol.h"
 
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace ulvo::test {
@@ -47,6 +50,23 @@ protected:
     {
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(pdfPath());
+    }
+
+    // The editor on the test's database, its messages to the notifier.
+    template <class Editor>
+    std::unique_ptr<Editor> openEditor()
+    {
+        auto w = std::make_unique<Editor>(db(), context());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setNotifier(&notifier);
+        return w;
+    }
+    // Replaces a box's text as a user types it.
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
     }
 
     reports::ReportContext context() { return {db().connection(), QStringLiteral(ULVO_REPORT_DIR), m_folder.app(), 0, &m_printer}; }

@@ -28,19 +28,7 @@ protected:
         EditorTest::SetUp();
         run(QStringLiteral("INSERT INTO Settore (CodSettore, DesSettore) VALUES (1, 'Banco'), (2, 'Gastronomia')"));
     }
-    std::unique_ptr<frmSettore> open()
-    {
-        auto w = std::make_unique<frmSettore>(db(), context());
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->setNotifier(&notifier);
-        return w;
-    }
-    static void type(QLineEdit *box, const QString &text)
-    {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
+    std::unique_ptr<frmSettore> open() { return openEditor<frmSettore>(); }
 };
 
 TEST_F(SettoreTest, NewCodiceIsTheLargestPlusOne)
