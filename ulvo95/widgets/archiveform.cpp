@@ -9,6 +9,7 @@
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/widgets/archivemodel.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QDate>
@@ -402,7 +403,7 @@ void ArchiveForm::cmbSend_Click()
 void ArchiveForm::cmdClose_Click()
 {
     reports::UlvoReport::ResetReport(m_report);
-    close();
+    ShellWindows::UnloadWindow(this);
 }
 
 void ArchiveForm::SSTab1_Click(int index)

@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -217,6 +220,25 @@ TEST_F(SettoreTest, PrintsTheStoredSectors)
     const QString pdf = reports::test::pdfText(pdfPath());
     EXPECT_TRUE(pdf.contains(text(1230).trimmed())) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Gastronomia"))) << pdf.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Chiudi ends the whole child window, frame included, not just its content.
+TEST_F(SettoreTest, ChiudiClosesTheChildWindow)
+{
+    QMdiArea area;
+    frmSettore *w = open().release();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> sub = area.addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    sub->show();
+    QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull());
 }
 
 } // namespace
