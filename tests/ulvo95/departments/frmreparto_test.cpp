@@ -60,6 +60,18 @@ protected:
         return value(QStringLiteral("SELECT %1 FROM Reparto WHERE CodReparto = %2").arg(QLatin1String(name)).arg(code));
     }
     QString driverFile(const QString &name) const { return QDir(m_driver.path()).filePath(name); }
+    // A network whose only group serves department 5.
+    void writeNetwork() const
+    {
+        QFile network(driverFile(QStringLiteral("Network.ctl")));
+        ASSERT_TRUE(network.open(QIODevice::WriteOnly));
+        network.write("\r\n#4 NRX314  5 2\r\n   1 HOST   1 0 SER COM1 0 9600 YES ON\r\n\r\n");
+    }
+    QByteArray defaultsFile() const
+    {
+        QFile defaults(driverFile(QStringLiteral("Default.ctl")));
+        return defaults.open(QIODevice::ReadOnly) ? defaults.readAll() : QByteArray("(none)");
+    }
 
     QTemporaryDir m_driver;
 };
@@ -272,17 +284,25 @@ TEST_F(RepartoTest, PrintsTheDepartmentsBySector)
 
 TEST_F(RepartoTest, ClosingRebuildsTheDefaultsFile)
 {
-    QFile network(driverFile(QStringLiteral("Network.ctl")));
-    ASSERT_TRUE(network.open(QIODevice::WriteOnly));
-    network.write("\r\n#4 NRX314  5 2\r\n   1 HOST   1 0 SER COM1 0 9600 YES ON\r\n\r\n");
-    network.close();
+    writeNetwork();
     auto w = open();
     w->show();
     w->close();
     EXPECT_TRUE(notifier.seen.empty());
-    QFile defaults(driverFile(QStringLiteral("Default.ctl")));
-    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
-    EXPECT_EQ(defaults.readAll(), QByteArray("#4\r\n1057 NUMERIC 4\r\n\r\n"));
+    EXPECT_EQ(defaultsFile(), QByteArray("#4\r\n1057 NUMERIC 4\r\n\r\n"));
+}
+
+// Trasmetti sends what is stored: an unsaved edit takes no part.
+TEST_F(RepartoTest, TrasmettiRebuildsTheDefaultsFromTheStoredRows)
+{
+    writeNetwork();
+    auto w = open();
+    showCode(*w, 5);
+    type(w->txtDefault[7], QStringLiteral("9"));
+    QTest::mouseClick(w->cmbSend, Qt::LeftButton);
+    EXPECT_TRUE(notifier.seen.empty());
+    EXPECT_EQ(defaultsFile(), QByteArray("#4\r\n1057 NUMERIC 4\r\n\r\n"));
+    EXPECT_TRUE(w->changed());
 }
 
 TEST_F(RepartoTest, ClosingWithoutANetworkFileShowsTheErrorOnceAndCloses)
