@@ -6,13 +6,19 @@
 // "Riepilogo", and the print of the editor's report.
 //
 // A concrete editor is an ArchiveSpec (captions, icon, size, messages, code
-// range, report, fields and their boxes), its store, and overrides of the
-// hooks below for its own rules only:
+// range, report and formulas, fields and their boxes, its sender), a store
+// that names its five saved queries, and overrides of the hooks below for its
+// own rules only:
 //
-//     const ArchiveSpec kIva = {"frmIva", 160, 30006, 6015, 4140, 7, 165, 163, 164, 1, 9, ...};
+//     const ArchiveQueries kIvaQueries = {"qryFrmIvaIn", "qryFrmIvaMax", ...};  // SQL registered by the concern
+//     class IvaStore : public ArchiveStore { ... ArchiveStore(db, "CodIva", kIvaQueries) ... };
+//     const ArchiveSpec kIva = {.windowName = "frmIva", .caption = 160, .icon = 30006, ...,
+//                               .fields = {{"CodIva", 161, BoxKind::Integer}, {"ValoreIva", 162, BoxKind::Number, 50, 2}},
+//                               .send = [] { ... }};
 //     class frmIva : public ArchiveForm {
-//         frmIva(IvaStore &s, const ReportContext &c) : ArchiveForm(kIva, s, c) { build(); }
-//         QString treeText(const ArchiveRecord &r) const override;
+//         frmIva(Database &db, const ReportContext &c) : ArchiveForm(kIva, m_store, c), m_store(db) { build(); }
+//         QString treeText(const ArchiveRecord &r) const override;   // its own rules only
+//         IvaStore m_store;
 //     };
 //
 // Button states: Browsing (Annulla, Applica off; Elimina on), New row,
