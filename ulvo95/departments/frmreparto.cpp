@@ -6,6 +6,7 @@
 #include "ulvo95/departments/departmentconfig.h"
 #include "ulvo95/departments/reparto.h"
 #include "ulvo95/widgets/archivemodel.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -186,11 +187,10 @@ std::optional<qint64> frmReparto::chosenSector() const
 
 void frmReparto::EnableField(QLineEdit *field, QLabel *label, bool enabled)
 {
-    field->setReadOnly(!enabled);
-    field->setText(enabled ? QStringLiteral("0") : QString());
-    field->setEnabled(enabled);
-    if (label)
-        label->setEnabled(enabled);
+    // The shared form empties, locks and colours; here an enabled field starts at 0.
+    ShellWindows::EnableField(field, label, enabled);
+    if (enabled)
+        field->setText(QStringLiteral("0"));
 }
 
 void frmReparto::applyCarcassRule(CarcassMode mode, bool receiptAndCounter)
