@@ -1,7 +1,7 @@
 // The department editor: its checks and the values it stores, the carcass
 // and default rules, department 0, the tree by sector, the print and the
 // defaults file rebuilt on every close.
-#include "archivefixture.h"
+#include "tests/ulvo95/widgets/archivefixture.h"
 #include "rq740ol/rq740environment.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "ulvo95/departments/frmreparto.h"

@@ -1,6 +1,6 @@
 // The sector editor, and through it the archive-form template: codes,
 // saving, deleting, button states, navigator, summary tree and print.
-#include "archivefixture.h"
+#include "tests/ulvo95/widgets/archivefixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "ulvo95/departments/frmsettore.h"
 

@@ -1,7 +1,7 @@
 // The archive-form template with a one-value editor of its own (a rate
 // table), as the store table editors declare themselves: numbers in the
 // Italian format, the empty table, the group node of the tree, a send.
-#include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/widgets/archivefixture.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/core/notifier.h"
@@ -66,8 +66,8 @@ public:
 class frmProvaRate : public ArchiveForm
 {
 public:
-    explicit frmProvaRate(Database &db)
-        : ArchiveForm(kRateSpec, m_store, {}, nullptr)
+    frmProvaRate(Database &db, const reports::ReportContext &report)
+        : ArchiveForm(kRateSpec, m_store, report, nullptr)
         , m_store(db)
     {
         build();
@@ -77,15 +77,7 @@ private:
     RateStore m_store;
 };
 
-class RecordingNotifier : public Notifier
-{
-public:
-    void message(Kind, const QString &text, const QString &) override { seen.append(text); }
-    Answer question(const QString &, const QString &, Answer) override { return Answer::Yes; }
-    QStringList seen;
-};
-
-class ArchiveFormTest : public test::SharedDbTest
+class ArchiveFormTest : public test::EditorTest
 {
 protected:
     static void SetUpTestSuite()
@@ -93,20 +85,14 @@ protected:
         if (!NamedQueries::global().contains(QStringLiteral("qryProvaRateIn")))
             NamedQueries::global().add(kRateQueries);
     }
-    std::unique_ptr<frmProvaRate> open()
+    std::unique_ptr<frmProvaRate> open() { return openEditor<frmProvaRate>(); }
+    QStringList seen() const
     {
-        auto w = std::make_unique<frmProvaRate>(db());
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->setNotifier(&notifier);
-        return w;
+        QStringList texts;
+        for (const auto &m : notifier.seen)
+            texts.append(m.text);
+        return texts;
     }
-    static void type(QLineEdit *box, const QString &text)
-    {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
-    RecordingNotifier notifier;
 };
 
 TEST_F(ArchiveFormTest, AnEmptyTableShowsZerosAndTakesTheFirstRowWithoutNuovo)
@@ -118,7 +104,7 @@ TEST_F(ArchiveFormTest, AnEmptyTableShowsZerosAndTakesTheFirstRowWithoutNuovo)
     EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("0,00"));
     EXPECT_EQ(w->NewCodice(), 1);
     QTest::mouseClick(w->cmdElimina, Qt::LeftButton);
-    EXPECT_EQ(notifier.seen, QStringList{LoadResString(65521)});
+    EXPECT_EQ(seen(), QStringList{LoadResString(65521)});
 
     type(w->txtFields[0], QStringLiteral("4"));
     type(w->txtFields[1], QStringLiteral("22,5"));
@@ -154,9 +140,9 @@ TEST_P(ArchiveFormValueTest, ValueIsParsedBeforeBinding)
     QSqlQuery q = db().execSql(QStringLiteral("SELECT COUNT(*) FROM Iva WHERE CodIva = 1"));
     q.next();
     EXPECT_EQ(q.value(0).toInt(), GetParam().stored ? 1 : 0);
-    EXPECT_EQ(notifier.seen.isEmpty(), GetParam().stored);
+    EXPECT_EQ(notifier.seen.empty(), GetParam().stored);
     if (!GetParam().stored) {
-        EXPECT_EQ(notifier.seen, QStringList{LoadResString(65521)});
+        EXPECT_EQ(seen(), QStringList{LoadResString(65521)});
         EXPECT_EQ(w->txtFields[1]->text(), QString::fromLatin1(GetParam().typed));
     }
 }
