@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                          ::testing::Values(ChildCase{"mnuStrumenti(6)", "frmOpzioni"},
                                            ChildCase{"mnuStrumenti(4)", "frmUsers"},
                                            ChildCase{"mnuReport(13)", "frmListaArchivi"},
-                                           ChildCase{"mnuModifica(1)", "frmCommand"}),
+                                           ChildCase{"mnuModifica(1)", "frmCommand"},
+                                           ChildCase{"mnuArchivio(16)", "frmSettore"},
+                                           ChildCase{"mnuArchivio(17)", "frmReparto"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)

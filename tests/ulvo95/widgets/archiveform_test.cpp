@@ -1,0 +1,194 @@
+// The archive-form template with a one-value editor of its own (a rate
+// table), as the store table editors declare themselves: numbers in the
+// Italian format, the empty table, the group node of the tree, a send.
+#include "tests/ulvo95/widgets/archivefixture.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/widgets/archiveform.h"
+#include "ulvo95/widgets/archivemodel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+using namespace ulvo;
+
+namespace {
+
+const NamedQuery kRateQueries[] = {
+    {"qryProvaRateIn", "SELECT CodIva, ValoreIva FROM Iva ORDER BY CodIva"},
+    {"qryProvaRateMax", "SELECT MAX(CodIva) FROM Iva"},
+    {"qryProvaRateAdd", "INSERT INTO Iva (CodIva, ValoreIva, fEdit, LastEdit) VALUES (:CodIva, :ValoreIva, :fEdit, :LastEdit)"},
+    {"qryProvaRateSet", "UPDATE Iva SET ValoreIva = :ValoreIva, fEdit = :fEdit, LastEdit = :LastEdit WHERE CodIva = :Key"},
+    {"qryProvaRateDel", "DELETE FROM Iva WHERE CodIva = :Key"},
+};
+const ArchiveQueries kRate = {"qryProvaRateIn", "qryProvaRateMax", "qryProvaRateAdd", "qryProvaRateSet",
+                              "qryProvaRateDel"};
+
+int sends = 0;
+
+const ArchiveSpec kRateSpec = {
+    .windowName = "frmProvaRate",
+    .caption = 65523,
+    .icon = 30006,
+    .width = 6015,
+    .height = 4140,
+    .helpId = 7,
+    .codeMessage = 65521,
+    .confirmMessage = 65523,
+    .refusalMessage = 65526,
+    .codeMin = 1,
+    .codeMax = 9,
+    .protectedCode = 0,
+    .reportFile = nullptr,
+    .formulas = {},
+    .fields = {{"CodIva", 65436, BoxKind::Integer}, {"ValoreIva", 65435, BoxKind::Number, 50, 2}},
+    .groupNode = true,
+    .send = [] { ++sends; },
+};
+
+class RateStore : public ArchiveStore
+{
+public:
+    explicit RateStore(Database &db)
+        : ArchiveStore(db, QStringLiteral("CodIva"), kRate)
+    {
+    }
+};
+
+class frmProvaRate : public ArchiveForm
+{
+public:
+    frmProvaRate(Database &db, const reports::ReportContext &report)
+        : ArchiveForm(kRateSpec, m_store, report, nullptr)
+        , m_store(db)
+    {
+        build();
+    }
+
+private:
+    RateStore m_store;
+};
+
+class ArchiveFormTest : public test::EditorTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!NamedQueries::global().contains(QStringLiteral("qryProvaRateIn")))
+            NamedQueries::global().add(kRateQueries);
+    }
+    std::unique_ptr<frmProvaRate> open() { return openEditor<frmProvaRate>(); }
+    QStringList seen() const
+    {
+        QStringList texts;
+        for (const auto &m : notifier.seen)
+            texts.append(m.text);
+        return texts;
+    }
+};
+
+TEST_F(ArchiveFormTest, AnEmptyTableShowsZerosAndTakesTheFirstRowWithoutNuovo)
+{
+    run(QStringLiteral("DELETE FROM Iva"));
+    auto w = open();
+    EXPECT_EQ(w->Data1->text(), LoadResString(65523) + QStringLiteral(":0/0"));
+    EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w->NewCodice(), 1);
+    QTest::mouseClick(w->cmdElimina, Qt::LeftButton);
+    EXPECT_EQ(seen(), QStringList{LoadResString(65521)});
+
+    type(w->txtFields[0], QStringLiteral("4"));
+    type(w->txtFields[1], QStringLiteral("22,5"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT CodIva, ValoreIva, typeof(ValoreIva) FROM Iva"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 22.5);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("real"));  // never the typed text
+    EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("22,50"));
+    EXPECT_EQ(w->Data1->text(), LoadResString(65523) + QStringLiteral(":1/1"));
+}
+
+struct ValueCase
+{
+    const char *typed;
+    bool stored;
+};
+
+class ArchiveFormValueTest : public ArchiveFormTest, public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+// A number that does not parse in the Italian format is refused rather than
+// stored as text.
+TEST_P(ArchiveFormValueTest, ValueIsParsedBeforeBinding)
+{
+    auto w = open();
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("1"));
+    type(w->txtFields[1], QString::fromLatin1(GetParam().typed));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT COUNT(*) FROM Iva WHERE CodIva = 1"));
+    q.next();
+    EXPECT_EQ(q.value(0).toInt(), GetParam().stored ? 1 : 0);
+    EXPECT_EQ(notifier.seen.empty(), GetParam().stored);
+    if (!GetParam().stored) {
+        EXPECT_EQ(seen(), QStringList{LoadResString(65521)});
+        EXPECT_EQ(w->txtFields[1]->text(), QString::fromLatin1(GetParam().typed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ArchiveFormValueTest,
+                         ::testing::Values(ValueCase{"4", true}, ValueCase{"4,5", true}, ValueCase{"4.5", false},
+                                           ValueCase{"quattro", false}, ValueCase{"", false}));
+
+TEST_F(ArchiveFormTest, TreeHangsRowsUnderTheGroupNodeAndTrasmettiSends)
+{
+    run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (1, 4), (2, 10)"));
+    auto w = open();
+    w->SSTab1->setCurrentIndex(1);
+    QTreeWidgetItem *group = w->TreeView1->topLevelItem(0)->child(0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(0), LoadResString(65523));
+    ASSERT_EQ(group->childCount(), 3);
+    EXPECT_EQ(group->child(2)->text(0), QStringLiteral("2 - 10,00"));
+    EXPECT_EQ(w->TreeView1->currentItem(), group->child(0));
+    w->TreeView1->setCurrentItem(group);
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(w->position(), 0);
+
+    sends = 0;
+    QTest::mouseClick(w->cmbSend, Qt::LeftButton);
+    EXPECT_EQ(sends, 1);
+}
+
+TEST_F(ArchiveFormTest, ModelReadsABatchAtATime)
+{
+    QString values;
+    for (int code = 1; code <= ArchiveModel::kBatch + 10; ++code)
+        values += QStringLiteral("%1(%2, 1)").arg(values.isEmpty() ? QString() : QStringLiteral(", ")).arg(code);
+    run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES ") + values);
+    RateStore store(db());
+    ArchiveModel model(store);
+    model.reload();
+    EXPECT_EQ(model.rowCount(), 0);
+    ASSERT_TRUE(model.canFetchMore());
+    model.fetchMore();
+    EXPECT_EQ(model.rowCount(), ArchiveModel::kBatch);
+    model.fetchAll();
+    EXPECT_EQ(model.rowCount(), ArchiveModel::kBatch + 11);  // the delivered row 0 too
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(model.rowOfKey(5), 5);
+    EXPECT_EQ(model.data(model.index(5, 1)).toDouble(), 1.0);
+}
+
+} // namespace

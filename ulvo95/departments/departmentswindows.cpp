@@ -1,0 +1,26 @@
+// The windows of the departments concern in the main window.
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/departments/frmreparto.h"
+#include "ulvo95/departments/frmsettore.h"
+#include "ulvo95/reports/programreports.h"
+#include "ulvo95/shell/mdiformmain.h"
+
+namespace ulvo::departments {
+
+void registerMainWindow(MDIFormMain &main);
+
+namespace {
+
+const MDIFormMain::ChildWindow kWindows[] = {
+    {"frmSettore", [](MDIFormMain &) { return new frmSettore(shared().gDatabase, reports::programContext()); }},
+    {"frmReparto", [](MDIFormMain &) { return new frmReparto(shared().gDatabase, reports::programContext()); }},
+};
+
+} // namespace
+
+void registerMainWindow(MDIFormMain &main)
+{
+    main.addWindows(kWindows);
+}
+
+} // namespace ulvo::departments

@@ -1,0 +1,69 @@
+#include "ulvo95/departments/frmsettore.h"
+
+#include <QLineEdit>
+#include <QLocale>
+
+namespace ulvo::departments {
+
+namespace {
+
+constexpr int kStrCodeLimits = 185;
+constexpr int kStrFormat = 65521;
+
+const ArchiveSpec kSettore = {
+    .windowName = "frmSettore",
+    .caption = 180,
+    .icon = 30008,
+    .width = 6090,
+    .height = 4065,
+    .helpId = 14,
+    .codeMessage = kStrCodeLimits,
+    .confirmMessage = 183,
+    .refusalMessage = 184,
+    .codeMin = 1,
+    .codeMax = 2147483647.0,
+    // Sector 1 is the first the shop creates and the window keeps it.
+    .protectedCode = 1,
+    .reportFile = "TabSettore.rpt",
+    .formulas = {{"00_Titolo", 1230}, {"01_Codice", 1231}, {"02_Descr", 1232}, {"03_Pagina", 1000}},
+    .fields = {{"CodSettore", 181, BoxKind::Integer}, {"DesSettore", 182}},
+    .groupNode = false,
+    .send = {},
+};
+
+} // namespace
+
+frmSettore::frmSettore(Database &db, const reports::ReportContext &report, QWidget *parent)
+    : ArchiveForm(kSettore, m_store, report, parent)
+    , m_store(db)
+{
+    build();
+}
+
+void frmSettore::showRecord(const ArchiveRecord *row)
+{
+    if (row) {
+        ArchiveForm::showRecord(row);
+        return;
+    }
+    for (QLineEdit *box : txtFields)
+        box->clear();
+}
+
+std::optional<ArchiveForm::Refusal> frmSettore::check() const
+{
+    bool ok = false;
+    const qint64 code = QLocale().toLongLong(txtFields[0]->text().trimmed(), &ok);
+    if (!ok)
+        return Refusal{kStrFormat, false};
+    if (code < 1)
+        return Refusal{kStrCodeLimits};
+    return std::nullopt;
+}
+
+QString frmSettore::treeText(const ArchiveRecord &row) const
+{
+    return row.value(QStringLiteral("DesSettore")).toString();
+}
+
+} // namespace ulvo::departments

@@ -1,0 +1,70 @@
+#include "ulvo95/departments/reparto.h"
+
+#include "ulvo95/core/ulvoconstant.h"
+
+#include <QLocale>
+
+namespace ulvo::departments {
+
+namespace {
+
+constexpr int kStrCodeLimits = 224;
+constexpr int kStrSectorZero = 225;
+constexpr int kStrBar = 65526;
+constexpr int kStrFormat = 65521;
+
+bool reachesScalesBadly(const QString &text)
+{
+    return text.contains(QLatin1Char('|')) || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+} // namespace
+
+const std::array<DepartmentDefault, 12> kDepartmentDefaults = {{
+    {"fFormEtich", "CodFormEtich", "Cod. Formato Etichetta", 2},
+    {"fCliche", "CodCliche", "Cod. Cliche Etichetta", 2},
+    {"fSecMes", "CodSecMes", "Cod. Secondo Messaggio", 2},
+    {"fMesPromo", "CodMesPromo", "Cod. Messaggio Promozionale", 2},
+    {"fTabIva1", "CodTabIva1", "Cod. Iva 1", 2},
+    {"fTabIva2", "CodTabIva2", "Cod. Iva 2", 2},
+    {"fTabBarCode", "CodTabBarCode", "Cod. Barcode", 2},
+    {"fTabTara", "CodTabTara", "Cod. Tara", 2},
+    {"fTipoData1", "CodTipoData1", "Cod. Data confezione", 2},
+    {"fDurata1", "CodDurata1", "Durata confezione", 3},
+    {"fTipoData2", "CodTipoData2", "Cod. Data scadenza", 2},
+    {"fDurata2", "CodDurata2", "Durata scadenza", 3},
+}};
+
+CarcassMode carcassModeOf(const QVariant &fCarcassa, const QVariant &fCarcassaOnLine)
+{
+    if (fCarcassaOnLine.toLongLong() != 0)
+        return CarcassMode::Preset;
+    if (fCarcassa.toLongLong() != 0)
+        return CarcassMode::NonPreset;
+    return CarcassMode::None;
+}
+
+qint32 IsNullCarDurata(const QVariant &value)
+{
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return 30;
+    return qint32(value.toLongLong());
+}
+
+std::optional<DepartmentRefusal> checkDepartment(const DepartmentInput &input)
+{
+    if (!UlvoConstant::IsInRange(input.code, 0, kMaxDepartment))
+        return DepartmentRefusal{kStrCodeLimits, true};
+    if (reachesScalesBadly(input.name))
+        return DepartmentRefusal{kStrBar, true};
+    for (const QString &code : input.defaultCodes)
+        if (reachesScalesBadly(code))
+            return DepartmentRefusal{kStrBar, true};
+    if (!input.sector)
+        return DepartmentRefusal{kStrFormat, false};
+    if (QLocale().toDouble(input.code.trimmed()) != 0 && *input.sector == 0)
+        return DepartmentRefusal{kStrSectorZero, true};
+    return std::nullopt;
+}
+
+} // namespace ulvo::departments

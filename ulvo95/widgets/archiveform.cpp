@@ -1,0 +1,513 @@
+#include "ulvo95/widgets/archiveform.h"
+
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/dberror.h"
+#include "ulvo95/core/guard.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/reports/ulvoreport.h"
+#include "ulvo95/widgets/archivemodel.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrTitle = 65523;
+constexpr int kStrFormat = 65521;
+constexpr int kKeyRole = Qt::UserRole;
+
+QString withColon(int text)
+{
+    return LoadResString(text) + QLatin1Char(':');
+}
+
+} // namespace
+
+ArchiveForm::ArchiveForm(const ArchiveSpec &spec, ArchiveStore &store, const reports::ReportContext &report,
+                         QWidget *parent)
+    : QWidget(parent)
+    , m_spec(spec)
+    , m_store(store)
+    , m_context(report)
+{
+    setObjectName(QString::fromLatin1(spec.windowName));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_report.setContext(report);
+    m_report.setPreviewParent(this);
+    m_model = new ArchiveModel(store, this);
+}
+
+ArchiveForm::~ArchiveForm() = default;
+
+void ArchiveForm::build()
+{
+    SSTab1 = new QTabWidget;
+    auto *page0 = new QWidget;
+    auto *grid = new QGridLayout(page0);
+    for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
+        auto *label = new QLabel;
+        auto *box = new QLineEdit;
+        box->setMaxLength(m_spec.fields[i].maxLength);
+        box->setObjectName(QStringLiteral("txtFields(%1)").arg(i));
+        grid->addWidget(label, int(i), 0);
+        grid->addWidget(box, int(i), 1);
+        lblLabels.push_back(label);
+        txtFields.push_back(box);
+        connect(box, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
+    }
+    if (!txtFields.empty()) {
+        QFont bold = txtFields[0]->font();
+        bold.setBold(true);
+        txtFields[0]->setFont(bold);
+    }
+    SSTab1->addTab(page0, QString());
+    buildExtra(grid);
+    grid->setRowStretch(grid->rowCount(), 1);
+
+    TreeView1 = new QTreeWidget;
+    TreeView1->setHeaderHidden(true);
+    auto *page1 = new QWidget;
+    auto *treeLayout = new QVBoxLayout(page1);
+    treeLayout->addWidget(TreeView1);
+    SSTab1->addTab(page1, QString());
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) { SSTab1_Click(index); });
+
+    frmCommand = new QWidget;
+    auto *buttons = new QVBoxLayout(frmCommand);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    Image1 = new QLabel;
+    Image1->setAlignment(Qt::AlignCenter);
+    buttons->addWidget(Image1);
+    const auto addButton = [&](QPushButton *&button, const char *name, void (ArchiveForm::*slot)()) {
+        button = new QPushButton;
+        button->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
+    };
+    addButton(cmdAdd, "cmdAdd", &ArchiveForm::cmdAdd_Click);
+    addButton(cmdElimina, "cmdElimina", &ArchiveForm::cmdElimina_Click);
+    addButton(cmdAnnulla, "cmdAnnulla", &ArchiveForm::cmdAnnulla_Click);
+    addButton(cmdUpdate, "cmdUpdate", &ArchiveForm::SaveRecord);
+    if (m_spec.send)
+        addButton(cmbSend, "cmbSend", &ArchiveForm::cmbSend_Click);
+    addButton(cmdClose, "cmdClose", &ArchiveForm::cmdClose_Click);
+    buttons->addStretch(1);
+    cmdAnnulla->setEnabled(false);
+    cmdUpdate->setEnabled(false);
+
+    auto *navigator = new QHBoxLayout;
+    const char *const names[4] = {"|<", "<", ">", ">|"};
+    Data1 = new QLabel;
+    Data1->setAlignment(Qt::AlignCenter);
+    Data1->setFrameShape(QFrame::StyledPanel);
+    for (int i = 0; i < 4; ++i) {
+        Data1Arrows[i] = new QToolButton;
+        Data1Arrows[i]->setText(QString::fromLatin1(names[i]));
+        Data1Arrows[i]->setObjectName(QStringLiteral("Data1(%1)").arg(i));
+    }
+    navigator->addWidget(Data1Arrows[0]);
+    navigator->addWidget(Data1Arrows[1]);
+    navigator->addWidget(Data1, 1);
+    navigator->addWidget(Data1Arrows[2]);
+    navigator->addWidget(Data1Arrows[3]);
+    connect(Data1Arrows[0], &QToolButton::clicked, this, [this] { if (count() > 0) moveTo(0); });
+    connect(Data1Arrows[1], &QToolButton::clicked, this, [this] { if (m_position > 0) moveTo(m_position - 1); });
+    connect(Data1Arrows[2], &QToolButton::clicked, this,
+            [this] { if (m_position + 1 < count()) moveTo(m_position + 1); });
+    connect(Data1Arrows[3], &QToolButton::clicked, this, [this] { if (count() > 0) moveTo(count() - 1); });
+
+    auto *main = new QGridLayout(this);
+    main->addWidget(SSTab1, 0, 0);
+    main->addWidget(frmCommand, 0, 1);
+    main->addLayout(navigator, 1, 0);
+
+    SetCaptions();
+    UlvoMain::CenterForm(this, m_spec.width, m_spec.height, 0.6);
+    run([this] { refresh(QVariant()); });
+}
+
+void ArchiveForm::buildExtra(QGridLayout *) {}
+
+int ArchiveForm::summaryTab() const
+{
+    return SSTab1->count() - 1;
+}
+
+int ArchiveForm::count() const
+{
+    return m_model->rowCount();
+}
+
+const ArchiveRecord *ArchiveForm::current() const
+{
+    return m_position >= 0 && m_position < count() ? &m_model->record(m_position) : nullptr;
+}
+
+void ArchiveForm::moveTo(int row)
+{
+    m_position = count() == 0 ? -1 : std::clamp(row, 0, count() - 1);
+    reposition();
+}
+
+void ArchiveForm::reposition()
+{
+    if (m_saving)
+        return;
+    LoadRecord();
+    SetButtons(false, false, false);
+    Data1->setText(QStringLiteral("%1:%2/%3").arg(LoadResString(m_spec.caption)).arg(m_position + 1).arg(count()));
+    afterReposition();
+}
+
+void ArchiveForm::refresh(const QVariant &keyToShow)
+{
+    m_model->reload();
+    m_model->fetchAll();
+    const int row = keyToShow.isValid() ? m_model->rowOfKey(keyToShow) : -1;
+    moveTo(row < 0 ? 0 : row);
+}
+
+void ArchiveForm::run(const std::function<void()> &work)
+{
+    if (m_notifier)
+        guarded(*m_notifier, work);
+    else
+        guardedSlot(this, work);
+}
+
+void ArchiveForm::message(int text, bool titled)
+{
+    MessageBoxNotifier boxes(this);
+    Notifier &n = m_notifier ? *m_notifier : static_cast<Notifier &>(boxes);
+    n.message(Notifier::Kind::Warning, LoadResString(text), titled ? LoadResString(kStrTitle) : QString());
+}
+
+bool ArchiveForm::ask(int text)
+{
+    MessageBoxNotifier boxes(this);
+    Notifier &n = m_notifier ? *m_notifier : static_cast<Notifier &>(boxes);
+    return n.question(LoadResString(text), LoadResString(kStrTitle), Notifier::Answer::No) == Notifier::Answer::Yes;
+}
+
+QString ArchiveForm::codeText() const
+{
+    return txtFields.empty() ? QString() : txtFields[0]->text();
+}
+
+qint64 ArchiveForm::NewCodice() const
+{
+    return m_store.nextCode();
+}
+
+void ArchiveForm::MarkChanged()
+{
+    if (!m_changed)
+        SetButtons(true, m_isNew, true);
+}
+
+void ArchiveForm::SetButtons(bool enabled, bool isNew, bool changed)
+{
+    cmdAnnulla->setEnabled(enabled);
+    cmdUpdate->setEnabled(enabled);
+    cmdElimina->setEnabled(!enabled);
+    m_isNew = isNew;
+    m_changed = changed;
+}
+
+void ArchiveForm::SetDefaults()
+{
+    txtFields[0]->setText(QString::number(NewCodice()));
+    showDefaults();
+}
+
+void ArchiveForm::showDefaults()
+{
+    for (std::size_t i = 1; i < m_spec.fields.size(); ++i)
+        txtFields[i]->setText(m_spec.fields[i].kind == BoxKind::Text ? QString()
+                                                                       : showValue(m_spec.fields[i], 0));
+}
+
+void ArchiveForm::LoadRecord()
+{
+    showRecord(current());
+}
+
+void ArchiveForm::showRecord(const ArchiveRecord *row)
+{
+    for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const ArchiveField &field = m_spec.fields[i];
+        if (row)
+            txtFields[i]->setText(showValue(field, row->value(QString::fromLatin1(field.name))));
+        else
+            txtFields[i]->setText(field.kind == BoxKind::Text ? QString() : showValue(field, 0));
+    }
+}
+
+QString ArchiveForm::showValue(const ArchiveField &field, const QVariant &value)
+{
+    if (value.isNull() && field.kind == BoxKind::Text)
+        return QString();
+    switch (field.kind) {
+    case BoxKind::Integer:
+        return QString::number(value.toLongLong());
+    case BoxKind::Number:
+        return QLocale().toString(value.toDouble(), 'f', field.decimals);
+    case BoxKind::Text:
+        break;
+    }
+    return value.toString();
+}
+
+QVariant ArchiveForm::parseBox(BoxKind kind, const QString &text)
+{
+    bool ok = true;
+    const QString trimmed = text.trimmed();
+    switch (kind) {
+    case BoxKind::Text:
+        return text;
+    case BoxKind::Integer: {
+        const qint64 n = QLocale().toLongLong(trimmed, &ok);
+        if (!ok)
+            throw std::invalid_argument("not a whole number");
+        return n;
+    }
+    case BoxKind::Number: {
+        const double d = QLocale().toDouble(trimmed, &ok);
+        if (!ok)
+            throw std::invalid_argument("not a number");
+        return d;
+    }
+    }
+    return text;
+}
+
+std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
+{
+    if (!UlvoConstant::IsInRange(codeText(), m_spec.codeMin, m_spec.codeMax))
+        return Refusal{m_spec.codeMessage};
+    return std::nullopt;
+}
+
+ArchiveRecord ArchiveForm::collect() const
+{
+    ArchiveRecord record;
+    for (std::size_t i = 0; i < m_spec.fields.size(); ++i)
+        record.insert(QString::fromLatin1(m_spec.fields[i].name), parseBox(m_spec.fields[i].kind, txtFields[i]->text()));
+    return record;
+}
+
+void ArchiveForm::SaveRecord()
+{
+    if (const auto refusal = check()) {
+        message(refusal->message, refusal->titled);
+        return;
+    }
+    m_saving = true;
+    QVariant key;
+    try {
+        ArchiveRecord record = collect();
+        record.insert(QStringLiteral("fEdit"), 1);
+        record.insert(QStringLiteral("LastEdit"), QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
+        if (count() == 0 || m_isNew) {
+            key = record.value(m_store.keyField());
+            m_store.insert(record);
+        } else {
+            // An existing row keeps its code whatever the code box shows.
+            key = current()->value(m_store.keyField());
+            m_store.update(key, record);
+        }
+    } catch (const std::invalid_argument &) {
+        m_saving = false;
+        message(kStrFormat, false);
+        return;
+    } catch (const DbError &) {
+        m_saving = false;
+        message(kStrFormat, false);
+        return;
+    }
+    m_saving = false;
+    refresh(key);
+}
+
+bool ArchiveForm::DeleteRecord()
+{
+    bool result = true;
+    if (const ArchiveRecord *row = current()) {
+        try {
+            m_store.remove(row->value(m_store.keyField()));
+        } catch (const DbError &e) {
+            if (!ArchiveStore::isIntegrityRefusal(e))
+                throw;
+            result = false;
+        }
+    } else {
+        result = false;
+    }
+    refresh(QVariant());
+    return result;
+}
+
+void ArchiveForm::cmdAdd_Click()
+{
+    m_isNew = true;
+    SetDefaults();
+    SetButtons(true, true, false);
+}
+
+void ArchiveForm::cmdAnnulla_Click()
+{
+    LoadRecord();
+    SetButtons(false, false, false);
+}
+
+void ArchiveForm::cmdElimina_Click()
+{
+    bool ok = false;
+    const qint64 code = codeText().trimmed().toLongLong(&ok);
+    // An empty table shows no row to delete: answered as the protected code.
+    if (!ok || code == m_spec.protectedCode || current() == nullptr) {
+        message(m_spec.codeMessage, true);
+        return;
+    }
+    if (!ask(m_spec.confirmMessage))
+        return;
+    if (!DeleteRecord())
+        message(m_spec.refusalMessage, false);
+}
+
+void ArchiveForm::cmbSend_Click()
+{
+    if (m_spec.send)
+        m_spec.send();
+}
+
+void ArchiveForm::cmdClose_Click()
+{
+    reports::UlvoReport::ResetReport(m_report);
+    ShellWindows::UnloadWindow(this);
+}
+
+void ArchiveForm::SSTab1_Click(int index)
+{
+    const int summary = summaryTab();
+    if (index == summary) {
+        frmCommand->hide();
+        run([this] { FillTree(); });
+    } else {
+        frmCommand->show();
+        if (m_lastTab == summary) {
+            int row = 0;
+            if (QTreeWidgetItem *item = TreeView1->currentItem())
+                row = item->data(0, kKeyRole).toString().mid(1).toInt();
+            if (count() > 0)
+                moveTo(row);
+        }
+    }
+    m_lastTab = index;
+}
+
+std::vector<int> ArchiveForm::treeIcons() const
+{
+    if (m_spec.groupNode)
+        return {30005, m_spec.icon};
+    return {m_spec.icon};
+}
+
+QTreeWidgetItem *ArchiveForm::addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image)
+{
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+    item->setText(0, text);
+    item->setData(0, kKeyRole, key);
+    const std::vector<int> icons = treeIcons();
+    const int number = image == 1 ? 30004 : icons.at(std::size_t(image - 2));
+    item->setIcon(0, ResIcon(number));
+    return item;
+}
+
+void ArchiveForm::FillTree()
+{
+    TreeView1->clear();
+    fillTreeNodes();
+    TreeView1->expandAll();
+}
+
+void ArchiveForm::fillTreeNodes()
+{
+    QTreeWidgetItem *root = addNode(nullptr, QStringLiteral("r"), shared().gDesNegozio, 1);
+    QTreeWidgetItem *parent = root;
+    int rowImage = 2;
+    if (m_spec.groupNode) {
+        parent = addNode(root, QStringLiteral("g"), LoadResString(m_spec.caption), 2);
+        rowImage = 3;
+    }
+    const QString key = m_store.keyField();
+    for (int i = 0; i < count(); ++i) {
+        const ArchiveRecord &row = m_model->record(i);
+        QTreeWidgetItem *node = addNode(parent, QLatin1Char('/') + QString::number(i), treeText(row), rowImage);
+        if (row.value(key).toString() == codeText())
+            TreeView1->setCurrentItem(node);
+    }
+}
+
+QString ArchiveForm::treeText(const ArchiveRecord &row) const
+{
+    QStringList parts;
+    for (const ArchiveField &field : m_spec.fields)
+        parts.append(showValue(field, row.value(QString::fromLatin1(field.name))));
+    return parts.join(QStringLiteral(" - "));
+}
+
+void ArchiveForm::SetCaptions()
+{
+    setWindowTitle(LoadResString(m_spec.caption));
+    setWindowIcon(ResIcon(m_spec.icon));
+    Image1->setPixmap(ResIcon(m_spec.icon).pixmap(32, 32));
+    for (std::size_t i = 0; i < m_spec.fields.size(); ++i)
+        lblLabels[i]->setText(withColon(m_spec.fields[i].labelString));
+    cmdAdd->setText(LoadResString(65434));
+    cmdElimina->setText(LoadResString(65433));
+    cmdAnnulla->setText(LoadResString(65427));
+    cmdUpdate->setText(LoadResString(65432));
+    if (cmbSend)
+        cmbSend->setText(LoadResString(65431));
+    cmdClose->setText(LoadResString(65429));
+    SSTab1->setTabText(0, LoadResString(65436));
+    SSTab1->setTabText(summaryTab(), LoadResString(65435));
+}
+
+void ArchiveForm::Stampa(int destination)
+{
+    if (!m_spec.reportFile)
+        return;
+    reports::UlvoReport::ResetReport(m_report);
+    m_report.ReportFileName(reports::UlvoReport::ReportPath(m_context.reportFolder,
+                                                            QString::fromLatin1(m_spec.reportFile),
+                                                            m_context.currency));
+    m_report.DataFiles(0, m_context.dataFile);
+    for (std::size_t i = 0; i < m_spec.formulas.size(); ++i)
+        m_report.Formulas(int(i), QStringLiteral("%1= '%2'").arg(QString::fromLatin1(m_spec.formulas[i].name),
+                                                                 LoadResString(m_spec.formulas[i].text)));
+    m_report.Destination(destination);
+    m_report.Action(1);
+}
+
+} // namespace ulvo
