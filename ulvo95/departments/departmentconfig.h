@@ -7,10 +7,10 @@ class Database;
 
 namespace ulvo::departments {
 
-// Rewrites the driver's "Default.ctl" from the view serRepartiPerDefault: for
-// every department the code of each default whose flag is set, nothing for a
-// clear one. Throws rq740ol::Error (no "Network.ctl" yet, a file that cannot
-// be written) and DbError; the previous file then stays as it was.
+// Rewrites the driver's "Default.ctl" from the departments in use (the
+// transmission's rebuild, on the process's database). Throws rq740ol::Error
+// (no "Network.ctl" yet, a file that cannot be written), ulvo::Error and
+// DbError; the previous file then stays as it was.
 void rebuildDepartmentDefaults(Database &db);
 
 // The department editor's Trasmetti: the configuration of every department

@@ -86,7 +86,6 @@ const NamedQuery kViews[] = {
     {"serRepartiUsatiNomeCod",
      "SELECT r.DesReparto AS DesReparto, u.CodReparto AS CodReparto "
      "FROM serRepartiUsati AS u JOIN Reparto AS r ON r.CodReparto = u.CodReparto"},
-    {"serRepartiPerDefault", "SELECT CodReparto, " ULVO_REPARTO_DEFAULTS " FROM Reparto"},
     {"serRepartiUsatiParameters",
      "SELECT u.CodReparto AS CodReparto, r.fCarcassaOnLine AS fCarcassaOnLine, "
      "r.fCarcassaReceipt AS fCarcassaReceipt, r.fCarcassaCounter AS fCarcassaCounter, "

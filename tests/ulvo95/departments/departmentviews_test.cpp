@@ -73,14 +73,16 @@ TEST_F(DepartmentViewsTest, CarcassViewsSelectByMode)
                            QStringLiteral("5:0,")}));
 }
 
-TEST_F(DepartmentViewsTest, DefaultsCoverEveryDepartment)
+// A department no network serves sends no defaults, whether or not it has a row.
+TEST_F(DepartmentViewsTest, DefaultsListOnlyTheServedDepartments)
 {
-    QSqlQuery q = db().execSql(QStringLiteral("SELECT * FROM serRepartiPerDefault"));
+    QSqlQuery q = db().prepare(QStringLiteral("serRepartiPerDefault"));
+    Database::exec(q, QStringLiteral("serRepartiPerDefault"));
     EXPECT_EQ(q.record().count(), 25);
-    int n = 0;
+    QStringList codes;
     while (q.next())
-        ++n;
-    EXPECT_EQ(n, 6);  // department 0 and the five above
+        codes.append(q.value(QStringLiteral("CodReparto")).toString());
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}));
 }
 
 TEST_F(DepartmentViewsTest, FamilyDescriptionOfADepartment)

@@ -37,7 +37,11 @@ protected:
                            "(3, 'Pane', 2, 0, 0, 0, 0, 0, NULL, 0, NULL), "
                            "(5, 'Macelleria', 1, 0, 1, 0, 1, 1, NULL, 1, '4'), "
                            "(7, 'Salumeria', 1, 0, 0, 0, 0, 0, NULL, 0, NULL)"));
+        // Department 5 is served by a KL network: its defaults go to the scales.
+        run(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'KL', 0, 1)"));
+        run(QStringLiteral("INSERT INTO [Rete-Reparto] (CodReparto, IdHostrete, IdReparto_Scale) VALUES (5, 1, 1)"));
         rq740ol::Rq740Environment().SetEnvironment(m_driver.path(), m_driver.path());
+        QDir(m_driver.path()).mkpath(QStringLiteral("Com-File"));
     }
     void TearDown() override
     {
@@ -302,6 +306,8 @@ TEST_F(RepartoTest, TrasmettiRebuildsTheDefaultsFromTheStoredRows)
     QTest::mouseClick(w->cmbSend, Qt::LeftButton);
     EXPECT_TRUE(notifier.seen.empty());
     EXPECT_EQ(defaultsFile(), QByteArray("#4\r\n1057 NUMERIC 4\r\n\r\n"));
+    // The configuration went to the driver as one run with its log row.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ErrorLog WHERE Command LIKE 'AGGIORNA CONFIGURAZIONE REPARTI%'")).toInt(), 1);
     EXPECT_TRUE(w->changed());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // An editor without windows for the product rules, the messages they show,
 // and fresh databases with one department of each family.
-#include "tests/ulvo95/shell/dbfixture.h"
+#include "tests/ulvo95/core/dbfixture.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/products/plueditor.h"
 #include "ulvo95/products/plurules.h"
