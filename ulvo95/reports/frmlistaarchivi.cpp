@@ -1,4 +1,5 @@
 #include "ulvo95/reports/frmlistaarchivi.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
@@ -119,7 +120,7 @@ void frmListaArchivi::cmdAdd_Click()
 void frmListaArchivi::cmdClose_Click()
 {
     UlvoReport::ResetReport(m_report);
-    close();
+    ShellWindows::UnloadWindow(this);
 }
 
 } // namespace ulvo::reports
