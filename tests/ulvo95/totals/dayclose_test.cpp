@@ -66,6 +66,7 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
 
     ASSERT_EQ(Rq740T422_Rx::CloseDay(), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (20, 21)")), t422);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu WHERE CodReparto = 8")), t422);
     EXPECT_EQ(OpenValue("T422"), 0.0);
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1) << "the T422 closing has no grand total";
 
