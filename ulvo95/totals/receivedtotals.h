@@ -11,6 +11,12 @@ namespace ulvo::ReceivedTotals {
 
 constexpr int kStrUnreadLines = 4503;
 
+// The readers the KL and VELDRA families share, each with its family's
+// enquiry (veldra) and the key written into it.
+bool Grand(const QString &stamp, int key, bool veldra);
+bool Operators(const QString &stamp, int key, bool veldra);
+bool Groups(const QString &stamp, int key, bool veldra);
+
 // The job name of a string, trailing blanks kept as the log stores them.
 inline QString Job(int id)
 {

@@ -13,7 +13,7 @@
 #include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 
-namespace ulvo::Rq740Kl_Rx {
+namespace ulvo {
 
 namespace {
 
@@ -90,6 +90,8 @@ bool ReceivePromotions(const QString &stamp)
 
 } // namespace
 
+namespace Rq740Kl_Rx {
+
 bool ReceivePluTotals(int family, const QString &stamp, bool *promotionsRead)
 {
     rq740ol::Rq740TotalPlu_12 reader;
@@ -110,10 +112,15 @@ bool ReceivePluTotals(int family, const QString &stamp, bool *promotionsRead)
     return ok;
 }
 
-bool ReceiveOperatorTotals(const QString &stamp, int key)
+} // namespace Rq740Kl_Rx
+
+bool ReceivedTotals::Operators(const QString &stamp, int key, bool veldra)
 {
     rq740ol::Rq740TotalOper_84 reader;
-    reader.NewEnquiry();
+    if (veldra)
+        reader.NewEnquiryVELDRA();
+    else
+        reader.NewEnquiry();
     for (int code : TotalsStore::operators())
         reader.AddOperator(code, key);
     Start(Job(kStrOperators), [&] { reader.ReceiveTotal(); });
@@ -127,10 +134,18 @@ bool ReceiveOperatorTotals(const QString &stamp, int key)
                  });
 }
 
-bool ReceiveGroupTotals(const QString &stamp, int key)
+bool Rq740Kl_Rx::ReceiveOperatorTotals(const QString &stamp, int key)
+{
+    return ReceivedTotals::Operators(stamp, key, false);
+}
+
+bool ReceivedTotals::Groups(const QString &stamp, int key, bool veldra)
 {
     rq740ol::Rq740TotalGroup_80 reader;
-    reader.NewEnquiry();
+    if (veldra)
+        reader.NewEnquiryVELDRA();
+    else
+        reader.NewEnquiry();
     for (int code : TotalsStore::merchandiseGroups())
         reader.AddLocalGroup(code, key);
     Start(Job(kStrGroups), [&] { reader.ReceiveTotal(); });
@@ -142,10 +157,20 @@ bool ReceiveGroupTotals(const QString &stamp, int key)
                  });
 }
 
-bool ReceiveGrandTotal(const QString &stamp, int /*key: the enquiry always asks with 1*/)
+bool Rq740Kl_Rx::ReceiveGroupTotals(const QString &stamp, int key)
+{
+    return ReceivedTotals::Groups(stamp, key, false);
+}
+
+bool ReceivedTotals::Grand(const QString &stamp, int key, bool veldra)
 {
     rq740ol::Rq740TotalGrand_88 reader;
-    Start(Job(kStrGrand), [&] { reader.ReceiveTotal(1); });
+    Start(Job(kStrGrand), [&] {
+        if (veldra)
+            reader.ReceiveTotalVELDRA(key);
+        else
+            reader.ReceiveTotal(key);
+    });
     return Store(reader, Job(kStrGrand), stamp, QStringLiteral("qryTotal_Grand_Sub_delete"),
                  QStringLiteral("Total_Grand_Sub"), 34, [](const rq740ol::Rq740TotalGrand_88 &r) {
                      return V{r.SalesValue(),     r.ReceiptCount(),  r.ReceiptDiscountValue(), r.VoidValue(),
@@ -159,6 +184,14 @@ bool ReceiveGrandTotal(const QString &stamp, int /*key: the enquiry always asks 
                               r.SalesValue9()};
                  });
 }
+
+// The KL enquiry always asks with key 1.
+bool Rq740Kl_Rx::ReceiveGrandTotal(const QString &stamp, int /*key*/)
+{
+    return ReceivedTotals::Grand(stamp, 1, false);
+}
+
+namespace Rq740Kl_Rx {
 
 bool ReceiveDeptTotals(int family, const QString &stamp, int key)
 {
@@ -280,4 +313,6 @@ int CloseDay()
     return DayClose::Run(plan);
 }
 
-} // namespace ulvo::Rq740Kl_Rx
+} // namespace Rq740Kl_Rx
+
+} // namespace ulvo

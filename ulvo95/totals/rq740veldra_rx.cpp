@@ -1,9 +1,6 @@
 #include "ulvo95/totals/rq740veldra_rx.h"
 
-#include "rq740ol/rq740totalgrand_88.h"
-#include "rq740ol/rq740totalgroup_80.h"
 #include "rq740ol/rq740totalhand_96.h"
-#include "rq740ol/rq740totaloper_84.h"
 #include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 
@@ -16,9 +13,6 @@ using ReceivedTotals::Start;
 using ReceivedTotals::Store;
 using V = QVariantList;
 
-constexpr int kStrOperators = 15;
-constexpr int kStrGroups = 16;
-constexpr int kStrGrand = 17;
 constexpr int kStrVeldraClosing = 81;
 constexpr int kStrHand = 89;
 constexpr int kVeldraFamily = 2;
@@ -27,52 +21,17 @@ constexpr int kVeldraFamily = 2;
 
 bool ReceiveGrandTotal(const QString &stamp, int key)
 {
-    rq740ol::Rq740TotalGrand_88 reader;
-    Start(Job(kStrGrand), [&] { reader.ReceiveTotalVELDRA(key); });
-    return Store(reader, Job(kStrGrand), stamp, QStringLiteral("qryTotal_Grand_Sub_delete"),
-                 QStringLiteral("Total_Grand_Sub"), 34, [](const rq740ol::Rq740TotalGrand_88 &r) {
-                     V row{r.SalesValue(),        r.ReceiptCount(),     r.ReceiptDiscountValue(), r.VoidValue(),
-                           r.VoidCount(),         r.NoSaleCount(),      r.CounterValue(),         r.PrePackValue(),
-                           r.ManualPluDiscount(), r.TransactionCount(), r.ReturnValue(),          r.ReturnCount(),
-                           r.TaxValue()};
-                     row += V{r.Tax0(), r.Tax1(), r.Tax2(), r.Tax3(), r.Tax4(),
-                              r.Tax5(), r.Tax6(), r.Tax7(), r.Tax8(), r.Tax9()};
-                     row += V{r.SalesValue0(), r.SalesValue1(), r.SalesValue2(), r.SalesValue3(), r.SalesValue4(),
-                              r.SalesValue5(), r.SalesValue6(), r.SalesValue7(), r.SalesValue8(), r.SalesValue9()};
-                     return row;
-                 });
+    return ReceivedTotals::Grand(stamp, key, true);
 }
 
 bool ReceiveOperatorTotals(const QString &stamp, int key)
 {
-    rq740ol::Rq740TotalOper_84 reader;
-    reader.NewEnquiryVELDRA();
-    for (int code : TotalsStore::operators())
-        reader.AddOperator(code, key);
-    Start(Job(kStrOperators), [&] { reader.ReceiveTotal(); });
-    return Store(reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
-                 QStringLiteral("Total_Operatore_Sub"), 18, [](const rq740ol::Rq740TotalOper_84 &r) {
-                     return V{r.CodOperatore(),  r.SalesValue(),        r.ReceiptCount(),     r.ManualReceiptDiscount(),
-                              r.VoidValue(),     r.VoidCount(),         r.NoSaleCount(),      r.CounterValue(),
-                              r.PrePackValue(),  r.PrePackWeight(),     r.PrePackItems(),     r.ManualPluDiscount(),
-                              r.TransactionCount(), r.ReturnValue(),    r.ReturnCount(),      r.OverrideValue(),
-                              r.OverrideCount()};
-                 });
+    return ReceivedTotals::Operators(stamp, key, true);
 }
 
 bool ReceiveGroupTotals(const QString &stamp, int key)
 {
-    rq740ol::Rq740TotalGroup_80 reader;
-    reader.NewEnquiryVELDRA();
-    for (int code : TotalsStore::merchandiseGroups())
-        reader.AddLocalGroup(code, key);
-    Start(Job(kStrGroups), [&] { reader.ReceiveTotal(); });
-    return Store(reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
-                 QStringLiteral("Total_GruppoMerc_Sub"), 12, [](const rq740ol::Rq740TotalGroup_80 &r) {
-                     return V{r.CodGruppoMerc(), r.PrePackItems(), r.PrePackWeight(), r.PrePackValue(),
-                              r.CounterItems(),  r.CounterWeight(), r.CounterValue(), r.SalesValue(),
-                              r.SalesItem(),     r.ReturnValue(),  r.ReturnCount()};
-                 });
+    return ReceivedTotals::Groups(stamp, key, true);
 }
 
 bool ReceiveHandTotals(int family, const QString &stamp, int key)
