@@ -5,11 +5,13 @@
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/totalsstore.h"
 
+#include <QCoreApplication>
 #include <QVariantList>
 
 namespace ulvo::ReceivedTotals {
 
 constexpr int kStrUnreadLines = 4503;
+constexpr int kRowsBetweenEvents = 2000;
 
 // The readers the KL and VELDRA families share, each with its family's
 // enquiry (veldra) and the key written into it.
@@ -45,6 +47,9 @@ bool Store(Reader &reader, const QString &job, const QString &stamp, const QStri
         QVariantList row{idData};
         row += rowOf(reader);
         rows.insert(row);
+        // Thousands of records take a while: the wait window keeps painting.
+        if (rows.inserted() % kRowsBetweenEvents == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     reader.CloseTotal();
     if (reader.BadLineCount() > 0) {

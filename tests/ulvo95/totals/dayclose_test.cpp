@@ -234,4 +234,39 @@ TEST_F(DayCloseTest, CloseAllFamiliesShowsEachTitleAndAddsTheFailures)
     EXPECT_EQ(OpenValue("VELDRA"), 0.0);
 }
 
+// ---- Network test and clearing without a closing ----------------------------
+
+struct NetworkCase
+{
+    const char *fault;
+    bool failed;
+};
+
+class NetworkCheckTest : public ClosingFixture, public ::testing::WithParamInterface<NetworkCase>
+{
+};
+
+TEST_P(NetworkCheckTest, ReportsAMachineThatDoesNotAnswerAndLogsOneRow)
+{
+    if (*GetParam().fault)
+        folder.write(QStringLiteral("simulator.fault"), GetParam().fault);
+    EXPECT_EQ(Rq740Kl_Rx::CheckNetwork(QStringLiteral("05/03/2026 20:15:00")), GetParam().failed);
+    const std::vector<LogRow> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].command, QStringLiteral("STATO DELLA RETE"));
+    EXPECT_EQ(log[0].error, GetParam().failed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, NetworkCheckTest,
+                         ::testing::Values(NetworkCase{"", false}, NetworkCase{"absent 20", true},
+                                           NetworkCase{"fail", true}));
+
+TEST_F(DayCloseTest, ClearingAFamilyWithoutClosingRunsNothingForZt)
+{
+    const qsizetype runs = folder.companions().size();
+    EXPECT_TRUE(Rq740T422_Rx::ClearTotals(3, std::nullopt));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(folder.companions().size(), runs);
+}
+
 } // namespace
