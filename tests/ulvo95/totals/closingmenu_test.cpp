@@ -15,6 +15,10 @@
 #include "rq740ol/rq740environment.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -93,5 +97,51 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"FailureOnlyLogged", false, true, false, {}},
                       MenuCase{"OwedClearingOfferedThenRefused", false, true, true, {kOwed, kRefused}}),
     [](const ::testing::TestParamInfo<MenuCase> &p) { return std::string(p.param.name); });
+
+TEST(ClosingMenuWaitTest, TheWaitWindowNamesTheFamilyAndTheStepUnderWay)
+{
+    ulvotest::TestInstallation inst;
+    inst.openShared();
+    shared().gUserLogin = QStringLiteral("Amministratore");
+    QDir driver(inst.driverDir());
+    driver.mkdir(QStringLiteral("Com-File"));
+    driver.mkdir(QStringLiteral("Rec-File"));
+    // A driver that answers late, as scales do, and refuses.
+    QFile relay(driver.filePath(QStringLiteral("Vx_Relay")));
+    ASSERT_TRUE(relay.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    relay.write("#!/bin/sh\nsleep 0.3\nprintf 'ERR,1\\r\\nBilance spente\\r\\n' > Status.Log\n");
+    relay.close();
+    relay.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    rq740ol::Rq740Environment().SetEnvironment(inst.driverDir(), inst.installDir());
+    inst.execShared(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) "
+                                   "VALUES (1, 'KL', 0, 1)"));
+    inst.execShared(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
+                                   "VALUES (0, 1, 0)"));
+    MDIFormMain main;
+    MessageBoxNotifier boxes(&main);
+    Notifier::install(&boxes);
+    RegisterMainWindowParts(main);
+    main.Form_Load();
+    main.show();
+
+    QStringList titles;
+    bool mainDisabled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (frmWait *wait = FormWait::current(); wait && wait->isVisible()) {
+            if (titles.isEmpty() || titles.last() != wait->txtTitolo->text())
+                titles.append(wait->txtTitolo->text());
+            mainDisabled = mainDisabled || !main.isEnabled();
+        }
+    });
+    watch.start(10);
+    main.menuItem(QStringLiteral("mnuComunicazione(6)"))->trigger();
+    Notifier::install(nullptr);
+
+    EXPECT_TRUE(titles.contains(QStringLiteral("Chiusura giornaliera bilance KL - RICEZIONE GRAN TOTALE")))
+        << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(main.isEnabled());
+}
 
 } // namespace
