@@ -3,12 +3,10 @@
 // the stand-in driver's folder, products sent to every scale, and helpers to
 // book sales and to see what the scales and the totals tables hold.
 #include "tests/rq740ol/driverfolder.h"
+#include "tests/rq740ol/simulatedstore.h"
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
 
-#include "rq740ol/plu_101.h"
-#include "rq740ol/rq740network.h"
-#include "rq740ol/rq740plu_1.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/totals/dayclose.h"
 
@@ -25,8 +23,8 @@ protected:
         SharedDbTest::SetUp();
         Notifier::install(&notifier);
         WriteStore();
-        WriteNetwork();
-        SendProducts();
+        rq740ol::test::WriteNetwork();
+        rq740ol::test::SendProducts();
     }
     void TearDown() override
     {
@@ -52,70 +50,6 @@ protected:
         run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu) VALUES (8, 31, 0, 0), "
                            "(8, 32, 0, 0)"));
         run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (4, 10)"));
-    }
-
-    static void WriteNetwork()
-    {
-        rq740ol::Rq740NetWork network;
-        network.OpenNetworkKl(1, 1, QStringLiteral("TCP"), QString(), QString(), QString(),
-                              QStringLiteral("10.0.0.1"), QStringLiteral("3001"), QStringLiteral("NRX314"), 900, true,
-                              true);
-        network.AddMachineKl(1, 0, 5, 1);
-        network.AddMachineKl(2, 1, 5, 1);
-        network.AddMachineKl(3, 2, 6, 2);
-        network.CloseNetworkKl();
-        network.OpenNetworkT422(4, 20, QStringLiteral("TCP"), QString(), QString(), QString(),
-                                QStringLiteral("10.0.0.4"), QStringLiteral("3001"), QStringLiteral("NRT422"), 900, 8,
-                                true, true);
-        network.AddMachineT422(20, 0);
-        network.AddMachineT422(21, 1);
-        network.CloseNetworkT422();
-        network.OpenNetworkVELDRA(5, 30, QStringLiteral("TCP"), QString(), QString(), QString(),
-                                  QStringLiteral("10.0.0.5"), QStringLiteral("3001"), QStringLiteral("VEL"), 898, 9, 0,
-                                  true, true);
-        network.AddMachineVELDRA2(30, 0, 9, 1);
-        network.CloseNetworkVELDRA();
-        network.Commit();
-    }
-
-    static void SendProducts()
-    {
-        struct Product
-        {
-            int department, plu, unit, price;
-            bool carcass;
-        };
-        for (const Product &p : {Product{5, 1, 0, 1500, false}, Product{5, 2, 1, 250, true},
-                                 Product{0, 100, 0, 990, false}, Product{6, 7, 1, 120, false},
-                                 Product{9, 51, 0, 700, false}, Product{9, 52, 1, 300, false}}) {
-            rq740ol::Rq740Plu_1 plu;
-            plu.OpenPlu(p.department, 1, 1);
-            plu.NewPlu();
-            plu.CodPlu(p.plu);
-            plu.CodTax1(4);
-            plu.CodLocalGroup(3);
-            plu.UnitOfMeasure(p.unit);
-            plu.Price(p.price);
-            plu.CarcassPLU(p.carcass);
-            plu.PluText(QStringLiteral("Prodotto %1").arg(p.plu));
-            plu.UpdatePlu();
-            plu.SendPlu(1);
-            ASSERT_FALSE(plu.IsError()) << plu.MessageLog().toStdString();
-        }
-        rq740ol::Plu_101 t422;
-        t422.OpenPlu(8, 2, 1);
-        t422.NewPlu();
-        t422.CodPlu(31);
-        t422.Price(800);
-        t422.UpdatePlu();
-        t422.NewPlu();
-        t422.CodPlu(32);
-        t422.Price(450);
-        t422.UnitOfMeasure(1);
-        t422.CarcassPLU(true);
-        t422.UpdatePlu();
-        t422.SendPlu(1);
-        ASSERT_FALSE(t422.IsError()) << t422.MessageLog().toStdString();
     }
 
     void BookSales(int count) const
