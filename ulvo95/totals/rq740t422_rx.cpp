@@ -59,9 +59,10 @@ bool ClearT422(std::optional<int> department)
             continue;
         bool ok = false;
         Start(LoadResString(kStrMachineCleared).arg(m.idScale), [&] { ok = machine.TotalClear(kT422Family, m.idScale); });
+        // A machine that refuses is logged too: its totals stay on it.
+        DayClose::WriteLog(!ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
         if (!ok)
             return false;
-        DayClose::WriteLog(machine.IsError(), machine.DateLog(), Job(kStrClear), machine.MessageLog());
     }
     return true;
 }

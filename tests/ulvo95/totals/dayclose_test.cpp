@@ -207,6 +207,20 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
 INSTANTIATE_TEST_SUITE_P(EveryClearing, ClearFaultTest,
                          ::testing::Values("AZZERA TOTALI", "CANCELLAZIONE TOTALI CARCASSA"));
 
+TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
+{
+    BookSales(3);
+    FaultAt(QStringLiteral("AZZERAMENTO MACCHINA 21"), QStringLiteral("fail"));
+
+    EXPECT_EQ(Rq740T422_Rx::CloseDay(), 0);
+
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{1});
+    int refused = 0;
+    for (const LogRow &row : Log())
+        refused += row.error == 1 && row.command == QStringLiteral("AZZERA TOTALI ");
+    EXPECT_EQ(refused, 1);
+}
+
 TEST_F(DayCloseTest, ARetryThatFailsAgainKeepsTheClearingOwed)
 {
     BookSales(3);
