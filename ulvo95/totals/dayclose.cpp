@@ -99,7 +99,6 @@ QString Stamp()
 
 void AppendGrand(const QString &stamp)
 {
-    TotalsStore::run(QStringLiteral("qryTotal_Grand_Sub_group_0"));
     TotalsStore::append(QStringLiteral("qryTotal_Grand_Sub_group"),
                         TotalsStore::rowCount(QStringLiteral("Total_Grand_Sub")));
     Rq740Kl_Rx::StoreVatRates(stamp);

@@ -65,9 +65,8 @@ const NamedQuery kQueries[] = {
      "INSERT INTO Total_Plu_Promo_Sub_Group (IdData, CodDepartment, CodPlu, PromoVL, PromoReductionVL, PromoWI, "
      "PromoIT) SELECT IdData, CodDepartment, CodPlu, SUM(PromoVL), SUM(PromoReductionVL), SUM(PromoWI), "
      "SUM(PromoIT) FROM Total_Plu_Promo_Sub GROUP BY IdData, CodDepartment, CodPlu"},
-    // A closing's stamp is new; removing rows of it first keeps a repeated
-    // append of the same reading from counting the day twice.
-    {"qryTotal_Grand_Sub_group_0", "DELETE FROM Total_Grand WHERE IdData IN (SELECT IdData FROM Total_Grand_Sub)"},
+    // One append stores each received grand row once; a second append of
+    // the same rows would count the day twice.
     {"qryTotal_Grand_Sub_group",
      "INSERT INTO Total_Grand (" ULVO_GRAND_COLUMNS ") SELECT " ULVO_GRAND_COLUMNS " FROM Total_Grand_Sub"},
     {"qryTotal_Plu_Sub_group", "INSERT INTO Total_Plu SELECT * FROM Total_Plu_Sub"},
