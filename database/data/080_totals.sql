@@ -180,3 +180,11 @@ CREATE TABLE Total_Hand (
     NNoWghdTransCN     INTEGER DEFAULT 0,
     NNoWghdReturnCN    INTEGER DEFAULT 0
 );
+
+-- A closing whose totals were committed but whose scales were not cleared:
+-- the next closing of the family waits until the clearing is done, so no
+-- day is stored twice. IdData is the closing's stamp as the log shows it.
+CREATE TABLE Total_ClearPending (
+    CodGroupScale  INTEGER NOT NULL PRIMARY KEY,  -- ScaleFamily
+    IdData         TEXT
+);

@@ -1,0 +1,156 @@
+// The KL day closing of 100 scales with 2,000 product totals each (200,000
+// product records read, stored in the received table and appended to the
+// permanent one, every other reading empty) against a raw insert of the
+// same rows into the permanent table in one transaction; prints how many
+// times slower the closing is. Goal: at most 2 times.
+//
+// The stand-in driver hands over a product total file prepared before the
+// run, as the scales' answer, so the figure is the program's own work.
+#include "ratioreporter.h"
+
+#include "database/dbcreate.h"
+#include "rq740ol/rq740environment.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/totals/rq740kl_rx.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int kScales = 100;
+constexpr int kProducts = 2000;
+constexpr int kRecords = kScales * kProducts;
+
+struct Record
+{
+    int department, plu;
+    std::array<double, 4> values;
+    int count;
+};
+
+class Installation
+{
+public:
+    Installation()
+    {
+        QDir dir(m_dir.path());
+        dir.mkdir(QStringLiteral("Com-File"));
+        dir.mkdir(QStringLiteral("Rec-File"));
+        QByteArray totals;
+        for (int scale = 0; scale < kScales; ++scale) {
+            for (int p = 0; p < kProducts; ++p) {
+                const Record r{5 + p % 20, 1 + p, {1000.0 + p, 250.0 + scale, 20.0 + p % 7, 3.0 + scale % 5},
+                               1 + p % 40};
+                records.push_back(r);
+                totals += QStringLiteral("|12|,|%1|,|%2|,|%3|,|%4|,|0|,|0|,|%5|,|1|,|0|,|%6|,|%7|,|0|,|0|,|0|,|0|,"
+                                         "|%4|,|%3|,|%5|,|0|,|0|,|0|,|0|,|0|,|0|,|0|\r\n")
+                              .arg(r.department)
+                              .arg(r.plu)
+                              .arg(r.values[0])
+                              .arg(r.values[1])
+                              .arg(r.count)
+                              .arg(r.values[2])
+                              .arg(r.values[3])
+                              .toLatin1();
+            }
+        }
+        Write(QStringLiteral("plu.answer"), totals);
+        Write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\n"
+                                          "if grep -q 'Total.012' Filedef.ctl; then cp plu.answer Rec-File/Total.012; fi\n");
+        QFile::setPermissions(Path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        rq740ol::Rq740Environment().SetEnvironment(m_dir.path(), m_dir.path());
+
+        ulvo::createDatabases(m_dir.path());
+        ulvo::shared().gDatabase.open(Path(QStringLiteral("ScaleApp.mdb")), Path(QStringLiteral("Scale.mdb")));
+        ulvo::shared().gDatabase.execSql(
+            QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'KL', 0, 1)"));
+        ulvo::shared().gDatabase.execSql(QStringLiteral(
+            "INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (0, 1, 0)"));
+    }
+
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+
+    std::vector<Record> records;
+
+private:
+    void Write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(Path(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+Installation &Store()
+{
+    static Installation installation;
+    return installation;
+}
+
+void BM_DayCloseKl(benchmark::State &state)
+{
+    Store();
+    for (auto _ : state) {
+        if (ulvo::Rq740Kl_Rx::CloseDay() != 0) {
+            state.SkipWithError("the closing failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_RawInsert(benchmark::State &state)
+{
+    const std::vector<Record> &records = Store().records;
+    ulvo::Database &db = ulvo::shared().gDatabase;
+    for (auto _ : state) {
+        ulvo::DbTransaction transaction(db);
+        // The same 26 values a received product row carries.
+        QSqlQuery insert = db.prepareSql(QStringLiteral(
+            "INSERT INTO Total_Plu VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const Record &r : records) {
+            insert.bindValue(0, QStringLiteral("2026-03-05 20:15:00"));
+            insert.bindValue(1, r.department);
+            insert.bindValue(2, r.plu);
+            insert.bindValue(3, 0);
+            insert.bindValue(4, r.values[0]);
+            insert.bindValue(5, r.values[1]);
+            insert.bindValue(6, 0.0);
+            insert.bindValue(7, 0.0);
+            insert.bindValue(8, r.count);
+            insert.bindValue(9, 1);
+            insert.bindValue(10, r.values[0] + r.values[2]);
+            insert.bindValue(11, r.values[2]);
+            insert.bindValue(12, r.values[3]);
+            for (int column = 13; column < 26; ++column)
+                insert.bindValue(column, r.values[column % 4]);
+            if (!insert.exec())
+                state.SkipWithError("insert failed");
+        }
+        transaction.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+BENCHMARK(BM_DayCloseKl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::RunAndPrintRatio(argc, argv, "BM_DayCloseKl/iterations:3", "BM_RawInsert/iterations:3",
+                                   "KL day closing / raw insert", 2);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// A store with a KL, a T422 and a VELDRA network both in the database and in
+// the stand-in driver's folder, products sent to every scale, and helpers to
+// book sales and to see what the scales and the totals tables hold.
+#include "tests/rq740ol/driverfolder.h"
+#include "tests/rq740ol/simulatedstore.h"
+#include "tests/support/recordingnotifier.h"
+#include "tests/ulvo95/core/dbfixture.h"
+
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/totals/dayclose.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+
+namespace ulvo::test {
+
+class ClosingFixture : public SharedDbTest
+{
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        Notifier::install(&notifier);
+        WriteStore();
+        rq740ol::test::WriteNetwork();
+        rq740ol::test::SendProducts();
+    }
+    void TearDown() override
+    {
+        DayClose::setProgress({});
+        Notifier::install(nullptr);
+        SharedDbTest::TearDown();
+    }
+
+    // KL host 1: scales 1 and 2 of department 5, scale 3 of department 6;
+    // T422 host 4: machines 20 and 21 of department 8; VELDRA host 5: scale
+    // 30 of department 9. Departments 5 and 8 keep carcass totals.
+    static void WriteStore()
+    {
+        run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto, fCarcassa, fCarcassaClearTot) VALUES "
+                           "(5, 'Macelleria', 1, 1), (6, 'Gastronomia', 0, 0), (8, 'Confezioni', 1, 1), "
+                           "(9, 'Serie R', 0, 0)"));
+        run(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES "
+                           "(1, 'KL', 0, 1), (4, 'T422', 1, 2), (5, 'R', 2, 3)"));
+        run(QStringLiteral("INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete, IdSlave, IdReparto_Scale) VALUES "
+                           "(1, 1, 0, 1), (2, 1, 1, 1), (3, 1, 2, 2), (20, 4, 0, 1), (21, 4, 1, 1), (30, 5, 0, 1)"));
+        run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
+                           "(0, 1, 0), (5, 1, 1), (6, 1, 2), (8, 4, 1), (0, 5, 0), (9, 5, 1)"));
+        run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu) VALUES (8, 31, 0, 0), "
+                           "(8, 32, 0, 0)"));
+        run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (4, 10)"));
+    }
+
+    void BookSales(int count) const
+    {
+        QProcess relay;
+        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"),
+                    {QStringLiteral("--book-sales"), QString::number(count), folder.root()});
+        ASSERT_TRUE(relay.waitForFinished());
+        ASSERT_EQ(relay.exitCode(), 0);
+    }
+
+    // Value of the sales of a family ("KL", "T422", "VELDRA") whose totals
+    // are still open on the scales.
+    double OpenValue(const char *family) const
+    {
+        double value = 0;
+        for (const QString &line : folder.dump()) {
+            if (!line.startsWith(QLatin1String("vendita ")) || !line.contains(QLatin1String(" totali=1"))
+                || !line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family))))
+                continue;
+            for (const QString &word : line.split(QLatin1Char(' '))) {
+                if (word.startsWith(QLatin1String("valore=")))
+                    value += word.mid(7).toDouble();
+            }
+        }
+        return value;
+    }
+
+public:
+    static double Sum(const QString &sql)
+    {
+        QSqlQuery q = db().execSql(sql);
+        return q.next() ? q.value(0).toDouble() : -1;
+    }
+    static int Count(const QString &table) { return int(Sum(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table))); }
+
+protected:
+    // Writes the fault into the simulator's fault file right before the
+    // step of that name runs the driver.
+    void FaultAt(const QString &step, const QString &fault)
+    {
+        DayClose::setProgress([this, step, fault, done = false](const QString &now) mutable {
+            if (!done && now == step) {
+                folder.write(QStringLiteral("simulator.fault"), fault.toUtf8());
+                done = true;
+            }
+        });
+    }
+
+    struct LogRow
+    {
+        int error;
+        QString command;
+        QString message;
+    };
+    static std::vector<LogRow> Log()
+    {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT Error, Command, Message FROM ErrorLog ORDER BY IdErrorLog"));
+        std::vector<LogRow> rows;
+        while (q.next())
+            rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+        return rows;
+    }
+
+    rq740ol::test::DriverFolder folder;
+    ulvotest::RecordingNotifier notifier;
+};
+
+} // namespace ulvo::test

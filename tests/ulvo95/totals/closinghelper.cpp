@@ -1,0 +1,36 @@
+// A program that closes the KL day on a given installation and stops dead
+// at a chosen step, so that a test can kill it there as a power cut would.
+//   totals_closing_helper APP DATA DRIVER STEP MARKER
+// At STEP it writes MARKER and waits for ever.
+#include "rq740ol/rq740environment.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/totals/dayclose.h"
+#include "ulvo95/totals/rq740kl_rx.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 6)
+        return 2;
+    ulvo::shared().gDatabase.open(args[1], args[2]);
+    rq740ol::Rq740Environment().SetEnvironment(args[3], QDir(args[3]).filePath(QStringLiteral("prg")));
+    const QString stop = args[4];
+    const QString marker = args[5];
+    ulvo::DayClose::setProgress([&](const QString &step) {
+        if (step != stop)
+            return;
+        QFile file(marker);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("fermo\n");
+        file.close();
+        for (;;)
+            QThread::sleep(60);
+    });
+    return ulvo::Rq740Kl_Rx::CloseDay();
+}

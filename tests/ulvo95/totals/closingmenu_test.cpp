@@ -1,0 +1,147 @@
+// The main window's "Chiusura giornata": the families in use are closed
+// under the wait window, an owed clearing is offered first, and a failed
+// closing is announced only when the store asks for it.
+#include "tests/ulvo95/shell/messagescript.h"
+#include "tests/ulvo95/shell/testinstallation.h"
+
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/shell/mainwindowparts.h"
+#include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/totals/dayclose.h"
+#include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+
+#include "rq740ol/rq740environment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace ulvo;
+
+namespace {
+
+const QString kFailed = QStringLiteral("L'operazione di chiusura non è andata a buon fine, controllare le macchine\n"
+                                       "I totali non sono stati recuperati e le macchine non sono state azzerate");
+
+struct MenuCase
+{
+    const char *name;
+    bool announce;        // AltChiusuraTot
+    bool klInUse;         // a KL department on a network (the driver is missing, so its closing fails)
+    bool owedClearing;    // an earlier KL closing still owes its clearing
+    QStringList messages; // what the user reads, in order
+};
+
+class ClosingMenuTest : public ::testing::TestWithParam<MenuCase>
+{
+protected:
+    ClosingMenuTest()
+    {
+        inst.openShared();
+        shared().gUserLogin = QStringLiteral("Amministratore");
+        rq740ol::Rq740Environment().SetEnvironment(inst.driverDir(), inst.installDir());
+        Notifier::install(&boxes);
+    }
+    ~ClosingMenuTest() override { Notifier::install(nullptr); }
+
+    ulvotest::TestInstallation inst;
+    MDIFormMain main;
+    MessageBoxNotifier boxes{&main};
+};
+
+TEST_P(ClosingMenuTest, ClosesTheFamiliesInUseAndTellsWhatTheStoreAsks)
+{
+    const MenuCase &c = GetParam();
+    inst.execShared(QStringLiteral("UPDATE Opzioni SET AltChiusuraTot = %1").arg(c.announce ? 1 : 0));
+    if (c.klInUse) {
+        inst.execShared(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) "
+                                       "VALUES (1, 'KL', 0, 1)"));
+        inst.execShared(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
+                                       "VALUES (0, 1, 0)"));
+    }
+    if (c.owedClearing)
+        inst.execShared(QStringLiteral("INSERT INTO Total_ClearPending (CodGroupScale, IdData) "
+                                       "VALUES (0, '01/03/2026 20:00:00')"));
+    RegisterMainWindowParts(main);
+    main.Form_Load();
+    main.show();
+    QAction *item = main.menuItem(QStringLiteral("mnuComunicazione(6)"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+
+    ulvotest::MessageScript messages{QMessageBox::No};
+    item->trigger();
+
+    EXPECT_EQ(messages.texts, c.messages);
+    EXPECT_TRUE(FormWait::current() == nullptr || !FormWait::current()->isVisible());
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(DayClose::PendingFamilies().size(), c.owedClearing ? 1u : 0u) << "No keeps the clearing owed";
+}
+
+const QString kOwed = QStringLiteral("Chiusura giornaliera bilance KL: le macchine della chiusura del "
+                                     "01/03/2026 20:00:00 non sono state azzerate.\nRipetere ora soltanto "
+                                     "l'azzeramento?");
+const QString kRefused = QStringLiteral("Chiusura giornaliera bilance KL: la chiusura non può iniziare finché le "
+                                        "macchine della chiusura del 01/03/2026 20:00:00 non sono state azzerate");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosingMenuTest,
+    ::testing::Values(MenuCase{"NoFamilyInUse", true, false, false, {}},
+                      MenuCase{"FailureAnnounced", true, true, false, {kFailed}},
+                      MenuCase{"FailureOnlyLogged", false, true, false, {}},
+                      MenuCase{"OwedClearingOfferedThenRefused", false, true, true, {kOwed, kRefused}}),
+    [](const ::testing::TestParamInfo<MenuCase> &p) { return std::string(p.param.name); });
+
+TEST(ClosingMenuWaitTest, TheWaitWindowNamesTheFamilyAndTheStepUnderWay)
+{
+    ulvotest::TestInstallation inst;
+    inst.openShared();
+    shared().gUserLogin = QStringLiteral("Amministratore");
+    QDir driver(inst.driverDir());
+    driver.mkdir(QStringLiteral("Com-File"));
+    driver.mkdir(QStringLiteral("Rec-File"));
+    // A driver that answers late, as scales do, and refuses.
+    QFile relay(driver.filePath(QStringLiteral("Vx_Relay")));
+    ASSERT_TRUE(relay.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    relay.write("#!/bin/sh\nsleep 0.3\nprintf 'ERR,1\\r\\nBilance spente\\r\\n' > Status.Log\n");
+    relay.close();
+    relay.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    rq740ol::Rq740Environment().SetEnvironment(inst.driverDir(), inst.installDir());
+    inst.execShared(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) "
+                                   "VALUES (1, 'KL', 0, 1)"));
+    inst.execShared(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
+                                   "VALUES (0, 1, 0)"));
+    MDIFormMain main;
+    MessageBoxNotifier boxes(&main);
+    Notifier::install(&boxes);
+    RegisterMainWindowParts(main);
+    main.Form_Load();
+    main.show();
+
+    QStringList titles;
+    bool mainDisabled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (frmWait *wait = FormWait::current(); wait && wait->isVisible()) {
+            if (titles.isEmpty() || titles.last() != wait->txtTitolo->text())
+                titles.append(wait->txtTitolo->text());
+            mainDisabled = mainDisabled || !main.isEnabled();
+        }
+    });
+    watch.start(10);
+    main.menuItem(QStringLiteral("mnuComunicazione(6)"))->trigger();
+    Notifier::install(nullptr);
+
+    EXPECT_TRUE(titles.contains(QStringLiteral("Chiusura giornaliera bilance KL - RICEZIONE GRAN TOTALE")))
+        << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(main.isEnabled());
+}
+
+} // namespace

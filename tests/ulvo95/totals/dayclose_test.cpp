@@ -1,0 +1,286 @@
+// The day closing of each family through the stand-in driver: what the
+// scales booked ends in the permanent tables exactly once, and the scales are
+// cleared only of totals that were committed, whatever fails.
+#include "closingfixture.h"
+
+#include "rq740ol/rq740environment.h"
+#include "ulvo95/totals/rq740kl_rx.h"
+#include "ulvo95/totals/rq740t422_rx.h"
+#include "ulvo95/totals/rq740veldra_rx.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace ulvo;
+
+namespace {
+
+using test::ClosingFixture;
+
+const QString kPermanentTables[] = {QStringLiteral("Total_Grand"),    QStringLiteral("Total_Plu"),
+                                    QStringLiteral("Total_Macchina"), QStringLiteral("Total_Carcassa"),
+                                    QStringLiteral("Total_Operatore"), QStringLiteral("Total_Reparto"),
+                                    QStringLiteral("Total_Hand")};
+
+int PermanentRows()
+{
+    int rows = 0;
+    for (const QString &table : kPermanentTables)
+        rows += int(ClosingFixture::Count(table));
+    return rows;
+}
+
+struct Family
+{
+    const char *name;     // as the simulator's dump names it
+    int (*closeDay)();
+    int failedBit;
+    const char *job;      // the closing's log job name
+};
+
+const Family kKl{"KL", &Rq740Kl_Rx::CloseDay, 1, "CHIUSURA GIORNATA KL"};
+const Family kT422{"T422", &Rq740T422_Rx::CloseDay, 2, "CHIUSURA GIORNATA T422 "};
+const Family kVeldra{"VELDRA", &Rq740Veldra_Rx::CloseDay, 4, "CHIUSURA GIORNATA SERIE R"};
+
+class DayCloseTest : public ClosingFixture
+{
+};
+
+TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
+{
+    BookSales(20);
+    const double kl = OpenValue("KL");
+    const double t422 = OpenValue("T422");
+    ASSERT_GT(kl, 0);
+    ASSERT_GT(t422, 0);
+    ASSERT_GT(OpenValue("VELDRA"), 0);
+
+    ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu")), kl);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), kl);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT VTax4 FROM Total_Grand")), 10.0);
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_EQ(OpenValue("T422"), t422) << "another family's totals are left alone";
+
+    ASSERT_EQ(Rq740T422_Rx::CloseDay(), 0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (20, 21)")), t422);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu WHERE CodReparto = 8")), t422);
+    EXPECT_EQ(OpenValue("T422"), 0.0);
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1) << "the T422 closing has no grand total";
+
+    ASSERT_EQ(Rq740Veldra_Rx::CloseDay(), 0);
+    EXPECT_EQ(OpenValue("VELDRA"), 0.0);
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2);
+    EXPECT_GT(Count(QStringLiteral("Total_Hand")), 0);
+
+    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    const std::vector<LogRow> log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().command, QLatin1String(kVeldra.job));
+    EXPECT_EQ(log.back().message, QStringLiteral("OK: Totali acquisiti"));
+    for (const LogRow &row : log)
+        EXPECT_EQ(row.error, 0) << row.command.toStdString() << row.message.toStdString();
+    EXPECT_TRUE(notifier.seen.empty());
+}
+
+// ---- Faults while reading: nothing stored, nothing cleared ------------------
+
+struct ReadFault
+{
+    const Family *family;
+    const char *step;   // the reading during which the driver fails
+    const char *fault;  // what the simulator's fault file asks
+};
+
+void PrintTo(const ReadFault &c, std::ostream *os)
+{
+    *os << c.family->name << " " << c.step << " " << c.fault;
+}
+
+class ReadFaultTest : public ClosingFixture, public ::testing::WithParamInterface<ReadFault>
+{
+};
+
+TEST_P(ReadFaultTest, RollsBackKeepsTheDriversLogRowAndLeavesTheScalesUncleared)
+{
+    const ReadFault &c = GetParam();
+    if (QLatin1String(c.fault) == QLatin1String("hang"))
+        rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
+    BookSales(5);
+    const double before = OpenValue(c.family->name);
+    ASSERT_GT(before, 0);
+    FaultAt(QString::fromLatin1(c.step), QString::fromLatin1(c.fault));
+
+    EXPECT_EQ(c.family->closeDay(), c.family->failedBit);
+
+    EXPECT_EQ(PermanentRows(), 0);
+    EXPECT_EQ(OpenValue(c.family->name), before);
+    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    const std::vector<LogRow> log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().command, QLatin1String(c.family->job));
+    EXPECT_EQ(log.back().error, 1);
+    EXPECT_TRUE(log.back().message.startsWith(QStringLiteral("Si è verificato un errore sulla connessione alle macchine")));
+    bool readerRow = false;
+    for (const LogRow &row : log)
+        readerRow = readerRow || (row.error == 1 && row.command.trimmed() == QLatin1String(c.step));
+    EXPECT_TRUE(readerRow) << "the failed reading's own row survives the rollback";
+}
+
+const ReadFault kReadFaults[] = {
+    {&kKl, "RICEZIONE GRAN TOTALE", "fail"},
+    {&kKl, "RICEZIONE TOTALI GRUPPI MERC.", "fail"},
+    {&kKl, "RICEZIONE TOTALI MACCHINA", "fail"},
+    {&kKl, "RICEZIONE TOTALI OPERATORI", "fail"},
+    {&kKl, "RICEZIONE TOTALI ORARI", "crash"},
+    {&kKl, "RICEZIONE TOTALI REPARTO", "no-status"},
+    {&kKl, "RICEZIONE TOTALI PLU", "malformed-totals"},
+    {&kKl, "RICEZIONE TOTALI CARCASSA", "fail"},
+    {&kKl, "RICEZIONE TOTALI OPERATORI", "hang"},
+    {&kT422, "RICEZIONE TOTALI PLU CLIENTE", "fail"},
+    {&kT422, "RICEZIONE TOTALI MACCHINA", "malformed-totals"},
+    {&kT422, "RICEZIONE TOTALI CARCASSA", "fail"},
+    {&kVeldra, "RICEZIONE GRAN TOTALE", "fail"},
+    {&kVeldra, "RICEZIONE TOTALI OPERATORI", "fail"},
+    {&kVeldra, "RICEZIONE TOTALI REPARTO", "fail"},
+    {&kVeldra, "RICEZIONE TOTALI PLU", "fail"},
+    {&kVeldra, "RICEZIONE TOTALI PROMOZIONALI PLU SERIE R", "fail"},
+    {&kVeldra, "RICEZIONE TOTALI GRUPPI MERC.", "fail"},
+    {&kVeldra, "RICEZIONE TOTALI OPERAZIONI MANUALI", "fail"},
+    {&kVeldra, "RICEZIONE TOTALI CARCASSA", "hang"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryReading, ReadFaultTest, ::testing::ValuesIn(kReadFaults));
+
+TEST_F(DayCloseTest, AnAppendThatDropsRowsFailsTheClosing)
+{
+    BookSales(5);
+    const double before = OpenValue("KL");
+    // Rows silently skipped on the way into the permanent table.
+    run(QStringLiteral("CREATE TRIGGER dati.skip_product BEFORE INSERT ON Total_Plu WHEN NEW.CodPlu = 1 "
+                       "BEGIN SELECT RAISE(IGNORE); END"));
+
+    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 1);
+
+    EXPECT_EQ(PermanentRows(), 0);
+    EXPECT_EQ(OpenValue("KL"), before);
+    EXPECT_TRUE(Log().back().message.contains(QLatin1String("qryTotal_Plu_Sub_group")));
+}
+
+// ---- Faults while clearing: the day stays stored, the clearing owed ---------
+
+class ClearFaultTest : public ClosingFixture, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
+{
+    BookSales(5);
+    const double before = OpenValue("KL");
+    FaultAt(QString::fromLatin1(GetParam()), QStringLiteral("fail"));
+
+    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before);
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_TRUE(notifier.seen[0].text.contains(QStringLiteral("totali memorizzati, macchine non azzerate")));
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    bool clearRow = false;
+    for (const LogRow &row : Log())
+        clearRow = clearRow || (row.error == 1 && row.command.trimmed() == QLatin1String(GetParam()));
+    EXPECT_TRUE(clearRow);
+
+    // The next closing would read the same totals again: refused.
+    DayClose::setProgress({});
+    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 1);
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1);
+    EXPECT_EQ(notifier.seen.size(), 2u);
+
+    EXPECT_TRUE(DayClose::RetryClearing(0));
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClearing, ClearFaultTest,
+                         ::testing::Values("AZZERA TOTALI", "CANCELLAZIONE TOTALI CARCASSA"));
+
+TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
+{
+    BookSales(3);
+    FaultAt(QStringLiteral("AZZERAMENTO MACCHINA 21"), QStringLiteral("fail"));
+
+    EXPECT_EQ(Rq740T422_Rx::CloseDay(), 0);
+
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{1});
+    int refused = 0;
+    for (const LogRow &row : Log())
+        refused += row.error == 1 && row.command == QStringLiteral("AZZERA TOTALI ");
+    EXPECT_EQ(refused, 1);
+}
+
+TEST_F(DayCloseTest, ARetryThatFailsAgainKeepsTheClearingOwed)
+{
+    BookSales(3);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+
+    EXPECT_FALSE(DayClose::RetryClearing(0));
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    EXPECT_GT(OpenValue("KL"), 0.0);
+}
+
+TEST_F(DayCloseTest, CloseAllFamiliesShowsEachTitleAndAddsTheFailures)
+{
+    BookSales(3);
+    QStringList titles;
+    FaultAt(QStringLiteral("RICEZIONE TOTALI PLU CLIENTE"), QStringLiteral("fail"));
+    const int result = DayClose::CloseAllFamilies([&titles](const QString &t) { titles.append(t); });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Chiusura giornaliera bilance KL"),
+                                   QStringLiteral("Chiusura giornaliera confezionatrici T422"),
+                                   QStringLiteral("Chiusura giornaliera bilance SERIE R")}));
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_GT(OpenValue("T422"), 0.0);
+    EXPECT_EQ(OpenValue("VELDRA"), 0.0);
+}
+
+// ---- Network test and clearing without a closing ----------------------------
+
+struct NetworkCase
+{
+    const char *fault;
+    bool failed;
+};
+
+class NetworkCheckTest : public ClosingFixture, public ::testing::WithParamInterface<NetworkCase>
+{
+};
+
+TEST_P(NetworkCheckTest, ReportsAMachineThatDoesNotAnswerAndLogsOneRow)
+{
+    if (*GetParam().fault)
+        folder.write(QStringLiteral("simulator.fault"), GetParam().fault);
+    EXPECT_EQ(Rq740Kl_Rx::CheckNetwork(QStringLiteral("05/03/2026 20:15:00")), GetParam().failed);
+    const std::vector<LogRow> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].command, QStringLiteral("STATO DELLA RETE"));
+    EXPECT_EQ(log[0].error, GetParam().failed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, NetworkCheckTest,
+                         ::testing::Values(NetworkCase{"", false}, NetworkCase{"absent 20", true},
+                                           NetworkCase{"fail", true}));
+
+TEST_F(DayCloseTest, ClearingAFamilyWithoutClosingRunsNothingForZt)
+{
+    const qsizetype runs = folder.companions().size();
+    EXPECT_TRUE(Rq740T422_Rx::ClearTotals(3, std::nullopt));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(folder.companions().size(), runs);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// The frame every family's day closing shares: one transaction around the
+// readings and the appends, the clearing of the scales only after the
+// commit, the log rows that outlive a rollback, and the progress shown while
+// it runs.
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace ulvo::DayClose {
+
+// DayCloseResult bits.
+constexpr int kClosed = 0;
+constexpr int kKlFailed = 1;
+constexpr int kT422Failed = 2;
+constexpr int kVeldraFailed = 4;
+
+// Receives the step under way ("RICEZIONE GRAN TOTALE", a machine cleared);
+// also called before every driver run of a reading or a clearing.
+using Progress = std::function<void(const QString &step)>;
+void setProgress(Progress progress);
+void step(const QString &text);
+
+// The transmission log as the totals write it: while a closing's transaction
+// is open the rows are also kept, and written again after a rollback.
+void WriteLog(bool isError, const QString &stamp, const QString &command, const QString &message);
+
+// A reading of one closing: runs with the stamp, true when it succeeded.
+using Reading = std::function<bool(const QString &stamp)>;
+
+struct Plan
+{
+    int family = 0;
+    int jobString = 0;   // the closing's log job name
+    int failedBit = 0;   // its DayCloseResult on failure
+    std::vector<Reading> readings;
+    std::function<void(const QString &stamp)> appends;
+};
+
+// Runs a closing: refused while a clearing of the family is owed; the
+// readings and appends in one transaction with the owed clearing recorded,
+// commit, then the clearing. A clearing that fails is told to the user and
+// stays owed. Returns kClosed or the plan's bit.
+int Run(const Plan &plan);
+
+// The appends of a closing: the grand totals with the VAT rates in force,
+// each kind of "Total_<kind>_Sub" into its permanent table, the carcass
+// totals with the family's query ("KL", "T422", "R"). Every row read is
+// appended or the closing fails.
+void AppendGrand(const QString &stamp);
+void AppendKinds(std::initializer_list<const char *> kinds);
+void AppendCarcass(const char *family);
+
+// The stamp of a closing taken now: "dd/mm/yyyy hh:mm:ss".
+QString Stamp();
+
+// Clears totals and carcass totals of the family on the scales; true when
+// both succeeded.
+bool ClearScales(int family, const QString &stamp);
+
+// Families whose last closing still owes its clearing.
+std::vector<int> PendingFamilies();
+// Runs only the owed clearing of the family (never the reading); true when
+// it succeeded, the family's closings are then allowed again.
+bool RetryClearing(int family);
+
+// The closings of every family in use, KL, T422, VELDRA, each under its
+// title (titleShown gets it before the family runs). Returns the sum of
+// the results.
+int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown);
+
+} // namespace ulvo::DayClose

@@ -1,0 +1,65 @@
+#pragma once
+// The common tail of every reading: log the run, empty the received-totals
+// table, insert one row per record, close the total file.
+#include "resources/strings/stringtable.h"
+#include "ulvo95/totals/dayclose.h"
+#include "ulvo95/totals/totalsstore.h"
+
+#include <QCoreApplication>
+#include <QVariantList>
+
+namespace ulvo::ReceivedTotals {
+
+constexpr int kStrUnreadLines = 4503;
+constexpr int kRowsBetweenEvents = 2000;
+
+// The readers the KL and VELDRA families share, each with its family's
+// enquiry (veldra) and the key written into it.
+bool Grand(const QString &stamp, int key, bool veldra);
+bool Operators(const QString &stamp, int key, bool veldra);
+bool Groups(const QString &stamp, int key, bool veldra);
+
+// The job name of a string, trailing blanks kept as the log stores them.
+inline QString Job(int id)
+{
+    return LoadResString(id);
+}
+
+// Announces the reading, then runs receive (the driver run).
+template <class Receive>
+void Start(const QString &job, Receive receive)
+{
+    DayClose::step(job.trimmed());
+    receive();
+}
+
+// rowOf gives the values after IdData, in column order, typed as the
+// table's columns. True when the run succeeded and every line was read.
+template <class Reader, class RowOf>
+bool Store(Reader &reader, const QString &job, const QString &stamp, const QString &deleteQuery,
+           const QString &table, int columns, RowOf rowOf)
+{
+    DayClose::WriteLog(reader.IsError(), stamp, job, reader.MessageLog());
+    TotalsStore::run(deleteQuery);
+    TotalsStore::RowInserter rows(table, columns);
+    const QString idData = TotalsStore::dbStamp(stamp);
+    for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
+        QVariantList row{idData};
+        row += rowOf(reader);
+        rows.insert(row);
+        // Thousands of records take a while: the wait window keeps painting.
+        if (rows.inserted() % kRowsBetweenEvents == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    reader.CloseTotal();
+    if (reader.BadLineCount() > 0) {
+        // Damaged totals must never be followed by a clearing of the scales.
+        DayClose::WriteLog(true, stamp, job,
+                           LoadResString(kStrUnreadLines).arg(reader.BadLineCount()).arg(reader.FirstBadLine())
+                               + QStringLiteral("\r\n"));
+        return false;
+    }
+    return !reader.IsError();
+}
+
+} // namespace ulvo::ReceivedTotals

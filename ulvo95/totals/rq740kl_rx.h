@@ -1,0 +1,34 @@
+#pragma once
+// Reception of the totals of the KL family and of the readers the other
+// families share, the VAT rates of a closing, the carcass clearing, the
+// network test and the KL day closing.
+#include <QString>
+
+#include <optional>
+
+namespace ulvo::Rq740Kl_Rx {
+
+// Each reading logs its run, empties its received-totals table and inserts
+// one row per record with bound, typed values; true when the driver run
+// succeeded and every line of the total file could be read. Database and
+// library errors are thrown.
+bool ReceivePluTotals(int family, const QString &stamp, bool *promotionsRead = nullptr);
+bool ReceiveOperatorTotals(const QString &stamp, int key);
+bool ReceiveGroupTotals(const QString &stamp, int key);
+bool ReceiveGrandTotal(const QString &stamp, int key);
+bool ReceiveDeptTotals(int family, const QString &stamp, int key);
+bool ReceiveHourlyTotals(const QString &stamp, int key);
+bool ReceiveMachineTotals(int family, const QString &stamp, int key);
+bool ReceiveCarcassTotals(int family, const QString &stamp);
+
+void StoreVatRates(const QString &stamp);
+
+// department: std::nullopt for every department of the family.
+bool ClearCarcassTotals(int family, const QString &stamp, std::optional<int> department);
+// True when the network test failed.
+bool CheckNetwork(const QString &stamp);
+
+// 0 closed, 1 failed.
+int CloseDay();
+
+} // namespace ulvo::Rq740Kl_Rx

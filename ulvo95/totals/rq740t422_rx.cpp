@@ -1,0 +1,125 @@
+#include "ulvo95/totals/rq740t422_rx.h"
+
+#include "rq740ol/machinetotalclear_87.h"
+#include "rq740ol/plutotalclear_106.h"
+#include "rq740ol/rq740environment.h"
+#include "rq740ol/rq740totalclear_90.h"
+#include "rq740ol/totalplucustomer_112.h"
+#include "ulvo95/totals/receivedtotals.h"
+#include "ulvo95/totals/rq740kl_rx.h"
+
+#include <QDateTime>
+
+namespace ulvo::Rq740T422_Rx {
+
+namespace {
+
+using ReceivedTotals::Job;
+using ReceivedTotals::Start;
+using V = QVariantList;
+
+constexpr int kStrClear = 10;
+constexpr int kStrPluCustomer = 12;
+constexpr int kStrT422Closing = 13;
+constexpr int kStrMachineCleared = 4506;
+constexpr int kT422Family = 1;
+
+bool ClearGroup(int family, std::optional<int> department)
+{
+    rq740ol::Rq740TotalClear_90 clearing;
+    const int group = department ? *department : TotalsStore::numGroupScale(family);
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    bool ok = false;
+    Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); });
+    DayClose::WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+    return ok;
+}
+
+bool ClearT422(std::optional<int> department)
+{
+    rq740ol::Rq740Environment().NewCommand();
+    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+        if (department ? d.codReparto != *department : d.family != kT422Family)
+            continue;
+        const std::vector<int> products = TotalsStore::baseProducts(d.codReparto);
+        if (products.empty())
+            continue;
+        rq740ol::PluTotalClear_106 clearing;
+        clearing.OpenPluDelete(d.codReparto, int(products.size()), -1);
+        for (int plu : products)
+            clearing.AddPluDelete(plu);
+        Start(Job(kStrClear), [&] { clearing.SendPluDelete(1); });
+        DayClose::WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+        if (clearing.IsError())
+            return false;
+    }
+    rq740ol::MachineTotalClear_87 machine;
+    for (const NetworkMachine &m : TotalsStore::machines()) {
+        if (department ? m.codReparto != *department : m.family != kT422Family)
+            continue;
+        bool ok = false;
+        Start(LoadResString(kStrMachineCleared).arg(m.idScale), [&] { ok = machine.TotalClear(kT422Family, m.idScale); });
+        // A machine that refuses is logged too: its totals stay on it.
+        DayClose::WriteLog(!ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReceivePluTotals(int family, const QString &stamp)
+{
+    rq740ol::TotalPluCustomer_112 reader;
+    reader.NewEnquiry();
+    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+        if (d.family == family)
+            reader.AddDept(d.codReparto);
+    }
+    Start(Job(kStrPluCustomer), [&] { reader.ReceiveTotal(); });
+    return ReceivedTotals::Store(
+        reader, Job(kStrPluCustomer), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"), QStringLiteral("Total_Plu_Sub"),
+        26, [](const rq740ol::TotalPluCustomer_112 &r) {
+            return V{r.CodReparto(),        r.CodPlu(),           r.BCodCustomer(),   r.ZNormalValue(),
+                     r.ZNormalWI(),         r.ZOverrideValue(),   r.ZOverrideWI(),    r.ZTransactionCount(),
+                     r.SalesValuesValid(),  r.ZSecondValue() + r.ZNormalValue() + r.ZThirdValue(),
+                     r.ZSecondValue(),      r.ZSecondWI(),        r.ZThirdValue(),    r.ZThirdWI(),
+                     r.ZFreeValue(),        r.ZFreeWI(),          r.BTotalWeight(),   r.BSalesValue(),
+                     r.BTransactionCount(), r.BTotalTareValue(),  0.0,                0.0,
+                     0.0,                   0.0,                  r.ZOverrideWI() + r.ZNormalWI()};
+        });
+}
+
+bool ClearTotals(int family, std::optional<int> department)
+{
+    switch (family) {
+    case 0:
+    case 2:
+        return ClearGroup(family, department);
+    case kT422Family:
+        return ClearT422(department);
+    default:
+        return true;
+    }
+}
+
+int CloseDay()
+{
+    DayClose::Plan plan;
+    plan.family = kT422Family;
+    plan.jobString = kStrT422Closing;
+    plan.failedBit = DayClose::kT422Failed;
+    plan.readings = {
+        [](const QString &s) { return ReceivePluTotals(kT422Family, s); },
+        [](const QString &s) { return Rq740Kl_Rx::ReceiveMachineTotals(kT422Family, s, 1); },
+        [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kT422Family, s); },
+    };
+    plan.appends = [](const QString &) {
+        DayClose::AppendKinds({"Plu", "Macchina"});
+        DayClose::AppendCarcass("T422");
+    };
+    return DayClose::Run(plan);
+}
+
+} // namespace ulvo::Rq740T422_Rx

@@ -1,0 +1,92 @@
+#include "ulvo95/totals/rq740veldra_rx.h"
+
+#include "rq740ol/rq740totalhand_96.h"
+#include "ulvo95/totals/receivedtotals.h"
+#include "ulvo95/totals/rq740kl_rx.h"
+
+namespace ulvo::Rq740Veldra_Rx {
+
+namespace {
+
+using ReceivedTotals::Job;
+using ReceivedTotals::Start;
+using ReceivedTotals::Store;
+using V = QVariantList;
+
+constexpr int kStrVeldraClosing = 81;
+constexpr int kStrHand = 89;
+constexpr int kVeldraFamily = 2;
+
+} // namespace
+
+bool ReceiveGrandTotal(const QString &stamp, int key)
+{
+    return ReceivedTotals::Grand(stamp, key, true);
+}
+
+bool ReceiveOperatorTotals(const QString &stamp, int key)
+{
+    return ReceivedTotals::Operators(stamp, key, true);
+}
+
+bool ReceiveGroupTotals(const QString &stamp, int key)
+{
+    return ReceivedTotals::Groups(stamp, key, true);
+}
+
+bool ReceiveHandTotals(int family, const QString &stamp, int key)
+{
+    rq740ol::Rq740TotalHand_96 reader;
+    reader.NewEnquiry();
+    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+        if (d.family == family && d.isSubRep)
+            reader.AddDepartment(d.codReparto, key);
+    }
+    Start(Job(kStrHand), [&] { reader.ReceiveTotal(); });
+    return Store(reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
+                 QStringLiteral("Total_Hand_Sub"), 32, [](const rq740ol::Rq740TotalHand_96 &r) {
+                     return V{r.CodDepartment(),
+                              r.WghdSaleVL(),       r.WghdSaleWI(),       r.WghdCounterVL(),    r.WghdCounterWI(),
+                              r.WghdPrepackVL(),    r.WghdPrepackWI(),    r.WghdReturnVL(),     r.WghdReturnWI(),
+                              r.WghdTransCN(),      r.WghdReturnCN(),
+                              r.PNoWghdSaleVL(),    r.PNoWghdSaleIT(),    r.PNoWghdCounterVL(), r.PNoWghdCounterIT(),
+                              r.PNoWghdPrepackVL(), r.PNoWghdPrepackIT(), r.PNoWghdReturnVL(),  r.PNoWghdReturnIT(),
+                              r.PNoWghdTransCN(),   r.PNoWghdReturnCN(),
+                              r.NNoWghdSaleVL(),    r.NNoWghdSaleIT(),    r.NNoWghdCounterVL(), r.NNoWghdCounterIT(),
+                              r.NNoWghdPrepackVL(), r.NNoWghdPrepackIT(), r.NNoWghdReturnVL(),  r.NNoWghdReturnIT(),
+                              r.NNoWghdTransCN(),   r.NNoWghdReturnCN()};
+                 });
+}
+
+int CloseDay()
+{
+    DayClose::Plan plan;
+    plan.family = kVeldraFamily;
+    plan.jobString = kStrVeldraClosing;
+    plan.failedBit = DayClose::kVeldraFailed;
+    plan.readings = {
+        [](const QString &s) { return ReceiveGrandTotal(s, 0); },
+        [](const QString &s) { return ReceiveOperatorTotals(s, 0); },
+        [](const QString &s) { return Rq740Kl_Rx::ReceiveDeptTotals(kVeldraFamily, s, 0); },
+        // A failed promotion reading stops the closing too: its totals
+        // would be cleared on the scales without ever being stored.
+        [](const QString &s) {
+            bool promotions = false;
+            const bool products = Rq740Kl_Rx::ReceivePluTotals(kVeldraFamily, s, &promotions);
+            return products && promotions;
+        },
+        [](const QString &s) { return ReceiveGroupTotals(s, 0); },
+        [](const QString &s) { return ReceiveHandTotals(kVeldraFamily, s, 0); },
+        [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kVeldraFamily, s); },
+    };
+    plan.appends = [](const QString &stamp) {
+        DayClose::AppendGrand(stamp);
+        DayClose::AppendKinds({"Plu"});
+        TotalsStore::run(QStringLiteral("qryTotal_Plu_Sub_AddPromo"));
+        DayClose::AppendKinds({"Operatore", "Reparto", "Hand", "GruppoMerc"});
+        DayClose::AppendCarcass("R");
+    };
+    return DayClose::Run(plan);
+}
+
+} // namespace ulvo::Rq740Veldra_Rx

@@ -1,0 +1,14 @@
+#pragma once
+// The readers only the VELDRA family uses and its day closing.
+#include <QString>
+
+namespace ulvo::Rq740Veldra_Rx {
+
+bool ReceiveGrandTotal(const QString &stamp, int key);
+bool ReceiveOperatorTotals(const QString &stamp, int key);
+bool ReceiveGroupTotals(const QString &stamp, int key);
+bool ReceiveHandTotals(int family, const QString &stamp, int key);
+// 0 closed, 4 failed.
+int CloseDay();
+
+} // namespace ulvo::Rq740Veldra_Rx

@@ -1,0 +1,103 @@
+#pragma once
+// The SQL of the totals: the received-totals tables the readers fill, the
+// appends of a closing into the permanent tables, the rows the readers ask
+// for, and the clearings still owed to the scales.
+#include "ulvo95/core/namedqueries.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace ulvo {
+
+// One department of a scale network, as serRepartiUsati gives it.
+struct UsedDepartment
+{
+    int codReparto = 0;
+    std::optional<int> family;  // empty CodGroupScale matches no family
+    bool isSubRep = false;
+};
+
+// One machine, as qryNetwork_Machines gives it.
+struct NetworkMachine
+{
+    int idScale = 0;
+    int idHostRete = 0;
+    int idSlave = 0;
+    int codReparto = 0;
+    std::optional<int> family;
+};
+
+// A closing whose totals were stored but whose scales were not cleared.
+struct PendingClearing
+{
+    int family = 0;
+    QString stamp;  // "dd/mm/yyyy hh:mm:ss" of the closing
+};
+
+namespace TotalsStore {
+
+std::span<const NamedQuery> queries();
+std::span<const NamedQuery> views();
+
+// Inserts rows of one received-totals table by position, every value bound
+// with its own type. Each row must hold the table's column count.
+class RowInserter
+{
+public:
+    RowInserter(const QString &table, int columns);
+    // Throws DbError naming the table when the row is refused.
+    void insert(const QVariantList &row);
+    int inserted() const { return m_inserted; }
+
+private:
+    QString m_table;
+    int m_columns;
+    QSqlQuery m_query;
+    int m_inserted = 0;
+};
+
+// The stamp as the database stores it; throws Error when it is no date.
+QString dbStamp(const QString &stamp);
+
+// Runs a saved query without values. Throws DbError.
+void run(const QString &name);
+// Runs a saved append query and checks that it wrote every row of its
+// source (expected); a shortfall throws Error, so no row is lost unseen.
+void append(const QString &name, qint64 expected);
+qint64 rowCount(const QString &table);
+// Rows of source grouped as the named group query groups them.
+qint64 groupCount(const QString &countQuery);
+
+std::vector<UsedDepartment> usedDepartments();
+// The departments that keep carcass totals (clearing: those whose carcass
+// totals are cleared at the closing).
+std::vector<int> carcassDepartments(int family, bool clearing, std::optional<int> department);
+std::vector<NetworkMachine> machines();
+std::vector<int> operators();
+std::vector<int> merchandiseGroups();
+// CodPlu of the base products of a department (no customer variants, no
+// weight-range rows), in table order.
+std::vector<int> baseProducts(int department);
+
+// NumGroupScale of the family; 0 when it has none.
+int numGroupScale(int family);
+// The family has a department linked to a scale network.
+bool isGroupUsed(int family);
+
+// Writes ValoreIva of VAT codes 0 to 9 into the first permanent grand-total
+// row of the closing; nothing when there is no such row or no VAT row.
+void storeVatRates(const QString &stamp);
+
+std::optional<PendingClearing> pendingClearing(int family);
+void setPendingClearing(const PendingClearing &pending);
+void clearPendingClearing(int family);
+
+} // namespace TotalsStore
+
+} // namespace ulvo
