@@ -15,22 +15,8 @@ constexpr int kStrRowsLost = 4501;
 constexpr int kStrNoStamp = 4502;
 
 const NamedQuery kViews[] = {
-    // The departments linked to a scale network, with the family and the
-    // model's sub-department flag of that network.
-    {"serRepartiUsati",
-     "SELECT rr.CodReparto AS CodReparto, r.CodGroupScale AS CodGroupScale, MAX(s.IsSubRep) AS IsSubRep "
-     "FROM \"Rete-Reparto\" rr JOIN Rete r ON r.IdHostRete = rr.IdHostrete "
-     "LEFT JOIN Services s ON s.CodTipoScale = r.CodTipoScale "
-     "GROUP BY rr.CodReparto, r.CodGroupScale ORDER BY rr.CodReparto, r.CodGroupScale"},
-    {"serRepartiUsatiCarcassaAll",
-     "SELECT u.CodReparto AS CodReparto, u.CodGroupScale AS CodGroupScale FROM serRepartiUsati u "
-     "JOIN Reparto r ON r.CodReparto = u.CodReparto WHERE r.fCarcassa <> 0 OR r.fCarcassaOnLine <> 0"},
-    {"serRepartiUsatiCarcassaAllClearTot",
-     "SELECT u.CodReparto AS CodReparto, u.CodGroupScale AS CodGroupScale FROM serRepartiUsati u "
-     "JOIN Reparto r ON r.CodReparto = u.CodReparto "
-     "WHERE (r.fCarcassa <> 0 OR r.fCarcassaOnLine <> 0) AND r.fCarcassaClearTot <> 0"},
     // Every machine of every network, in network order.
-    {"qryNetwork_Machines",
+    {"serTotalMacchine",
      "SELECT s.IdScale AS IdScale, s.IdHostRete AS IdHostRete, s.IdSlave AS IdSlave, "
      "COALESCE((SELECT MIN(rr.CodReparto) FROM \"Rete-Reparto\" rr WHERE rr.IdHostrete = s.IdHostRete "
      "AND rr.IdReparto_Scale = s.IdReparto_Scale), 0) AS CodReparto, r.CodGroupScale AS CodGroupScale "
@@ -88,7 +74,7 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Carcassa_Sub_group_R", ULVO_CARCASS_APPEND("2")},
     {"qryTotal_Src_Departments", "SELECT CodReparto, CodGroupScale, IsSubRep FROM serRepartiUsati"},
     {"qryTotal_Src_Machines",
-     "SELECT IdScale, IdHostRete, IdSlave, CodReparto, CodGroupScale FROM qryNetwork_Machines"},
+     "SELECT IdScale, IdHostRete, IdSlave, CodReparto, CodGroupScale FROM serTotalMacchine"},
     {"qryTotal_Src_CarcassAll",
      "SELECT CodReparto FROM serRepartiUsatiCarcassaAll WHERE CodGroupScale = :Family "
      "AND (:Dept IS NULL OR CodReparto = :Dept)"},

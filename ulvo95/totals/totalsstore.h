@@ -23,7 +23,7 @@ struct UsedDepartment
     bool isSubRep = false;
 };
 
-// One machine, as qryNetwork_Machines gives it.
+// One machine, as the view serTotalMacchine gives it.
 struct NetworkMachine
 {
     int idScale = 0;
