@@ -358,8 +358,13 @@ TEST_F(DriverRuns, ReceiptCollectionBracketsTheRunOnlyWhenSwitchedOn)
     Rq740Environment::TransColl(true);
     const Rq740Environment on = RunEmptyBatch();
     EXPECT_FALSE(on.IsError()) << on.MessageLog().toStdString();
-    EXPECT_EQ(CompanionsAfterOpen(folder), (QStringList{QStringLiteral("Vx_Close"), QStringLiteral("Vx_Relay"),
-                                                        QStringLiteral("Vx_Open")}));
+    // Vx_Close is started without waiting for it, so only the driver and
+    // Vx_Open (started after the driver ended) have a fixed order.
+    const QStringList seen = CompanionsAfterOpen(folder);
+    EXPECT_EQ(seen.size(), 3) << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Vx_Close")));
+    EXPECT_LT(seen.indexOf(QStringLiteral("Vx_Relay")), seen.indexOf(QStringLiteral("Vx_Open")));
+    EXPECT_GE(seen.indexOf(QStringLiteral("Vx_Relay")), 0);
 }
 
 TEST_F(DriverRuns, ReceiptCollectionResumesEvenWhenTheDriverFails)
@@ -368,7 +373,10 @@ TEST_F(DriverRuns, ReceiptCollectionResumesEvenWhenTheDriverFails)
     Rq740Environment::TransColl(true);
     const Rq740Environment env = RunEmptyBatch();
     EXPECT_TRUE(env.IsError());
-    EXPECT_EQ(CompanionsAfterOpen(folder), (QStringList{QStringLiteral("Vx_Close"), QStringLiteral("Vx_Open")}));
+    // Both companions are started without waiting; their lines may come in either order.
+    QStringList seen = CompanionsAfterOpen(folder);
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Vx_Close"), QStringLiteral("Vx_Open")}));
 }
 
 TEST_F(DriverRuns, SetEnvironmentSwitchesReceiptCollectionOff)
