@@ -126,6 +126,27 @@ TEST_F(ReteTest, RefusedSaveWritesNothingAndKeepsTheValues)
     }
 }
 
+TEST_F(ReteTest, DeleteRemovesTheNetworkOrSaysWhyNot)
+{
+    auto w = open();
+    notifier.answers = {Notifier::Answer::Yes};
+    QTest::mouseClick(w->cmdElimina, Qt::LeftButton);  // no network shown
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text, LoadResString(576));
+
+    fillNew(*w, 0, QStringLiteral("0"), QStringLiteral("1"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    ASSERT_EQ(w->count(), 1);
+    notifier.answers = {Notifier::Answer::No};
+    QTest::mouseClick(w->cmdElimina, Qt::LeftButton);
+    EXPECT_EQ(w->count(), 1);
+    notifier.answers = {Notifier::Answer::Yes};
+    QTest::mouseClick(w->cmdElimina, Qt::LeftButton);
+    EXPECT_EQ(w->count(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Rete-Scale\"")).toInt(), 0);
+    EXPECT_EQ(notifier.seen.size(), 1u);
+}
+
 TEST_F(ReteTest, CloseWithEveryScaleCommonRebuildsTheNetworkDescription)
 {
     auto w = open();
