@@ -1,6 +1,7 @@
 #include "ulvo95/departments/departmentqueries.h"
 
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/departments/networklists.h"
 
 namespace ulvo::departments {
 
@@ -113,6 +114,7 @@ void registerQueries(NamedQueries &registry)
 {
     registry.addViews(kViews);
     registry.add(kQueries);
+    registry.add(NetworkLists::queries());
 }
 
 } // namespace ulvo::departments

@@ -111,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                                            ChildCase{"mnuReport(13)", "frmListaArchivi"},
                                            ChildCase{"mnuModifica(1)", "frmCommand"},
                                            ChildCase{"mnuArchivio(16)", "frmSettore"},
-                                           ChildCase{"mnuArchivio(17)", "frmReparto"}),
+                                           ChildCase{"mnuArchivio(17)", "frmReparto"},
+                                           ChildCase{"mnuStrumenti(0)", "frmRete"},
+                                           ChildCase{"mnuStrumenti(1)", "frmReteReparto"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)

@@ -1,0 +1,612 @@
+#include "ulvo95/departments/frmrete.h"
+
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/guard.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/departments/networklists.h"
+#include "ulvo95/departments/networktree.h"
+#include "ulvo95/shell/systemstatus.h"
+#include "ulvo95/transmission/networkrebuild.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ulvo::departments {
+
+namespace {
+
+constexpr int kStrCaption = 550;
+constexpr int kStrNetworkTab = 551;
+constexpr int kStrScalesTab = 552;
+constexpr int kStrIdentity = 553;
+constexpr int kStrLink = 558;
+constexpr int kStrMaster = 570;
+constexpr int kStrScale = 571;
+constexpr int kStrRoleMaster = 572;
+constexpr int kStrRoleSlave = 573;
+constexpr int kStrMachineDepartment = 574;
+constexpr int kStrConfirmDelete = 575;
+constexpr int kStrCannotDelete = 576;
+constexpr int kStrSummary = 65435;
+constexpr int kStrAttention = 65523;
+constexpr int kFamilyRole = Qt::UserRole + 1;  // a family entry's fSubReparto
+constexpr int kHostRole = Qt::UserRole + 2;    // the network of a summary node
+constexpr int kFamilyZt = 3;
+
+QLabel *label(int text)
+{
+    return new QLabel(LoadResString(text) + QLatin1Char(':'));
+}
+
+void setChoice(QComboBox *list, const QString &text)
+{
+    if (list->findText(text) < 0 && !text.isEmpty())
+        list->addItem(text);
+    list->setCurrentIndex(list->findText(text));
+}
+
+void setCode(QComboBox *list, const QString &code)
+{
+    list->setCurrentIndex(code.isEmpty() ? -1 : list->findData(code.toInt()));
+}
+
+QString codeOf(const QComboBox *list)
+{
+    return list->currentIndex() < 0 ? QString() : QString::number(list->currentData().toInt());
+}
+
+} // namespace
+
+frmRete::frmRete(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmRete"));
+    setWindowTitle(LoadResString(kStrCaption));
+    setWindowIcon(ResIcon(30024));
+    openWindow = [](const QString &name) { openChildWindow(name); };
+
+    SSTab1 = new QTabWidget;
+    SSTab1->addTab(buildNetworkTab(), LoadResString(kStrNetworkTab));
+    SSTab1->addTab(buildSlotsTab(), LoadResString(kStrScalesTab));
+    TreeView1 = new QTreeWidget;
+    TreeView1->setHeaderHidden(true);
+    SSTab1->addTab(TreeView1, LoadResString(kStrSummary));
+
+    frmCommand = new QWidget;
+    auto *buttons = new QVBoxLayout(frmCommand);
+    auto *picture = new QLabel;
+    picture->setPixmap(ResIcon(30024).pixmap(32, 32));
+    buttons->addWidget(picture);
+    cmdAdd = new QPushButton(LoadResString(65434));
+    cmdElimina = new QPushButton(LoadResString(65433));
+    cmdAnnulla = new QPushButton(LoadResString(65427));
+    cmdUpdate = new QPushButton(LoadResString(65432));
+    cmdClose = new QPushButton(LoadResString(65429));
+    for (QPushButton *b : {cmdAdd, cmdElimina, cmdAnnulla, cmdUpdate, cmdClose})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    auto *navigator = new QHBoxLayout;
+    const Qt::ArrowType arrows[4] = {Qt::LeftArrow, Qt::LeftArrow, Qt::RightArrow, Qt::RightArrow};
+    Data1 = new QLabel;
+    for (int i = 0; i < 4; ++i) {
+        Data1Arrows[i] = new QToolButton;
+        Data1Arrows[i]->setArrowType(arrows[i]);
+        if (i == 2)
+            navigator->addWidget(Data1, 1);
+        navigator->addWidget(Data1Arrows[i]);
+    }
+    connect(Data1Arrows[0], &QToolButton::clicked, this, [this] { moveTo(0); });
+    connect(Data1Arrows[1], &QToolButton::clicked, this, [this] { moveTo(std::max(0, m_position - 1)); });
+    connect(Data1Arrows[2], &QToolButton::clicked, this, [this] { moveTo(std::min(count() - 1, m_position + 1)); });
+    connect(Data1Arrows[3], &QToolButton::clicked, this, [this] { moveTo(count() - 1); });
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(SSTab1, 0, 0);
+    layout->addWidget(frmCommand, 0, 1);
+    layout->addLayout(navigator, 1, 0);
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] {
+        m_isNew = true;
+        SetDefaults();
+        SetButtons(true, true, false);
+    });
+    connect(cmdAnnulla, &QPushButton::clicked, this, [this] {
+        LoadRecord();
+        SetButtons(false, false, false);
+    });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { SaveRecord(); });
+    connect(cmdElimina, &QPushButton::clicked, this, [this] { cmdElimina_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) { SSTab1_Click(index); });
+    connectEdits();
+
+    SetButtons(false, false, false);
+    guarded([this] {
+        for (const NetworkLists::Choice &family : NetworkLists::Families()) {
+            cmbFields[0]->addItem(family.text, family.code);
+            cmbFields[0]->setItemData(cmbFields[0]->count() - 1, family.subDepartments, kFamilyRole);
+        }
+        cmbFields[0]->setCurrentIndex(-1);
+        m_hosts = NetworkLists::Hosts();
+    });
+    moveTo(m_hosts.empty() ? -1 : 0);
+    UlvoMain::CenterForm(this, 9255, 5565, 0.6);
+}
+
+QWidget *frmRete::buildNetworkTab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *identity = new QGroupBox(LoadResString(kStrIdentity));
+    auto *grid = new QGridLayout(identity);
+    txtHost = new QLineEdit;
+    txtHost->setMaxLength(4);
+    txtDescription = new QLineEdit;
+    txtDescription->setMaxLength(50);
+    cmbFields[0] = new QComboBox;
+    cmbFields[1] = new QComboBox;
+    chkCheck[0] = new QCheckBox(LoadResString(577));
+    chkCheck[1] = new QCheckBox(LoadResString(578));
+    grid->addWidget(label(554), 0, 0);
+    grid->addWidget(txtHost, 0, 1);
+    grid->addWidget(label(555), 1, 0);
+    grid->addWidget(txtDescription, 1, 1, 1, 3);
+    grid->addWidget(label(556), 2, 0);
+    grid->addWidget(cmbFields[0], 2, 1);
+    grid->addWidget(label(557), 2, 2);
+    grid->addWidget(cmbFields[1], 2, 3);
+    grid->addWidget(chkCheck[0], 3, 1);
+    layout->addWidget(identity);
+    layout->addWidget(chkCheck[1]);
+
+    auto *link = new QGroupBox(LoadResString(kStrLink));
+    auto *lg = new QGridLayout(link);
+    opnFields[0] = new QRadioButton(LoadResString(559));
+    opnFields[1] = new QRadioButton(LoadResString(560));
+    opnFields[2] = new QRadioButton(QStringLiteral("UDP"));
+    opnFields[3] = new QRadioButton(QStringLiteral("MODEM"));
+    for (int i = 0; i < 3; ++i)
+        cmlFields[i] = new QComboBox;
+    for (int i = 1; i <= 8; ++i)
+        cmlFields[0]->addItem(QStringLiteral("COM%1").arg(i));
+    for (const char *speed : {"1200", "2400", "4800", "9600", "19200", "38400"})
+        cmlFields[1]->addItem(QString::fromLatin1(speed));
+    cmlFields[2]->addItems({QStringLiteral("ECHO"), QStringLiteral("NOECHO")});
+    txtTcpAddress = new QLineEdit;
+    txtTcpPort = new QLineEdit;
+    txtUdpAddress = new QLineEdit;
+    txtUdpPort = new QLineEdit;
+    txtModem = new QLineEdit;
+    lg->addWidget(opnFields[0], 0, 0);
+    lg->addWidget(label(561), 0, 1);
+    lg->addWidget(cmlFields[0], 0, 2);
+    lg->addWidget(label(562), 0, 3);
+    lg->addWidget(cmlFields[1], 0, 4);
+    lg->addWidget(label(563), 0, 5);
+    lg->addWidget(cmlFields[2], 0, 6);
+    lg->addWidget(opnFields[1], 1, 0);
+    lg->addWidget(label(564), 1, 1);
+    lg->addWidget(txtTcpAddress, 1, 2);
+    lg->addWidget(label(565), 1, 3);
+    lg->addWidget(txtTcpPort, 1, 4);
+    lg->addWidget(opnFields[2], 2, 0);
+    lg->addWidget(new QLabel(LoadResString(564)), 2, 1);
+    lg->addWidget(txtUdpAddress, 2, 2);
+    lg->addWidget(new QLabel(LoadResString(565)), 2, 3);
+    lg->addWidget(txtUdpPort, 2, 4);
+    lg->addWidget(opnFields[3], 3, 0);
+    lg->addWidget(new QLabel(LoadResString(579)), 3, 1, 1, 3);
+    lg->addWidget(txtModem, 3, 4, 1, 3);
+    layout->addWidget(link);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *frmRete::buildSlotsTab()
+{
+    auto *rows = new QWidget;
+    auto *grid = new QGridLayout(rows);
+    grid->addWidget(label(566), 0, 0, 1, 2);
+    grid->addWidget(label(567), 0, 2);
+    grid->addWidget(label(568), 0, 4);
+    grid->addWidget(label(569), 0, 5);
+    for (int i = 0; i < kSlots; ++i) {
+        chkFields[i] = new QCheckBox;
+        lblTitolo[i] = new QLabel(i == 0 ? LoadResString(kStrMaster)
+                                         : LoadResString(kStrScale) + QLatin1Char(' ') + QString::number(i + 1));
+        txtNumScale[i] = new QLineEdit;
+        txtNumScale[i]->setMaxLength(5);
+        cmbMS[i] = new QComboBox;
+        cmbMS[i]->addItem(LoadResString(kStrRoleMaster));
+        if (i == 0)
+            cmbMS[i]->setStyleSheet(QStringLiteral("color: red"));
+        else
+            cmbMS[i]->addItem(LoadResString(kStrRoleSlave));
+        txtDesScale[i] = new QLineEdit;
+        txtDesScale[i]->setMaxLength(50);
+        txtNumRep[i] = new QLineEdit;
+        txtNumRep[i]->setMaxLength(2);
+        if (i > 0)
+            txtNumScale[i]->setReadOnly(true);
+        QWidget *cells[6] = {chkFields[i], lblTitolo[i], txtNumScale[i], cmbMS[i], txtDesScale[i], txtNumRep[i]};
+        for (int c = 0; c < 6; ++c)
+            grid->addWidget(cells[c], i + 1, c);
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(rows);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+void frmRete::connectEdits()
+{
+    const auto mark = [this] { MarkChanged(); };
+    for (QLineEdit *box : {txtHost, txtDescription, txtTcpAddress, txtTcpPort, txtUdpAddress, txtUdpPort, txtModem})
+        connect(box, &QLineEdit::textEdited, this, mark);
+    connect(cmbFields[0], &QComboBox::activated, this, [this] {
+        family_Click();
+        MarkChanged();
+    });
+    connect(cmbFields[1], &QComboBox::activated, this, mark);
+    for (QCheckBox *box : chkCheck)
+        connect(box, &QCheckBox::clicked, this, mark);
+    for (QComboBox *list : cmlFields)
+        connect(list, &QComboBox::activated, this, mark);
+    for (int i = 0; i < 4; ++i)
+        connect(opnFields[i], &QRadioButton::clicked, this, [this, i] {
+            showLink(LinkType(i));
+            MarkChanged();
+        });
+    for (int i = 0; i < kSlots; ++i) {
+        connect(chkFields[i], &QCheckBox::clicked, this, [this, i] {
+            ShareMasterDepartment();
+            ApplySlotTick(i);
+            MarkChanged();
+        });
+        connect(cmbMS[i], &QComboBox::activated, this, mark);
+        connect(txtNumScale[i], &QLineEdit::textEdited, this, mark);
+        connect(txtDesScale[i], &QLineEdit::textEdited, this, mark);
+        connect(txtNumRep[i], &QLineEdit::textEdited, this, mark);
+        connect(txtNumRep[i], &QLineEdit::editingFinished, this, [this] { ShareMasterDepartment(); });
+    }
+}
+
+void frmRete::MarkChanged()
+{
+    if (!m_changed && !m_loading)
+        SetButtons(true, m_isNew, true);
+}
+
+void frmRete::SetButtons(bool enabled, bool isNew, bool changed)
+{
+    cmdAnnulla->setEnabled(enabled);
+    cmdUpdate->setEnabled(enabled);
+    cmdElimina->setEnabled(!enabled);
+    m_isNew = isNew;
+    m_changed = changed;
+}
+
+bool frmRete::familySubDepartments() const
+{
+    return cmbFields[0]->currentIndex() >= 0 && cmbFields[0]->currentData(kFamilyRole).toBool();
+}
+
+void frmRete::ApplyFamilyRules()
+{
+    const int family = cmbFields[0]->currentIndex() < 0 ? 1 : cmbFields[0]->currentData().toInt();
+    if (family < 0 || family > kFamilyZt)
+        return;
+    const bool sub = familySubDepartments();
+    const int length = family == 2 ? 2 : 1;
+    QLineEdit *master = txtNumRep[0];
+    master->setMaxLength(length);
+    if (family == 1) {
+        master->setText(sub ? QStringLiteral("0") : QString());
+        master->setReadOnly(!sub);
+    } else {
+        master->setText(QStringLiteral("0"));
+        master->setReadOnly(false);
+    }
+    txtNumScale[0]->setReadOnly(family != kFamilyZt);
+    for (int i = 1; i < kSlots; ++i) {
+        const bool visible = family == kFamilyZt || sub;
+        for (QWidget *cell : std::initializer_list<QWidget *>{chkFields[i], lblTitolo[i], txtNumScale[i], cmbMS[i],
+                                                               txtDesScale[i], txtNumRep[i]})
+            cell->setVisible(visible);
+        txtNumRep[i]->setMaxLength(length);
+        txtNumRep[i]->setReadOnly(family == kFamilyZt || !sub);
+        txtNumScale[i]->setReadOnly(family != kFamilyZt);
+    }
+}
+
+void frmRete::ApplySlotTick(int slot)
+{
+    if (slot == 0) {
+        chkFields[0]->setChecked(true);
+        return;
+    }
+    if (chkFields[slot]->isChecked()) {
+        guarded([&] { txtNumScale[slot]->setText(QString::number(NetworkStore::NewCodiceScale(shown()))); });
+        return;
+    }
+    cmbMS[slot]->setCurrentIndex(-1);
+    txtNumScale[slot]->clear();
+    txtDesScale[slot]->clear();
+    txtNumRep[slot]->setText(familySubDepartments() ? QStringLiteral("0") : QString());
+}
+
+void frmRete::ShareMasterDepartment()
+{
+    if (codeOf(cmbFields[0]) != QString::number(kFamilyZt))
+        return;
+    for (int i = 1; i < kSlots; ++i)
+        txtNumRep[i]->setText(chkFields[i]->isChecked() ? txtNumRep[0]->text() : QStringLiteral("0"));
+}
+
+void frmRete::family_Click()
+{
+    if (cmbFields[0]->currentIndex() < 0)
+        return;
+    guarded([this] {
+        cmbFields[1]->clear();
+        for (const NetworkLists::Choice &model : NetworkLists::Models(cmbFields[0]->currentData().toInt()))
+            cmbFields[1]->addItem(model.text, model.code);
+        cmbFields[1]->setCurrentIndex(-1);
+    });
+    ApplyFamilyRules();
+}
+
+void frmRete::showLink(LinkType link)
+{
+    const int index = int(link);
+    opnFields[index]->setChecked(true);
+    for (QWidget *w : cmlFields)
+        w->setEnabled(index == 0);
+    txtTcpAddress->setEnabled(index == 1);
+    txtTcpPort->setEnabled(index == 1);
+    if (link == LinkType::Tcp)
+        txtTcpPort->setText(QStringLiteral("3001"));
+    txtUdpAddress->setEnabled(index == 2);
+    txtUdpPort->setEnabled(index == 2);
+    txtModem->setEnabled(index == 3);
+}
+
+NetworkRecord frmRete::shown() const
+{
+    NetworkRecord r;
+    r.storedHost = m_isNew ? std::nullopt : m_storedHost;
+    r.hostNumber = txtHost->text();
+    r.description = txtDescription->text();
+    r.family = codeOf(cmbFields[0]);
+    r.model = codeOf(cmbFields[1]);
+    r.transaction = chkCheck[0]->isChecked();
+    r.dataSecurity = chkCheck[1]->isChecked();
+    for (int i = 0; i < 4; ++i)
+        if (opnFields[i]->isChecked())
+            r.link = LinkType(i);
+    r.com = cmlFields[0]->currentText();
+    r.baud = cmlFields[1]->currentText();
+    r.echo = cmlFields[2]->currentText();
+    r.tcpAddress = txtTcpAddress->text();
+    r.tcpPort = txtTcpPort->text();
+    r.udpAddress = txtUdpAddress->text();
+    r.udpPort = txtUdpPort->text();
+    r.modem = txtModem->text();
+    for (int i = 0; i < kSlots; ++i)
+        r.slot[i] = {chkFields[i]->isChecked(), cmbMS[i]->currentIndex(), txtNumScale[i]->text(),
+                     txtDesScale[i]->text(), txtNumRep[i]->text()};
+    return r;
+}
+
+void frmRete::show(const NetworkRecord &r)
+{
+    m_loading = true;
+    txtHost->setText(r.hostNumber);
+    // A stored network keeps its number: every statement is keyed on it.
+    txtHost->setReadOnly(r.storedHost.has_value());
+    txtDescription->setText(r.description);
+    setCode(cmbFields[0], r.family);
+    family_Click();
+    if (cmbFields[0]->currentIndex() < 0)
+        ApplyFamilyRules();
+    setCode(cmbFields[1], r.model);
+    chkCheck[0]->setChecked(r.transaction);
+    chkCheck[1]->setChecked(r.dataSecurity);
+    showLink(r.link);
+    setChoice(cmlFields[0], r.com);
+    setChoice(cmlFields[1], r.baud);
+    setChoice(cmlFields[2], r.echo);
+    txtTcpAddress->setText(r.tcpAddress);
+    if (r.link == LinkType::Tcp || !r.tcpPort.isEmpty())
+        txtTcpPort->setText(r.tcpPort);
+    txtUdpAddress->setText(r.udpAddress);
+    txtUdpPort->setText(r.udpPort);
+    txtModem->setText(r.modem);
+    for (int i = 0; i < kSlots; ++i) {
+        const NetworkSlot &s = r.slot[i];
+        chkFields[i]->setChecked(s.ticked);
+        cmbMS[i]->setCurrentIndex(s.role);
+        txtNumScale[i]->setText(s.scaleNumber);
+        txtDesScale[i]->setText(s.description);
+        txtNumRep[i]->setText(s.machineDepartment);
+    }
+    m_loading = false;
+}
+
+void frmRete::SetDefaults()
+{
+    guarded([this] {
+        NetworkRecord r = NetworkStore::NewRecord();
+        r.storedHost.reset();
+        show(r);
+    });
+}
+
+void frmRete::LoadRecord()
+{
+    if (m_position < 0) {
+        m_storedHost.reset();
+        SetDefaults();
+        return;
+    }
+    guarded([this] {
+        const std::optional<NetworkRecord> r = NetworkStore::LoadRecord(m_hosts[std::size_t(m_position)]);
+        if (!r)
+            return;
+        m_storedHost = r->storedHost;
+        show(*r);
+    });
+}
+
+void frmRete::moveTo(int row)
+{
+    m_position = row;
+    LoadRecord();
+    SetButtons(false, false, false);
+    Data1->setText(LoadResString(kStrCaption) + QLatin1Char(':') + QString::number(m_position + 1) +
+                   QLatin1Char('/') + QString::number(count()));
+}
+
+void frmRete::reload(int host)
+{
+    guarded([this] { m_hosts = NetworkLists::Hosts(); });
+    const auto it = std::find(m_hosts.begin(), m_hosts.end(), host);
+    moveTo(it != m_hosts.end() ? int(it - m_hosts.begin()) : (m_hosts.empty() ? -1 : 0));
+}
+
+void frmRete::SaveRecord()
+{
+    int host = 0;
+    if (guarded([&] { host = NetworkStore::SaveRecord(shown()); }))
+        reload(host);
+}
+
+void frmRete::cmdElimina_Click()
+{
+    Notifier &notifier = Notifier::current();
+    if (notifier.question(LoadResString(kStrConfirmDelete), LoadResString(kStrAttention), Notifier::Answer::No) !=
+        Notifier::Answer::Yes)
+        return;
+    bool deleted = false;
+    if (m_position >= 0)
+        guarded([&] { deleted = NetworkStore::DeleteRecord(m_hosts[std::size_t(m_position)]); });
+    if (!deleted) {
+        notifier.message(Notifier::Kind::Warning, LoadResString(kStrCannotDelete));
+        return;
+    }
+    reload(0);
+}
+
+void frmRete::FillTree()
+{
+    TreeView1->clear();
+    auto *root = new QTreeWidgetItem(TreeView1);
+    root->setText(0, shared().gDesNegozio);
+    root->setData(0, kNodeKeyRole, QStringLiteral("r0"));
+    root->setIcon(0, ResIcon(30024));
+    TreeView1->setCurrentItem(root);
+    std::vector<NetworkLists::ScaleRow> rows;
+    guarded([&] { rows = NetworkLists::NetworkTree(); });
+    QTreeWidgetItem *network = nullptr;
+    QTreeWidgetItem *department = nullptr;
+    std::optional<int> previousHost;
+    for (std::size_t p = 0; p < rows.size(); ++p) {
+        const NetworkLists::ScaleRow &row = rows[p];
+        const QString position = QString::number(p);
+        const auto add = [&](QTreeWidgetItem *parent, const QString &key, const QString &text, int image) {
+            auto *item = new QTreeWidgetItem(parent);
+            item->setText(0, text);
+            item->setData(0, kNodeKeyRole, key);
+            item->setData(0, kHostRole, row.host);
+            item->setIcon(0, ResIcon(image));
+            item->setExpanded(true);
+            return item;
+        };
+        if (previousHost != row.host) {
+            network = add(root, QLatin1Char('g') + position, row.network, 30024);
+            if (QString::number(row.host) == txtHost->text())
+                TreeView1->setCurrentItem(network);
+            previousHost = row.host;
+            department = nullptr;
+        }
+        QTreeWidgetItem *parent = network;
+        if (row.machineDepartment != -1) {
+            if (!department || department->data(0, kHostRole + 1).toInt() != row.machineDepartment) {
+                department = add(network, network->data(0, kNodeKeyRole).toString() + QLatin1Char('k') + position,
+                                 LoadResString(kStrMachineDepartment) + QString::number(row.machineDepartment), 30005);
+                department->setData(0, kHostRole + 1, row.machineDepartment);
+            }
+            parent = department;
+        }
+        QString text = QString::number(row.scale) + QStringLiteral(" - ") + row.description;
+        if (row.role == 0)
+            text += QLatin1Char(' ') + LoadResString(kStrRoleMaster);
+        add(parent, parent->data(0, kNodeKeyRole).toString() + QLatin1Char('f') + position, text, 30025);
+    }
+    root->setExpanded(true);
+}
+
+void frmRete::SSTab1_Click(int index)
+{
+    frmCommand->setVisible(index != 2);
+    if (index == 2) {
+        FillTree();
+    } else if (m_lastTab == 2) {
+        const QTreeWidgetItem *item = TreeView1->currentItem();
+        if (item && item->data(0, kHostRole).isValid()) {
+            const auto it = std::find(m_hosts.begin(), m_hosts.end(), item->data(0, kHostRole).toInt());
+            if (it != m_hosts.end())
+                moveTo(int(it - m_hosts.begin()));
+        } else if (item && count() > 0) {
+            moveTo(0);
+        }
+    }
+    m_lastTab = index;
+}
+
+void frmRete::CloseNetworkEditor()
+{
+    guarded([] { NetworkStore::RunLinkQueries(); });
+    bool unassigned = true;
+    if (!guarded([&] { unassigned = gSystemStatus().RebuildNet(); }))
+        return;
+    if (!unassigned) {
+        guarded([] { Rq740Main::BuildNetwork(); });
+        return;
+    }
+    int departments = 1;
+    guarded([&] { departments = NetworkLists::CountStoreDepartments(); });
+    if (departments == 1) {
+        gSystemStatus().RebuildNet_Msg4();
+        openWindow(QStringLiteral("frmReparto"));
+    } else {
+        gSystemStatus().RebuildNet_Msg1();
+        openWindow(QStringLiteral("frmReteReparto"));
+    }
+}
+
+void frmRete::closeEvent(QCloseEvent *event)
+{
+    CloseNetworkEditor();
+    event->accept();
+}
+
+} // namespace ulvo::departments
