@@ -158,8 +158,10 @@ TEST_F(DayCloseTest, AnAppendThatDropsRowsFailsTheClosing)
 {
     BookSales(5);
     const double before = OpenValue("KL");
-    // Rows silently skipped on the way into the permanent table.
-    run(QStringLiteral("CREATE TRIGGER dati.skip_product BEFORE INSERT ON Total_Plu WHEN NEW.CodPlu = 1 "
+    // Rows silently skipped on the way into the permanent table: those of
+    // the lowest product received, which the random sales always include.
+    run(QStringLiteral("CREATE TRIGGER dati.skip_product BEFORE INSERT ON Total_Plu "
+                       "WHEN NEW.CodPlu = (SELECT MIN(CodPlu) FROM Total_Plu_Sub) "
                        "BEGIN SELECT RAISE(IGNORE); END"));
 
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 1);
