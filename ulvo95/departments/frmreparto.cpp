@@ -3,8 +3,9 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/departments/departmentconfig.h"
 #include "ulvo95/departments/reparto.h"
+#include "ulvo95/transmission/departmentconfig.h"
+#include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/widgets/archivemodel.h"
 #include "ulvo95/widgets/shellwindows.h"
 
@@ -47,7 +48,7 @@ const ArchiveSpec kReparto = {
     .formulas = {{"00_Titolo", 1200}, {"01_Settore", 1201}, {"02_Reparto", 1202}, {"03_Pagina", 1000}},
     .fields = {{"CodReparto", 211, BoxKind::Integer}, {"DesReparto", 212}},
     .groupNode = true,
-    .send = [] { sendDepartmentConfiguration(shared().gDatabase); },
+    .send = [] { Rq740Kl_Tx::SendDepartmentConfiguration(); },
 };
 
 // Window texts of the fixed captions (not in the string table).
@@ -360,7 +361,7 @@ void frmReparto::closeEvent(QCloseEvent *event)
 {
     // Every close rebuilds the defaults file; a failure (no "Network.ctl" on a
     // fresh installation) is shown once and the window closes all the same.
-    guarded([] { rebuildDepartmentDefaults(shared().gDatabase); });
+    guarded([] { Rq740Main::BuildDefaults(); });
     ArchiveForm::closeEvent(event);
     event->accept();
 }

@@ -272,7 +272,11 @@ void frmRete::connectEdits()
         connect(list, &QComboBox::activated, this, mark);
     for (int i = 0; i < 4; ++i)
         connect(opnFields[i], &QRadioButton::clicked, this, [this, i] {
-            showLink(LinkType(i));
+            // The store's link rule (a TCP link proposes its port) decides the boxes.
+            NetworkRecord r = shown();
+            NetworkStore::ChooseLink(r, LinkType(i));
+            showLink(r.link);
+            txtTcpPort->setText(r.tcpPort);
             MarkChanged();
         });
     for (int i = 0; i < kSlots; ++i) {
@@ -382,8 +386,6 @@ void frmRete::showLink(LinkType link)
         w->setEnabled(index == 0);
     txtTcpAddress->setEnabled(index == 1);
     txtTcpPort->setEnabled(index == 1);
-    if (link == LinkType::Tcp)
-        txtTcpPort->setText(QStringLiteral("3001"));
     txtUdpAddress->setEnabled(index == 2);
     txtUdpPort->setEnabled(index == 2);
     txtModem->setEnabled(index == 3);
