@@ -124,6 +124,7 @@ void Rq740NetWork::Open(ScaleFamily family, const Link &link, int NumGroupScale,
         m_closingWords = QLatin1String(bTransaction ? " YES" : " NO") + QLatin1String(bDataSecurity ? " ON" : " OFF");
         m_slaveHost = link.sTypeRete == QLatin1String("SER") ? link.iIdHost : 1;
         m_currentMachineDepartment = -1;
+        m_groupStarted = false;
         m_allDepartmentsWritten = false;
         m_numGroupScale = NumGroupScale;
         m_host = link.iIdHost;
@@ -188,7 +189,7 @@ void Rq740NetWork::AddMachine(ScaleFamily family, int iIdScale, int iIdSlave, in
                 break;
             }
         }
-        if (iIdRep_Scale != m_currentMachineDepartment) {
+        if (!m_groupStarted || iIdRep_Scale != m_currentMachineDepartment) {
             if (family == ScaleFamily::KL && iCodRep == 0) {
                 WriteHeader(m_numGroupScale, 0);
                 m_allDepartmentsWritten = true;
@@ -196,6 +197,7 @@ void Rq740NetWork::AddMachine(ScaleFamily family, int iIdScale, int iIdSlave, in
                 WriteHeader(iCodRep, iIdRep_Scale);
             }
             m_currentMachineDepartment = iIdRep_Scale;
+            m_groupStarted = true;
             m_file.WriteLine(m_hostBody + m_closingWords);
         }
         if (!slaveLine.isEmpty())

@@ -106,6 +106,9 @@ private:
     QString m_closingWords;
     int m_numGroupScale = 0;
     int m_currentMachineDepartment = -1;
+    // -1 is also a machine department (the scales without one), so the
+    // network's first machine opens its group whatever its department.
+    bool m_groupStarted = false;
     int m_slaveHost = 0;
     int m_host = 0;
     bool m_allDepartmentsWritten = false;

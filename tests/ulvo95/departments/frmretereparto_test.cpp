@@ -110,9 +110,13 @@ TEST_F(ReteRepartoTest, AssigningLinksTheMachineDepartmentAndCloseRebuilds)
     EXPECT_EQ(links(), QStringLiteral("5:1:-1 5:1:1 6:2:1"));
     EXPECT_EQ(w->DaAssociare->topLevelItemCount(), 0);
     EXPECT_TRUE(w->close());
-    // Department 5 now has a group of its own, served by network 1's master.
+    // Department 5 now has a group for the scales without a machine
+    // department and one for machine department 1, both served by network
+    // 1's master; the first group opens before any scale line.
     EXPECT_TRUE(driver.read(QStringLiteral("Network.ctl"))
-                    .contains("\r\n#1 NRX314  5 1\r\n   1 HOST   1 0 SER COM1 NOECHO 9600 NO OFF\r\n"));
+                    .startsWith("\r\n#1 NRX314  5 -1\r\n   1 HOST   1 0 SER COM1 NOECHO 9600 NO OFF\r\n"));
+    EXPECT_TRUE(driver.read(QStringLiteral("Network.ctl"))
+                    .contains("\r\n#2 NRX314  5 1\r\n   1 HOST   1 0 SER COM1 NOECHO 9600 NO OFF\r\n"));
     EXPECT_EQ(notifier.seen.back().text, LoadResString(65516));
     EXPECT_EQ(opened, QStringList{QStringLiteral("frmReparto")});
 }

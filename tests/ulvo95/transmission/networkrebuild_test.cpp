@@ -64,6 +64,28 @@ TEST_F(RebuildTest, NothingLinkedLeavesThePreviousFiles)
     EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), QByteArray("previous\r\n"));
 }
 
+// The scales of a network without a machine department are linked as one
+// group under -1: that group still opens with its own header and host line,
+// before its scale lines.
+TEST_F(RebuildTest, ScalesWithoutMachineDepartmentGetTheirOwnGroup)
+{
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    run(QStringLiteral("UPDATE \"Rete-Scale\" SET IdReparto_Scale = -1 WHERE IdHostRete IN (1, 4)"));
+    run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
+                       "(5, 1, -1), (6, 4, -1)"));
+    Rq740Main::BuildNetwork();
+    EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), ExpectedFile(QStringLiteral("network/no_machine_department.ctl")));
+
+    rq740ol::Rq740Environment run;
+    run.NewCommand();
+    run.ExecCommand();
+    ASSERT_FALSE(run.IsError()) << run.MessageLog().toStdString();
+    int known = 0;
+    for (const QString &line : driver.dump())
+        known += line.contains(QStringLiteral(" host ")) ? 1 : 0;
+    EXPECT_EQ(known, 6);  // host 1: four scales, host 4: two
+}
+
 struct BrokenNetworkCase
 {
     const char *name;
