@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QThread>
@@ -166,9 +168,15 @@ class DriverFaults : public DriverRuns, public ::testing::WithParamInterface<Fau
 
 TEST_P(DriverFaults, TheRunFailsAndTheNextCleanRunSucceeds)
 {
-    Rq740Environment::SetDriverTimeout(1500ms);
+    // Only the hanging driver needs a short limit; a slow start on a busy
+    // machine must not turn the other faults, or the clean run, into a time-out.
+    const bool hangs = std::string_view(GetParam().fault) == "hang";
+    if (hangs)
+        Rq740Environment::SetDriverTimeout(1500ms);
     folder.write(QStringLiteral("simulator.fault"), GetParam().fault);
     const Rq740Environment failed = RunEmptyBatch();
+    if (hangs)
+        Rq740Environment::SetDriverTimeout(60s);
     EXPECT_TRUE(failed.IsError());
     EXPECT_TRUE(failed.MessageLog().contains(QString::fromUtf8(GetParam().message)))
         << failed.MessageLog().toStdString();
