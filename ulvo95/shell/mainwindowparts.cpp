@@ -1,11 +1,14 @@
 #include "ulvo95/shell/mainwindowparts.h"
 
+#include "ulvo95/core/guard.h"
 #include "ulvo95/shell/frmabout.h"
 #include "ulvo95/shell/frmcommand.h"
 #include "ulvo95/shell/frmopzioni.h"
 #include "ulvo95/shell/frmtrova.h"
 #include "ulvo95/shell/frmusers.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/shell/scambostart.h"
+#include "ulvo95/shell/storeactions.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +30,14 @@ const MDIFormMain::MenuAction kActions[] = {
          const QMdiSubWindow *active = main.mdiArea()->activeSubWindow();
          frmTrova::Open(&main, active ? active->widget() : nullptr);
      }},
+    // The store items, shown only in multi-store mode.
+    {"mnuFile(0)", nullptr, [](MDIFormMain &main) { guarded([&main] { StoreActions::NuovoEsercente(&main); }); }},
+    {"mnuFile(1)", nullptr, [](MDIFormMain &main) { guarded([&main] { StoreActions::ApriEsercente(&main); }); }},
+    // Scambo's import, export and keyboard jobs, by their command lines.
+    {"mnuFile(3)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65531); }); }},
+    {"mnuFile(4)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65530); }); }},
+    {"mnuFile(5)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65529); }); }},
+    {"mnuComunicazione(4)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65510); }); }},
     {"mnuHelp(2)", nullptr,
      [](MDIFormMain &main) {
          frmAbout about(&main);

@@ -1,0 +1,44 @@
+#include "ulvo95/shell/scambostart.h"
+
+#include "platform/error.h"
+#include "platform/filenames.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace ulvo::Scambo {
+
+namespace {
+constexpr int kStrCannotStart = 4903;
+constexpr int kStrNotFound = 4904;
+constexpr int kStrStartFailed = 4905;
+} // namespace
+
+CommandLine FromText(const QString &programFolder, const QString &text)
+{
+    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    CommandLine line;
+    if (words.isEmpty())
+        return line;
+    QString name = words.takeFirst();
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    line.program = platform::FileNames::resolve(programFolder, name);
+    line.arguments = words;
+    return line;
+}
+
+void Start(int stringId)
+{
+    const CommandLine line = FromText(shared().gUlvo95D, LoadResString(stringId));
+    const QFileInfo program(line.program);
+    const QString shown = program.fileName();
+    if (!program.isFile() || !program.isExecutable())
+        throw Error(LoadResString(kStrCannotStart).arg(shown, LoadResString(kStrNotFound)), line.program);
+    if (!QProcess::startDetached(line.program, line.arguments, shared().gUlvo95D))
+        throw Error(LoadResString(kStrCannotStart).arg(shown, LoadResString(kStrStartFailed)), line.program);
+}
+
+} // namespace ulvo::Scambo
