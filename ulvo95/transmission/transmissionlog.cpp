@@ -7,6 +7,8 @@
 #include "ulvo95/transmission/errorlogstore.h"
 #include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/transmission/networkstore.h"
+#include "ulvo95/transmission/storetablesenders.h"
+#include "ulvo95/transmission/traceabilitysenders.h"
 
 #include <QtGlobal>
 
@@ -53,6 +55,8 @@ void registerQueries(NamedQueries &registry)
     registry.add(Rq740Main::networkQueries());
     registry.add(Rq740Kl_Tx::configurationQueries());
     registry.add(NetworkStore::queries());
+    registry.add(Rq740Kl_Tx::storeTableQueries());
+    registry.add(Rq740Kl_Tx::traceabilityQueries());
 }
 
 } // namespace transmission

@@ -1,8 +1,7 @@
 // The department configuration: the five jobs byte for byte, as one batch
 // through the stand-in driver with its one log row; values that have no
 // place in their list leave the scale out with an error row of their job.
-#include "tests/support/recordingnotifier.h"
-#include "tests/ulvo95/transmission/networkrows.h"
+#include "tests/ulvo95/transmission/senderrows.h"
 
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
@@ -23,44 +22,24 @@ using rq740ol::test::ExpectedFile;
 
 namespace {
 
-struct LogRow
-{
-    int error;
-    QString command;
-    QString message;
-};
-
-class ConfigurationTest : public test::NetworkRowsTest
+class ConfigurationTest : public test::SenderRowsTest
 {
 protected:
     void SetUp() override
     {
-        NetworkRowsTest::SetUp();
-        Notifier::install(&notifier);
+        SenderRowsTest::SetUp();
         shared().gEnvironment = std::make_shared<rq740ol::Rq740Environment>();
     }
     void TearDown() override
     {
         shared().gEnvironment.reset();
-        Notifier::install(nullptr);
-        NetworkRowsTest::TearDown();
-    }
-
-    static std::vector<LogRow> log()
-    {
-        QSqlQuery q = db().execSql(QStringLiteral("SELECT Error, Command, Message FROM ErrorLog ORDER BY IdErrorLog"));
-        std::vector<LogRow> rows;
-        while (q.next())
-            rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-        return rows;
+        SenderRowsTest::TearDown();
     }
 
     QByteArray command(const char *number) const
     {
-        return driver.read(QStringLiteral("Com-File/Command.") + QLatin1String(number));
+        return SenderRowsTest::command(QStringLiteral("Command.") + QLatin1String(number));
     }
-
-    ulvotest::RecordingNotifier notifier;
 };
 
 } // namespace
@@ -76,7 +55,7 @@ TEST_F(ConfigurationTest, OneBatchOneDriverRunOneLogRow)
     EXPECT_EQ(command("064"), ExpectedFile(QStringLiteral("network/command064.txt")));
     EXPECT_EQ(command("066"), ExpectedFile(QStringLiteral("network/command066.txt")));
     EXPECT_EQ(command("050"), ExpectedFile(QStringLiteral("network/command050.txt")));
-    const std::vector<LogRow> rows = log();
+    const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].command, QStringLiteral("AGGIORNA CONFIGURAZIONE REPARTI "));
     EXPECT_EQ(rows[0].error, 0) << rows[0].message.toStdString();
@@ -89,7 +68,7 @@ TEST_F(ConfigurationTest, DriverFailureIsTheBatchRowVerdict)
     Rq740Main::BuildNetwork();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
     Rq740Kl_Tx::SendDepartmentConfiguration();
-    const std::vector<LogRow> rows = log();
+    const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
 }
@@ -121,7 +100,7 @@ TEST_P(SenderTest, RunAloneWritesItsOwnJobListAndLogRow)
               "Com-File\\Command." + QByteArray(GetParam().command) + "\r\nCSV LEADING CMDinHEADER 1\r\n");
     EXPECT_EQ(command(GetParam().command),
               ExpectedFile(QStringLiteral("network/command%1.txt").arg(QLatin1String(GetParam().command))));
-    const std::vector<LogRow> rows = log();
+    const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].command, QString::fromUtf8(GetParam().job));
     EXPECT_EQ(rows[0].error, 0) << rows[0].message.toStdString();
@@ -180,7 +159,7 @@ TEST_P(LeftOutTest, ScaleLeftOutWithAnErrorRowTheRestSent)
         run(sql);
     GetParam().send(0, 0);
     EXPECT_TRUE(command(GetParam().command).contains(GetParam().expectedLine)) << command(GetParam().command).constData();
-    const std::vector<LogRow> rows = log();
+    const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
     EXPECT_EQ(rows[0].command, QString::fromUtf8(GetParam().job));

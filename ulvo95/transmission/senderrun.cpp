@@ -1,0 +1,104 @@
+#include "ulvo95/transmission/senderrun.h"
+
+#include "resources/strings/stringtable.h"
+#include "rq740ol/rq740environment.h"
+#include "platform/error.h"
+#include "platform/filenames.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/transmission/transmissionlog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <exception>
+
+namespace ulvo::Rq740Kl_Tx {
+
+namespace {
+
+constexpr int kStrStopped = 4650;
+constexpr int kStrUnexpected = 4651;
+constexpr int kStrNotRemoved = 4652;
+constexpr int kStrAttention = 65523;
+
+} // namespace
+
+SenderRun::SenderRun(const Progress &progress, int job)
+    : m_progress(progress)
+    , m_job(LoadResString(job))
+{
+}
+
+void SenderRun::job(int stringNumber)
+{
+    m_job = LoadResString(stringNumber);
+    if (m_progress)
+        m_progress(m_job.trimmed());
+}
+
+bool SenderRun::run(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Error &e) {
+        stopped(e.message(), e.detail());
+    } catch (const std::exception &e) {
+        const QString text = LoadResString(kStrUnexpected).arg(QString::fromLocal8Bit(e.what()));
+        stopped(text, text);
+    }
+    return false;
+}
+
+void SenderRun::log(bool isError, const QString &dateText, const QString &message) const
+{
+    Rq740Main::WriteLog(isError, dateText, m_job, message);
+}
+
+void SenderRun::stopped(const QString &message, const QString &detail) const
+{
+    qWarning("%s: %s", qPrintable(m_job.trimmed()), qPrintable(detail));
+    log(true, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss")),
+        message + QStringLiteral("\r\n"));
+    Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrStopped).arg(m_job.trimmed(), message),
+                                LoadResString(kStrAttention));
+}
+
+std::vector<QSqlRecord> ReadRows(const char *query,
+                                 std::initializer_list<std::pair<const char *, QVariant>> parameters)
+{
+    const QString name = QString::fromLatin1(query);
+    QSqlQuery q = shared().gDatabase.prepare(name);
+    q.setForwardOnly(true);
+    for (const auto &[parameter, value] : parameters)
+        q.bindValue(QString::fromLatin1(parameter), value);
+    Database::exec(q, name);
+    std::vector<QSqlRecord> rows;
+    while (q.next())
+        rows.push_back(q.record());
+    return rows;
+}
+
+CommandFileRemoval::CommandFileRemoval(const QString &driverPath)
+    : m_driverPath(driverPath)
+{
+}
+
+CommandFileRemoval::~CommandFileRemoval()
+{
+    if (m_driverPath.isEmpty())
+        return;
+    try {
+        const QString path =
+            platform::FileNames::resolve(rq740ol::Rq740Environment::DriverFolder(), m_driverPath);
+        if (QFile::exists(path) && !QFile::remove(path))
+            Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrNotRemoved).arg(path),
+                                        LoadResString(kStrAttention));
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+    }
+}
+
+} // namespace ulvo::Rq740Kl_Tx

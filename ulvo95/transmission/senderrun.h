@@ -1,0 +1,68 @@
+#pragma once
+// The frame of one call of a table sender: the job under way, the progress
+// shown before each of its driver runs, one log row per run, and what
+// becomes of an error that stops the call.
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace ulvo::Rq740Kl_Tx {
+
+// Receives the job name of each driver run before it starts.
+using Progress = std::function<void(const QString &job)>;
+
+class SenderRun
+{
+public:
+    // job: the string number of the call's first job; an error before any
+    // run is logged under it.
+    SenderRun(const Progress &progress, int job);
+
+    // Makes the job the one under way and shows it.
+    void job(int stringNumber);
+    // The log row of a driver run of the job under way, with the record's verdict.
+    template <class Record>
+    void logged(const Record &record) const
+    {
+        log(record.IsError(), record.DateLog(), record.MessageLog());
+    }
+
+    // Runs the call. An error that stops it (database, scale link, a second
+    // send while the driver is in use) writes the row of the job under way
+    // with Error true and is told through the Notifier; then false. The rows
+    // of the runs before it stay.
+    bool run(const std::function<void()> &work);
+
+private:
+    void log(bool isError, const QString &dateText, const QString &message) const;
+    void stopped(const QString &message, const QString &detail) const;
+
+    Progress m_progress;
+    QString m_job;
+};
+
+// Every row of a named query, with its parameters bound by name. Throws DbError.
+std::vector<QSqlRecord> ReadRows(const char *query,
+                                 std::initializer_list<std::pair<const char *, QVariant>> parameters = {});
+
+// Removes a command file of the driver folder ("Com-File/Command.032") when
+// it goes out of scope: files that hold secrets do not outlive their run.
+// An empty path removes nothing.
+class CommandFileRemoval
+{
+public:
+    explicit CommandFileRemoval(const QString &driverPath);
+    ~CommandFileRemoval();
+    CommandFileRemoval(const CommandFileRemoval &) = delete;
+    CommandFileRemoval &operator=(const CommandFileRemoval &) = delete;
+
+private:
+    QString m_driverPath;
+};
+
+} // namespace ulvo::Rq740Kl_Tx

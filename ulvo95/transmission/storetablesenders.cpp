@@ -1,0 +1,463 @@
+#include "ulvo95/transmission/storetablesenders.h"
+
+#include "platform/error.h"
+#include "resources/strings/stringtable.h"
+#include "rq740ol/rq740barcode_43.h"
+#include "rq740ol/rq740datetime_48.h"
+#include "rq740ol/rq740discountrate_49.h"
+#include "rq740ol/rq740labelform_53.h"
+#include "rq740ol/rq740localgroup_37.h"
+#include "rq740ol/rq740netweight_54.h"
+#include "rq740ol/rq740operator_32.h"
+#include "rq740ol/rq740scrollmsg_40.h"
+#include "rq740ol/rq740signmsg_33_34.h"
+#include "rq740ol/rq740storedtare_55.h"
+#include "rq740ol/rq740taxrate_51.h"
+#include "rq740ol/salesmessage_36.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/transmission/networkrebuild.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace ulvo {
+
+namespace {
+
+using rq740ol::ScaleFamily;
+using Rows = std::vector<QSqlRecord>;
+using Rq740Kl_Tx::Progress;
+
+constexpr int kFamilyKl = 0;
+constexpr int kFamilyT422 = 1;
+constexpr int kFamilyVeldra = 2;
+
+constexpr int kJobSalesMessagesKl = 23;
+constexpr int kJobNetWeightsKl = 24;
+constexpr int kJobSignKl = 25;
+constexpr int kJobScrollKl = 26;
+constexpr int kJobOperatorsKl = 27;
+constexpr int kJobDiscountsKl = 28;
+constexpr int kJobTaresKl = 29;
+constexpr int kJobTaxKl = 30;
+constexpr int kJobDateKl = 31;
+constexpr int kJobDateT422 = 32;
+constexpr int kJobGroupsKl = 33;
+constexpr int kJobBarCodesKl = 36;
+constexpr int kJobLabelsKl = 37;
+constexpr int kJobOperatorsVeldra = 70;
+constexpr int kJobScrollVeldra = 71;
+constexpr int kJobSalesMessagesVeldra = 72;
+constexpr int kJobLabelsVeldra = 73;
+constexpr int kJobSignVeldra = 74;
+constexpr int kJobTaxVeldra = 75;
+constexpr int kJobBarCodesVeldra = 76;
+constexpr int kJobDiscountsVeldra = 77;
+constexpr int kJobTaresVeldra = 78;
+constexpr int kJobDateVeldra = 80;
+constexpr int kJobGroupsVeldra = 87;
+
+constexpr int kStrPinRefused = 4653;
+
+constexpr int kBarCodeLast = 9;
+constexpr int kLabelFields = 24;
+// A layout column left empty: the field is not printed.
+const QString kNoLayout = QStringLiteral("000000000000D");
+
+// The layout columns of a label format, in the order the record joins them.
+const char *const kLayoutColumns[kLabelFields] = {
+    "TestoProdotto1", "TestoProdotto2", "TestoProdotto3", "Cliche",        "PrimaData",
+    "SecondaData",    "Prezzo",         "Peso",           "Importo",       "BarCode",
+    "Messaggio1",     "Messaggio2",     "Messaggio3",     "SimboloPrezzo", "SimboloPeso",
+    "SimboloImporto", "Tara",           "SimboloTara",    "SecondoPrezzo", "SimboloSecondoPrezzo",
+    "SecondoImporto", "SimboloSecondoImporto", "Operatore", "SecondoMessaggio"};
+
+// The tables as the senders read them; codes in ascending order.
+const NamedQuery kQueries[] = {
+    {"qryTxMesPubblicita", "SELECT CodMesPub, DesMesPub FROM MesPubblicita ORDER BY CodMesPub"},
+    {"qryTxOperatore",
+     "SELECT CodOperatore, NomeOperatore, Stato, Istruzione, SecurityLev, PIN FROM Operatore ORDER BY CodOperatore"},
+    {"qryTxSconto", "SELECT CodSconto, ValoreSconto FROM Sconto ORDER BY CodSconto"},
+    {"qryTxTara", "SELECT CodTara, ValoreTara FROM Tara ORDER BY CodTara"},
+    {"qryTxIva", "SELECT CodIva, ValoreIva FROM Iva ORDER BY CodIva"},
+    {"qryTxPesoFisso", "SELECT CodPesoFisso, ValPesoFisso FROM PesoFisso ORDER BY CodPesoFisso"},
+    {"qryTxGruppoMerc", "SELECT CodGruppoMerc, DesGruppoMerc, HALO FROM GruppoMerc ORDER BY CodGruppoMerc"},
+    {"qryTxScontrino", "SELECT CLICHE, CODA FROM Scontrino ORDER BY rowid LIMIT 1"},
+    {"qryTxBarCode", "SELECT CodBarCode, TipoBarCode, ValBarCode, TipoStampa FROM BarCode ORDER BY CodBarCode"},
+    {"qryTxEtichetta",
+     "SELECT CodEtichetta, CodMsg1, CodMsg2, CodMsg3, TestoProdotto1, TestoProdotto2, TestoProdotto3, Cliche, "
+     "PrimaData, SecondaData, Prezzo, Peso, Importo, BarCode, Messaggio1, Messaggio2, Messaggio3, SimboloPrezzo, "
+     "SimboloPeso, SimboloImporto, Tara, SimboloTara, SecondoPrezzo, SimboloSecondoPrezzo, SecondoImporto, "
+     "SimboloSecondoImporto, Operatore, SecondoMessaggio FROM Etichetta ORDER BY CodEtichetta"},
+    // The KL and VELDRA families share the messages stored under family 0.
+    {"qryTxMesEtichetta",
+     "SELECT CodMesEtichetta, DesMesEtichettaSend, LabelRef, LabelSubRef FROM MesEtichetta "
+     "WHERE CodGroupScale = :CodGroupScale ORDER BY CodMesEtichetta"},
+};
+
+QString text(const QSqlRecord &row, const char *column)
+{
+    return UlvoConstant::IsNullStr(row.value(QLatin1String(column)));
+}
+
+int number(const QSqlRecord &row, const char *column)
+{
+    return UlvoConstant::IsNullLng(row.value(QLatin1String(column)));
+}
+
+double decimal(const QSqlRecord &row, const char *column)
+{
+    return UlvoConstant::IsNullDbl(row.value(QLatin1String(column)));
+}
+
+// Which of the KL and VELDRA families a selector reaches.
+struct Reach
+{
+    bool used = false;  // KL or VELDRA has a department in use
+    bool kl = false;
+    bool veldra = false;
+};
+
+Reach reach(int family)
+{
+    const bool klUsed = Rq740Main::IsGroupUsed(kFamilyKl);
+    const bool veldraUsed = Rq740Main::IsGroupUsed(kFamilyVeldra);
+    return {klUsed || veldraUsed, (klUsed && family == -1) || family == kFamilyKl,
+            (veldraUsed && family == -1) || family == kFamilyVeldra};
+}
+
+// A code table: read whole, one record filled once, sent to KL then VELDRA.
+template <class Record>
+struct Table
+{
+    const char *query;
+    int jobKl;
+    int jobVeldra;
+    void (*fill)(Record &record, const Rows &rows);
+    void (Record::*sendKl)(int);
+    void (Record::*sendVeldra)(int);  // nullptr: KL only
+    // Command files that hold secrets, removed once their run is over.
+    const char *secretKl = nullptr;
+    const char *secretVeldra = nullptr;
+    // The VELDRA send whenever a VELDRA department is in use, to all of them.
+    bool veldraAlwaysAll = false;
+    // No row: nothing sent and nothing logged.
+    bool nothingWhenEmpty = false;
+};
+
+template <class Record>
+bool sendTable(const Table<Record> &table, int department, int family, const Progress &progress)
+{
+    Rq740Kl_Tx::SenderRun run(progress, table.jobKl);
+    return run.run([&] {
+        const bool klOnly = table.sendVeldra == nullptr;
+        Reach to = reach(family);
+        if (klOnly) {
+            to.used = Rq740Main::IsGroupUsed(kFamilyKl);
+            to.veldra = false;
+        } else if (table.veldraAlwaysAll) {
+            to.veldra = Rq740Main::IsGroupUsed(kFamilyVeldra);
+        }
+        if (!to.used || (!to.kl && !to.veldra))
+            return;
+        run.job(to.kl ? table.jobKl : table.jobVeldra);
+        const Rows rows = Rq740Kl_Tx::ReadRows(table.query);
+        if (table.nothingWhenEmpty && rows.empty())
+            return;
+        Record record;
+        table.fill(record, rows);
+        if (to.kl) {
+            const Rq740Kl_Tx::CommandFileRemoval removal(QString::fromLatin1(table.secretKl));
+            (record.*table.sendKl)(department);
+            run.logged(record);
+        }
+        if (to.veldra) {
+            if (to.kl)
+                run.job(table.jobVeldra);
+            const Rq740Kl_Tx::CommandFileRemoval removal(QString::fromLatin1(table.secretVeldra));
+            (record.*table.sendVeldra)(table.veldraAlwaysAll ? -1 : department);
+            run.logged(record);
+        }
+    });
+}
+
+// Code 0 is the empty entry: a blank text and value 0, whatever its row holds.
+QString textOrBlank(int code, const QSqlRecord &row, const char *column)
+{
+    return code == 0 ? QStringLiteral(" ") : text(row, column);
+}
+
+double valueOrZero(int code, const QSqlRecord &row, const char *column)
+{
+    return code == 0 ? 0.0 : decimal(row, column);
+}
+
+// A PIN that the record syntax cannot carry is refused without showing it.
+QString pinOf(int code, const QSqlRecord &row)
+{
+    const QString pin = text(row, "PIN");
+    for (const QChar c : pin) {
+        if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(u'\0'))
+            throw Error(LoadResString(kStrPinRefused).arg(code));
+    }
+    return pin;
+}
+
+const Table<rq740ol::Rq740ScrollMsg_40> kScroll{
+    "qryTxMesPubblicita", kJobScrollKl, kJobScrollVeldra,
+    [](rq740ol::Rq740ScrollMsg_40 &record, const Rows &rows) {
+        record.OpenScrollMsg(0, 9);
+        for (const QSqlRecord &row : rows) {
+            const int code = number(row, "CodMesPub");
+            record.AddScrollMsg(code, textOrBlank(code, row, "DesMesPub"));
+        }
+    },
+    &rq740ol::Rq740ScrollMsg_40::SendScrollMsg, &rq740ol::Rq740ScrollMsg_40::SendScrollMsgVELDRA};
+
+const Table<rq740ol::Rq740Operator_32> kOperators{
+    "qryTxOperatore", kJobOperatorsKl, kJobOperatorsVeldra,
+    [](rq740ol::Rq740Operator_32 &record, const Rows &rows) {
+        record.OpenOperator(0, 99);
+        for (const QSqlRecord &row : rows) {
+            const int code = number(row, "CodOperatore");
+            const QVariant level = row.value(QStringLiteral("SecurityLev"));
+            record.AddOperator(code, textOrBlank(code, row, "NomeOperatore"), number(row, "Stato") != 0 ? 1 : 0,
+                               number(row, "Istruzione") != 0 ? 1 : 0,
+                               level.isNull() ? 9 : UlvoConstant::IsNullLng(level), pinOf(code, row));
+        }
+    },
+    &rq740ol::Rq740Operator_32::SendOperator, &rq740ol::Rq740Operator_32::SendOperatorVELDRA,
+    "Com-File/Command.032", "Com-File/CommandVEL.032"};
+
+const Table<rq740ol::Rq740DiscountRate_49> kDiscounts{
+    "qryTxSconto", kJobDiscountsKl, kJobDiscountsVeldra,
+    [](rq740ol::Rq740DiscountRate_49 &record, const Rows &rows) {
+        record.OpenDiscountRate(0, 9);
+        for (const QSqlRecord &row : rows) {
+            const int code = number(row, "CodSconto");
+            record.AddDiscountRate(code, valueOrZero(code, row, "ValoreSconto"));
+        }
+    },
+    &rq740ol::Rq740DiscountRate_49::SendDiscountRate, &rq740ol::Rq740DiscountRate_49::SendDiscountRateVELDRA,
+    nullptr, nullptr, true};
+
+const Table<rq740ol::Rq740StoredTare_55> kTares{
+    "qryTxTara", kJobTaresKl, kJobTaresVeldra,
+    [](rq740ol::Rq740StoredTare_55 &record, const Rows &rows) {
+        record.OpenStoredTare(0, 39);
+        for (const QSqlRecord &row : rows) {
+            const int code = number(row, "CodTara");
+            record.AddStoredTare(code, valueOrZero(code, row, "ValoreTara"));
+        }
+    },
+    &rq740ol::Rq740StoredTare_55::SendStoredTare, &rq740ol::Rq740StoredTare_55::SendStoredTareVELDRA};
+
+const Table<rq740ol::Rq740TaxRate_51> kTaxes{
+    "qryTxIva", kJobTaxKl, kJobTaxVeldra,
+    [](rq740ol::Rq740TaxRate_51 &record, const Rows &rows) {
+        record.OpenTaxRate(0, 9);
+        for (const QSqlRecord &row : rows) {
+            const int code = number(row, "CodIva");
+            record.AddTaxRate(code, valueOrZero(code, row, "ValoreIva"));
+        }
+    },
+    &rq740ol::Rq740TaxRate_51::SendTaxRate, &rq740ol::Rq740TaxRate_51::SendTaxRateVELDRA};
+
+const Table<rq740ol::Rq740LocalGroup_37> kGroups{
+    "qryTxGruppoMerc", kJobGroupsKl, kJobGroupsVeldra,
+    [](rq740ol::Rq740LocalGroup_37 &record, const Rows &rows) {
+        record.OpenLocalGroup(0, 99);
+        for (const QSqlRecord &row : rows) {
+            const int code = number(row, "CodGruppoMerc");
+            record.AddLocalGroup(code, textOrBlank(code, row, "DesGruppoMerc"), float(decimal(row, "HALO")));
+        }
+    },
+    &rq740ol::Rq740LocalGroup_37::SendLocalGroup, &rq740ol::Rq740LocalGroup_37::SendLocalGroupVELDRA};
+
+const Table<rq740ol::Rq740NetWeight_54> kNetWeights{
+    "qryTxPesoFisso", kJobNetWeightsKl, 0,
+    [](rq740ol::Rq740NetWeight_54 &record, const Rows &rows) {
+        record.OpenNetWeight(0, 39);
+        for (const QSqlRecord &row : rows) {
+            const int code = number(row, "CodPesoFisso");
+            record.AddNetWeight(code, valueOrZero(code, row, "ValPesoFisso"));
+        }
+    },
+    &rq740ol::Rq740NetWeight_54::SendNetWeight, nullptr};
+
+const Table<rq740ol::Rq740LabelForm_53> kLabels{
+    "qryTxEtichetta", kJobLabelsKl, kJobLabelsVeldra,
+    [](rq740ol::Rq740LabelForm_53 &record, const Rows &rows) {
+        record.OpenLabel(kLabelFields);
+        for (const QSqlRecord &row : rows) {
+            QString layout;
+            for (const char *column : kLayoutColumns) {
+                const QString piece = text(row, column);
+                layout += piece.isEmpty() ? kNoLayout : piece;
+            }
+            record.AddLabel(number(row, "CodEtichetta"), QString::number(number(row, "CodMsg1")),
+                            QString::number(number(row, "CodMsg2")), QString::number(number(row, "CodMsg3")),
+                            layout);
+        }
+    },
+    &rq740ol::Rq740LabelForm_53::SendLabel, &rq740ol::Rq740LabelForm_53::SendLabelVELDRA,
+    nullptr, nullptr, false, true};
+
+} // namespace
+
+std::span<const NamedQuery> Rq740Kl_Tx::storeTableQueries()
+{
+    return kQueries;
+}
+
+bool Rq740Kl_Tx::SendScrollMsg(int department, int family, const Progress &progress)
+{
+    return sendTable(kScroll, department, family, progress);
+}
+
+bool Rq740Kl_Tx::SendOperators(int department, int family, const Progress &progress)
+{
+    return sendTable(kOperators, department, family, progress);
+}
+
+bool Rq740Kl_Tx::SendDiscountRates(int department, int family, const Progress &progress)
+{
+    return sendTable(kDiscounts, department, family, progress);
+}
+
+bool Rq740Kl_Tx::SendStoredTares(int department, int family, const Progress &progress)
+{
+    return sendTable(kTares, department, family, progress);
+}
+
+bool Rq740Kl_Tx::SendTaxRates(int department, int family, const Progress &progress)
+{
+    return sendTable(kTaxes, department, family, progress);
+}
+
+bool Rq740Kl_Tx::SendLocalGroups(int department, int family, const Progress &progress)
+{
+    return sendTable(kGroups, department, family, progress);
+}
+
+bool Rq740Kl_Tx::SendNetWeights(int department, int family, const Progress &progress)
+{
+    return sendTable(kNetWeights, department, family, progress);
+}
+
+bool Rq740Kl_Tx::SendLabelForms(int department, int family, const Progress &progress)
+{
+    return sendTable(kLabels, department, family, progress);
+}
+
+bool Rq740Kl_Tx::SendSignMsg(int department, int family, const Progress &progress)
+{
+    SenderRun run(progress, kJobSignKl);
+    return run.run([&] {
+        const Reach to = reach(family);
+        if (!to.used || (!to.kl && !to.veldra))
+            return;
+        run.job(to.kl ? kJobSignKl : kJobSignVeldra);
+        const Rows rows = ReadRows("qryTxScontrino");
+        // No receipt texts saved yet: nothing to send.
+        if (rows.empty())
+            return;
+        const QString header = text(rows.front(), "CLICHE");
+        const QString trailer = text(rows.front(), "CODA");
+        rq740ol::Rq740SignMsg_33_34 record;
+        record.OpenSignMsg();
+        if (to.kl) {
+            record.SendSignMsg(header, trailer, department);
+            run.logged(record);
+        }
+        if (to.veldra) {
+            if (to.kl)
+                run.job(kJobSignVeldra);
+            record.SendSignMsgVELDRA(header, trailer, department);
+            run.logged(record);
+        }
+    });
+}
+
+bool Rq740Kl_Tx::SendSalesMessages(int family, int department, const Progress &progress)
+{
+    if (family != kFamilyKl && family != kFamilyT422 && family != kFamilyVeldra)
+        return true;
+    const int job = family == kFamilyVeldra ? kJobSalesMessagesVeldra : kJobSalesMessagesKl;
+    SenderRun run(progress, job);
+    return run.run([&] {
+        if (!Rq740Main::IsGroupUsed(family))
+            return;
+        run.job(job);
+        const bool t422 = family == kFamilyT422;
+        const Rows rows = ReadRows("qryTxMesEtichetta", {{":CodGroupScale", t422 ? kFamilyT422 : kFamilyKl}});
+        rq740ol::SalesMessage_36 record;
+        record.GroupScale(ScaleFamily(family));
+        record.NumGroupScale(department == -1 ? Rq740Main::GetNumGroupScale(family) : department);
+        record.NewSalesMessages(0, 39);
+        for (const QSqlRecord &row : rows) {
+            record.AddSalesMessage(number(row, "CodMesEtichetta"), text(row, "DesMesEtichettaSend"),
+                                   t422 ? number(row, "LabelRef") : 0, t422 ? number(row, "LabelSubRef") : 0);
+        }
+        record.UpdateSalesMessages();
+        run.logged(record);
+    });
+}
+
+bool Rq740Kl_Tx::SendBarCodes(int department, int family, const Progress &progress)
+{
+    struct Part
+    {
+        int family;
+        int job;
+        void (rq740ol::Rq740BarCode_43::*open)(int, int, int);
+    };
+    const Part parts[] = {{kFamilyKl, kJobBarCodesKl, &rq740ol::Rq740BarCode_43::OpenBarCode},
+                          {kFamilyVeldra, kJobBarCodesVeldra, &rq740ol::Rq740BarCode_43::OpenBarCodeVELDRA}};
+    SenderRun run(progress, kJobBarCodesKl);
+    return run.run([&] {
+        for (const Part &part : parts) {
+            if (!((family == -1 && Rq740Main::IsGroupUsed(part.family)) || family == part.family))
+                continue;
+            run.job(part.job);
+            const Rows rows = ReadRows("qryTxBarCode");
+            if (rows.empty())
+                continue;
+            rq740ol::Rq740BarCode_43 record;
+            (record.*part.open)(kBarCodeLast, -1, department);
+            for (const QSqlRecord &row : rows) {
+                record.Add();
+                record.CodBarCode(number(row, "CodBarCode"));
+                record.TypeBarCode(number(row, "TipoBarCode"));
+                record.Value(text(row, "ValBarCode"));
+                record.ReceiptCnt(number(row, "TipoStampa"));
+                record.Update();
+            }
+            record.SendBarCode(1);
+            run.logged(record);
+        }
+    });
+}
+
+bool Rq740Kl_Tx::SendDateTime(const Progress &progress)
+{
+    const std::pair<int, int> families[] = {
+        {kFamilyKl, kJobDateKl}, {kFamilyT422, kJobDateT422}, {kFamilyVeldra, kJobDateVeldra}};
+    SenderRun run(progress, kJobDateKl);
+    return run.run([&] {
+        std::optional<rq740ol::Rq740DateTime_48> record;
+        for (const auto &[family, job] : families) {
+            if (!Rq740Main::IsGroupUsed(family))
+                continue;
+            run.job(job);
+            const int group = Rq740Main::GetNumGroupScale(family);
+            if (!record)
+                record.emplace();
+            record->SendDateTime(group, QDateTime::currentDateTime());
+            run.logged(*record);
+        }
+    });
+}
+
+} // namespace ulvo

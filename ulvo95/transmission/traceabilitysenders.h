@@ -1,0 +1,47 @@
+#pragma once
+// The senders of the bovine traceability data (Non-Preset texts, the carcass
+// label format, Preset carcasses) and of the promotional periods. Each send
+// is a driver run of its own with one row in the transmission log.
+//
+// The carcass senders walk the departments in use that take their data (one
+// department, or every one for -1), in code order, and send to each by its
+// own family; their family argument has no effect. A department whose family
+// takes no such data is left out, with no run and no row.
+//
+// Return value and progress as the store-table senders: true when the call
+// ran to its end, false when an error stopped it (its row written with
+// Error true and told through the Notifier).
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/transmission/senderrun.h"
+
+#include <QString>
+
+#include <map>
+#include <span>
+#include <utility>
+
+namespace ulvo::Rq740Kl_Tx {
+
+std::span<const NamedQuery> traceabilityQueries();
+
+// The Non-Preset texts of one kind ("1" origin, "2" cutting, "3" slaughter,
+// "7" category, "8" breed, "9" sex) or of every kind ("*"): KL and VELDRA.
+bool SendCarcassMessages(const QString &kind, int department, int family, const Progress &progress = {});
+// The carcass label format with its two barcodes: KL and VELDRA.
+bool SendCarcassFormats(int department, int family, const Progress &progress = {});
+// The Preset carcasses 1 to 99: T422 and VELDRA.
+bool SendCarcassOnLine(int department, int family, const Progress &progress = {});
+// The promotional periods 1 to 99 to family 0 (KL) or 2 (VELDRA), when it is
+// in use; -1 is every department of the family, any other code goes as it is.
+bool SendTimePeriods(int family, int department, const Progress &progress = {});
+
+// The entries of the dynamic lists of the Preset text lines: (line, code) to text.
+using CarcassLineLookup = std::map<std::pair<int, int>, QString>;
+// Throws DbError.
+CarcassLineLookup LoadCarcassLineLookup();
+// A Preset text line completed by the entry of its list: the text followed
+// by the entry's text, or the text alone when there is no such entry (code
+// 0 has none); at most 40 characters.
+QString CarcassLineText(const QString &text, const CarcassLineLookup &lookup, int line, int code);
+
+} // namespace ulvo::Rq740Kl_Tx
