@@ -7,6 +7,7 @@
 #include "ulvo95/transmission/errorlogstore.h"
 #include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/transmission/networkstore.h"
+#include "ulvo95/transmission/plusend.h"
 
 #include <QtGlobal>
 
@@ -53,6 +54,7 @@ void registerQueries(NamedQueries &registry)
     registry.add(Rq740Main::networkQueries());
     registry.add(Rq740Kl_Tx::configurationQueries());
     registry.add(NetworkStore::queries());
+    registry.add(Rq740Main::pluSendQueries());
 }
 
 } // namespace transmission

@@ -2,6 +2,7 @@
 // through the stand-in driver with its one log row; values that have no
 // place in their list leave the scale out with an error row of their job.
 #include "tests/support/recordingnotifier.h"
+#include "tests/ulvo95/transmission/logrows.h"
 #include "tests/ulvo95/transmission/networkrows.h"
 
 #include "rq740ol/rq740environment.h"
@@ -23,12 +24,7 @@ using rq740ol::test::ExpectedFile;
 
 namespace {
 
-struct LogRow
-{
-    int error;
-    QString command;
-    QString message;
-};
+using test::LogRow;
 
 class ConfigurationTest : public test::NetworkRowsTest
 {
@@ -46,14 +42,7 @@ protected:
         NetworkRowsTest::TearDown();
     }
 
-    static std::vector<LogRow> log()
-    {
-        QSqlQuery q = db().execSql(QStringLiteral("SELECT Error, Command, Message FROM ErrorLog ORDER BY IdErrorLog"));
-        std::vector<LogRow> rows;
-        while (q.next())
-            rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-        return rows;
-    }
+    static std::vector<LogRow> log() { return test::logRows(); }
 
     QByteArray command(const char *number) const
     {
