@@ -1,6 +1,7 @@
 // A send of 10,000 KL products through Rq740Plu_1 against writing the same
 // bytes with one buffered write; prints how many times slower the writer is.
 // Goal: at most 2 times.
+#include "filebytes.h"
 #include "ratioreporter.h"
 
 #include "rq740ol/rq740environment.h"
@@ -9,9 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -109,22 +110,18 @@ void BM_OneBufferedWrite(benchmark::State &state)
 {
     const QString path = Folder().CommandFile();
     SendThroughTheWriter();
-    QFile written(path);
-    if (!written.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = bench::ReadBytes(path);
+    if (!bytes) {
         state.SkipWithError("no command file");
         return;
     }
-    const QByteArray bytes = written.readAll();
-    written.close();
     for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        if (!bench::WriteBytes(path, *bytes)) {
             state.SkipWithError("cannot write");
             break;
         }
-        file.close();
     }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetBytesProcessed(state.iterations() * bytes->size());
 }
 
 BENCHMARK(BM_PluWriter)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "ulvo95/transmission/networkstore.h"
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
+#include "ulvo95/transmission/plusend.h"
 
 #include <QtGlobal>
 
@@ -57,6 +58,7 @@ void registerQueries(NamedQueries &registry)
     registry.add(NetworkStore::queries());
     registry.add(Rq740Kl_Tx::storeTableQueries());
     registry.add(Rq740Kl_Tx::traceabilityQueries());
+    registry.add(Rq740Main::pluSendQueries());
 }
 
 } // namespace transmission

@@ -3,6 +3,7 @@
 // table senders: the transmission log and the command files as they are
 // left, the families in use chosen by unlinking networks, the messages seen.
 #include "tests/support/recordingnotifier.h"
+#include "tests/ulvo95/transmission/logrows.h"
 #include "tests/ulvo95/transmission/networkrows.h"
 
 #include "ulvo95/core/notifier.h"
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace ulvo::test {
-
-struct LogRow
-{
-    int error;
-    QString command;
-    QString message;
-};
 
 class SenderRowsTest : public NetworkRowsTest
 {
@@ -41,14 +35,7 @@ protected:
         run(QStringLiteral("DELETE FROM \"Rete-Reparto\" WHERE IdHostrete IN (%1)").arg(QLatin1String(hosts)));
     }
 
-    static std::vector<LogRow> log()
-    {
-        QSqlQuery q = db().execSql(QStringLiteral("SELECT Error, Command, Message FROM ErrorLog ORDER BY IdErrorLog"));
-        std::vector<LogRow> rows;
-        while (q.next())
-            rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-        return rows;
-    }
+    static std::vector<LogRow> log() { return logRows(); }
 
     static std::vector<QString> jobs()
     {

@@ -1,0 +1,438 @@
+// The product sends of the KL, VELDRA and ZT families through the stand-in
+// driver: the batch byte for byte, one driver run and one log row per send,
+// the conversions of the product record, and the marks: only the products of
+// a batch that the driver took are marked sent, and a product saved while
+// the send ran stays pending.
+#include "tests/rq740ol/driverfolder.h"
+#include "tests/support/recordingnotifier.h"
+#include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/transmission/logrows.h"
+
+#include "rq740ol/rq740environment.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/transmission/plusend.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include <ostream>
+#include <vector>
+
+using namespace ulvo;
+using rq740ol::test::DriverFolder;
+using rq740ol::test::ExpectedFile;
+
+namespace {
+
+const char *const kStore[] = {
+    "INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria'), (6, 'Banco ZT'), (7, 'Vuoto')",
+};
+
+const QString kFailed =
+    QStringLiteral("La trasmissione non si è conclusa correttamente, controllare il Log per ulteriori detttagli");
+
+using test::LogRow;
+
+// LastEdit as a save writes it.
+const QString kNow = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+
+struct Marks
+{
+    int fAttivo;
+    int fEdit;
+    friend bool operator==(const Marks &, const Marks &) = default;
+};
+
+void PrintTo(const Marks &m, std::ostream *os)
+{
+    *os << "{fAttivo " << m.fAttivo << ", fEdit " << m.fEdit << "}";
+}
+
+class PluSendTest : public test::SharedDbTest
+{
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        for (const char *sql : kStore)
+            run(QString::fromUtf8(sql));
+        Notifier::install(&notifier);
+        shared().gPriceFactor = 100;
+    }
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        shared().gPriceFactor = 0;
+        SharedDbTest::TearDown();
+    }
+
+    // A product changed as a whole, last saved long ago; set: the columns that differ.
+    static void product(int department, int code, const QString &set = QString())
+    {
+        run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, PzUnita, Quantita, DataAttivoA, fEdit, "
+                           "LastEdit) VALUES (%1, %2, 'Prodotto %2', '', 1.5, 1, '2100-01-01', 1, "
+                           "'2026-01-02 10:00:00')")
+                .arg(department)
+                .arg(code));
+        if (!set.isEmpty())
+            run(QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = %2 AND CodPlu = %3").arg(set).arg(department).arg(code));
+    }
+
+    // Department 5: 1 changed whole, 2 prices only, 3 to delete, 4 sent already, 5 not active.
+    // A ZT text holds rows ended by the row separator, cells ended by "|".
+    static void departmentFive(int department = 5, bool zt = false)
+    {
+        const QString text = zt ? QStringLiteral("'Mela|' || char(27) || '<R>Golden|Trentino|' || char(27) || '<R>'")
+                                : QStringLiteral("'Mela' || char(27) || '<R>Golden'");
+        product(department, 1,
+                QStringLiteral("DesPlu = %1, EAN = '2001', PzUnita = 2.5, "
+                               "PzPrimoPromo = 2.25, TipoPromo = 4, SogliaPeso1 = 250, fBarcode = 1, CodBarCode = 2, "
+                               "Totale1 = 1250, CodPromoTimePeriod = NULL, fCarcassPLU = 1")
+                    .arg(text));
+        product(department, 2, QStringLiteral("PzUnita = 3.5, PzPrimoPromo = 3.25, fEdit = 2"));
+        product(department, 3, QStringLiteral("fAttivo = 1"));
+        product(department, 4, QStringLiteral("fEdit = 0"));
+        product(department, 5, QStringLiteral("fAttivo = 2"));
+    }
+
+    static Marks marks(int department, int code)
+    {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT fAttivo, fEdit FROM Plu WHERE CodReparto = %1 AND CodPlu = %2")
+                                       .arg(department)
+                                       .arg(code));
+        return q.next() ? Marks{q.value(0).toInt(), q.value(1).toInt()} : Marks{-1, -1};
+    }
+
+    static std::vector<LogRow> log() { return test::logRows(); }
+
+    QByteArray file(const QString &name) const { return driver.read(name); }
+
+    // The fields of the first product line of a command file.
+    QStringList firstProduct(const QString &name) const
+    {
+        const QList<QByteArray> lines = file(name).split('\n');
+        return lines.size() > 1 ? QString::fromLatin1(lines[1].trimmed()).split(QLatin1Char(',')) : QStringList();
+    }
+
+    DriverFolder driver;
+    ulvotest::RecordingNotifier notifier;
+};
+
+} // namespace
+
+// ---- The batch --------------------------------------------------------------
+
+struct BatchCase
+{
+    const char *name;
+    int department;
+    int family;
+    const char *expected;  // folder of the expected files
+    const char *job;
+};
+
+void PrintTo(const BatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PluBatchTest : public PluSendTest, public ::testing::WithParamInterface<BatchCase>
+{
+};
+
+TEST_P(PluBatchTest, ChangedProductsGoInOneBatchAndAreMarkedSent)
+{
+    const BatchCase &c = GetParam();
+    departmentFive(c.department, c.family == 3);
+    EXPECT_TRUE(Rq740Main::SendPluByGroup(c.department, c.family, QStringLiteral("*")));
+
+    const QString folder = QStringLiteral("plusend/") + QLatin1String(c.expected) + QLatin1Char('/');
+    EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), ExpectedFile(folder + QStringLiteral("filedef.txt")));
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.004")), ExpectedFile(folder + QStringLiteral("command004.txt")));
+    if (c.family == 3) {
+        EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.003")));
+        EXPECT_EQ(file(QStringLiteral("Com-File/CommandZT.001")), ExpectedFile(folder + QStringLiteral("command001.txt")));
+    } else {
+        EXPECT_EQ(file(QStringLiteral("Com-File/Command.003")), ExpectedFile(folder + QStringLiteral("command003.txt")));
+        EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")), ExpectedFile(folder + QStringLiteral("command001.txt")));
+    }
+    const std::vector<LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].command, QString::fromUtf8(c.job));
+    EXPECT_EQ(rows[0].error, 0) << rows[0].message.toStdString();
+    EXPECT_TRUE(notifier.seen.empty());
+
+    EXPECT_EQ(marks(c.department, 1), (Marks{0, 0}));
+    // A ZT batch has no price list: the price-only product was not sent and stays pending.
+    EXPECT_EQ(marks(c.department, 2), (Marks{0, c.family == 3 ? 2 : 0}));
+    EXPECT_EQ(marks(c.department, 3), (Marks{2, 0}));
+    EXPECT_EQ(marks(c.department, 5), (Marks{2, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, PluBatchTest,
+    ::testing::Values(BatchCase{"Kl", 5, 0, "kl5", "AGG. PRODOTTI KL/SERIE R"},
+                      // VELDRA takes the KL road: same files, same job name.
+                      BatchCase{"Veldra", 5, 2, "kl5", "AGG. PRODOTTI KL/SERIE R"},
+                      BatchCase{"KlCommonProducts", 0, 0, "kl0", "AGG. PRODOTTI KL/SERIE R"},
+                      BatchCase{"VeldraCommonProducts", 0, 2, "kl0", "AGG. PRODOTTI KL/SERIE R"},
+                      BatchCase{"Zt", 6, 3, "zt6", "AGG. PRODOTTI ZT"}),
+    [](const ::testing::TestParamInfo<BatchCase> &c) { return std::string(c.param.name); });
+
+TEST_F(PluSendTest, FullSendHasNoPriceListAndSendsEveryActiveProduct)
+{
+    departmentFive();
+    EXPECT_TRUE(Rq740Main::SendAllPluByGroup(5, 0));
+    EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), ExpectedFile(QStringLiteral("plusend/all5/filedef.txt")));
+    EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.003")));
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")), ExpectedFile(QStringLiteral("plusend/all5/command001.txt")));
+    const std::vector<LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].command, QStringLiteral("AGG. PRODOTTI ALL"));
+    for (const int code : {1, 2, 4})
+        EXPECT_EQ(marks(5, code), (Marks{0, 0})) << code;
+    EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
+}
+
+TEST_F(PluSendTest, FullZtSendWritesTheZtRecordsUnderTheCommonJobName)
+{
+    product(6, 7, QStringLiteral("DesPlu = 'Pane|integrale|' || char(27) || '<R>Forno|a legna|' || char(27) || '<R>', Totale1 = 900"));
+    EXPECT_TRUE(Rq740Main::SendAllPluByGroup(6, 3));
+    EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), "Com-File\\CommandZT.001\r\nCSV LEADING CMDinHEADER 1\r\n");
+    const QStringList fields = firstProduct(QStringLiteral("Com-File/CommandZT.001"));
+    ASSERT_EQ(fields.size(), 51);
+    EXPECT_EQ(fields[37], QStringLiteral("|Pane|"));
+    EXPECT_EQ(fields[41], QStringLiteral("|Forno|"));
+    EXPECT_EQ(fields[46], QStringLiteral("|a legna|"));
+    // Totale1 is no part of a ZT record.
+    EXPECT_EQ(fields[44], QStringLiteral("|0|"));
+    EXPECT_EQ(fields[45], QStringLiteral("|0|"));
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].command, QStringLiteral("AGG. PRODOTTI ALL"));
+}
+
+TEST_F(PluSendTest, OneProductSelectorSendsThatProductAlone)
+{
+    departmentFive();
+    EXPECT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("2")));
+    EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), "Com-File\\Command.003\r\nCSV LEADING CMDinHEADER 1 2\r\n");
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.003")), "|03|,|5|\r\n|000002|,|000350|,|000325|,|000000|\r\n");
+    EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_EQ(marks(5, 3), (Marks{1, 1}));
+}
+
+TEST_F(PluSendTest, EmptyDepartmentStillRunsTheDriverOnceWithOneLogRow)
+{
+    EXPECT_TRUE(Rq740Main::SendPluByGroup(7, 0, QStringLiteral("*")));
+    EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), QByteArray());
+    EXPECT_TRUE(driver.exists(QStringLiteral("Status.Log")));
+    const std::vector<LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].error, 0);
+    EXPECT_EQ(rows[0].command, QStringLiteral("AGG. PRODOTTI KL/SERIE R"));
+}
+
+TEST_F(PluSendTest, FamilyOutsideTheRoadsRunsNothing)
+{
+    departmentFive();
+    for (const int family : {-1, 4}) {
+        EXPECT_FALSE(Rq740Main::SendPluByGroup(5, family, QStringLiteral("*"))) << family;
+        EXPECT_FALSE(Rq740Main::SendAllPluByGroup(5, family)) << family;
+    }
+    EXPECT_TRUE(log().empty());
+    EXPECT_FALSE(driver.exists(QStringLiteral("Status.Log")));
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_TRUE(notifier.seen.empty());
+}
+
+// ---- The product record ------------------------------------------------------
+
+struct FieldCase
+{
+    const char *name;
+    const char *set;     // columns of product 1 of department 5
+    int priceFactor;
+    int field;           // 1-based, as in the record layout
+    const char *written;
+};
+
+void PrintTo(const FieldCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PluFieldTest : public PluSendTest, public ::testing::WithParamInterface<FieldCase>
+{
+};
+
+TEST_P(PluFieldTest, ColumnReachesItsField)
+{
+    const FieldCase &c = GetParam();
+    product(5, 1, QString::fromUtf8(c.set));
+    shared().gPriceFactor = c.priceFactor;
+    ASSERT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
+    const QStringList fields = firstProduct(QStringLiteral("Com-File/Command.001"));
+    ASSERT_EQ(fields.size(), 46);
+    EXPECT_EQ(fields[c.field - 1], QString::fromUtf8(c.written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, PluFieldTest,
+    ::testing::Values(FieldCase{"PromoNoneControl", "TipoPromo = 0", 100, 13, "|0|"},
+                      FieldCase{"PromoNoneType", "TipoPromo = 0", 100, 14, "|0|"},
+                      FieldCase{"PromoFourControl", "TipoPromo = 4", 100, 13, "|1|"},
+                      FieldCase{"PromoFourType", "TipoPromo = 4", 100, 14, "|3|"},
+                      FieldCase{"BarcodeOn", "fBarcode = 1", 100, 29, "|0|"},
+                      FieldCase{"BarcodeOff", "fBarcode = 0", 100, 29, "|1|"},
+                      FieldCase{"PeriodNull", "CodPromoTimePeriod = NULL", 100, 41, "|00|"},
+                      FieldCase{"CarcassOn", "fCarcassPLU = 1", 100, 40, "|1|"},
+                      FieldCase{"HalfDownToEven", "PzUnita = 2.5", 1, 8, "|000002|"},
+                      FieldCase{"HalfUpToEven", "PzUnita = 3.5", 1, 8, "|000004|"},
+                      FieldCase{"PriceFactor", "PzUnita = 12.345", 100, 8, "|001234|"},
+                      FieldCase{"SecondPrice", "PzPrimoPromo = 0.125", 1000, 21, "|000125|"},
+                      FieldCase{"WeightBreakTimesTen", "SogliaPeso1 = 250", 100, 15, "|002500|"},
+                      FieldCase{"FreeWeightZero", "PesoLibero = 0", 100, 25, "|000000|"},
+                      FieldCase{"DiscountPercentFlag", "Totale1 = 1250", 100, 45, "|1|"},
+                      FieldCase{"DiscountPercent", "Totale1 = 1250", 100, 46, "|1250|"},
+                      FieldCase{"Multiple", "Quantita = 3", 100, 12, "|03|"}),
+    [](const ::testing::TestParamInfo<FieldCase> &c) { return std::string(c.param.name); });
+
+// ---- Change tracking ---------------------------------------------------------
+
+TEST_F(PluSendTest, EndedPromotionGoesOutWithoutItAndExpiredProductIsDeleted)
+{
+    product(5, 1, QStringLiteral("TipoPromo = 2, PromoDataA = '2020-06-01 08:30:00', fEdit = 0"));
+    product(5, 2, QStringLiteral("TipoPromo = 2, PromoDataA = '2999-06-01 08:30:00', fEdit = 0"));
+    product(5, 3, QStringLiteral("DataAttivoA = '2020-03-15', fEdit = 0"));
+    ASSERT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
+
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.004")), "|04|,|5|\r\n|3|\r\n");
+    const QStringList fields = firstProduct(QStringLiteral("Com-File/Command.001"));
+    ASSERT_EQ(fields.size(), 46);
+    EXPECT_EQ(fields[0], QStringLiteral("|000001|"));
+    EXPECT_EQ(fields[12], QStringLiteral("|0|"));
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")).count('\n'), 2);
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT TipoPromo, PromoDataA FROM Plu WHERE CodReparto = 5 ORDER BY CodPlu"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_TRUE(q.value(1).isNull());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
+}
+
+// ---- Failures ----------------------------------------------------------------
+
+TEST_F(PluSendTest, DriverFaultLeavesTheMarksPendingWithOneErrorRow)
+{
+    departmentFive();
+    driver.write(QStringLiteral("simulator.fault"), "fail\n");
+    EXPECT_FALSE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
+    const std::vector<LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].error, 1);
+    EXPECT_EQ(rows[0].command, QStringLiteral("AGG. PRODOTTI KL/SERIE R"));
+    // An incremental send tells its failure through the log alone.
+    EXPECT_TRUE(notifier.seen.empty());
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_EQ(marks(5, 2), (Marks{0, 2}));
+    EXPECT_EQ(marks(5, 3), (Marks{1, 1}));
+}
+
+TEST_F(PluSendTest, FailedFullSendShowsTheMessageAfterItsLogRow)
+{
+    departmentFive();
+    driver.write(QStringLiteral("simulator.fault"), "fail\n");
+    EXPECT_FALSE(Rq740Main::SendAllPluByGroup(5, 3));
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].error, 1);
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text, kFailed);
+    EXPECT_EQ(notifier.seen[0].title, QStringLiteral("Attenzione"));
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+}
+
+TEST_F(PluSendTest, ProductSavedDuringTheSendStaysPending)
+{
+    departmentFive();
+    bool saved = false;
+    const auto saveProductOne = [&](const PluSendProgress &p) {
+        if (p.written == 0 || saved)
+            return;
+        saved = true;
+        run(QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = %1 WHERE CodReparto = 5 AND CodPlu = 1")
+                .arg(kNow));
+    };
+    EXPECT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*"), saveProductOne));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
+}
+
+// Saved in the second the send begins in, and not again: it went out as saved.
+TEST_F(PluSendTest, ProductSavedJustBeforeTheSendIsMarkedSent)
+{
+    departmentFive();
+    run(QStringLiteral("UPDATE Plu SET LastEdit = %1 WHERE CodReparto = 5 AND CodPlu IN (1, 2, 3)").arg(kNow));
+    EXPECT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
+    EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
+}
+
+TEST_F(PluSendTest, ProgressTellsDepartmentFamilyAndProductsWritten)
+{
+    departmentFive();
+    std::vector<PluSendProgress> seen;
+    EXPECT_TRUE(Rq740Main::SendAllPluByGroup(5, 2, [&](const PluSendProgress &p) { seen.push_back(p); }));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().written, 0);
+    EXPECT_EQ(seen.back().written, 3);
+    for (const PluSendProgress &p : seen) {
+        EXPECT_EQ(p.department, 5);
+        EXPECT_EQ(p.family, 2);
+    }
+}
+
+TEST_F(PluSendTest, SecondSendIsRefusedBeforeAnythingChanges)
+{
+    product(5, 1, QStringLiteral("TipoPromo = 2, PromoDataA = '2020-06-01 08:30:00'"));
+    rq740ol::Rq740Environment other;
+    other.NewCommand();
+    EXPECT_FALSE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].kind, Notifier::Kind::Critical);
+    EXPECT_TRUE(notifier.seen[0].text.contains(QStringLiteral("attendere la fine della trasmissione in corso")))
+        << notifier.seen[0].text.toStdString();
+    const std::vector<LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].error, 1);
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT TipoPromo FROM Plu WHERE CodReparto = 5 AND CodPlu = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+TEST_F(PluSendTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
+{
+    product(5, 1, QStringLiteral("CodIva1 = NULL"));
+    EXPECT_FALSE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text,
+              QStringLiteral("Prodotto 1 del reparto 5: la colonna CodIva1 è vuota, il prodotto non può essere trasmesso"));
+    std::vector<LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].error, 1);
+    EXPECT_EQ(rows[0].message, notifier.seen[0].text + QStringLiteral("\r\n"));
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+
+    // The driver is free for the next send.
+    run(QStringLiteral("UPDATE Plu SET CodIva1 = 0"));
+    EXPECT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
+    EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
+}

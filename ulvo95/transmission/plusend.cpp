@@ -1,0 +1,515 @@
+#include "ulvo95/transmission/plusend.h"
+
+#include "resources/strings/stringtable.h"
+#include "rq740ol/rq740environment.h"
+#include "rq740ol/rq740plu_1.h"
+#include "rq740ol/rq740pludelete_4.h"
+#include "rq740ol/rq740pluprice_3.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/guard.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/transmission/transmissionlog.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <array>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kJobChangedKl = 34;
+constexpr int kJobAll = 35;
+constexpr int kJobChangedZt = 93;
+constexpr int kStrSendFailed = 65524;
+constexpr int kStrAttention = 65523;
+constexpr int kStrColumnEmpty = 4600;
+constexpr int kStrColumnNotNumber = 4601;
+
+constexpr int kFamilyKl = 0;
+constexpr int kFamilyVeldra = 2;
+constexpr int kFamilyZt = 3;
+
+constexpr int kProgressStep = 1000;
+
+// The products of the department that the selector names: "*" every one,
+// otherwise the one whose code it holds.
+#define ULVO_TXPLU_SELECTION                                                                                 \
+    "CodReparto = :P_CodReparto AND CodCustomer = 0 "                                                        \
+    "AND CodPlu = COALESCE(CAST(NULLIF(:P_NumPlu, '*') AS INTEGER), CodPlu)"
+#define ULVO_TXPLU_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
+// A product is marked only while it is as the batch read it: saved before
+// the second the reading began, or one of the products read that were saved
+// in that second or later ([[code, LastEdit], ...]), with that LastEdit still.
+#define ULVO_TXPLU_SENT                                                                                      \
+    "(LastEdit < :P_BatchMoment OR EXISTS (SELECT 1 FROM json_each(:P_SameSecond) j "                         \
+    "WHERE j.value ->> 0 = Plu.CodPlu AND (j.value ->> 1) IS Plu.LastEdit))"
+
+// The columns of a product record, in the order of Col below.
+#define ULVO_TXPLU_COLUMNS                                                                                   \
+    "CodPlu, CodIva1, CodIva2, CodGruppo, CodSubRep, CodTara, \"Open-Close\", PzUnita, \"Peso-Confezione\", "  \
+    "PzKgPos, Quantita, TipoPromo, SogliaPeso1, SogliaPeso2, SogliaPezzi1, SogliaPezzi2, CodMesPromo, "        \
+    "fMsgPromo, PzPrimoPromo, PzSecondoPromo, CodSconto1, CodSconto2, PesoLibero, PezziLiberi, "               \
+    "\"CodEtich-P\", DesPlu, EAN, fBarcode, CodBarCode, CodMsg1, CodMsg2, DurataData1, TipoData1, "            \
+    "DurataData2, TipoData2, CodPesoFix, fCarcassPLU, CodPromoTimePeriod, PesoFissoVal, Totale1, LastEdit"
+
+enum Col {
+    cCodPlu, cCodIva1, cCodIva2, cCodGruppo, cCodSubRep, cCodTara, cOpenClose, cPzUnita, cPesoConfezione,
+    cPzKgPos, cQuantita, cTipoPromo, cSogliaPeso1, cSogliaPeso2, cSogliaPezzi1, cSogliaPezzi2, cCodMesPromo,
+    cfMsgPromo, cPzPrimoPromo, cPzSecondoPromo, cCodSconto1, cCodSconto2, cPesoLibero, cPezziLiberi, cCodEtichP,
+    cDesPlu, cEAN, cfBarcode, cCodBarCode, cCodMsg1, cCodMsg2, cDurataData1, cTipoData1, cDurataData2, cTipoData2,
+    cCodPesoFix, cfCarcassPLU, cCodPromoTimePeriod, cPesoFissoVal, cTotale1, cLastEdit, kColumns
+};
+
+const std::array<const char *, kColumns> kColumnNames = {
+    "CodPlu", "CodIva1", "CodIva2", "CodGruppo", "CodSubRep", "CodTara", "Open-Close", "PzUnita",
+    "Peso-Confezione", "PzKgPos", "Quantita", "TipoPromo", "SogliaPeso1", "SogliaPeso2", "SogliaPezzi1",
+    "SogliaPezzi2", "CodMesPromo", "fMsgPromo", "PzPrimoPromo", "PzSecondoPromo", "CodSconto1", "CodSconto2",
+    "PesoLibero", "PezziLiberi", "CodEtich-P", "DesPlu", "EAN", "fBarcode", "CodBarCode", "CodMsg1", "CodMsg2",
+    "DurataData1", "TipoData1", "DurataData2", "TipoData2", "CodPesoFix", "fCarcassPLU", "CodPromoTimePeriod",
+    "PesoFissoVal", "Totale1", "LastEdit"};
+
+const NamedQuery kQueries[] = {
+    // An ended promotion is taken off the product, which goes out whole.
+    {"qryTxPlu_1_PromoOut",
+     "UPDATE Plu SET TipoPromo = 0, PromoDataA = NULL, fEdit = 1, LastEdit = " ULVO_TXPLU_NOW " WHERE "
+     ULVO_TXPLU_SELECTION " AND fAttivo = 0 AND TipoPromo <> 0 "
+     "AND datetime(PromoDataA) <= datetime('now', 'localtime')"},
+    // A product past the last day it is active is to be deleted.
+    {"qryTxPlu_2_StatusOut",
+     "UPDATE Plu SET fAttivo = 1, fEdit = 1, LastEdit = " ULVO_TXPLU_NOW " WHERE " ULVO_TXPLU_SELECTION
+     " AND fAttivo = 0 AND date(DataAttivoA) < date('now', 'localtime')"},
+    {"qryTxPlu_3_Delete",
+     "SELECT CodPlu, LastEdit FROM Plu WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 1 ORDER BY CodPlu"},
+    {"qryTxPlu_4_OnlyPrice",
+     "SELECT CodPlu, PzUnita, PzPrimoPromo, PzSecondoPromo, LastEdit FROM Plu WHERE " ULVO_TXPLU_SELECTION
+     " AND fAttivo = 0 AND fEdit = 2 ORDER BY CodPlu"},
+    {"qryTxPlu_5_All",
+     "SELECT " ULVO_TXPLU_COLUMNS " FROM Plu WHERE " ULVO_TXPLU_SELECTION
+     " AND fAttivo = 0 AND fEdit = 1 ORDER BY CodPlu"},
+    {"qryTxPlu_5bis_AllAll",
+     "SELECT " ULVO_TXPLU_COLUMNS " FROM Plu WHERE CodReparto = ? AND CodCustomer = 0 AND fAttivo = 0 "
+     "ORDER BY CodPlu"},
+    // The deleted products: no longer on the scales, nothing left to send.
+    {"qryTxPlu_6_UpdateStatus",
+     "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 1 AND " ULVO_TXPLU_SENT},
+    // The active products of the lists the batch held: the whole records, the
+    // prices only when it had a price list, every one after a full send.
+    {"qryTxPlu_7_UpdatefEdit",
+     "UPDATE Plu SET fEdit = 0 WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 0 AND (fEdit = 1 "
+     "OR (fEdit = 2 AND :P_PriceList <> 0) OR (fEdit <> 0 AND :P_AllProducts <> 0)) AND " ULVO_TXPLU_SENT},
+};
+
+// What the marking needs to know of the products a batch read.
+class SentProducts
+{
+public:
+    // Taken before the reading: a save after it has a LastEdit from this second on.
+    void start() { m_moment = UlvoConstant::DbDateTime(QDateTime::currentDateTime()); }
+    QString moment() const { return m_moment; }
+
+    void add(int code, const QVariant &lastEdit)
+    {
+        const QString text = lastEdit.toString();
+        if (lastEdit.isNull() || text >= m_moment)
+            m_sameSecond.append(QJsonArray{code, lastEdit.isNull() ? QJsonValue() : QJsonValue(text)});
+    }
+    QString sameSecond() const { return QString::fromUtf8(QJsonDocument(m_sameSecond).toJson(QJsonDocument::Compact)); }
+
+private:
+    QString m_moment;
+    QJsonArray m_sameSecond;
+};
+
+// Where the families differ: the records of a ZT product and the job name
+// of an incremental send.
+struct Road
+{
+    bool zt;
+    int jobChanged;
+};
+constexpr Road kRoadKl{false, kJobChangedKl};
+constexpr Road kRoadZt{true, kJobChangedZt};
+
+struct Send
+{
+    const Road &road;
+    int family;
+    int department;
+    bool full;
+    QString selector;
+    bool showMessage;
+    const PluSendProgressFn &progress;
+};
+
+QSqlQuery select(const char *name, const Send &s)
+{
+    const QString query = QString::fromLatin1(name);
+    QSqlQuery q = shared().gDatabase.prepare(query);
+    q.setForwardOnly(true);
+    if (query == QLatin1String("qryTxPlu_5bis_AllAll")) {
+        q.addBindValue(s.department);
+    } else {
+        q.bindValue(QStringLiteral(":P_CodReparto"), s.department);
+        q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
+    }
+    Database::exec(q, query);
+    return q;
+}
+
+void run(const char *name, const Send &s)
+{
+    select(name, s);
+}
+
+// A column read as a whole number, rounded half to even; Null refused.
+class RowReader
+{
+public:
+    RowReader(const QSqlQuery &q, int department)
+        : m_q(q)
+        , m_department(department)
+    {
+    }
+
+    QVariant value(int column) const { return m_q.value(column); }
+
+    QVariant required(int column) const
+    {
+        QVariant v = m_q.value(column);
+        if (v.isNull())
+            throw Error(LoadResString(kStrColumnEmpty).arg(code()).arg(m_department).arg(name(column)));
+        return v;
+    }
+
+    int whole(int column) const { return number(column, required(column)); }
+    int wholeOrZero(int column) const { return number(column, m_q.value(column)); }
+    int times10(int column) const { return rounded(column, required(column).toDouble() * 10); }
+    int price(int column) const { return rounded(column, UlvoConstant::PriceToUnits(decimal(column))); }
+    QString text(int column) const { return required(column).toString(); }
+
+private:
+    static QString name(int column) { return QString::fromLatin1(kColumnNames[std::size_t(column)]); }
+    QString code() const { return m_q.value(cCodPlu).toString(); }
+
+    int number(int column, const QVariant &v) const
+    {
+        // Whole columns come as 64-bit integers: no rounding to do.
+        if (v.typeId() == QMetaType::LongLong) {
+            const qlonglong n = v.toLongLong();
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                return int(n);
+        }
+        try {
+            return UlvoConstant::IsNullLng(v);
+        } catch (const std::exception &) {
+            throw Error(LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(name(column), v.toString()));
+        }
+    }
+    double decimal(int column) const
+    {
+        const QVariant v = required(column);
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            throw Error(LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(name(column), v.toString()));
+        return d;
+    }
+    int rounded(int column, double value) const { return number(column, QVariant(value)); }
+
+    const QSqlQuery &m_q;
+    int m_department;
+};
+
+// One product as its record takes it, converted while the rows are read.
+struct ProductRow
+{
+    std::array<int, kColumns> n{};
+    QVariant carcass;
+    QString text;
+    QString ean;
+};
+
+void readProduct(const RowReader &r, bool zt, ProductRow &p)
+{
+    for (const int c : {cCodPlu, cCodIva1, cCodIva2, cCodGruppo, cCodSubRep, cCodTara, cOpenClose, cPesoConfezione,
+                        cPzKgPos, cQuantita, cTipoPromo, cSogliaPezzi1, cSogliaPezzi2, cCodMesPromo, cfMsgPromo,
+                        cCodSconto1, cCodSconto2, cPezziLiberi, cCodEtichP, cfBarcode, cCodBarCode, cCodMsg1,
+                        cCodMsg2, cDurataData1, cTipoData1, cDurataData2, cTipoData2, cCodPesoFix, cPesoFissoVal})
+        p.n[c] = r.whole(c);
+    for (const int c : {cPzUnita, cPzPrimoPromo, cPzSecondoPromo})
+        p.n[c] = r.price(c);
+    for (const int c : {cSogliaPeso1, cSogliaPeso2, cPesoLibero})
+        p.n[c] = r.times10(c);
+    p.n[cCodPromoTimePeriod] = r.wholeOrZero(cCodPromoTimePeriod);
+    if (!zt)
+        p.n[cTotale1] = r.whole(cTotale1);
+    p.carcass = r.value(cfCarcassPLU);
+    p.text = r.text(cDesPlu);
+    p.ean = r.text(cEAN);
+}
+
+void writeProduct(rq740ol::Rq740Plu_1 &plu, ProductRow &p, bool zt)
+{
+    const auto &n = p.n;
+    plu.NewPlu();
+    plu.CodPlu(n[cCodPlu]);
+    plu.CodTax1(n[cCodIva1]);
+    plu.CodTax2(n[cCodIva2]);
+    plu.CodLocalGroup(n[cCodGruppo]);
+    plu.SubDeptId(n[cCodSubRep]);
+    plu.CodTare(n[cCodTara]);
+    plu.PluType(n[cOpenClose]);
+    plu.Price(n[cPzUnita]);
+    plu.UnitOfMeasure(n[cPesoConfezione]);
+    plu.PriceBase(n[cPzKgPos]);
+    plu.PriceMultiple(n[cQuantita]);
+    plu.PromoControl(n[cTipoPromo] == 0 ? 0 : 1);
+    plu.PromoType(n[cTipoPromo] == 0 ? 0 : n[cTipoPromo] - 1);
+    plu.WeightBreak1(n[cSogliaPeso1]);
+    plu.WeightBreak2(n[cSogliaPeso2]);
+    plu.ItemBreak1(n[cSogliaPezzi1]);
+    plu.ItemBreak2(n[cSogliaPezzi2]);
+    plu.CodMsgPromo(n[cCodMesPromo]);
+    plu.MsgPromo(n[cfMsgPromo]);
+    plu.RetailPrice2(n[cPzPrimoPromo]);
+    plu.RetailPrice3(n[cPzSecondoPromo]);
+    plu.CodDiscount1(n[cCodSconto1]);
+    plu.CodDiscount2(n[cCodSconto2]);
+    plu.WeightFree(n[cPesoLibero]);
+    plu.ItemsFree(n[cPezziLiberi]);
+    plu.CodLabel(n[cCodEtichP]);
+    if (zt)
+        plu.PluTextLine(p.text);
+    else
+        plu.PluText(p.text);
+    plu.EAN(p.ean);
+    plu.BarCodeCnt(n[cfBarcode] != 0 ? 0 : 1);
+    plu.CodBarCode(n[cCodBarCode]);
+    plu.CodMsg1(n[cCodMsg1]);
+    plu.CodMsg2(n[cCodMsg2]);
+    plu.DateOffSet1(n[cDurataData1]);
+    plu.DatePrintCnt1(n[cTipoData1]);
+    plu.DateOffSet2(n[cDurataData2]);
+    plu.DatePrintCnt2(n[cTipoData2]);
+    plu.CodNetWeight(n[cCodPesoFix]);
+    plu.CarcassPLU(p.carcass);
+    plu.CodPromoTimePeriod(n[cCodPromoTimePeriod]);
+    plu.NetWeightValue(n[cPesoFissoVal]);
+    if (zt) {
+        plu.UpdatePluZT();
+    } else {
+        plu.DiscountPerc(n[cTotale1]);
+        plu.UpdatePlu();
+    }
+}
+
+void report(const Send &s, int written)
+{
+    if (s.progress)
+        s.progress(PluSendProgress{s.department, s.family, written});
+}
+
+void deleteList(const Send &s, SentProducts &sent)
+{
+    QSqlQuery q = select("qryTxPlu_3_Delete", s);
+    std::vector<int> codes;
+    while (q.next()) {
+        const int code = RowReader(q, s.department).whole(0);
+        codes.push_back(code);
+        sent.add(code, q.value(1));
+    }
+    if (codes.empty())
+        return;
+    rq740ol::Rq740PluDelete_4 list;
+    list.OpenPluDelete(s.department, int(codes.size()), 0);
+    for (const int code : codes)
+        list.AddPluDelete(code);
+    list.SendPluDelete(0);
+}
+
+void priceList(const Send &s, SentProducts &sent)
+{
+    QSqlQuery q = select("qryTxPlu_4_OnlyPrice", s);
+    std::vector<std::array<int, 4>> prices;
+    while (q.next()) {
+        const RowReader r(q, s.department);
+        const std::array<int, 4> entry{r.whole(0), r.price(1), r.price(2), r.price(3)};
+        prices.push_back(entry);
+        sent.add(entry[0], q.value(4));
+    }
+    if (prices.empty())
+        return;
+    rq740ol::Rq740PluPrice_3 list;
+    list.OpenPluPrice(s.department, int(prices.size()), 0);
+    for (const auto &p : prices)
+        list.AddPluPrice(p[0], p[1], p[2], p[3]);
+    list.SendPluPrice(0);
+}
+
+void productList(const Send &s, SentProducts &sent)
+{
+    QSqlQuery q = select(s.full ? "qryTxPlu_5bis_AllAll" : "qryTxPlu_5_All", s);
+    // Opened at the first row: a list without rows writes no job.
+    std::optional<rq740ol::Rq740Plu_1> plu;
+    ProductRow row;
+    int written = 0;
+    while (q.next()) {
+        readProduct(RowReader(q, s.department), s.road.zt, row);
+        sent.add(row.n[cCodPlu], q.value(cLastEdit));
+        if (!plu) {
+            plu.emplace();
+            if (s.road.zt)
+                plu->OpenPluZT(s.department, 0, 0);
+            else
+                plu->OpenPlu(s.department, 0, 0);
+        }
+        writeProduct(*plu, row, s.road.zt);
+        if (++written % kProgressStep == 0)
+            report(s, written);
+    }
+    if (!plu)
+        return;
+    plu->SendPlu(0);
+    report(s, written);
+}
+
+// Both marking steps, for the products of the batch alone, or neither.
+void markSent(const Send &s, const SentProducts &sent)
+{
+    const auto mark = [&](const char *name, bool lists) {
+        const QString query = QString::fromLatin1(name);
+        QSqlQuery q = shared().gDatabase.prepare(query);
+        q.bindValue(QStringLiteral(":P_CodReparto"), s.department);
+        q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
+        q.bindValue(QStringLiteral(":P_BatchMoment"), sent.moment());
+        q.bindValue(QStringLiteral(":P_SameSecond"), sent.sameSecond());
+        if (lists) {
+            q.bindValue(QStringLiteral(":P_PriceList"), !s.full && !s.road.zt ? 1 : 0);
+            q.bindValue(QStringLiteral(":P_AllProducts"), s.full ? 1 : 0);
+        }
+        Database::exec(q, query);
+    };
+    DbTransaction transaction(shared().gDatabase);
+    mark("qryTxPlu_6_UpdateStatus", false);
+    mark("qryTxPlu_7_UpdatefEdit", true);
+    transaction.commit();
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+}
+
+bool sendProducts(const Send &s)
+{
+    const QString job = LoadResString(s.full ? kJobAll : s.road.jobChanged);
+    // A batch of its own: an error on the way frees the driver with it.
+    rq740ol::Rq740Environment batch;
+    SentProducts sent;
+    try {
+        batch.NewCommand();
+        report(s, 0);
+        {
+            DbTransaction tracking(shared().gDatabase);
+            run("qryTxPlu_1_PromoOut", s);
+            run("qryTxPlu_2_StatusOut", s);
+            tracking.commit();
+        }
+        sent.start();
+        deleteList(s, sent);
+        if (!s.full && !s.road.zt)
+            priceList(s, sent);
+        productList(s, sent);
+        batch.ExecCommand();
+    } catch (const Error &e) {
+        Rq740Main::WriteLog(true, now(), job, e.message() + QStringLiteral("\r\n"));
+        throw;
+    } catch (const std::exception &e) {
+        Rq740Main::WriteLog(true, now(), job, QString::fromUtf8(e.what()) + QStringLiteral("\r\n"));
+        throw;
+    }
+    Rq740Main::WriteLog(batch.IsError(), batch.DateLog(), job, batch.MessageLog());
+    if (batch.IsError()) {
+        if (s.showMessage)
+            Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSendFailed),
+                                        LoadResString(kStrAttention));
+        return false;
+    }
+    markSent(s, sent);
+    return true;
+}
+
+const Road *roadOf(int family)
+{
+    switch (family) {
+    case kFamilyKl:
+    case kFamilyVeldra:
+        return &kRoadKl;
+    case kFamilyZt:
+        return &kRoadZt;
+    default:
+        return nullptr;
+    }
+}
+
+bool dispatch(int department, int family, bool full, const QString &numPlu, const PluSendProgressFn &progress)
+{
+    const Road *road = roadOf(family);
+    if (!road)
+        return false;
+    bool sentWell = false;
+    guarded([&] { sentWell = sendProducts(Send{*road, family, department, full, numPlu, full, progress}); });
+    return sentWell;
+}
+
+} // namespace
+
+std::span<const NamedQuery> Rq740Main::pluSendQueries()
+{
+    return kQueries;
+}
+
+bool Rq740Main::SendPluByGroup(int department, int family, const QString &numPlu, const PluSendProgressFn &progress)
+{
+    return dispatch(department, family, false, numPlu, progress);
+}
+
+bool Rq740Main::SendAllPluByGroup(int department, int family, const PluSendProgressFn &progress)
+{
+    return dispatch(department, family, true, QStringLiteral("*"), progress);
+}
+
+bool Rq740Kl_Tx::SendChangedPlu(int department, bool showMessage, const QString &numPlu,
+                                const PluSendProgressFn &progress)
+{
+    return sendProducts(Send{kRoadKl, kFamilyKl, department, false, numPlu, showMessage, progress});
+}
+
+bool Rq740Kl_Tx::SendAllPlu(int department, bool showMessage, const PluSendProgressFn &progress)
+{
+    return sendProducts(Send{kRoadKl, kFamilyKl, department, true, QStringLiteral("*"), showMessage, progress});
+}
+
+bool Rq740Kl_Tx::SendChangedPluZT(int department, bool showMessage, const QString &numPlu,
+                                  const PluSendProgressFn &progress)
+{
+    return sendProducts(Send{kRoadZt, kFamilyZt, department, false, numPlu, showMessage, progress});
+}
+
+bool Rq740Kl_Tx::SendAllPluZT(int department, bool showMessage, const PluSendProgressFn &progress)
+{
+    return sendProducts(Send{kRoadZt, kFamilyZt, department, true, QStringLiteral("*"), showMessage, progress});
+}
+
+} // namespace ulvo

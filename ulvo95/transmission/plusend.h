@@ -1,0 +1,63 @@
+#pragma once
+// The product sends of one store department: the changed products (or one
+// product) and every product, for the KL and VELDRA families (the same
+// records) and the ZT family. A send tracks the ended promotions and the
+// expired products, builds one driver batch of a delete list, a price list
+// (KL and VELDRA incremental sends only) and the product records, runs the
+// driver once, writes one log row and, after a run without error, marks as
+// sent exactly the products of the batch that nobody saved again meanwhile.
+//
+// One send at a time: the batch takes the driver claim before anything is
+// changed, so a second send (of this program or another) is refused with
+// the claim's message. A send that stops on an error before its log row
+// writes that row with Error set, and then passes the error on.
+#include "ulvo95/core/namedqueries.h"
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+namespace ulvo {
+
+// What a send is at: the department and its family, and the product records
+// written so far into the product list of its batch.
+struct PluSendProgress
+{
+    int department = 0;
+    int family = 0;
+    int written = 0;
+};
+using PluSendProgressFn = std::function<void(const PluSendProgress &)>;
+
+namespace Rq740Main {
+
+// The saved queries of the product sends.
+std::span<const NamedQuery> pluSendQueries();
+
+// The changed products of the department ("*") or the one product whose code
+// numPlu holds, by the department's family (0 KL, 2 VELDRA, 3 ZT); any other
+// family does nothing. A failed driver run shows nothing (the log row tells
+// it). An error (a refused claim, the database, the scale link) is reported
+// through the Notifier. True when the driver ran without error.
+bool SendPluByGroup(int department, int family, const QString &numPlu,
+                    const PluSendProgressFn &progress = {});
+// Every product of the department, by family as above; a failed driver run
+// shows the transmission-failure message after its log row.
+bool SendAllPluByGroup(int department, int family, const PluSendProgressFn &progress = {});
+
+} // namespace Rq740Main
+
+namespace Rq740Kl_Tx {
+
+// The sends themselves: errors of the database and of the scale link reach
+// the caller. True when the driver ran without error.
+bool SendChangedPlu(int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress = {});
+bool SendAllPlu(int department, bool showMessage, const PluSendProgressFn &progress = {});
+bool SendChangedPluZT(int department, bool showMessage, const QString &numPlu,
+                      const PluSendProgressFn &progress = {});
+bool SendAllPluZT(int department, bool showMessage, const PluSendProgressFn &progress = {});
+
+} // namespace Rq740Kl_Tx
+
+} // namespace ulvo
