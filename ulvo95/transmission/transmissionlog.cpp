@@ -3,13 +3,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/ulvoconstant.h"
-#include "ulvo95/transmission/departmentconfig.h"
 #include "ulvo95/transmission/errorlogstore.h"
-#include "ulvo95/transmission/networkrebuild.h"
-#include "ulvo95/transmission/networkstore.h"
-#include "ulvo95/transmission/storetablesenders.h"
-#include "ulvo95/transmission/traceabilitysenders.h"
-#include "ulvo95/transmission/plusend.h"
 
 #include <QtGlobal>
 
@@ -46,21 +40,5 @@ void WriteLog(bool isError, const QString &dateText, const QString &command, con
 }
 
 } // namespace Rq740Main
-
-namespace transmission {
-
-void registerQueries(NamedQueries &registry)
-{
-    registry.add(ErrorLogStore::queries());
-    registry.addViews(Rq740Main::networkViews());
-    registry.add(Rq740Main::networkQueries());
-    registry.add(Rq740Kl_Tx::configurationQueries());
-    registry.add(NetworkStore::queries());
-    registry.add(Rq740Kl_Tx::storeTableQueries());
-    registry.add(Rq740Kl_Tx::traceabilityQueries());
-    registry.add(Rq740Main::pluSendQueries());
-}
-
-} // namespace transmission
 
 } // namespace ulvo

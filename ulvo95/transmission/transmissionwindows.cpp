@@ -1,7 +1,16 @@
-// The windows of the transmission concern in the main window.
+// The windows of the transmission concern in the main window, and the sends
+// the main window makes itself.
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/guard.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/totals/rq740kl_rx.h"
+#include "ulvo95/transmission/frmaggiornascale.h"
 #include "ulvo95/transmission/frmlogtrasm.h"
+#include "ulvo95/transmission/storetablesenders.h"
+#include "ulvo95/transmission/tableupdate.h"
+#include "ulvo95/widgets/formwait.h"
+
+#include <QDateTime>
 
 namespace ulvo::transmission {
 
@@ -17,6 +26,32 @@ const MDIFormMain::ChildWindow kWindows[] = {
          window->setNetworkTest(&Rq740Kl_Rx::CheckNetwork);
          return window;
      }},
+    {"frmAggiornaScale", [](MDIFormMain &) { return new frmAggiornaScale; }},
+};
+
+constexpr int kStrDateTimeTitle = 810;
+// Every changed product of every department in use, under the wait window.
+void AggiornaPlu(MDIFormMain &main)
+{
+    FormWait wait(&main);
+    wait.StartForm();
+    TableUpdate::SendChangedProducts([&wait](const QString &text) { wait.Title(text); });
+}
+
+// The computer's date and time to every family in use, without a question;
+// each send logs its own outcome.
+void SendDateTime(MDIFormMain &main)
+{
+    FormWait wait(&main);
+    wait.StartForm();
+    wait.Title(LoadResString(kStrDateTimeTitle)
+               + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy HH:mm")));
+    Rq740Kl_Tx::SendDateTime();
+}
+
+const MDIFormMain::MenuAction kActions[] = {
+    {"mnuComunicazione(0)", nullptr, [](MDIFormMain &main) { guarded([&main] { AggiornaPlu(main); }); }},
+    {"mnuComunicazione(2)", nullptr, [](MDIFormMain &main) { guarded([&main] { SendDateTime(main); }); }},
 };
 
 } // namespace
@@ -24,6 +59,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
 void registerMainWindow(MDIFormMain &main)
 {
     main.addWindows(kWindows);
+    main.addMenuActions(kActions);
 }
 
 } // namespace ulvo::transmission

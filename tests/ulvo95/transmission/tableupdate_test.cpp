@@ -1,0 +1,216 @@
+// The table update: which senders one run reaches, in which order, for all
+// departments or one; and its window: the choice, the questions, the boxes.
+#include "tests/ulvo95/transmission/senderrows.h"
+
+#include "platform/error.h"
+#include "ulvo95/transmission/frmaggiornascale.h"
+#include "ulvo95/transmission/tableupdate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace ulvo;
+
+namespace {
+
+using Jobs = std::vector<QString>;
+const QString kClearProducts = QStringLiteral("CANCELLAZIONE PRODOTTI ");
+const QString kAllProducts = QStringLiteral("AGG. PRODOTTI ALL");
+const QString kClearTotals = QStringLiteral("AZZERA TOTALI ");
+
+class TableUpdateTest : public test::SenderRowsTest
+{
+protected:
+    static TableUpdate::Choice choose(std::optional<int> department, std::initializer_list<int> jobs)
+    {
+        TableUpdate::Choice choice;
+        choice.department = department;
+        for (int job : jobs)
+            choice.jobs.set(job);
+        return choice;
+    }
+    void run(const TableUpdate::Choice &choice)
+    {
+        TableUpdate::Run(choice, [this](const QString &text) { titles.push_back(text); });
+    }
+    std::vector<QString> titles;
+};
+
+} // namespace
+
+// Clearing the products comes before the full send, the totals last,
+// whatever the order of the boxes.
+TEST_F(TableUpdateTest, OneKlDepartmentClearsSendsAndClearsTotalsInTheFixedOrder)
+{
+    run(choose(5, {TableUpdate::AzzeraTotali, TableUpdate::Prodotti, TableUpdate::AzzeraProdotti}));
+    EXPECT_EQ(jobs(), (Jobs{kClearProducts, kAllProducts, kClearTotals})) << seen();
+    EXPECT_EQ(titles.front(), QStringLiteral("Azzera Prodotti"));
+    EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Reparto 5")), titles.end());
+    EXPECT_EQ(titles.back(), QStringLiteral("Azzera Totali"));
+}
+
+TEST_F(TableUpdateTest, FamilyRulesOfTheRunItself)
+{
+    // A T422 department takes no label messages and no periods.
+    run(choose(7, {TableUpdate::Messaggi, TableUpdate::PeriodiPromozionali}));
+    EXPECT_TRUE(jobs().empty()) << seen();
+
+    // A KL department: only the KL calls.
+    run(choose(5, {TableUpdate::Messaggi, TableUpdate::PeriodiPromozionali}));
+    EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. MESSAGGI ETICHETTE KL"), QStringLiteral("AGG. PERIODO PROMO KL")}))
+        << seen();
+}
+
+TEST_F(TableUpdateTest, AllDepartmentsClearProductsOfEachFamilyInUseButZt)
+{
+    unlinkNetworks("5");  // no T422 in use
+    run(choose(std::nullopt, {TableUpdate::AzzeraProdotti}));
+    EXPECT_EQ(jobs(), (Jobs{kClearProducts, kClearProducts})) << seen();
+    for (const test::LogRow &row : log())
+        EXPECT_EQ(row.error, 0) << row.message.toStdString();
+}
+
+TEST_F(TableUpdateTest, AFailedProductClearingIsLoggedAndTold)
+{
+    driver.write(QStringLiteral("simulator.fault"), "fail");
+    run(choose(5, {TableUpdate::AzzeraProdotti}));
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].error, 1);
+    EXPECT_EQ(log()[0].command, kClearProducts);
+    EXPECT_FALSE(notifier.seen.empty());
+}
+
+TEST_F(TableUpdateTest, ADepartmentNoLongerLinkedStopsBeforeSending)
+{
+    unlinkNetworks("1, 2");  // department 5 gone
+    try {
+        run(choose(5, {TableUpdate::Prodotti, TableUpdate::Iva}));
+        ADD_FAILURE() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Il reparto 5 non è più collegato a una rete di bilance: la "
+                                              "trasmissione non è stata eseguita."));
+    }
+    EXPECT_TRUE(jobs().empty());
+}
+
+TEST_F(TableUpdateTest, NothingTickedSendsNothing)
+{
+    run(choose(std::nullopt, {}));
+    EXPECT_TRUE(jobs().empty());
+    EXPECT_TRUE(titles.empty());
+}
+
+// ---- The window ---------------------------------------------------------------
+
+namespace {
+
+// Answers the questions in order and keeps every text shown.
+class AnsweringNotifier : public ulvotest::RecordingNotifier
+{
+public:
+    Answer question(const QString &text, const QString &title, Answer) override
+    {
+        questions.push_back(text);
+        seen.push_back({Kind::Question, text, title});
+        const Answer answer = answers.empty() ? Answer::Yes : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return answer;
+    }
+    std::deque<Answer> answers;
+    std::vector<QString> questions;
+};
+
+class UpdateWindowTest : public test::SenderRowsTest
+{
+protected:
+    void SetUp() override
+    {
+        SenderRowsTest::SetUp();
+        Notifier::install(&answering);
+        window = std::make_unique<frmAggiornaScale>();
+    }
+    void tick(std::initializer_list<int> boxes)
+    {
+        for (int box : boxes)
+            window->opnTrasm[box]->setChecked(true);
+    }
+    AnsweringNotifier answering;
+    std::unique_ptr<frmAggiornaScale> window;
+};
+
+} // namespace
+
+TEST_F(UpdateWindowTest, OpensOnAllDepartmentsWithEveryBoxClear)
+{
+    EXPECT_EQ(window->cmbReparti->currentIndex(), 0);
+    EXPECT_EQ(window->cmbReparti->itemText(0), QStringLiteral("Tutti i reparti"));
+    EXPECT_EQ(window->cmbReparti->count(), 6);  // 0, 5, 6, 7, 8 are linked
+    for (QCheckBox *box : window->opnTrasm)
+        EXPECT_FALSE(box->isChecked());
+    window->cmdSelAll[1]->click();
+    for (QCheckBox *box : window->opnTrasm)
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+    window->cmdSelAll[0]->click();
+    for (QCheckBox *box : window->opnTrasm)
+        EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(UpdateWindowTest, NoToTheTotalsQuestionCancelsTheWholeRun)
+{
+    tick({TableUpdate::AzzeraTotali, TableUpdate::AzzeraProdotti, TableUpdate::Iva});
+    answering.answers = {Notifier::Answer::No};
+    window->cmdAdd->click();
+    EXPECT_EQ(answering.questions, std::vector<QString>{QStringLiteral("Tutti i totali verranno cancellati, vuoi continuare?")});
+    EXPECT_TRUE(jobs().empty());
+    EXPECT_TRUE(window->opnTrasm[TableUpdate::Iva]->isChecked());
+}
+
+TEST_F(UpdateWindowTest, AllDepartmentsWithProductsInformsThenSendsEveryDepartment)
+{
+    tick({TableUpdate::Prodotti});
+    window->cmdAdd->click();
+    ASSERT_FALSE(answering.seen.empty());
+    EXPECT_EQ(answering.seen.front().text, QStringLiteral("Tutti i prodotti attivi verranno trasmessi"));
+    // One full send per KL, VELDRA and ZT department in use (0, 5 and 6);
+    // the T422 departments 7 and 8 are walked but their family takes no
+    // full send of this program.
+    const Jobs done = jobs();
+    EXPECT_EQ(std::count(done.begin(), done.end(), kAllProducts), 3) << seen();
+}
+
+// ---- The products of every department, from the main window ------------------
+
+TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
+{
+    answering.answers = {Notifier::Answer::No};
+    std::vector<QString> shown;
+    EXPECT_FALSE(TableUpdate::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
+    EXPECT_EQ(answering.questions,
+              std::vector<QString>{QStringLiteral("Tutti i prodotti attivi verranno trasmessi, vuoi continuare?")});
+    EXPECT_TRUE(jobs().empty());
+    EXPECT_TRUE(shown.empty());
+
+    EXPECT_TRUE(TableUpdate::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
+    // One changed-product send per KL, VELDRA and ZT department, each named
+    // in the wait window, and no message.
+    EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. PRODOTTI KL/SERIE R"), QStringLiteral("AGG. PRODOTTI KL/SERIE R"),
+                            QStringLiteral("AGG. PRODOTTI KL/SERIE R")}))
+        << seen();
+    for (const char *title : {"Reparto 0", "Reparto 5", "Reparto 6", "Reparto 7", "Reparto 8"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), QString::fromLatin1(title)), shown.end()) << title;
+    EXPECT_EQ(answering.seen.size(), 2u);
+}
+
+TEST_F(UpdateWindowTest, ChangedProductsWithNoDepartmentInUseAskStillAndSendNothing)
+{
+    unlinkNetworks("1, 2, 3, 4, 5");
+    EXPECT_TRUE(TableUpdate::SendChangedProducts([](const QString &) {}));
+    EXPECT_EQ(answering.questions.size(), 1u);
+    EXPECT_TRUE(jobs().empty());
+}

@@ -1,0 +1,179 @@
+#include "ulvo95/transmission/frmaggiornascale.h"
+
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/transmission/tableupdate.h"
+#include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrCaption = 114;
+constexpr int kStrTab = 116;
+constexpr int kStrClearAll = 117;
+constexpr int kStrTickAll = 118;
+constexpr int kStrAllDepartments = 4910;
+constexpr int kStrDepartmentLabel = 4911;
+constexpr int kStrExecute = 65430;
+constexpr int kStrClose = 65429;
+constexpr int kStrAllProductsInfo = 65519;
+constexpr int kStrAskClearTotals = 65520;
+constexpr int kStrAskClearProducts = 65518;
+constexpr int kStrAttention = 65523;
+constexpr int kIconWindow = 30000;
+constexpr int kWidth = 8310;
+constexpr int kHeight = 5460;
+
+// Box captions: strings 100 to 113 for boxes 0 to 13, fixed texts for the
+// carcass and period boxes.
+int captionOf(int box)
+{
+    switch (box) {
+    case TableUpdate::CarcassaNonPreset: return 4912;
+    case TableUpdate::PeriodiPromozionali: return 4913;
+    case TableUpdate::CarcassaPreset: return 4914;
+    default: return 100 + box;
+    }
+}
+
+// The two columns, top to bottom, and the lower frame.
+constexpr int kLeftColumn[] = {0, 1, 2, 3, 4, 5, 14, 16};
+constexpr int kRightColumn[] = {6, 7, 8, 9, 10, 11, 15};
+constexpr int kClearings[] = {12, 13};
+
+} // namespace
+
+frmAggiornaScale::frmAggiornaScale(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmAggiornaScale"));
+    setWindowTitle(LoadResString(kStrCaption));
+    setWindowIcon(ResIcon(kIconWindow));
+    // Fixed border: no minimise or maximise button.
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *page = new QWidget;
+    SSTab1->addTab(page, LoadResString(kStrTab));
+
+    cmbReparti = new QComboBox(page);
+    cmbReparti->setObjectName(QStringLiteral("cmbReparti"));
+    cmbReparti->setEditable(false);
+    auto *departmentRow = new QHBoxLayout;
+    departmentRow->addWidget(new QLabel(LoadResString(kStrDepartmentLabel), page));
+    departmentRow->addWidget(cmbReparti, 1);
+
+    for (int box = 0; box < TableUpdate::JobCount; ++box) {
+        opnTrasm[box] = new QCheckBox(LoadResString(captionOf(box)), page);
+        opnTrasm[box]->setObjectName(QStringLiteral("opnTrasm_%1").arg(box));
+    }
+    auto *columns = new QGridLayout;
+    int row = 0;
+    for (int box : kLeftColumn)
+        columns->addWidget(opnTrasm[box], row++, 0);
+    row = 0;
+    for (int box : kRightColumn)
+        columns->addWidget(opnTrasm[box], row++, 1);
+    auto *clearFrame = new QGroupBox(page);
+    auto *clearRow = new QHBoxLayout(clearFrame);
+    for (int box : kClearings)
+        clearRow->addWidget(opnTrasm[box]);
+
+    for (int i : {1, 0}) {
+        cmdSelAll[i] = new QPushButton(LoadResString(i == 1 ? kStrTickAll : kStrClearAll), page);
+        cmdSelAll[i]->setObjectName(QStringLiteral("cmdSelAll_%1").arg(i));
+        connect(cmdSelAll[i], &QPushButton::clicked, this, [this, i] { cmdSelAll_Click(i); });
+    }
+    auto *selection = new QVBoxLayout;
+    selection->addWidget(cmdSelAll[1]);
+    selection->addWidget(cmdSelAll[0]);
+    selection->addStretch();
+
+    auto *boxes = new QHBoxLayout;
+    boxes->addLayout(columns, 1);
+    boxes->addLayout(selection);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addLayout(departmentRow);
+    pageLayout->addLayout(boxes);
+    pageLayout->addWidget(clearFrame);
+    pageLayout->addStretch();
+
+    cmdAdd = new QPushButton(LoadResString(kStrExecute), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdClose = new QPushButton(LoadResString(kStrClose), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    auto *commands = new QVBoxLayout;
+    commands->addWidget(cmdAdd);
+    commands->addWidget(cmdClose);
+    commands->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(commands);
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { guardedSlot(this, [this] { cmdAdd_Click(); }); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    guardedSlot(this, [this] { fillDepartments(); });
+    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+}
+
+void frmAggiornaScale::fillDepartments()
+{
+    cmbReparti->clear();
+    cmbReparti->addItem(LoadResString(kStrAllDepartments), 0);
+    for (const TableUpdate::Department &d : TableUpdate::Departments())
+        cmbReparti->addItem(d.name, d.code);
+    cmbReparti->setCurrentIndex(0);
+}
+
+void frmAggiornaScale::cmdSelAll_Click(int index)
+{
+    for (QCheckBox *box : opnTrasm)
+        box->setChecked(index == 1);
+}
+
+void frmAggiornaScale::cmdAdd_Click()
+{
+    Notifier &notifier = Notifier::current();
+    const QString attention = LoadResString(kStrAttention);
+    bool yes = true;
+    if (cmbReparti->currentIndex() == 0 && opnTrasm[TableUpdate::Prodotti]->isChecked())
+        notifier.message(Notifier::Kind::Information, LoadResString(kStrAllProductsInfo), attention);
+    if (opnTrasm[TableUpdate::AzzeraTotali]->isChecked())
+        yes = notifier.question(LoadResString(kStrAskClearTotals), attention, Notifier::Answer::No)
+            == Notifier::Answer::Yes;
+    if (yes && opnTrasm[TableUpdate::AzzeraProdotti]->isChecked())
+        yes = notifier.question(LoadResString(kStrAskClearProducts), attention, Notifier::Answer::No)
+            == Notifier::Answer::Yes;
+    if (yes)
+        RunTransmission();
+}
+
+void frmAggiornaScale::RunTransmission()
+{
+    TableUpdate::Choice choice;
+    if (cmbReparti->currentIndex() > 0)
+        choice.department = cmbReparti->currentData().toInt();
+    for (int box = 0; box < TableUpdate::JobCount; ++box)
+        choice.jobs[box] = opnTrasm[box]->isChecked();
+    FormWait wait;
+    wait.StartForm();
+    TableUpdate::Run(choice, [&wait](const QString &text) { wait.Title(text); });
+}
+
+} // namespace ulvo

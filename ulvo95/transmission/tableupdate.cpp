@@ -1,0 +1,206 @@
+#include "ulvo95/transmission/tableupdate.h"
+
+#include "platform/error.h"
+#include "resources/strings/stringtable.h"
+#include "rq740ol/pluclear_5.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/totals/rq740kl_rx.h"
+#include "ulvo95/totals/rq740t422_rx.h"
+#include "ulvo95/transmission/networkrebuild.h"
+#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/senderrun.h"
+#include "ulvo95/transmission/storetablesenders.h"
+#include "ulvo95/transmission/traceabilitysenders.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace ulvo::TableUpdate {
+
+namespace {
+
+constexpr int kStrNotLinked = 4918;
+constexpr int kStrClearProductsJob = 4919;
+constexpr int kStrDepartment = 120;
+constexpr int kStrProductsWritten = 4920;
+constexpr int kStrSendFailed = 65524;
+constexpr int kStrAttention = 65523;
+constexpr int kStrAskSendAll = 65517;
+
+const NamedQuery kQueries[] = {
+    {"qryAggiornaScale_Departments", "SELECT CodReparto, DesReparto FROM serRepartiUsatiNome"},
+    {"qryAggiornaScale_Used", "SELECT CodReparto, CodGroupScale FROM serRepartiUsati ORDER BY CodReparto"},
+    {"qryAggiornaScale_UsedOne",
+     "SELECT CodReparto, CodGroupScale FROM serRepartiUsati WHERE CodReparto = :CodReparto"},
+};
+
+} // namespace
+
+std::vector<Used> UsedDepartments(std::optional<int> department)
+{
+    const QString name = QString::fromLatin1(department ? "qryAggiornaScale_UsedOne" : "qryAggiornaScale_Used");
+    QSqlQuery q = shared().gDatabase.prepare(name);
+    if (department)
+        q.bindValue(QStringLiteral(":CodReparto"), *department);
+    Database::exec(q, name);
+    std::vector<Used> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt()});
+    return rows;
+}
+
+namespace {
+
+// The families a clearing reaches: the chosen department's, or each of KL,
+// T422 and VELDRA in use; ZT is never cleared.
+std::vector<int> clearedFamilies(int family)
+{
+    std::vector<int> families;
+    for (int g = 0; g <= 2; ++g) {
+        if (family == g || (family == -1 && Rq740Main::IsGroupUsed(g)))
+            families.push_back(g);
+    }
+    return families;
+}
+
+// Every product of the department, or of each family's group number, off the
+// scales; logged and told like every other driver run.
+void clearProducts(int department, int family, const Title &title)
+{
+    Rq740Kl_Tx::SenderRun run([&title](const QString &job) { title(job); }, kStrClearProductsJob);
+    run.run([&] {
+        rq740ol::PluClear_5 clear;
+        for (int g : clearedFamilies(family)) {
+            run.job(kStrClearProductsJob);
+            clear.PluClear(department == -1 ? Rq740Main::GetNumGroupScale(g) : department);
+            run.logged(clear);
+            if (clear.IsError())
+                Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSendFailed),
+                                            LoadResString(kStrAttention));
+        }
+    });
+}
+
+} // namespace
+
+std::span<const NamedQuery> queries()
+{
+    return kQueries;
+}
+
+std::vector<Department> Departments()
+{
+    const QString name = QStringLiteral("qryAggiornaScale_Departments");
+    QSqlQuery q = shared().gDatabase.prepare(name);
+    Database::exec(q, name);
+    std::vector<Department> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return rows;
+}
+
+namespace {
+
+// The wait-window text of one department's product send, then with the
+// products written so far.
+void sendTitles(int department, const Title &title, const std::function<void(const PluSendProgressFn &)> &send)
+{
+    const QString caption = LoadResString(kStrDepartment) + QString::number(department);
+    title(caption);
+    send([&](const PluSendProgress &p) { title(LoadResString(kStrProductsWritten).arg(caption).arg(p.written)); });
+}
+
+} // namespace
+
+bool SendChangedProducts(const Title &title)
+{
+    if (Notifier::current().question(LoadResString(kStrAskSendAll), LoadResString(kStrAttention),
+                                     Notifier::Answer::No)
+        != Notifier::Answer::Yes)
+        return false;
+    for (const Used &used : UsedDepartments()) {
+        sendTitles(used.department, title, [&](const PluSendProgressFn &progress) {
+            Rq740Main::SendPluByGroup(used.department, used.family, QStringLiteral("*"), progress);
+        });
+    }
+    return true;
+}
+
+void Run(const Choice &choice, const Title &title)
+{
+    const QString start = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    int department = -1;
+    int family = -1;
+    if (choice.department) {
+        const std::vector<Used> chosen = UsedDepartments(choice.department);
+        // Acting on every department instead would send far more than was asked.
+        if (chosen.empty())
+            throw Error(LoadResString(kStrNotLinked).arg(*choice.department));
+        department = chosen.front().department;
+        family = chosen.front().family;
+    }
+    const auto show = [&title](int text) { title(LoadResString(text)); };
+    const Rq740Kl_Tx::Progress progress = [&title](const QString &job) { title(job); };
+    using Sender = bool (*)(int, int, const Rq740Kl_Tx::Progress &);
+    const std::pair<Job, Sender> tables[] = {
+        {Scontrino, &Rq740Kl_Tx::SendSignMsg},           {Etichette, &Rq740Kl_Tx::SendLabelForms},
+        {Messaggi, nullptr},                             {MessaggiPubblicitari, &Rq740Kl_Tx::SendScrollMsg},
+        {GruppiMerceologici, &Rq740Kl_Tx::SendLocalGroups}, {Iva, &Rq740Kl_Tx::SendTaxRates},
+        {Barcode, &Rq740Kl_Tx::SendBarCodes},             {Sconti, &Rq740Kl_Tx::SendDiscountRates},
+        {Tara, &Rq740Kl_Tx::SendStoredTares},             {PesoFisso, &Rq740Kl_Tx::SendNetWeights},
+        {Operatori, &Rq740Kl_Tx::SendOperators},
+    };
+    for (const auto &[job, sender] : tables) {
+        if (!choice.jobs[job])
+            continue;
+        show(100 + job);
+        if (sender) {
+            sender(department, family, progress);
+            continue;
+        }
+        // The label messages go to KL and VELDRA each by its own call.
+        for (int g : {0, 2}) {
+            if (family == g || family == -1)
+                Rq740Kl_Tx::SendSalesMessages(g, department, progress);
+        }
+    }
+    if (choice.jobs[CarcassaNonPreset]) {
+        show(4915);
+        Rq740Kl_Tx::SendCarcassMessages(QStringLiteral("*"), department, family, progress);
+        Rq740Kl_Tx::SendCarcassFormats(department, family, progress);
+    }
+    if (choice.jobs[PeriodiPromozionali]) {
+        show(4916);
+        for (int g : {0, 2}) {
+            if (family == g || family == -1)
+                Rq740Kl_Tx::SendTimePeriods(g, department, progress);
+        }
+    }
+    if (choice.jobs[CarcassaPreset]) {
+        show(4917);
+        Rq740Kl_Tx::SendCarcassOnLine(department, family, progress);
+    }
+    if (choice.jobs[AzzeraProdotti]) {
+        show(113);
+        clearProducts(department, family, title);
+    }
+    if (choice.jobs[Prodotti]) {
+        for (const Used &used : UsedDepartments(choice.department)) {
+            sendTitles(used.department, title, [&](const PluSendProgressFn &onWritten) {
+                Rq740Main::SendAllPluByGroup(used.department, used.family, onWritten);
+            });
+        }
+    }
+    if (choice.jobs[AzzeraTotali]) {
+        show(112);
+        const std::optional<int> cleared = department == -1 ? std::nullopt : std::optional<int>(department);
+        for (int g : clearedFamilies(family)) {
+            Rq740T422_Rx::ClearTotals(g, cleared);
+            Rq740Kl_Rx::ClearCarcassTotals(g, start, cleared);
+        }
+    }
+}
+
+} // namespace ulvo::TableUpdate

@@ -1,0 +1,80 @@
+#pragma once
+// One run of the table update: any selection of the store tables and the
+// products sent to the scales, for all departments in use or for one, and the
+// products or the sales totals on the scales cleared. The jobs run in a fixed
+// order; each sender logs its own outcome, and one job's failure does not stop
+// the later ones.
+#include "ulvo95/core/namedqueries.h"
+
+#include <QString>
+
+#include <bitset>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace ulvo::TableUpdate {
+
+// The jobs, numbered as the window's boxes.
+enum Job {
+    Prodotti = 0,
+    Scontrino = 1,
+    Etichette = 2,
+    Messaggi = 3,
+    MessaggiPubblicitari = 4,
+    GruppiMerceologici = 5,
+    Iva = 6,
+    Barcode = 7,
+    Sconti = 8,
+    Tara = 9,
+    PesoFisso = 10,
+    Operatori = 11,
+    AzzeraTotali = 12,
+    AzzeraProdotti = 13,
+    CarcassaNonPreset = 14,
+    PeriodiPromozionali = 15,
+    CarcassaPreset = 16,
+    JobCount = 17
+};
+
+struct Choice
+{
+    std::optional<int> department;  // empty: every department in use
+    std::bitset<JobCount> jobs;
+};
+
+struct Department
+{
+    int code;
+    QString name;
+};
+
+// The departments linked to a scale network, for the choice of the window.
+std::vector<Department> Departments();
+
+// A department linked to a scale network and its family.
+struct Used
+{
+    int department;
+    int family;
+};
+
+// The departments in use in code order, or the one given when it is in use.
+std::vector<Used> UsedDepartments(std::optional<int> department = std::nullopt);
+
+// The job under way, for the wait window.
+using Title = std::function<void(const QString &text)>;
+
+std::span<const NamedQuery> queries();
+
+// The changed products of every department in use, after the question
+// whether to go on; each department's send logs its outcome and shows
+// nothing itself. False when the user said no.
+bool SendChangedProducts(const Title &title);
+
+// Runs the chosen jobs. A chosen department that is no longer linked to a
+// scale network stops the run before anything is sent (Error).
+void Run(const Choice &choice, const Title &title);
+
+} // namespace ulvo::TableUpdate
