@@ -63,7 +63,8 @@ bool ClearScales(int family, const QString &stamp);
 // Families whose last closing still owes its clearing.
 std::vector<int> PendingFamilies();
 // Runs only the owed clearing of the family (never the reading); true when
-// it succeeded, the family's closings are then allowed again.
+// it succeeded, the family's closings are then allowed again. Throws
+// Error while a subtotal report reads (see TotalsRun), as CloseAllFamilies.
 bool RetryClearing(int family);
 
 // The closings of every family in use, KL, T422, VELDRA, each under its
