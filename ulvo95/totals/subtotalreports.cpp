@@ -105,7 +105,6 @@ struct Routine
     const char *file;
     std::vector<Formula> formulas;  // entries 0, 1, ... then the date formula
     bool currencyLabel = false;     // "Lire" after the date
-    bool previewAndSelection = false;
 };
 
 constexpr int kPage = 1000;
@@ -123,8 +122,7 @@ const Routine &routine(int kind)
               {"qryTotal_Reparto_Tmp_group"}}},
             PrintRule::LastReadOrNone, false, "SubReparto.rpt",
             {{"00_Titolo", 1120}, {"01_Reparto", 1121}, {"02_Banco", 1027}, {"03_Prepack", 1028},
-             {"04_Incasso", 1021}, {"05_Tran", 1030}, {"06_DataR", kDateR}, {"07_Pag", kPage}, {"08_Tot", 1003}},
-            false, true};
+             {"04_Incasso", 1021}, {"05_Tran", 1030}, {"06_DataR", kDateR}, {"07_Pag", kPage}, {"08_Tot", 1003}}};
         r[SubPlu - 1] = {
             "Total_Plu_Tmp",
             {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceivePluTotals(kKl, s); }, {"qryTotal_Plu_Tmp_group"}},
@@ -194,7 +192,7 @@ const Routine &routine(int kind)
             "Total_Hand_Tmp",
             {{kVeldra, [](const QString &s) { return Rq740Veldra_Rx::ReceiveHandTotals(kVeldra, s, 0); },
               {"qryTotal_Hand_Tmp_group"}}},
-            PrintRule::UnlessFailed, false, "Hand.rpt", {}, false, true};
+            PrintRule::UnlessFailed, false, "Hand.rpt", {}};
         return r;
     }();
     return all.at(std::size_t(kind - 1));
@@ -248,8 +246,6 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control)
         control->Formulas(entry++, QStringLiteral("DataA= '") + stamp.left(10) + u'\'');
     if (r.currencyLabel)
         control->Formulas(entry++, QStringLiteral("Lire= '") + LoadResString(1004) + u'\'');
-    if (r.previewAndSelection)
-        control->Destination(reports::ReportControl::Preview);
     return control->Action(1);
 }
 
