@@ -5,6 +5,8 @@
 #include "tests/ulvo95/core/dbfixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/reports/reportdefinition.h"
+#include "ulvo95/reports/reporterror.h"
 #include "ulvo95/reports/ulvoreport.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,22 @@ TEST_F(TotalReportsTest, FilesFollowTheCurrencyWhereTheyHaveAVariant)
         m_control.setCurrency(c.currency);
         TotalReports::Set(m_control, c.kind, QDate(2026, 3, 1), QDate(2026, 3, 1));
         EXPECT_TRUE(m_control.ReportFileName().endsWith(QLatin1String(c.file))) << m_control.ReportFileName().toStdString();
+    }
+}
+
+TEST_F(TotalReportsTest, EveryDefinitionOfTheReportFolderLoads)
+{
+    const QDir folder(QStringLiteral(ULVO_REPORT_DIR));
+    const QStringList files = folder.entryList({QStringLiteral("*.rpt")}, QDir::Files);
+    for (const char *name : {"Gran.rpt", "GranEuro.rpt", "SubPluEuro.rpt", "SubCarcassaEuro.rpt", "TabPlu.rpt",
+                             "HandEuro.rpt", "FornPluEuro.rpt"})
+        EXPECT_TRUE(files.contains(QLatin1String(name))) << name;
+    for (const QString &file : files) {
+        try {
+            reports::ReportDefinition::load(folder.filePath(file), db().connection());
+        } catch (const reports::ReportError &e) {
+            ADD_FAILURE() << e.text().toStdString();
+        }
     }
 }
 
