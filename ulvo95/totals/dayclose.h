@@ -23,6 +23,16 @@ using Progress = std::function<void(const QString &step)>;
 void setProgress(Progress progress);
 void step(const QString &text);
 
+// Sets the progress hook for its lifetime; cleared however the work ends.
+class ShowProgress
+{
+public:
+    explicit ShowProgress(Progress progress) { setProgress(std::move(progress)); }
+    ~ShowProgress() { setProgress({}); }
+    ShowProgress(const ShowProgress &) = delete;
+    ShowProgress &operator=(const ShowProgress &) = delete;
+};
+
 // The transmission log as the totals write it: while a closing's transaction
 // is open the rows are also kept, and written again after a rollback.
 void WriteLog(bool isError, const QString &stamp, const QString &command, const QString &message);

@@ -44,13 +44,18 @@ frmChoseRep::frmChoseRep(QWidget *parent) : QDialog(parent)
     grid->addLayout(buttons, 1, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    cmbReparti->addItem(LoadResString(kStrAll), -1);
-    for (const TotalReports::DepartmentName &d : TotalReports::UsedDepartmentNames())
-        cmbReparti->addItem(d.name, d.code);
-    cmbReparti->setCurrentIndex(0);
+    FillDepartmentList(cmbReparti, -1);
 
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FillDepartmentList(QComboBox *list, int allData)
+{
+    list->addItem(LoadResString(kStrAll), allData);
+    for (const TotalReports::DepartmentName &d : TotalReports::UsedDepartmentNames())
+        list->addItem(d.name, d.code);
+    list->setCurrentIndex(0);
 }
 
 } // namespace ulvo

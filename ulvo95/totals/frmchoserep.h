@@ -21,4 +21,8 @@ public:
     QPushButton *cmdAnnulla = nullptr;
 };
 
+// "Tutti i reparti" with allData, then the departments in use (item data:
+// the code); the first entry selected. Also the list of frmSelectPrint.
+void FillDepartmentList(QComboBox *list, int allData);
+
 } // namespace ulvo

@@ -5,7 +5,6 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/totals/clschoserep.h"
-#include "ulvo95/widgets/shellwindows.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -13,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -31,7 +29,6 @@ constexpr int kStrKlR = 534;
 constexpr int kStrKl = 4803;
 constexpr int kStrRun = 65430;
 constexpr int kStrClose = 65429;
-constexpr int kStrAttention = 65523;
 constexpr int kIconWindow = 30019;
 
 // The option captions by kind.
@@ -39,13 +36,9 @@ constexpr int kCaptions[TotalReports::kKindCount] = {537, 538, 535, 539, 540, 54
 
 } // namespace
 
-frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : QWidget(parent)
+frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : ReportWindow(context, parent)
 {
     setObjectName(QStringLiteral("frmReport"));
-    m_report.setContext(context);
-    m_report.setPreviewParent(this);
-    m_message = [this](const QString &text) { QMessageBox::warning(this, LoadResString(kStrAttention), text); };
-    m_report.setErrorHandler([this](const QString &text) { message(text); });
     m_chooseDepartment = [this](QString *department) {
         clsChoseRep choice(this);
         if (!choice.Execute())
@@ -54,8 +47,7 @@ frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : Q
         return true;
     };
 
-    m_tab = new QTabWidget(this);
-    auto *page = new QWidget(m_tab);
+    auto *page = new QWidget(this);
     for (QLabel *&label : m_labels)
         label = new QLabel(page);
     m_lstData = new QListWidget(page);
@@ -92,40 +84,13 @@ frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : Q
     auto *pageLayout = new QHBoxLayout(page);
     pageLayout->addLayout(dates);
     pageLayout->addWidget(m_frame, 1);
-    m_tab->addTab(page, QString());
-
-    m_cmdAdd = new QPushButton(this);
-    m_cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    m_cmdClose = new QPushButton(this);
-    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    auto *buttons = new QVBoxLayout;
-    buttons->addSpacing(40);
-    buttons->addWidget(m_cmdAdd);
-    buttons->addWidget(m_cmdClose);
-    buttons->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_tab, 1);
-    layout->addLayout(buttons);
-
-    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    buildFrame(page, 40);
     Form_Load();
-}
-
-void frmReport::setMessageHandler(std::function<void(const QString &)> handler)
-{
-    m_message = std::move(handler);
 }
 
 void frmReport::setDepartmentChoice(std::function<bool(QString *)> choice)
 {
     m_chooseDepartment = std::move(choice);
-}
-
-void frmReport::message(const QString &text) const
-{
-    if (m_message)
-        m_message(text);
 }
 
 void frmReport::Form_Load()
@@ -186,12 +151,6 @@ void frmReport::cmdAdd_Click()
         qWarning("%s", qPrintable(e.detail()));
         message(e.message());
     }
-}
-
-void frmReport::cmdClose_Click()
-{
-    reports::UlvoReport::ResetReport(m_report);
-    ShellWindows::UnloadWindow(this);
 }
 
 } // namespace ulvo

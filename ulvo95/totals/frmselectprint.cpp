@@ -1,7 +1,7 @@
 #include "ulvo95/totals/frmselectprint.h"
 
 #include "resources/strings/stringtable.h"
-#include "ulvo95/totals/totalreports.h"
+#include "ulvo95/totals/frmchoserep.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,7 +20,6 @@ namespace ulvo {
 namespace {
 constexpr int kStrCaption = 4853;
 constexpr int kStrDepartment = 4851;
-constexpr int kStrAllDepartments = 4852;
 constexpr int kStrAllProducts = 4854;
 constexpr int kStrChanged = 4855;
 constexpr int kStrAnd = 4856;
@@ -73,10 +72,7 @@ frmSelectPrint::frmSelectPrint(QWidget *parent) : QDialog(parent)
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     // Load.
-    cmbReparti->addItem(LoadResString(kStrAllDepartments), 0);
-    for (const TotalReports::DepartmentName &d : TotalReports::UsedDepartmentNames())
-        cmbReparti->addItem(d.name, d.code);
-    cmbReparti->setCurrentIndex(0);
+    FillDepartmentList(cmbReparti, 0);
     opnSelect[0]->setChecked(true);
     const QDate today = QDate::currentDate();
     for (QDateEdit *picker : dtpSelectData) {

@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,32 +23,14 @@ constexpr int kStrDone = 4830;
 constexpr int kStrRun = 4831;
 constexpr int kStrCancel = 4832;
 constexpr int kStrClose = 4833;
-constexpr int kStrAttention = 65523;
 constexpr int kIconWindow = 30019;
-
-// Clears the progress hook however the run ends.
-class ShowProgress
-{
-public:
-    explicit ShowProgress(DayClose::Progress progress) { DayClose::setProgress(std::move(progress)); }
-    ~ShowProgress() { DayClose::setProgress({}); }
-    ShowProgress(const ShowProgress &) = delete;
-    ShowProgress &operator=(const ShowProgress &) = delete;
-};
 
 } // namespace
 
 frmSubReport::frmSubReport(int kind, const reports::ReportContext &context, QWidget *parent)
-    : QWidget(parent), iTipoReport(kind)
+    : ReportWindow(context, parent), iTipoReport(kind)
 {
     setObjectName(QStringLiteral("frmSubReport"));
-    m_report.setContext(context);
-    m_report.setPreviewParent(this);
-    m_message = [this](const QString &text) { QMessageBox::warning(this, LoadResString(kStrAttention), text); };
-    m_report.setErrorHandler([this](const QString &text) {
-        if (m_message)
-            m_message(text);
-    });
 
     m_image = new QLabel(this);
     m_image->setPixmap(ResIcon(kIconWindow).pixmap(32, 32));
@@ -82,11 +63,6 @@ frmSubReport::frmSubReport(int kind, const reports::ReportContext &context, QWid
     connect(m_cmdAnnulla, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
 }
 
-void frmSubReport::setMessageHandler(std::function<void(const QString &)> handler)
-{
-    m_message = std::move(handler);
-}
-
 void frmSubReport::cmdExec_Click()
 {
     QString failure;
@@ -96,7 +72,7 @@ void frmSubReport::cmdExec_Click()
         FormWait wait(window());
         wait.StartForm();
         wait.Title(windowTitle());
-        const ShowProgress progress([&wait](const QString &step) { wait.Title(step); });
+        const DayClose::ShowProgress progress([&wait](const QString &step) { wait.Title(step); });
         try {
             UlvoReport::PrintSub(iTipoReport, true, &m_report);
         } catch (const Error &e) {
@@ -104,8 +80,8 @@ void frmSubReport::cmdExec_Click()
             failure = e.message();
         }
     }
-    if (!failure.isEmpty() && m_message)
-        m_message(failure);
+    if (!failure.isEmpty())
+        message(failure);
     m_lblText->setText(LoadResString(kStrDone));
     m_cmdExec->hide();
     m_cmdAnnulla->setText(LoadResString(kStrClose));

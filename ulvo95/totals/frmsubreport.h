@@ -1,18 +1,14 @@
 #pragma once
 // "Report SubTotali": asks to confirm, then reads the chosen kind of totals
 // from the scales now and prints it (nothing is cleared on the scales).
-#include "ulvo95/reports/reportcontrol.h"
-
-#include <QWidget>
-
-#include <functional>
+#include "ulvo95/reports/reportwindow.h"
 
 class QLabel;
 class QPushButton;
 
 namespace ulvo {
 
-class frmSubReport : public QWidget
+class frmSubReport : public reports::ReportWindow
 {
     Q_OBJECT
 public:
@@ -22,9 +18,6 @@ public:
     // The report Esegui runs; the caption stays as it was set at load.
     int iTipoReport = 0;
 
-    // Shows a failure to the user; a warning box until the program sets its own.
-    void setMessageHandler(std::function<void(const QString &)> handler);
-
     reports::ReportControl &rptReportSub() { return m_report; }
     QLabel *lblText() const { return m_lblText; }
     QPushButton *cmdExec() const { return m_cmdExec; }
@@ -33,12 +26,10 @@ public:
 private:
     void cmdExec_Click();
 
-    reports::ReportControl m_report;
     QLabel *m_image = nullptr;
     QLabel *m_lblText = nullptr;
     QPushButton *m_cmdExec = nullptr;
     QPushButton *m_cmdAnnulla = nullptr;
-    std::function<void(const QString &)> m_message;
 };
 
 } // namespace ulvo

@@ -28,16 +28,6 @@ constexpr int kStrRetryClearing = 4505;
 constexpr int kStrClosingFailed = 4509;
 constexpr int kStrAttention = 65523;
 
-// Clears the progress hook however the closing ends.
-class ShowProgress
-{
-public:
-    explicit ShowProgress(DayClose::Progress progress) { DayClose::setProgress(std::move(progress)); }
-    ~ShowProgress() { DayClose::setProgress({}); }
-    ShowProgress(const ShowProgress &) = delete;
-    ShowProgress &operator=(const ShowProgress &) = delete;
-};
-
 void OpChiusuraGiornata(MDIFormMain &main)
 {
     const std::optional<Opzioni> options = OptionsStore::load();
@@ -48,7 +38,7 @@ void OpChiusuraGiornata(MDIFormMain &main)
     FormWait wait(&main);
     wait.StartForm();
     QString title;
-    const ShowProgress progress([&](const QString &step) {
+    const DayClose::ShowProgress progress([&](const QString &step) {
         wait.Title(title.isEmpty() ? step : title + QStringLiteral(" - ") + step);
     });
     // A clearing owed by an earlier closing comes first, and only the clearing.
