@@ -39,13 +39,6 @@ constexpr int kCaptions[TotalReports::kKindCount] = {537, 538, 535, 539, 540, 54
 frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : ReportWindow(context, parent)
 {
     setObjectName(QStringLiteral("frmReport"));
-    m_chooseDepartment = [this](QString *department) {
-        clsChoseRep choice(this);
-        if (!choice.Execute())
-            return false;
-        *department = choice.Reparto();
-        return true;
-    };
 
     auto *page = new QWidget(this);
     for (QLabel *&label : m_labels)
@@ -86,11 +79,6 @@ frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : R
     pageLayout->addWidget(m_frame, 1);
     buildFrame(page, 40);
     Form_Load();
-}
-
-void frmReport::setDepartmentChoice(std::function<bool(QString *)> choice)
-{
-    m_chooseDepartment = std::move(choice);
 }
 
 void frmReport::Form_Load()
@@ -143,8 +131,13 @@ void frmReport::cmdAdd_Click()
         const QDate end = TotalReports::DateOfRow(m_lstData->item(first)->text());
         const QDate start = TotalReports::DateOfRow(m_lstData->item(last)->text());
         QString department = QStringLiteral("*");
-        if (TotalReports::AsksDepartment(kind) && !(m_chooseDepartment && m_chooseDepartment(&department)))
-            return;
+        if (TotalReports::AsksDepartment(kind)) {
+            // Annulla or the close box cancel the print.
+            clsChoseRep choice(this);
+            if (!choice.Execute())
+                return;
+            department = choice.Reparto();
+        }
         reports::UlvoReport::ResetReport(m_report);
         TotalReports::Print(m_report, kind, start, end, department);
     } catch (const Error &e) {
