@@ -1,5 +1,4 @@
 #include "ulvo95/reports/frmlistaarchivi.h"
-#include "ulvo95/widgets/shellwindows.h"
 
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
@@ -10,8 +9,6 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,7 +22,6 @@ constexpr int kStrCaption = 470;
 constexpr int kStrTab = 484;
 constexpr int kStrRun = 65430;
 constexpr int kStrClose = 65429;
-constexpr int kStrAttention = 65523;
 constexpr int kStrChooseList = 4344;
 constexpr int kIconWindow = 30019;
 
@@ -37,19 +33,10 @@ constexpr std::array<std::array<int, 2>, 9> kGrid = {{
 } // namespace
 
 frmListaArchivi::frmListaArchivi(const ReportContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context)
+    : ReportWindow(context, parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmListaArchivi"));
-    m_report.setContext(context);
-    m_report.setPreviewParent(this);
-    m_message = [this](const QString &text) { QMessageBox::warning(this, LoadResString(kStrAttention), text); };
-    m_report.setErrorHandler([this](const QString &text) {
-        if (m_message)
-            m_message(text);
-    });
-
-    m_tab = new QTabWidget(this);
-    auto *page = new QWidget(m_tab);
+    auto *page = new QWidget(this);
     auto *frame = new QGroupBox(page);
     auto *grid = new QGridLayout(frame);
     auto *group = new QButtonGroup(this);
@@ -65,28 +52,8 @@ frmListaArchivi::frmListaArchivi(const ReportContext &context, QWidget *parent)
     }
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(frame);
-    m_tab->addTab(page, QString());
-
-    m_cmdAdd = new QPushButton(this);
-    m_cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    m_cmdClose = new QPushButton(this);
-    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(m_cmdAdd);
-    buttons->addWidget(m_cmdClose);
-    buttons->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_tab, 1);
-    layout->addLayout(buttons);
-
-    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    buildFrame(page);
     LoadCaptions();
-}
-
-void frmListaArchivi::setMessageHandler(std::function<void(const QString &)> handler)
-{
-    m_message = std::move(handler);
 }
 
 void frmListaArchivi::LoadCaptions()
@@ -109,18 +76,11 @@ void frmListaArchivi::cmdAdd_Click()
     UlvoReport::ResetReport(m_report);
     if (chosen == 0) {
         // Running an empty report file would only end in an error of the control.
-        if (m_message)
-            m_message(LoadResString(kStrChooseList));
+        message(LoadResString(kStrChooseList));
         return;
     }
     setArchiveList(m_report, chosen, m_context, QDate::currentDate());
     m_report.Action(1);
-}
-
-void frmListaArchivi::cmdClose_Click()
-{
-    UlvoReport::ResetReport(m_report);
-    ShellWindows::UnloadWindow(this);
 }
 
 } // namespace ulvo::reports

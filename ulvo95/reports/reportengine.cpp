@@ -253,13 +253,20 @@ int ReportEngine::render(QPagedPaintDevice &device) const
         }
         y += line / 2;
         painter.setFont(bold);
+        // A long caption goes on over up to three lines rather than being cut.
+        int captionHeight = line;
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
             const QString caption = expand(m_def.columns[i].caption, page, nullptr);
-            painter.drawText(QRect(cols[i].first, y, cols[i].second, line),
-                             alignFlags(m_def.columns[i].align) | Qt::AlignVCenter,
-                             boldMetrics.elidedText(caption, Qt::ElideRight, cols[i].second));
+            const QRect need = boldMetrics.boundingRect(QRect(0, 0, cols[i].second, 3 * line),
+                                                        Qt::TextWordWrap, caption);
+            captionHeight = std::max(captionHeight, std::min(need.height(), 3 * line));
         }
-        y += line;
+        for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
+            const QString caption = expand(m_def.columns[i].caption, page, nullptr);
+            painter.drawText(QRect(cols[i].first, y, cols[i].second, captionHeight),
+                             alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
+        }
+        y += captionHeight;
         painter.drawLine(left, y, left + width, y);
         y += line / 4;
         painter.setFont(body);

@@ -1,4 +1,5 @@
 #include "ulvo95/totals/dayclose.h"
+#include "ulvo95/totals/totalsrun.h"
 
 #include "platform/error.h"
 #include "resources/strings/stringtable.h"
@@ -214,6 +215,7 @@ std::vector<int> PendingFamilies()
 
 bool RetryClearing(int family)
 {
+    const TotalsRun exclusive;
     const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(family);
     if (!pending)
         return true;
@@ -225,6 +227,7 @@ bool RetryClearing(int family)
 
 int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown)
 {
+    const TotalsRun exclusive;
     int result = kClosed;
     for (const Family &f : kFamilies) {
         titleShown(LoadResString(f.title));

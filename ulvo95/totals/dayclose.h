@@ -23,6 +23,16 @@ using Progress = std::function<void(const QString &step)>;
 void setProgress(Progress progress);
 void step(const QString &text);
 
+// Sets the progress hook for its lifetime; cleared however the work ends.
+class ShowProgress
+{
+public:
+    explicit ShowProgress(Progress progress) { setProgress(std::move(progress)); }
+    ~ShowProgress() { setProgress({}); }
+    ShowProgress(const ShowProgress &) = delete;
+    ShowProgress &operator=(const ShowProgress &) = delete;
+};
+
 // The transmission log as the totals write it: while a closing's transaction
 // is open the rows are also kept, and written again after a rollback.
 void WriteLog(bool isError, const QString &stamp, const QString &command, const QString &message);
@@ -63,7 +73,8 @@ bool ClearScales(int family, const QString &stamp);
 // Families whose last closing still owes its clearing.
 std::vector<int> PendingFamilies();
 // Runs only the owed clearing of the family (never the reading); true when
-// it succeeded, the family's closings are then allowed again.
+// it succeeded, the family's closings are then allowed again. Throws
+// Error while a subtotal report reads (see TotalsRun), as CloseAllFamilies.
 bool RetryClearing(int family);
 
 // The closings of every family in use, KL, T422, VELDRA, each under its

@@ -1,5 +1,7 @@
 // The saved queries and views of the totals.
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/totals/subtotalreports.h"
+#include "ulvo95/totals/totalreports.h"
 #include "ulvo95/totals/totalsstore.h"
 
 namespace ulvo::totals {
@@ -10,6 +12,9 @@ void registerQueries(NamedQueries &registry)
 {
     registry.addViews(TotalsStore::views());
     registry.add(TotalsStore::queries());
+    registry.addViews(TotalReports::views());
+    registry.add(TotalReports::queries());
+    registry.add(SubtotalStore::queries());
 }
 
 } // namespace ulvo::totals

@@ -6,9 +6,15 @@
 #include "ulvo95/core/optionsstore.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/reports/programreports.h"
 #include "ulvo95/totals/dayclose.h"
+#include "ulvo95/totals/frmreport.h"
+#include "ulvo95/totals/frmsubreport.h"
+#include "ulvo95/totals/printtabplu.h"
+#include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/totals/totalsstore.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QDateTime>
 
@@ -22,16 +28,6 @@ constexpr int kStrRetryClearing = 4505;
 constexpr int kStrClosingFailed = 4509;
 constexpr int kStrAttention = 65523;
 
-// Clears the progress hook however the closing ends.
-class ShowProgress
-{
-public:
-    explicit ShowProgress(DayClose::Progress progress) { DayClose::setProgress(std::move(progress)); }
-    ~ShowProgress() { DayClose::setProgress({}); }
-    ShowProgress(const ShowProgress &) = delete;
-    ShowProgress &operator=(const ShowProgress &) = delete;
-};
-
 void OpChiusuraGiornata(MDIFormMain &main)
 {
     const std::optional<Opzioni> options = OptionsStore::load();
@@ -42,7 +38,7 @@ void OpChiusuraGiornata(MDIFormMain &main)
     FormWait wait(&main);
     wait.StartForm();
     QString title;
-    const ShowProgress progress([&](const QString &step) {
+    const DayClose::ShowProgress progress([&](const QString &step) {
         wait.Title(title.isEmpty() ? step : title + QStringLiteral(" - ") + step);
     });
     // A clearing owed by an earlier closing comes first, and only the clearing.
@@ -69,8 +65,61 @@ void OpChiusuraGiornata(MDIFormMain &main)
     }
 }
 
+// The kind the subtotal window is created with.
+int g_subKind = 0;
+
+void OpenSubReport(MDIFormMain &main, int kind)
+{
+    const QString name = QStringLiteral("frmSubReport");
+    if (auto *open = qobject_cast<frmSubReport *>(main.childWindow(name)))
+        open->iTipoReport = kind;
+    g_subKind = kind;
+    main.showChild(name);
+}
+
+// The main window's own report control, for the product table report.
+reports::ReportControl &mainReport(MDIFormMain &main)
+{
+    static reports::ReportControl control;
+    control.setContext(reports::programContext());
+    control.setErrorHandler(reports::showReportError);
+    control.setPreviewParent(&main);
+    return control;
+}
+
 const MDIFormMain::MenuAction kActions[] = {
     {"mnuComunicazione(6)", nullptr, [](MDIFormMain &main) { guarded([&main] { OpChiusuraGiornata(main); }); }},
+    {"mnuReport(2)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubReparto); }},
+    {"mnuReport(3)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubPlu); }},
+    {"mnuReport(4)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubOperatore); }},
+    {"mnuReport(5)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubGruppoMerc); }},
+    {"mnuReport(6)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubOrario); }},
+    {"mnuReport(7)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubMacchina); }},
+    {"mnuReport(8)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubCarcassa); }},
+    {"mnuReport(9)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubHand); }},
+    {"mnuReport(12)", nullptr,
+     [](MDIFormMain &main) {
+         guarded([&main] { UlvoReport::PrintTabPlu(mainReport(main), reports::ReportControl::Preview, QString(), &main); });
+     }},
+};
+
+const MDIFormMain::ChildWindow kWindows[] = {
+    {"frmReport",
+     [](MDIFormMain &) {
+         auto *window = new frmReport(reports::programContext());
+         window->setMessageHandler(reports::showReportError);
+         window->rptReport().setErrorHandler(reports::showReportError);
+         UlvoMain::CenterForm(window, 8010, 5295, 0.6);
+         return static_cast<QWidget *>(window);
+     }},
+    {"frmSubReport",
+     [](MDIFormMain &) {
+         auto *window = new frmSubReport(g_subKind, reports::programContext());
+         window->setMessageHandler(reports::showReportError);
+         window->rptReportSub().setErrorHandler(reports::showReportError);
+         UlvoMain::CenterForm(window, 5685, 1275, 0.6);
+         return static_cast<QWidget *>(window);
+     }},
 };
 
 } // namespace
@@ -78,6 +127,7 @@ const MDIFormMain::MenuAction kActions[] = {
 void registerMainWindow(MDIFormMain &main)
 {
     main.addMenuActions(kActions);
+    main.addWindows(kWindows);
 }
 
 } // namespace ulvo::totals

@@ -1,0 +1,284 @@
+// The report windows of the totals, headless: the analysis window over the
+// permanent totals, its department choice, the subtotal window and the
+// product table's choice of products.
+#include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/reports/reportfixture.h"
+#include "tests/ulvo95/shell/modal.h"
+#include "ulvo95/totals/clschoserep.h"
+#include "ulvo95/totals/frmchoserep.h"
+#include "ulvo95/totals/frmreport.h"
+#include "ulvo95/totals/frmselectprint.h"
+#include "ulvo95/totals/frmsubreport.h"
+#include "ulvo95/totals/printtabplu.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace ulvo::test {
+namespace {
+
+using reports::ReportControl;
+
+class ReportWindowsTest : public SharedDbTest
+{
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (3, 'Macelleria'), (4, 'Forno')"));
+        run(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'KL', 0, 1)"));
+        run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (3, 1, 1), "
+                           "(4, 1, 2)"));
+        run(QStringLiteral("INSERT INTO Total_Grand (IdData, SalesValue) VALUES ('2026-03-01 10:00:00', 101.25), "
+                           "('2026-03-02 20:00:00', 202.5), ('2026-03-05 09:00:00', 777.77)"));
+        run(QStringLiteral("INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue) VALUES "
+                           "('2026-03-01 10:00:00', 3, 7, 10.01), ('2026-03-02 20:00:00', 4, 8, 40.04)"));
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(pdfPath());
+    }
+
+    reports::ReportContext context(const QString &folder = QStringLiteral(ULVO_REPORT_DIR))
+    {
+        return {db().connection(), folder, m_folder.app(), 1, &m_printer};
+    }
+    QString pdfPath() const { return m_out.filePath(QStringLiteral("out.pdf")); }
+    QString pdf() const { return reports::test::pdfText(pdfPath()); }
+
+    std::unique_ptr<frmReport> analysis(const QString &folder = QStringLiteral(ULVO_REPORT_DIR))
+    {
+        auto window = std::make_unique<frmReport>(context(folder));
+        window->setMessageHandler([this](const QString &text) { m_messages << text; });
+        window->rptReport().Destination(ReportControl::Printer);
+        window->show();
+        return window;
+    }
+
+    QTemporaryDir m_out;
+    QPrinter m_printer;
+    QStringList m_messages;
+};
+
+TEST_F(ReportWindowsTest, TheAnalysisWindowListsTheClosingDaysAndOffersTenKinds)
+{
+    const auto window = analysis();
+    EXPECT_EQ(window->windowTitle(), "Scelta criteri di reportistica");
+    ASSERT_EQ(window->lstData()->count(), 3);
+    EXPECT_EQ(window->lstData()->item(0)->text(), "05/03/2026");
+    EXPECT_EQ(window->lstData()->item(2)->text(), "01/03/2026");
+    EXPECT_TRUE(window->lstData()->selectedItems().isEmpty());
+    EXPECT_TRUE(window->optReport(TotalReports::Plu)->isChecked());
+    const char *captions[] = {"Gran totale", "Totali per reparto", "Totali per prodotto",
+                              "Totali per gruppi merceologici", "Totali per operatore", "Totali orari",
+                              "Totali per macchina (no serie R)", "Totali per carcassa",
+                              "Totali per Reparto, Gruppo e Prodotto", "Totali operazioni manuali"};
+    for (int kind = 0; kind < TotalReports::kKindCount; ++kind)
+        EXPECT_EQ(window->optReport(kind)->text(), captions[kind]) << kind;
+}
+
+TEST_F(ReportWindowsTest, WithoutASelectedDayNothingIsPrinted)
+{
+    const auto window = analysis();
+    window->optReport(TotalReports::Gran)->click();
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    EXPECT_TRUE(window->rptReport().ReportFileName().isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+}
+
+TEST_F(ReportWindowsTest, TheSelectedRowsGiveTheRangeUnselectedRowsBetweenIncluded)
+{
+    const auto window = analysis();
+    window->optReport(TotalReports::Gran)->click();
+    window->lstData()->item(0)->setSelected(true);
+    window->lstData()->item(2)->setSelected(true);
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    QString text = pdf();
+    EXPECT_TRUE(text.contains(QLatin1String("Gran totale dal 01/03/2026 al 05/03/2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("1.081,52"))) << text.toStdString();
+
+    window->lstData()->clearSelection();
+    window->lstData()->item(1)->setSelected(true);
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    text = pdf();
+    EXPECT_TRUE(text.contains(QLatin1String("Gran totale dal 02/03/2026 al 02/03/2026"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("101,25")));
+}
+
+TEST_F(ReportWindowsTest, TheProductReportAsksForTheDepartmentAndPrintsIt)
+{
+    const auto window = analysis();
+    window->lstData()->item(1)->setSelected(true);
+    window->lstData()->item(2)->setSelected(true);
+    QStringList offered;
+    ulvotest::whenModal([&offered](QWidget *w) {
+        auto *dialog = qobject_cast<frmChoseRep *>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Scelta reparto");
+        for (int i = 0; i < dialog->cmbReparti->count(); ++i)
+            offered << dialog->cmbReparti->itemText(i);
+        dialog->cmbReparti->setCurrentIndex(dialog->cmbReparti->findData(4));
+        dialog->cmdOk->click();
+    });
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList({"Tutti i reparti", "Macelleria", "Forno"}));
+    EXPECT_TRUE(window->rptReport().SelectionFormula().endsWith(QLatin1String(" and {rptTotal_Plu.CodReparto} = 4")));
+    const QString text = pdf();
+    EXPECT_TRUE(text.contains(QLatin1String("40,04"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("10,01")));
+}
+
+TEST_F(ReportWindowsTest, CancelInTheDepartmentChoicePrintsNothing)
+{
+    const auto window = analysis();
+    window->optReport(TotalReports::FornPlu)->click();
+    window->lstData()->item(1)->setSelected(true);
+    for (const char *button : {"cmdAnnulla", "close box"}) {
+        ulvotest::whenModal([button](QWidget *w) {
+            auto *dialog = qobject_cast<frmChoseRep *>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->cmbReparti->setCurrentIndex(1);
+            if (QLatin1String(button) == QLatin1String("cmdAnnulla"))
+                dialog->cmdAnnulla->click();
+            else
+                dialog->close();
+        });
+        QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+        EXPECT_TRUE(window->rptReport().ReportFileName().isEmpty()) << button;
+        EXPECT_FALSE(QFile::exists(pdfPath())) << button;
+        EXPECT_TRUE(m_messages.isEmpty()) << button;
+    }
+}
+
+TEST_F(ReportWindowsTest, ConfirmingTheChoiceAtOnceMeansEveryDepartment)
+{
+    ulvotest::whenModal([](QWidget *w) { qobject_cast<frmChoseRep *>(w)->cmdOk->click(); });
+    clsChoseRep choice;
+    ASSERT_TRUE(choice.Execute());
+    EXPECT_EQ(choice.Reparto(), "*");
+    ulvotest::whenModal([](QWidget *w) {
+        auto *dialog = qobject_cast<frmChoseRep *>(w);
+        dialog->cmbReparti->setCurrentIndex(dialog->cmbReparti->findData(3));
+        dialog->cmdOk->click();
+    });
+    ASSERT_TRUE(choice.Execute());
+    EXPECT_EQ(choice.Reparto(), "3");
+}
+
+TEST_F(ReportWindowsTest, AReportErrorIsShown)
+{
+    const auto window = analysis(m_out.filePath(QStringLiteral("Nessuna")));
+    window->optReport(TotalReports::Gran)->click();
+    window->lstData()->item(0)->setSelected(true);
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList{"Il report GranEuro.rpt non esiste"});
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ReportWindowsTest, AnUnreadableDateIsShown)
+{
+    const auto window = analysis();
+    window->lstData()->item(0)->setText(QStringLiteral("Lun 35/03/2026"));
+    window->optReport(TotalReports::Gran)->click();
+    window->lstData()->item(0)->setSelected(true);
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(QLatin1String("Lun 35/03/2026")));
+    EXPECT_TRUE(window->rptReport().ReportFileName().isEmpty());
+}
+
+TEST_F(ReportWindowsTest, CloseResetsTheControl)
+{
+    const auto window = analysis();
+    window->optReport(TotalReports::Gran)->click();
+    window->lstData()->item(0)->setSelected(true);
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    ASSERT_FALSE(window->rptReport().ReportFileName().isEmpty());
+    QTest::mouseClick(window->cmdClose(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->rptReport().ReportFileName().isEmpty());
+    EXPECT_TRUE(window->rptReport().SelectionFormula().isEmpty());
+}
+
+TEST_F(ReportWindowsTest, TheSubtotalWindowRunsItsKindAndThenOnlyCloses)
+{
+    struct
+    {
+        int kind;
+        const char *caption;
+    } cases[] = {{1, "SubTotale reparto"}, {8, "SubTotale operazioni manuali"}, {0, "Report SubTotali"},
+                 {9, "Report SubTotali"}};
+    for (const auto &c : cases) {
+        frmSubReport window(c.kind, context());
+        EXPECT_EQ(window.windowTitle(), c.caption);
+    }
+    // No family in use: the department report prints its empty table.
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    frmSubReport window(1, context());
+    window.setMessageHandler([this](const QString &text) { m_messages << text; });
+    window.rptReportSub().Destination(ReportControl::Printer);
+    window.show();
+    EXPECT_EQ(window.lblText()->text(), "Vuoi eseguire il report del SubTotale scelto?");
+    QTest::mouseClick(window.cmdExec(), Qt::LeftButton);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_TRUE(pdf().contains(QLatin1String("Totali per Reparto dal")));
+    EXPECT_EQ(window.lblText()->text(), "Esecuzione report completata");
+    EXPECT_FALSE(window.cmdExec()->isVisible());
+    EXPECT_EQ(window.cmdAnnulla()->text(), "Chiudi");
+}
+
+TEST_F(ReportWindowsTest, TheSubtotalWindowShowsAFailedReading)
+{
+    // A family in use and no driver folder set: the reading fails before it writes.
+    frmSubReport window(2, context());
+    window.setMessageHandler([this](const QString &text) { m_messages << text; });
+    window.show();
+    QTest::mouseClick(window.cmdExec(), Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList{"La cartella del driver non è stata impostata"});
+    EXPECT_EQ(window.lblText()->text(), "Esecuzione report completata");
+}
+
+TEST_F(ReportWindowsTest, TheSubtotalWindowShowsAReportError)
+{
+    frmSubReport window(8, context(m_out.filePath(QStringLiteral("Nessuna"))));
+    window.setMessageHandler([this](const QString &text) { m_messages << text; });
+    window.show();
+    QTest::mouseClick(window.cmdExec(), Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList{"Il report HandEuro.rpt non esiste"});
+    EXPECT_EQ(window.lblText()->text(), "Esecuzione report completata");
+}
+
+TEST_F(ReportWindowsTest, TheProductTableIsPrintedOnlyWhenConfirmed)
+{
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, PzUnita) VALUES (3, 11, 'Bistecca', 12.5)"));
+    ReportControl control;
+    control.setContext(context());
+    control.setErrorHandler([this](const QString &text) { m_messages << text; });
+
+    ulvotest::whenModal([](QWidget *w) { qobject_cast<frmSelectPrint *>(w)->cmdAnnulla->click(); });
+    EXPECT_FALSE(UlvoReport::PrintTabPlu(control, ReportControl::Printer, QString()));
+    EXPECT_TRUE(control.ReportFileName().isEmpty());
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+
+    bool listHidden = false;
+    ulvotest::whenModal([&listHidden](QWidget *w) {
+        auto *dialog = qobject_cast<frmSelectPrint *>(w);
+        listHidden = dialog->cmbReparti->isHidden() && dialog->lblLabel->isHidden();
+        dialog->cmdOk->click();
+    });
+    EXPECT_TRUE(UlvoReport::PrintTabPlu(control, ReportControl::Printer, QStringLiteral("3")));
+    EXPECT_TRUE(listHidden);
+    EXPECT_EQ(control.SelectionFormula(), "{rptPlu.CodReparto} = 3");
+    EXPECT_TRUE(pdf().contains(QLatin1String("Bistecca")));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace ulvo::test

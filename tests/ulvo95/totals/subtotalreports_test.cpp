@@ -1,0 +1,145 @@
+// The live subtotal reports read what the simulated scales hold now, print
+// it, and leave the totals on the scales.
+#include "ulvo95/totals/subtotalreports.h"
+
+#include "closingfixture.h"
+#include "tests/ulvo95/reports/reportfixture.h"
+#include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/reports/reportformat.h"
+#include "ulvo95/totals/totalsrun.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+namespace ulvo::test {
+namespace {
+
+using reports::ReportControl;
+
+class SubtotalTest : public ClosingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClosingFixture::SetUp();
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(m_out.filePath(QStringLiteral("out.pdf")));
+        m_control.setContext({db().connection(), QStringLiteral(ULVO_REPORT_DIR), m_folder.app(), 1, &m_printer});
+        m_control.setErrorHandler([this](const QString &text) { m_messages << text; });
+        m_control.Destination(ReportControl::Printer);
+    }
+
+    QString pdf() const { return reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf"))); }
+    static QString money(double value)
+    {
+        reports::ReportColumn column;
+        column.format = reports::ColumnFormat::Money;
+        return reports::formatValue(value, column, 1);
+    }
+
+    QTemporaryDir m_out;
+    QPrinter m_printer;
+    ReportControl m_control;
+    QStringList m_messages;
+};
+
+TEST_F(SubtotalTest, TheProductSubtotalsAreWhatTheScalesHoldAndStayOnThem)
+{
+    BookSales(20);
+    const double kl = OpenValue("KL");
+    const double t422 = OpenValue("T422");
+    ASSERT_GT(kl, 0);
+    ASSERT_GT(t422, 0);
+
+    ASSERT_TRUE(UlvoReport::PrintSubPlu(true, &m_control)) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6)")), kl);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto = 8")), t422);
+    const double all = Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp"));
+    const QString text = pdf();
+    EXPECT_TRUE(text.contains(QLatin1String("Totali per Prodotto dal ") + QDate::currentDate().toString("dd/MM/yyyy")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(money(all))) << money(all).toStdString() << "\n" << text.toStdString();
+
+    EXPECT_EQ(OpenValue("KL"), kl) << "a subtotal clears nothing";
+    EXPECT_EQ(OpenValue("T422"), t422);
+    EXPECT_EQ(Count(QStringLiteral("Total_Plu")), 0) << "nothing is stored as a closing";
+}
+
+TEST_F(SubtotalTest, AReadingReplacesTheRowsOfTheLastOne)
+{
+    BookSales(10);
+    ASSERT_TRUE(UlvoReport::PrintSubMacchina(true, &m_control));
+    const int rows = Count(QStringLiteral("Total_Macchina_Tmp"));
+    ASSERT_GT(rows, 0);
+    ASSERT_TRUE(UlvoReport::PrintSubMacchina(true, &m_control));
+    EXPECT_EQ(Count(QStringLiteral("Total_Macchina_Tmp")), rows);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina_Tmp WHERE IdScale IN (1, 2, 3)")),
+              OpenValue("KL"));
+    EXPECT_TRUE(pdf().contains(money(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina_Tmp")))));
+}
+
+TEST_F(SubtotalTest, EveryKindPrintsThroughItsReport)
+{
+    BookSales(10);
+    const char *titles[] = {"Totali per Reparto dal", "Totali per Prodotto dal",
+                            "Sub-Totali per Gruppo Merceologico al", "Sub-Totali per Operatore al",
+                            "Sub-Totali Orari al", "Sub-Totali per Macchina al", "Subtotali per carcassa",
+                            "Subtotali operazioni manuali del"};
+    for (int kind = 1; kind <= UlvoReport::kSubKindCount; ++kind) {
+        m_messages.clear();
+        EXPECT_TRUE(UlvoReport::PrintSub(kind, true, &m_control)) << kind << m_messages.join(u'\n').toStdString();
+        EXPECT_TRUE(pdf().contains(QLatin1String(titles[kind - 1]))) << kind;
+    }
+    EXPECT_FALSE(UlvoReport::PrintSub(9, true, &m_control));
+}
+
+TEST_F(SubtotalTest, WithoutThePrintFlagTheTableIsFilledAndNoControlIsNeeded)
+{
+    BookSales(10);
+    EXPECT_FALSE(UlvoReport::PrintSubPlu(false, nullptr));
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6)")),
+              OpenValue("KL"));
+    EXPECT_FALSE(UlvoReport::PrintSubCarcassa(false, &m_control));
+    EXPECT_TRUE(m_control.ReportFileName().isEmpty());
+}
+
+TEST_F(SubtotalTest, AFailedReadingIsLeftOutOfTheTable)
+{
+    BookSales(10);
+    FaultAt(QStringLiteral("Lettura dei subtotali: Total_Plu_Tmp"), QStringLiteral("fail"));
+    UlvoReport::PrintSubPlu(true, &m_control);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6)")), 0)
+        << "the KL reading failed";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto = 8")), OpenValue("T422"));
+}
+
+TEST_F(SubtotalTest, ASubtotalAndADayClosingNeverRunInsideEachOther)
+{
+    BookSales(10);
+    const double kl = OpenValue("KL");
+    {
+        const TotalsRun closing;
+        EXPECT_THROW(UlvoReport::PrintSubPlu(true, &m_control), Error);
+        EXPECT_EQ(Count(QStringLiteral("ErrorLog")), 0) << "refused before any reading";
+    }
+    // And the other way round: a closing asked for while a subtotal reads.
+    bool refused = false;
+    DayClose::setProgress([&refused](const QString &) {
+        if (refused)
+            return;
+        try {
+            DayClose::CloseAllFamilies([](const QString &) {});
+        } catch (const Error &e) {
+            refused = e.message().startsWith(QStringLiteral("È già in corso"));
+        }
+    });
+    EXPECT_TRUE(UlvoReport::PrintSubPlu(true, &m_control));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(OpenValue("KL"), kl);
+    EXPECT_EQ(Count(QStringLiteral("Total_Plu")), 0);
+    EXPECT_FALSE(TotalsRun::Active());
+}
+
+} // namespace
+} // namespace ulvo::test

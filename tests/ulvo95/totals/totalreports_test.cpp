@@ -1,0 +1,241 @@
+// The ten reports of the permanent totals over a range of closing dates:
+// what each sets on the control, and what it prints from a few stored rows.
+#include "ulvo95/totals/totalreports.h"
+
+#include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/reports/reportfixture.h"
+#include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/reports/reportdefinition.h"
+#include "ulvo95/reports/reporterror.h"
+#include "ulvo95/reports/ulvoreport.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+namespace ulvo::test {
+namespace {
+
+using reports::ReportControl;
+
+// Two closings inside 1 and 2 March 2026 (one late in the evening of the
+// last day) and one on 5 March, outside the range.
+void WriteTotals()
+{
+    const char *days[] = {"2026-03-01 10:00:00", "2026-03-02 23:59:30", "2026-03-05 09:00:00"};
+    const struct
+    {
+        const char *table;
+        const char *columns;
+        const char *rows[3];
+    } data[] = {
+        {"Total_Grand", "SalesValue, ReceiptCount", {"101.25, 3", "202.5, 4", "777.77, 9"}},
+        {"Total_Reparto", "CodDepartment, SalesValue", {"1, 11.1", "1, 22.2", "1, 555.55"}},
+        {"Total_GruppoMerc", "CodGruppoMerc, SalesValue", {"2, 5.05", "2, 6.06", "2, 444.44"}},
+        {"Total_Operatore", "CodOperatore, SalesValue", {"1, 7.07", "1, 8.08", "1, 333.33"}},
+        {"Total_Orario", "CodHour, SalesValue", {"9, 9.09", "10, 1.01", "9, 222.22"}},
+        {"Total_Macchina", "IdScale, SalesValue", {"1, 12.12", "1, 13.13", "1, 111.11"}},
+        {"Total_Carcassa", "CarcassNumber, TotalValue", {"'C1', 14.14", "'C1', 15.15", "'C1', 888.88"}},
+        {"Total_Hand", "CodDepartment, WghdSaleVL", {"3, 16.16", "3, 17.17", "3, 999.99"}},
+        {"Total_Plu", "CodReparto, CodPlu, SalesValue", {"3, 7, 10.01", "3, 7, 20.02", "3, 7, 666.66"}},
+    };
+    for (const auto &d : data) {
+        for (int i = 0; i < 3; ++i) {
+            QSqlQuery q = shared().gDatabase.prepareSql(
+                QStringLiteral("INSERT INTO %1 (IdData, %2) VALUES (?, %3)")
+                    .arg(QLatin1String(d.table), QLatin1String(d.columns), QLatin1String(d.rows[i])));
+            q.addBindValue(QString::fromLatin1(days[i]));
+            Database::exec(q, QLatin1String(d.table));
+        }
+    }
+    // A second department inside the range, for the department condition.
+    shared().gDatabase.execSql(
+        QStringLiteral("INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue) VALUES ('2026-03-02 08:00:00', "
+                       "4, 8, 40.04)"));
+}
+
+class TotalReportsTest : public SharedDbTest
+{
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        WriteTotals();
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(m_out.filePath(QStringLiteral("out.pdf")));
+        m_control.setContext({db().connection(), QStringLiteral(ULVO_REPORT_DIR), m_folder.app(), 1, &m_printer});
+        m_control.setErrorHandler([this](const QString &text) { m_messages << text; });
+        m_control.Destination(ReportControl::Printer);
+    }
+
+    QString printed(int kind, const QString &department = QStringLiteral("*"))
+    {
+        reports::UlvoReport::ResetReport(m_control);
+        EXPECT_TRUE(TotalReports::Print(m_control, kind, QDate(2026, 3, 1), QDate(2026, 3, 2), department))
+            << m_messages.join(u'\n').toStdString();
+        return reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf")));
+    }
+
+    QTemporaryDir m_out;
+    QPrinter m_printer;
+    ReportControl m_control;
+    QStringList m_messages;
+};
+
+struct KindCase
+{
+    int kind;
+    const char *title;     // the start of the title
+    const char *sum;       // the range's total of the kind's money column
+    const char *outside;   // the value of the closing outside the range
+};
+
+class EveryKind : public TotalReportsTest, public ::testing::WithParamInterface<KindCase>
+{
+};
+
+TEST_P(EveryKind, PrintsTheTotalsOfTheRangeOnly)
+{
+    const KindCase &c = GetParam();
+    const QString text = printed(c.kind);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(c.title))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(c.sum))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String(c.outside))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryKind,
+    ::testing::Values(KindCase{TotalReports::Gran, "Gran totale dal 01/03/2026 al 02/03/2026", "303,75", "777,77"},
+                      KindCase{TotalReports::Reparto, "Totali per Reparto dal 01/03/2026 al 02/03/2026", "33,30",
+                               "555,55"},
+                      KindCase{TotalReports::Plu, "Totali per Prodotto dal 01/03/2026 al 02/03/2026", "70,07",
+                               "666,66"},
+                      KindCase{TotalReports::GruppoMerc, "Totali per Gruppo Merceologico dal 01/03/2026", "11,11",
+                               "444,44"},
+                      KindCase{TotalReports::Operatore, "Totali per Operatore dal 01/03/2026", "15,15", "333,33"},
+                      KindCase{TotalReports::Orario, "Totali Orari dal 01/03/2026", "10,10", "222,22"},
+                      KindCase{TotalReports::Macchina, "Totali per Macchina dal 01/03/2026", "25,25", "111,11"},
+                      KindCase{TotalReports::Carcassa, "Totali per carcassa dal 01/03/2026 al 02/03/2026", "29,29",
+                               "888,88"},
+                      KindCase{TotalReports::FornPlu, "Totali per Reparto, Gruppo e Prodotto 01/03/2026", "70,07",
+                               "666,66"},
+                      KindCase{TotalReports::Hand, "Totali operazioni manuali dal 01/03/2026 al 02/03/2026", "33,33",
+                               "999,99"}),
+    [](const ::testing::TestParamInfo<KindCase> &p) { return std::to_string(p.param.kind); });
+
+TEST_F(TotalReportsTest, ADepartmentLimitsTheProductReportsToIt)
+{
+    for (int kind : {TotalReports::Plu, TotalReports::FornPlu}) {
+        const QString text = printed(kind, QStringLiteral("3"));
+        EXPECT_TRUE(text.contains(QLatin1String("30,03"))) << kind << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("40,04"))) << kind;
+        EXPECT_FALSE(text.contains(QLatin1String("70,07"))) << kind;
+    }
+}
+
+TEST_F(TotalReportsTest, TheProductReportGetsItsFileFormulasAndSelection)
+{
+    m_control.setCurrency(0);
+    TotalReports::Set(m_control, TotalReports::Plu, QDate(2003, 5, 1), QDate(2003, 5, 31), QStringLiteral("3"));
+    EXPECT_TRUE(m_control.ReportFileName().endsWith(QLatin1String("/Plu.rpt")));
+    EXPECT_EQ(m_control.SelectionFormula(),
+              "{rptTotal_Plu.IdData}  in Date (2003, 5, 1) to Date (2003, 5, 31) and {rptTotal_Plu.CodReparto} = 3");
+    EXPECT_EQ(m_control.Formulas(0), "00_Titolo= 'Totali per Prodotto dal '");
+    EXPECT_EQ(m_control.Formulas(14), "14_TotReparto = 'Totale reparto: '");
+    EXPECT_EQ(m_control.Formulas(19), "");
+    EXPECT_EQ(m_control.Formulas(20), "DataA= '31/05/2003'");
+    EXPECT_EQ(m_control.Formulas(21), "DataDa= '01/05/2003'");
+    EXPECT_EQ(m_control.Formulas(23), "Lire= '£.'");
+    EXPECT_EQ(m_control.DataFiles(0), m_folder.app());
+}
+
+TEST_F(TotalReportsTest, FilesFollowTheCurrencyWhereTheyHaveAVariant)
+{
+    const struct
+    {
+        int kind;
+        int currency;
+        const char *file;
+    } cases[] = {{TotalReports::Gran, 0, "/Gran.rpt"},           {TotalReports::Gran, 1, "/GranEuro.rpt"},
+                 {TotalReports::Carcassa, 0, "/CarcassaEuro.rpt"}, {TotalReports::FornPlu, 0, "/FornPluEuro.rpt"},
+                 {TotalReports::Hand, 0, "/Hand.rpt"},           {TotalReports::Hand, 1, "/HandEuro.rpt"}};
+    for (const auto &c : cases) {
+        reports::UlvoReport::ResetReport(m_control);
+        m_control.setCurrency(c.currency);
+        TotalReports::Set(m_control, c.kind, QDate(2026, 3, 1), QDate(2026, 3, 1));
+        EXPECT_TRUE(m_control.ReportFileName().endsWith(QLatin1String(c.file))) << m_control.ReportFileName().toStdString();
+    }
+}
+
+TEST_F(TotalReportsTest, EveryDefinitionOfTheReportFolderLoads)
+{
+    const QDir folder(QStringLiteral(ULVO_REPORT_DIR));
+    const QStringList files = folder.entryList({QStringLiteral("*.rpt")}, QDir::Files);
+    for (const char *name : {"Gran.rpt", "GranEuro.rpt", "SubPluEuro.rpt", "SubCarcassaEuro.rpt", "TabPlu.rpt",
+                             "HandEuro.rpt", "FornPluEuro.rpt"})
+        EXPECT_TRUE(files.contains(QLatin1String(name))) << name;
+    for (const QString &file : files) {
+        try {
+            reports::ReportDefinition::load(folder.filePath(file), db().connection());
+        } catch (const reports::ReportError &e) {
+            ADD_FAILURE() << e.text().toStdString();
+        }
+    }
+}
+
+TEST_F(TotalReportsTest, RangeTextHasNoLeadingZerosAcrossYears)
+{
+    EXPECT_EQ(TotalReports::RangeText(QDate(2002, 12, 30), QDate(2003, 1, 2)),
+              "in Date (2002, 12, 30) to Date (2003, 1, 2)");
+}
+
+TEST_F(TotalReportsTest, TheManualOperationTableHoldsOnlyTheRange)
+{
+    run(QStringLiteral("INSERT INTO Total_Hand_Rpt (IdData, CodDepartment) VALUES ('2020-01-01 00:00:00', 1)"));
+    TotalReports::Set(m_control, TotalReports::Hand, QDate(2026, 3, 2), QDate(2026, 3, 2));
+    EXPECT_EQ(m_control.SelectionFormula(), "");
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT IdData, WghdSaleVL FROM Total_Hand_Rpt"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "2026-03-02 23:59:30");
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(TotalReportsTest, TheDateListHoldsEveryClosingDayNewestFirst)
+{
+    EXPECT_EQ(TotalReports::ClosingDates(), QStringList({"05/03/2026", "02/03/2026", "01/03/2026"}));
+    EXPECT_EQ(TotalReports::DateOfRow(QStringLiteral("05/03/2026")), QDate(2026, 3, 5));
+    EXPECT_EQ(TotalReports::DateOfRow(QStringLiteral("Lun 02/03/2026")), QDate(2026, 3, 2));
+    EXPECT_THROW(TotalReports::DateOfRow(QStringLiteral("ieri")), Error);
+}
+
+TEST_F(TotalReportsTest, TheProductTableSelectsDatesThenDepartment)
+{
+    TotalReports::SetTabPlu(m_control, 2, QDate(2001, 3, 1), QDate(2001, 3, 15), 5, QDate(2026, 1, 1));
+    EXPECT_EQ(m_control.SelectionFormula(),
+              "{rptPlu.LastEdit}  in Date (2001, 3, 1) to Date (2001, 3, 15) and {rptPlu.CodReparto} = 5");
+    EXPECT_EQ(m_control.Formulas(0), "00_Titolo= 'Tabella Codici Prodotto modificati dal 01/03/2001 al 15/03/2001'");
+    EXPECT_EQ(m_control.Formulas(15), "15_Pagina= 'Pagina'");
+    TotalReports::SetTabPlu(m_control, 1, QDate(), QDate(), 0, QDate(2026, 1, 7));
+    EXPECT_EQ(m_control.SelectionFormula(), "{rptPlu.CodReparto} = 0");
+    EXPECT_EQ(m_control.Formulas(0), "00_Titolo= 'Tabella Codici Prodotto alla data 07/01/2026'");
+    TotalReports::SetTabPlu(m_control, 1, QDate(), QDate(), -1, QDate(2026, 1, 7));
+    EXPECT_EQ(m_control.SelectionFormula(), "");
+}
+
+TEST_F(TotalReportsTest, TheProductTablePrintsTheChosenDepartment)
+{
+    run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria'), (6, 'Forno')"));
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, PzUnita) VALUES (5, 11, 'Bistecca', 12.5), "
+                       "(6, 12, 'Pane', 3.2)"));
+    TotalReports::SetTabPlu(m_control, 1, QDate(), QDate(), 5, QDate(2026, 1, 7));
+    m_control.Destination(ReportControl::Printer);
+    ASSERT_TRUE(m_control.Action(1)) << m_messages.join(u'\n').toStdString();
+    const QString text = reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf")));
+    EXPECT_TRUE(text.contains(QLatin1String("Bistecca")));
+    EXPECT_TRUE(text.contains(QLatin1String("12,50")));
+    EXPECT_FALSE(text.contains(QLatin1String("Pane")));
+}
+
+} // namespace
+} // namespace ulvo::test

@@ -1,0 +1,61 @@
+#include "ulvo95/totals/frmchoserep.h"
+
+#include "resources/strings/stringtable.h"
+#include "ulvo95/totals/totalreports.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace ulvo {
+
+namespace {
+constexpr int kStrCaption = 4850;
+constexpr int kStrDepartment = 4851;
+constexpr int kStrAll = 4852;
+constexpr int kStrOk = 65428;
+constexpr int kStrCancel = 4073;
+} // namespace
+
+frmChoseRep::frmChoseRep(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmChoseRep"));
+    setWindowTitle(LoadResString(kStrCaption));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    lblLabel = new QLabel(LoadResString(kStrDepartment), this);
+    cmbReparti = new QComboBox(this);
+    cmbReparti->setObjectName(QStringLiteral("cmbReparti"));
+    cmbReparti->setEditable(false);
+    cmdOk = new QPushButton(LoadResString(kStrOk), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdAnnulla = new QPushButton(LoadResString(kStrCancel), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(lblLabel, 0, 0);
+    grid->addWidget(cmbReparti, 0, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdAnnulla);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    FillDepartmentList(cmbReparti, -1);
+
+    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FillDepartmentList(QComboBox *list, int allData)
+{
+    list->addItem(LoadResString(kStrAll), allData);
+    for (const TotalReports::DepartmentName &d : TotalReports::UsedDepartmentNames())
+        list->addItem(d.name, d.code);
+    list->setCurrentIndex(0);
+}
+
+} // namespace ulvo

@@ -1,0 +1,149 @@
+#include "ulvo95/totals/frmreport.h"
+
+#include "platform/error.h"
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/reports/ulvoreport.h"
+#include "ulvo95/totals/clschoserep.h"
+
+#include <QButtonGroup>
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrCaption = 530;
+constexpr int kStrTab = 531;
+constexpr int kStrRange = 532;
+constexpr int kStrTotals = 533;
+constexpr int kStrKlR = 534;
+constexpr int kStrKl = 4803;
+constexpr int kStrRun = 65430;
+constexpr int kStrClose = 65429;
+constexpr int kIconWindow = 30019;
+
+// The option captions by kind.
+constexpr int kCaptions[TotalReports::kKindCount] = {537, 538, 535, 539, 540, 541, 536, 4800, 4801, 4802};
+
+} // namespace
+
+frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : ReportWindow(context, parent)
+{
+    setObjectName(QStringLiteral("frmReport"));
+
+    auto *page = new QWidget(this);
+    for (QLabel *&label : m_labels)
+        label = new QLabel(page);
+    m_lstData = new QListWidget(page);
+    m_lstData->setObjectName(QStringLiteral("lstData"));
+    m_lstData->setSelectionMode(QAbstractItemView::MultiSelection);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(8.25);
+    m_lstData->setFont(mono);
+
+    m_frame = new QGroupBox(page);
+    auto *group = new QButtonGroup(this);
+    for (int kind = 0; kind < TotalReports::kKindCount; ++kind) {
+        auto *option = new QRadioButton(m_frame);
+        option->setObjectName(QStringLiteral("optReport_%1").arg(kind));
+        group->addButton(option, kind);
+        m_options[std::size_t(kind)] = option;
+    }
+    // From the top: three kinds for every family, then the KL and VELDRA
+    // kinds under their heading, then the KL-only kind.
+    auto *frameLayout = new QVBoxLayout(m_frame);
+    for (int kind : {2, 6, 8})
+        frameLayout->addWidget(m_options[std::size_t(kind)]);
+    frameLayout->addWidget(m_labels[1]);
+    for (int kind : {0, 1, 7, 4, 3, 9})
+        frameLayout->addWidget(m_options[std::size_t(kind)]);
+    frameLayout->addWidget(m_labels[2]);
+    frameLayout->addWidget(m_options[5]);
+    frameLayout->addStretch();
+
+    auto *dates = new QVBoxLayout;
+    dates->addWidget(m_labels[0]);
+    dates->addWidget(m_lstData, 1);
+    auto *pageLayout = new QHBoxLayout(page);
+    pageLayout->addLayout(dates);
+    pageLayout->addWidget(m_frame, 1);
+    buildFrame(page, 40);
+    Form_Load();
+}
+
+void frmReport::Form_Load()
+{
+    LoadCaptions();
+    m_lstData->clear();
+    try {
+        m_lstData->addItems(TotalReports::ClosingDates());
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+        message(e.message());
+    }
+    m_options[TotalReports::Plu]->setChecked(true);
+}
+
+void frmReport::LoadCaptions()
+{
+    setWindowTitle(LoadResString(kStrCaption));
+    setWindowIcon(ResIcon(kIconWindow));
+    m_cmdAdd->setText(LoadResString(kStrRun));
+    m_cmdClose->setText(LoadResString(kStrClose));
+    m_tab->setTabText(0, LoadResString(kStrTab));
+    m_labels[0]->setText(LoadResString(kStrRange));
+    m_labels[1]->setText(LoadResString(kStrKlR));
+    m_labels[2]->setText(LoadResString(kStrKl));
+    m_frame->setTitle(LoadResString(kStrTotals));
+    for (int kind = 0; kind < TotalReports::kKindCount; ++kind)
+        m_options[std::size_t(kind)]->setText(LoadResString(kCaptions[kind]));
+}
+
+void frmReport::cmdAdd_Click()
+{
+    // The first selected row from the top ends the range, the last one starts it.
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < m_lstData->count(); ++row) {
+        if (m_lstData->item(row)->isSelected()) {
+            if (first < 0)
+                first = row;
+            last = row;
+        }
+    }
+    if (first < 0)
+        return;
+    int kind = 0;
+    for (int k = 0; k < TotalReports::kKindCount; ++k)
+        if (m_options[std::size_t(k)]->isChecked())
+            kind = k;
+    try {
+        const QDate end = TotalReports::DateOfRow(m_lstData->item(first)->text());
+        const QDate start = TotalReports::DateOfRow(m_lstData->item(last)->text());
+        QString department = QStringLiteral("*");
+        if (TotalReports::AsksDepartment(kind)) {
+            // Annulla or the close box cancel the print.
+            clsChoseRep choice(this);
+            if (!choice.Execute())
+                return;
+            department = choice.Reparto();
+        }
+        reports::UlvoReport::ResetReport(m_report);
+        TotalReports::Print(m_report, kind, start, end, department);
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+        message(e.message());
+    }
+}
+
+} // namespace ulvo

@@ -1,0 +1,90 @@
+#include "ulvo95/totals/frmsubreport.h"
+
+#include "platform/error.h"
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/totals/dayclose.h"
+#include "ulvo95/totals/subtotalreports.h"
+#include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/shellwindows.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrCaption = 4820;   // + kind for kinds 1 to 8
+constexpr int kStrQuestion = 4829;
+constexpr int kStrDone = 4830;
+constexpr int kStrRun = 4831;
+constexpr int kStrCancel = 4832;
+constexpr int kStrClose = 4833;
+constexpr int kIconWindow = 30019;
+
+} // namespace
+
+frmSubReport::frmSubReport(int kind, const reports::ReportContext &context, QWidget *parent)
+    : ReportWindow(context, parent), iTipoReport(kind)
+{
+    setObjectName(QStringLiteral("frmSubReport"));
+
+    m_image = new QLabel(this);
+    m_image->setPixmap(ResIcon(kIconWindow).pixmap(32, 32));
+    m_lblText = new QLabel(LoadResString(kStrQuestion), this);
+    m_lblText->setObjectName(QStringLiteral("lblText"));
+    QFont bold = m_lblText->font();
+    bold.setBold(true);
+    m_lblText->setFont(bold);
+    m_lblText->setAlignment(Qt::AlignCenter);
+    m_cmdExec = new QPushButton(LoadResString(kStrRun), this);
+    m_cmdExec->setObjectName(QStringLiteral("cmdExec"));
+    m_cmdAnnulla = new QPushButton(LoadResString(kStrCancel), this);
+    m_cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdExec);
+    buttons->addWidget(m_cmdAnnulla);
+    buttons->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_lblText);
+    right->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(m_image);
+    layout->addLayout(right, 1);
+
+    setWindowTitle(LoadResString(kind >= 1 && kind <= UlvoReport::kSubKindCount ? kStrCaption + kind : kStrCaption));
+    setWindowIcon(ResIcon(kIconWindow));
+    connect(m_cmdExec, &QPushButton::clicked, this, [this] { cmdExec_Click(); });
+    connect(m_cmdAnnulla, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
+}
+
+void frmSubReport::cmdExec_Click()
+{
+    QString failure;
+    {
+        // The main window stays disabled while the scales are read, so no
+        // other reading or closing starts inside this one.
+        FormWait wait(window());
+        wait.StartForm();
+        wait.Title(windowTitle());
+        const DayClose::ShowProgress progress([&wait](const QString &step) { wait.Title(step); });
+        try {
+            UlvoReport::PrintSub(iTipoReport, true, &m_report);
+        } catch (const Error &e) {
+            qWarning("%s", qPrintable(e.detail()));
+            failure = e.message();
+        }
+    }
+    if (!failure.isEmpty())
+        message(failure);
+    m_lblText->setText(LoadResString(kStrDone));
+    m_cmdExec->hide();
+    m_cmdAnnulla->setText(LoadResString(kStrClose));
+}
+
+} // namespace ulvo

@@ -1,0 +1,34 @@
+#include "ulvo95/totals/printtabplu.h"
+
+#include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/totals/frmselectprint.h"
+#include "ulvo95/totals/totalreports.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+
+namespace ulvo::UlvoReport {
+
+bool PrintTabPlu(reports::ReportControl &control, int destination, const QString &department, QWidget *parent)
+{
+    QApplication::restoreOverrideCursor();
+    frmSelectPrint dialog(parent);
+    if (!department.isEmpty()) {
+        dialog.cmbReparti->hide();
+        dialog.lblLabel->hide();
+    }
+    dialog.exec();
+    int chosen = -1;
+    if (dialog.cmbReparti->currentIndex() > 0)
+        chosen = dialog.cmbReparti->currentData().toInt();
+    else if (!department.isEmpty())
+        chosen = department.trimmed().toInt();
+    if (dialog.iTypeSelect == 0)
+        return false;
+    TotalReports::SetTabPlu(control, dialog.iTypeSelect, dialog.dDataDa, dialog.dDataA, chosen, QDate::currentDate());
+    control.Destination(destination);
+    return control.Action(1);
+}
+
+} // namespace ulvo::UlvoReport

@@ -1,0 +1,45 @@
+#pragma once
+// The live subtotal reports: one kind of total read now from every family in
+// use (nothing is cleared on the scales), gathered in the kind's subtotal
+// table and printed. Both programs use them; Scambo fills the product and
+// carcass tables without printing.
+#include "ulvo95/core/namedqueries.h"
+
+#include <QString>
+
+#include <span>
+
+namespace ulvo::reports {
+class ReportControl;
+}
+
+namespace ulvo::UlvoReport {
+
+// The kinds, as the subtotal window numbers them.
+enum SubKind { SubReparto = 1, SubPlu, SubGruppoMerc, SubOperatore, SubOrario, SubMacchina, SubCarcassa, SubHand };
+constexpr int kSubKindCount = 8;
+
+// Each routine reads and fills its table, then prints on control (its
+// context gives folder and currency) when its print rule holds. Only
+// PrintSubPlu and PrintSubCarcassa look at print: off, they stop after
+// filling the table and control may be nullptr. True when the report was
+// run. Throws Error when another totals run is under way (nothing is read)
+// or on a database or driver-folder failure.
+bool PrintSubReparto(bool print, reports::ReportControl *control);
+bool PrintSubPlu(bool print, reports::ReportControl *control);
+bool PrintSubGruppoMerc(bool print, reports::ReportControl *control);
+bool PrintSubOperatore(bool print, reports::ReportControl *control);
+bool PrintSubOrario(bool print, reports::ReportControl *control);
+bool PrintSubMacchina(bool print, reports::ReportControl *control);
+bool PrintSubCarcassa(bool print, reports::ReportControl *control);
+bool PrintSubHand(bool print, reports::ReportControl *control);
+
+// The routine of kind (1 to 8); any other kind runs nothing and returns false.
+bool PrintSub(int kind, bool print, reports::ReportControl *control);
+
+} // namespace ulvo::UlvoReport
+
+namespace ulvo::SubtotalStore {
+// The appends into the subtotal tables and the manual-operation work table.
+std::span<const NamedQuery> queries();
+} // namespace ulvo::SubtotalStore

@@ -1,0 +1,67 @@
+#pragma once
+// The ten reports of the permanent totals over a range of closing dates, as
+// the totals analysis window prints them: report file by currency, formula
+// slots, the selection over the range (and a department), the work table of
+// the manual-operation report. No window: the caller gives the control.
+#include "ulvo95/core/namedqueries.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+#include <vector>
+
+namespace ulvo::reports {
+class ReportControl;
+}
+
+namespace ulvo::TotalReports {
+
+// The report kinds, as the option index of the analysis window.
+enum Kind { Gran = 0, Reparto, Plu, GruppoMerc, Operatore, Orario, Macchina, Carcassa, FornPlu, Hand };
+constexpr int kKindCount = 10;
+
+// Kinds that are limited to a department chosen before printing.
+bool AsksDepartment(int kind);
+
+// "in Date (2003, 5, 1) to Date (2003, 5, 31)".
+QString RangeText(const QDate &start, const QDate &end);
+
+// Sets the report of kind on control (reset by the caller): file, formulas,
+// selection, data file 0; the manual-operation report first fills its work
+// table with the range. department: a code as text or "*" for all (only
+// the kinds that ask for one look at it). Throws Error on a database
+// failure.
+void Set(reports::ReportControl &control, int kind, const QDate &start, const QDate &end,
+         const QString &department = QStringLiteral("*"));
+// Set, then runs the report; true when it was shown or printed (a failure
+// has gone to the control's error handler and the log).
+bool Print(reports::ReportControl &control, int kind, const QDate &start, const QDate &end,
+           const QString &department = QStringLiteral("*"));
+
+// The product table: typeSelect 1 every product (title dated today), 2 the
+// products last changed from "from" to "to"; department -1 for all. Resets
+// the control and sets file, data file 0, the selection (always, empty
+// without a condition) and the formulas; the destination is the caller's.
+void SetTabPlu(reports::ReportControl &control, int typeSelect, const QDate &from, const QDate &to, int department,
+               const QDate &today);
+
+// The rows of the date list: DataSel of serDateRichiestaTotali, newest first.
+QStringList ClosingDates();
+// The date of a row: the text after its first blank, or the whole text,
+// "dd/mm/yyyy". Throws Error naming the text when it is no date.
+QDate DateOfRow(const QString &row);
+
+// The departments in use with their names, in the order of serRepartiUsatiNome.
+struct DepartmentName
+{
+    int code = 0;
+    QString name;
+};
+std::vector<DepartmentName> UsedDepartmentNames();
+
+std::span<const NamedQuery> queries();
+std::span<const NamedQuery> views();
+
+} // namespace ulvo::TotalReports

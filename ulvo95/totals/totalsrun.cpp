@@ -1,0 +1,33 @@
+#include "ulvo95/totals/totalsrun.h"
+
+#include "platform/error.h"
+#include "resources/strings/stringtable.h"
+
+namespace ulvo {
+
+namespace {
+
+constexpr int kStrRunning = 4835;
+
+bool g_active = false;
+
+} // namespace
+
+TotalsRun::TotalsRun()
+{
+    if (g_active)
+        throw Error(LoadResString(kStrRunning));
+    g_active = true;
+}
+
+TotalsRun::~TotalsRun()
+{
+    g_active = false;
+}
+
+bool TotalsRun::Active()
+{
+    return g_active;
+}
+
+} // namespace ulvo
