@@ -198,8 +198,9 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
         SetButtons(true, true, false);
     }
     setTextFormat(PluText::kPlainSize, Qt::AlignLeft);
-    UlvoMain::CenterForm(this, 9200, 5500, 0.6);
+    // Captioned first, so that the window opens at least at its layout's size.
     SetCaptions();
+    UlvoMain::CenterForm(this, 9200, 5500, 0.6);
     fTreeDirty = true;
     fNonPriceChanged = false;
     setFind();
@@ -258,6 +259,7 @@ QComboBox *PluForm::addList(int index)
     cmbFields.insert(index, list);
     lblcmbFields.insert(index, label);
     m_listCodes.insert(index, QStringLiteral("0"));
+    list->installEventFilter(this);
     connect(list, qOverload<int>(&QComboBox::activated), this,
             [this, index] { run([this, index] { listActivated(index); }); });
     return list;
@@ -1019,7 +1021,8 @@ void PluForm::showRow(const QSqlRecord &record)
                   {Box::PackingDuration, "DurataData1"},   {Box::ExpiryDuration, "DurataData2"}};
     for (const auto &w : wholes)
         setBoxText(w.box, QString::number(r.whole(w.column)));
-    setBoxText(Box::Ean, r.text("EAN"));
+    // An EAN never typed shows as none, which its check accepts.
+    setBoxText(Box::Ean, r.v("EAN").isNull() ? QStringLiteral("0") : r.text("EAN"));
     if (m_family.articleEan)
         setBoxText(Box::ArticleEan, r.text("EANArticle"));
     setBoxText(Box::SubDepartment, r.text("CodSubRep"));
@@ -1182,8 +1185,7 @@ void PluForm::listActivated(int list)
     const QVariant code = box->currentData();
     m_listCodes.insert(list, code.isValid() ? QString::number(code.toInt()) : QStringLiteral("0"));
     MarkChanged();
-    fNonPriceChanged = true;
-    if (list == List::BarCode && m_family.articleEan && !fLoading)
+    fNonPriceChanged = true;    if (list == List::BarCode && m_family.articleEan && !fLoading)
         rebuildEan();
 }
 
@@ -1271,6 +1273,13 @@ void PluForm::SSTab1_Click(int index)
 
 bool PluForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Opening a list or a key in it counts as a change, whatever is chosen.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        && qobject_cast<QComboBox *>(watched)) {
+        MarkChanged();
+        fNonPriceChanged = true;
+        return QWidget::eventFilter(watched, event);
+    }
     for (int i = 0; i < 3; ++i) {
         if (watched != txtFieldsRTF[i])
             continue;

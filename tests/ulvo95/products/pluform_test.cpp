@@ -102,7 +102,7 @@ TEST_F(PluFormTest, NullsAndUnknownValuesLoadSafely)
     product(6, 3,
             QStringLiteral("\"Open-Close\" = 2, CodSubRep = NULL, EANArticle = NULL, PromoDataA = NULL, "
                            "DataAttivoA = NULL, DesPluRTF1 = NULL, Quantita = NULL, CodGruppo = NULL, "
-                           "CodPromoTimePeriod = NULL, fAttivo = 7, TipoPromo = 9"));
+                           "CodPromoTimePeriod = NULL, fAttivo = 7, TipoPromo = 9, EAN = NULL"));
     auto w = open(ScaleFamily::VELDRA);
     EXPECT_TRUE(w->opnAttivo[Option::ClosedPrice]->isChecked());
     EXPECT_FALSE(w->opnAttivo[Option::OpenPrice]->isChecked());
@@ -110,6 +110,7 @@ TEST_F(PluFormTest, NullsAndUnknownValuesLoadSafely)
     EXPECT_EQ(w->txtFields[Box::Price]->text(), QStringLiteral("3,50"));
     EXPECT_EQ(w->txtFields[Box::SubDepartment]->text(), QString());
     EXPECT_EQ(w->txtFields[Box::ArticleEan]->text(), QString());
+    EXPECT_EQ(w->txtFields[Box::Ean]->text(), QStringLiteral("0"));
     EXPECT_EQ(w->txtFields[Box::PromoEnd]->text(), QString());
     EXPECT_EQ(w->listValue(List::Group), QStringLiteral("0"));
     EXPECT_EQ(w->listValue(List::Period), QStringLiteral("0"));
@@ -117,6 +118,13 @@ TEST_F(PluFormTest, NullsAndUnknownValuesLoadSafely)
     EXPECT_EQ(w->txtFields[Box::State]->text(), LoadResString(333));
     EXPECT_TRUE(w->opnAttivo[Option::PromoNone]->isChecked());
     EXPECT_FALSE(w->fLoading);
+
+    // Such a row is saved again without a refusal, its price type closed.
+    w->MarkChanged();
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(notifier.texts, QStringList());
+    EXPECT_EQ(column(QStringLiteral("Open-Close"), 6, 3).toInt(), 0);
+    EXPECT_EQ(column(QStringLiteral("PzUnita"), 6, 3).toDouble(), 3.5);
 }
 
 TEST_F(PluFormTest, ButtonsFollowNewChangedCancelAndApply)
@@ -173,6 +181,23 @@ TEST_F(PluFormTest, ButtonsFollowNewChangedCancelAndApply)
     w->opnAttivo[Option::Packaged]->click();
     EXPECT_TRUE(w->changed());
     EXPECT_FALSE(w->txtFields[Box::WeightThreshold1]->isEnabled());
+}
+
+// A key in a lookup list is more than a change of prices.
+TEST_F(PluFormTest, ListChoiceMarksAWholeChange)
+{
+    run(QStringLiteral("INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc) VALUES (4, 'Salumi')"));
+    product(5, 1);
+    auto w = open(ScaleFamily::KL);
+    w->show();
+    QTest::keyClick(w->cmbFields[List::Group], Qt::Key_Down);
+    EXPECT_EQ(w->listValue(List::Group), QStringLiteral("4"));
+    EXPECT_TRUE(w->changed());
+    EXPECT_TRUE(w->fNonPriceChanged);
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(column(QStringLiteral("CodGruppo"), 5, 1).toInt(), 4);
+    EXPECT_EQ(column(QStringLiteral("fEdit"), 5, 1).toInt(), 1);
+    EXPECT_EQ(notifier.texts, QStringList());
 }
 
 TEST_F(PluFormTest, ApplyWritesTheRowAndShowsIt)
@@ -316,6 +341,26 @@ TEST_F(PluFormTest, PrintUsesTheWindowsOwnDepartment)
     w->Stampa(0);
     w->Stampa(1);
     EXPECT_EQ(printed, (std::vector<std::pair<int, int>>{{6, 0}, {6, 1}}));
+}
+
+// The find window reads every product through the pages of the list.
+TEST_F(PluFormTest, FindReadsEveryProductAndMovesTheEditor)
+{
+    run(QStringLiteral("WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 450) "
+                       "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu, EAN) "
+                       "SELECT 5, c * 2, 0, 'P' || c, printf('%013d', c) FROM n"));
+    auto w = open(ScaleFamily::KL);
+    DataControl *control = w->cFindPar()->dataControl();
+    ASSERT_NE(control, nullptr);
+    QAbstractItemModel *model = control->records();
+    ASSERT_EQ(model->rowCount(), 450);
+    const int ean = DataControl::fieldColumn(*model, QStringLiteral("EAN"));
+    ASSERT_GE(ean, 0);
+    EXPECT_EQ(model->data(model->index(420, ean)).toString(), QStringLiteral("0000000000421"));
+    EXPECT_EQ(model->data(model->index(3, ean)).toString(), QStringLiteral("0000000000004"));
+    control->setCurrentRecord(420);
+    EXPECT_EQ(w->txtFields[Box::Code]->text(), QStringLiteral("842"));
+    EXPECT_EQ(w->Data1->text(), QStringLiteral("KL : 421/450"));
 }
 
 TEST_F(PluFormTest, ZtHidesPromotionAndPrintPages)

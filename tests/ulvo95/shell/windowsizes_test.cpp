@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                                            ChildCase{"mnuArchivio(16)", "frmSettore"},
                                            ChildCase{"mnuArchivio(17)", "frmReparto"},
                                            ChildCase{"mnuStrumenti(0)", "frmRete"},
-                                           ChildCase{"mnuStrumenti(1)", "frmReteReparto"}),
+                                           ChildCase{"mnuStrumenti(1)", "frmReteReparto"},
+                                           ChildCase{"mnuArchivio(0)", "frmPlu"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)
