@@ -1,6 +1,6 @@
 // The KL product editor over a department of 100,000 products: opening the
-// window and stepping to the next product. The goal is an opening under
-// half a second.
+// window, stepping to the next product and building the summary tree. The
+// goal is an opening under half a second.
 #include "database/dbcreate.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/namedqueries.h"
@@ -71,8 +71,17 @@ void BM_NextProduct(benchmark::State &state)
     }
 }
 
+// The summary tree of the whole department, built when its tab is chosen.
+void BM_FillTree(benchmark::State &state)
+{
+    ulvo::products::PluForm form(ulvo::ScaleFamily::KL, 5, none());
+    for (auto _ : state)
+        form.FillTree();
+}
+
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NextProduct)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
