@@ -12,6 +12,7 @@
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plustore.h"
 #include "ulvo95/products/plutext.h"
+#include "ulvo95/widgets/navigator.h"
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -298,13 +299,26 @@ void place(QGridLayout *grid, int row, int column, QLabel *label, QWidget *input
 
 } // namespace
 
+QLineEdit *PluForm::boxRow(QGridLayout *grid, int row, int index, int maxLength, QWidget *extra)
+{
+    QLineEdit *box = addBox(index, maxLength);
+    place(grid, row, 0, lbltxtFields[index], box, extra);
+    return box;
+}
+
+QComboBox *PluForm::listRow(QGridLayout *grid, int row, int index)
+{
+    QComboBox *list = addList(index);
+    place(grid, row, 0, lblcmbFields[index], list);
+    return list;
+}
+
 void PluForm::buildMain(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
     QGroupBox *ids = addFrame(18);
     auto *g = new QGridLayout(ids);
-    QLineEdit *code = addBox(Box::Code, 6);
-    place(g, 0, 0, lbltxtFields[Box::Code], code);
+    boxRow(g, 0, Box::Code, 6);
     QLineEdit *article = addBox(Box::Article, 13);
     place(g, 0, 2, lbltxtFields[Box::Article], article);
     QLineEdit *state = addBox(Box::State, 20);
@@ -336,8 +350,7 @@ void PluForm::buildMain(QWidget *page)
 
     QGroupBox *quantity = addFrame(2);
     auto *q = new QGridLayout(quantity);
-    QLineEdit *quantityBox = addBox(Box::Quantity, 2);
-    place(q, 0, 0, lbltxtFields[Box::Quantity], quantityBox);
+    boxRow(q, 0, Box::Quantity, 2);
     q->addWidget(addOption(Option::PositivePrice), 1, 0, 1, 2);
     q->addWidget(addOption(Option::NegativePrice), 2, 0, 1, 2);
     grid->addWidget(quantity, 2, 0);
@@ -348,12 +361,9 @@ void PluForm::buildMain(QWidget *page)
     grid->addWidget(priceType, 2, 1);
     QGroupBox *prices = addFrame(4);
     auto *p = new QGridLayout(prices);
-    place(p, 0, 0, nullptr, addBox(Box::Price, 10), addBox(Box::PriceCopy, 14));
-    p->addWidget(lbltxtFields[Box::Price], 0, 0);
-    place(p, 1, 0, nullptr, addBox(Box::Cost, 10), addBox(Box::CostCopy, 14));
-    p->addWidget(lbltxtFields[Box::Cost], 1, 0);
-    place(p, 2, 0, nullptr, addBox(Box::Margin, 6));
-    p->addWidget(lbltxtFields[Box::Margin], 2, 0);
+    boxRow(p, 0, Box::Price, 10, addBox(Box::PriceCopy, 14));
+    boxRow(p, 1, Box::Cost, 10, addBox(Box::CostCopy, 14));
+    boxRow(p, 2, Box::Margin, 6);
     grid->addWidget(prices, 2, 2);
     grid->setRowStretch(3, 1);
 }
@@ -363,14 +373,12 @@ void PluForm::buildDetail(QWidget *page)
     auto *grid = new QGridLayout(page);
     QGroupBox *group = addFrame(5);
     auto *g = new QGridLayout(group);
-    place(g, 0, 0, nullptr, addList(List::Group));
-    g->addWidget(lblcmbFields[List::Group], 0, 0);
+    listRow(g, 0, List::Group);
     grid->addWidget(group, 0, 0, 1, 2);
 
     QGroupBox *weighed = addFrame(6);
     auto *w = new QGridLayout(weighed);
-    place(w, 0, 0, nullptr, addList(List::Tare));
-    w->addWidget(lblcmbFields[List::Tare], 0, 0);
+    listRow(w, 0, List::Tare);
     grid->addWidget(weighed, 1, 0);
 
     QGroupBox *packaged = addFrame(7);
@@ -394,10 +402,8 @@ void PluForm::buildDetail(QWidget *page)
 
     QGroupBox *taxes = addFrame(8);
     auto *t = new QGridLayout(taxes);
-    place(t, 0, 0, nullptr, addList(List::Vat1));
-    t->addWidget(lblcmbFields[List::Vat1], 0, 0);
-    place(t, 1, 0, nullptr, addList(List::Vat2));
-    t->addWidget(lblcmbFields[List::Vat2], 1, 0);
+    listRow(t, 0, List::Vat1);
+    listRow(t, 1, List::Vat2);
     grid->addWidget(taxes, 2, 0);
 
     QGroupBox *state = addFrame(9);
@@ -424,17 +430,13 @@ void PluForm::buildPromotion(QWidget *page)
     auto *grid = new QGridLayout(page);
     QGroupBox *weights = addFrame(10);
     auto *w = new QGridLayout(weights);
-    place(w, 0, 0, nullptr, addBox(Box::WeightThreshold1, 5));
-    w->addWidget(lbltxtFields[Box::WeightThreshold1], 0, 0);
-    place(w, 1, 0, nullptr, addBox(Box::WeightThreshold2, 5));
-    w->addWidget(lbltxtFields[Box::WeightThreshold2], 1, 0);
+    boxRow(w, 0, Box::WeightThreshold1, 5);
+    boxRow(w, 1, Box::WeightThreshold2, 5);
     grid->addWidget(weights, 0, 0);
     QGroupBox *pieces = addFrame(11);
     auto *p = new QGridLayout(pieces);
-    place(p, 0, 0, nullptr, addBox(Box::PieceThreshold1, 3));
-    p->addWidget(lbltxtFields[Box::PieceThreshold1], 0, 0);
-    place(p, 1, 0, nullptr, addBox(Box::PieceThreshold2, 3));
-    p->addWidget(lbltxtFields[Box::PieceThreshold2], 1, 0);
+    boxRow(p, 0, Box::PieceThreshold1, 3);
+    boxRow(p, 1, Box::PieceThreshold2, 3);
     txtFields[Box::PieceThreshold1]->setEnabled(false);
     grid->addWidget(pieces, 0, 1);
     QGroupBox *message = addFrame(12);
@@ -455,10 +457,8 @@ void PluForm::buildPromotion(QWidget *page)
     auto *inner = new QVBoxLayout;
     QGroupBox *prices = addFrame(14);
     auto *pp = new QGridLayout(prices);
-    place(pp, 0, 0, nullptr, addBox(Box::PromoPrice1, 9), addBox(Box::PromoPrice1Copy, 14));
-    pp->addWidget(lbltxtFields[Box::PromoPrice1], 0, 0);
-    place(pp, 1, 0, nullptr, addBox(Box::PromoPrice2, 9), addBox(Box::PromoPrice2Copy, 14));
-    pp->addWidget(lbltxtFields[Box::PromoPrice2], 1, 0);
+    boxRow(pp, 0, Box::PromoPrice1, 9, addBox(Box::PromoPrice1Copy, 14));
+    boxRow(pp, 1, Box::PromoPrice2, 9, addBox(Box::PromoPrice2Copy, 14));
     inner->addWidget(prices);
     QGroupBox *discounts = addFrame(15);
     auto *d = new QGridLayout(discounts);
@@ -480,22 +480,17 @@ void PluForm::buildPromotion(QWidget *page)
     inner->addWidget(discounts);
     QGroupBox *free = addFrame(16);
     auto *f = new QGridLayout(free);
-    place(f, 0, 0, nullptr, addBox(Box::FreeWeight, 5));
-    f->addWidget(lbltxtFields[Box::FreeWeight], 0, 0);
-    place(f, 1, 0, nullptr, addBox(Box::FreePieces, 6));
-    f->addWidget(lbltxtFields[Box::FreePieces], 1, 0);
+    boxRow(f, 0, Box::FreeWeight, 5);
+    boxRow(f, 1, Box::FreePieces, 6);
     inner->addWidget(free);
     QGroupBox *period = addFrame(17);
     auto *pe = new QGridLayout(period);
-    place(pe, 0, 0, nullptr, addBox(Box::PeriodPrice, 9), addBox(Box::PeriodPriceCopy, 14));
-    pe->addWidget(lbltxtFields[Box::PeriodPrice], 0, 0);
-    QComboBox *periodList = addList(List::Period);
-    place(pe, 1, 0, lblcmbFields[List::Period], periodList);
+    boxRow(pe, 0, Box::PeriodPrice, 9, addBox(Box::PeriodPriceCopy, 14));
+    listRow(pe, 1, List::Period);
     inner->addWidget(period);
     QGroupBox *customer = addFrame(24);
     auto *cu = new QGridLayout(customer);
-    place(cu, 0, 0, nullptr, addBox(Box::CustomerPrice, 9), addBox(Box::CustomerPriceCopy, 14));
-    cu->addWidget(lbltxtFields[Box::CustomerPrice], 0, 0);
+    boxRow(cu, 0, Box::CustomerPrice, 9, addBox(Box::CustomerPriceCopy, 14));
     inner->addWidget(customer);
     pr->addLayout(inner, 0, 1, int(std::size(types)), 1);
     grid->addWidget(promo, 1, 0, 1, 3);
@@ -507,20 +502,16 @@ void PluForm::buildPrint(QWidget *page)
     auto *grid = new QGridLayout(page);
     QGroupBox *label = addFrame(19);
     auto *l = new QGridLayout(label);
-    place(l, 0, 0, nullptr, addList(List::Label));
-    l->addWidget(lblcmbFields[List::Label], 0, 0);
-    place(l, 1, 0, nullptr, addList(List::LabelMessage1));
-    l->addWidget(lblcmbFields[List::LabelMessage1], 1, 0);
-    place(l, 2, 0, nullptr, addList(List::LabelMessage2));
-    l->addWidget(lblcmbFields[List::LabelMessage2], 2, 0);
+    listRow(l, 0, List::Label);
+    listRow(l, 1, List::LabelMessage1);
+    listRow(l, 2, List::LabelMessage2);
     grid->addWidget(label, 0, 0, 1, 2);
 
     QGroupBox *barcode = addFrame(20);
     auto *b = new QGridLayout(barcode);
     b->addWidget(addOption(Option::BarCodeNo), 0, 0);
     b->addWidget(addOption(Option::BarCodeYes), 1, 0);
-    place(b, 2, 0, nullptr, addList(List::BarCode));
-    b->addWidget(lblcmbFields[List::BarCode], 2, 0);
+    listRow(b, 2, List::BarCode);
     QLineEdit *ean = addBox(Box::Ean, 13);
     QLineEdit *articleEan = addBox(Box::ArticleEan, 13);
     if (m_family.articleEan) {
@@ -539,8 +530,7 @@ void PluForm::buildPrint(QWidget *page)
         auto *g = new QGridLayout(f);
         for (int i = 0; i < 4; ++i)
             g->addWidget(addOption(none + i), i, 0, 1, 2);
-        place(g, 4, 0, nullptr, addBox(box, 3));
-        g->addWidget(lbltxtFields[box], 4, 0);
+        boxRow(g, 4, box, 3);
         return f;
     };
     grid->addWidget(dates(21, Option::PackingNone, Box::PackingDuration), 1, 0);
@@ -553,8 +543,7 @@ void PluForm::buildPrint(QWidget *page)
     auto *boxes = new QGridLayout;
     if (!m_family.articleEan)
         place(boxes, 0, 0, lbltxtFields[Box::Ean], ean);
-    place(boxes, 1, 0, nullptr, addBox(Box::SubDepartment, 1));
-    boxes->addWidget(lbltxtFields[Box::SubDepartment], 1, 0);
+    boxRow(boxes, 1, Box::SubDepartment, 1);
     grid->addLayout(boxes, 2, 0, 1, 3);
     grid->setRowStretch(3, 1);
 }
@@ -703,39 +692,16 @@ void PluForm::build()
     side->addWidget(frmCommand);
     side->addStretch(1);
 
-    auto *navigator = new QHBoxLayout;
-    const char *const arrows[4] = {"|<", "<", ">", ">|"};
-    Data1 = new QLabel;
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setAlignment(Qt::AlignCenter);
-    Data1->setFrameShape(QFrame::StyledPanel);
-    for (int i = 0; i < 4; ++i) {
-        Data1Arrows[i] = new QToolButton;
-        Data1Arrows[i]->setText(QString::fromLatin1(arrows[i]));
-        Data1Arrows[i]->setObjectName(QStringLiteral("Data1(%1)").arg(i));
-    }
-    navigator->addWidget(Data1Arrows[0]);
-    navigator->addWidget(Data1Arrows[1]);
-    navigator->addWidget(Data1, 1);
-    navigator->addWidget(Data1Arrows[2]);
-    navigator->addWidget(Data1Arrows[3]);
-    const auto go = [this](QToolButton *arrow, std::function<int()> target) {
-        connect(arrow, &QToolButton::clicked, this, [this, target] {
-            run([this, target] {
-                if (count() > 0)
-                    moveTo(target());
-            });
-        });
-    };
-    go(Data1Arrows[0], [] { return 0; });
-    go(Data1Arrows[1], [this] { return std::max(m_position - 1, 0); });
-    go(Data1Arrows[2], [this] { return std::min(m_position + 1, count() - 1); });
-    go(Data1Arrows[3], [this] { return count() - 1; });
+    const Navigator navigator = BuildNavigator(
+        this, [this] { return count(); }, [this] { return m_position; },
+        [this](int row) { run([this, row] { moveTo(row); }); });
+    Data1 = navigator.caption;
+    std::copy(std::begin(navigator.arrows), std::end(navigator.arrows), Data1Arrows);
 
     auto *main = new QGridLayout(this);
     main->addWidget(SSTab1, 0, 0);
     main->addLayout(side, 0, 1);
-    main->addLayout(navigator, 1, 0);
+    main->addLayout(navigator.layout, 1, 0);
 }
 
 void PluForm::SetCaptions()

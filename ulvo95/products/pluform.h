@@ -25,6 +25,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -144,6 +145,9 @@ private:
     QComboBox *addList(int index);
     QRadioButton *addOption(int index);
     QGroupBox *addFrame(int index);
+    // An input with its label on row row of grid, and what stands beside it.
+    QLineEdit *boxRow(QGridLayout *grid, int row, int index, int maxLength, QWidget *extra = nullptr);
+    QComboBox *listRow(QGridLayout *grid, int row, int index);
     void LoadCombos();
     void SetCaptions();
     void setFind();
