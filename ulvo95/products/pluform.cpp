@@ -17,6 +17,7 @@
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -190,6 +191,8 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
     m_rules = std::make_unique<PluRules>(*this, m_family, *department);
     m_list = new PluList(codReparto, this);
     build();
+    for (const int index : m_family.unavailableOptions)
+        opnAttivo[index]->setEnabled(false);
     LoadCombos();
     m_list->reload();
     moveTo(0);
@@ -238,16 +241,7 @@ QLineEdit *PluForm::addBox(int index, int maxLength)
     if (kLockedBoxes.contains(index))
         box->setReadOnly(true);
     connect(box, &QLineEdit::textEdited, this, [this, index] { run([this, index] { boxEdited(index); }); });
-    connect(box, &QLineEdit::editingFinished, this, [this, index] {
-        run([this, index] {
-            if (m_family.articleEan && index == Box::ArticleEan)
-                rebuildEan();
-            else if (m_family.discount == DiscountInput::Percent && index == Box::DiscountPercent)
-                checkPercent();
-            else
-                m_rules->ValidateField(index);
-        });
-    });
+    box->installEventFilter(this);
     return box;
 }
 
@@ -430,8 +424,9 @@ void PluForm::buildPromotion(QWidget *page)
     auto *grid = new QGridLayout(page);
     QGroupBox *weights = addFrame(10);
     auto *w = new QGridLayout(weights);
-    boxRow(w, 0, Box::WeightThreshold1, 5);
-    boxRow(w, 1, Box::WeightThreshold2, 5);
+    // Grams take 5 digits and show a thousands dot.
+    boxRow(w, 0, Box::WeightThreshold1, 6);
+    boxRow(w, 1, Box::WeightThreshold2, 6);
     grid->addWidget(weights, 0, 0);
     QGroupBox *pieces = addFrame(11);
     auto *p = new QGridLayout(pieces);
@@ -464,7 +459,8 @@ void PluForm::buildPromotion(QWidget *page)
     auto *d = new QGridLayout(discounts);
     QComboBox *discount1 = addList(List::Discount1);
     QComboBox *discount2 = addList(List::Discount2);
-    QLineEdit *percent = addBox(Box::DiscountPercent, 5);
+    // 5 characters typed; "100,00" shown.
+    QLineEdit *percent = addBox(Box::DiscountPercent, 6);
     if (m_family.discount == DiscountInput::Lists) {
         place(d, 0, 0, lblcmbFields[List::Discount1], discount1);
         place(d, 1, 0, lblcmbFields[List::Discount2], discount2);
@@ -480,7 +476,7 @@ void PluForm::buildPromotion(QWidget *page)
     inner->addWidget(discounts);
     QGroupBox *free = addFrame(16);
     auto *f = new QGridLayout(free);
-    boxRow(f, 0, Box::FreeWeight, 5);
+    boxRow(f, 0, Box::FreeWeight, 6);
     boxRow(f, 1, Box::FreePieces, 6);
     inner->addWidget(free);
     QGroupBox *period = addFrame(17);
@@ -1237,8 +1233,51 @@ void PluForm::SSTab1_Click(int index)
 
 // ---- text lines -------------------------------------------------------------
 
+namespace {
+
+// The focus leaves an input for another one of the window, not for a message
+// box, a menu or the closing of the window.
+bool leavesForAnInput(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// A key that types a character (Enter and Backspace too), not one that moves the focus.
+bool typesACharacter(const QEvent *event)
+{
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+}
+
+} // namespace
+
+void PluForm::leaveBox(int index)
+{
+    if (m_family.articleEan && index == Box::ArticleEan)
+        rebuildEan();
+    else if (m_family.discount == DiscountInput::Percent && index == Box::DiscountPercent)
+        checkPercent();
+    else
+        m_rules->ValidateField(index);
+}
+
+void PluForm::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    QWidget::closeEvent(event);
+}
+
 bool PluForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *box = qobject_cast<QLineEdit *>(watched); box && !m_closing) {
+        const int index = txtFields.key(box, -1);
+        if (index >= 0 && event->type() == QEvent::FocusOut && leavesForAnInput(event) && isVisible())
+            run([this, index] { leaveBox(index); });
+        else if (index >= 0 && event->type() == QEvent::KeyPress && typesACharacter(event) && !box->isReadOnly())
+            boxEdited(index);
+        return QWidget::eventFilter(watched, event);
+    }
     // Opening a list or a key in it counts as a change, whatever is chosen.
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
         && qobject_cast<QComboBox *>(watched)) {
@@ -1253,15 +1292,12 @@ bool PluForm::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusIn:
             textFocused(i);
             break;
-        case QEvent::FocusOut: {
-            // A message box or a menu over the window does not leave the line.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        case QEvent::FocusOut:
+            if (leavesForAnInput(event) && isVisible() && !m_closing)
                 run([this, i] { CheckText(i); });
             break;
-        }
         case QEvent::KeyPress:
-            if (!static_cast<QKeyEvent *>(event)->text().isEmpty()) {
+            if (typesACharacter(event)) {
                 MarkChanged();
                 fNonPriceChanged = true;
             }

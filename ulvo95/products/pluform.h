@@ -170,7 +170,9 @@ private:
     void cmdAlign_Click();
     void rebuildEan();
     bool checkPercent();
+    void leaveBox(int index);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void run(const std::function<void()> &work);
 
     const PluFamily &m_family;
@@ -185,6 +187,7 @@ private:
     int m_curText = 0;
     bool m_changed = false;
     bool m_syncFont = false;
+    bool m_closing = false;
     double m_fontSize = 12;
     Qt::Alignment m_alignment = Qt::AlignLeft;
 };

@@ -7,6 +7,8 @@
 #include "ulvo95/products/plutext.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +62,12 @@ protected:
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
+    }
+    // The focus leaves box for another input of the window.
+    static void leave(QWidget *box)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
     }
     static QString tabKey(const QTreeWidgetItem *item) { return item->data(0, Qt::UserRole).toString(); }
 
@@ -363,6 +371,49 @@ TEST_F(PluFormTest, FindReadsEveryProductAndMovesTheEditor)
     EXPECT_EQ(w->Data1->text(), QStringLiteral("KL : 421/450"));
 }
 
+// Leaving a box checks it; Enter alone is a change.
+TEST_F(PluFormTest, LeavingABoxChecksItAndEveryKeyIsAChange)
+{
+    product(5, 1);
+    auto w = open(ScaleFamily::KL);
+    w->show();
+    QTest::keyClick(w->txtFields[Box::Description], Qt::Key_Return);
+    EXPECT_TRUE(w->changed());
+    EXPECT_TRUE(w->fNonPriceChanged);
+
+    typeInto(w->txtFields[Box::Price], QStringLiteral("abc"));
+    leave(w->txtFields[Box::Price]);
+    EXPECT_EQ(notifier.texts, QStringList{LoadResString(387)});
+    typeInto(w->txtFields[Box::Price], QStringLiteral("2"));
+    leave(w->txtFields[Box::Price]);
+    EXPECT_EQ(w->txtFields[Box::Price]->text(), QStringLiteral("2,00"));
+    typeInto(w->txtFields[Box::WeightThreshold1], QStringLiteral("10000"));
+    leave(w->txtFields[Box::WeightThreshold1]);
+    EXPECT_EQ(w->txtFields[Box::WeightThreshold1]->text(), QStringLiteral("10.000"));
+    EXPECT_EQ(notifier.texts.size(), 1);
+}
+
+// The VELDRA percent discount: two decimals, 0 to 100, refused silently.
+TEST_F(PluFormTest, VeldraPercentDiscountIsCheckedSilently)
+{
+    product(6, 1, QStringLiteral("TipoPromo = 2, Totale1 = 1250"));
+    auto w = open(ScaleFamily::VELDRA);
+    w->show();
+    QLineEdit *percent = w->txtFields[Box::DiscountPercent];
+    EXPECT_EQ(percent->text(), QStringLiteral("12,50"));
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("12"), QStringLiteral("12,00")},   {QStringLiteral("100"), QStringLiteral("100,00")},
+        {QStringLiteral("150"), QStringLiteral("150")},    {QStringLiteral("100,01"), QStringLiteral("100,01")},
+        {QString(), QString()},
+    };
+    for (const auto &[typed, shown] : cases) {
+        typeInto(percent, typed);
+        leave(percent);
+        EXPECT_EQ(percent->text(), shown) << typed.toStdString();
+    }
+    EXPECT_EQ(notifier.texts, QStringList());
+}
+
 TEST_F(PluFormTest, ZtHidesPromotionAndPrintPages)
 {
     auto w = open(ScaleFamily::ZT);
@@ -373,6 +424,7 @@ TEST_F(PluFormTest, ZtHidesPromotionAndPrintPages)
     EXPECT_EQ(w->SSTab1->tabText(3), LoadResString(304));
     EXPECT_EQ(w->lbltxtFields[Box::Code]->text(), QStringLiteral("Codice:"));
     EXPECT_EQ(w->cFindPar()->Count(), 17);
+    EXPECT_FALSE(w->opnAttivo[Option::PromoDiscount]->isEnabled());
 }
 
 // The VELDRA EAN is built from the article and the chosen label format.
@@ -385,7 +437,7 @@ TEST_F(PluFormTest, VeldraBuildsTheEanFromArticleAndFormat)
     w->show();
     w->opnAttivo[Option::BarCodeYes]->click();
     typeInto(w->txtFields[Box::ArticleEan], QStringLiteral("123"));
-    QTest::keyClick(w->txtFields[Box::ArticleEan], Qt::Key_Return);
+    leave(w->txtFields[Box::ArticleEan]);
     EXPECT_EQ(w->txtFields[Box::Ean]->text(), QStringLiteral("2001230000000"));
     w->setListValue(List::BarCode, QStringLiteral("2"));
     EXPECT_EQ(w->txtFields[Box::Ean]->text(), QStringLiteral("20012300"));
