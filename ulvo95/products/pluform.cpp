@@ -409,7 +409,7 @@ void PluForm::buildDetail(QWidget *page)
     auto *notActive = new QLabel;
     notActive->setObjectName(QStringLiteral("lblLabels(1)"));
     lblLabels.insert(1, notActive);
-    s->addWidget(notActive, 2, 1);
+    s->addWidget(notActive, 2, 1, Qt::AlignLeft);
     QLineEdit *until = addBox(Box::ActiveUntil, 10);
     place(s, 3, 0, lbltxtFields[Box::ActiveUntil], until);
     // The end date is carried but never shown.
@@ -562,6 +562,7 @@ void PluForm::buildTexts(QWidget *page)
         connect(line, &QTextEdit::cursorPositionChanged, this, [this, i] { textSelectionChanged(i); });
         connect(line, &QTextEdit::selectionChanged, this, [this, i] { textSelectionChanged(i); });
     }
+    grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, m_family.textLines == 2 ? 1 : 2);
     grid->setRowStretch(1, 1);
     grid->setRowStretch(2, 1);

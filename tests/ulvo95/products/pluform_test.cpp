@@ -6,6 +6,7 @@
 #include "ulvo95/products/pluform.h"
 #include "ulvo95/products/plutext.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -15,6 +16,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -284,6 +287,49 @@ TEST_F(PluFormTest, LeavingALineChecksItAndRefreshesTheDescription)
     EXPECT_FALSE(w->CheckText(0));
     EXPECT_EQ(notifier.texts, QStringList{LoadResString(65526)});
     EXPECT_EQ(w->txtFields[Box::Description]->text(), QStringLiteral("Prosciutto crudo di Parma stag"));
+}
+
+// The size arrows, "Senza Font" and the alignment work on the line last used.
+TEST_F(PluFormTest, FontControlsWorkOnTheCurrentLine)
+{
+    product(5, 1);
+    auto w = open(ScaleFamily::KL);
+    w->show();
+    QTextEdit *line = w->txtFieldsRTF[1];
+    line->setFocus();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(line, &in);
+    line->setPlainText(QStringLiteral("Salame"));
+    QTextCursor all(line->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat eight;
+    eight.setFontPointSize(8);
+    all.mergeCharFormat(eight);
+    line->setTextCursor(all);
+
+    // At 8 points the down arrow changes nothing, yet marks the window changed.
+    QTest::mouseClick(w->UpDwFont[0], Qt::LeftButton);
+    EXPECT_EQ(w->txtFont->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w->changed());
+    EXPECT_TRUE(w->fNonPriceChanged);
+    QTest::mouseClick(w->UpDwFont[1], Qt::LeftButton);
+    EXPECT_EQ(w->txtFont->text(), QStringLiteral("2"));
+
+    // "Senza Font": the whole line bold at 12 points, the arrows off.
+    w->chkFont->click();
+    QTextCursor first(line->document());
+    first.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(first.charFormat().fontPointSize(), 12);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_FALSE(w->UpDwFont[0]->isEnabled());
+    EXPECT_FALSE(line->textCursor().hasSelection());
+
+    // Left and centre alternate.
+    QTest::mouseClick(w->cmdAlign, Qt::LeftButton);
+    EXPECT_EQ(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QTest::mouseClick(w->cmdAlign, Qt::LeftButton);
+    EXPECT_EQ(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_TRUE(w->txtFieldsRTF[0]->toPlainText().isEmpty());
 }
 
 TEST_F(PluFormTest, TreeNodesAreKeyedByCodeAndMoveOnlyToAnotherProduct)
