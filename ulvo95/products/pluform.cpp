@@ -1,5 +1,6 @@
 #include "ulvo95/products/pluform.h"
 
+#include "platform/error.h"
 #include "platform/locale.h"
 #include "platform/richtext.h"
 #include "resources/icons/icons.h"
@@ -42,7 +43,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace ulvo::products {
 
@@ -53,6 +53,7 @@ constexpr int kStrActive = 332;
 constexpr int kStrNotActive = 333;
 constexpr int kStrToDelete = 334;
 constexpr int kStrZtTitle = 4700;
+constexpr int kStrNoDepartment = 4742;
 constexpr int kPicture = 30014;
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kDescriptionLength = 30;
@@ -185,7 +186,7 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
 {
     const std::optional<PluDepartment> department = PluStore::department(codReparto);
     if (!department)
-        throw std::invalid_argument("no department " + std::to_string(codReparto));
+        throw Error(LoadResString(kStrNoDepartment).arg(codReparto));
     setObjectName(windowName(family));
     setAttribute(Qt::WA_DeleteOnClose);
     m_rules = std::make_unique<PluRules>(*this, m_family, *department);
@@ -866,9 +867,12 @@ void PluForm::setTextFormat(double pointSize, Qt::Alignment alignment)
         QTextCharFormat format;
         format.setFontFamilies({QStringLiteral("Courier New")});
         format.setFontPointSize(pointSize);
-        QTextBlockFormat block = cursor.blockFormat();
-        block.setAlignment(alignment);
-        cursor.setBlockFormat(block);
+        // A shown text keeps its own alignment, or saving it would lose it.
+        if (line->document()->isEmpty()) {
+            QTextBlockFormat block = cursor.blockFormat();
+            block.setAlignment(alignment);
+            cursor.setBlockFormat(block);
+        }
         line->setTextCursor(cursor);
         line->setCurrentCharFormat(format);
     }

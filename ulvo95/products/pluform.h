@@ -58,8 +58,8 @@ class PluForm : public QWidget,
 {
     Q_OBJECT
 public:
-    // The editor of department codReparto. Throws DbError, and
-    // std::invalid_argument for a department that does not exist.
+    // The editor of department codReparto. Throws DbError, and Error for a
+    // department that no longer exists.
     PluForm(ScaleFamily family, int codReparto, PluServices services, QWidget *parent = nullptr);
     ~PluForm() override;
 

@@ -2,6 +2,7 @@
 // new, changed, cancel and apply, the rows a save writes, the text-line
 // rules, the summary tree by product code, Transmit and print.
 #include "tests/ulvo95/products/plufixture.h"
+#include "platform/error.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/products/pluform.h"
 #include "ulvo95/products/plutext.h"
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -83,10 +85,14 @@ TEST_F(PluFormTest, ShowsAStoredRowWithItsRules)
     product(5, 12,
             QStringLiteral("CodArticolo = 'A12', Quantita = 5, CostoIniziale = 10, PcMargine = 25, "
                            "PromoDataA = '2030-06-01 08:30:00', DataAttivoA = '2030-03-15', TipoPromo = 1, "
-                           "PzPrimoPromo = 9.9, TipoData1 = 0, DurataData1 = 4, TipoData2 = 3, EAN = '2000000000012'"));
+                           "PzPrimoPromo = 9.9, TipoData1 = 0, DurataData1 = 4, TipoData2 = 3, EAN = '2000000000012', "
+                           "DesPluRTF1 = '{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\pard\\qc\\f0\\fs24 Coppa "
+                           "stagionata di Parma piacentina\\par}'"));
     auto w = open(ScaleFamily::KL);
     EXPECT_EQ(w->txtFields[Box::Code]->text(), QStringLiteral("12"));
     EXPECT_EQ(w->txtFields[Box::Article]->text(), QStringLiteral("A12"));
+    EXPECT_EQ(w->txtFields[Box::Description]->text(), QStringLiteral("Coppa stagionata di Parma piac"));
+    EXPECT_EQ(w->textLine(0).begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(w->txtFields[Box::Price]->text(), QStringLiteral("12,50"));
     EXPECT_EQ(w->txtFields[Box::Margin]->text(), QStringLiteral("25,00"));
     // Sold by weight: the quantity shows 1 whatever is stored.
@@ -458,6 +464,16 @@ TEST_F(PluFormTest, VeldraPercentDiscountIsCheckedSilently)
         EXPECT_EQ(percent->text(), shown) << typed.toStdString();
     }
     EXPECT_EQ(notifier.texts, QStringList());
+}
+
+TEST_F(PluFormTest, ADepartmentRemovedMeanwhileOpensNoWindow)
+{
+    try {
+        PluForm w(ScaleFamily::KL, 42, {});
+        ADD_FAILURE() << "opened";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), LoadResString(4742).arg(42));
+    }
 }
 
 TEST_F(PluFormTest, ZtHidesPromotionAndPrintPages)
