@@ -248,6 +248,11 @@ PluRules::PluRules(PluEditor &editor, const PluFamily &family, PluDepartment dep
 {
 }
 
+QString PluRules::format(double value, const QString &pattern)
+{
+    return formatted(value, pattern);
+}
+
 int PluRules::NewCodice() const
 {
     return PluStore::NewCodice(m_department.codReparto);

@@ -60,10 +60,14 @@ public:
     // box has no rule or accepts it.
     static int refusal(int index, const QString &text);
 
+    // A number as a display pattern of the options writes it ("###,###,##0.00").
+    static QString format(double value, const QString &pattern);
+    // A price in its box and its second-currency copy, in the options' formats.
+    void showPrice(int box, int copy, double price);
+
 private:
     void setFromCode(int index, bool on);
     void switchInput(Input input, bool on);
-    void showPrice(int box, int copy, double price);
     void notify(int message, int box);
     PluRecord readRecord() const;
     int firstRefusedBox(int *message) const;

@@ -1,6 +1,8 @@
 #include "ulvo95/products/productsqueries.h"
 
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/products/plulist.h"
+#include "ulvo95/products/plulookups.h"
 #include "ulvo95/products/plustore.h"
 
 namespace ulvo::products {
@@ -8,6 +10,8 @@ namespace ulvo::products {
 void registerQueries(NamedQueries &registry)
 {
     registry.add(PluStore::queries());
+    registry.add(PluList::queries());
+    registry.add(PluLookups::queries());
 }
 
 } // namespace ulvo::products

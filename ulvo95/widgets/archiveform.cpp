@@ -9,6 +9,7 @@
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/widgets/archivemodel.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/navigator.h"
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -114,31 +115,15 @@ void ArchiveForm::build()
     cmdAnnulla->setEnabled(false);
     cmdUpdate->setEnabled(false);
 
-    auto *navigator = new QHBoxLayout;
-    const char *const names[4] = {"|<", "<", ">", ">|"};
-    Data1 = new QLabel;
-    Data1->setAlignment(Qt::AlignCenter);
-    Data1->setFrameShape(QFrame::StyledPanel);
-    for (int i = 0; i < 4; ++i) {
-        Data1Arrows[i] = new QToolButton;
-        Data1Arrows[i]->setText(QString::fromLatin1(names[i]));
-        Data1Arrows[i]->setObjectName(QStringLiteral("Data1(%1)").arg(i));
-    }
-    navigator->addWidget(Data1Arrows[0]);
-    navigator->addWidget(Data1Arrows[1]);
-    navigator->addWidget(Data1, 1);
-    navigator->addWidget(Data1Arrows[2]);
-    navigator->addWidget(Data1Arrows[3]);
-    connect(Data1Arrows[0], &QToolButton::clicked, this, [this] { if (count() > 0) moveTo(0); });
-    connect(Data1Arrows[1], &QToolButton::clicked, this, [this] { if (m_position > 0) moveTo(m_position - 1); });
-    connect(Data1Arrows[2], &QToolButton::clicked, this,
-            [this] { if (m_position + 1 < count()) moveTo(m_position + 1); });
-    connect(Data1Arrows[3], &QToolButton::clicked, this, [this] { if (count() > 0) moveTo(count() - 1); });
+    const Navigator navigator = BuildNavigator(
+        this, [this] { return count(); }, [this] { return m_position; }, [this](int row) { moveTo(row); });
+    Data1 = navigator.caption;
+    std::copy(std::begin(navigator.arrows), std::end(navigator.arrows), Data1Arrows);
 
     auto *main = new QGridLayout(this);
     main->addWidget(SSTab1, 0, 0);
     main->addWidget(frmCommand, 0, 1);
-    main->addLayout(navigator, 1, 0);
+    main->addLayout(navigator.layout, 1, 0);
 
     SetCaptions();
     UlvoMain::CenterForm(this, m_spec.width, m_spec.height, 0.6);

@@ -62,8 +62,11 @@ protected:
     }
     ~WindowSizesTest() override { shared().gEnvironment.reset(); }
 
+    // item nullptr: a window the menu reaches through a chooser, shown directly.
     QWidget *open(const char *item, const char *window)
     {
+        if (!item)
+            return main.showChild(QString::fromLatin1(window));
         main.menuItem(QString::fromLatin1(item))->trigger();
         QApplication::processEvents();
         return main.childWindow(QString::fromLatin1(window));
@@ -117,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                                            ChildCase{"mnuStrumenti(0)", "frmRete"},
                                            ChildCase{"mnuStrumenti(1)", "frmReteReparto"},
                                            ChildCase{"mnuStrumenti(3)", "frmLogTrasm"},
-                                           ChildCase{"mnuComunicazione(3)", "frmAggiornaScale"}),
+                                           ChildCase{"mnuComunicazione(3)", "frmAggiornaScale"},
+                                           ChildCase{"mnuArchivio(0)", "frmPlu"},
+                                           ChildCase{nullptr, "frmPlu_VELDRA"},
+                                           ChildCase{nullptr, "frmPlu_ZT"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)

@@ -1,0 +1,97 @@
+// The KL product editor over a department of 100,000 products: opening the
+// window, stepping to the next product and building the summary tree. The
+// goal is an opening under half a second.
+#include "database/dbcreate.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/products/pluform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kProducts = 100000;
+
+class Installation
+{
+public:
+    Installation()
+    {
+        ulvo::createDatabases(m_dir.path());
+        ulvo::Database &db = ulvo::shared().gDatabase;
+        db.open(QDir(m_dir.path()).filePath(QStringLiteral("ScaleApp.mdb")),
+                QDir(m_dir.path()).filePath(QStringLiteral("Scale.mdb")));
+        db.execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Salumi')"));
+        ulvo::DbTransaction transaction(db);
+        QSqlQuery insert = db.prepareSql(QStringLiteral(
+            "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu, DesPluRTF1, PzUnita, DataAttivoA) "
+            "VALUES (5, ?, 0, ?, ?, ?, '2100-01-01')"));
+        for (int code = 1; code <= kProducts; ++code) {
+            insert.addBindValue(code);
+            insert.addBindValue(QStringLiteral("Prodotto %1").arg(code));
+            insert.addBindValue(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs24 Prodotto %1\\par}")
+                                    .arg(code));
+            insert.addBindValue(1.5 + code % 100);
+            insert.exec();
+        }
+        transaction.commit();
+        ulvo::shared().gCodReparto = 5;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+ulvo::products::PluServices none()
+{
+    return {[](int, int, const QString &) {}, [](int, int) {}};
+}
+
+void BM_OpenEditor(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ulvo::products::PluForm form(ulvo::ScaleFamily::KL, 5, none());
+        benchmark::DoNotOptimize(form.count());
+    }
+}
+
+void BM_NextProduct(benchmark::State &state)
+{
+    ulvo::products::PluForm form(ulvo::ScaleFamily::KL, 5, none());
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 1) % form.count();
+        form.moveTo(row);
+    }
+}
+
+// The summary tree of the whole department, built when its tab is chosen.
+void BM_FillTree(benchmark::State &state)
+{
+    ulvo::products::PluForm form(ulvo::ScaleFamily::KL, 5, none());
+    for (auto _ : state)
+        form.FillTree();
+}
+
+BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NextProduct)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Installation installation;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1430 @@
+#include "ulvo95/products/pluform.h"
+
+#include "platform/error.h"
+#include "platform/locale.h"
+#include "platform/richtext.h"
+#include "resources/icons/icons.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/enums.h"
+#include "ulvo95/core/guard.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/products/plulist.h"
+#include "ulvo95/products/plustore.h"
+#include "ulvo95/products/plutext.h"
+#include "ulvo95/widgets/navigator.h"
+#include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ulvo::products {
+
+namespace {
+
+constexpr int kStrTitle = 65523;
+constexpr int kStrActive = 332;
+constexpr int kStrNotActive = 333;
+constexpr int kStrToDelete = 334;
+constexpr int kStrZtTitle = 4700;
+constexpr int kStrNoDepartment = 4742;
+constexpr int kPicture = 30014;
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kDescriptionLength = 30;
+const QDate kNoEnd(2100, 1, 1);
+const QString kPercentPattern = QStringLiteral("#0.00");
+
+// The price boxes: typing in them is a change of prices only.
+const QList<int> kPriceBoxes = {Box::Price, Box::Cost, Box::Margin, Box::PromoPrice1, Box::PromoPrice2};
+// Boxes the user never types into.
+const QList<int> kLockedBoxes = {Box::State,           Box::PriceCopy,       Box::CostCopy,
+                                 Box::PromoPrice1Copy, Box::PromoPrice2Copy, Box::PeriodPriceCopy,
+                                 Box::CustomerPriceCopy};
+
+// Captions from the string table: control kind, index, string, with ":".
+enum class Kind { Box, List, Option, Frame, Label };
+struct Caption
+{
+    Kind kind;
+    int index;
+    int text;
+    bool colon;
+};
+
+const Caption kCaptions[] = {
+    {Kind::Box, 0, 306, true},     {Kind::Box, 29, 307, true},    {Kind::Box, 6, 310, true},
+    {Kind::Box, 1, 308, true},     {Kind::Option, 6, 314, false}, {Kind::Option, 7, 315, false},
+    {Kind::Option, 2, 316, false}, {Kind::Option, 3, 317, false}, {Kind::Option, 25, 320, false},
+    {Kind::Option, 26, 321, false}, {Kind::Box, 2, 313, true},    {Kind::Option, 27, 322, false},
+    {Kind::Option, 28, 323, false}, {Kind::Frame, 3, 324, false}, {Kind::Option, 4, 318, false},
+    {Kind::Option, 5, 319, false}, {Kind::Frame, 4, 325, false},  {Kind::Box, 3, 309, true},
+    {Kind::Box, 7, 311, true},     {Kind::Box, 8, 312, true},     {Kind::List, 3, 327, true},
+    {Kind::Frame, 6, 335, false},  {Kind::List, 8, 330, true},    {Kind::Frame, 7, 336, false},
+    {Kind::List, 9, 331, true},    {Kind::Box, 34, 331, true},    {Kind::Frame, 8, 337, false},
+    {Kind::List, 4, 328, true},    {Kind::List, 5, 329, true},    {Kind::Frame, 9, 338, false},
+    {Kind::Option, 0, 332, false}, {Kind::Option, 24, 334, false}, {Kind::Label, 1, 333, true},
+    {Kind::Box, 23, 326, true},    {Kind::Frame, 10, 356, false}, {Kind::Box, 13, 343, true},
+    {Kind::Box, 14, 344, true},    {Kind::Frame, 11, 357, false}, {Kind::Box, 15, 345, true},
+    {Kind::Box, 16, 346, true},    {Kind::Frame, 12, 358, false}, {Kind::Option, 30, 354, false},
+    {Kind::Option, 31, 355, false}, {Kind::Frame, 13, 303, false}, {Kind::Option, 8, 349, false},
+    {Kind::Option, 9, 350, false}, {Kind::Option, 10, 351, false}, {Kind::Option, 11, 352, false},
+    {Kind::Option, 12, 353, false}, {Kind::Box, 9, 339, true},    {Kind::Box, 10, 340, true},
+    {Kind::List, 10, 359, true},   {Kind::List, 11, 360, true},   {Kind::Box, 35, 396, true},
+    {Kind::Box, 11, 341, true},    {Kind::Box, 12, 342, true},    {Kind::Frame, 19, 367, false},
+    {Kind::List, 14, 365, true},   {Kind::List, 16, 366, true},   {Kind::Frame, 20, 368, false},
+    {Kind::Option, 23, 371, false}, {Kind::Option, 22, 372, false}, {Kind::Frame, 21, 369, false},
+    {Kind::Option, 14, 373, false}, {Kind::Option, 15, 374, false}, {Kind::Option, 16, 375, false},
+    {Kind::Option, 17, 376, false}, {Kind::Box, 17, 363, true},   {Kind::Frame, 22, 370, false},
+    {Kind::Option, 18, 377, false}, {Kind::Option, 19, 378, false}, {Kind::Option, 20, 379, false},
+    {Kind::Option, 21, 380, false}, {Kind::Box, 18, 364, true},   {Kind::Box, 19, 361, true},
+    {Kind::Box, 5, 362, true},     {Kind::Box, 25, 347, true},    {Kind::Label, 2, 348, false},
+    {Kind::Label, 6, 65423, false},
+    // Captions the window's design gives in the system's own words.
+    {Kind::Frame, 23, 4720, false}, {Kind::Option, 32, 4721, false}, {Kind::Option, 33, 4722, false},
+    {Kind::Option, 40, 4724, false}, {Kind::Option, 41, 4725, false}, {Kind::Box, 30, 4726, false},
+    {Kind::Box, 32, 4726, false},  {Kind::List, 31, 4727, false}, {Kind::Box, 20, 4729, false},
+    {Kind::List, 13, 4730, false}, {Kind::List, 15, 4730, false},
+};
+
+// Tab captions, page 0 to 5.
+const int kTabCaptions[] = {301, 302, 303, 304, 305, 65435};
+constexpr int kStrNoFont = 4723;
+constexpr int kStrGrams = 4728;
+
+// Column values of a stored row: a Null reads as 0 or empty.
+struct Row
+{
+    const QSqlRecord &r;
+    QVariant v(const char *c) const { return r.value(QLatin1String(c)); }
+    int whole(const char *c) const { return v(c).isNull() ? 0 : v(c).toInt(); }
+    double number(const char *c) const { return v(c).isNull() ? 0 : v(c).toDouble(); }
+    QString text(const char *c) const { return v(c).isNull() ? QString() : v(c).toString(); }
+};
+
+QString plainLine(const QTextDocument &doc)
+{
+    QString text = doc.toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return text;
+}
+
+QString shownDateTime(const QString &stored)
+{
+    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime t = QDateTime::fromString(stored, QLatin1String(format));
+        if (t.isValid())
+            return t.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    }
+    const QDate d = QDate::fromString(stored.left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 00:00") : QString();
+}
+
+QString shownDate(const QString &stored)
+{
+    const QDate d = QDate::fromString(stored.left(10), Qt::ISODate);
+    return !d.isValid() || d == kNoEnd ? QString() : d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// Sets a flag for a scope and clears it on every way out.
+struct Flag
+{
+    bool &flag;
+    explicit Flag(bool &f)
+        : flag(f)
+    {
+        flag = true;
+    }
+    ~Flag() { flag = false; }
+    Flag(const Flag &) = delete;
+    Flag &operator=(const Flag &) = delete;
+};
+
+} // namespace
+
+QString PluForm::windowName(ScaleFamily family)
+{
+    switch (family) {
+    case ScaleFamily::VELDRA:
+        return QStringLiteral("frmPlu_VELDRA");
+    case ScaleFamily::ZT:
+        return QStringLiteral("frmPlu_ZT");
+    default:
+        return QStringLiteral("frmPlu");
+    }
+}
+
+PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_family(PluFamily::of(family))
+    , m_services(std::move(services))
+{
+    const std::optional<PluDepartment> department = PluStore::department(codReparto);
+    if (!department)
+        throw Error(LoadResString(kStrNoDepartment).arg(codReparto));
+    setObjectName(windowName(family));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_rules = std::make_unique<PluRules>(*this, m_family, *department);
+    m_list = new PluList(codReparto, this);
+    build();
+    for (const int index : m_family.unavailableOptions)
+        opnAttivo[index]->setEnabled(false);
+    LoadCombos();
+    m_list->reload();
+    moveTo(0);
+    if (count() == 0) {
+        fNewRecord = true;
+        m_rules->SetDefaults();
+        SetButtons(true, true, false);
+    }
+    setTextFormat(PluText::kPlainSize, Qt::AlignLeft);
+    // Captioned first, so that the window opens at least at its layout's size.
+    SetCaptions();
+    UlvoMain::CenterForm(this, 9200, 5500, 0.6);
+    fTreeDirty = true;
+    fNonPriceChanged = false;
+    setFind();
+}
+
+PluForm::~PluForm() = default;
+
+int PluForm::count() const
+{
+    return m_list->rowCount();
+}
+
+QAbstractItemModel *PluForm::records() const
+{
+    return m_list;
+}
+
+void PluForm::run(const std::function<void()> &work)
+{
+    guarded(work);
+}
+
+// ---- layout ---------------------------------------------------------------
+
+QLineEdit *PluForm::addBox(int index, int maxLength)
+{
+    auto *box = new QLineEdit;
+    box->setObjectName(QStringLiteral("txtFields(%1)").arg(index));
+    box->setMaxLength(maxLength);
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("lbltxtFields(%1)").arg(index));
+    txtFields.insert(index, box);
+    lbltxtFields.insert(index, label);
+    if (kLockedBoxes.contains(index))
+        box->setReadOnly(true);
+    connect(box, &QLineEdit::textEdited, this, [this, index] { run([this, index] { boxEdited(index); }); });
+    box->installEventFilter(this);
+    return box;
+}
+
+QComboBox *PluForm::addList(int index)
+{
+    auto *list = new QComboBox;
+    list->setObjectName(QStringLiteral("cmbFields(%1)").arg(index));
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("lblcmbFields(%1)").arg(index));
+    cmbFields.insert(index, list);
+    lblcmbFields.insert(index, label);
+    m_listCodes.insert(index, QStringLiteral("0"));
+    list->installEventFilter(this);
+    connect(list, qOverload<int>(&QComboBox::activated), this,
+            [this, index] { run([this, index] { listActivated(index); }); });
+    return list;
+}
+
+QRadioButton *PluForm::addOption(int index)
+{
+    auto *option = new QRadioButton;
+    option->setObjectName(QStringLiteral("opnAttivo(%1)").arg(index));
+    // The rules keep each group to one choice, so a button can be cleared from code.
+    option->setAutoExclusive(false);
+    opnAttivo.insert(index, option);
+    connect(option, &QRadioButton::clicked, this, [this, index] { run([this, index] { optionClicked(index); }); });
+    return option;
+}
+
+QGroupBox *PluForm::addFrame(int index)
+{
+    auto *frame = new QGroupBox;
+    frame->setObjectName(QStringLiteral("frmFields(%1)").arg(index));
+    frmFields.insert(index, frame);
+    return frame;
+}
+
+namespace {
+
+// A label and its input on one row of a grid.
+void place(QGridLayout *grid, int row, int column, QLabel *label, QWidget *input, QWidget *extra = nullptr)
+{
+    if (label)
+        grid->addWidget(label, row, column);
+    grid->addWidget(input, row, column + 1);
+    if (extra)
+        grid->addWidget(extra, row, column + 2);
+}
+
+} // namespace
+
+QLineEdit *PluForm::boxRow(QGridLayout *grid, int row, int index, int maxLength, QWidget *extra)
+{
+    QLineEdit *box = addBox(index, maxLength);
+    place(grid, row, 0, lbltxtFields[index], box, extra);
+    return box;
+}
+
+QComboBox *PluForm::listRow(QGridLayout *grid, int row, int index)
+{
+    QComboBox *list = addList(index);
+    place(grid, row, 0, lblcmbFields[index], list);
+    return list;
+}
+
+void PluForm::buildMain(QWidget *page)
+{
+    auto *grid = new QGridLayout(page);
+    QGroupBox *ids = addFrame(18);
+    auto *g = new QGridLayout(ids);
+    boxRow(g, 0, Box::Code, 6);
+    QLineEdit *article = addBox(Box::Article, 13);
+    place(g, 0, 2, lbltxtFields[Box::Article], article);
+    QLineEdit *state = addBox(Box::State, 20);
+    QLineEdit *description = addBox(Box::Description, 50);
+    QFont bold = state->font();
+    bold.setBold(true);
+    state->setFont(bold);
+    description->setFont(bold);
+    place(g, 1, 0, lbltxtFields[Box::State], state);
+    g->addWidget(lbltxtFields[Box::Description], 2, 0);
+    g->addWidget(description, 2, 1, 1, 3);
+    grid->addWidget(ids, 0, 0, 1, 3);
+
+    auto *unit = new QVBoxLayout;
+    unit->addWidget(addOption(Option::ByWeight));
+    unit->addWidget(addOption(Option::Packaged));
+    grid->addLayout(unit, 1, 0);
+    QGroupBox *counter = addFrame(0);
+    auto *c = new QVBoxLayout(counter);
+    c->addWidget(addOption(Option::Counter));
+    c->addWidget(addOption(Option::Prepack));
+    grid->addWidget(counter, 1, 1);
+    QGroupBox *perKg = addFrame(1);
+    auto *k = new QVBoxLayout(perKg);
+    k->addWidget(addOption(Option::PerKg));
+    k->addWidget(addOption(Option::PerHg));
+    opnAttivo[Option::PerHg]->setEnabled(false);
+    grid->addWidget(perKg, 1, 2);
+
+    QGroupBox *quantity = addFrame(2);
+    auto *q = new QGridLayout(quantity);
+    boxRow(q, 0, Box::Quantity, 2);
+    q->addWidget(addOption(Option::PositivePrice), 1, 0, 1, 2);
+    q->addWidget(addOption(Option::NegativePrice), 2, 0, 1, 2);
+    grid->addWidget(quantity, 2, 0);
+    QGroupBox *priceType = addFrame(3);
+    auto *t = new QVBoxLayout(priceType);
+    t->addWidget(addOption(Option::OpenPrice));
+    t->addWidget(addOption(Option::ClosedPrice));
+    grid->addWidget(priceType, 2, 1);
+    QGroupBox *prices = addFrame(4);
+    auto *p = new QGridLayout(prices);
+    boxRow(p, 0, Box::Price, 10, addBox(Box::PriceCopy, 14));
+    boxRow(p, 1, Box::Cost, 10, addBox(Box::CostCopy, 14));
+    boxRow(p, 2, Box::Margin, 6);
+    grid->addWidget(prices, 2, 2);
+    grid->setRowStretch(3, 1);
+}
+
+void PluForm::buildDetail(QWidget *page)
+{
+    auto *grid = new QGridLayout(page);
+    QGroupBox *group = addFrame(5);
+    auto *g = new QGridLayout(group);
+    listRow(g, 0, List::Group);
+    grid->addWidget(group, 0, 0, 1, 2);
+
+    QGroupBox *weighed = addFrame(6);
+    auto *w = new QGridLayout(weighed);
+    listRow(w, 0, List::Tare);
+    grid->addWidget(weighed, 1, 0);
+
+    QGroupBox *packaged = addFrame(7);
+    auto *p = new QGridLayout(packaged);
+    QComboBox *fixedList = addList(List::FixedWeight);
+    QLineEdit *fixedGrams = addBox(Box::FixedWeight, 10);
+    auto *grams = new QLabel;
+    grams->setObjectName(QStringLiteral("lbltxtFields(4)"));
+    lbltxtFields.insert(4, grams);
+    if (m_family.fixedWeight == FixedWeightInput::List) {
+        place(p, 0, 0, lblcmbFields[List::FixedWeight], fixedList);
+        fixedGrams->hide();
+        lbltxtFields[Box::FixedWeight]->hide();
+        grams->hide();
+    } else {
+        place(p, 0, 0, lbltxtFields[Box::FixedWeight], fixedGrams, grams);
+        fixedList->hide();
+        lblcmbFields[List::FixedWeight]->hide();
+    }
+    grid->addWidget(packaged, 1, 1);
+
+    QGroupBox *taxes = addFrame(8);
+    auto *t = new QGridLayout(taxes);
+    listRow(t, 0, List::Vat1);
+    listRow(t, 1, List::Vat2);
+    grid->addWidget(taxes, 2, 0);
+
+    QGroupBox *state = addFrame(9);
+    auto *s = new QGridLayout(state);
+    s->addWidget(addOption(Option::Active), 0, 0, 1, 2);
+    s->addWidget(addOption(Option::ToDelete), 1, 0, 1, 2);
+    s->addWidget(addOption(Option::NotActive), 2, 0);
+    opnAttivo[Option::NotActive]->setEnabled(false);
+    auto *notActive = new QLabel;
+    notActive->setObjectName(QStringLiteral("lblLabels(1)"));
+    lblLabels.insert(1, notActive);
+    s->addWidget(notActive, 2, 1, Qt::AlignLeft);
+    QLineEdit *until = addBox(Box::ActiveUntil, 10);
+    place(s, 3, 0, lbltxtFields[Box::ActiveUntil], until);
+    // The end date is carried but never shown.
+    until->hide();
+    lbltxtFields[Box::ActiveUntil]->hide();
+    grid->addWidget(state, 2, 1);
+    grid->setRowStretch(4, 1);
+}
+
+void PluForm::buildPromotion(QWidget *page)
+{
+    auto *grid = new QGridLayout(page);
+    QGroupBox *weights = addFrame(10);
+    auto *w = new QGridLayout(weights);
+    // Grams take 5 digits and show a thousands dot.
+    boxRow(w, 0, Box::WeightThreshold1, 6);
+    boxRow(w, 1, Box::WeightThreshold2, 6);
+    grid->addWidget(weights, 0, 0);
+    QGroupBox *pieces = addFrame(11);
+    auto *p = new QGridLayout(pieces);
+    boxRow(p, 0, Box::PieceThreshold1, 3);
+    boxRow(p, 1, Box::PieceThreshold2, 3);
+    txtFields[Box::PieceThreshold1]->setEnabled(false);
+    grid->addWidget(pieces, 0, 1);
+    QGroupBox *message = addFrame(12);
+    auto *m = new QGridLayout(message);
+    m->addWidget(addOption(Option::MessageAlways), 0, 0);
+    m->addWidget(addOption(Option::MessageInPromo), 1, 0);
+    m->addWidget(addList(List::PromoMessage), 2, 0);
+    lblcmbFields[List::PromoMessage]->hide();
+    grid->addWidget(message, 0, 2);
+
+    QGroupBox *promo = addFrame(13);
+    auto *pr = new QGridLayout(promo);
+    const int types[] = {Option::PromoNone,       Option::PromoPrice,      Option::PromoDiscount,
+                         Option::PromoFreeWeight, Option::PromoFreePieces, Option::PromoPeriod,
+                         Option::PromoCustomer};
+    for (int i = 0; i < int(std::size(types)); ++i)
+        pr->addWidget(addOption(types[i]), i, 0);
+    auto *inner = new QVBoxLayout;
+    QGroupBox *prices = addFrame(14);
+    auto *pp = new QGridLayout(prices);
+    boxRow(pp, 0, Box::PromoPrice1, 9, addBox(Box::PromoPrice1Copy, 14));
+    boxRow(pp, 1, Box::PromoPrice2, 9, addBox(Box::PromoPrice2Copy, 14));
+    inner->addWidget(prices);
+    QGroupBox *discounts = addFrame(15);
+    auto *d = new QGridLayout(discounts);
+    QComboBox *discount1 = addList(List::Discount1);
+    QComboBox *discount2 = addList(List::Discount2);
+    // 5 characters typed; "100,00" shown.
+    QLineEdit *percent = addBox(Box::DiscountPercent, 6);
+    if (m_family.discount == DiscountInput::Lists) {
+        place(d, 0, 0, lblcmbFields[List::Discount1], discount1);
+        place(d, 1, 0, lblcmbFields[List::Discount2], discount2);
+        percent->hide();
+        lbltxtFields[Box::DiscountPercent]->hide();
+    } else {
+        place(d, 0, 0, lbltxtFields[Box::DiscountPercent], percent);
+        for (QWidget *hidden : {static_cast<QWidget *>(discount1), static_cast<QWidget *>(discount2),
+                                static_cast<QWidget *>(lblcmbFields[List::Discount1]),
+                                static_cast<QWidget *>(lblcmbFields[List::Discount2])})
+            hidden->hide();
+    }
+    inner->addWidget(discounts);
+    QGroupBox *free = addFrame(16);
+    auto *f = new QGridLayout(free);
+    boxRow(f, 0, Box::FreeWeight, 6);
+    boxRow(f, 1, Box::FreePieces, 6);
+    inner->addWidget(free);
+    QGroupBox *period = addFrame(17);
+    auto *pe = new QGridLayout(period);
+    boxRow(pe, 0, Box::PeriodPrice, 9, addBox(Box::PeriodPriceCopy, 14));
+    listRow(pe, 1, List::Period);
+    inner->addWidget(period);
+    QGroupBox *customer = addFrame(24);
+    auto *cu = new QGridLayout(customer);
+    boxRow(cu, 0, Box::CustomerPrice, 9, addBox(Box::CustomerPriceCopy, 14));
+    inner->addWidget(customer);
+    pr->addLayout(inner, 0, 1, int(std::size(types)), 1);
+    grid->addWidget(promo, 1, 0, 1, 3);
+    grid->setRowStretch(2, 1);
+}
+
+void PluForm::buildPrint(QWidget *page)
+{
+    auto *grid = new QGridLayout(page);
+    QGroupBox *label = addFrame(19);
+    auto *l = new QGridLayout(label);
+    listRow(l, 0, List::Label);
+    listRow(l, 1, List::LabelMessage1);
+    listRow(l, 2, List::LabelMessage2);
+    grid->addWidget(label, 0, 0, 1, 2);
+
+    QGroupBox *barcode = addFrame(20);
+    auto *b = new QGridLayout(barcode);
+    b->addWidget(addOption(Option::BarCodeNo), 0, 0);
+    b->addWidget(addOption(Option::BarCodeYes), 1, 0);
+    listRow(b, 2, List::BarCode);
+    QLineEdit *ean = addBox(Box::Ean, 13);
+    QLineEdit *articleEan = addBox(Box::ArticleEan, 13);
+    if (m_family.articleEan) {
+        place(b, 3, 0, lbltxtFields[Box::ArticleEan], articleEan);
+        place(b, 4, 0, lbltxtFields[Box::Ean], ean);
+        // The EAN is built from the article and the format, never typed.
+        ean->setReadOnly(true);
+    } else {
+        articleEan->hide();
+        lbltxtFields[Box::ArticleEan]->hide();
+    }
+    grid->addWidget(barcode, 0, 2);
+
+    const auto dates = [this](int frame, int none, int box) {
+        QGroupBox *f = addFrame(frame);
+        auto *g = new QGridLayout(f);
+        for (int i = 0; i < 4; ++i)
+            g->addWidget(addOption(none + i), i, 0, 1, 2);
+        boxRow(g, 4, box, 3);
+        return f;
+    };
+    grid->addWidget(dates(21, Option::PackingNone, Box::PackingDuration), 1, 0);
+    grid->addWidget(dates(22, Option::ExpiryNone, Box::ExpiryDuration), 1, 1);
+    QGroupBox *carcass = addFrame(23);
+    auto *c = new QVBoxLayout(carcass);
+    c->addWidget(addOption(Option::CarcassNo));
+    c->addWidget(addOption(Option::CarcassYes));
+    grid->addWidget(carcass, 1, 2);
+    auto *boxes = new QGridLayout;
+    if (!m_family.articleEan)
+        place(boxes, 0, 0, lbltxtFields[Box::Ean], ean);
+    boxRow(boxes, 1, Box::SubDepartment, 1);
+    grid->addLayout(boxes, 2, 0, 1, 3);
+    grid->setRowStretch(3, 1);
+}
+
+void PluForm::buildTexts(QWidget *page)
+{
+    auto *grid = new QGridLayout(page);
+    const int labels[3] = {26, 27, 28};
+    for (int i = 0; i < 3; ++i) {
+        auto *line = new QTextEdit;
+        line->setObjectName(QStringLiteral("txtFieldsRTF(%1)").arg(i));
+        line->setAcceptRichText(false);
+        line->installEventFilter(this);
+        txtFieldsRTF[i] = line;
+        auto *label = new QLabel;
+        label->setObjectName(QStringLiteral("lbltxtFields(%1)").arg(labels[i]));
+        lbltxtFields.insert(labels[i], label);
+        grid->addWidget(label, i, 0, Qt::AlignTop);
+        grid->addWidget(line, i, 1);
+        connect(line, &QTextEdit::cursorPositionChanged, this, [this, i] { textSelectionChanged(i); });
+        connect(line, &QTextEdit::selectionChanged, this, [this, i] { textSelectionChanged(i); });
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, m_family.textLines == 2 ? 1 : 2);
+    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
+
+    auto *tools = new QVBoxLayout;
+    chkFont = new QCheckBox;
+    chkFont->setObjectName(QStringLiteral("chkFont"));
+    connect(chkFont, &QCheckBox::clicked, this, [this] { run([this] { chkFont_Click(); }); });
+    tools->addWidget(chkFont);
+    auto *font = new QHBoxLayout;
+    auto *character = new QLabel;
+    character->setObjectName(QStringLiteral("lblLabels(6)"));
+    lblLabels.insert(6, character);
+    txtFont = new QLineEdit;
+    txtFont->setObjectName(QStringLiteral("txtFont"));
+    txtFont->setMaxLength(1);
+    txtFont->setReadOnly(true);
+    txtFont->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWW")));
+    font->addWidget(character);
+    font->addWidget(txtFont);
+    for (int i = 0; i < 2; ++i) {
+        UpDwFont[i] = new QToolButton;
+        UpDwFont[i]->setObjectName(QStringLiteral("UpDwFont(%1)").arg(i));
+        UpDwFont[i]->setArrowType(i == 0 ? Qt::DownArrow : Qt::UpArrow);
+        const bool up = i == 1;
+        connect(UpDwFont[i], &QToolButton::clicked, this, [this, up] { run([this, up] { fontStep(up); }); });
+        font->addWidget(UpDwFont[i]);
+    }
+    tools->addLayout(font);
+    cmdAlign = new QPushButton;
+    cmdAlign->setObjectName(QStringLiteral("cmdAlign"));
+    connect(cmdAlign, &QPushButton::clicked, this, [this] { run([this] { cmdAlign_Click(); }); });
+    tools->addWidget(cmdAlign);
+    tools->addStretch(1);
+    grid->addLayout(tools, 0, 2, 3, 1);
+    if (m_family.textLines == 2) {
+        txtFieldsRTF[2]->hide();
+        lbltxtFields[28]->hide();
+        for (QWidget *w : {static_cast<QWidget *>(chkFont), static_cast<QWidget *>(txtFont),
+                           static_cast<QWidget *>(UpDwFont[0]), static_cast<QWidget *>(UpDwFont[1]),
+                           static_cast<QWidget *>(cmdAlign), static_cast<QWidget *>(character)})
+            w->hide();
+    }
+}
+
+void PluForm::build()
+{
+    SSTab1 = new QTabWidget;
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    QWidget *pages[6];
+    for (QWidget *&page : pages) {
+        page = new QWidget;
+        SSTab1->addTab(page, QString());
+    }
+    buildMain(pages[0]);
+    buildDetail(pages[1]);
+    buildPromotion(pages[2]);
+    buildPrint(pages[3]);
+    buildTexts(pages[4]);
+    TreeView1 = new QTreeWidget;
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setUniformRowHeights(true);
+    (new QVBoxLayout(pages[kTabSummary]))->addWidget(TreeView1);
+
+    // The promotion end is carried through showing and saving, never shown.
+    QLineEdit *promoEnd = addBox(Box::PromoEnd, 16);
+    auto *promoEndHint = new QLabel;
+    lblLabels.insert(2, promoEndHint);
+    for (QWidget *hidden : {static_cast<QWidget *>(promoEnd), static_cast<QWidget *>(lbltxtFields[Box::PromoEnd]),
+                            static_cast<QWidget *>(promoEndHint)}) {
+        hidden->setParent(this);
+        hidden->hide();
+    }
+
+    if (m_family.family == ScaleFamily::ZT) {
+        // The ZT scales take no promotion, label, barcode or expiry data: the
+        // packing date and the EAN move to "Dettaglio", the rest is not shown.
+        auto *detail = static_cast<QGridLayout *>(pages[1]->layout());
+        detail->addWidget(frmFields[21], 3, 0);
+        auto *ean = new QGridLayout;
+        ean->addWidget(lbltxtFields[Box::Ean], 0, 0);
+        ean->addWidget(txtFields[Box::Ean], 0, 1);
+        detail->addLayout(ean, 3, 1);
+        for (const int frame : {0, 7, 19, 20, 22, 23})
+            frmFields[frame]->hide();
+        for (QWidget *w : {static_cast<QWidget *>(txtFields[Box::SubDepartment]),
+                           static_cast<QWidget *>(lbltxtFields[Box::SubDepartment]),
+                           static_cast<QWidget *>(cmbFields[List::Vat2]),
+                           static_cast<QWidget *>(lblcmbFields[List::Vat2])})
+            w->hide();
+        SSTab1->setTabVisible(2, false);
+        SSTab1->setTabVisible(3, false);
+    }
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) { run([this, index] { SSTab1_Click(index); }); });
+
+    frmCommand = new QWidget;
+    frmCommand->setObjectName(QStringLiteral("frmCommand"));
+    auto *buttons = new QVBoxLayout(frmCommand);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    const auto addButton = [&](QPushButton *&button, const char *name, void (PluForm::*slot)()) {
+        button = new QPushButton;
+        button->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
+    };
+    addButton(cmdAdd, "cmdAdd", &PluForm::cmdAdd_Click);
+    addButton(cmdAnnulla, "cmdAnnulla", &PluForm::cmdAnnulla_Click);
+    cmdUpdate = new QPushButton;
+    cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
+    buttons->addWidget(cmdUpdate);
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { run([this] { m_rules->SaveRecord(); }); });
+    addButton(cmdSend, "cmdSend", &PluForm::cmdSend_Click);
+    addButton(cmdClose, "cmdClose", &PluForm::cmdClose_Click);
+    buttons->addStretch(1);
+    cmdAnnulla->setEnabled(false);
+    cmdUpdate->setEnabled(false);
+
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    auto *side = new QVBoxLayout;
+    side->addWidget(Image1);
+    side->addWidget(frmCommand);
+    side->addStretch(1);
+
+    const Navigator navigator = BuildNavigator(
+        this, [this] { return count(); }, [this] { return m_position; },
+        [this](int row) { run([this, row] { moveTo(row); }); });
+    Data1 = navigator.caption;
+    std::copy(std::begin(navigator.arrows), std::end(navigator.arrows), Data1Arrows);
+
+    auto *main = new QGridLayout(this);
+    main->addWidget(SSTab1, 0, 0);
+    main->addLayout(side, 0, 1);
+    main->addLayout(navigator.layout, 1, 0);
+}
+
+void PluForm::SetCaptions()
+{
+    setWindowTitle(m_family.family == ScaleFamily::ZT       ? LoadResString(kStrZtTitle)
+                   : m_family.family == ScaleFamily::VELDRA ? LoadResString(395)
+                                                            : LoadResString(300));
+    setWindowIcon(ResIcon(kPicture));
+    Image1->setPixmap(ResIcon(kPicture).pixmap(48, 48));
+    for (const Caption &c : kCaptions) {
+        const QString text = LoadResString(c.text) + (c.colon ? QStringLiteral(":") : QString());
+        switch (c.kind) {
+        case Kind::Box:
+            if (QLabel *l = lbltxtFields.value(c.index))
+                l->setText(text);
+            break;
+        case Kind::List:
+            if (QLabel *l = lblcmbFields.value(c.index))
+                l->setText(text);
+            break;
+        case Kind::Option:
+            opnAttivo[c.index]->setText(text);
+            break;
+        case Kind::Frame:
+            frmFields[c.index]->setTitle(text);
+            break;
+        case Kind::Label:
+            lblLabels[c.index]->setText(text);
+            break;
+        }
+    }
+    lbltxtFields[4]->setText(LoadResString(kStrGrams));
+    for (const int line : {26, 27, 28})
+        lbltxtFields[line]->setText(LoadResString(381 + line - 26) + QLatin1Char(':'));
+    chkFont->setText(LoadResString(kStrNoFont));
+    cmdAlign->setText(LoadResString(65424));
+    cmdAdd->setText(LoadResString(65434));
+    cmdAnnulla->setText(LoadResString(65427));
+    cmdUpdate->setText(LoadResString(65432));
+    cmdSend->setText(LoadResString(65431));
+    cmdClose->setText(LoadResString(65429));
+    for (int i = 0; i < 6; ++i)
+        SSTab1->setTabText(i, LoadResString(kTabCaptions[i]));
+}
+
+void PluForm::setFind()
+{
+    m_find = std::make_unique<CFind>();
+    const auto s = [](int n) { return LoadResString(n); };
+    m_find->Add(QStringLiteral("CodPlu"), s(306), QStringLiteral("0"));
+    m_find->Add(QStringLiteral("DesPlu"), s(308), QStringLiteral("1"));
+    m_find->Add(QStringLiteral("PzUnita"), s(309), QStringLiteral("0"));
+    m_find->Add(QStringLiteral("PzPrimoPromo"), s(339), QStringLiteral("0"));
+    m_find->Add(QStringLiteral("PzSecondoPromo"), s(340), QStringLiteral("0"));
+    m_find->Add(QStringLiteral("fAttivo"), s(4701), QStringLiteral("3"), s(4702), s(4703), s(4704));
+    m_find->Add(QStringLiteral("TipoPromo"), s(4705), QStringLiteral("3"), s(4706), s(4707), s(4708), s(4709),
+                s(4710));
+    const struct
+    {
+        const char *field;
+        int caption;
+    } codes[] = {{"CodGruppo", 4711}, {"CodIva1", 4712},  {"CodIva2", 4713},     {"CodTara", 4714},
+                 {"CodPesoFix", 4715}, {"CodMesPromo", 4716}, {"CodEtich-P", 4717}, {"CodMsg1", 4718},
+                 {"CodMsg2", 4719}};
+    for (const auto &c : codes)
+        m_find->Add(QString::fromLatin1(c.field), s(c.caption), QStringLiteral("0"));
+    m_find->Add(QStringLiteral("EAN"), s(361), QStringLiteral("1"));
+    m_find->Add(QStringLiteral("CodArticolo"), s(307), QStringLiteral("1"));
+    m_find->setDataControl(this);
+}
+
+void PluForm::LoadCombos()
+{
+    for (const int list : PluLookups::listsOf(m_family)) {
+        const QList<LookupRow> rows = PluLookups::rows(list);
+        m_lookups.insert(list, rows);
+        QComboBox *box = cmbFields[list];
+        const QSignalBlocker block(box);
+        box->clear();
+        for (const LookupRow &row : rows)
+            box->addItem(row.text, row.code);
+        setListValue(list, QStringLiteral("0"));
+    }
+}
+
+// ---- PluEditor --------------------------------------------------------------
+
+QString PluForm::boxText(int box) const
+{
+    const QLineEdit *b = txtFields.value(box);
+    return b ? b->text() : QString();
+}
+
+void PluForm::setBoxText(int box, const QString &text)
+{
+    if (QLineEdit *b = txtFields.value(box))
+        b->setText(text);
+}
+
+void PluForm::setBoxEnabled(int box, bool enabled)
+{
+    if (QLineEdit *b = txtFields.value(box))
+        b->setEnabled(enabled);
+}
+
+void PluForm::focusBox(int box)
+{
+    if (QLineEdit *b = txtFields.value(box)) {
+        QPointer<QLineEdit> target(b);
+        // After the message box has given the focus back to the window.
+        QTimer::singleShot(0, this, [target] {
+            if (target)
+                target->setFocus();
+        });
+    }
+}
+
+QString PluForm::listValue(int list) const
+{
+    return m_listCodes.value(list, QStringLiteral("0"));
+}
+
+void PluForm::setListValue(int list, const QString &code)
+{
+    m_listCodes.insert(list, code);
+    if (QComboBox *box = cmbFields.value(list)) {
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(box->findData(code.toInt()));
+    }
+    // A new format rebuilds the EAN, unless a stored product is being shown.
+    if (list == List::BarCode && m_family.articleEan && !fLoading)
+        rebuildEan();
+}
+
+bool PluForm::option(int index) const
+{
+    const QRadioButton *o = opnAttivo.value(index);
+    return o && o->isChecked();
+}
+
+void PluForm::setOption(int index, bool on)
+{
+    if (QRadioButton *o = opnAttivo.value(index))
+        o->setChecked(on);
+}
+
+void PluForm::setOptionAvailable(int index, bool available)
+{
+    if (QRadioButton *o = opnAttivo.value(index))
+        o->setEnabled(available && !m_family.unavailableOptions.contains(index));
+}
+
+QTextDocument &PluForm::textLine(int line)
+{
+    return *txtFieldsRTF[line]->document();
+}
+
+void PluForm::setTextFormat(double pointSize, Qt::Alignment alignment)
+{
+    m_fontSize = pointSize;
+    m_alignment = alignment;
+    for (QTextEdit *line : txtFieldsRTF) {
+        QTextCursor cursor(line->document());
+        cursor.movePosition(QTextCursor::Start);
+        QTextCharFormat format;
+        format.setFontFamilies({QStringLiteral("Courier New")});
+        format.setFontPointSize(pointSize);
+        // A shown text keeps its own alignment, or saving it would lose it.
+        if (line->document()->isEmpty()) {
+            QTextBlockFormat block = cursor.blockFormat();
+            block.setAlignment(alignment);
+            cursor.setBlockFormat(block);
+        }
+        line->setTextCursor(cursor);
+        line->setCurrentCharFormat(format);
+    }
+}
+
+void PluForm::EnableField(Input input, bool on)
+{
+    QWidget *field = nullptr;
+    QLabel *label = nullptr;
+    if (input.kind == Input::Kind::List) {
+        field = cmbFields.value(input.index);
+        label = lblcmbFields.value(input.index);
+        if (!on)
+            setListValue(input.index, QStringLiteral("0"));
+    } else {
+        QLineEdit *box = txtFields.value(input.index);
+        field = box;
+        label = lbltxtFields.value(input.index);
+        if (box) {
+            if (!on)
+                box->setText(QStringLiteral("0"));
+            box->setReadOnly(!on);
+        }
+    }
+    if (field)
+        field->setEnabled(on);
+    if (label)
+        label->setEnabled(on);
+}
+
+void PluForm::MarkChanged()
+{
+    if (!m_changed)
+        SetButtons(true, fNewRecord, true);
+}
+
+int PluForm::currentCode() const
+{
+    return m_position >= 0 ? m_list->codeAt(m_position) : 0;
+}
+
+void PluForm::showStored(int codPlu)
+{
+    m_list->reload();
+    const int row = m_list->rowOfCode(codPlu);
+    moveTo(row < 0 ? 0 : row);
+}
+
+// ---- showing a product ------------------------------------------------------
+
+void PluForm::SetButtons(bool enabled, bool isNew, bool changed)
+{
+    cmdAnnulla->setEnabled(enabled);
+    cmdUpdate->setEnabled(enabled);
+    fNewRecord = isNew;
+    m_changed = changed;
+    // Trasmetti sends the stored product the navigator stands on.
+    cmdSend->setEnabled(m_position >= 0);
+}
+
+void PluForm::moveTo(int row)
+{
+    m_position = count() == 0 ? -1 : std::clamp(row, 0, count() - 1);
+    reposition();
+}
+
+void PluForm::reposition()
+{
+    if (fSaving)
+        return;
+    LoadRecord();
+    SetButtons(false, false, false);
+    fNonPriceChanged = false;
+    Data1->setText(QStringLiteral("%1 : %2/%3").arg(m_rules->department().desReparto).arg(m_position + 1).arg(count()));
+}
+
+void PluForm::LoadRecord()
+{
+    const Flag loading(fLoading);
+    if (m_position < 0) {
+        showEmpty();
+        return;
+    }
+    const QSqlRecord &record = m_list->record(m_position);
+    if (record.isEmpty()) {
+        showEmpty();
+        return;
+    }
+    showRow(record);
+}
+
+void PluForm::showRow(const QSqlRecord &record)
+{
+    const Row r{record};
+    setBoxText(Box::Code, QString::number(r.whole("CodPlu")));
+    setBoxText(Box::Article, r.text("CodArticolo"));
+    const char *rtf[3] = {"DesPluRTF1", "DesPluRTF2", "DesPluRTF3"};
+    for (int i = 0; i < 3; ++i)
+        platform::RichText::fromRtf(r.text(rtf[i]), textLine(i));
+    setBoxText(Box::Description, UlvoConstant::FirstLine(plainLine(textLine(0)), kDescriptionLength));
+    setBoxText(Box::Quantity, QString::number(r.whole("Quantita")));
+    m_rules->showPrice(Box::Price, Box::PriceCopy, r.number("PzUnita"));
+    m_rules->showPrice(Box::Cost, Box::CostCopy, r.number("CostoIniziale"));
+    setBoxText(Box::Margin, PluRules::format(r.number("PcMargine"), kPercentPattern));
+    m_rules->showPrice(Box::PromoPrice2, Box::PromoPrice2Copy, r.number("PzSecondoPromo"));
+    const struct
+    {
+        int box;
+        const char *column;
+    } wholes[] = {{Box::FreeWeight, "PesoLibero"},         {Box::FreePieces, "PezziLiberi"},
+                  {Box::WeightThreshold1, "SogliaPeso1"},  {Box::WeightThreshold2, "SogliaPeso2"},
+                  {Box::PieceThreshold1, "SogliaPezzi1"},  {Box::PieceThreshold2, "SogliaPezzi2"},
+                  {Box::PackingDuration, "DurataData1"},   {Box::ExpiryDuration, "DurataData2"}};
+    for (const auto &w : wholes)
+        setBoxText(w.box, QString::number(r.whole(w.column)));
+    // An EAN never typed shows as none, which its check accepts.
+    setBoxText(Box::Ean, r.v("EAN").isNull() ? QStringLiteral("0") : r.text("EAN"));
+    if (m_family.articleEan)
+        setBoxText(Box::ArticleEan, r.text("EANArticle"));
+    setBoxText(Box::SubDepartment, r.text("CodSubRep"));
+    setBoxText(Box::PromoEnd, shownDateTime(r.text("PromoDataA")));
+    setBoxText(Box::ActiveUntil, shownDate(r.text("DataAttivoA")));
+    const struct
+    {
+        int list;
+        const char *column;
+    } lists[] = {{List::Group, "CodGruppo"},      {List::Vat1, "CodIva1"},      {List::Vat2, "CodIva2"},
+                 {List::PromoMessage, "CodMesPromo"}, {List::Label, "CodEtich-P"}, {List::LabelMessage1, "CodMsg1"},
+                 {List::LabelMessage2, "CodMsg2"}, {List::Period, "CodPromoTimePeriod"}};
+    for (const auto &l : lists)
+        setListValue(l.list, QString::number(r.whole(l.column)));
+
+    PluOptions o;
+    o.pesoConfezione = r.whole("Peso-Confezione");
+    o.bancoPrepak = r.whole("Banco-Prepak");
+    o.fMsgPromo = r.whole("fMsgPromo");
+    o.fBarcode = r.whole("fBarcode");
+    // A price type other than open is shown, and saved again, as closed.
+    o.openClose = r.whole("Open-Close") == 1 ? 1 : 0;
+    o.fAttivo = r.whole("fAttivo");
+    o.pzKgPos = r.whole("PzKgPos");
+    o.tipoPromo = r.whole("TipoPromo");
+    o.tipoData1 = r.whole("TipoData1");
+    o.tipoData2 = r.whole("TipoData2");
+    o.fCarcassPlu = r.whole("fCarcassPLU");
+    for (const int index : PluRules::optionsOf(o))
+        m_rules->selectOption(index);
+    setBoxText(Box::State, LoadResString(o.fAttivo == stored(PluState::Active)     ? kStrActive
+                                         : o.fAttivo == stored(PluState::ToDelete) ? kStrToDelete
+                                                                                   : kStrNotActive));
+    m_rules->applyLoaded(o, r.whole("CodBarCode"));
+    if (o.pesoConfezione == stored(SaleUnit::ByWeight))
+        setListValue(List::Tare, QString::number(r.whole("CodTara")));
+    else if (m_family.fixedWeight == FixedWeightInput::List)
+        setListValue(List::FixedWeight, QString::number(r.whole("CodPesoFix")));
+    else
+        setBoxText(Box::FixedWeight, QString::number(r.whole("PesoFissoVal")));
+
+    switch (o.tipoPromo) {
+    case stored(PromoType::Price):
+        m_rules->showPrice(Box::PromoPrice1, Box::PromoPrice1Copy, r.number("PzPrimoPromo"));
+        break;
+    case stored(PromoType::Discount):
+        if (m_family.discount == DiscountInput::Percent) {
+            setBoxText(Box::DiscountPercent, PluRules::format(r.number("Totale1") / 100, kPercentPattern));
+        } else {
+            setListValue(List::Discount1, QString::number(r.whole("CodSconto1")));
+            setListValue(List::Discount2, QString::number(r.whole("CodSconto2")));
+        }
+        break;
+    case stored(PromoType::ByPeriod):
+        m_rules->showPrice(Box::PeriodPrice, Box::PeriodPriceCopy, r.number("PzPrimoPromo"));
+        break;
+    case stored(PromoType::RegularCustomer):
+        m_rules->showPrice(Box::CustomerPrice, Box::CustomerPriceCopy, r.number("PzPrimoPromo"));
+        break;
+    default:
+        break;
+    }
+
+    const Flag sync(m_syncFont);
+    const platform::RichText::SelectionFormat f =
+        platform::RichText::selectionFormat(txtFieldsRTF[m_curText]->textCursor());
+    chkFont->setChecked(f.bold.value_or(false));
+}
+
+void PluForm::showEmpty()
+{
+    for (const int b : {Box::Code, Box::Article, Box::Description, Box::PromoEnd, Box::ActiveUntil})
+        setBoxText(b, QString());
+    for (QTextEdit *line : txtFieldsRTF)
+        line->setPlainText(QString());
+    setBoxText(Box::Quantity, QStringLiteral("1"));
+    for (const int b :
+         {Box::Price, Box::PriceCopy, Box::Cost, Box::CostCopy, Box::Margin, Box::PromoPrice1, Box::PromoPrice1Copy,
+          Box::PromoPrice2, Box::PromoPrice2Copy, Box::FreeWeight, Box::FreePieces, Box::WeightThreshold1,
+          Box::WeightThreshold2, Box::PieceThreshold1, Box::PieceThreshold2, Box::CustomerPrice,
+          Box::CustomerPriceCopy, Box::PeriodPrice, Box::PeriodPriceCopy, Box::PackingDuration,
+          Box::ExpiryDuration, Box::Ean, Box::SubDepartment})
+        setBoxText(b, QStringLiteral("0"));
+    setBoxText(Box::State, LoadResString(kStrNotActive));
+    for (const int l : {List::Group, List::Vat1, List::Vat2, List::Tare, List::Discount1, List::Discount2,
+                        List::PromoMessage, List::Label, List::LabelMessage1, List::LabelMessage2, List::Period})
+        setListValue(l, QStringLiteral("0"));
+    for (const int on : {Option::NotActive, Option::ByWeight, Option::Counter, Option::ClosedPrice, Option::PromoNone,
+                         Option::MessageInPromo, Option::BarCodeNo, Option::PackingNone, Option::ExpiryNone,
+                         Option::PerKg, Option::PositivePrice, Option::CarcassNo})
+        setOption(on, true);
+    for (const int off :
+         {Option::Active, Option::ToDelete, Option::Packaged, Option::Prepack, Option::OpenPrice, Option::PromoPrice,
+          Option::PromoDiscount, Option::PromoFreeWeight, Option::PromoFreePieces, Option::PromoCustomer,
+          Option::PromoPeriod, Option::MessageAlways, Option::BarCodeYes, Option::PackingDays,
+          Option::PackingMonths, Option::PackingHour, Option::ExpiryDays, Option::ExpiryMonths, Option::ExpiryHour,
+          Option::NegativePrice, Option::CarcassYes})
+        setOption(off, false);
+    m_rules->applyEmpty();
+    if (m_family.articleEan)
+        setBoxText(Box::ArticleEan, QStringLiteral("0"));
+    if (m_family.discount == DiscountInput::Percent)
+        setBoxText(Box::DiscountPercent, PluRules::format(0, kPercentPattern));
+}
+
+// ---- commands ---------------------------------------------------------------
+
+void PluForm::cmdAdd_Click()
+{
+    fNewRecord = true;
+    m_rules->SetDefaults();
+    SetButtons(true, true, false);
+    txtFields[Box::Code]->setFocus();
+}
+
+void PluForm::cmdAnnulla_Click()
+{
+    LoadRecord();
+    SetButtons(false, false, false);
+}
+
+void PluForm::cmdSend_Click()
+{
+    fTreeDirty = true;
+    if (m_position < 0 || !m_services.send)
+        return;
+    m_services.send(m_rules->department().codReparto, stored(m_family.family), QString::number(currentCode()));
+}
+
+void PluForm::cmdClose_Click()
+{
+    ShellWindows::UnloadWindow(this);
+}
+
+void PluForm::Stampa(int destination)
+{
+    // The department of this window, whichever was chosen since.
+    if (m_services.print)
+        m_services.print(m_rules->department().codReparto, destination);
+}
+
+void PluForm::optionClicked(int index)
+{
+    // A click on the chosen button keeps it chosen and runs its reaction again.
+    setOption(index, true);
+    m_rules->selectOption(index);
+    m_rules->optionChosen(index);
+}
+
+void PluForm::boxEdited(int index)
+{
+    if (!kPriceBoxes.contains(index))
+        fNonPriceChanged = true;
+    MarkChanged();
+}
+
+void PluForm::listActivated(int list)
+{
+    QComboBox *box = cmbFields[list];
+    const QVariant code = box->currentData();
+    m_listCodes.insert(list, code.isValid() ? QString::number(code.toInt()) : QStringLiteral("0"));
+    MarkChanged();
+    fNonPriceChanged = true;    if (list == List::BarCode && m_family.articleEan && !fLoading)
+        rebuildEan();
+}
+
+// ---- summary tree -----------------------------------------------------------
+
+void PluForm::FillTree()
+{
+    TreeView1->setUpdatesEnabled(false);
+    TreeView1->clear();
+    const PluDepartment &d = m_rules->department();
+    const auto node = [](const QString &key, const QString &text, int picture) {
+        auto *item = new QTreeWidgetItem;
+        item->setText(0, text);
+        item->setData(0, kKeyRole, key);
+        item->setIcon(0, ResIcon(picture));
+        return item;
+    };
+    QTreeWidgetItem *store = node(QStringLiteral("r"), shared().gDesNegozio, 30004);
+    TreeView1->addTopLevelItem(store);
+    QTreeWidgetItem *parent = store;
+    if (d.codSettore != 0) {
+        parent = node(QStringLiteral("r1"), d.desSettore, 30008);
+        store->addChild(parent);
+    }
+    QTreeWidgetItem *department = node(QStringLiteral("g"), d.desReparto, 30011);
+    parent->addChild(department);
+    const QString onShow = boxText(Box::Code);
+    QList<QTreeWidgetItem *> products;
+    QTreeWidgetItem *selected = nullptr;
+    const QIcon pictures[3] = {ResIcon(PluTree::pictureOf(0)), ResIcon(PluTree::pictureOf(1)),
+                               ResIcon(PluTree::pictureOf(2))};
+    PluList::readTree(d.codReparto, [&](const PluList::TreeRow &row) {
+        auto *item = new QTreeWidgetItem;
+        const QString code = QString::number(row.codPlu);
+        // Keyed by the product code, so that a node names its product however
+        // the list has changed since the tree was built.
+        item->setData(0, kKeyRole, QLatin1Char('/') + code);
+        item->setText(0, PluTree::nodeText(row.codPlu, row.desPlu, row.pzUnita, row.fAttivo));
+        item->setIcon(0, pictures[row.fAttivo == 0 ? 0 : row.fAttivo == 1 ? 1 : 2]);
+        if (!fNewRecord && code == onShow)
+            selected = item;
+        products.append(item);
+    });
+    department->addChildren(products);
+    store->setExpanded(true);
+    if (parent != store)
+        parent->setExpanded(true);
+    department->setExpanded(true);
+    if (selected)
+        TreeView1->setCurrentItem(selected);
+    TreeView1->setUpdatesEnabled(true);
+}
+
+void PluForm::SSTab1_Click(int index)
+{
+    const int previous = m_lastTab;
+    m_lastTab = index;
+    if (index == kTabSummary) {
+        frmCommand->hide();
+        if (fTreeDirty) {
+            FillTree();
+            fTreeDirty = false;
+        }
+        return;
+    }
+    if (previous == kTabTexts)
+        CheckText(0);
+    if (previous != kTabSummary)
+        return;
+    frmCommand->show();
+    const QTreeWidgetItem *item = TreeView1->currentItem();
+    const QString key = item ? item->data(0, kKeyRole).toString() : QString();
+    if (!key.startsWith(QLatin1Char('/')))
+        return;
+    const int code = key.mid(1).toInt();
+    // Only another product moves the editor; the one on show keeps its edits.
+    if (!fNewRecord && m_position >= 0 && code == currentCode())
+        return;
+    const int row = m_list->rowOfCode(code);
+    if (row >= 0)
+        moveTo(row);
+}
+
+// ---- text lines -------------------------------------------------------------
+
+namespace {
+
+// The focus leaves an input for another one of the window, not for a message
+// box, a menu or the closing of the window.
+bool leavesForAnInput(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// A key that types a character (Enter and Backspace too), not one that moves the focus.
+bool typesACharacter(const QEvent *event)
+{
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+}
+
+} // namespace
+
+void PluForm::leaveBox(int index)
+{
+    if (m_family.articleEan && index == Box::ArticleEan)
+        rebuildEan();
+    else if (m_family.discount == DiscountInput::Percent && index == Box::DiscountPercent)
+        checkPercent();
+    else
+        m_rules->ValidateField(index);
+}
+
+void PluForm::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    QWidget::closeEvent(event);
+}
+
+bool PluForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(watched); box && !m_closing) {
+        const int index = txtFields.key(box, -1);
+        if (index >= 0 && event->type() == QEvent::FocusOut && leavesForAnInput(event) && isVisible())
+            run([this, index] { leaveBox(index); });
+        else if (index >= 0 && event->type() == QEvent::KeyPress && typesACharacter(event) && !box->isReadOnly())
+            boxEdited(index);
+        return QWidget::eventFilter(watched, event);
+    }
+    // Opening a list or a key in it counts as a change, whatever is chosen.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        && qobject_cast<QComboBox *>(watched)) {
+        MarkChanged();
+        fNonPriceChanged = true;
+        return QWidget::eventFilter(watched, event);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (watched != txtFieldsRTF[i])
+            continue;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            textFocused(i);
+            break;
+        case QEvent::FocusOut:
+            if (leavesForAnInput(event) && isVisible() && !m_closing)
+                run([this, i] { CheckText(i); });
+            break;
+        case QEvent::KeyPress:
+            if (typesACharacter(event)) {
+                MarkChanged();
+                fNonPriceChanged = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PluForm::textFocused(int line)
+{
+    m_curText = line;
+    const Flag sync(m_syncFont);
+    chkFont->setChecked(platform::RichText::selectionFormat(txtFieldsRTF[line]->textCursor()).bold.value_or(false));
+}
+
+void PluForm::textSelectionChanged(int line)
+{
+    txtFont->setText(PluText::letterOf(platform::RichText::selectionFormat(txtFieldsRTF[line]->textCursor()).pointSize));
+}
+
+bool PluForm::CheckText(int index)
+{
+    QTextEdit *line = txtFieldsRTF[index];
+    if (const int message = PluText::refusal(line->toPlainText(), m_family.textForm)) {
+        Notifier::current().message(Notifier::Kind::Warning, LoadResString(message), LoadResString(kStrTitle));
+        QPointer<QTextEdit> target(line);
+        QTimer::singleShot(0, this, [target] {
+            if (target)
+                target->setFocus();
+        });
+        return false;
+    }
+    if (index == 0)
+        setBoxText(Box::Description, UlvoConstant::FirstLine(plainLine(textLine(0)), kDescriptionLength));
+    return true;
+}
+
+void PluForm::fontStep(bool up)
+{
+    QTextEdit *line = txtFieldsRTF[m_curText];
+    QTextCursor cursor = line->textCursor();
+    // The size of the first character of the selection, or of the one after the caret.
+    QTextCursor first(line->document());
+    first.setPosition(cursor.selectionStart());
+    if (!first.atEnd())
+        first.movePosition(QTextCursor::NextCharacter);
+    const double size = platform::RichText::pointSize(first.charFormat(), *line->document());
+    m_fontSize = PluText::stepSize(size, up);
+    QTextCharFormat format;
+    format.setFontPointSize(m_fontSize);
+    if (cursor.hasSelection())
+        cursor.mergeCharFormat(format);
+    else
+        line->mergeCurrentCharFormat(format);
+    line->setFocus();
+    MarkChanged();
+    fNonPriceChanged = true;
+    textSelectionChanged(m_curText);
+}
+
+void PluForm::chkFont_Click()
+{
+    if (m_syncFont)
+        return;
+    QTextEdit *line = txtFieldsRTF[m_curText];
+    QTextCursor cursor = line->textCursor();
+    const int start = cursor.selectionStart();
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFontPointSize(PluText::kPlainSize);
+    format.setFontWeight(chkFont->isChecked() ? QFont::Bold : QFont::Normal);
+    cursor.mergeCharFormat(format);
+    m_fontSize = PluText::kPlainSize;
+    for (QToolButton *arrow : UpDwFont)
+        arrow->setEnabled(!chkFont->isChecked());
+    cursor.clearSelection();
+    cursor.setPosition(start);
+    line->setTextCursor(cursor);
+    line->mergeCurrentCharFormat(format);
+    line->setFocus();
+    MarkChanged();
+    fNonPriceChanged = true;
+}
+
+void PluForm::cmdAlign_Click()
+{
+    QTextEdit *line = txtFieldsRTF[m_curText];
+    const std::optional<Qt::Alignment> now = platform::RichText::selectionFormat(line->textCursor()).alignment;
+    // Left and centre alternate; a right-aligned or mixed selection becomes left.
+    m_alignment = now && (*now & Qt::AlignLeft) ? Qt::AlignHCenter : Qt::AlignLeft;
+    line->setAlignment(m_alignment);
+    line->setFocus();
+    MarkChanged();
+    fNonPriceChanged = true;
+}
+
+// ---- VELDRA article code ----------------------------------------------------
+
+void PluForm::rebuildEan()
+{
+    if (fLoading)
+        return;
+    const QList<LookupRow> formats = m_lookups.value(List::BarCode);
+    const int code = listValue(List::BarCode).toInt();
+    setBoxText(Box::Ean, UlvoConstant::FormatCode(boxText(Box::ArticleEan), PluLookups::maskOf(formats, code),
+                                                  PluLookups::lengthOf(formats, code)));
+}
+
+bool PluForm::checkPercent()
+{
+    const std::optional<double> value = platform::AppLocale::toDouble(boxText(Box::DiscountPercent));
+    const QString shown = value ? PluRules::format(*value, kPercentPattern) : QString();
+    if (value && UlvoConstant::IsInRange(shown, 0, 100)) {
+        setBoxText(Box::DiscountPercent, shown);
+        return true;
+    }
+    // Refused without a word: the focus stays in the box.
+    focusBox(Box::DiscountPercent);
+    return false;
+}
+
+} // namespace ulvo::products

@@ -1,0 +1,195 @@
+#pragma once
+// The product editor of the KL, VELDRA and ZT families (windows frmPlu,
+// frmPlu_VELDRA and frmPlu_ZT): one product of a department at a time on six
+// tabs, the navigator over the department's products, the summary tree, the
+// rich-text lines, print, find and Transmit. One class serves the three
+// families; what differs comes from PluFamily, and the record rules
+// (PluRules) work on the window through PluEditor.
+//
+// Button states: browsing (Annulla, Applica off), new, changed, new and
+// changed (Annulla, Applica on). Every move to another product shows it
+// afresh and returns to browsing. Trasmetti works on the stored product the
+// navigator stands on, and is off while there is none.
+#include "ulvo95/products/plueditor.h"
+#include "ulvo95/products/plufamily.h"
+#include "ulvo95/products/plulookups.h"
+#include "ulvo95/products/plurules.h"
+#include "ulvo95/shell/cfind.h"
+#include "ulvo95/widgets/childwindow.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSqlRecord;
+class QTabWidget;
+class QTextEdit;
+class QToolButton;
+class QTreeWidget;
+
+namespace ulvo::products {
+
+class PluList;
+
+// What the editor calls outside itself: the product sender behind
+// "Trasmetti" (department, scale family, product code) and the print of the
+// product table (department, 0 preview or 1 printer).
+struct PluServices
+{
+    std::function<void(int department, int family, const QString &code)> send;
+    std::function<void(int department, int destination)> print;
+};
+
+class PluForm : public QWidget,
+                public PluEditor,
+                public PrintableChild,
+                public FindableChild,
+                public DataControl
+{
+    Q_OBJECT
+public:
+    // The editor of department codReparto. Throws DbError, and Error for a
+    // department that no longer exists.
+    PluForm(ScaleFamily family, int codReparto, PluServices services, QWidget *parent = nullptr);
+    ~PluForm() override;
+
+    // The window name of a family's editor.
+    static QString windowName(ScaleFamily family);
+
+    // PluEditor
+    QString boxText(int box) const override;
+    void setBoxText(int box, const QString &text) override;
+    void setBoxEnabled(int box, bool enabled) override;
+    void focusBox(int box) override;
+    QString listValue(int list) const override;
+    void setListValue(int list, const QString &code) override;
+    bool option(int index) const override;
+    void setOption(int index, bool on) override;
+    void setOptionAvailable(int index, bool available) override;
+    QTextDocument &textLine(int line) override;
+    void setTextFormat(double pointSize, Qt::Alignment alignment) override;
+    void EnableField(Input input, bool on) override;
+    void MarkChanged() override;
+    int currentCode() const override;
+    void showStored(int codPlu) override;
+
+    void Stampa(int destination) override;
+    CFind *cFindPar() const override { return m_find.get(); }
+
+    // DataControl: the find window searches the department's products.
+    QAbstractItemModel *records() const override;
+    int currentRecord() const override { return m_position; }
+    void setCurrentRecord(int row) override { moveTo(row); }
+
+    void SetButtons(bool enabled, bool isNew, bool changed);
+    void LoadRecord();
+    void FillTree();
+    // The text-line check when line index is left; false when refused.
+    bool CheckText(int index);
+
+    // The current product (0-based), -1 without one; the product count.
+    int position() const { return m_position; }
+    int count() const;
+    void moveTo(int row);
+    bool isNew() const { return fNewRecord; }
+    bool changed() const { return m_changed; }
+    PluRules &rules() { return *m_rules; }
+    const PluFamily &family() const { return m_family; }
+
+    // Controls, named as the windows carry them.
+    QTabWidget *SSTab1 = nullptr;
+    QHash<int, QLineEdit *> txtFields;
+    QHash<int, QLabel *> lbltxtFields;
+    QHash<int, QComboBox *> cmbFields;
+    QHash<int, QLabel *> lblcmbFields;
+    QHash<int, QRadioButton *> opnAttivo;
+    QHash<int, QGroupBox *> frmFields;
+    QHash<int, QLabel *> lblLabels;
+    QTextEdit *txtFieldsRTF[3] = {};
+    QCheckBox *chkFont = nullptr;
+    QLineEdit *txtFont = nullptr;
+    QToolButton *UpDwFont[2] = {};  // down, up
+    QPushButton *cmdAlign = nullptr;
+    QTreeWidget *TreeView1 = nullptr;
+    QWidget *frmCommand = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdAnnulla = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    QPushButton *cmdSend = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QLabel *Data1 = nullptr;
+    QToolButton *Data1Arrows[4] = {};
+    QLabel *Image1 = nullptr;
+
+    static constexpr int kTabTexts = 4;
+    static constexpr int kTabSummary = 5;
+
+private:
+    void build();
+    void buildMain(QWidget *page);
+    void buildDetail(QWidget *page);
+    void buildPromotion(QWidget *page);
+    void buildPrint(QWidget *page);
+    void buildTexts(QWidget *page);
+    QLineEdit *addBox(int index, int maxLength);
+    QComboBox *addList(int index);
+    QRadioButton *addOption(int index);
+    QGroupBox *addFrame(int index);
+    // An input with its label on row row of grid, and what stands beside it.
+    QLineEdit *boxRow(QGridLayout *grid, int row, int index, int maxLength, QWidget *extra = nullptr);
+    QComboBox *listRow(QGridLayout *grid, int row, int index);
+    void LoadCombos();
+    void SetCaptions();
+    void setFind();
+
+    void showRow(const QSqlRecord &row);
+    void showEmpty();
+    void reposition();
+    void cmdAdd_Click();
+    void cmdAnnulla_Click();
+    void cmdSend_Click();
+    void cmdClose_Click();
+    void SSTab1_Click(int index);
+    void optionClicked(int index);
+    void boxEdited(int index);
+    void listActivated(int list);
+    void textFocused(int line);
+    void textSelectionChanged(int line);
+    void fontStep(bool up);
+    void chkFont_Click();
+    void cmdAlign_Click();
+    void rebuildEan();
+    bool checkPercent();
+    void leaveBox(int index);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void run(const std::function<void()> &work);
+
+    const PluFamily &m_family;
+    PluServices m_services;
+    std::unique_ptr<PluRules> m_rules;
+    PluList *m_list = nullptr;
+    std::unique_ptr<CFind> m_find;
+    QHash<int, QList<LookupRow>> m_lookups;
+    QHash<int, QString> m_listCodes;
+    int m_position = -1;
+    int m_lastTab = 0;
+    int m_curText = 0;
+    bool m_changed = false;
+    bool m_syncFont = false;
+    bool m_closing = false;
+    double m_fontSize = 12;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+};
+
+} // namespace ulvo::products

@@ -1,0 +1,155 @@
+#include "ulvo95/products/plulist.h"
+
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/sharedstate.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace ulvo::products {
+
+namespace {
+
+const NamedQuery kQueries[] = {
+    // The products of the department in the editor's order.
+    {"qryFrmPluIn",
+     "SELECT CodPlu FROM Plu WHERE CodReparto = :P_CodReparto AND CodCustomer = 0 ORDER BY CodPlu"},
+    // One page of those products, whole.
+    {"qryFrmPluPage",
+     "SELECT * FROM Plu WHERE CodReparto = :P_CodReparto AND CodCustomer = 0 "
+     "AND CodPlu BETWEEN :P_From AND :P_To ORDER BY CodPlu"},
+    // The summary tree: the same products in the same order.
+    {"qryFrmPluTree",
+     "SELECT CodPlu, DesPlu, PzUnita, fAttivo FROM Plu WHERE CodReparto = :P_CodReparto AND CodCustomer = 0 "
+     "ORDER BY CodPlu"},
+};
+
+const QString kCodes = QStringLiteral("qryFrmPluIn");
+const QString kPageQuery = QStringLiteral("qryFrmPluPage");
+const QString kTree = QStringLiteral("qryFrmPluTree");
+
+// Pages kept before the oldest are dropped: a find over the whole
+// department does not keep it all in memory.
+constexpr int kMaxPages = 64;
+
+} // namespace
+
+PluList::PluList(int codReparto, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_codReparto(codReparto)
+{
+}
+
+std::span<const NamedQuery> PluList::queries()
+{
+    return kQueries;
+}
+
+void PluList::reload()
+{
+    beginResetModel();
+    m_codes.clear();
+    m_pages.clear();
+    try {
+        QSqlQuery q = shared().gDatabase.prepare(kCodes);
+        q.setForwardOnly(true);
+        q.bindValue(QStringLiteral(":P_CodReparto"), m_codReparto);
+        Database::exec(q, kCodes);
+        while (q.next())
+            m_codes.push_back(q.value(0).toInt());
+        if (m_columns.isEmpty()) {
+            QSqlQuery columns = shared().gDatabase.prepare(kPageQuery);
+            columns.bindValue(QStringLiteral(":P_CodReparto"), m_codReparto);
+            columns.bindValue(QStringLiteral(":P_From"), 1);
+            columns.bindValue(QStringLiteral(":P_To"), 0);
+            Database::exec(columns, kPageQuery);
+            const QSqlRecord r = columns.record();
+            for (int i = 0; i < r.count(); ++i)
+                m_columns.append(r.fieldName(i));
+        }
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void PluList::readTree(int codReparto, const std::function<void(const TreeRow &)> &each)
+{
+    QSqlQuery q = shared().gDatabase.prepare(kTree);
+    q.setForwardOnly(true);
+    q.bindValue(QStringLiteral(":P_CodReparto"), codReparto);
+    Database::exec(q, kTree);
+    while (q.next())
+        each({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toInt()});
+}
+
+int PluList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_codes.size());
+}
+
+int PluList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant PluList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QVariant v = record(index.row()).value(index.column());
+    return v.isNull() ? QVariant() : v;
+}
+
+QVariant PluList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+int PluList::rowOfCode(int code) const
+{
+    const auto it = std::lower_bound(m_codes.begin(), m_codes.end(), code);
+    return it != m_codes.end() && *it == code ? int(it - m_codes.begin()) : -1;
+}
+
+const QSqlRecord &PluList::record(int row) const
+{
+    const int page = row / kPage;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        readPage(page);
+        it = m_pages.find(page);
+    }
+    const std::size_t offset = std::size_t(row % kPage);
+    static const QSqlRecord none;
+    // A row deleted elsewhere since the codes were read has no record.
+    return offset < it->size() ? it->at(offset) : none;
+}
+
+void PluList::readPage(int page) const
+{
+    if (m_pages.size() >= kMaxPages)
+        m_pages.clear();
+    const int first = page * kPage;
+    const int last = std::min(first + kPage, int(m_codes.size())) - 1;
+    std::vector<QSqlRecord> rows(std::size_t(last - first + 1));
+    QSqlQuery q = shared().gDatabase.prepare(kPageQuery);
+    q.setForwardOnly(true);
+    q.bindValue(QStringLiteral(":P_CodReparto"), m_codReparto);
+    q.bindValue(QStringLiteral(":P_From"), m_codes[std::size_t(first)]);
+    q.bindValue(QStringLiteral(":P_To"), m_codes[std::size_t(last)]);
+    Database::exec(q, kPageQuery);
+    const int codeColumn = q.record().indexOf(QStringLiteral("CodPlu"));
+    while (q.next()) {
+        const int row = rowOfCode(q.value(codeColumn).toInt());
+        if (row >= first && row <= last)
+            rows[std::size_t(row - first)] = q.record();
+    }
+    m_pages.insert(page, std::move(rows));
+}
+
+} // namespace ulvo::products

@@ -1,0 +1,69 @@
+#include "ulvo95/products/plutext.h"
+
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/enums.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/products/plurules.h"
+#include "ulvo95/transmission/scaletext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ulvo::products {
+
+namespace {
+constexpr int kStrTooManyLines = 65525;
+constexpr int kStrPipe = 65526;
+constexpr int kStrLire = 65527;
+constexpr int kStrEuro = 65508;
+constexpr int kStrNotActive = 333;
+constexpr int kStrToDelete = 334;
+constexpr int kTreeTextLength = 20;
+constexpr int kPictureActive = 30014;
+constexpr int kPictureNotActive = 30015;
+constexpr int kPictureToDelete = 30016;
+} // namespace
+
+int PluText::refusal(const QString &text, TextForm form)
+{
+    if (text.contains(QLatin1Char('|')))
+        return kStrPipe;
+    if (form == TextForm::Wrapped && Rq740Main::CountLines(Rq740Main::WrapLines(text, kZtWidth)) > kZtMaxLines)
+        return kStrTooManyLines;
+    return 0;
+}
+
+double PluText::stepSize(double current, bool up)
+{
+    const double size = std::clamp(std::round(current * 2) / 2, kMinSize, kMaxSize);
+    if (up)
+        return size < kMaxSize ? size + 0.5 : size;
+    return size > kMinSize ? size - 0.5 : size;
+}
+
+QString PluText::letterOf(std::optional<double> pointSize)
+{
+    return pointSize ? Rq740Main::FontCodeLetter(float(*pointSize)) : QString();
+}
+
+int PluTree::pictureOf(int fAttivo)
+{
+    if (fAttivo == stored(PluState::Active))
+        return kPictureActive;
+    return fAttivo == stored(PluState::ToDelete) ? kPictureToDelete : kPictureNotActive;
+}
+
+QString PluTree::nodeText(int codPlu, const QString &desPlu, double pzUnita, int fAttivo)
+{
+    const SharedState &s = shared();
+    QString text = QString::number(codPlu) + QStringLiteral(" - ") + desPlu.left(kTreeTextLength) + QLatin1Char(' ')
+                   + LoadResString(s.gValutaRif == CurrencyCode::Lire ? kStrLire : kStrEuro)
+                   + PluRules::format(pzUnita, s.gPriceFormat);
+    if (fAttivo == stored(PluState::ToDelete))
+        text += QStringLiteral(" : ") + LoadResString(kStrToDelete);
+    else if (fAttivo != stored(PluState::Active))
+        text += QStringLiteral(" : ") + LoadResString(kStrNotActive);
+    return text;
+}
+
+} // namespace ulvo::products

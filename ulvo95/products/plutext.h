@@ -1,0 +1,42 @@
+#pragma once
+// The rules of the product editors' text lines and summary tree that need no
+// window: the check of a line when it is left, the font size steps, and the
+// text and picture of a product's node.
+#include "ulvo95/products/plufamily.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ulvo::products {
+
+namespace PluText {
+inline constexpr double kMinSize = 8;
+inline constexpr double kMaxSize = 22;
+inline constexpr double kPlainSize = 12;
+// The longest ZT text, in wrapped lines of kZtWidth characters.
+inline constexpr int kZtMaxLines = 200;
+inline constexpr int kZtWidth = 200;
+
+// The message that refuses a line's plain text when it is left, 0 when it
+// passes: "|" is never accepted; a ZT text must wrap into at most 200 lines.
+int refusal(const QString &text, TextForm form);
+
+// The size after one step of the arrows. A size outside 8-22 points or
+// between half points (pasted text) is first brought to the nearest half
+// point within 8-22, so that a step never leaves that range.
+double stepSize(double current, bool up);
+
+// The scale font letter of a size; empty when the selection mixes sizes.
+QString letterOf(std::optional<double> pointSize);
+} // namespace PluText
+
+namespace PluTree {
+// The pictures of a product node by its state: active, to delete, other.
+int pictureOf(int fAttivo);
+// Code, " - ", the first 20 characters of the scale text, the currency sign
+// and the price, and the state when it is not active.
+QString nodeText(int codPlu, const QString &desPlu, double pzUnita, int fAttivo);
+} // namespace PluTree
+
+} // namespace ulvo::products
