@@ -445,6 +445,7 @@ struct StopCase
 {
     const char *name;
     const char *set;  // of product 1 of department 5
+    int fEdit;        // its mark, kept
     const char *message;
 };
 
@@ -467,7 +468,7 @@ TEST_P(PluStopTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
     EXPECT_EQ(rows[0].message, notifier.seen[0].text + QStringLiteral("\r\n"));
-    EXPECT_EQ(marks(5, 1), (Marks{0, GetParam().set[0] == 'P' ? 2 : 1}));
+    EXPECT_EQ(marks(5, 1), (Marks{0, GetParam().fEdit}));
 
     // The driver is free for the next send.
     run(QStringLiteral("UPDATE Plu SET CodIva1 = 0, PzUnita = 1, SogliaPeso1 = 0, DesPlu = ''"));
@@ -478,12 +479,12 @@ TEST_P(PluStopTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
 INSTANTIATE_TEST_SUITE_P(
     Stops, PluStopTest,
     ::testing::Values(
-        StopCase{"WholeNumberNull", "CodIva1 = NULL",
+        StopCase{"WholeNumberNull", "CodIva1 = NULL", 1,
                  "Prodotto 1 del reparto 5: la colonna CodIva1 è vuota, il prodotto non può essere trasmesso"},
-        StopCase{"PriceNull", "PzUnita = NULL, fEdit = 2",
+        StopCase{"PriceNull", "PzUnita = NULL, fEdit = 2", 2,
                  "Prodotto 1 del reparto 5: la colonna PzUnita è vuota, il prodotto non può essere trasmesso"},
-        StopCase{"TextNull", "DesPlu = NULL",
+        StopCase{"TextNull", "DesPlu = NULL", 1,
                  "Prodotto 1 del reparto 5: la colonna DesPlu è vuota, il prodotto non può essere trasmesso"},
-        StopCase{"NotANumber", "SogliaPeso1 = 'molto'",
+        StopCase{"NotANumber", "SogliaPeso1 = 'molto'", 1,
                  "Prodotto 1 del reparto 5: la colonna SogliaPeso1 non contiene un numero valido (\"molto\")"}),
     [](const ::testing::TestParamInfo<StopCase> &c) { return std::string(c.param.name); });
