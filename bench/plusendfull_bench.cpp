@@ -127,6 +127,6 @@ BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunAndPrintRatio(argc, argv, "BM_FullSend", "BM_RawReadAndWrite", "full product send / raw read and write",
-                                   3);
+    return bench::RunAndPrintRatio(argc, argv, "BM_FullSend", "BM_RawReadAndWrite",
+                                   "full product send / raw read and write", 3);
 }

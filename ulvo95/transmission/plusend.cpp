@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <array>
@@ -35,8 +36,10 @@ constexpr int kStrSendFailed = 65524;
 constexpr int kStrAttention = 65523;
 constexpr int kStrColumnEmpty = 4600;
 constexpr int kStrColumnNotNumber = 4601;
+constexpr int kStrT422NotYet = 4602;
 
 constexpr int kFamilyKl = 0;
+constexpr int kFamilyT422 = 1;
 constexpr int kFamilyVeldra = 2;
 constexpr int kFamilyZt = 3;
 
@@ -70,14 +73,6 @@ enum Col {
     cDesPlu, cEAN, cfBarcode, cCodBarCode, cCodMsg1, cCodMsg2, cDurataData1, cTipoData1, cDurataData2, cTipoData2,
     cCodPesoFix, cfCarcassPLU, cCodPromoTimePeriod, cPesoFissoVal, cTotale1, cLastEdit, kColumns
 };
-
-const std::array<const char *, kColumns> kColumnNames = {
-    "CodPlu", "CodIva1", "CodIva2", "CodGruppo", "CodSubRep", "CodTara", "Open-Close", "PzUnita",
-    "Peso-Confezione", "PzKgPos", "Quantita", "TipoPromo", "SogliaPeso1", "SogliaPeso2", "SogliaPezzi1",
-    "SogliaPezzi2", "CodMesPromo", "fMsgPromo", "PzPrimoPromo", "PzSecondoPromo", "CodSconto1", "CodSconto2",
-    "PesoLibero", "PezziLiberi", "CodEtich-P", "DesPlu", "EAN", "fBarcode", "CodBarCode", "CodMsg1", "CodMsg2",
-    "DurataData1", "TipoData1", "DurataData2", "TipoData2", "CodPesoFix", "fCarcassPLU", "CodPromoTimePeriod",
-    "PesoFissoVal", "Totale1", "LastEdit"};
 
 const NamedQuery kQueries[] = {
     // An ended promotion is taken off the product, which goes out whole.
@@ -194,13 +189,17 @@ public:
 
     int whole(int column) const { return number(column, required(column)); }
     int wholeOrZero(int column) const { return number(column, m_q.value(column)); }
-    int times10(int column) const { return rounded(column, required(column).toDouble() * 10); }
+    int times10(int column) const { return rounded(column, decimal(column) * 10); }
     int price(int column) const { return rounded(column, UlvoConstant::PriceToUnits(decimal(column))); }
     QString text(int column) const { return required(column).toString(); }
 
 private:
-    static QString name(int column) { return QString::fromLatin1(kColumnNames[std::size_t(column)]); }
+    QString name(int column) const { return m_q.record().fieldName(column); }
     QString code() const { return m_q.value(cCodPlu).toString(); }
+    Error notANumber(int column, const QVariant &v) const
+    {
+        return Error(LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(name(column), v.toString()));
+    }
 
     int number(int column, const QVariant &v) const
     {
@@ -213,7 +212,7 @@ private:
         try {
             return UlvoConstant::IsNullLng(v);
         } catch (const std::exception &) {
-            throw Error(LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(name(column), v.toString()));
+            throw notANumber(column, v);
         }
     }
     double decimal(int column) const
@@ -222,7 +221,7 @@ private:
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            throw Error(LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(name(column), v.toString()));
+            throw notANumber(column, v);
         return d;
     }
     int rounded(int column, double value) const { return number(column, QVariant(value)); }
@@ -466,8 +465,13 @@ const Road *roadOf(int family)
 bool dispatch(int department, int family, bool full, const QString &numPlu, const PluSendProgressFn &progress)
 {
     const Road *road = roadOf(family);
-    if (!road)
+    if (!road) {
+        // The T422 product send is not built yet: say so rather than seem to have sent.
+        if (family == kFamilyT422)
+            Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrT422NotYet).arg(department),
+                                        LoadResString(kStrAttention));
         return false;
+    }
     bool sentWell = false;
     guarded([&] { sentWell = sendProducts(Send{*road, family, department, full, numPlu, full, progress}); });
     return sentWell;

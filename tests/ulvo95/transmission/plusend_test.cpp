@@ -77,7 +77,10 @@ protected:
                 .arg(department)
                 .arg(code));
         if (!set.isEmpty())
-            run(QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = %2 AND CodPlu = %3").arg(set).arg(department).arg(code));
+            run(QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = %2 AND CodPlu = %3")
+                    .arg(set)
+                    .arg(department)
+                    .arg(code));
     }
 
     // Department 5: 1 changed whole, 2 prices only, 3 to delete, 4 sent already, 5 not active.
@@ -99,9 +102,10 @@ protected:
 
     static Marks marks(int department, int code)
     {
-        QSqlQuery q = db().execSql(QStringLiteral("SELECT fAttivo, fEdit FROM Plu WHERE CodReparto = %1 AND CodPlu = %2")
-                                       .arg(department)
-                                       .arg(code));
+        QSqlQuery q =
+            db().execSql(QStringLiteral("SELECT fAttivo, fEdit FROM Plu WHERE CodReparto = %1 AND CodPlu = %2")
+                             .arg(department)
+                             .arg(code));
         return q.next() ? Marks{q.value(0).toInt(), q.value(1).toInt()} : Marks{-1, -1};
     }
 
@@ -148,15 +152,17 @@ TEST_P(PluBatchTest, ChangedProductsGoInOneBatchAndAreMarkedSent)
     departmentFive(c.department, c.family == 3);
     EXPECT_TRUE(Rq740Main::SendPluByGroup(c.department, c.family, QStringLiteral("*")));
 
-    const QString folder = QStringLiteral("plusend/") + QLatin1String(c.expected) + QLatin1Char('/');
-    EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), ExpectedFile(folder + QStringLiteral("filedef.txt")));
-    EXPECT_EQ(file(QStringLiteral("Com-File/Command.004")), ExpectedFile(folder + QStringLiteral("command004.txt")));
+    const auto expected = [&](const char *name) {
+        return ExpectedFile(QStringLiteral("plusend/%1/%2").arg(QLatin1String(c.expected), QLatin1String(name)));
+    };
+    EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), expected("filedef.txt"));
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.004")), expected("command004.txt"));
     if (c.family == 3) {
         EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.003")));
-        EXPECT_EQ(file(QStringLiteral("Com-File/CommandZT.001")), ExpectedFile(folder + QStringLiteral("command001.txt")));
+        EXPECT_EQ(file(QStringLiteral("Com-File/CommandZT.001")), expected("command001.txt"));
     } else {
-        EXPECT_EQ(file(QStringLiteral("Com-File/Command.003")), ExpectedFile(folder + QStringLiteral("command003.txt")));
-        EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")), ExpectedFile(folder + QStringLiteral("command001.txt")));
+        EXPECT_EQ(file(QStringLiteral("Com-File/Command.003")), expected("command003.txt"));
+        EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")), expected("command001.txt"));
     }
     const std::vector<LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
@@ -187,7 +193,8 @@ TEST_F(PluSendTest, FullSendHasNoPriceListAndSendsEveryActiveProduct)
     EXPECT_TRUE(Rq740Main::SendAllPluByGroup(5, 0));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), ExpectedFile(QStringLiteral("plusend/all5/filedef.txt")));
     EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.003")));
-    EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")), ExpectedFile(QStringLiteral("plusend/all5/command001.txt")));
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")),
+              ExpectedFile(QStringLiteral("plusend/all5/command001.txt")));
     const std::vector<LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].command, QStringLiteral("AGG. PRODOTTI ALL"));
@@ -198,7 +205,9 @@ TEST_F(PluSendTest, FullSendHasNoPriceListAndSendsEveryActiveProduct)
 
 TEST_F(PluSendTest, FullZtSendWritesTheZtRecordsUnderTheCommonJobName)
 {
-    product(6, 7, QStringLiteral("DesPlu = 'Pane|integrale|' || char(27) || '<R>Forno|a legna|' || char(27) || '<R>', Totale1 = 900"));
+    product(6, 7,
+            QStringLiteral("DesPlu = 'Pane|integrale|' || char(27) || '<R>Forno|a legna|' || char(27) || '<R>', "
+                           "Totale1 = 900"));
     EXPECT_TRUE(Rq740Main::SendAllPluByGroup(6, 3));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), "Com-File\\CommandZT.001\r\nCSV LEADING CMDinHEADER 1\r\n");
     const QStringList fields = firstProduct(QStringLiteral("Com-File/CommandZT.001"));
@@ -246,6 +255,19 @@ TEST_F(PluSendTest, FamilyOutsideTheRoadsRunsNothing)
     EXPECT_FALSE(driver.exists(QStringLiteral("Status.Log")));
     EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
     EXPECT_TRUE(notifier.seen.empty());
+}
+
+TEST_F(PluSendTest, T422DepartmentIsNotSentAndSaysSo)
+{
+    departmentFive();
+    EXPECT_FALSE(Rq740Main::SendPluByGroup(5, 1, QStringLiteral("*")));
+    EXPECT_FALSE(Rq740Main::SendAllPluByGroup(5, 1));
+    EXPECT_TRUE(log().empty());
+    EXPECT_FALSE(driver.exists(QStringLiteral("Status.Log")));
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    ASSERT_EQ(notifier.seen.size(), 2u);
+    EXPECT_EQ(notifier.seen[0].text, QStringLiteral("Reparto 5: la trasmissione dei prodotti T422 non è ancora "
+                                                    "disponibile, i prodotti non sono stati inviati"));
 }
 
 // ---- The product record ------------------------------------------------------
@@ -315,7 +337,8 @@ TEST_F(PluSendTest, EndedPromotionGoesOutWithoutItAndExpiredProductIsDeleted)
     EXPECT_EQ(fields[0], QStringLiteral("|000001|"));
     EXPECT_EQ(fields[12], QStringLiteral("|0|"));
     EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")).count('\n'), 2);
-    QSqlQuery q = db().execSql(QStringLiteral("SELECT TipoPromo, PromoDataA FROM Plu WHERE CodReparto = 5 ORDER BY CodPlu"));
+    QSqlQuery q =
+        db().execSql(QStringLiteral("SELECT TipoPromo, PromoDataA FROM Plu WHERE CodReparto = 5 ORDER BY CodPlu"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_TRUE(q.value(1).isNull());
@@ -418,21 +441,50 @@ TEST_F(PluSendTest, SecondSendIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
-TEST_F(PluSendTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
+struct StopCase
 {
-    product(5, 1, QStringLiteral("CodIva1 = NULL"));
+    const char *name;
+    const char *set;  // of product 1 of department 5
+    int fEdit;        // its mark, kept
+    const char *message;
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PluStopTest : public PluSendTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(PluStopTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
+{
+    product(5, 1, QString::fromUtf8(GetParam().set));
     EXPECT_FALSE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
     ASSERT_EQ(notifier.seen.size(), 1u);
-    EXPECT_EQ(notifier.seen[0].text,
-              QStringLiteral("Prodotto 1 del reparto 5: la colonna CodIva1 è vuota, il prodotto non può essere trasmesso"));
+    EXPECT_EQ(notifier.seen[0].text, QString::fromUtf8(GetParam().message));
     std::vector<LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
     EXPECT_EQ(rows[0].message, notifier.seen[0].text + QStringLiteral("\r\n"));
-    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_EQ(marks(5, 1), (Marks{0, GetParam().fEdit}));
 
     // The driver is free for the next send.
-    run(QStringLiteral("UPDATE Plu SET CodIva1 = 0"));
+    run(QStringLiteral("UPDATE Plu SET CodIva1 = 0, PzUnita = 1, SogliaPeso1 = 0, DesPlu = ''"));
     EXPECT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
     EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, PluStopTest,
+    ::testing::Values(
+        StopCase{"WholeNumberNull", "CodIva1 = NULL", 1,
+                 "Prodotto 1 del reparto 5: la colonna CodIva1 è vuota, il prodotto non può essere trasmesso"},
+        StopCase{"PriceNull", "PzUnita = NULL, fEdit = 2", 2,
+                 "Prodotto 1 del reparto 5: la colonna PzUnita è vuota, il prodotto non può essere trasmesso"},
+        StopCase{"TextNull", "DesPlu = NULL", 1,
+                 "Prodotto 1 del reparto 5: la colonna DesPlu è vuota, il prodotto non può essere trasmesso"},
+        StopCase{"NotANumber", "SogliaPeso1 = 'molto'", 1,
+                 "Prodotto 1 del reparto 5: la colonna SogliaPeso1 non contiene un numero valido (\"molto\")"}),
+    [](const ::testing::TestParamInfo<StopCase> &c) { return std::string(c.param.name); });
