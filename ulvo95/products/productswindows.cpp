@@ -1,10 +1,15 @@
 // The product editors of the KL, VELDRA and ZT families in the main window.
-#include "resources/strings/stringtable.h"
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/pluform.h"
+#include "ulvo95/reports/programreports.h"
+#include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/totals/printtabplu.h"
+#include "ulvo95/transmission/plusend.h"
+
+#include <memory>
 
 namespace ulvo::products {
 
@@ -12,31 +17,33 @@ void registerMainWindow(MDIFormMain &main);
 
 namespace {
 
-constexpr int kStrNoSend = 4740;
-constexpr int kStrNoPrint = 4741;
-
-// What the editors call outside this concern: the product sender and the
-// product table print. Until they are part of this build, each says so.
-PluServices editorServices()
+// What the editors call outside this concern: the product sender, and the
+// product table print on a report control of the editor's own.
+PluServices editorServices(MDIFormMain &main)
 {
+    auto control = std::make_shared<reports::ReportControl>();
+    control->setContext(reports::programContext());
+    control->setPreviewParent(&main);
+    control->setErrorHandler(reports::showReportError);
     return {
-        [](int, int, const QString &) {
-            Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNoSend));
+        [](int department, int family, const QString &code) { Rq740Main::SendPluByGroup(department, family, code); },
+        [control, &main](int department, int destination) {
+            reports::UlvoReport::ResetReport(*control);
+            UlvoReport::PrintTabPlu(*control, destination, QString::number(department), &main);
         },
-        [](int, int) { Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNoPrint)); },
     };
 }
 
 // Each editor opens on the department chosen last.
-QWidget *openEditor(ScaleFamily family)
+QWidget *openEditor(MDIFormMain &main, ScaleFamily family)
 {
-    return new PluForm(family, shared().gCodReparto, editorServices());
+    return new PluForm(family, shared().gCodReparto, editorServices(main));
 }
 
 const MDIFormMain::ChildWindow kWindows[] = {
-    {"frmPlu", [](MDIFormMain &) { return openEditor(ScaleFamily::KL); }},
-    {"frmPlu_VELDRA", [](MDIFormMain &) { return openEditor(ScaleFamily::VELDRA); }},
-    {"frmPlu_ZT", [](MDIFormMain &) { return openEditor(ScaleFamily::ZT); }},
+    {"frmPlu", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::KL); }},
+    {"frmPlu_VELDRA", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::VELDRA); }},
+    {"frmPlu_ZT", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::ZT); }},
 };
 
 } // namespace

@@ -198,13 +198,15 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
 
     EXPECT_TRUE(TableUpdate::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
     // One changed-product send per KL, VELDRA and ZT department, each named
-    // in the wait window, and no message.
+    // in the wait window; the T422 departments say they were not sent.
     EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. PRODOTTI KL/SERIE R"), QStringLiteral("AGG. PRODOTTI KL/SERIE R"),
                             QStringLiteral("AGG. PRODOTTI KL/SERIE R")}))
         << seen();
     for (const char *title : {"Reparto 0", "Reparto 5", "Reparto 6", "Reparto 7", "Reparto 8"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), QString::fromLatin1(title)), shown.end()) << title;
-    EXPECT_EQ(answering.seen.size(), 2u);
+    ASSERT_EQ(answering.seen.size(), 4u);
+    EXPECT_TRUE(answering.seen[2].text.startsWith(QStringLiteral("Reparto 7:")));
+    EXPECT_TRUE(answering.seen[3].text.startsWith(QStringLiteral("Reparto 8:")));
 }
 
 TEST_F(UpdateWindowTest, ChangedProductsWithNoDepartmentInUseAskStillAndSendNothing)
