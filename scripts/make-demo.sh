@@ -118,17 +118,18 @@ INSERT INTO "Rete-Scale" (IdScale, IdHostRete, IdSlave, "master-slave", DesScale
     (5, 3, 1, 1, 'Serie R 2', 1, 1),
     (6, 4, 0, 0, 'ZT 1', 1, 1);
 INSERT INTO "Rete-Reparto" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (1, 1, 1), (2, 2, 1), (3, 3, 1), (4, 4, 1);
-INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, fAttivo, fEdit) VALUES
-    (1, 1, 'Bistecca di manzo', 'Bistecca', 24.90, 0, 1),
-    (1, 2, 'Macinato scelto', 'Macinato', 12.50, 0, 1),
-    (1, 3, 'Petto di pollo', 'Pollo', 9.80, 0, 1),
-    (2, 1, 'Lasagne alla bolognese', 'Lasagne', 14.00, 0, 1),
-    (2, 2, 'Tortellini', 'Tortellini', 22.00, 0, 1),
-    (3, 1, 'Prosciutto crudo', 'Crudo', 29.90, 0, 1),
-    (3, 2, 'Mortadella', 'Mortadella', 13.90, 0, 1),
-    (3, 3, 'Parmigiano Reggiano', 'Parmigiano', 21.50, 0, 1),
-    (4, 1, 'Mele golden', 'Mele', 2.20, 0, 1),
-    (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, 0, 1);
+-- EAN '0': no barcode of its own, as the product editor stores it.
+INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo, fEdit) VALUES
+    (1, 1, 'Bistecca di manzo', 'Bistecca', 24.90, '0', 0, 1),
+    (1, 2, 'Macinato scelto', 'Macinato', 12.50, '0', 0, 1),
+    (1, 3, 'Petto di pollo', 'Pollo', 9.80, '0', 0, 1),
+    (2, 1, 'Lasagne alla bolognese', 'Lasagne', 14.00, '0', 0, 1),
+    (2, 2, 'Tortellini', 'Tortellini', 22.00, '0', 0, 1),
+    (3, 1, 'Prosciutto crudo', 'Crudo', 29.90, '0', 0, 1),
+    (3, 2, 'Mortadella', 'Mortadella', 13.90, '0', 0, 1),
+    (3, 3, 'Parmigiano Reggiano', 'Parmigiano', 21.50, '0', 0, 1),
+    (4, 1, 'Mele golden', 'Mele', 2.20, '0', 0, 1),
+    (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, '0', 0, 1);
 -- A few rows in the store tables, so that the archive lists show something.
 INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1);
 INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1);

@@ -6,6 +6,7 @@
 #include "ulvo95/transmission/tableupdate.h"
 #include "ulvo95/widgets/formwait.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCheckBox>
@@ -126,7 +127,7 @@ frmAggiornaScale::frmAggiornaScale(QWidget *parent)
     layout->addLayout(commands);
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { guardedSlot(this, [this] { cmdAdd_Click(); }); });
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
 
     guardedSlot(this, [this] { fillDepartments(); });
     UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);

@@ -8,6 +8,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -159,6 +163,19 @@ TEST_F(UpdateWindowTest, OpensOnAllDepartmentsWithEveryBoxClear)
     window->cmdSelAll[0]->click();
     for (QCheckBox *box : window->opnTrasm)
         EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(UpdateWindowTest, ChiudiClosesItsFrameToo)
+{
+    QMdiArea area;
+    auto *w = window.release();
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    w->cmdClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 TEST_F(UpdateWindowTest, NoToTheTotalsQuestionCancelsTheWholeRun)
