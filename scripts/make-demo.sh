@@ -130,6 +130,8 @@ INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo,
     (3, 3, 'Parmigiano Reggiano', 'Parmigiano', 21.50, '0', 0, 1),
     (4, 1, 'Mele golden', 'Mele', 2.20, '0', 0, 1),
     (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, '0', 0, 1);
+-- The first text line as the editors keep it: rich text, here bold 12 points.
+UPDATE Plu SET DesPluRTF1 = '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs24\b ' || DesPlu || '\par}';
 -- A few rows in the store tables, so that the archive lists show something.
 INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1);
 INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1);
