@@ -64,8 +64,6 @@ frmAggiornaScale::frmAggiornaScale(QWidget *parent)
     setObjectName(QStringLiteral("frmAggiornaScale"));
     setWindowTitle(LoadResString(kStrCaption));
     setWindowIcon(ResIcon(kIconWindow));
-    // Fixed border: no minimise or maximise button.
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
