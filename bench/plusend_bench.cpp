@@ -1,6 +1,8 @@
 // A send of 10,000 KL products through Rq740Plu_1 against writing the same
 // bytes with one buffered write; prints how many times slower the writer is.
-// Goal: at most 2 times.
+// Goal: at most 2 times. The counters give the shares of the open (driver
+// lock, job list, command file created) and of the send (the file closed),
+// which a send pays once whatever its number of products.
 #include "filebytes.h"
 #include "ratioreporter.h"
 
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -66,10 +69,20 @@ DriverFolder &Folder()
     return folder;
 }
 
-void SendThroughTheWriter()
+using Clock = std::chrono::steady_clock;
+
+struct Shares
+{
+    Clock::duration open{};
+    Clock::duration send{};
+};
+
+void SendThroughTheWriter(Shares &shares)
 {
     rq740ol::Rq740Plu_1 plu;
+    const Clock::time_point opening = Clock::now();
     plu.OpenPlu(5, kProducts, 1);
+    shares.open += Clock::now() - opening;
     for (const Product &p : Products()) {
         plu.NewPlu();
         plu.CodPlu(p.code);
@@ -95,21 +108,33 @@ void SendThroughTheWriter()
         plu.DiscountPerc(0);
         plu.UpdatePlu();
     }
+    const Clock::time_point sending = Clock::now();
     plu.SendPlu(0);
+    shares.send += Clock::now() - sending;
+}
+
+double Milliseconds(Clock::duration time)
+{
+    return std::chrono::duration<double, std::milli>(time).count();
 }
 
 void BM_PluWriter(benchmark::State &state)
 {
     Folder();
+    Products();
+    Shares shares;
     for (auto _ : state)
-        SendThroughTheWriter();
+        SendThroughTheWriter(shares);
     state.SetItemsProcessed(state.iterations() * kProducts);
+    state.counters["open_ms"] = benchmark::Counter(Milliseconds(shares.open), benchmark::Counter::kAvgIterations);
+    state.counters["send_ms"] = benchmark::Counter(Milliseconds(shares.send), benchmark::Counter::kAvgIterations);
 }
 
 void BM_OneBufferedWrite(benchmark::State &state)
 {
     const QString path = Folder().CommandFile();
-    SendThroughTheWriter();
+    Shares shares;
+    SendThroughTheWriter(shares);
     const std::optional<QByteArray> bytes = bench::ReadBytes(path);
     if (!bytes) {
         state.SkipWithError("no command file");

@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
 #include "rq740ol/error.h"
+#include "rq740ol/fieldslots.h"
 #include "rq740ol/rq740environment.h"
 
 #include <algorithm>
@@ -26,19 +27,18 @@ bool IsForbidden(QChar c)
     return c == u'|' || c == u'\r' || c == u'\n' || c == u'\0';
 }
 
-// The same bytes in Windows-1252, where each is its own ASCII byte.
-bool IsForbiddenByte(char b)
-{
-    return b == '|' || b == '\r' || b == '\n' || b == '\0';
-}
-
 // Lines gather up to this size before they go to the file.
 constexpr qsizetype kWriteChunk = 1 << 20;
 
+void WriteFile(QFile &file, const char *bytes, qsizetype size)
+{
+    if (file.write(bytes, size) != size)
+        throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(file.fileName(), file.errorString()));
+}
+
 void WriteFile(QFile &file, const QByteArray &bytes)
 {
-    if (file.write(bytes) != bytes.size())
-        throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(file.fileName(), file.errorString()));
+    WriteFile(file, bytes.constData(), bytes.size());
 }
 
 void OpenFile(QFile &file, QIODevice::OpenMode mode)
@@ -124,28 +124,35 @@ const RecordLayout &CommandFile::LineLayout(QStringView code) const
     return *layout;
 }
 
-void CommandFile::WriteFields(std::span<const std::string> fields)
+const RecordLayout &CommandFile::CheckedLayout(QStringView code, qsizetype count) const
 {
     if (!m_file.isOpen())
         throw Error(QStringLiteral("%1: file comandi non aperto").arg(m_fileName));
+    const RecordLayout &layout = HasHeader(m_layout->format) ? *m_layout : LineLayout(code);
+    if (count == 0 && layout.emptyLines)
+        return layout;
+    if (const QString error = RecordLayouts::CheckFieldCount(layout, count); !error.isEmpty())
+        throw Error(QStringLiteral("%1: record %2, %3").arg(m_fileName, layout.code, error));
+    return layout;
+}
+
+void CommandFile::WriteFields(std::span<const std::string> fields)
+{
     const auto count = static_cast<qsizetype>(fields.size());
     const auto at = std::size_t(RecordLayouts::CodeField(m_layout->format));
-    const RecordLayout &layout = HasHeader(m_layout->format) ? *m_layout
-        : LineLayout(at < fields.size() ? QString::fromLatin1(fields[at].data(), qsizetype(fields[at].size()))
-                                        : QString());
-    if (fields.empty() && layout.emptyLines) {
+    const QString code = !HasHeader(m_layout->format) && at < fields.size()
+        ? QString::fromLatin1(fields[at].data(), qsizetype(fields[at].size()))
+        : QString();
+    const RecordLayout &layout = CheckedLayout(code, count);
+    if (count == 0 && layout.emptyLines) {
         Write(kLineEnd);
         return;
     }
-    if (const QString error = RecordLayouts::CheckFieldCount(layout, count); !error.isEmpty())
-        throw Error(QStringLiteral("%1: record %2, %3").arg(m_fileName, layout.code, error));
     // The whole line is sized first and written in place, after every check.
     qsizetype size = (count > 0 ? 3 * count - 1 : 0) + (layout.trailingComma ? 1 : 0) + kLineEnd.size();
     for (const std::string &field : fields)
         size += qsizetype(field.size());
-    const qsizetype start = m_pending.size();
-    m_pending.resize(start + size);
-    char *out = m_pending.data() + start;
+    char *out = Room(size);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             *out++ = ',';
@@ -157,8 +164,50 @@ void CommandFile::WriteFields(std::span<const std::string> fields)
     if (layout.trailingComma)
         *out++ = ',';
     *out++ = '\r';
-    *out = '\n';
-    if (m_pending.size() >= kWriteChunk)
+    *out++ = '\n';
+    Added(out);
+}
+
+void CommandFile::WriteFields(const FieldSlots &fields)
+{
+    const qsizetype count = fields.Count();
+    const auto at = qsizetype(RecordLayouts::CodeField(m_layout->format));
+    const QString code = !HasHeader(m_layout->format) && at < count
+        ? QString::fromLatin1(fields.Field(at).data(), fields.Field(at).size())
+        : QString();
+    const RecordLayout &layout = CheckedLayout(code, count);
+    if (count == 0 && layout.emptyLines) {
+        Write(kLineEnd);
+        return;
+    }
+    // |a|,|b|,...|z|, as the slots hold them, then the line's own ending.
+    char *out = fields.JoinInto(Room(fields.JoinedSize() + 1 + kLineEnd.size(), FieldSlots::kJoinSlack));
+    if (count > 0)
+        --out;
+    if (layout.trailingComma)
+        *out++ = ',';
+    *out++ = '\r';
+    *out++ = '\n';
+    Added(out);
+}
+
+char *CommandFile::Room(qsizetype size, qsizetype slack)
+{
+    if (m_pendingSize + size + slack > m_pendingCapacity) {
+        Flush();
+        if (size + slack > m_pendingCapacity) {
+            // A line longer than the buffer: a buffer that holds it.
+            m_pendingCapacity = size + slack;
+            m_pending = std::make_unique_for_overwrite<char[]>(std::size_t(m_pendingCapacity));
+        }
+    }
+    return m_pending.get() + m_pendingSize;
+}
+
+void CommandFile::Added(const char *end)
+{
+    m_pendingSize = end - m_pending.get();
+    if (m_pendingSize >= kWriteChunk)
         Flush();
 }
 
@@ -169,8 +218,10 @@ void CommandFile::Open(QIODevice::OpenMode mode)
     m_file.setFileName(LocalPath(DriverPath(Rq740Environment::CommandFolderName(), m_fileName)));
     // The pending lines are the only buffer.
     OpenFile(m_file, mode | QIODevice::Unbuffered);
-    if (m_pending.capacity() < kWriteChunk)
-        m_pending.reserve(kWriteChunk + kWriteChunk / 4);
+    if (m_pendingCapacity < kWriteChunk) {
+        m_pendingCapacity = kWriteChunk + kWriteChunk / 4;
+        m_pending = std::make_unique_for_overwrite<char[]>(std::size_t(m_pendingCapacity));
+    }
 }
 
 void CommandFile::Create()
@@ -187,17 +238,17 @@ void CommandFile::Write(const QByteArray &lines)
 {
     if (!m_file.isOpen())
         throw Error(QStringLiteral("%1: file comandi non aperto").arg(m_fileName));
-    m_pending += lines;
-    if (m_pending.size() >= kWriteChunk)
-        Flush();
+    char *const out = Room(lines.size());
+    std::memcpy(out, lines.constData(), std::size_t(lines.size()));
+    Added(out + lines.size());
 }
 
 void CommandFile::Flush()
 {
-    if (m_pending.isEmpty())
+    if (m_pendingSize == 0)
         return;
-    WriteFile(m_file, m_pending);
-    m_pending.resize(0);  // keeps its storage for the next lines
+    WriteFile(m_file, m_pending.get(), m_pendingSize);
+    m_pendingSize = 0;  // the buffer serves the next lines
 }
 
 void CommandFile::Close()
@@ -207,7 +258,7 @@ void CommandFile::Close()
     try {
         Flush();
     } catch (const Error &) {
-        m_pending.resize(0);
+        m_pendingSize = 0;
         m_file.close();
         throw;
     }

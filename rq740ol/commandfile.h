@@ -13,12 +13,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace rq740ol {
+
+class FieldSlots;
 
 // One job of the job list "Filedef.ctl": a command file in "Com-File", its
 // format line, and for an enquiry the result file in "Rec-File".
@@ -57,6 +60,9 @@ public:
     // One record line of fields already in their bytes (see EncodeField),
     // joined straight into the write buffer after the layout check.
     void WriteFields(std::span<const std::string> fields);
+    // The same for fields in their slots: the line is joined straight into
+    // the write buffer.
+    void WriteFields(const FieldSlots &fields);
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
     void WriteWhole(const QByteArray &lines);  // Create, Write and Close
@@ -80,18 +86,30 @@ public:
     // text as the bytes of one field, in out; false when the scale cannot
     // take it ("|", CR, LF or NUL), out then holds the bytes all the same.
     static bool EncodeField(QStringView text, std::string &out);
+    // A byte of Windows-1252 text the scale cannot take: "|" would end the
+    // field, CR and LF the record, NUL the text.
+    static bool IsForbiddenByte(char b) { return b == '|' || b == '\r' || b == '\n' || b == '\0'; }
     // The refusal of such a text, naming where.
     static Error RefusedText(const QString &where, const QString &text);
 
 private:
     void Open(QIODevice::OpenMode mode);
     const RecordLayout &LineLayout(QStringView code) const;
+    // The layout of a line of count fields, the first being code; Error when
+    // the file is not open or the count is not the layout's.
+    const RecordLayout &CheckedLayout(QStringView code, qsizetype count) const;
+    // Where the next size bytes go, with room for slack more past them.
+    char *Room(qsizetype size, qsizetype slack = 0);
+    void Added(const char *end);  // the new lines end at end
     void Flush();
 
     QString m_fileName;
     const RecordLayout *m_layout;
     QFile m_file;
-    QByteArray m_pending;  // written lines not yet in the file
+    // Written lines not yet in the file.
+    std::unique_ptr<char[]> m_pending;
+    qsizetype m_pendingSize = 0;
+    qsizetype m_pendingCapacity = 0;
 };
 
 } // namespace rq740ol

@@ -4,8 +4,11 @@
 #include "rq740ol/error.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -82,16 +85,63 @@ void WriteMasked(QString &text, qint64 value, QStringView mask)
 
 qsizetype WriteMasked(char *out, qint64 value, QStringView mask)
 {
-    char digits[24];
-    const quint64 magnitude = value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value);
-    const char *const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-    const qsizetype count = end - digits;
+    return WriteMasked(out, value, mask.size());
+}
+
+qsizetype WriteMasked(char *out, qint64 value, qsizetype leastDigits)
+{
+    // Written two digits at a time, without library calls: every number
+    // field of a send comes here, most of them small codes and amounts.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    if (value >= 0 && value < 100 && leastDigits <= 2) {
+        if (value < 10 && leastDigits < 2) {
+            *out = char('0' + value);
+            return 1;
+        }
+        std::memcpy(out, kPairs + 2 * value, 2);
+        return 2;
+    }
+    if (value >= 0 && value < 100000000 && leastDigits <= 8) {
+        // Eight digits, then as many of the last ones as the value or the mask needs.
+        // Built in a register: bytes stored one pair at a time and read back
+        // as one word would wait for the stores.
+        auto rest = static_cast<std::uint32_t>(value);
+        std::uint64_t word = 0;
+        for (int at = 6; at >= 0; at -= 2, rest /= 100) {
+            std::uint16_t pair = 0;
+            std::memcpy(&pair, kPairs + 2 * (rest % 100), 2);
+            word |= std::uint64_t(pair) << (8 * at);
+        }
+        // Leading zeros are the low bytes that equal '0'.
+        const std::uint64_t differs = word ^ 0x3030303030303030ULL;
+        const int zeros = differs == 0 ? 7 : std::min(7, std::countr_zero(differs) / 8);
+        const qsizetype count = std::max<qsizetype>(8 - zeros, leastDigits);
+        word >>= 8 * (8 - count);
+        std::memcpy(out, &word, 8);  // out holds MaskedSize bytes, more than eight
+        return count;
+    }
+    quint64 magnitude = value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value);
+    qsizetype count = 1;
+    for (quint64 limit = 10; count < 20 && magnitude >= limit; limit *= 10)
+        ++count;
     char *const start = out;
     if (value < 0)
         *out++ = '-';
-    out = std::fill_n(out, std::max(mask.size(), count) - count, '0');
-    out = std::copy(static_cast<const char *>(digits), end, out);
-    return out - start;
+    for (qsizetype zeros = leastDigits - count; zeros > 0; --zeros)
+        *out++ = '0';
+    char *const end = out + count;
+    char *digit = end;
+    for (; magnitude >= 100; magnitude /= 100) {
+        digit -= 2;
+        std::memcpy(digit, kPairs + 2 * (magnitude % 100), 2);
+    }
+    if (magnitude >= 10)
+        std::memcpy(digit - 2, kPairs + 2 * magnitude, 2);
+    else
+        digit[-1] = char('0' + magnitude);
+    return end - start;
 }
 
 QString SingleText(float value)

@@ -17,6 +17,8 @@ QString Masked(qint64 value, QStringView mask);
 void WriteMasked(QString &text, qint64 value, QStringView mask);
 // The same as bytes at out, which holds MaskedSize(mask) bytes; returns how many were written.
 qsizetype WriteMasked(char *out, qint64 value, QStringView mask);
+// The same for a mask of leastDigits zeros.
+qsizetype WriteMasked(char *out, qint64 value, qsizetype leastDigits);
 constexpr qsizetype MaskedSize(QStringView mask) { return mask.size() + 21; }
 
 // A single-precision number as the application's locale writes it: at most

@@ -41,9 +41,16 @@ QStringList Defaults()
     return fields;
 }
 
-QString Flag(bool on)
+// Where separator first stands in text, -1 when nowhere: its first character
+// is looked for with the fast single-character search.
+qsizetype IndexOf(QStringView text, QStringView separator)
 {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
+    const QChar first = separator.front();
+    for (qsizetype at = text.indexOf(first); at >= 0; at = text.indexOf(first, at + 1)) {
+        if (text.sliced(at).startsWith(separator))
+            return at;
+    }
+    return -1;
 }
 
 } // namespace
@@ -95,11 +102,11 @@ void Rq740Plu_1::CodPromoTimePeriod(int value) { SetMasked(FCodPromoTimePeriod, 
 
 void Rq740Plu_1::PluText(const QString &value)
 {
-    const QString separator = ScaleText::LineSeparator();
+    static const QString separator = ScaleText::LineSeparator();
     // Views until a line is stored: every product of a send comes here.
     QStringView rest = value;
     for (const int line : {FText1, FText2}) {
-        const qsizetype at = rest.indexOf(separator);
+        const qsizetype at = IndexOf(rest, separator);
         SetField(line, at < 0 ? rest : rest.left(at));
         rest = at < 0 ? QStringView() : rest.mid(at + separator.size());
     }
@@ -149,19 +156,18 @@ void Rq740Plu_1::EAN(const QString &value)
 
 void Rq740Plu_1::CarcassPLU(const QVariant &value)
 {
-    SetField(FCarcass, Flag(!value.isNull() && value.toBool()));
+    SetNumber(FCarcass, !value.isNull() && value.toBool() ? 1 : 0);
 }
 
 void Rq740Plu_1::DiscountPerc(int value)
 {
-    SetField(FDiscountFlag, Flag(value > 0));
+    SetNumber(FDiscountFlag, value > 0 ? 1 : 0);
     SetNumber(FDiscount, value);
 }
 
 void Rq740Plu_1::NewPlu()
 {
-    NewRecord();
-    SetField(FDepartment, m_department);
+    NewRecord();  // the department is the open one's, as its default
     // Only ZT products fill the cells.
     if (std::exchange(m_cellsSet, false)) {
         for (auto &row : m_cells)
@@ -205,6 +211,7 @@ void Rq740Plu_1::Open(const QString &fileName, const QString &recordCode, int iR
         AddJob(fileName, fMode, recordCode);
         StartFile(std::nullopt);
     }
+    SetDefault(FDepartment, m_department);
     SetField(FDepartment, m_department);
 }
 

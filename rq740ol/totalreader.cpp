@@ -12,10 +12,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace rq740ol {
 
 namespace {
+
+// The result file is read this much at a time.
+constexpr qsizetype kReadChunk = 1 << 16;
 
 QString Decoded(QByteArrayView bytes)
 {
@@ -98,36 +102,35 @@ bool ResultFields::TakeDigits(double &value)
     return true;
 }
 
-std::optional<double> ResultFields::TakeNumber()
+bool ResultFields::TakeNumber(double &value)
 {
-    double value = 0;
     if (TakeDigits(value))
-        return value;
+        return true;
     const qsizetype at = m_pos;
     const auto field = Take();
     if (!field)
-        return std::nullopt;
+        return false;
     const Rq740olMain::LeadingNumber number = Rq740olMain::ReadNumber(*field);
     if (!number.whole && m_pos != at)
         Refuse(QStringLiteral("campo %1: \"%2\" non è un numero").arg(m_field).arg(Decoded(*field)));
-    return number.value;
+    value = number.value;
+    return true;
 }
 
 void ResultFields::Number(double &value)
 {
-    if (const auto number = TakeNumber())
-        value = *number;
+    TakeNumber(value);
 }
 
 void ResultFields::Code(qint32 &value)
 {
-    const auto number = TakeNumber();
-    if (!number)
+    double number = 0;
+    if (!TakeNumber(number))
         return;
-    if (const auto whole = Rq740olMain::Inline::RoundToLong(*number))
+    if (const auto whole = Rq740olMain::Inline::RoundToLong(number))
         value = *whole;
     else
-        Refuse(QStringLiteral("campo %1: %2 fuori dall'intervallo di un intero").arg(m_field).arg(*number, 0, 'f', 0));
+        Refuse(QStringLiteral("campo %1: %2 fuori dall'intervallo di un intero").arg(m_field).arg(number, 0, 'f', 0));
 }
 
 void ResultFields::Text(QString &value)
@@ -232,7 +235,11 @@ void TotalReader::ReceiveTotal()
     if (IsError())
         EmptyResultFile();
     m_result.setFileName(path);
-    if (!m_result.open(QIODevice::ReadOnly)) {
+    m_lineStart = 0;
+    m_bufferEnd = 0;
+    m_fileEnd = false;
+    // The buffer of NextLine is the only one.
+    if (!m_result.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         ReleaseDriver();
         throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(path, m_result.errorString()));
     }
@@ -261,23 +268,36 @@ std::optional<qsizetype> TotalReader::ResultLineCount() const
 
 bool TotalReader::NextLine(QByteArrayView &line)
 {
-    if (!m_result.isOpen() || m_result.atEnd())
+    if (!m_result.isOpen())
         return false;
-    // One line into a buffer kept from line to line, grown for a long one.
-    qsizetype size = 0;
+    // Lines are cut out of large reads of the file; a line a read cut in two
+    // moves to the front of the buffer, which grows for a line longer than it.
     for (;;) {
-        if (m_buffer.size() - size < 2)
-            m_buffer.resize(std::max<qsizetype>(4096, m_buffer.size() * 2));
-        const qint64 read = m_result.readLine(m_buffer.data() + size, m_buffer.size() - size);
+        const char *const begin = m_buffer.constData() + m_lineStart;
+        const qsizetype rest = m_bufferEnd - m_lineStart;
+        if (const auto *end = static_cast<const char *>(std::memchr(begin, '\n', std::size_t(rest)))) {
+            line = QByteArrayView(begin, end - begin);
+            m_lineStart += end - begin + 1;
+            break;
+        }
+        if (m_fileEnd) {
+            if (rest == 0)
+                return false;
+            line = QByteArrayView(begin, rest);  // the last line, without its end
+            m_lineStart = m_bufferEnd;
+            break;
+        }
+        std::memmove(m_buffer.data(), begin, std::size_t(rest));
+        m_lineStart = 0;
+        m_bufferEnd = rest;
+        if (m_buffer.size() - rest < kReadChunk / 2)
+            m_buffer.resize(std::max(kReadChunk, 2 * m_buffer.size()));
+        const qint64 read = m_result.read(m_buffer.data() + rest, m_buffer.size() - rest);
         if (read <= 0)
-            break;
-        size += read;
-        if (m_buffer[size - 1] == '\n' || m_result.atEnd())
-            break;
+            m_fileEnd = true;
+        else
+            m_bufferEnd += read;
     }
-    line = QByteArrayView(m_buffer.constData(), size);
-    if (line.endsWith('\n'))
-        line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
     ++m_lineNumber;

@@ -60,7 +60,8 @@ public:
 private:
     std::optional<QByteArrayView> Take();
     bool TakeDigits(double &value);
-    std::optional<double> TakeNumber();
+    // False when the field cannot be taken; value is then left alone.
+    bool TakeNumber(double &value);
     void Refuse(const QString &what);
 
     QByteArray m_line;
@@ -115,7 +116,10 @@ private:
     QString m_resultFile;
     QList<QByteArray> m_codes;  // the record codes of the enquiry
     QFile m_result;             // open from ReceiveTotal to the end or CloseTotal
-    QByteArray m_buffer;        // the line being read
+    QByteArray m_buffer;        // what was read of the result file and not yet taken as lines
+    qsizetype m_lineStart = 0;  // where the next line begins in the buffer
+    qsizetype m_bufferEnd = 0;  // where what was read ends
+    bool m_fileEnd = false;     // the result file has been read to its end
     int m_lineNumber = 0;
     bool m_resultRead = false;  // the last run left a result file
     ResultFields m_fields;

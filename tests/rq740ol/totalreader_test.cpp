@@ -88,6 +88,37 @@ TEST_F(TotalReaderTest, ReadsEveryRecordAndThenReportsTheEnd)
     reader.CloseTotal();
 }
 
+// The result file is read in large pieces: lines cut by a piece, a line
+// longer than a piece, LF alone and a last line without its end read whole.
+TEST_F(TotalReaderTest, LinesCutByTheReadsOrLongerThanThemAreReadWhole)
+{
+    QByteArray result;
+    for (int id = 1; id <= 6000; ++id) {
+        result += "|49|,|" + QByteArray::number(id) + "|,|" + QByteArray::number(id * 2) + "|"
+            + (id % 2 ? "\r\n" : "\n");
+        if (id == 3000)  // fields past the record's are ignored
+            result += "|49|,|9999|,|7|,|" + QByteArray(200000, 'x') + "|\r\n";
+    }
+    result += "|49|,|6001|,|5|";
+    Answer("OK,0\r\n", result);
+    DiscountReader reader;
+    reader.Enquire(0);
+    int records = 0;
+    qint64 ids = 0;
+    for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
+        ++records;
+        ids += reader.Id();
+        if (reader.Id() == 9999) {
+            EXPECT_EQ(reader.Value(), 7.0);
+        }
+    }
+    EXPECT_EQ(records, 6002);
+    EXPECT_EQ(ids, 6000LL * 6001 / 2 + 9999 + 6001);
+    EXPECT_EQ(reader.Value(), 0.0);  // reset at the end
+    EXPECT_EQ(reader.BadLineCount(), 0) << reader.FirstBadLine().toStdString();
+    reader.CloseTotal();
+}
+
 TEST_F(TotalReaderTest, AFailedRunLeavesNoRecords)
 {
     Answer("ERR,1\r\nbilancia 3 non risponde\r\n", "|49|,|3|,|1000|\r\n");

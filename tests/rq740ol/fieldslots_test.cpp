@@ -1,0 +1,138 @@
+// Record fields kept in fields, joined by the command file.
+#include "driverfolder.h"
+
+#include "rq740ol/commandfile.h"
+#include "rq740ol/fieldslots.h"
+#include "rq740ol/fieldtext.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace rq740ol {
+namespace {
+
+using test::DriverFolder;
+
+class FieldSlotsTest : public ::testing::Test
+{
+protected:
+    // The line the fields make in a command file of record code.
+    QByteArray Joined(const QString &code, const FieldSlots &fields)
+    {
+        CommandFile file(QStringLiteral("Command.") + code, code);
+        file.Create();
+        file.WriteFields(fields);
+        file.Close();
+        return folder.read(QStringLiteral("Com-File/") + file.FileName());
+    }
+
+    DriverFolder folder{DriverFolder::WithoutPrograms};
+};
+
+// Texts of every length around the eight characters taken at a time, long
+// ones that outgrow their slot, and others than ASCII.
+TEST_F(FieldSlotsTest, SlotsMakeTheSameLineAsTexts)
+{
+    struct Case
+    {
+        const char *code;
+        QStringList fields;
+    };
+    const QString longText = QStringLiteral("Pane nero, ") + QString(200, u'x') + QStringLiteral(" è buono");
+    for (const Case &c : {
+             Case{"40", {QStringLiteral("1"), QStringLiteral("Caffè, € 1")}},
+             Case{"40", {QStringLiteral("2"), QString()}},
+             Case{"40", {QStringLiteral("1234567"), QStringLiteral("12345678")}},
+             Case{"40", {QStringLiteral("123456789"), QStringLiteral("123456789012345")}},
+             Case{"40", {QStringLiteral("1234567890123456"), QStringLiteral("12345678901234567")}},
+             Case{"40", {QStringLiteral("Prodotto 1 è"), QStringLiteral("àèìòù àèìòù 12345")}},
+             Case{"40", {QStringLiteral("Caffè espresso lungo"), QStringLiteral("abcdefghè")}},
+             Case{"40", {longText, QStringLiteral("dopo")}},
+             Case{"53", {"10", "00", "00", "00", "0", "1"}},
+             Case{"T56", {"1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}},  // trailing comma
+             Case{"50", {}},  // an empty position
+         }) {
+        FieldSlots fields(QStringList(c.fields.size(), QStringLiteral("0")));
+        for (qsizetype i = 0; i < c.fields.size(); ++i)
+            EXPECT_TRUE(fields.SetText(i, c.fields[i]));
+        const CommandFile file(QStringLiteral("Command.") + QLatin1String(c.code), QLatin1String(c.code));
+        EXPECT_EQ(Joined(QLatin1String(c.code), fields), file.RecordLine(c.fields)) << c.code;
+        EXPECT_EQ(fields.Texts(), c.fields);
+        // A new record is the defaults again, whatever the fields grew to.
+        fields.Reset();
+        EXPECT_EQ(Joined(QLatin1String(c.code), fields),
+                  file.RecordLine(QStringList(c.fields.size(), QStringLiteral("0"))))
+            << c.code;
+    }
+}
+
+TEST_F(FieldSlotsTest, DefaultsAndNumbersGoIntoTheirSlots)
+{
+    FieldSlots fields({QStringLiteral("1"), QStringLiteral("0")});
+    fields.SetNumber(0, 123, 6);
+    fields.SetNumber(1, -7, 30);  // more digits than a slot holds
+    EXPECT_EQ(Joined(QStringLiteral("40"), fields), "|000123|,|-" + QByteArray(29, '0') + "7|\r\n");
+    fields.SetDefault(1, QStringLiteral("900"));
+    fields.Reset();
+    EXPECT_EQ(Joined(QStringLiteral("40"), fields), "|1|,|900|\r\n");
+    fields.SetNumber(1, std::numeric_limits<qint64>::min(), 0);
+    EXPECT_EQ(fields.Field(1), "-9223372036854775808");
+}
+
+// "|", CR, LF or NUL anywhere in a text: among the first eight, among the last
+// few, in a short text, after characters other than ASCII.
+TEST_F(FieldSlotsTest, ATextTheScaleCannotTakeIsRefusedUntilSetAgainOrReset)
+{
+    const QString texts[] = {
+        QStringLiteral("ab|defghijkl"),
+        QStringLiteral("abcdefghij\rl"),
+        QStringLiteral("ab\nde"),
+        QStringLiteral("Caffè con | latte"),
+        QString::fromUtf16(u"abcdefgh\0", 9),
+    };
+    for (const QString &text : texts) {
+        FieldSlots fields({QStringLiteral("1"), QStringLiteral("x")});
+        EXPECT_FALSE(fields.SetText(1, text)) << text.toStdString();
+        EXPECT_TRUE(fields.SetText(0, QStringLiteral("2")));
+        EXPECT_EQ(fields.FirstRefused(), 1);
+        EXPECT_TRUE(fields.SetText(1, QStringLiteral("buono")));
+        EXPECT_EQ(fields.FirstRefused(), -1);
+        EXPECT_FALSE(fields.SetText(1, text));
+        fields.Reset();
+        EXPECT_EQ(fields.FirstRefused(), -1);
+    }
+}
+
+TEST(FieldTextMasked, NumbersOfEveryLengthUnderEveryMask)
+{
+    struct Case
+    {
+        qint64 value;
+        const char16_t *mask;
+        const char *expected;
+    };
+    for (const Case &c : {
+             Case{0, u"", "0"},
+             Case{7, u"", "7"},
+             Case{7, u"00", "07"},
+             Case{42, u"0", "42"},
+             Case{99, u"00", "99"},
+             Case{100, u"00", "100"},
+             Case{5, u"000000", "000005"},
+             Case{0, u"000000", "000000"},
+             Case{123456, u"000", "123456"},
+             Case{99999999, u"00000000", "99999999"},
+             Case{100000000, u"000000", "100000000"},
+             Case{1234, u"0000000000", "0000001234"},
+             Case{-5, u"00", "-05"},
+             Case{-1234567, u"000", "-1234567"},
+             Case{std::numeric_limits<qint64>::max(), u"", "9223372036854775807"},
+             Case{std::numeric_limits<qint64>::min(), u"00", "-9223372036854775808"},
+         }) {
+        EXPECT_EQ(FieldText::Masked(c.value, c.mask), QLatin1String(c.expected)) << c.value;
+    }
+}
+
+} // namespace
+} // namespace rq740ol
