@@ -253,18 +253,28 @@ int ReportEngine::render(QPagedPaintDevice &device) const
         }
         y += line / 2;
         painter.setFont(bold);
-        // A long caption goes on over up to three lines rather than being cut.
+        // A long caption goes on over up to three lines rather than being cut;
+        // a word wider than its column is broken inside, so that none of its
+        // letters is lost.
+        const auto captionWrap = [&](const QString &caption, int columnWidth) {
+            for (const QString &word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (boldMetrics.horizontalAdvance(word) > columnWidth)
+                    return int(Qt::TextWrapAnywhere);
+            }
+            return int(Qt::TextWordWrap);
+        };
         int captionHeight = line;
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
             const QString caption = expand(m_def.columns[i].caption, page, nullptr);
             const QRect need = boldMetrics.boundingRect(QRect(0, 0, cols[i].second, 3 * line),
-                                                        Qt::TextWordWrap, caption);
+                                                        captionWrap(caption, cols[i].second), caption);
             captionHeight = std::max(captionHeight, std::min(need.height(), 3 * line));
         }
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
             const QString caption = expand(m_def.columns[i].caption, page, nullptr);
             painter.drawText(QRect(cols[i].first, y, cols[i].second, captionHeight),
-                             alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
+                             alignFlags(m_def.columns[i].align) | Qt::AlignBottom | captionWrap(caption, cols[i].second),
+                             caption);
         }
         y += captionHeight;
         painter.drawLine(left, y, left + width, y);
