@@ -2,11 +2,11 @@
 
 #include "platform/error.h"
 #include "platform/filenames.h"
+#include "platform/processrunner.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 namespace ulvo::Scambo {
 
@@ -37,8 +37,9 @@ void Start(int stringId)
     const QString shown = program.fileName();
     if (!program.isFile() || !program.isExecutable())
         throw Error(LoadResString(kStrCannotStart).arg(shown, LoadResString(kStrNotFound)), line.program);
-    if (!QProcess::startDetached(line.program, line.arguments, shared().gUlvo95D))
-        throw Error(LoadResString(kStrCannotStart).arg(shown, LoadResString(kStrStartFailed)), line.program);
+    QString why;
+    if (!platform::ProcessRunner::startDetached(line.program, line.arguments, shared().gUlvo95D, &why))
+        throw Error(LoadResString(kStrCannotStart).arg(shown, LoadResString(kStrStartFailed)), why);
 }
 
 } // namespace ulvo::Scambo

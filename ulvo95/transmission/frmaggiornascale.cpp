@@ -3,6 +3,7 @@
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/totals/totalreports.h"
 #include "ulvo95/transmission/tableupdate.h"
 #include "ulvo95/widgets/formwait.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
@@ -135,7 +136,7 @@ void frmAggiornaScale::fillDepartments()
 {
     cmbReparti->clear();
     cmbReparti->addItem(LoadResString(kStrAllDepartments), 0);
-    for (const TableUpdate::Department &d : TableUpdate::Departments())
+    for (const TotalReports::DepartmentName &d : TotalReports::UsedDepartmentNames())
         cmbReparti->addItem(d.name, d.code);
     cmbReparti->setCurrentIndex(0);
 }

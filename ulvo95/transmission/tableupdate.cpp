@@ -4,9 +4,9 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/pluclear_5.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
+#include "ulvo95/totals/totalsstore.h"
 #include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/transmission/plusend.h"
 #include "ulvo95/transmission/senderrun.h"
@@ -14,8 +14,6 @@
 #include "ulvo95/transmission/traceabilitysenders.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
-#include <QVariant>
 
 namespace ulvo::TableUpdate {
 
@@ -29,29 +27,24 @@ constexpr int kStrSendFailed = 65524;
 constexpr int kStrAttention = 65523;
 constexpr int kStrAskSendAll = 65517;
 
-const NamedQuery kQueries[] = {
-    {"qryAggiornaScale_Departments", "SELECT CodReparto, DesReparto FROM serRepartiUsatiNome"},
-    {"qryAggiornaScale_Used", "SELECT CodReparto, CodGroupScale FROM serRepartiUsati ORDER BY CodReparto"},
-    {"qryAggiornaScale_UsedOne",
-     "SELECT CodReparto, CodGroupScale FROM serRepartiUsati WHERE CodReparto = :CodReparto"},
+// A department in use and its family, as the sends take it.
+struct Used
+{
+    int department;
+    int family;
 };
 
-} // namespace
-
-std::vector<Used> UsedDepartments(std::optional<int> department)
+// The departments in use, in the order of serRepartiUsati, or the one given
+// when it is in use.
+std::vector<Used> inUse(std::optional<int> department)
 {
-    const QString name = QString::fromLatin1(department ? "qryAggiornaScale_UsedOne" : "qryAggiornaScale_Used");
-    QSqlQuery q = shared().gDatabase.prepare(name);
-    if (department)
-        q.bindValue(QStringLiteral(":CodReparto"), *department);
-    Database::exec(q, name);
     std::vector<Used> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toInt(), q.value(1).toInt()});
+    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+        if (!department || d.codReparto == *department)
+            rows.push_back({d.codReparto, d.family.value_or(0)});
+    }
     return rows;
 }
-
-namespace {
 
 // The families a clearing reaches: the chosen department's, or each of KL,
 // T422 and VELDRA in use; ZT is never cleared.
@@ -83,26 +76,6 @@ void clearProducts(int department, int family, const Title &title)
     });
 }
 
-} // namespace
-
-std::span<const NamedQuery> queries()
-{
-    return kQueries;
-}
-
-std::vector<Department> Departments()
-{
-    const QString name = QStringLiteral("qryAggiornaScale_Departments");
-    QSqlQuery q = shared().gDatabase.prepare(name);
-    Database::exec(q, name);
-    std::vector<Department> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toInt(), q.value(1).toString()});
-    return rows;
-}
-
-namespace {
-
 // The wait-window text of one department's product send, then with the
 // products written so far.
 void sendTitles(int department, const Title &title, const std::function<void(const PluSendProgressFn &)> &send)
@@ -120,7 +93,7 @@ bool SendChangedProducts(const Title &title)
                                      Notifier::Answer::No)
         != Notifier::Answer::Yes)
         return false;
-    for (const Used &used : UsedDepartments()) {
+    for (const Used &used : inUse(std::nullopt)) {
         sendTitles(used.department, title, [&](const PluSendProgressFn &progress) {
             Rq740Main::SendPluByGroup(used.department, used.family, QStringLiteral("*"), progress);
         });
@@ -134,7 +107,7 @@ void Run(const Choice &choice, const Title &title)
     int department = -1;
     int family = -1;
     if (choice.department) {
-        const std::vector<Used> chosen = UsedDepartments(choice.department);
+        const std::vector<Used> chosen = inUse(choice.department);
         // Acting on every department instead would send far more than was asked.
         if (chosen.empty())
             throw Error(LoadResString(kStrNotLinked).arg(*choice.department));
@@ -187,7 +160,7 @@ void Run(const Choice &choice, const Title &title)
         clearProducts(department, family, title);
     }
     if (choice.jobs[Prodotti]) {
-        for (const Used &used : UsedDepartments(choice.department)) {
+        for (const Used &used : inUse(choice.department)) {
             sendTitles(used.department, title, [&](const PluSendProgressFn &onWritten) {
                 Rq740Main::SendAllPluByGroup(used.department, used.family, onWritten);
             });

@@ -4,15 +4,11 @@
 // products or the sales totals on the scales cleared. The jobs run in a fixed
 // order; each sender logs its own outcome, and one job's failure does not stop
 // the later ones.
-#include "ulvo95/core/namedqueries.h"
-
 #include <QString>
 
 #include <bitset>
 #include <functional>
 #include <optional>
-#include <span>
-#include <vector>
 
 namespace ulvo::TableUpdate {
 
@@ -44,29 +40,8 @@ struct Choice
     std::bitset<JobCount> jobs;
 };
 
-struct Department
-{
-    int code;
-    QString name;
-};
-
-// The departments linked to a scale network, for the choice of the window.
-std::vector<Department> Departments();
-
-// A department linked to a scale network and its family.
-struct Used
-{
-    int department;
-    int family;
-};
-
-// The departments in use in code order, or the one given when it is in use.
-std::vector<Used> UsedDepartments(std::optional<int> department = std::nullopt);
-
 // The job under way, for the wait window.
 using Title = std::function<void(const QString &text)>;
-
-std::span<const NamedQuery> queries();
 
 // The changed products of every department in use, after the question
 // whether to go on; each department's send logs its outcome and shows

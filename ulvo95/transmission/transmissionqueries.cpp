@@ -6,7 +6,6 @@
 #include "ulvo95/transmission/networkstore.h"
 #include "ulvo95/transmission/plusend.h"
 #include "ulvo95/transmission/storetablesenders.h"
-#include "ulvo95/transmission/tableupdate.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
 
 namespace ulvo::transmission {
@@ -23,7 +22,6 @@ void registerQueries(NamedQueries &registry)
     registry.add(Rq740Kl_Tx::storeTableQueries());
     registry.add(Rq740Kl_Tx::traceabilityQueries());
     registry.add(Rq740Main::pluSendQueries());
-    registry.add(TableUpdate::queries());
 }
 
 } // namespace ulvo::transmission
