@@ -6,6 +6,7 @@
 //
 // The stand-in driver hands over a product total file prepared before the
 // run, as the scales' answer, so the figure is the program's own work.
+#include "filebytes.h"
 #include "ratioreporter.h"
 
 #include "database/dbcreate.h"
@@ -82,12 +83,7 @@ public:
     std::vector<Record> records;
 
 private:
-    void Write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(Path(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(bytes);
-    }
+    void Write(const QString &name, const QByteArray &bytes) const { bench::WriteBytes(Path(name), bytes); }
 
     QTemporaryDir m_dir;
 };

@@ -6,6 +6,7 @@
 // and waiting for the driver process) is no reading: it is left out of the
 // compared time, and measured on its own in BM_TotalPlu12WithDriverRun,
 // whose driver_run counter gives its share.
+#include "filebytes.h"
 #include "ratioreporter.h"
 
 #include "rq740ol/rq740environment.h"
@@ -61,12 +62,7 @@ public:
     }
 
 private:
-    void Write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(Path(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(bytes);
-    }
+    void Write(const QString &name, const QByteArray &bytes) const { bench::WriteBytes(Path(name), bytes); }
 
     QTemporaryDir m_dir;
 };
