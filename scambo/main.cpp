@@ -1,14 +1,80 @@
+// scambo: the companion program of ulvo95, run from a command line.
 #include "platform/locale.h"
+#include "resources/strings/stringtable.h"
+#include "scambo/app/batchnotifier.h"
+#include "scambo/app/commandregistry.h"
+#include "scambo/app/exitcodes.h"
+#include "scambo/app/scambostartup.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTextStream>
 
-#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kStrNoScreen = 3916;
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+bool asksHelp(const QStringList &args)
+{
+    return args.size() == 1
+        && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")
+            || args.first() == QLatin1String("/?"));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    using namespace ulvo::scambo;
+
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    CommandRegistry registry;
+    registerAllCommands(registry);
+    if (asksHelp(args)) {
+        QTextStream(stdout) << registry.help();
+        return ExitCode::Success;
+    }
+
+    std::optional<Invocation> invocation;
+    std::optional<BadArguments> refused;
+    try {
+        invocation = registry.resolve(args);
+    } catch (const BadArguments &e) {
+        refused = e;
+    }
+    const bool batch = !invocation || invocation->batch;
+    // A batch run shows nothing and needs no screen.
+    if (batch)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (!hasDisplay()) {
+        QTextStream(stderr) << ulvo::LoadResString(kStrNoScreen) << Qt::endl;
+        return ExitCode::NotInstalled;
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Scambo"));
     platform::AppLocale::install();
     platform::AppLocale::installTranslations();
-    std::puts("scambo");
-    return 0;
+
+    BatchNotifier batchNotifier(invocation ? invocation->command->name : args.join(QLatin1Char(' ')));
+    ulvo::MessageBoxNotifier windowNotifier;
+    ulvo::Notifier &notifier = batch ? static_cast<ulvo::Notifier &>(batchNotifier) : windowNotifier;
+    ulvo::Notifier::install(&notifier);
+
+    ScamboStartup startup(notifier, batch ? &batchNotifier : nullptr);
+    const std::optional<int> code = refused ? startup.Refuse(*refused) : startup.Run(*invocation);
+    const int status = code ? *code : app.exec();
+    ulvo::Notifier::install(nullptr);
+    return status;
 }

@@ -7,6 +7,9 @@
 namespace ulvo {
 
 inline constexpr char kInstallMarkerName[] = "Ulvo95Ins.stp";
+// Beside the marker: held by a running ulvo95, and by the jobs that replace
+// the database files, so that neither starts while the other works.
+inline constexpr char kInstanceLockName[] = "Ulvo95.lock";
 
 enum class InstallState { Missing, Installed, NotInstalled };
 

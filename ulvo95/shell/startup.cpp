@@ -10,7 +10,7 @@
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/core/ulvomain.h"
-#include "ulvo95/shell/driverversion.h"
+#include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/shell/installmarker.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/shell/userrights.h"
@@ -47,12 +47,7 @@ const QString kLastLogin = ProfileKeys::lastLogin();
 // Fixed names of the program, not numbered texts.
 const QString kDBMngName = QStringLiteral("\\Database\\ScaleMng.mdb");
 const QString kImportName = QStringLiteral("\\Import");
-const QString kLockName = QStringLiteral("Ulvo95.lock");
-
-bool namesSomething(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
+const QString kLockName = QString::fromLatin1(kInstanceLockName);
 
 } // namespace
 
@@ -116,25 +111,14 @@ bool UlvoStartup::CheckInstall(bool &first)
 
 bool UlvoStartup::LoadSettings()
 {
-    platform::SettingsStore settings;
+    const platform::SettingsStore settings;
     SharedState &s = shared();
-    const std::pair<const QString *, QString *> keys[] = {
-        {&kUlvo95D, &s.gUlvo95D}, {&kDBApp, &s.gDBApp}, {&kDBDati, &s.gDBDati},
-        {&kDBMng, &s.gDBMng}, {&kRq740DriverD, &s.gRq740DriverD}, {&kReportD, &s.gReportD},
-    };
-    for (const auto &[key, global] : keys) {
-        const QString value = settings.value(kEnvironment, *key);
-        if (!namesSomething(value))
-            return false;
-        *global = value;
-    }
+    if (!EnvironmentPaths::ReadInstallFolder(settings, s) || !EnvironmentPaths::ReadDatabasesAndFolders(settings, s))
+        return false;
     const QString importD = settings.value(kEnvironment, kImportD);
-    if (!namesSomething(importD))
+    if (importD.isEmpty() || !QFileInfo::exists(importD))
         QDir().mkpath(importD);
-    // The driver program is named without the Windows suffix here; its name
-    // is looked up without regard to letter case like every driver file.
-    const QString driver = platform::FileNames::resolve(s.gRq740DriverD, QString::fromLatin1(rq740ol::kDriverProgram));
-    return UlvoConstant::CheckDriverVersion(driver) != UlvoConstant::DriverOlder;
+    return EnvironmentPaths::DriverUsable(s.gRq740DriverD);
 }
 
 StartOutcome UlvoStartup::fail()

@@ -24,7 +24,8 @@ void writeFile(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
-// One statement on a database file through a connection of its own.
+} // namespace
+
 QVariant runOn(const QString &file, const QString &sql)
 {
     const QString name = QUuid::createUuid().toString();
@@ -41,6 +42,8 @@ QVariant runOn(const QString &file, const QString &sql)
     QSqlDatabase::removeDatabase(name);
     return result;
 }
+
+namespace {
 
 const char *const kEnvironmentFiles[] = {"general.ctl", "syscfg.ctl", "validate.ctl", "input.tpl", "output.tpl",
                                          "filedef.ctl", "T422.LFL", "T422.REG", "COLLEZIONE.REG"};

@@ -5,8 +5,13 @@
 // with a driver of the expected version, and the settings pointing at both.
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 namespace ulvotest {
+
+// One statement on a database file through a connection of its own; the
+// first value of its first row.
+QVariant runOn(const QString &file, const QString &sql);
 
 class TestInstallation
 {

@@ -1,0 +1,84 @@
+#include "scambo/app/batchnotifier.h"
+
+#include "platform/filenames.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace ulvo::scambo {
+
+namespace {
+
+QString userName()
+{
+    if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+const char *kindName(Notifier::Kind kind)
+{
+    switch (kind) {
+    case Notifier::Kind::Information: return "info";
+    case Notifier::Kind::Warning: return "avviso";
+    case Notifier::Kind::Critical: return "errore";
+    case Notifier::Kind::Question: return "domanda";
+    }
+    return "messaggio";
+}
+
+// One message, one line of the log.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" / "));
+    text.replace(QLatin1Char('\n'), QLatin1String(" / "));
+    text.replace(QLatin1Char('\r'), QLatin1String(" / "));
+    return text.trimmed();
+}
+
+} // namespace
+
+BatchNotifier::BatchNotifier(QString command)
+    : m_command(std::move(command))
+    , m_user(userName())
+{
+}
+
+void BatchNotifier::message(Kind kind, const QString &text, const QString &title)
+{
+    write(QString::fromLatin1(kindName(kind)), title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+}
+
+Notifier::Answer BatchNotifier::question(const QString &text, const QString &title, Answer defaultAnswer)
+{
+    message(Kind::Question, text, title);
+    return defaultAnswer;
+}
+
+void BatchNotifier::log(const QString &text)
+{
+    write(QStringLiteral("info"), text);
+}
+
+void BatchNotifier::write(const QString &kind, const QString &text)
+{
+    const QString body = kind + QStringLiteral(": ") + oneLine(text);
+    QTextStream(stderr) << "scambo " << m_command << " " << body << Qt::endl;
+    if (m_folder.isEmpty())
+        return;
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ')
+        + m_user + QLatin1Char(' ') + m_command + QLatin1Char(' ') + body + QLatin1Char('\n');
+    // One write per line, appended: runs of several programs do not mix lines.
+    QFile file(platform::FileNames::resolve(m_folder, QString::fromLatin1(kLogFile)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        QTextStream(stderr) << file.fileName() << ": " << file.errorString() << Qt::endl;
+        return;
+    }
+    file.write(line.toUtf8());
+}
+
+} // namespace ulvo::scambo

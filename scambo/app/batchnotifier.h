@@ -1,0 +1,38 @@
+#pragma once
+// The notifier of a batch run: nothing waits for a user. Every message goes
+// to standard error and, once the installation folder is known, is appended
+// to "Scambo.log" there with the time, the user and the command; questions
+// take their default answer.
+#include "ulvo95/core/notifier.h"
+
+#include <QString>
+
+namespace ulvo::scambo {
+
+inline constexpr char kLogFile[] = "Scambo.log";
+
+class BatchNotifier : public Notifier
+{
+public:
+    // command: what the run was asked to do, as the log shows it.
+    explicit BatchNotifier(QString command);
+
+    // The folder of "Scambo.log"; empty: standard error only.
+    void setLogFolder(const QString &folder) { m_folder = folder; }
+
+    void message(Kind kind, const QString &text, const QString &title = QString()) override;
+    Answer question(const QString &text, const QString &title = QString(),
+                    Answer defaultAnswer = Answer::No) override;
+
+    // A line for the log alone, such as the exit code.
+    void log(const QString &text);
+
+private:
+    void write(const QString &kind, const QString &text);
+
+    QString m_command;
+    QString m_user;
+    QString m_folder;
+};
+
+} // namespace ulvo::scambo

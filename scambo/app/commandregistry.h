@@ -1,0 +1,65 @@
+#pragma once
+// The commands Scambo knows, each registered by the concern that owns it
+// (scambo/<concern>/, see scambo/CMakeLists.txt): its name, the switches it
+// takes, the batch job that runs without a window and the window it opens.
+//
+// A command with a job only runs in batch. A command with a window only
+// opens it and takes no switch. A command with both runs its job when the
+// command line gives any switch besides "/A", and opens its window otherwise.
+#include "scambo/app/arguments.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace ulvo::scambo {
+
+struct JobContext;
+
+struct CommandSpec
+{
+    QString name;                    // upper case, as "/A" gives it
+    int description = 0;             // string-table text shown by --help
+    std::vector<SwitchSpec> switches;  // those the job takes
+    // The batch job: returns the exit code.
+    std::function<int(JobContext &)> job;
+    // Opens the command's window; the program lives until it is closed.
+    std::function<void(JobContext &)> window;
+};
+
+// A command line checked against its command.
+struct Invocation
+{
+    const CommandSpec *command = nullptr;
+    Arguments arguments;
+    bool batch = true;
+};
+
+class CommandRegistry
+{
+public:
+    // A second command of the same name is a programming error: it throws.
+    void add(CommandSpec spec);
+    // The command run when the line names none (no "/A").
+    void setDefault(const QString &name);
+
+    const CommandSpec *find(const QString &name) const;
+    const std::vector<CommandSpec> &commands() const { return m_commands; }
+
+    // Splits and checks the arguments after the program name. Throws
+    // BadArguments with the reason.
+    Invocation resolve(const QStringList &args) const;
+
+    // The text of "scambo --help": commands, switches and exit codes.
+    QString help() const;
+
+private:
+    std::vector<CommandSpec> m_commands;
+    QString m_default;
+};
+
+// Every concern's commands, from the file the build writes.
+void registerAllCommands(CommandRegistry &registry);
+
+} // namespace ulvo::scambo

@@ -1,0 +1,35 @@
+#pragma once
+// Scambo's exit codes: the code of a batch run is its exit status and is
+// written to "SetErrorLevelUlvo.bat" in the installation folder, for calling
+// batch files that read the variable ERRORLEVELULVO.
+#include <QString>
+
+namespace ulvo::scambo {
+
+namespace ExitCode {
+inline constexpr int Success = 0;
+// 1 to 7: the day closing failed, the sum of the families that failed.
+inline constexpr int DayCloseKl = 1;
+inline constexpr int DayCloseT422 = 2;
+inline constexpr int DayCloseVeldra = 4;
+// 10 to 14 export, 20 to 27 import and send: given by those jobs.
+inline constexpr int JobFailed = 30;       // a job without a code of its own failed
+inline constexpr int BadArguments = 64;    // the command line was refused
+inline constexpr int Unexpected = 70;      // an error the job did not expect
+inline constexpr int Busy = 75;            // another program holds what the job needs
+inline constexpr int NotInstalled = 78;    // installation unusable or not configured
+} // namespace ExitCode
+
+// The message of a code; empty for a code that has none.
+QString ExitMessage(int code);
+
+// The name of the exit-code file in the installation folder.
+inline constexpr char kErrorLevelFile[] = "SetErrorLevelUlvo.bat";
+
+// Replaces the exit-code file of the installation folder with the line
+// "SET ERRORLEVELULVO=<code>" CR LF (Windows-1252) in one step: a reader
+// finds the previous file or the new one, never a part of it. False with the
+// reason when it cannot be written; the previous file then stays.
+bool WriteErrorLevel(const QString &installDir, int code, QString *why = nullptr);
+
+} // namespace ulvo::scambo

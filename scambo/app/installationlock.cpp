@@ -1,0 +1,31 @@
+#include "scambo/app/installationlock.h"
+
+#include "resources/strings/stringtable.h"
+#include "ulvo95/shell/installmarker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace ulvo::scambo {
+
+namespace {
+constexpr int kStrBusy = 1525;
+} // namespace
+
+InstallationLock::InstallationLock(const QString &installDir, const QString &dataPath, DataFile data)
+    : m_instance(std::make_unique<QLockFile>(QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName))))
+{
+    // A lock left by a program that no longer runs is taken over, as ulvo95 does.
+    m_instance->setStaleLockTime(0);
+    if (!m_instance->tryLock(0))
+        throw BusyError(LoadResString(kStrBusy), QStringLiteral("%1 held").arg(m_instance->fileName()));
+    if (QFileInfo::exists(dataPath) && !m_data.tryLock(dataPath, platform::FileLock::Mode::Exclusive))
+        throw BusyError(LoadResString(kStrBusy), dataPath + QStringLiteral(": ") + m_data.error());
+    if (data == DataFile::Check)
+        m_data.unlock();
+}
+
+InstallationLock::~InstallationLock() = default;
+
+} // namespace ulvo::scambo

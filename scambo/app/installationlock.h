@@ -1,0 +1,45 @@
+#pragma once
+// Sole use of the installation's database files, for the jobs that replace
+// them (compaction, repair, store switch): the installation lock that a
+// running ulvo95 holds, and no other program with the data database open
+// (every program holds a shared lock on it while its database is open,
+// Scambo included). Released when the object goes.
+#include "platform/error.h"
+#include "platform/filelock.h"
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace ulvo::scambo {
+
+// Another program holds what a job needs: the run ends with the busy code.
+class BusyError : public Error
+{
+public:
+    using Error::Error;
+};
+
+class InstallationLock
+{
+public:
+    enum class DataFile {
+        Hold,   // keep the data database locked while the object lives
+        Check,  // only check that no other program has it open
+    };
+
+    // Throws BusyError when ulvo95 runs or another program has the data
+    // database open. The caller closed its own database first.
+    InstallationLock(const QString &installDir, const QString &dataPath, DataFile data);
+    ~InstallationLock();
+    InstallationLock(const InstallationLock &) = delete;
+    InstallationLock &operator=(const InstallationLock &) = delete;
+
+private:
+    std::unique_ptr<QLockFile> m_instance;
+    platform::FileLock m_data;
+};
+
+} // namespace ulvo::scambo

@@ -1,0 +1,56 @@
+#pragma once
+// Scambo's start: the installation check, the database, the store options
+// and the driver environment, then the command. A batch job ends the run:
+// its code is the exit status and, once the database is closed, replaces the
+// exit-code file. A window command leaves its window to run the program.
+#include "scambo/app/commandregistry.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace ulvo {
+class Notifier;
+struct SharedState;
+} // namespace ulvo
+
+namespace ulvo::scambo {
+
+class BatchNotifier;
+
+// Result of the installation check.
+enum class Installation {
+    Usable = 0,
+    StartFailure = 1,   // a folder, the marker, a database or the driver missing, or the driver too old
+    NotConfigured = 2,  // ulvo95's first configuration not done
+};
+
+// Reads section "Environment" into the shared state, each path as soon as its
+// check passed: the installation folder, its marker, the five other paths, the
+// driver's version.
+Installation CheckEnvironment(SharedState &s);
+
+class ScamboStartup
+{
+public:
+    // log: the batch notifier whose log file goes into the installation
+    // folder once it is known; nullptr for a window command.
+    ScamboStartup(Notifier &notifier, BatchNotifier *log);
+
+    // A command line refused before anything was opened: says why and ends
+    // with the bad-arguments code.
+    int Refuse(const BadArguments &why);
+
+    // Runs the invocation. The exit code, or none when a window was opened
+    // and the program lives until it is closed.
+    std::optional<int> Run(const Invocation &invocation);
+
+private:
+    int Finish(int code);
+    void LocateLog();
+
+    Notifier &m_notifier;
+    BatchNotifier *m_log;
+};
+
+} // namespace ulvo::scambo

@@ -1,0 +1,121 @@
+#include "scambo/maintenance/currencyswitch.h"
+
+#include "resources/strings/stringtable.h"
+#include "scambo/app/exitcodes.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+
+#include <QStringList>
+
+namespace ulvo::scambo {
+
+namespace {
+
+constexpr int kStrAlreadyEuro = 1520;
+constexpr int kStrAlreadyLire = 1521;
+constexpr int kStrNowEuro = 1522;
+constexpr int kStrNowLire = 1523;
+constexpr int kStrAttention = 65523;
+
+// How a table keeps its amounts.
+enum class Amounts {
+    Prices,  // in the currency: euro with cents, whole lire
+    Units,   // in the scales' price units: cents, or lire
+};
+
+// One conversion per table, in the order they run.
+struct Conversion
+{
+    const char *name;
+    const char *table;
+    Amounts amounts;
+    const char *columns;
+};
+
+constexpr Conversion kConversions[] = {
+    {"Euro_ChgPlu", "Plu", Amounts::Prices, "PzUnita CostoIniziale PzPrimoPromo PzSecondoPromo"},
+    {"Euro_ChgTotaliPlu", "Total_Plu", Amounts::Units,
+     "NormalValue OverrideValue SalesValue ZSecondValue ZThirdValue ZFreeValue BSalesValue"},
+    {"Euro_ChgTotaliReparto", "Total_Reparto", Amounts::Units, "CounterValue PrePackValue SalesValue"},
+    {"Euro_ChgTotaliOrario", "Total_Orario", Amounts::Units,
+     "SalesValue ManualReceiptDiscount VoidValue CounterValue PrePackValue ManualPluDiscount ReturnValue"},
+    {"Euro_ChgTotaliCarcassa", "Total_Carcassa", Amounts::Units, "TotalValue"},
+    {"Euro_ChgTotaliGrand", "Total_Grand", Amounts::Units,
+     "SalesValue ReceiptDiscountValue VoidValue CounterValue PrePackValue ManualPluDiscount ReturnValue TaxValue "
+     "Tax0 Tax1 Tax2 Tax3 Tax4 Tax5 Tax6 Tax7 Tax8 Tax9 SalesValue0 SalesValue1 SalesValue2 SalesValue3 "
+     "SalesValue4 SalesValue5 SalesValue6 SalesValue7 SalesValue8 SalesValue9"},
+    {"Euro_ChgTotaliOperatore", "Total_Operatore", Amounts::Units,
+     "SalesValue ManualReceiptDiscount VoidValue CounterValue PrePackValue ManualPluDiscount ReturnValue "
+     "OverrideValue"},
+    {"Euro_ChgTotaliGruppoMerc", "Total_GruppoMerc", Amounts::Units,
+     "PrePackValue CounterValue SalesValue ReturnValue"},
+    {"Euro_ChgTotaliMacchina", "Total_Macchina", Amounts::Units, "SalesValue CounterValue PrePackValue"},
+    {"Euro_ChgTotaliHand", "Total_Hand", Amounts::Units,
+     "WghdSaleVL WghdCounterVL WghdPrepackVL WghdReturnVL PNoWghdSaleVL PNoWghdCounterVL PNoWghdPrepackVL "
+     "PNoWghdReturnVL NNoWghdSaleVL NNoWghdCounterVL NNoWghdPrepackVL NNoWghdReturnVL"},
+};
+
+// The statement of a conversion: every column multiplied by :factor and
+// rounded to :decimals.
+QString conversionSql(const Conversion &c)
+{
+    QStringList sets;
+    for (const QString &column : QString::fromLatin1(c.columns).split(QLatin1Char(' ')))
+        sets << QStringLiteral("%1 = round(%1 * :factor, :decimals)").arg(column);
+    return QStringLiteral("UPDATE %1 SET %2").arg(QLatin1String(c.table), sets.join(QStringLiteral(", ")));
+}
+
+struct Target
+{
+    CurrencyCode currency;
+    const char *priceFormat;
+    const char *priceFormatSec;
+    int already;
+    int done;
+};
+
+const Target kEuro{CurrencyCode::Euro, "###,###,##0.00", "###,###,##0", kStrAlreadyEuro, kStrNowEuro};
+const Target kLire{CurrencyCode::Lire, "###,###,##0", "###,###,##0.00", kStrAlreadyLire, kStrNowLire};
+
+} // namespace
+
+int SwitchCurrency(JobContext &context, CurrencyCode to)
+{
+    SharedState &s = context.state;
+    const Target &target = to == CurrencyCode::Euro ? kEuro : kLire;
+    if (s.gValutaRif == to) {
+        context.notifier.message(Notifier::Kind::Critical, LoadResString(target.already), LoadResString(kStrAttention));
+        return ExitCode::JobFailed;
+    }
+    const bool toEuro = to == CurrencyCode::Euro;
+    const double rate = s.gValEuro;  // lire per euro; the start refused a zero rate
+
+    DbTransaction transaction(s.gDatabase);
+    QSqlQuery options = s.gDatabase.prepareSql(
+        QStringLiteral("UPDATE Opzioni SET ValutaRif = :valuta, PriceFormat = :format, PriceFormat_Sec = :formatSec"));
+    options.bindValue(QStringLiteral(":valuta"), static_cast<int>(to));
+    options.bindValue(QStringLiteral(":format"), QString::fromLatin1(target.priceFormat));
+    options.bindValue(QStringLiteral(":formatSec"), QString::fromLatin1(target.priceFormatSec));
+    Database::exec(options, QStringLiteral("Opzioni"));
+    for (const Conversion &c : kConversions) {
+        QSqlQuery query = s.gDatabase.prepareSql(conversionSql(c));
+        double factor = 0;
+        int decimals = 0;
+        if (c.amounts == Amounts::Prices) {
+            factor = toEuro ? 1.0 / rate : rate;
+            decimals = toEuro ? 2 : 0;
+        } else {
+            factor = toEuro ? 100.0 / rate : rate / 100.0;
+        }
+        query.bindValue(QStringLiteral(":factor"), factor);
+        query.bindValue(QStringLiteral(":decimals"), decimals);
+        Database::exec(query, QString::fromLatin1(c.name));
+    }
+    transaction.commit();
+
+    context.notifier.message(Notifier::Kind::Information, LoadResString(target.done));
+    return ExitCode::Success;
+}
+
+} // namespace ulvo::scambo

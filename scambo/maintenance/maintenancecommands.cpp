@@ -1,0 +1,53 @@
+// The maintenance commands of Scambo: the day closing, the compaction and
+// repair of the databases, the marker reset, the currency and store
+// switches and the user commands.
+#include "scambo/app/commandregistry.h"
+#include "scambo/app/exitcodes.h"
+#include "scambo/app/jobcontext.h"
+#include "scambo/maintenance/compaction.h"
+#include "scambo/maintenance/currencyswitch.h"
+#include "scambo/maintenance/maintenancejobs.h"
+#include "ulvo95/shell/frmcommand.h"
+
+namespace ulvo::scambo::maintenance {
+
+namespace {
+
+int compact(JobContext &context)
+{
+    CloseAndCompact(context);
+    return ExitCode::Success;
+}
+
+int repair(JobContext &context)
+{
+    CloseAndRepair(context);
+    return ExitCode::Success;
+}
+
+// The user-command window of the main program, alone on the screen.
+void openCommandWindow(JobContext &)
+{
+    auto *window = new frmCommand();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+} // namespace
+
+void registerCommands(CommandRegistry &registry)
+{
+    registry.add({QStringLiteral("CHIUSURA_GIORNATA"), 1590, {}, &BatchDayClose, {}});
+    registry.add({QStringLiteral("COMPATTA_DB"), 1591, {}, &compact, {}});
+    registry.add({QStringLiteral("RIPARA_DB"), 1592, {}, &repair, {}});
+    registry.add({QStringLiteral("NUOVA_VER_RQ740"), 1593, {}, &ResetInstallMarker, {}});
+    registry.add({QStringLiteral("CAMBIO_VALUTA_DA_LIRE_A_EURO"), 1594, {},
+                  [](JobContext &c) { return SwitchCurrency(c, CurrencyCode::Euro); }, {}});
+    registry.add({QStringLiteral("CAMBIO_VALUTA_DA_EURO_A_LIRE"), 1595, {},
+                  [](JobContext &c) { return SwitchCurrency(c, CurrencyCode::Lire); }, {}});
+    registry.add({QStringLiteral("IMPOSTA_ESERCENTE"), 1596, {{'N', SwitchKind::Text, true}}, &SetStore, {}});
+    registry.add({QStringLiteral("RUN_CMD"), 1597, {{'C', SwitchKind::Text, true}, {'E', SwitchKind::YesNo}},
+                  &BatchRunCommand, &openCommandWindow});
+}
+
+} // namespace ulvo::scambo::maintenance

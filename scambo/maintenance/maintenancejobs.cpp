@@ -1,0 +1,112 @@
+#include "scambo/maintenance/maintenancejobs.h"
+
+#include "lotrix/multistore.h"
+#include "resources/strings/stringtable.h"
+#include "scambo/app/exitcodes.h"
+#include "scambo/app/installationlock.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/shell/commandstore.h"
+#include "ulvo95/shell/installmarker.h"
+#include "ulvo95/shell/runcommand.h"
+#include "ulvo95/shell/storeswitch.h"
+#include "ulvo95/totals/dayclose.h"
+
+#include <QDir>
+
+namespace ulvo::scambo {
+
+namespace {
+
+constexpr int kStrStoreFailed = 1524;
+constexpr int kStrNoCommand = 1528;
+constexpr int kStrMarkerNotWritten = 1532;
+constexpr int kStrNoMarker = 1533;
+constexpr int kStrAttention = 65523;
+
+} // namespace
+
+int BatchDayClose(JobContext &context)
+{
+    // CLOSING LOCK: the day closing's lock across programs belongs around
+    // this whole body (the owed clearings and the closings) if the day
+    // closing does not take it itself.
+    const DayClose::ShowProgress progress([&](const QString &step) {
+        context.notifier.message(Notifier::Kind::Information, step);
+    });
+    // A clearing owed by an earlier closing comes first, as the main window
+    // does when its user agrees; a family whose clearing fails again stays
+    // refused by its closing below and counts as failed.
+    for (int family : DayClose::PendingFamilies())
+        DayClose::RetryClearing(family);
+    return DayClose::CloseAllFamilies([&](const QString &title) {
+        context.notifier.message(Notifier::Kind::Information, title);
+    });
+}
+
+int ResetInstallMarker(JobContext &context)
+{
+    // The folder the job was started in, not the installation folder: a new
+    // driver release is installed from there.
+    const QString folder = QDir::currentPath();
+    if (readInstallMarker(folder) == InstallState::Missing) {
+        context.notifier.message(Notifier::Kind::Information,
+                                 LoadResString(kStrNoMarker).arg(QString::fromLatin1(kInstallMarkerName), folder));
+        return ExitCode::Success;
+    }
+    if (!UlvoMain::WriteInstallMarker(folder, true)) {
+        context.notifier.message(Notifier::Kind::Critical,
+                                 LoadResString(kStrMarkerNotWritten).arg(QDir(folder).filePath(QString::fromLatin1(kInstallMarkerName))),
+                                 LoadResString(kStrAttention));
+        return ExitCode::JobFailed;
+    }
+    return ExitCode::Success;
+}
+
+int SetStore(JobContext &context)
+{
+    SharedState &s = context.state;
+    lotrix::MultiStore store;
+    store.setUlvoDir(s.gUlvo95D);
+    StoreSwitch::WithDatabaseClosed([&] {
+        // ulvo95 and the other programs must have let the files go; the store
+        // switch itself holds the data database while it copies.
+        const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Check);
+        store.Load(context.arguments.value('N'));
+    });
+    if (store.StoreError() != 0) {
+        context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrStoreFailed), LoadResString(kStrAttention));
+        return ExitCode::JobFailed;
+    }
+    return ExitCode::Success;
+}
+
+int BatchRunCommand(JobContext &context)
+{
+    // Codes are stored upper-case.
+    const QString code = context.arguments.value('C').toUpper();
+    if (CommandStore::lines(code).isEmpty()) {
+        context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrNoCommand).arg(code),
+                                 LoadResString(kStrAttention));
+        return ExitCode::JobFailed;
+    }
+    QString pending;
+    UserCommands::RunLog log;
+    log.append = [&](const QString &text) {
+        pending += text;
+        // The log arrives in pieces; a line is told once it is complete.
+        qsizetype end;
+        while ((end = pending.indexOf(QLatin1String("\r\n"))) >= 0) {
+            const QString line = pending.left(end).trimmed();
+            pending.remove(0, end + 2);
+            if (!line.isEmpty())
+                context.notifier.message(Notifier::Kind::Information, line);
+        }
+    };
+    const bool ok = UserCommands::RunCommand(code, log);
+    if (!pending.trimmed().isEmpty())
+        context.notifier.message(Notifier::Kind::Information, pending.trimmed());
+    return ok ? ExitCode::Success : ExitCode::JobFailed;
+}
+
+} // namespace ulvo::scambo

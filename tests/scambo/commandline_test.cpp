@@ -1,0 +1,179 @@
+// The command line, read as the shell split it: what each command receives,
+// and every refusal, before anything is opened.
+#include "scambo/app/commandregistry.h"
+#include "scambo/app/jobcontext.h"
+
+#include "resources/strings/stringtable.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace ulvo::scambo;
+
+namespace {
+
+int noJob(JobContext &) { return 0; }
+void noWindow(JobContext &) {}
+
+// The shapes of command the programs register: a job only, a job with a
+// window, a window only, a job with dates and paths.
+CommandRegistry Registry()
+{
+    CommandRegistry r;
+    r.add({QStringLiteral("CHIUSURA_GIORNATA"), 1590, {}, &noJob, {}});
+    r.add({QStringLiteral("RUN_CMD"), 1597, {{'C', SwitchKind::Text, true}, {'E', SwitchKind::YesNo}}, &noJob,
+           &noWindow});
+    r.add({QStringLiteral("ESPORTA_TOTALI"), 1591,
+           {{'T', SwitchKind::TypeCode, true}, {'C', SwitchKind::Text, true}, {'F', SwitchKind::Path, true},
+            {'P', SwitchKind::YesNo}, {'S', SwitchKind::Date}, {'E', SwitchKind::Date}},
+           &noJob, &noWindow});
+    r.add({QStringLiteral("DEFINIZIONE_TASTIERA"), 1592, {}, {}, &noWindow});
+    r.add({QStringLiteral("IMPOSTA_ESERCENTE"), 1596, {{'N', SwitchKind::Text, true}}, &noJob, {}});
+    return r;
+}
+
+struct LineCase
+{
+    const char *what;
+    QStringList args;
+    const char *command;  // expected command; empty when refused
+    bool batch;
+    QStringList values;   // expected "X=value", in letter order
+    int refusal;          // text number of the refusal
+    QStringList refusalArgs;
+};
+
+std::ostream &operator<<(std::ostream &os, const LineCase &c) { return os << c.what; }
+
+QStringList Values(const Arguments &a)
+{
+    QStringList out;
+    for (char letter : a.letters())
+        out << QLatin1Char(letter) + QStringLiteral("=") + a.value(letter);
+    return out;
+}
+
+class CommandLineTest : public ::testing::TestWithParam<LineCase>
+{
+};
+
+TEST_P(CommandLineTest, ReadsOrRefuses)
+{
+    const LineCase &c = GetParam();
+    const CommandRegistry registry = Registry();
+    if (c.refusal != 0) {
+        QString expected = ulvo::LoadResString(c.refusal);
+        for (const QString &a : c.refusalArgs)
+            expected = expected.arg(a);
+        try {
+            registry.resolve(c.args);
+            FAIL() << "accepted";
+        } catch (const BadArguments &e) {
+            EXPECT_EQ(e.message(), expected);
+        }
+        return;
+    }
+    const Invocation inv = registry.resolve(c.args);
+    ASSERT_NE(inv.command, nullptr);
+    EXPECT_EQ(inv.command->name, QLatin1String(c.command));
+    EXPECT_EQ(inv.batch, c.batch);
+    EXPECT_EQ(Values(inv.arguments), c.values);
+}
+
+const QStringList kExport = {"/A", "esporta_totali", "/t", "kl", "/c", "Conf 1", "/f", "/home/Negozio/Tot.txt"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTest,
+    ::testing::Values(
+        // Accepted: case of commands and switches, values as typed.
+        LineCase{"lower-case command and switches, values as typed", kExport, "ESPORTA_TOTALI", true,
+                 {"C=Conf 1", "F=/home/Negozio/Tot.txt", "T=kl"}, 0, {}},
+        LineCase{"a path with blanks keeps them", {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "/srv/i dati/t.txt"},
+                 "ESPORTA_TOTALI", true, {"C=A", "F=/srv/i dati/t.txt", "T=KL"}, 0, {}},
+        LineCase{"a path split by the shell is joined with one blank",
+                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "/srv/i", "dati/t.txt"}, "ESPORTA_TOTALI", true,
+                 {"C=A", "F=/srv/i dati/t.txt", "T=KL"}, 0, {}},
+        LineCase{"dates written with slashes",
+                 {"/A", "ESPORTA_TOTALI", "/T", "*", "/C", "A", "/F", "x", "/S", "01/03/2003", "/E", "31/3/2003"},
+                 "ESPORTA_TOTALI", true, {"C=A", "E=31/3/2003", "F=x", "S=01/03/2003", "T=*"}, 0, {}},
+        LineCase{"no switch opens the window", {"/A", "Esporta_totali"}, "ESPORTA_TOTALI", false, {}, 0, {}},
+        LineCase{"RUN_CMD without /C opens the window", {"/A", "run_cmd"}, "RUN_CMD", false, {}, 0, {}},
+        LineCase{"RUN_CMD with /C runs headless", {"/A", "RUN_CMD", "/C", "notte", "/E", "si"}, "RUN_CMD", true,
+                 {"C=notte", "E=si"}, 0, {}},
+        LineCase{"/L is taken by every job", {"/A", "CHIUSURA_GIORNATA", "/L", "SI"}, "CHIUSURA_GIORNATA", true,
+                 {"L=SI"}, 0, {}},
+        LineCase{"a job alone", {"/a", "chiusura_giornata"}, "CHIUSURA_GIORNATA", true, {}, 0, {}},
+        LineCase{"a store name with blanks", {"/A", "IMPOSTA_ESERCENTE", "/N", "Punto", "Due"}, "IMPOSTA_ESERCENTE",
+                 true, {"N=Punto Due"}, 0, {}},
+        // Refused.
+        LineCase{"no command and no default", {}, "", false, {}, 1505, {}},
+        LineCase{"a typo in the command", {"/A", "CHIUSURA_GIORNTA"}, "", false, {}, 1504, {"CHIUSURA_GIORNTA"}},
+        LineCase{"an unknown command no longer imports products", {"/A", "FOO", "/F", "x.txt", "/C", "A", "/T", "KL"},
+                 "", false, {}, 1504, {"FOO"}},
+        LineCase{"an unknown switch", {"/A", "CHIUSURA_GIORNATA", "/X", "1"}, "", false, {}, 1500, {"/X"}},
+        LineCase{"a switch given twice", {"/A", "RUN_CMD", "/C", "A", "/c", "B"}, "", false, {}, 1501, {"/C"}},
+        LineCase{"/A given twice", {"/A", "RUN_CMD", "/A", "CHIUSURA_GIORNATA"}, "", false, {}, 1501, {"/A"}},
+        LineCase{"a switch without value", {"/A", "RUN_CMD", "/C"}, "", false, {}, 1502, {"/C"}},
+        LineCase{"a switch followed by a switch", {"/A", "RUN_CMD", "/C", "/E", "SI"}, "", false, {}, 1502, {"/C"}},
+        LineCase{"/A without value", {"/A"}, "", false, {}, 1502, {"/A"}},
+        LineCase{"a value before any switch", {"CHIUSURA_GIORNATA"}, "", false, {}, 1503, {"CHIUSURA_GIORNATA"}},
+        LineCase{"a switch glued to its value", {"/FC:\\DATA.TXT", "/A", "RUN_CMD"}, "", false, {}, 1503,
+                 {"/FC:\\DATA.TXT"}},
+        LineCase{"a switch the command does not take", {"/A", "CHIUSURA_GIORNATA", "/F", "x"}, "", false, {}, 1506,
+                 {"/F", "CHIUSURA_GIORNATA"}},
+        LineCase{"a window-only command takes no switch", {"/A", "DEFINIZIONE_TASTIERA", "/L", "SI"}, "", false, {},
+                 1506, {"/L", "DEFINIZIONE_TASTIERA"}},
+        LineCase{"a required switch missing", {"/A", "RUN_CMD", "/E", "SI"}, "", false, {}, 1507, {"/C", "RUN_CMD"}},
+        LineCase{"store switch without a name", {"/A", "IMPOSTA_ESERCENTE", "/L", "SI"}, "", false, {}, 1507,
+                 {"/N", "IMPOSTA_ESERCENTE"}},
+        LineCase{"a first date that is no date",
+                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "x", "/S", "2003-03-01"}, "", false, {}, 1508,
+                 {"/S", "2003-03-01"}},
+        LineCase{"a day that does not exist",
+                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "x", "/E", "31/02/2003"}, "", false, {}, 1508,
+                 {"/E", "31/02/2003"}}));
+
+TEST(CommandLine, YesNoAndTypeCodesCompareWithoutCase)
+{
+    Arguments a;
+    a.set('L', QStringLiteral("si"));
+    a.set('E', QStringLiteral("NO"));
+    a.set('P', QStringLiteral("sì"));
+    EXPECT_TRUE(a.yes('L'));
+    EXPECT_FALSE(a.yes('E'));
+    EXPECT_FALSE(a.yes('P'));
+    EXPECT_FALSE(a.yes('R')) << "absent";
+}
+
+TEST(CommandLine, TheDefaultCommandRunsWithoutA)
+{
+    CommandRegistry r = Registry();
+    r.setDefault(QStringLiteral("esporta_totali"));
+    EXPECT_EQ(r.resolve({}).command->name, QStringLiteral("ESPORTA_TOTALI"));
+    EXPECT_FALSE(r.resolve({}).batch);
+}
+
+TEST(CommandLine, EveryRegisteredCommandIsListedByHelpWithItsSwitches)
+{
+    CommandRegistry r;
+    registerAllCommands(r);
+    const QString help = r.help();
+    for (const CommandSpec &spec : r.commands()) {
+        EXPECT_TRUE(help.contains(spec.name)) << spec.name.toStdString();
+        EXPECT_TRUE(ulvo::HasResString(spec.description)) << spec.name.toStdString();
+    }
+    EXPECT_TRUE(help.contains(QStringLiteral("RUN_CMD /C [/E]")));
+    EXPECT_TRUE(help.contains(QStringLiteral("IMPOSTA_ESERCENTE /N")));
+    for (const char *code : {"0 ", "1-7 ", "30 ", "64 ", "70 ", "75 ", "78 "})
+        EXPECT_TRUE(help.contains(QLatin1String("\n  ") + QLatin1String(code))) << code;
+    EXPECT_FALSE(help.contains(QLatin1String("mancante"))) << "every text of the help is in the string table";
+}
+
+TEST(CommandLine, ACommandRegisteredTwiceIsRefused)
+{
+    CommandRegistry r = Registry();
+    EXPECT_THROW(r.add({QStringLiteral("run_cmd"), 1597, {}, &noJob, {}}), std::logic_error);
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+// The maintenance jobs in process: the batch day closing through the
+// stand-in driver, the currency switch, and the compaction and check of a
+// database file.
+#include "tests/ulvo95/shell/testinstallation.h"
+#include "tests/ulvo95/totals/closingfixture.h"
+
+#include "resources/strings/stringtable.h"
+#include "scambo/app/exitcodes.h"
+#include "scambo/app/installationlock.h"
+#include "scambo/maintenance/compaction.h"
+#include "scambo/maintenance/currencyswitch.h"
+#include "scambo/maintenance/maintenancejobs.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/totals/rq740kl_rx.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QLockFile>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+
+using namespace ulvo;
+using namespace ulvo::scambo;
+
+namespace {
+
+// ---- Day closing -------------------------------------------------------------
+
+class BatchDayCloseTest : public test::ClosingFixture
+{
+protected:
+    int Close()
+    {
+        const Arguments none;
+        JobContext context{shared(), notifier, none};
+        return BatchDayClose(context);
+    }
+    double Open() const { return OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"); }
+};
+
+TEST_F(BatchDayCloseTest, StoresWhatEveryFamilyBookedAndClearsTheScales)
+{
+    BookSales(10);
+    const double klAndT422 = OpenValue("KL") + OpenValue("T422");
+    ASSERT_GT(klAndT422, 0);
+    ASSERT_GT(OpenValue("VELDRA"), 0);
+    EXPECT_EQ(Close(), ExitCode::Success);
+    EXPECT_EQ(Open(), 0.0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3, 20, 21)")),
+              klAndT422);
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2) << "KL and VELDRA closings";
+    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+}
+
+TEST_F(BatchDayCloseTest, AFailingFamilyGivesItsCodeAndTheOthersClose)
+{
+    BookSales(10);
+    const double kl = OpenValue("KL");
+    folder.write(QStringLiteral("simulator.fault"), "fail");  // the first driver run: KL's first reading
+    EXPECT_EQ(Close(), ExitCode::DayCloseKl);
+    EXPECT_EQ(OpenValue("KL"), kl) << "nothing cleared";
+    EXPECT_EQ(OpenValue("T422") + OpenValue("VELDRA"), 0.0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), 0.0);
+}
+
+TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDayStoredOnce)
+{
+    BookSales(10);
+    const double kl = OpenValue("KL");
+    FaultAt(LoadResString(4508), QStringLiteral("fail"));
+    ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    DayClose::setProgress({});
+    ASSERT_EQ(Count(QStringLiteral("Total_ClearPending")), 1);
+    ASSERT_EQ(OpenValue("KL"), kl) << "the scales still hold the stored day";
+
+    EXPECT_EQ(Close(), ExitCode::Success);
+    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    EXPECT_EQ(Open(), 0.0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
+}
+
+// ---- Currency switch ---------------------------------------------------------
+
+class CurrencySwitchTest : public test::SharedDbTest
+{
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        Notifier::install(&notifier);
+        run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria')"));
+    }
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        SharedDbTest::TearDown();
+    }
+    // A store in lire at 1936,27 lire per euro.
+    void InLire()
+    {
+        run(QStringLiteral("UPDATE Opzioni SET ValutaRif = 0, ValEuro = 1936.27, PriceFormat = '###,###,##0', "
+                           "PriceFormat_Sec = '###,###,##0.00'"));
+        UlvoConstant::LoadOpzioni();
+    }
+    int Switch(CurrencyCode to)
+    {
+        const Arguments none;
+        JobContext context{shared(), notifier, none};
+        return SwitchCurrency(context, to);
+    }
+    static QVariantList Row(const QString &sql)
+    {
+        QSqlQuery q = db().execSql(sql);
+        QVariantList row;
+        if (q.next()) {
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+        }
+        return row;
+    }
+
+    ulvotest::RecordingNotifier notifier;
+};
+
+TEST_F(CurrencySwitchTest, ToEuroConvertsPricesToCentsAndTotalsToCentUnitsInOneGo)
+{
+    InLire();
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita, CostoIniziale, PcMargine, PzPrimoPromo, "
+                       "PzSecondoPromo, Quantita) VALUES (5, 1, 3000, 1936.27, 25, 0, 968135, 3)"));
+    run(QStringLiteral("INSERT INTO Total_Macchina (IdData, IdScale, SalesValue, CounterValue, PrePackValue, "
+                       "TotalWeight) VALUES ('2026-03-05 20:00:00', 1, 1936270, 3000, 0, 12345)"));
+    run(QStringLiteral("INSERT INTO Total_Grand (IdData, SalesValue, Tax9, SalesValue9, ReceiptCount) "
+                       "VALUES ('2026-03-05 20:00:00', 3872540, 1000, 500, 7)"));
+    run(QStringLiteral("INSERT INTO Total_Hand (IdData, WghdSaleVL, WghdSaleWI, NNoWghdReturnVL) "
+                       "VALUES ('2026-03-05 20:00:00', 1936270, 2500, 1)"));
+
+    EXPECT_EQ(Switch(CurrencyCode::Euro), ExitCode::Success);
+
+    // 3000 / 1936,27 = 1,5494 euro; 968135 lire = 500 euro; 1936270 lire = 100000 cents.
+    EXPECT_EQ(Row(QStringLiteral("SELECT PzUnita, CostoIniziale, PcMargine, PzPrimoPromo, PzSecondoPromo, Quantita "
+                                 "FROM Plu")),
+              (QVariantList{1.55, 1.0, 25.0, 0.0, 500.0, 3}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT SalesValue, CounterValue, TotalWeight FROM Total_Macchina")),
+              (QVariantList{100000.0, 155.0, 12345.0}));
+    // 1000 lire = 51,646 cents, 500 lire = 25,823 cents.
+    EXPECT_EQ(Row(QStringLiteral("SELECT SalesValue, Tax9, SalesValue9, ReceiptCount FROM Total_Grand")),
+              (QVariantList{200000.0, 52.0, 26.0, 7.0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT WghdSaleVL, WghdSaleWI, NNoWghdReturnVL FROM Total_Hand")),
+              (QVariantList{100000.0, 2500.0, 0.0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT ValutaRif, ValEuro, PriceFormat, PriceFormat_Sec FROM Opzioni")),
+              (QVariantList{1, 1936.27, QStringLiteral("###,###,##0.00"), QStringLiteral("###,###,##0")}));
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text, QStringLiteral("La valuta di riferimento è stata portata a Euro"));
+}
+
+TEST_F(CurrencySwitchTest, BackToLireGivesWholeLire)
+{
+    run(QStringLiteral("UPDATE Opzioni SET ValutaRif = 1, ValEuro = 1936.27, PriceFormat = '###,###,##0.00', "
+                       "PriceFormat_Sec = '###,###,##0'"));
+    UlvoConstant::LoadOpzioni();
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita) VALUES (5, 1, 1.55)"));
+    run(QStringLiteral("INSERT INTO Total_Reparto (IdData, CodDepartment, SalesValue, TransactionCount) "
+                       "VALUES ('2026-03-05 20:00:00', 5, 100000, 4)"));
+
+    EXPECT_EQ(Switch(CurrencyCode::Lire), ExitCode::Success);
+
+    // 1,55 × 1936,27 = 3001,2185; 100000 cents = 1000 euro = 1936270 lire.
+    EXPECT_EQ(Row(QStringLiteral("SELECT PzUnita FROM Plu")), (QVariantList{3001.0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT SalesValue, TransactionCount FROM Total_Reparto")),
+              (QVariantList{1936270.0, 4.0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT ValutaRif, PriceFormat, PriceFormat_Sec FROM Opzioni")),
+              (QVariantList{0, QStringLiteral("###,###,##0"), QStringLiteral("###,###,##0.00")}));
+}
+
+TEST_F(CurrencySwitchTest, TheCurrencyInForceIsRefusedAndNothingConverted)
+{
+    InLire();
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita) VALUES (5, 1, 3000)"));
+    EXPECT_EQ(Switch(CurrencyCode::Lire), ExitCode::JobFailed);
+    EXPECT_EQ(Row(QStringLiteral("SELECT PzUnita FROM Plu")), (QVariantList{3000.0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT ValutaRif, PriceFormat FROM Opzioni")),
+              (QVariantList{0, QStringLiteral("###,###,##0")}));
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text, QStringLiteral("La valuta di riferimento è già Lire"));
+    EXPECT_EQ(notifier.seen[0].kind, Notifier::Kind::Critical);
+}
+
+TEST_F(CurrencySwitchTest, AConversionThatFailsLeavesTheOptionsAndEveryAmountAsTheyWere)
+{
+    InLire();
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita) VALUES (5, 1, 3000)"));
+    run(QStringLiteral("INSERT INTO Total_Plu (IdData, SalesValue) VALUES ('2026-03-05 20:00:00', 3000)"));
+    // The last table of the list cannot be converted.
+    run(QStringLiteral("DROP TABLE dati.Total_Hand"));
+    EXPECT_THROW(Switch(CurrencyCode::Euro), DbError);
+    EXPECT_EQ(Row(QStringLiteral("SELECT PzUnita FROM Plu")), (QVariantList{3000.0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT SalesValue FROM Total_Plu")), (QVariantList{3000.0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT ValutaRif FROM Opzioni")), (QVariantList{0}));
+}
+
+// ---- Compaction and check of a file -------------------------------------------
+
+QByteArray Hash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+
+class CompactionTest : public ::testing::Test
+{
+protected:
+    test::DbFolder files;
+};
+
+TEST_F(CompactionTest, GivesBackFreedSpaceKeepsEveryRowAndTheSchemaVersion)
+{
+    const QString data = files.data();
+    ulvotest::runOn(data, QStringLiteral("CREATE TABLE Ingombro (x BLOB)"));
+    ulvotest::runOn(data, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                "INSERT INTO Ingombro SELECT randomblob(8192) FROM n"));
+    ulvotest::runOn(data, QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (7, 'Salumi')"));
+    ulvotest::runOn(data, QStringLiteral("DELETE FROM Ingombro"));
+    const qint64 before = QFileInfo(data).size();
+    const int version = ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt();
+    // A copy left by a compaction that was stopped.
+    QFile leftover(CompactionCopy(data));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("mezza copia");
+    leftover.close();
+
+    CompactDb(data);
+
+    EXPECT_LT(QFileInfo(data).size(), before - 1000000);
+    EXPECT_FALSE(QFileInfo::exists(CompactionCopy(data)));
+    EXPECT_EQ(CompactionCopy(data), data + QStringLiteral("Cp.mdb"));
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT DesReparto FROM Reparto WHERE CodReparto = 7")).toString(),
+              QStringLiteral("Salumi"));
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), version);
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(CompactionTest, AFileThatIsNoDatabaseIsNamedAndLeftAlone)
+{
+    const QString app = files.app();
+    QFile f(app);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    const QByteArray hash = Hash(app);
+    try {
+        CheckDb(app);
+        FAIL() << "accepted";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il database \"%1\" è danneggiato").arg(app)))
+            << e.message().toStdString();
+    }
+    EXPECT_THROW(CompactDb(app), Error);
+    EXPECT_EQ(Hash(app), hash);
+    EXPECT_FALSE(QFileInfo::exists(CompactionCopy(app)));
+}
+
+TEST_F(CompactionTest, ARowPointingAtNothingIsDamage)
+{
+    CheckDb(files.data());
+    CheckDb(files.app());
+    ulvotest::runOn(files.data(), QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu) VALUES (99, 1)"));
+    try {
+        CheckDb(files.data());
+        FAIL() << "accepted";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Plu (riga 1) -> Reparto"))) << e.message().toStdString();
+    }
+}
+
+// The jobs on the shared state's files, with the installation folder for the lock.
+class CompactionJobTest : public test::SharedDbTest
+{
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        SharedState &s = shared();
+        saved = {s.gUlvo95D, s.gDBApp, s.gDBDati};
+        s.gUlvo95D = install.path();
+        s.gDBApp = m_folder.app();
+        s.gDBDati = m_folder.data();
+    }
+    void TearDown() override
+    {
+        SharedState &s = shared();
+        s.gUlvo95D = saved[0];
+        s.gDBApp = saved[1];
+        s.gDBDati = saved[2];
+        SharedDbTest::TearDown();
+    }
+    template <typename Job>
+    void RunJob(Job job)
+    {
+        const Arguments none;
+        JobContext context{shared(), notifier, none};
+        job(context);
+    }
+
+    QTemporaryDir install;
+    QStringList saved;
+    ulvotest::RecordingNotifier notifier;
+};
+
+TEST_F(CompactionJobTest, RepairStopsAtADamagedDataFileAfterCompactingTheApplicationFile)
+{
+    db().close();
+    QFile f(m_folder.data());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'z'));
+    f.close();
+    const QByteArray data = Hash(m_folder.data());
+    EXPECT_THROW(RunJob(&CloseAndRepair), Error);
+    EXPECT_EQ(Hash(m_folder.data()), data);
+    ASSERT_EQ(notifier.seen.size(), 1u) << "the application database was checked and compacted";
+    EXPECT_EQ(notifier.seen[0].text, LoadResString(1535).arg(m_folder.app()));
+}
+
+TEST_F(CompactionJobTest, ClosesTheProgramsOwnDatabaseAndCompactsBothFiles)
+{
+    ASSERT_TRUE(db().isOpen());
+    RunJob(&CloseAndCompact);
+    EXPECT_FALSE(db().isOpen());
+    ASSERT_EQ(notifier.seen.size(), 2u);
+    EXPECT_EQ(notifier.seen[0].text, LoadResString(1534).arg(m_folder.app()));
+    EXPECT_EQ(notifier.seen[1].text, LoadResString(1534).arg(m_folder.data()));
+}
+
+TEST_F(CompactionJobTest, AnotherProgramWithTheDataOpenMakesItBusyAndNothingIsTouched)
+{
+    db().close();
+    platform::FileLock other;
+    ASSERT_TRUE(other.tryLock(m_folder.data(), platform::FileLock::Mode::Shared));
+    const QByteArray app = Hash(m_folder.app());
+    const QByteArray data = Hash(m_folder.data());
+    EXPECT_THROW(RunJob(&CloseAndCompact), BusyError);
+    EXPECT_THROW(RunJob(&CloseAndRepair), BusyError);
+    EXPECT_EQ(Hash(m_folder.app()), app);
+    EXPECT_EQ(Hash(m_folder.data()), data);
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+// The program on a configured installation, as a calling batch file runs it:
+// its exit status, the exit-code file and the log, for the start's checks,
+// refused command lines and the maintenance jobs.
+#include "tests/ulvo95/shell/testinstallation.h"
+
+#include "platform/filelock.h"
+#include "platform/settingsstore.h"
+#include "resources/strings/stringtable.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+
+#include <ostream>
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    QString err;
+    QString out;
+};
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Hash(const QString &path)
+{
+    return QCryptographicHash::hash(Read(path), QCryptographicHash::Sha256);
+}
+
+
+class ScamboProgramTest : public ::testing::Test
+{
+protected:
+    Outcome Scambo(const QStringList &args, const QString &folder = QString())
+    {
+        QProcess p;
+        p.setWorkingDirectory(folder.isEmpty() ? inst.installDir() : folder);
+        p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Outcome r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        return r;
+    }
+    QString Install(const char *name) const { return QDir(inst.installDir()).filePath(QString::fromLatin1(name)); }
+    QString Db(const char *name) const
+    {
+        return QDir(inst.installDir()).filePath(QStringLiteral("Database/") + QString::fromLatin1(name));
+    }
+    QByteArray ExitFile() const { return Read(Install("SetErrorLevelUlvo.bat")); }
+    QString Log() const { return QString::fromUtf8(Read(Install("Scambo.log"))); }
+
+    ulvotest::TestInstallation inst;
+};
+
+TEST_F(ScamboProgramTest, HelpListsCommandsSwitchesAndCodesInItalian)
+{
+    const Outcome r = Scambo({QStringLiteral("--help")});
+    EXPECT_EQ(r.status, 0);
+    for (const char *text : {"CHIUSURA_GIORNATA", "COMPATTA_DB", "RIPARA_DB", "NUOVA_VER_RQ740",
+                             "CAMBIO_VALUTA_DA_LIRE_A_EURO", "CAMBIO_VALUTA_DA_EURO_A_LIRE", "IMPOSTA_ESERCENTE /N",
+                             "RUN_CMD /C [/E]", "Codici di uscita", "75     occupato"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(QFile::exists(Install("SetErrorLevelUlvo.bat")));
+}
+
+struct RefusedLine
+{
+    const char *what;
+    QStringList args;
+    const char *says;
+};
+
+std::ostream &operator<<(std::ostream &os, const RefusedLine &c) { return os << c.what; }
+
+class RefusedLineTest : public ScamboProgramTest, public ::testing::WithParamInterface<RefusedLine>
+{
+};
+
+TEST_P(RefusedLineTest, EndsWith64BeforeTheDatabaseIsOpened)
+{
+    // A database that would not open: the refusal must come first.
+    inst.spoilInstallFile(QStringLiteral("Database/ScaleApp.mdb"));
+    const Outcome r = Scambo(GetParam().args);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=64\r\n"));
+    const QString says = QString::fromUtf8(GetParam().says);
+    EXPECT_TRUE(r.err.contains(says)) << r.err.toStdString();
+    EXPECT_TRUE(Log().contains(says)) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Codice di uscita 64")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedLineTest,
+    ::testing::Values(RefusedLine{"typo", {"/A", "COMPATA_DB"}, "Comando sconosciuto: COMPATA_DB"},
+                      RefusedLine{"unknown command with import switches", {"/A", "FOO", "/F", "x.txt"},
+                                  "Comando sconosciuto: FOO"},
+                      RefusedLine{"switch not taken", {"/A", "COMPATTA_DB", "/F", "/tmp/x"},
+                                  "L'opzione /F non è prevista dal comando COMPATTA_DB"},
+                      RefusedLine{"repeated", {"/A", "IMPOSTA_ESERCENTE", "/N", "A", "/n", "B"}, "Opzione ripetuta: /N"},
+                      RefusedLine{"no command", {}, "Nessun comando indicato"}));
+
+struct StartCase
+{
+    const char *what;
+    QByteArray marker;  // empty: no marker
+    const char *unsetKey;
+    int text;           // the message
+};
+
+std::ostream &operator<<(std::ostream &os, const StartCase &c) { return os << c.what; }
+
+class StartCheckTest : public ScamboProgramTest, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(StartCheckTest, AnInstallationThatCannotBeUsedEndsWith78)
+{
+    const StartCase &c = GetParam();
+    if (c.marker.isEmpty())
+        inst.removeMarker();
+    else
+        inst.writeMarker(c.marker);
+    if (*c.unsetKey) {
+        platform::SettingsStore settings;
+        settings.remove(QStringLiteral("Environment"), QString::fromLatin1(c.unsetKey));
+        settings.sync();
+    }
+    const QByteArray data = Hash(Db("Scale.mdb"));
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                          QStringLiteral("SI")});
+    EXPECT_EQ(r.status, 78);
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=78\r\n"));
+    const QString says = ulvo::LoadResString(c.text).simplified();
+    EXPECT_TRUE(r.err.simplified().contains(says.left(30))) << r.err.toStdString();
+    EXPECT_EQ(Hash(Db("Scale.mdb")), data);
+    EXPECT_EQ(Read(Install("Ulvo95Ins.stp")), c.marker.isEmpty() ? QByteArray("<missing>") : c.marker)
+        << "the marker is never rewritten by a failed start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, StartCheckTest,
+    ::testing::Values(StartCase{"marker with more after a comma", "INSTALLED,3.8\r\n", "DBDati", 65522},
+                      StartCase{"marker in lower case", "installed\r\n", "", 65509},
+                      StartCase{"no marker", "", "", 65522},
+                      StartCase{"no data database setting", "INSTALLED\r\n", "DBDati", 65522},
+                      StartCase{"no report folder setting", "INSTALLED\r\n", "ReportD", 65522}));
+
+TEST_F(ScamboProgramTest, TheDayClosingWithNoFamilyInUseEndsWith0AndRunsNoDriver)
+{
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("chiusura_giornata"), QStringLiteral("/L"),
+                          QStringLiteral("SI")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=0\r\n"));
+    EXPECT_FALSE(QFile::exists(QDir(inst.driverDir()).filePath(QStringLiteral("Status.Log"))));
+    EXPECT_TRUE(Log().contains(QStringLiteral(" CHIUSURA_GIORNATA info: Codice di uscita 0")));
+}
+
+TEST_F(ScamboProgramTest, TheMarkerIsResetOnlyInTheFolderTheJobStartsIn)
+{
+    QTemporaryDir elsewhere;
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("NUOVA_VER_RQ740")}, elsewhere.path()).status, 0);
+    EXPECT_EQ(Read(Install("Ulvo95Ins.stp")), QByteArray("INSTALLED\r\n"));
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("NUOVA_VER_RQ740")}).status, 0);
+    EXPECT_EQ(Read(Install("Ulvo95Ins.stp")), QByteArray("NOT_INSTALLED\r\n"));
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=0\r\n"));
+}
+
+TEST_F(ScamboProgramTest, TheCurrencyInForceEndsWith30AndSaysSo)
+{
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CAMBIO_VALUTA_DA_LIRE_A_EURO")});
+    // The delivered store is in euro.
+    EXPECT_EQ(r.status, 30);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("La valuta di riferimento è già Euro"))) << r.err.toStdString();
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=30\r\n"));
+}
+
+TEST_F(ScamboProgramTest, AnUnknownStoreEndsWith30AndTheStoreMessage)
+{
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("IMPOSTA_ESERCENTE"), QStringLiteral("/N"),
+                          QStringLiteral("Nessuno")});
+    EXPECT_EQ(r.status, 30);
+    EXPECT_TRUE(r.err.contains(ulvo::LoadResString(1524))) << r.err.toStdString();
+}
+
+TEST_F(ScamboProgramTest, AUserCommandRunsHeadlessWithOrWithoutClose)
+{
+    inst.execData(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('NOTTE', 'Di notte')"));
+    inst.execData(QStringLiteral("INSERT INTO CommandDT (CodCommand, CodRiga, DesRiga) VALUES "
+                                 "('NOTTE', 1, '/bin/true'), ('NOTTE', 2, '/bin/sh -c \"echo fatto > riga2.txt\"')"));
+    inst.execData(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('ROTTO', 'Rotto')"));
+    inst.execData(QStringLiteral("INSERT INTO CommandDT (CodCommand, CodRiga, DesRiga) VALUES "
+                                 "('ROTTO', 1, '/non/esiste')"));
+    inst.execData(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('VUOTO', 'Senza righe')"));
+
+    for (const QStringList &close : {QStringList{}, QStringList{QStringLiteral("/E"), QStringLiteral("SI")}}) {
+        QFile::remove(Install("riga2.txt"));
+        const Outcome r = Scambo(QStringList{QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"),
+                                         QStringLiteral("notte")}
+                             + close);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(Read(Install("riga2.txt")), QByteArray("fatto\n")) << "lines run in the installation folder";
+    }
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"), QStringLiteral("ROTTO")})
+                  .status,
+              30);
+    const Outcome empty = Scambo({QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"),
+                              QStringLiteral("VUOTO")});
+    EXPECT_EQ(empty.status, 30);
+    EXPECT_TRUE(empty.err.contains(QStringLiteral("Il comando utente \"VUOTO\" non esiste o non ha righe")));
+    // A quote in the code is a value like any other.
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"), QStringLiteral("X' OR '1'='1")})
+                  .status,
+              30);
+}
+
+// ---- Compaction -----------------------------------------------------------------
+
+TEST_F(ScamboProgramTest, CompactionReplacesBothFilesAndRemovesALeftoverCopy)
+{
+    QFile leftover(Db("Scale.mdbCp.mdb"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("resto");
+    leftover.close();
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=0\r\n"));
+    EXPECT_FALSE(QFile::exists(Db("Scale.mdbCp.mdb")));
+    EXPECT_FALSE(QFile::exists(Db("ScaleApp.mdbCp.mdb")));
+    EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RIPARA_DB")}).status, 0);
+}
+
+TEST_F(ScamboProgramTest, WhileUlvo95RunsTheCompactionEndsWith75AndTouchesNothing)
+{
+    // ulvo95's own lock and its open database, held by another process.
+    QProcess ulvo95;
+    ulvo95.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("exec flock -s \"$1\" sleep 30"), QStringLiteral("sh"),
+                  Db("Scale.mdb")});
+    ASSERT_TRUE(ulvo95.waitForStarted());
+    QLockFile instance(Install("Ulvo95.lock"));
+    ASSERT_TRUE(instance.tryLock(0));
+    QThread::msleep(300);
+    const QByteArray app = Hash(Db("ScaleApp.mdb"));
+    const QByteArray data = Hash(Db("Scale.mdb"));
+
+    for (const char *job : {"COMPATTA_DB", "RIPARA_DB"}) {
+        const Outcome r = Scambo({QStringLiteral("/A"), QString::fromLatin1(job)});
+        EXPECT_EQ(r.status, 75) << job << r.err.toStdString();
+        EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=75\r\n"));
+    }
+    instance.unlock();
+    // Another program with the data database open is as busy as ulvo95.
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")}).status, 75);
+    EXPECT_EQ(Hash(Db("ScaleApp.mdb")), app);
+    EXPECT_EQ(Hash(Db("Scale.mdb")), data);
+    ulvo95.kill();
+    ulvo95.waitForFinished();
+}
+
+TEST_F(ScamboProgramTest, AKillDuringACompactionLeavesEveryRowUsable)
+{
+    // Enough data that the compaction takes a while.
+    ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("CREATE TABLE Ingombro (x BLOB)"));
+    ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                           "i < 6000) INSERT INTO Ingombro SELECT randomblob(8192) FROM n"));
+    ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("DELETE FROM Ingombro WHERE rowid % 2 = 0"));
+    for (int delay : {30, 80, 150, 250, 400}) {
+        QProcess p;
+        p.setWorkingDirectory(inst.installDir());
+        p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), {QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(delay);
+        p.kill();
+        p.waitForFinished();
+        for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
+            EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
+                << name << " after " << delay << " ms";
+        }
+        EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Ingombro")).toInt(), 3000)
+            << "after " << delay << " ms";
+    }
+    // The next compaction finds the leftover copy and finishes.
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")}).status, 0);
+    EXPECT_FALSE(QFile::exists(Db("Scale.mdbCp.mdb")));
+    EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Ingombro")).toInt(), 3000);
+}
+
+} // namespace
