@@ -325,6 +325,21 @@ TEST_F(CompactionJobTest, RepairStopsAtADamagedDataFileAfterCompactingTheApplica
     EXPECT_EQ(notifier.seen[0].text, LoadResString(1535).arg(m_folder.app()));
 }
 
+TEST_F(CompactionJobTest, AnApplicationFileThatCannotBeCompactedLeavesTheDataFileAlone)
+{
+    db().close();
+    QFile f(m_folder.app());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'z'));
+    f.close();
+    const QByteArray app = Hash(m_folder.app());
+    const QByteArray data = Hash(m_folder.data());
+    EXPECT_THROW(RunJob(&CloseAndCompact), Error);
+    EXPECT_EQ(Hash(m_folder.app()), app);
+    EXPECT_EQ(Hash(m_folder.data()), data);
+    EXPECT_TRUE(notifier.seen.empty());
+}
+
 TEST_F(CompactionJobTest, ClosesTheProgramsOwnDatabaseAndCompactsBothFiles)
 {
     ASSERT_TRUE(db().isOpen());
