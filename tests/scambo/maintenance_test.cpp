@@ -211,6 +211,14 @@ QByteArray Hash(const QString &path)
 }
 
 
+// Overwrites a database file with bytes that are no database.
+void Spoil(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'z'));
+}
+
 class CompactionTest : public ::testing::Test
 {
 protected:
@@ -247,10 +255,7 @@ TEST_F(CompactionTest, GivesBackFreedSpaceKeepsEveryRowAndTheSchemaVersion)
 TEST_F(CompactionTest, AFileThatIsNoDatabaseIsNamedAndLeftAlone)
 {
     const QString app = files.app();
-    QFile f(app);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    Spoil(app);
     const QByteArray hash = Hash(app);
     try {
         CheckDb(app);
@@ -314,10 +319,7 @@ protected:
 TEST_F(CompactionJobTest, RepairStopsAtADamagedDataFileAfterCompactingTheApplicationFile)
 {
     db().close();
-    QFile f(m_folder.data());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(8192, 'z'));
-    f.close();
+    Spoil(m_folder.data());
     const QByteArray data = Hash(m_folder.data());
     EXPECT_THROW(RunJob(&CloseAndRepair), Error);
     EXPECT_EQ(Hash(m_folder.data()), data);
@@ -328,10 +330,7 @@ TEST_F(CompactionJobTest, RepairStopsAtADamagedDataFileAfterCompactingTheApplica
 TEST_F(CompactionJobTest, AnApplicationFileThatCannotBeCompactedLeavesTheDataFileAlone)
 {
     db().close();
-    QFile f(m_folder.app());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(8192, 'z'));
-    f.close();
+    Spoil(m_folder.app());
     const QByteArray app = Hash(m_folder.app());
     const QByteArray data = Hash(m_folder.data());
     EXPECT_THROW(RunJob(&CloseAndCompact), Error);
