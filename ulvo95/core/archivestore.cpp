@@ -32,7 +32,7 @@ ArchiveStore::ArchiveStore(Database &db, const QString &keyField, const ArchiveQ
 
 QSqlQuery ArchiveStore::openRows() const
 {
-    QSqlQuery q = m_db.prepare(QString::fromLatin1(m_queries.rows));
+    QSqlQuery q = bound(m_queries.rows, QVariant(), {});
     q.setForwardOnly(true);
     Database::exec(q, QString::fromLatin1(m_queries.rows));
     return q;
@@ -58,7 +58,7 @@ std::vector<ArchiveRecord> ArchiveStore::rows() const
 
 qint64 ArchiveStore::nextCode() const
 {
-    QSqlQuery q = m_db.prepare(QString::fromLatin1(m_queries.max));
+    QSqlQuery q = bound(m_queries.max, QVariant(), {});
     const QVariant max = Database::scalar(q, QString::fromLatin1(m_queries.max));
     return max.isNull() ? 1 : max.toLongLong() + 1;
 }
@@ -78,15 +78,23 @@ void ArchiveStore::remove(const QVariant &key) const
     write(m_queries.remove, key, {});
 }
 
-void ArchiveStore::write(const char *query, const QVariant &key, const ArchiveRecord &record) const
+QSqlQuery ArchiveStore::bound(const char *query, const QVariant &key, const ArchiveRecord &record) const
 {
-    const QString name = QString::fromLatin1(query);
-    QSqlQuery q = m_db.prepare(name);
+    QSqlQuery q = m_db.prepare(QString::fromLatin1(query));
     for (const QString &field : placeholders(q.lastQuery())) {
         const QString placeholder = QLatin1Char(':') + field;
-        q.bindValue(placeholder, field == QLatin1String("Key") ? key : record.value(field));
+        if (field == QLatin1String("Key"))
+            q.bindValue(placeholder, key);
+        else
+            q.bindValue(placeholder, m_scope.contains(field) ? m_scope.value(field) : record.value(field));
     }
-    Database::exec(q, name);
+    return q;
+}
+
+void ArchiveStore::write(const char *query, const QVariant &key, const ArchiveRecord &record) const
+{
+    QSqlQuery q = bound(query, key, record);
+    Database::exec(q, QString::fromLatin1(query));
 }
 
 bool ArchiveStore::isIntegrityRefusal(const DbError &error)

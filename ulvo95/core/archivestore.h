@@ -37,6 +37,12 @@ public:
     const ArchiveQueries &queries() const { return m_queries; }
     Database &database() const { return m_db; }
 
+    // Values bound to the placeholders of their name in every statement,
+    // rows and largest code included: a store over the rows of one owner
+    // (":CodPlu" of the product whose ranges an editor shows).
+    void setScope(const ArchiveRecord &values) { m_scope = values; }
+    const ArchiveRecord &scope() const { return m_scope; }
+
     // The rows query run and positioned before its first row, for readers
     // that take the rows a few at a time. Throws DbError.
     QSqlQuery openRows() const;
@@ -55,11 +61,13 @@ public:
     static bool isIntegrityRefusal(const DbError &error);
 
 private:
+    QSqlQuery bound(const char *query, const QVariant &key, const ArchiveRecord &record) const;
     void write(const char *query, const QVariant &key, const ArchiveRecord &record) const;
 
     Database &m_db;
     QString m_key;
     ArchiveQueries m_queries;
+    ArchiveRecord m_scope;
 };
 
 } // namespace ulvo

@@ -22,7 +22,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -74,67 +73,18 @@ QString codeOf(const QComboBox *list)
 
 } // namespace
 
-frmRete::frmRete(QWidget *parent) : QWidget(parent)
+frmRete::frmRete(QWidget *parent) : EditorFrame(parent)
 {
     setObjectName(QStringLiteral("frmRete"));
     setWindowTitle(LoadResString(kStrCaption));
     setWindowIcon(ResIcon(30024));
     openWindow = [](const QString &name) { openChildWindow(name); };
 
-    SSTab1 = new QTabWidget;
     SSTab1->addTab(buildNetworkTab(), LoadResString(kStrNetworkTab));
     SSTab1->addTab(buildSlotsTab(), LoadResString(kStrScalesTab));
-    TreeView1 = new QTreeWidget;
-    TreeView1->setHeaderHidden(true);
-    SSTab1->addTab(TreeView1, LoadResString(kStrSummary));
-
-    frmCommand = new QWidget;
-    auto *buttons = new QVBoxLayout(frmCommand);
-    auto *picture = new QLabel;
-    picture->setPixmap(ResIcon(30024).pixmap(32, 32));
-    buttons->addWidget(picture);
-    cmdAdd = new QPushButton(LoadResString(65434));
-    cmdElimina = new QPushButton(LoadResString(65433));
-    cmdAnnulla = new QPushButton(LoadResString(65427));
-    cmdUpdate = new QPushButton(LoadResString(65432));
-    cmdClose = new QPushButton(LoadResString(65429));
-    for (QPushButton *b : {cmdAdd, cmdElimina, cmdAnnulla, cmdUpdate, cmdClose})
-        buttons->addWidget(b);
-    buttons->addStretch();
-
-    auto *navigator = new QHBoxLayout;
-    const Qt::ArrowType arrows[4] = {Qt::LeftArrow, Qt::LeftArrow, Qt::RightArrow, Qt::RightArrow};
-    Data1 = new QLabel;
-    for (int i = 0; i < 4; ++i) {
-        Data1Arrows[i] = new QToolButton;
-        Data1Arrows[i]->setArrowType(arrows[i]);
-        if (i == 2)
-            navigator->addWidget(Data1, 1);
-        navigator->addWidget(Data1Arrows[i]);
-    }
-    connect(Data1Arrows[0], &QToolButton::clicked, this, [this] { moveTo(0); });
-    connect(Data1Arrows[1], &QToolButton::clicked, this, [this] { moveTo(std::max(0, m_position - 1)); });
-    connect(Data1Arrows[2], &QToolButton::clicked, this, [this] { moveTo(std::min(count() - 1, m_position + 1)); });
-    connect(Data1Arrows[3], &QToolButton::clicked, this, [this] { moveTo(count() - 1); });
-
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(SSTab1, 0, 0);
-    layout->addWidget(frmCommand, 0, 1);
-    layout->addLayout(navigator, 1, 0);
-
-    connect(cmdAdd, &QPushButton::clicked, this, [this] {
-        m_isNew = true;
-        SetDefaults();
-        SetButtons(true, true, false);
-    });
-    connect(cmdAnnulla, &QPushButton::clicked, this, [this] {
-        LoadRecord();
-        SetButtons(false, false, false);
-    });
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] { SaveRecord(); });
-    connect(cmdElimina, &QPushButton::clicked, this, [this] { cmdElimina_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) { SSTab1_Click(index); });
+    buildFrame({.elimina = true});
+    Image1->setPixmap(ResIcon(30024).pixmap(32, 32));
+    setPositionPrefix(LoadResString(kStrCaption) + QLatin1Char(':'));
     connectEdits();
 
     SetButtons(false, false, false);
@@ -293,21 +243,6 @@ void frmRete::connectEdits()
     }
 }
 
-void frmRete::MarkChanged()
-{
-    if (!m_changed && !m_loading)
-        SetButtons(true, m_isNew, true);
-}
-
-void frmRete::SetButtons(bool enabled, bool isNew, bool changed)
-{
-    cmdAnnulla->setEnabled(enabled);
-    cmdUpdate->setEnabled(enabled);
-    cmdElimina->setEnabled(!enabled);
-    m_isNew = isNew;
-    m_changed = changed;
-}
-
 bool frmRete::familySubDepartments() const
 {
     return cmbFields[0]->currentIndex() >= 0 && cmbFields[0]->currentData(kFamilyRole).toBool();
@@ -394,7 +329,7 @@ void frmRete::showLink(LinkType link)
 NetworkRecord frmRete::shown() const
 {
     NetworkRecord r;
-    r.storedHost = m_isNew ? std::nullopt : m_storedHost;
+    r.storedHost = isNew() ? std::nullopt : m_storedHost;
     r.hostNumber = txtHost->text();
     r.description = txtDescription->text();
     r.family = codeOf(cmbFields[0]);
@@ -464,27 +399,18 @@ void frmRete::SetDefaults()
 
 void frmRete::LoadRecord()
 {
-    if (m_position < 0) {
+    if (position() < 0) {
         m_storedHost.reset();
         SetDefaults();
         return;
     }
     guarded([this] {
-        const std::optional<NetworkRecord> r = NetworkStore::LoadRecord(m_hosts[std::size_t(m_position)]);
+        const std::optional<NetworkRecord> r = NetworkStore::LoadRecord(m_hosts[std::size_t(position())]);
         if (!r)
             return;
         m_storedHost = r->storedHost;
         show(*r);
     });
-}
-
-void frmRete::moveTo(int row)
-{
-    m_position = row;
-    LoadRecord();
-    SetButtons(false, false, false);
-    Data1->setText(LoadResString(kStrCaption) + QLatin1Char(':') + QString::number(m_position + 1) +
-                   QLatin1Char('/') + QString::number(count()));
 }
 
 void frmRete::reload(int host)
@@ -508,13 +434,18 @@ void frmRete::cmdElimina_Click()
         Notifier::Answer::Yes)
         return;
     bool deleted = false;
-    if (m_position >= 0)
-        guarded([&] { deleted = NetworkStore::DeleteRecord(m_hosts[std::size_t(m_position)]); });
+    if (position() >= 0)
+        guarded([&] { deleted = NetworkStore::DeleteRecord(m_hosts[std::size_t(position())]); });
     if (!deleted) {
         notifier.message(Notifier::Kind::Warning, LoadResString(kStrCannotDelete));
         return;
     }
     reload(0);
+}
+
+void frmRete::cmdClose_Click()
+{
+    close();
 }
 
 void frmRete::FillTree()
@@ -566,22 +497,16 @@ void frmRete::FillTree()
     root->setExpanded(true);
 }
 
-void frmRete::SSTab1_Click(int index)
+std::optional<int> frmRete::rowOfNode(const QTreeWidgetItem *node) const
 {
-    frmCommand->setVisible(index != 2);
-    if (index == 2) {
-        FillTree();
-    } else if (m_lastTab == 2) {
-        const QTreeWidgetItem *item = TreeView1->currentItem();
-        if (item && item->data(0, kHostRole).isValid()) {
-            const auto it = std::find(m_hosts.begin(), m_hosts.end(), item->data(0, kHostRole).toInt());
-            if (it != m_hosts.end())
-                moveTo(int(it - m_hosts.begin()));
-        } else if (item && count() > 0) {
-            moveTo(0);
-        }
+    if (node && node->data(0, kHostRole).isValid()) {
+        const auto it = std::find(m_hosts.begin(), m_hosts.end(), node->data(0, kHostRole).toInt());
+        if (it != m_hosts.end())
+            return int(it - m_hosts.begin());
+    } else if (node && count() > 0) {
+        return 0;
     }
-    m_lastTab = index;
+    return std::nullopt;
 }
 
 void frmRete::CloseNetworkEditor()

@@ -4,6 +4,7 @@
 // machine departments and then rebuilds the network description, or sends
 // the user on to assign the machine departments.
 #include "ulvo95/transmission/networkstore.h"
+#include "ulvo95/widgets/editorframe.h"
 
 #include <QWidget>
 
@@ -16,16 +17,13 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class QTabWidget;
-class QToolButton;
-class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace ulvo::departments {
 
-class frmRete : public QWidget
+class frmRete : public EditorFrame
 {
     Q_OBJECT
 public:
@@ -34,29 +32,21 @@ public:
     // Opens another child window by name; the main window's by default.
     std::function<void(const QString &)> openWindow;
 
-    void MarkChanged();
-    void SetButtons(bool enabled, bool isNew, bool changed);
-    void SetDefaults();
-    void LoadRecord();
-    void SaveRecord();
-    void FillTree();
+    void SetDefaults() override;
+    void LoadRecord() override;
+    void SaveRecord() override;
+    void FillTree() override;
     void ApplyFamilyRules();
     void ApplySlotTick(int slot);
     void ShareMasterDepartment();
 
-    // The network list: position (-1 when empty), count, a move.
-    int position() const { return m_position; }
-    int count() const { return int(m_hosts.size()); }
-    void moveTo(int row);
-    bool isNew() const { return m_isNew; }
-    bool changed() const { return m_changed; }
+    int count() const override { return int(m_hosts.size()); }
 
     // The record as the boxes show it.
     NetworkRecord shown() const;
 
     static constexpr int kSlots = NetworkRecord::kSlots;
 
-    QTabWidget *SSTab1 = nullptr;
     QLineEdit *txtHost = nullptr;
     QLineEdit *txtDescription = nullptr;
     QComboBox *cmbFields[2] = {};      // family, model
@@ -74,15 +64,6 @@ public:
     std::array<QComboBox *, kSlots> cmbMS{};
     std::array<QLineEdit *, kSlots> txtDesScale{};
     std::array<QLineEdit *, kSlots> txtNumRep{};
-    QTreeWidget *TreeView1 = nullptr;
-    QWidget *frmCommand = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdElimina = nullptr;
-    QPushButton *cmdAnnulla = nullptr;
-    QPushButton *cmdUpdate = nullptr;
-    QPushButton *cmdClose = nullptr;
-    QLabel *Data1 = nullptr;
-    QToolButton *Data1Arrows[4] = {};
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,20 +74,16 @@ private:
     void connectEdits();
     void show(const NetworkRecord &record);
     void showLink(LinkType link);
-    void cmdElimina_Click();
+    void cmdElimina_Click() override;
+    void cmdClose_Click() override;
+    std::optional<int> rowOfNode(const QTreeWidgetItem *node) const override;
     void family_Click();
-    void SSTab1_Click(int index);
     void reload(int host);
     void CloseNetworkEditor();
     bool familySubDepartments() const;
 
     std::vector<int> m_hosts;
     std::optional<int> m_storedHost;
-    int m_position = -1;
-    int m_lastTab = 0;
-    bool m_isNew = false;
-    bool m_changed = false;
-    bool m_loading = false;
 };
 
 } // namespace ulvo::departments

@@ -13,8 +13,6 @@
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plustore.h"
 #include "ulvo95/products/plutext.h"
-#include "ulvo95/widgets/navigator.h"
-#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCheckBox>
@@ -67,49 +65,84 @@ const QList<int> kLockedBoxes = {Box::State,           Box::PriceCopy,       Box
                                  Box::PromoPrice1Copy, Box::PromoPrice2Copy, Box::PeriodPriceCopy,
                                  Box::CustomerPriceCopy};
 
-// Captions from the string table: control kind, index, string, with ":".
-enum class Kind { Box, List, Option, Frame, Label };
+// The frames (frmFields) and the free labels (lblLabels) of the window.
+namespace Frame {
+inline constexpr int Counter = 0;
+inline constexpr int PerKg = 1;
+inline constexpr int Quantity = 2;
+inline constexpr int PriceType = 3;
+inline constexpr int Prices = 4;
+inline constexpr int Group = 5;
+inline constexpr int Weighed = 6;
+inline constexpr int Packaged = 7;
+inline constexpr int Taxes = 8;
+inline constexpr int State = 9;
+inline constexpr int WeightThresholds = 10;
+inline constexpr int PieceThresholds = 11;
+inline constexpr int PromoMessage = 12;
+inline constexpr int Promotion = 13;
+inline constexpr int PromoPrices = 14;
+inline constexpr int Discounts = 15;
+inline constexpr int FreeGoods = 16;
+inline constexpr int Period = 17;
+inline constexpr int Identity = 18;
+inline constexpr int Label = 19;
+inline constexpr int BarCode = 20;
+inline constexpr int PackingDate = 21;
+inline constexpr int ExpiryDate = 22;
+inline constexpr int Carcass = 23;
+inline constexpr int Customer = 24;
+} // namespace Frame
+
+namespace Label {
+inline constexpr int NotActive = 1;
+inline constexpr int PromoEndHint = 2;
+inline constexpr int Character = 6;
+} // namespace Label
+
+// Captions from the string table, by the control they name. A box's or a
+// list's label ends with ":" unless the row says false (the design's own
+// words); options, frames and free labels take the text as it is.
 struct Caption
 {
-    Kind kind;
     int index;
     int text;
-    bool colon;
+    bool colon = true;
 };
 
-const Caption kCaptions[] = {
-    {Kind::Box, 0, 306, true},     {Kind::Box, 29, 307, true},    {Kind::Box, 6, 310, true},
-    {Kind::Box, 1, 308, true},     {Kind::Option, 6, 314, false}, {Kind::Option, 7, 315, false},
-    {Kind::Option, 2, 316, false}, {Kind::Option, 3, 317, false}, {Kind::Option, 25, 320, false},
-    {Kind::Option, 26, 321, false}, {Kind::Box, 2, 313, true},    {Kind::Option, 27, 322, false},
-    {Kind::Option, 28, 323, false}, {Kind::Frame, 3, 324, false}, {Kind::Option, 4, 318, false},
-    {Kind::Option, 5, 319, false}, {Kind::Frame, 4, 325, false},  {Kind::Box, 3, 309, true},
-    {Kind::Box, 7, 311, true},     {Kind::Box, 8, 312, true},     {Kind::List, 3, 327, true},
-    {Kind::Frame, 6, 335, false},  {Kind::List, 8, 330, true},    {Kind::Frame, 7, 336, false},
-    {Kind::List, 9, 331, true},    {Kind::Box, 34, 331, true},    {Kind::Frame, 8, 337, false},
-    {Kind::List, 4, 328, true},    {Kind::List, 5, 329, true},    {Kind::Frame, 9, 338, false},
-    {Kind::Option, 0, 332, false}, {Kind::Option, 24, 334, false}, {Kind::Label, 1, 333, true},
-    {Kind::Box, 23, 326, true},    {Kind::Frame, 10, 356, false}, {Kind::Box, 13, 343, true},
-    {Kind::Box, 14, 344, true},    {Kind::Frame, 11, 357, false}, {Kind::Box, 15, 345, true},
-    {Kind::Box, 16, 346, true},    {Kind::Frame, 12, 358, false}, {Kind::Option, 30, 354, false},
-    {Kind::Option, 31, 355, false}, {Kind::Frame, 13, 303, false}, {Kind::Option, 8, 349, false},
-    {Kind::Option, 9, 350, false}, {Kind::Option, 10, 351, false}, {Kind::Option, 11, 352, false},
-    {Kind::Option, 12, 353, false}, {Kind::Box, 9, 339, true},    {Kind::Box, 10, 340, true},
-    {Kind::List, 10, 359, true},   {Kind::List, 11, 360, true},   {Kind::Box, 35, 396, true},
-    {Kind::Box, 11, 341, true},    {Kind::Box, 12, 342, true},    {Kind::Frame, 19, 367, false},
-    {Kind::List, 14, 365, true},   {Kind::List, 16, 366, true},   {Kind::Frame, 20, 368, false},
-    {Kind::Option, 23, 371, false}, {Kind::Option, 22, 372, false}, {Kind::Frame, 21, 369, false},
-    {Kind::Option, 14, 373, false}, {Kind::Option, 15, 374, false}, {Kind::Option, 16, 375, false},
-    {Kind::Option, 17, 376, false}, {Kind::Box, 17, 363, true},   {Kind::Frame, 22, 370, false},
-    {Kind::Option, 18, 377, false}, {Kind::Option, 19, 378, false}, {Kind::Option, 20, 379, false},
-    {Kind::Option, 21, 380, false}, {Kind::Box, 18, 364, true},   {Kind::Box, 19, 361, true},
-    {Kind::Box, 5, 362, true},     {Kind::Box, 25, 347, true},    {Kind::Label, 2, 348, false},
-    {Kind::Label, 6, 65423, false},
-    // Captions the window's design gives in the system's own words.
-    {Kind::Frame, 23, 4720, false}, {Kind::Option, 32, 4721, false}, {Kind::Option, 33, 4722, false},
-    {Kind::Option, 40, 4724, false}, {Kind::Option, 41, 4725, false}, {Kind::Box, 30, 4726, false},
-    {Kind::Box, 32, 4726, false},  {Kind::List, 31, 4727, false}, {Kind::Box, 20, 4729, false},
-    {Kind::List, 13, 4730, false}, {Kind::List, 15, 4730, false},
+const Caption kBoxCaptions[] = {
+    {Box::Code, 306}, {Box::Article, 307}, {Box::State, 310}, {Box::Description, 308}, {Box::Quantity, 313},
+    {Box::Price, 309}, {Box::Cost, 311}, {Box::Margin, 312}, {Box::FixedWeight, 331}, {Box::ActiveUntil, 326},
+    {Box::WeightThreshold1, 343}, {Box::WeightThreshold2, 344}, {Box::PieceThreshold1, 345},
+    {Box::PieceThreshold2, 346}, {Box::PromoPrice1, 339}, {Box::PromoPrice2, 340}, {Box::DiscountPercent, 396},
+    {Box::FreeWeight, 341}, {Box::FreePieces, 342}, {Box::PackingDuration, 363}, {Box::ExpiryDuration, 364},
+    {Box::Ean, 361}, {Box::SubDepartment, 362}, {Box::PromoEnd, 347}, {Box::PeriodPrice, 4726, false},
+    {Box::CustomerPrice, 4726, false}, {Box::ArticleEan, 4729, false},
+};
+const Caption kListCaptions[] = {
+    {List::Group, 327}, {List::Tare, 330}, {List::FixedWeight, 331}, {List::Vat1, 328}, {List::Vat2, 329},
+    {List::Discount1, 359}, {List::Discount2, 360}, {List::LabelMessage1, 365}, {List::LabelMessage2, 366},
+    {List::Period, 4727, false}, {List::Label, 4730, false}, {List::BarCode, 4730, false},
+};
+const Caption kOptionCaptions[] = {
+    {Option::ByWeight, 314}, {Option::Packaged, 315}, {Option::Counter, 316}, {Option::Prepack, 317},
+    {Option::PerKg, 320}, {Option::PerHg, 321}, {Option::PositivePrice, 322}, {Option::NegativePrice, 323},
+    {Option::OpenPrice, 318}, {Option::ClosedPrice, 319}, {Option::Active, 332}, {Option::ToDelete, 334},
+    {Option::MessageAlways, 354}, {Option::MessageInPromo, 355}, {Option::PromoNone, 349}, {Option::PromoPrice, 350},
+    {Option::PromoDiscount, 351}, {Option::PromoFreeWeight, 352}, {Option::PromoFreePieces, 353},
+    {Option::BarCodeYes, 371}, {Option::BarCodeNo, 372}, {Option::PackingNone, 373}, {Option::PackingDays, 374},
+    {Option::PackingMonths, 375}, {Option::PackingHour, 376}, {Option::ExpiryNone, 377}, {Option::ExpiryDays, 378},
+    {Option::ExpiryMonths, 379}, {Option::ExpiryHour, 380}, {Option::CarcassNo, 4721}, {Option::CarcassYes, 4722},
+    {Option::PromoPeriod, 4724}, {Option::PromoCustomer, 4725},
+};
+const Caption kFrameCaptions[] = {
+    {Frame::PriceType, 324}, {Frame::Prices, 325}, {Frame::Weighed, 335}, {Frame::Packaged, 336},
+    {Frame::Taxes, 337}, {Frame::State, 338}, {Frame::WeightThresholds, 356}, {Frame::PieceThresholds, 357},
+    {Frame::PromoMessage, 358}, {Frame::Promotion, 303}, {Frame::Label, 367}, {Frame::BarCode, 368},
+    {Frame::PackingDate, 369}, {Frame::ExpiryDate, 370}, {Frame::Carcass, 4720},
+};
+const Caption kLabelCaptions[] = {
+    {Label::NotActive, 333}, {Label::PromoEndHint, 348, false}, {Label::Character, 65423, false},
 };
 
 // Tab captions, page 0 to 5.
@@ -180,7 +213,7 @@ QString PluForm::windowName(ScaleFamily family)
 }
 
 PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidget *parent)
-    : QWidget(parent)
+    : EditorFrame(parent)
     , m_family(PluFamily::of(family))
     , m_services(std::move(services))
 {
@@ -192,6 +225,7 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
     m_rules = std::make_unique<PluRules>(*this, m_family, *department);
     m_list = new PluList(codReparto, this);
     build();
+    setPositionPrefix(department->desReparto + QStringLiteral(" : "));
     for (const int index : m_family.unavailableOptions)
         opnAttivo[index]->setEnabled(false);
     LoadCombos();
@@ -226,6 +260,16 @@ QAbstractItemModel *PluForm::records() const
 void PluForm::run(const std::function<void()> &work)
 {
     guarded(work);
+}
+
+void PluForm::SetDefaults()
+{
+    m_rules->SetDefaults();
+}
+
+void PluForm::SaveRecord()
+{
+    m_rules->SaveRecord();
 }
 
 // ---- layout ---------------------------------------------------------------
@@ -311,7 +355,7 @@ QComboBox *PluForm::listRow(QGridLayout *grid, int row, int index)
 void PluForm::buildMain(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
-    QGroupBox *ids = addFrame(18);
+    QGroupBox *ids = addFrame(Frame::Identity);
     auto *g = new QGridLayout(ids);
     boxRow(g, 0, Box::Code, 6);
     QLineEdit *article = addBox(Box::Article, 13);
@@ -331,30 +375,30 @@ void PluForm::buildMain(QWidget *page)
     unit->addWidget(addOption(Option::ByWeight));
     unit->addWidget(addOption(Option::Packaged));
     grid->addLayout(unit, 1, 0);
-    QGroupBox *counter = addFrame(0);
+    QGroupBox *counter = addFrame(Frame::Counter);
     auto *c = new QVBoxLayout(counter);
     c->addWidget(addOption(Option::Counter));
     c->addWidget(addOption(Option::Prepack));
     grid->addWidget(counter, 1, 1);
-    QGroupBox *perKg = addFrame(1);
+    QGroupBox *perKg = addFrame(Frame::PerKg);
     auto *k = new QVBoxLayout(perKg);
     k->addWidget(addOption(Option::PerKg));
     k->addWidget(addOption(Option::PerHg));
     opnAttivo[Option::PerHg]->setEnabled(false);
     grid->addWidget(perKg, 1, 2);
 
-    QGroupBox *quantity = addFrame(2);
+    QGroupBox *quantity = addFrame(Frame::Quantity);
     auto *q = new QGridLayout(quantity);
     boxRow(q, 0, Box::Quantity, 2);
     q->addWidget(addOption(Option::PositivePrice), 1, 0, 1, 2);
     q->addWidget(addOption(Option::NegativePrice), 2, 0, 1, 2);
     grid->addWidget(quantity, 2, 0);
-    QGroupBox *priceType = addFrame(3);
+    QGroupBox *priceType = addFrame(Frame::PriceType);
     auto *t = new QVBoxLayout(priceType);
     t->addWidget(addOption(Option::OpenPrice));
     t->addWidget(addOption(Option::ClosedPrice));
     grid->addWidget(priceType, 2, 1);
-    QGroupBox *prices = addFrame(4);
+    QGroupBox *prices = addFrame(Frame::Prices);
     auto *p = new QGridLayout(prices);
     boxRow(p, 0, Box::Price, 10, addBox(Box::PriceCopy, 14));
     boxRow(p, 1, Box::Cost, 10, addBox(Box::CostCopy, 14));
@@ -366,17 +410,17 @@ void PluForm::buildMain(QWidget *page)
 void PluForm::buildDetail(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
-    QGroupBox *group = addFrame(5);
+    QGroupBox *group = addFrame(Frame::Group);
     auto *g = new QGridLayout(group);
     listRow(g, 0, List::Group);
     grid->addWidget(group, 0, 0, 1, 2);
 
-    QGroupBox *weighed = addFrame(6);
+    QGroupBox *weighed = addFrame(Frame::Weighed);
     auto *w = new QGridLayout(weighed);
     listRow(w, 0, List::Tare);
     grid->addWidget(weighed, 1, 0);
 
-    QGroupBox *packaged = addFrame(7);
+    QGroupBox *packaged = addFrame(Frame::Packaged);
     auto *p = new QGridLayout(packaged);
     QComboBox *fixedList = addList(List::FixedWeight);
     QLineEdit *fixedGrams = addBox(Box::FixedWeight, 10);
@@ -395,13 +439,13 @@ void PluForm::buildDetail(QWidget *page)
     }
     grid->addWidget(packaged, 1, 1);
 
-    QGroupBox *taxes = addFrame(8);
+    QGroupBox *taxes = addFrame(Frame::Taxes);
     auto *t = new QGridLayout(taxes);
     listRow(t, 0, List::Vat1);
     listRow(t, 1, List::Vat2);
     grid->addWidget(taxes, 2, 0);
 
-    QGroupBox *state = addFrame(9);
+    QGroupBox *state = addFrame(Frame::State);
     auto *s = new QGridLayout(state);
     s->addWidget(addOption(Option::Active), 0, 0, 1, 2);
     s->addWidget(addOption(Option::ToDelete), 1, 0, 1, 2);
@@ -409,7 +453,7 @@ void PluForm::buildDetail(QWidget *page)
     opnAttivo[Option::NotActive]->setEnabled(false);
     auto *notActive = new QLabel;
     notActive->setObjectName(QStringLiteral("lblLabels(1)"));
-    lblLabels.insert(1, notActive);
+    lblLabels.insert(Label::NotActive, notActive);
     s->addWidget(notActive, 2, 1, Qt::AlignLeft);
     QLineEdit *until = addBox(Box::ActiveUntil, 10);
     place(s, 3, 0, lbltxtFields[Box::ActiveUntil], until);
@@ -423,19 +467,19 @@ void PluForm::buildDetail(QWidget *page)
 void PluForm::buildPromotion(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
-    QGroupBox *weights = addFrame(10);
+    QGroupBox *weights = addFrame(Frame::WeightThresholds);
     auto *w = new QGridLayout(weights);
     // Grams take 5 digits and show a thousands dot.
     boxRow(w, 0, Box::WeightThreshold1, 6);
     boxRow(w, 1, Box::WeightThreshold2, 6);
     grid->addWidget(weights, 0, 0);
-    QGroupBox *pieces = addFrame(11);
+    QGroupBox *pieces = addFrame(Frame::PieceThresholds);
     auto *p = new QGridLayout(pieces);
     boxRow(p, 0, Box::PieceThreshold1, 3);
     boxRow(p, 1, Box::PieceThreshold2, 3);
     txtFields[Box::PieceThreshold1]->setEnabled(false);
     grid->addWidget(pieces, 0, 1);
-    QGroupBox *message = addFrame(12);
+    QGroupBox *message = addFrame(Frame::PromoMessage);
     auto *m = new QGridLayout(message);
     m->addWidget(addOption(Option::MessageAlways), 0, 0);
     m->addWidget(addOption(Option::MessageInPromo), 1, 0);
@@ -443,7 +487,7 @@ void PluForm::buildPromotion(QWidget *page)
     lblcmbFields[List::PromoMessage]->hide();
     grid->addWidget(message, 0, 2);
 
-    QGroupBox *promo = addFrame(13);
+    QGroupBox *promo = addFrame(Frame::Promotion);
     auto *pr = new QGridLayout(promo);
     const int types[] = {Option::PromoNone,       Option::PromoPrice,      Option::PromoDiscount,
                          Option::PromoFreeWeight, Option::PromoFreePieces, Option::PromoPeriod,
@@ -451,12 +495,12 @@ void PluForm::buildPromotion(QWidget *page)
     for (int i = 0; i < int(std::size(types)); ++i)
         pr->addWidget(addOption(types[i]), i, 0);
     auto *inner = new QVBoxLayout;
-    QGroupBox *prices = addFrame(14);
+    QGroupBox *prices = addFrame(Frame::PromoPrices);
     auto *pp = new QGridLayout(prices);
     boxRow(pp, 0, Box::PromoPrice1, 9, addBox(Box::PromoPrice1Copy, 14));
     boxRow(pp, 1, Box::PromoPrice2, 9, addBox(Box::PromoPrice2Copy, 14));
     inner->addWidget(prices);
-    QGroupBox *discounts = addFrame(15);
+    QGroupBox *discounts = addFrame(Frame::Discounts);
     auto *d = new QGridLayout(discounts);
     QComboBox *discount1 = addList(List::Discount1);
     QComboBox *discount2 = addList(List::Discount2);
@@ -475,17 +519,17 @@ void PluForm::buildPromotion(QWidget *page)
             hidden->hide();
     }
     inner->addWidget(discounts);
-    QGroupBox *free = addFrame(16);
+    QGroupBox *free = addFrame(Frame::FreeGoods);
     auto *f = new QGridLayout(free);
     boxRow(f, 0, Box::FreeWeight, 6);
     boxRow(f, 1, Box::FreePieces, 6);
     inner->addWidget(free);
-    QGroupBox *period = addFrame(17);
+    QGroupBox *period = addFrame(Frame::Period);
     auto *pe = new QGridLayout(period);
     boxRow(pe, 0, Box::PeriodPrice, 9, addBox(Box::PeriodPriceCopy, 14));
     listRow(pe, 1, List::Period);
     inner->addWidget(period);
-    QGroupBox *customer = addFrame(24);
+    QGroupBox *customer = addFrame(Frame::Customer);
     auto *cu = new QGridLayout(customer);
     boxRow(cu, 0, Box::CustomerPrice, 9, addBox(Box::CustomerPriceCopy, 14));
     inner->addWidget(customer);
@@ -497,14 +541,14 @@ void PluForm::buildPromotion(QWidget *page)
 void PluForm::buildPrint(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
-    QGroupBox *label = addFrame(19);
+    QGroupBox *label = addFrame(Frame::Label);
     auto *l = new QGridLayout(label);
     listRow(l, 0, List::Label);
     listRow(l, 1, List::LabelMessage1);
     listRow(l, 2, List::LabelMessage2);
     grid->addWidget(label, 0, 0, 1, 2);
 
-    QGroupBox *barcode = addFrame(20);
+    QGroupBox *barcode = addFrame(Frame::BarCode);
     auto *b = new QGridLayout(barcode);
     b->addWidget(addOption(Option::BarCodeNo), 0, 0);
     b->addWidget(addOption(Option::BarCodeYes), 1, 0);
@@ -530,9 +574,9 @@ void PluForm::buildPrint(QWidget *page)
         boxRow(g, 4, box, 3);
         return f;
     };
-    grid->addWidget(dates(21, Option::PackingNone, Box::PackingDuration), 1, 0);
-    grid->addWidget(dates(22, Option::ExpiryNone, Box::ExpiryDuration), 1, 1);
-    QGroupBox *carcass = addFrame(23);
+    grid->addWidget(dates(Frame::PackingDate, Option::PackingNone, Box::PackingDuration), 1, 0);
+    grid->addWidget(dates(Frame::ExpiryDate, Option::ExpiryNone, Box::ExpiryDuration), 1, 1);
+    QGroupBox *carcass = addFrame(Frame::Carcass);
     auto *c = new QVBoxLayout(carcass);
     c->addWidget(addOption(Option::CarcassNo));
     c->addWidget(addOption(Option::CarcassYes));
@@ -576,7 +620,7 @@ void PluForm::buildTexts(QWidget *page)
     auto *font = new QHBoxLayout;
     auto *character = new QLabel;
     character->setObjectName(QStringLiteral("lblLabels(6)"));
-    lblLabels.insert(6, character);
+    lblLabels.insert(Label::Character, character);
     txtFont = new QLineEdit;
     txtFont->setObjectName(QStringLiteral("txtFont"));
     txtFont->setMaxLength(1);
@@ -611,9 +655,7 @@ void PluForm::buildTexts(QWidget *page)
 
 void PluForm::build()
 {
-    SSTab1 = new QTabWidget;
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    QWidget *pages[6];
+    QWidget *pages[kTabSummary];
     for (QWidget *&page : pages) {
         page = new QWidget;
         SSTab1->addTab(page, QString());
@@ -623,16 +665,13 @@ void PluForm::build()
     buildPromotion(pages[2]);
     buildPrint(pages[3]);
     buildTexts(pages[4]);
-    TreeView1 = new QTreeWidget;
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
+    buildFrame({.elimina = false, .send = "cmdSend", .sendNeedsRow = true, .pageKeys = false, .flagsOnly = false});
     TreeView1->setUniformRowHeights(true);
-    (new QVBoxLayout(pages[kTabSummary]))->addWidget(TreeView1);
 
     // The promotion end is carried through showing and saving, never shown.
     QLineEdit *promoEnd = addBox(Box::PromoEnd, 16);
     auto *promoEndHint = new QLabel;
-    lblLabels.insert(2, promoEndHint);
+    lblLabels.insert(Label::PromoEndHint, promoEndHint);
     for (QWidget *hidden : {static_cast<QWidget *>(promoEnd), static_cast<QWidget *>(lbltxtFields[Box::PromoEnd]),
                             static_cast<QWidget *>(promoEndHint)}) {
         hidden->setParent(this);
@@ -643,12 +682,13 @@ void PluForm::build()
         // The ZT scales take no promotion, label, barcode or expiry data: the
         // packing date and the EAN move to "Dettaglio", the rest is not shown.
         auto *detail = static_cast<QGridLayout *>(pages[1]->layout());
-        detail->addWidget(frmFields[21], 3, 0);
+        detail->addWidget(frmFields[Frame::PackingDate], 3, 0);
         auto *ean = new QGridLayout;
         ean->addWidget(lbltxtFields[Box::Ean], 0, 0);
         ean->addWidget(txtFields[Box::Ean], 0, 1);
         detail->addLayout(ean, 3, 1);
-        for (const int frame : {0, 7, 19, 20, 22, 23})
+        for (const int frame : {Frame::Counter, Frame::Packaged, Frame::Label, Frame::BarCode, Frame::ExpiryDate,
+                                Frame::Carcass})
             frmFields[frame]->hide();
         for (QWidget *w : {static_cast<QWidget *>(txtFields[Box::SubDepartment]),
                            static_cast<QWidget *>(lbltxtFields[Box::SubDepartment]),
@@ -658,48 +698,6 @@ void PluForm::build()
         SSTab1->setTabVisible(2, false);
         SSTab1->setTabVisible(3, false);
     }
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) { run([this, index] { SSTab1_Click(index); }); });
-
-    frmCommand = new QWidget;
-    frmCommand->setObjectName(QStringLiteral("frmCommand"));
-    auto *buttons = new QVBoxLayout(frmCommand);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    const auto addButton = [&](QPushButton *&button, const char *name, void (PluForm::*slot)()) {
-        button = new QPushButton;
-        button->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
-    };
-    addButton(cmdAdd, "cmdAdd", &PluForm::cmdAdd_Click);
-    addButton(cmdAnnulla, "cmdAnnulla", &PluForm::cmdAnnulla_Click);
-    cmdUpdate = new QPushButton;
-    cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
-    buttons->addWidget(cmdUpdate);
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] { run([this] { m_rules->SaveRecord(); }); });
-    addButton(cmdSend, "cmdSend", &PluForm::cmdSend_Click);
-    addButton(cmdClose, "cmdClose", &PluForm::cmdClose_Click);
-    buttons->addStretch(1);
-    cmdAnnulla->setEnabled(false);
-    cmdUpdate->setEnabled(false);
-
-    Image1 = new QLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    auto *side = new QVBoxLayout;
-    side->addWidget(Image1);
-    side->addWidget(frmCommand);
-    side->addStretch(1);
-
-    const Navigator navigator = BuildNavigator(
-        this, [this] { return count(); }, [this] { return m_position; },
-        [this](int row) { run([this, row] { moveTo(row); }); });
-    Data1 = navigator.caption;
-    std::copy(std::begin(navigator.arrows), std::end(navigator.arrows), Data1Arrows);
-
-    auto *main = new QGridLayout(this);
-    main->addWidget(SSTab1, 0, 0);
-    main->addLayout(side, 0, 1);
-    main->addLayout(navigator.layout, 1, 0);
 }
 
 void PluForm::SetCaptions()
@@ -709,38 +707,24 @@ void PluForm::SetCaptions()
                                                             : LoadResString(300));
     setWindowIcon(ResIcon(kPicture));
     Image1->setPixmap(ResIcon(kPicture).pixmap(48, 48));
-    for (const Caption &c : kCaptions) {
-        const QString text = LoadResString(c.text) + (c.colon ? QStringLiteral(":") : QString());
-        switch (c.kind) {
-        case Kind::Box:
-            if (QLabel *l = lbltxtFields.value(c.index))
-                l->setText(text);
-            break;
-        case Kind::List:
-            if (QLabel *l = lblcmbFields.value(c.index))
-                l->setText(text);
-            break;
-        case Kind::Option:
-            opnAttivo[c.index]->setText(text);
-            break;
-        case Kind::Frame:
-            frmFields[c.index]->setTitle(text);
-            break;
-        case Kind::Label:
-            lblLabels[c.index]->setText(text);
-            break;
-        }
-    }
+    const auto caption = [](const Caption &c) { return LoadResString(c.text) + (c.colon ? QStringLiteral(":") : QString()); };
+    for (const Caption &c : kBoxCaptions)
+        if (QLabel *l = lbltxtFields.value(c.index))
+            l->setText(caption(c));
+    for (const Caption &c : kListCaptions)
+        if (QLabel *l = lblcmbFields.value(c.index))
+            l->setText(caption(c));
+    for (const Caption &c : kOptionCaptions)
+        opnAttivo[c.index]->setText(LoadResString(c.text));
+    for (const Caption &c : kFrameCaptions)
+        frmFields[c.index]->setTitle(LoadResString(c.text));
+    for (const Caption &c : kLabelCaptions)
+        lblLabels[c.index]->setText(caption(c));
     lbltxtFields[4]->setText(LoadResString(kStrGrams));
     for (const int line : {26, 27, 28})
         lbltxtFields[line]->setText(LoadResString(381 + line - 26) + QLatin1Char(':'));
     chkFont->setText(LoadResString(kStrNoFont));
     cmdAlign->setText(LoadResString(65424));
-    cmdAdd->setText(LoadResString(65434));
-    cmdAnnulla->setText(LoadResString(65427));
-    cmdUpdate->setText(LoadResString(65432));
-    cmdSend->setText(LoadResString(65431));
-    cmdClose->setText(LoadResString(65429));
     for (int i = 0; i < 6; ++i)
         SSTab1->setTabText(i, LoadResString(kTabCaptions[i]));
 }
@@ -903,15 +887,9 @@ void PluForm::EnableField(Input input, bool on)
         label->setEnabled(on);
 }
 
-void PluForm::MarkChanged()
-{
-    if (!m_changed)
-        SetButtons(true, fNewRecord, true);
-}
-
 int PluForm::currentCode() const
 {
-    return m_position >= 0 ? m_list->codeAt(m_position) : 0;
+    return position() >= 0 ? m_list->codeAt(position()) : 0;
 }
 
 void PluForm::showStored(int codPlu)
@@ -923,40 +901,19 @@ void PluForm::showStored(int codPlu)
 
 // ---- showing a product ------------------------------------------------------
 
-void PluForm::SetButtons(bool enabled, bool isNew, bool changed)
+void PluForm::afterReposition()
 {
-    cmdAnnulla->setEnabled(enabled);
-    cmdUpdate->setEnabled(enabled);
-    fNewRecord = isNew;
-    m_changed = changed;
-    // Trasmetti sends the stored product the navigator stands on.
-    cmdSend->setEnabled(m_position >= 0);
-}
-
-void PluForm::moveTo(int row)
-{
-    m_position = count() == 0 ? -1 : std::clamp(row, 0, count() - 1);
-    reposition();
-}
-
-void PluForm::reposition()
-{
-    if (fSaving)
-        return;
-    LoadRecord();
-    SetButtons(false, false, false);
     fNonPriceChanged = false;
-    Data1->setText(QStringLiteral("%1 : %2/%3").arg(m_rules->department().desReparto).arg(m_position + 1).arg(count()));
 }
 
 void PluForm::LoadRecord()
 {
     const Flag loading(fLoading);
-    if (m_position < 0) {
+    if (position() < 0) {
         showEmpty();
         return;
     }
-    const QSqlRecord &record = m_list->record(m_position);
+    const QSqlRecord &record = m_list->record(position());
     if (record.isEmpty()) {
         showEmpty();
         return;
@@ -1099,29 +1056,16 @@ void PluForm::showEmpty()
 
 void PluForm::cmdAdd_Click()
 {
-    fNewRecord = true;
-    m_rules->SetDefaults();
-    SetButtons(true, true, false);
+    EditorFrame::cmdAdd_Click();
     txtFields[Box::Code]->setFocus();
 }
 
-void PluForm::cmdAnnulla_Click()
-{
-    LoadRecord();
-    SetButtons(false, false, false);
-}
-
-void PluForm::cmdSend_Click()
+void PluForm::cmbSend_Click()
 {
     fTreeDirty = true;
-    if (m_position < 0 || !m_services.send)
+    if (position() < 0 || !m_services.send)
         return;
     m_services.send(m_rules->department().codReparto, stored(m_family.family), QString::number(currentCode()));
-}
-
-void PluForm::cmdClose_Click()
-{
-    ShellWindows::UnloadWindow(this);
 }
 
 void PluForm::Stampa(int destination)
@@ -1206,34 +1150,31 @@ void PluForm::FillTree()
     TreeView1->setUpdatesEnabled(true);
 }
 
-void PluForm::SSTab1_Click(int index)
+void PluForm::showSummary()
 {
-    const int previous = m_lastTab;
-    m_lastTab = index;
-    if (index == kTabSummary) {
-        frmCommand->hide();
-        if (fTreeDirty) {
-            FillTree();
-            fTreeDirty = false;
-        }
-        return;
+    if (fTreeDirty) {
+        FillTree();
+        fTreeDirty = false;
     }
-    if (previous == kTabTexts)
+}
+
+void PluForm::leaveTab(int tab)
+{
+    if (tab == kTabTexts)
         CheckText(0);
-    if (previous != kTabSummary)
-        return;
-    frmCommand->show();
-    const QTreeWidgetItem *item = TreeView1->currentItem();
-    const QString key = item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+std::optional<int> PluForm::rowOfNode(const QTreeWidgetItem *node) const
+{
+    const QString key = node ? node->data(0, kKeyRole).toString() : QString();
     if (!key.startsWith(QLatin1Char('/')))
-        return;
+        return std::nullopt;
     const int code = key.mid(1).toInt();
     // Only another product moves the editor; the one on show keeps its edits.
-    if (!fNewRecord && m_position >= 0 && code == currentCode())
-        return;
+    if (!fNewRecord && position() >= 0 && code == currentCode())
+        return std::nullopt;
     const int row = m_list->rowOfCode(code);
-    if (row >= 0)
-        moveTo(row);
+    return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
 // ---- text lines -------------------------------------------------------------

@@ -6,16 +6,16 @@
 // families; what differs comes from PluFamily, and the record rules
 // (PluRules) work on the window through PluEditor.
 //
-// Button states: browsing (Annulla, Applica off), new, changed, new and
-// changed (Annulla, Applica on). Every move to another product shows it
-// afresh and returns to browsing. Trasmetti works on the stored product the
-// navigator stands on, and is off while there is none.
+// The window is the editor frame (buttons, navigator, tabs, summary tree)
+// without Elimina; Trasmetti works on the stored product the navigator
+// stands on, and is off while there is none.
 #include "ulvo95/products/plueditor.h"
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/products/plulookups.h"
 #include "ulvo95/products/plurules.h"
 #include "ulvo95/shell/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/editorframe.h"
 
 #include <QHash>
 #include <QWidget>
@@ -32,10 +32,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSqlRecord;
-class QTabWidget;
 class QTextEdit;
 class QToolButton;
-class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace ulvo::products {
 
@@ -50,7 +49,7 @@ struct PluServices
     std::function<void(int department, int destination)> print;
 };
 
-class PluForm : public QWidget,
+class PluForm : public EditorFrame,
                 public PluEditor,
                 public PrintableChild,
                 public FindableChild,
@@ -79,7 +78,7 @@ public:
     QTextDocument &textLine(int line) override;
     void setTextFormat(double pointSize, Qt::Alignment alignment) override;
     void EnableField(Input input, bool on) override;
-    void MarkChanged() override;
+    void MarkChanged() override { EditorFrame::MarkChanged(); }
     int currentCode() const override;
     void showStored(int codPlu) override;
 
@@ -88,26 +87,21 @@ public:
 
     // DataControl: the find window searches the department's products.
     QAbstractItemModel *records() const override;
-    int currentRecord() const override { return m_position; }
+    int currentRecord() const override { return position(); }
     void setCurrentRecord(int row) override { moveTo(row); }
 
-    void SetButtons(bool enabled, bool isNew, bool changed);
-    void LoadRecord();
-    void FillTree();
+    void LoadRecord() override;
+    void SetDefaults() override;
+    void SaveRecord() override;
+    void FillTree() override;
     // The text-line check when line index is left; false when refused.
     bool CheckText(int index);
 
-    // The current product (0-based), -1 without one; the product count.
-    int position() const { return m_position; }
-    int count() const;
-    void moveTo(int row);
-    bool isNew() const { return fNewRecord; }
-    bool changed() const { return m_changed; }
+    int count() const override;
     PluRules &rules() { return *m_rules; }
     const PluFamily &family() const { return m_family; }
 
     // Controls, named as the windows carry them.
-    QTabWidget *SSTab1 = nullptr;
     QHash<int, QLineEdit *> txtFields;
     QHash<int, QLabel *> lbltxtFields;
     QHash<int, QComboBox *> cmbFields;
@@ -120,16 +114,6 @@ public:
     QLineEdit *txtFont = nullptr;
     QToolButton *UpDwFont[2] = {};  // down, up
     QPushButton *cmdAlign = nullptr;
-    QTreeWidget *TreeView1 = nullptr;
-    QWidget *frmCommand = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdAnnulla = nullptr;
-    QPushButton *cmdUpdate = nullptr;
-    QPushButton *cmdSend = nullptr;
-    QPushButton *cmdClose = nullptr;
-    QLabel *Data1 = nullptr;
-    QToolButton *Data1Arrows[4] = {};
-    QLabel *Image1 = nullptr;
 
     static constexpr int kTabTexts = 4;
     static constexpr int kTabSummary = 5;
@@ -154,12 +138,19 @@ private:
 
     void showRow(const QSqlRecord &row);
     void showEmpty();
-    void reposition();
-    void cmdAdd_Click();
-    void cmdAnnulla_Click();
-    void cmdSend_Click();
-    void cmdClose_Click();
-    void SSTab1_Click(int index);
+
+    // EditorFrame
+    void cmdAdd_Click() override;
+    void cmbSend_Click() override;
+    void afterReposition() override;
+    void showSummary() override;
+    void leaveTab(int tab) override;
+    std::optional<int> rowOfNode(const QTreeWidgetItem *node) const override;
+    void run(const std::function<void()> &work) override;
+    bool &newFlag() override { return fNewRecord; }
+    bool newFlag() const override { return fNewRecord; }
+    bool saving() const override { return fSaving; }
+
     void optionClicked(int index);
     void boxEdited(int index);
     void listActivated(int list);
@@ -173,7 +164,6 @@ private:
     void leaveBox(int index);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void run(const std::function<void()> &work);
 
     const PluFamily &m_family;
     PluServices m_services;
@@ -182,10 +172,7 @@ private:
     std::unique_ptr<CFind> m_find;
     QHash<int, QList<LookupRow>> m_lookups;
     QHash<int, QString> m_listCodes;
-    int m_position = -1;
-    int m_lastTab = 0;
     int m_curText = 0;
-    bool m_changed = false;
     bool m_syncFont = false;
     bool m_closing = false;
     double m_fontSize = 12;

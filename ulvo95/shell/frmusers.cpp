@@ -9,13 +9,11 @@
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -40,13 +38,7 @@ constexpr int kStrDeleteFailed = 4041;
 constexpr int kStrKeepPassword = 4042;
 constexpr int kStrSaveFailed = 65521;
 constexpr int kStrAttention = 65523;
-constexpr int kStrNew = 65434;
-constexpr int kStrDelete = 65433;
-constexpr int kStrCancel = 65427;
-constexpr int kStrApply = 65432;
-constexpr int kStrClose = 65429;
 constexpr int kStrEditTab = 65436;
-constexpr int kStrSummaryTab = 65435;
 constexpr int kIconRoot = 30004;
 constexpr int kIconUser = 30033;
 constexpr int kWidth = 7560;
@@ -59,13 +51,9 @@ constexpr int kCodeRole = Qt::UserRole;
 } // namespace
 
 frmUsers::frmUsers(QWidget *parent)
-    : QWidget(parent)
+    : EditorFrame(parent)
 {
     setObjectName(QStringLiteral("frmUsers"));
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
 
     auto *edit = new QWidget;
     const int maxLength[] = {20, 20, 50, 20};
@@ -93,67 +81,20 @@ frmUsers::frmUsers(QWidget *parent)
     form->addRow(lblLabels[4], lstUserFunction);
     SSTab1->addTab(edit, QString());
 
-    TreeView1 = new QTreeWidget;
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    SSTab1->addTab(TreeView1, QString());
-
-    fraButtons = new QWidget(this);
-    auto *buttons = new QHBoxLayout(fraButtons);
-    QPushButton **panel[] = {&cmdAdd, &cmdElimina, &cmdAnnulla, &cmdUpdate, &cmdClose};
-    const char *names[] = {"cmdAdd", "cmdElimina", "cmdAnnulla", "cmdUpdate", "cmdClose"};
-    for (int i = 0; i < 5; ++i) {
-        *panel[i] = new QPushButton(fraButtons);
-        (*panel[i])->setObjectName(QString::fromLatin1(names[i]));
-        buttons->addWidget(*panel[i]);
-    }
-
-    Data1 = new QWidget(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    auto *moves = new QHBoxLayout(Data1);
-    moves->setContentsMargins(0, 0, 0, 0);
-    const Qt::ArrowType arrows[] = {Qt::UpArrow, Qt::LeftArrow, Qt::RightArrow, Qt::DownArrow};
-    lblData1 = new QLabel(Data1);
-    for (int i = 0; i < 4; ++i) {
-        cmdMove[i] = new QToolButton(Data1);
-        cmdMove[i]->setArrowType(arrows[i]);
-    }
-    moves->addWidget(cmdMove[0]);
-    moves->addWidget(cmdMove[1]);
-    moves->addWidget(lblData1, 1);
-    moves->addWidget(cmdMove[2]);
-    moves->addWidget(cmdMove[3]);
-    connect(cmdMove[0], &QToolButton::clicked, this, [this] { moveTo(0); });
-    connect(cmdMove[1], &QToolButton::clicked, this, [this] { moveTo(std::max(m_pos - 1, 0)); });
-    connect(cmdMove[2], &QToolButton::clicked, this, [this] { moveTo(std::min(m_pos + 1, int(m_users.size()) - 1)); });
-    connect(cmdMove[3], &QToolButton::clicked, this, [this] { moveTo(int(m_users.size()) - 1); });
-
-    auto *top = new QHBoxLayout;
-    top->addStretch();
-    top->addWidget(Image1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(SSTab1, 1);
-    layout->addWidget(fraButtons);
-    layout->addWidget(Data1);
+    buildFrame({.elimina = true});
+    setPositionPrefix(LoadResString(kStrUsers));
 
     connect(lstUserFunction, &QListWidget::itemChanged, this, [this] {
         if (!m_loading)
             MarkChanged();
     });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmUsers::cmdAdd_Click);
-    connect(cmdElimina, &QPushButton::clicked, this, &frmUsers::cmdElimina_Click);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &frmUsers::cmdAnnulla_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] { SaveRecord(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
-    connect(SSTab1, &QTabWidget::currentChanged, this, &frmUsers::SSTab1_Click);
-
     UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
     SetCaptions();
     FillFunctionList();
     SetButtons(false, false, false);
     reloadUsers();
-    moveTo(0);
+    // A user that cannot be read is told, and the window opens all the same.
+    run([this] { moveTo(0); });
 }
 
 void frmUsers::SetCaptions()
@@ -161,13 +102,7 @@ void frmUsers::SetCaptions()
     setWindowTitle(LoadResString(kStrCaption));
     setWindowIcon(ResIcon(kIconUser));
     Image1->setPixmap(LoadResPicture(kIconUser));
-    cmdAdd->setText(LoadResString(kStrNew));
-    cmdElimina->setText(LoadResString(kStrDelete));
-    cmdAnnulla->setText(LoadResString(kStrCancel));
-    cmdUpdate->setText(LoadResString(kStrApply));
-    cmdClose->setText(LoadResString(kStrClose));
     SSTab1->setTabText(0, LoadResString(kStrEditTab));
-    SSTab1->setTabText(1, LoadResString(kStrSummaryTab));
     const int labels[] = {kStrLogin, kStrPassword, kStrVerify, kStrDescription, kStrFunctions};
     for (int i = 0; i < 5; ++i)
         lblLabels[i]->setText(LoadResString(labels[i]));
@@ -191,17 +126,9 @@ void frmUsers::reloadUsers()
     m_users = UserStore::users();
 }
 
-// The data control moved: the window shows that user afresh.
-void frmUsers::moveTo(int position)
+void frmUsers::afterReposition()
 {
-    if (m_saving)
-        return;
-    m_pos = m_users.isEmpty() ? -1 : std::clamp(position, 0, int(m_users.size()) - 1);
-    // Every move comes from a slot: no error may leave it.
-    guardedSlot(this, [this] { LoadRecord(); });
-    SetButtons(false, false, false);
     lstUserFunction->setCurrentRow(0);
-    lblData1->setText(LoadResString(kStrUsers) + QStringLiteral("%1/%2").arg(m_pos + 1).arg(m_users.size()));
 }
 
 void frmUsers::SetDefaults()
@@ -218,7 +145,7 @@ void frmUsers::LoadRecord()
     SetDefaults();
     if (!hasCurrent())
         return;
-    const UserRow &user = m_users.at(m_pos);
+    const UserRow &user = m_users.at(position());
     txtFields[0]->setText(user.login);
     txtFields[2]->setText(user.description);
     // Left empty, the boxes keep the stored password.
@@ -246,21 +173,21 @@ void frmUsers::LoadUserFunctions(const QString &login)
     m_loading = false;
 }
 
-bool frmUsers::SaveRecord()
+void frmUsers::SaveRecord()
 {
     if (txtFields[0]->text().isEmpty()) {
         ShellWindows::ShowMessage(this, LoadResString(kStrNoLogin), LoadResString(kStrAttention));
-        return false;
+        return;
     }
     if (txtFields[3]->text() != txtFields[1]->text()) {
         ShellWindows::ShowMessage(this, LoadResString(kStrPasswordMismatch), LoadResString(kStrAttention));
-        return false;
+        return;
     }
 
-    const bool isNew = m_isNew || !hasCurrent();
+    const bool isNew = this->isNew() || !hasCurrent();
     UserEdit user;
     // A stored user keeps its login whatever the box shows.
-    user.login = isNew ? txtFields[0]->text() : m_users.at(m_pos).login;
+    user.login = isNew ? txtFields[0]->text() : m_users.at(position()).login;
     user.description = txtFields[2]->text();
     if (isNew || !txtFields[1]->text().isEmpty())
         user.password = txtFields[1]->text();
@@ -278,44 +205,15 @@ bool frmUsers::SaveRecord()
         // Nothing was stored: the input stays for the user to correct.
         m_saving = false;
         ShellWindows::ShowMessage(this, LoadResString(kStrSaveFailed));
-        return false;
+        return;
     }
     m_saving = false;
-    int position = 0;
+    int saved = 0;
     for (int i = 0; i < m_users.size(); ++i) {
         if (m_users.at(i).login == user.login)
-            position = i;
+            saved = i;
     }
-    moveTo(position);
-    return true;
-}
-
-void frmUsers::SetButtons(bool enabled, bool isNew, bool changed)
-{
-    cmdAnnulla->setEnabled(enabled);
-    cmdUpdate->setEnabled(enabled);
-    cmdElimina->setEnabled(!enabled);
-    m_isNew = isNew;
-    m_changed = changed;
-}
-
-void frmUsers::MarkChanged()
-{
-    if (!m_changed)
-        SetButtons(true, m_isNew, true);
-}
-
-void frmUsers::cmdAdd_Click()
-{
-    m_isNew = true;
-    SetDefaults();
-    SetButtons(true, true, false);
-}
-
-void frmUsers::cmdAnnulla_Click()
-{
-    LoadRecord();
-    SetButtons(false, false, false);
+    moveTo(saved);
 }
 
 void frmUsers::cmdElimina_Click()
@@ -329,7 +227,7 @@ void frmUsers::cmdElimina_Click()
     bool deleted = false;
     try {
         if (hasCurrent()) {
-            UserStore::remove(m_users.at(m_pos).login);
+            UserStore::remove(m_users.at(position()).login);
             deleted = true;
         }
         reloadUsers();
@@ -341,21 +239,11 @@ void frmUsers::cmdElimina_Click()
     moveTo(0);
 }
 
-void frmUsers::SSTab1_Click(int tab)
+std::optional<int> frmUsers::rowOfNode(const QTreeWidgetItem *node) const
 {
-    try {
-        if (tab == 1) {
-            fraButtons->hide();
-            FillTree();
-            return;
-        }
-        fraButtons->show();
-        const QTreeWidgetItem *node = TreeView1->currentItem();
-        const QString key = node ? node->data(0, kKeyRole).toString() : QString();
-        moveTo(key.mid(1).toInt());
-    } catch (const DbError &) {
-        // The tree or the position stay as they were.
-    }
+    // The root and no node at all show the first user, even with none.
+    const QString key = node ? node->data(0, kKeyRole).toString() : QString();
+    return key.mid(1).toInt();
 }
 
 void frmUsers::FillTree()

@@ -3,6 +3,7 @@
 // Stored passwords are never shown: the password boxes of a stored user
 // start empty, and left empty they keep the stored password.
 #include "ulvo95/shell/userstore.h"
+#include "ulvo95/widgets/editorframe.h"
 
 #include <QList>
 #include <QWidget>
@@ -10,14 +11,11 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace ulvo {
 
-class frmUsers : public QWidget
+class frmUsers : public EditorFrame
 {
     Q_OBJECT
 public:
@@ -25,52 +23,31 @@ public:
 
     void SetCaptions();
     void FillFunctionList();
-    void SetDefaults();
-    void LoadRecord();
+    void SetDefaults() override;
+    void LoadRecord() override;
     void ClearFunctions();
     void LoadUserFunctions(const QString &login);
-    // False when the user was not saved (the user was told why).
-    bool SaveRecord();
-    void SetButtons(bool enabled, bool isNew, bool changed);
-    void MarkChanged();
-    void FillTree();
+    // A refused user is told why and the input stays.
+    void SaveRecord() override;
+    void FillTree() override;
 
+    int count() const override { return int(m_users.size()); }
     // The user shown (0 the first); -1 when there is none.
-    int currentPosition() const { return m_pos; }
-    void moveTo(int position);
+    int currentPosition() const { return position(); }
 
-    QTabWidget *SSTab1 = nullptr;
-    QLabel *Image1 = nullptr;
     // 0 login, 1 password, 2 description, 3 password again.
     QLineEdit *txtFields[4] = {};
     QLabel *lblLabels[5] = {};
     QListWidget *lstUserFunction = nullptr;
-    QTreeWidget *TreeView1 = nullptr;
-    QWidget *fraButtons = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdElimina = nullptr;
-    QPushButton *cmdAnnulla = nullptr;
-    QPushButton *cmdUpdate = nullptr;
-    QPushButton *cmdClose = nullptr;
-    // The data control: position caption and the four moves.
-    QWidget *Data1 = nullptr;
-    QLabel *lblData1 = nullptr;
-    QToolButton *cmdMove[4] = {};
 
 private:
     void reloadUsers();
-    void cmdAdd_Click();
-    void cmdElimina_Click();
-    void cmdAnnulla_Click();
-    void SSTab1_Click(int tab);
-    bool hasCurrent() const { return m_pos >= 0 && m_pos < m_users.size(); }
+    void cmdElimina_Click() override;
+    void afterReposition() override;
+    std::optional<int> rowOfNode(const QTreeWidgetItem *node) const override;
+    bool hasCurrent() const { return position() >= 0 && position() < m_users.size(); }
 
     QList<UserRow> m_users;
-    int m_pos = -1;
-    bool m_isNew = false;
-    bool m_changed = false;
-    bool m_saving = false;
-    bool m_loading = false;
 };
 
 } // namespace ulvo

@@ -5,8 +5,9 @@
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transcoll.h"
+#include "ulvo95/core/ulvoconstant.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
@@ -173,7 +174,7 @@ void bindNetwork(QSqlQuery &q, const NetworkRecord &record, int host)
     q.bindValue(QStringLiteral(":IPAdd"), text(link.ipAdd));
     q.bindValue(QStringLiteral(":IDPort"), text(link.idPort));
     q.bindValue(QStringLiteral(":NODE_ID"), text(link.nodeId));
-    q.bindValue(QStringLiteral(":LastEdit"), QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
+    q.bindValue(QStringLiteral(":LastEdit"), UlvoConstant::DbDateTime(QDateTime::currentDateTime()));
 }
 
 void setLinked(int host, int machineDepartment, bool linked)

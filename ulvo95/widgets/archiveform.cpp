@@ -9,19 +9,15 @@
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/widgets/archivemodel.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
-#include "ulvo95/widgets/navigator.h"
-#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +32,14 @@ constexpr int kStrTitle = 65523;
 constexpr int kStrFormat = 65521;
 constexpr int kKeyRole = Qt::UserRole;
 
+// The program's locale with its thousands separator shown.
+QLocale grouping()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::NumberOptions(QLocale::OmitGroupSeparator));
+    return locale;
+}
+
 QString withColon(int text)
 {
     return LoadResString(text) + QLatin1Char(':');
@@ -45,7 +49,7 @@ QString withColon(int text)
 
 ArchiveForm::ArchiveForm(const ArchiveSpec &spec, ArchiveStore &store, const reports::ReportContext &report,
                          QWidget *parent)
-    : QWidget(parent)
+    : EditorFrame(parent)
     , m_spec(spec)
     , m_store(store)
     , m_context(report)
@@ -61,7 +65,6 @@ ArchiveForm::~ArchiveForm() = default;
 
 void ArchiveForm::build()
 {
-    SSTab1 = new QTabWidget;
     auto *page0 = new QWidget;
     auto *grid = new QGridLayout(page0);
     for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
@@ -84,46 +87,15 @@ void ArchiveForm::build()
     buildExtra(grid);
     grid->setRowStretch(grid->rowCount(), 1);
 
-    TreeView1 = new QTreeWidget;
-    TreeView1->setHeaderHidden(true);
-    auto *page1 = new QWidget;
-    auto *treeLayout = new QVBoxLayout(page1);
-    treeLayout->addWidget(TreeView1);
-    SSTab1->addTab(page1, QString());
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) { SSTab1_Click(index); });
-
-    frmCommand = new QWidget;
-    auto *buttons = new QVBoxLayout(frmCommand);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    Image1 = new QLabel;
-    Image1->setAlignment(Qt::AlignCenter);
-    buttons->addWidget(Image1);
-    const auto addButton = [&](QPushButton *&button, const char *name, void (ArchiveForm::*slot)()) {
-        button = new QPushButton;
-        button->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
-    };
-    addButton(cmdAdd, "cmdAdd", &ArchiveForm::cmdAdd_Click);
-    addButton(cmdElimina, "cmdElimina", &ArchiveForm::cmdElimina_Click);
-    addButton(cmdAnnulla, "cmdAnnulla", &ArchiveForm::cmdAnnulla_Click);
-    addButton(cmdUpdate, "cmdUpdate", &ArchiveForm::SaveRecord);
-    if (m_spec.send)
-        addButton(cmbSend, "cmbSend", &ArchiveForm::cmbSend_Click);
-    addButton(cmdClose, "cmdClose", &ArchiveForm::cmdClose_Click);
-    buttons->addStretch(1);
-    cmdAnnulla->setEnabled(false);
-    cmdUpdate->setEnabled(false);
-
-    const Navigator navigator = BuildNavigator(
-        this, [this] { return count(); }, [this] { return m_position; }, [this](int row) { moveTo(row); });
-    Data1 = navigator.caption;
-    std::copy(std::begin(navigator.arrows), std::end(navigator.arrows), Data1Arrows);
-
-    auto *main = new QGridLayout(this);
-    main->addWidget(SSTab1, 0, 0);
-    main->addWidget(frmCommand, 0, 1);
-    main->addLayout(navigator.layout, 1, 0);
+    buildFrame({.elimina = true,
+                .send = m_spec.send ? "cmbSend" : nullptr,
+                .sendNeedsRow = false,
+                .pageKeys = m_spec.pageKeys,
+                .flagsOnly = false});
+    if (m_spec.pageKeys)
+        for (QLineEdit *box : txtFields)
+            usePageKeys({box});
+    setPositionPrefix(LoadResString(m_spec.caption) + QString::fromLatin1(m_spec.positionSeparator));
 
     SetCaptions();
     UlvoMain::CenterForm(this, m_spec.width, m_spec.height, 0.6);
@@ -132,11 +104,6 @@ void ArchiveForm::build()
 
 void ArchiveForm::buildExtra(QGridLayout *) {}
 
-int ArchiveForm::summaryTab() const
-{
-    return SSTab1->count() - 1;
-}
-
 int ArchiveForm::count() const
 {
     return m_model->rowCount();
@@ -144,23 +111,7 @@ int ArchiveForm::count() const
 
 const ArchiveRecord *ArchiveForm::current() const
 {
-    return m_position >= 0 && m_position < count() ? &m_model->record(m_position) : nullptr;
-}
-
-void ArchiveForm::moveTo(int row)
-{
-    m_position = count() == 0 ? -1 : std::clamp(row, 0, count() - 1);
-    reposition();
-}
-
-void ArchiveForm::reposition()
-{
-    if (m_saving)
-        return;
-    LoadRecord();
-    SetButtons(false, false, false);
-    Data1->setText(QStringLiteral("%1:%2/%3").arg(LoadResString(m_spec.caption)).arg(m_position + 1).arg(count()));
-    afterReposition();
+    return position() >= 0 && position() < count() ? &m_model->record(position()) : nullptr;
 }
 
 void ArchiveForm::refresh(const QVariant &keyToShow)
@@ -176,7 +127,7 @@ void ArchiveForm::run(const std::function<void()> &work)
     if (m_notifier)
         guarded(*m_notifier, work);
     else
-        guardedSlot(this, work);
+        EditorFrame::run(work);
 }
 
 void ArchiveForm::message(int text, bool titled)
@@ -201,21 +152,6 @@ QString ArchiveForm::codeText() const
 qint64 ArchiveForm::NewCodice() const
 {
     return m_store.nextCode();
-}
-
-void ArchiveForm::MarkChanged()
-{
-    if (!m_changed)
-        SetButtons(true, m_isNew, true);
-}
-
-void ArchiveForm::SetButtons(bool enabled, bool isNew, bool changed)
-{
-    cmdAnnulla->setEnabled(enabled);
-    cmdUpdate->setEnabled(enabled);
-    cmdElimina->setEnabled(!enabled);
-    m_isNew = isNew;
-    m_changed = changed;
 }
 
 void ArchiveForm::SetDefaults()
@@ -253,9 +189,9 @@ QString ArchiveForm::showValue(const ArchiveField &field, const QVariant &value)
         return QString();
     switch (field.kind) {
     case BoxKind::Integer:
-        return QString::number(value.toLongLong());
+        return field.grouped ? grouping().toString(value.toLongLong()) : QString::number(value.toLongLong());
     case BoxKind::Number:
-        return QLocale().toString(value.toDouble(), 'f', field.decimals);
+        return (field.grouped ? grouping() : QLocale()).toString(value.toDouble(), 'f', field.decimals);
     case BoxKind::Text:
         break;
     }
@@ -311,8 +247,8 @@ void ArchiveForm::SaveRecord()
     try {
         ArchiveRecord record = collect();
         record.insert(QStringLiteral("fEdit"), 1);
-        record.insert(QStringLiteral("LastEdit"), QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
-        if (count() == 0 || m_isNew) {
+        record.insert(QStringLiteral("LastEdit"), UlvoConstant::DbDateTime(QDateTime::currentDateTime()));
+        if (count() == 0 || isNew()) {
             key = record.value(m_store.keyField());
             m_store.insert(record);
         } else {
@@ -324,8 +260,9 @@ void ArchiveForm::SaveRecord()
         m_saving = false;
         message(kStrFormat, false);
         return;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         m_saving = false;
+        qWarning("%s", qPrintable(e.detail()));
         message(kStrFormat, false);
         return;
     }
@@ -351,19 +288,6 @@ bool ArchiveForm::DeleteRecord()
     return result;
 }
 
-void ArchiveForm::cmdAdd_Click()
-{
-    m_isNew = true;
-    SetDefaults();
-    SetButtons(true, true, false);
-}
-
-void ArchiveForm::cmdAnnulla_Click()
-{
-    LoadRecord();
-    SetButtons(false, false, false);
-}
-
 void ArchiveForm::cmdElimina_Click()
 {
     bool ok = false;
@@ -387,27 +311,9 @@ void ArchiveForm::cmbSend_Click()
 
 void ArchiveForm::cmdClose_Click()
 {
-    reports::UlvoReport::ResetReport(m_report);
-    ShellWindows::UnloadWindow(this);
-}
-
-void ArchiveForm::SSTab1_Click(int index)
-{
-    const int summary = summaryTab();
-    if (index == summary) {
-        frmCommand->hide();
-        run([this] { FillTree(); });
-    } else {
-        frmCommand->show();
-        if (m_lastTab == summary) {
-            int row = 0;
-            if (QTreeWidgetItem *item = TreeView1->currentItem())
-                row = item->data(0, kKeyRole).toString().mid(1).toInt();
-            if (count() > 0)
-                moveTo(row);
-        }
-    }
-    m_lastTab = index;
+    if (m_spec.resetReportOnClose)
+        reports::UlvoReport::ResetReport(m_report);
+    EditorFrame::cmdClose_Click();
 }
 
 std::vector<int> ArchiveForm::treeIcons() const

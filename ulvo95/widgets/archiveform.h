@@ -1,14 +1,15 @@
 #pragma once
-// The archive-form template: the child window every code/description editor
-// is. It shows one row of its store at a time in input boxes over a
-// navigator ("Iva:3/7"), with the buttons Nuovo, Elimina, Annulla, Applica,
-// Trasmetti (when the editor sends) and Chiudi, a summary tree on the tab
-// "Riepilogo", and the print of the editor's report.
+// The archive-form template: the editor frame (editorframe.h) over one
+// archive table, the child window every code/value editor is. It shows one
+// row of its store at a time in input boxes, with Nuovo, Elimina, Annulla,
+// Applica, Trasmetti (when the editor sends) and Chiudi, a summary tree on
+// "Riepilogo", and the print of the editor's report. Its save stamps fEdit
+// and LastEdit (as the database keeps moments, "yyyy-MM-dd HH:mm:ss").
 //
 // A concrete editor is an ArchiveSpec (captions, icon, size, messages, code
 // range, report and formulas, fields and their boxes, its sender), a store
 // that names its five saved queries, and overrides of the hooks below for its
-// own rules only:
+// own rules only (departments/frmsettore.cpp is the model to follow):
 //
 //     const ArchiveQueries kIvaQueries = {"qryFrmIvaIn", "qryFrmIvaMax", ...};  // SQL registered by the concern
 //     class IvaStore : public ArchiveStore { ... ArchiveStore(db, "CodIva", kIvaQueries) ... };
@@ -21,12 +22,13 @@
 //         IvaStore m_store;
 //     };
 //
-// Button states: Browsing (Annulla, Applica off; Elimina on), New row,
-// Changed row and Changed new row (Annulla, Applica on; Elimina off). Every
-// move to another row reloads the boxes and returns to Browsing.
+// Beyond the spec and the hooks below, an editor uses the frame's hooks
+// (afterReposition, rowOfNode, leaveTab, ...) and its Page Up/Page Down
+// (ArchiveSpec::pageKeys).
 #include "ulvo95/core/archivestore.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/editorframe.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,11 +40,7 @@
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 class QTreeWidgetItem;
-class QToolButton;
 
 namespace ulvo {
 
@@ -59,6 +57,7 @@ struct ArchiveField
     BoxKind kind = BoxKind::Text;
     int maxLength = 50;
     int decimals = 0;   // shown decimals of a Number box
+    bool grouped = false;  // shown with the thousands separator ("###,##0": 1500 shows "1.500")
 };
 
 struct ArchiveFormula
@@ -82,10 +81,13 @@ struct ArchiveSpec
     std::vector<ArchiveFormula> formulas;
     std::vector<ArchiveField> fields;        // element 0 is the code
     bool groupNode = true;                   // the tree hangs rows under a node of the caption
+    bool pageKeys = false;                   // Page Up/Page Down on the buttons, tabs and boxes move
+    const char *positionSeparator = ":";     // "Iva:3/7"; " : " gives "BarCode : 3/5"
+    bool resetReportOnClose = true;          // Chiudi resets the report control first
     std::function<void()> send;              // the table's sender; empty: no Trasmetti
 };
 
-class ArchiveForm : public QWidget, public PrintableChild
+class ArchiveForm : public EditorFrame, public PrintableChild
 {
     Q_OBJECT
 public:
@@ -101,38 +103,22 @@ public:
     void Stampa(int destination) override;
     reports::ReportControl &report() { return m_report; }
 
-    void MarkChanged();
-    void SetButtons(bool enabled, bool isNew, bool changed);
-    void SetDefaults();
-    void SaveRecord();
+    void SetDefaults() override;
+    // Logs the database's detail of a refused write; the user reads the
+    // format message.
+    void SaveRecord() override;
     bool DeleteRecord();
-    void LoadRecord();
-    void FillTree();
+    void LoadRecord() override;
+    void FillTree() override;
     void SetCaptions();
 
-    // The current row (0-based), -1 on an empty table; the row count.
-    int position() const { return m_position; }
-    int count() const;
-    void moveTo(int row);
-    bool isNew() const { return m_isNew; }
-    bool changed() const { return m_changed; }
+    int count() const override;
+    // The shown row; nullptr on an empty table.
     const ArchiveRecord *current() const;
 
-    // Controls, named as the windows carry them.
-    QTabWidget *SSTab1 = nullptr;
+    // Controls beyond the frame's, named as the windows carry them.
     std::vector<QLineEdit *> txtFields;
     std::vector<QLabel *> lblLabels;
-    QTreeWidget *TreeView1 = nullptr;
-    QWidget *frmCommand = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdElimina = nullptr;
-    QPushButton *cmdAnnulla = nullptr;
-    QPushButton *cmdUpdate = nullptr;
-    QPushButton *cmbSend = nullptr;
-    QPushButton *cmdClose = nullptr;
-    QLabel *Data1 = nullptr;
-    QToolButton *Data1Arrows[4] = {};
-    QLabel *Image1 = nullptr;
 
 protected:
     // Lays out the window and opens the record source; called by the
@@ -160,8 +146,6 @@ protected:
     // Builds the tree's nodes; the default is root, group node and one node
     // per row, selecting the row of the code box.
     virtual void fillTreeNodes();
-    // After every reposition (the editor enables or disables by row).
-    virtual void afterReposition() {}
     // The tree icons after the root (30004): group and row images.
     virtual std::vector<int> treeIcons() const;
 
@@ -177,18 +161,14 @@ protected:
     const ArchiveSpec &spec() const { return m_spec; }
     ArchiveStore &store() const { return m_store; }
     ArchiveModel &model() const { return *m_model; }
-    int summaryTab() const;
+
+    void cmdElimina_Click() override;
+    void cmbSend_Click() override;
+    void cmdClose_Click() override;
+    void run(const std::function<void()> &work) override;
 
 private:
-    void cmdAdd_Click();
-    void cmdAnnulla_Click();
-    void cmdElimina_Click();
-    void cmbSend_Click();
-    void cmdClose_Click();
-    void SSTab1_Click(int index);
-    void reposition();
     void refresh(const QVariant &keyToShow);
-    void run(const std::function<void()> &work);
 
     const ArchiveSpec &m_spec;
     ArchiveStore &m_store;
@@ -196,11 +176,6 @@ private:
     reports::ReportControl m_report;
     ArchiveModel *m_model = nullptr;
     Notifier *m_notifier = nullptr;
-    int m_position = -1;
-    int m_lastTab = 0;
-    bool m_isNew = false;
-    bool m_changed = false;
-    bool m_saving = false;
 };
 
 } // namespace ulvo

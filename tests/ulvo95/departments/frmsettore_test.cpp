@@ -5,6 +5,7 @@
 #include "ulvo95/departments/frmsettore.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -108,8 +109,10 @@ TEST_F(SettoreTest, SavingAnExistingRowKeepsItsCode)
               QStringLiteral("Banco carni"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Settore WHERE CodSettore = 9")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT fEdit FROM Settore WHERE CodSettore = 1")).toInt(), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT LastEdit FROM Settore WHERE CodSettore = 1")).toString(),
-              QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
+    // Stamped as the database keeps every moment.
+    const QString stamp = value(QStringLiteral("SELECT LastEdit FROM Settore WHERE CodSettore = 1")).toString();
+    EXPECT_TRUE(QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()) << qPrintable(stamp);
+    EXPECT_TRUE(stamp.startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
     EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("1"));
     EXPECT_TRUE(w->cmdElimina->isEnabled());
 }

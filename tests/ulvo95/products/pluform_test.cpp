@@ -151,7 +151,7 @@ TEST_F(PluFormTest, ButtonsFollowNewChangedCancelAndApply)
     EXPECT_TRUE(w->isNew());
     EXPECT_FALSE(w->changed());
     EXPECT_TRUE(w->cmdUpdate->isEnabled());
-    EXPECT_FALSE(w->cmdSend->isEnabled());
+    EXPECT_FALSE(w->cmbSend->isEnabled());
     EXPECT_EQ(w->txtFields[Box::Code]->text(), QStringLiteral("1"));
 
     QTest::mouseClick(w->cmdAnnulla, Qt::LeftButton);
@@ -164,7 +164,7 @@ TEST_F(PluFormTest, ButtonsFollowNewChangedCancelAndApply)
     w = open(ScaleFamily::KL);
     EXPECT_FALSE(w->isNew());
     EXPECT_FALSE(w->cmdUpdate->isEnabled());
-    EXPECT_TRUE(w->cmdSend->isEnabled());
+    EXPECT_TRUE(w->cmbSend->isEnabled());
 
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
     EXPECT_TRUE(w->isNew());
@@ -172,7 +172,7 @@ TEST_F(PluFormTest, ButtonsFollowNewChangedCancelAndApply)
     EXPECT_EQ(w->txtFields[Box::Code]->text(), QStringLiteral("9"));
     EXPECT_TRUE(w->cmdAnnulla->isEnabled());
     // The stored product the navigator stands on can still be sent.
-    EXPECT_TRUE(w->cmdSend->isEnabled());
+    EXPECT_TRUE(w->cmbSend->isEnabled());
 
     w->show();
     typeInto(w->txtFields[Box::Article], QStringLiteral("X"));
@@ -384,7 +384,7 @@ TEST_F(PluFormTest, TransmitSendsTheStoredProductWithTheWindowsFamily)
         auto w = open(family);
         w->fTreeDirty = false;
         QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-        QTest::mouseClick(w->cmdSend, Qt::LeftButton);
+        QTest::mouseClick(w->cmbSend, Qt::LeftButton);
         EXPECT_TRUE(w->fTreeDirty);
         // The window keeps its state.
         EXPECT_TRUE(w->isNew());

@@ -308,11 +308,11 @@ TEST_F(UsersWindowTest, DataControlAndSummaryTree)
     addUser("Bruno", "x");
     addUser("Carla", "x");
     open();
-    EXPECT_EQ(window->lblData1->text(), QStringLiteral("Utenti: 1/3"));
+    EXPECT_EQ(window->Data1->text(), QStringLiteral("Utenti: 1/3"));
     showUser(QStringLiteral("Bruno"));
 
     window->SSTab1->setCurrentIndex(1);
-    EXPECT_FALSE(window->fraButtons->isVisible());
+    EXPECT_FALSE(window->frmCommand->isVisible());
     QTreeWidgetItem *root = window->TreeView1->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), QStringLiteral("N01 - Negozio"));
@@ -323,9 +323,9 @@ TEST_F(UsersWindowTest, DataControlAndSummaryTree)
     // Choosing a user in the tree shows it; the root shows the first.
     window->TreeView1->setCurrentItem(root->child(2));
     window->SSTab1->setCurrentIndex(0);
-    EXPECT_TRUE(window->fraButtons->isVisible());
+    EXPECT_TRUE(window->frmCommand->isVisible());
     EXPECT_EQ(window->txtFields[0]->text(), QStringLiteral("Carla"));
-    EXPECT_EQ(window->lblData1->text(), QStringLiteral("Utenti: 3/3"));
+    EXPECT_EQ(window->Data1->text(), QStringLiteral("Utenti: 3/3"));
     window->SSTab1->setCurrentIndex(1);
     window->TreeView1->setCurrentItem(window->TreeView1->topLevelItem(0));
     window->SSTab1->setCurrentIndex(0);

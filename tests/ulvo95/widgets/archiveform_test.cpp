@@ -8,9 +8,11 @@
 #include "ulvo95/widgets/archiveform.h"
 #include "ulvo95/widgets/archivemodel.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -63,11 +65,13 @@ public:
     }
 };
 
-class frmProvaRate : public ArchiveForm
+// An editor of spec over the rate table.
+template <const ArchiveSpec &Spec>
+class frmProva : public ArchiveForm
 {
 public:
-    frmProvaRate(Database &db, const reports::ReportContext &report)
-        : ArchiveForm(kRateSpec, m_store, report, nullptr)
+    frmProva(Database &db, const reports::ReportContext &report)
+        : ArchiveForm(Spec, m_store, report, nullptr)
         , m_store(db)
     {
         build();
@@ -75,6 +79,53 @@ public:
 
 private:
     RateStore m_store;
+};
+using frmProvaRate = frmProva<kRateSpec>;
+
+// A tare-like editor: whole grams shown with the thousands separator, the
+// page keys, the position caption spaced.
+const ArchiveSpec kGramsSpec = {
+    .windowName = "frmProvaGrammi",
+    .caption = 65523,
+    .icon = 30013,
+    .width = 5925,
+    .height = 4155,
+    .helpId = 11,
+    .codeMessage = 65521,
+    .confirmMessage = 65523,
+    .refusalMessage = 65526,
+    .codeMin = 1,
+    .codeMax = 39,
+    .protectedCode = 0,
+    .reportFile = nullptr,
+    .formulas = {},
+    .fields = {{"CodIva", 65436, BoxKind::Integer}, {"ValoreIva", 65435, BoxKind::Integer, 50, 0, true}},
+    .groupNode = true,
+    .pageKeys = true,
+    .positionSeparator = " : ",
+    .send = {},
+};
+
+using frmProvaGrammi = frmProva<kGramsSpec>;
+
+// The warnings the program logs while a test runs.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogCapture::handler); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+    static const QStringList &lines() { return s_lines; }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_lines.append(text);
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
 };
 
 class ArchiveFormTest : public test::EditorTest
@@ -169,6 +220,88 @@ TEST_F(ArchiveFormTest, TreeHangsRowsUnderTheGroupNodeAndTrasmettiSends)
     sends = 0;
     QTest::mouseClick(w->cmbSend, Qt::LeftButton);
     EXPECT_EQ(sends, 1);
+}
+
+TEST_F(ArchiveFormTest, SaveStampsTheMomentAsTheDatabaseKeepsMomentsAndLogsARefusedWrite)
+{
+    run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva, LastEdit) VALUES (1, 4, NULL)"));
+    auto w = open();
+    {
+        LogCapture log;
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        type(w->txtFields[0], QStringLiteral("1"));
+        type(w->txtFields[1], QStringLiteral("5"));
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        // The user reads the format message; the log keeps what the database said.
+        EXPECT_EQ(seen(), QStringList{LoadResString(65521)});
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().contains(QStringLiteral("qryProvaRateAdd")));
+        EXPECT_TRUE(log.lines().first().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive));
+        EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("1"));
+    }
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    type(w->txtFields[0], QStringLiteral("3"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    for (const int code : {3, 1}) {
+        if (code == 1) {
+            w->moveTo(1);
+            type(w->txtFields[1], QStringLiteral("6"));
+            QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        }
+        const QString stamp = value(QStringLiteral("SELECT LastEdit FROM Iva WHERE CodIva = %1").arg(code)).toString();
+        const QDateTime moment = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        ASSERT_TRUE(moment.isValid()) << qPrintable(stamp);
+        EXPECT_GE(moment, before);
+        EXPECT_LE(moment, after);
+        EXPECT_EQ(value(QStringLiteral("SELECT fEdit FROM Iva WHERE CodIva = %1").arg(code)).toInt(), 1);
+    }
+}
+
+TEST_F(ArchiveFormTest, GramsShowTheThousandsSeparatorAndPageKeysMove)
+{
+    run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (1, 1500), (2, 20)"));
+    auto w = openEditor<frmProvaGrammi>();
+    EXPECT_EQ(w->Data1->text(), LoadResString(65523) + QStringLiteral(" : 1/3"));
+    QTest::keyClick(w->txtFields[1], Qt::Key_PageDown);
+    EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("1.500"));
+    // The shown text saves the same grams again.
+    type(w->txtFields[0], QStringLiteral("1"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(value(QStringLiteral("SELECT ValoreIva FROM Iva WHERE CodIva = 1")).toDouble(), 1500.0);
+    QTest::keyClick(w->cmdAdd, Qt::Key_PageDown);
+    QTest::keyClick(w->cmdClose, Qt::Key_PageDown);
+    EXPECT_EQ(w->position(), 2);
+    EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("20"));
+    QTest::keyClick(w->SSTab1->tabBar(), Qt::Key_PageUp);
+    EXPECT_EQ(w->position(), 1);
+}
+
+TEST_F(ArchiveFormTest, AScopedStoreReadsAndWritesTheRowsOfItsOwner)
+{
+    const NamedQuery scoped[] = {
+        {"qryProvaScopeIn", "SELECT CodIva, ValoreIva FROM Iva WHERE ValoreIva = :Owner ORDER BY CodIva"},
+        {"qryProvaScopeMax", "SELECT MAX(CodIva) FROM Iva WHERE ValoreIva = :Owner"},
+        {"qryProvaScopeAdd", "INSERT INTO Iva (CodIva, ValoreIva) VALUES (:CodIva, :Owner)"},
+        {"qryProvaScopeSet", "UPDATE Iva SET CodIva = CodIva WHERE CodIva = :Key AND ValoreIva = :Owner"},
+        {"qryProvaScopeDel", "DELETE FROM Iva WHERE CodIva = :Key AND ValoreIva = :Owner"},
+    };
+    if (!NamedQueries::global().contains(QStringLiteral("qryProvaScopeIn")))
+        NamedQueries::global().add(scoped);
+    run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (1, 7), (2, 8), (5, 7)"));
+    ArchiveStore store(db(), QStringLiteral("CodIva"),
+                      {"qryProvaScopeIn", "qryProvaScopeMax", "qryProvaScopeAdd", "qryProvaScopeSet", "qryProvaScopeDel"});
+    store.setScope({{QStringLiteral("Owner"), 7}});
+    EXPECT_EQ(store.rows().size(), 2u);
+    EXPECT_EQ(store.nextCode(), 6);
+    // A record's own value never moves a row to another owner.
+    store.insert({{QStringLiteral("CodIva"), 6}, {QStringLiteral("Owner"), 8}});
+    EXPECT_EQ(value(QStringLiteral("SELECT ValoreIva FROM Iva WHERE CodIva = 6")).toInt(), 7);
+    store.remove(2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Iva WHERE CodIva = 2")).toInt(), 1);
+    store.remove(5);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Iva WHERE CodIva = 5")).toInt(), 0);
 }
 
 TEST_F(ArchiveFormTest, ModelReadsABatchAtATime)

@@ -1,0 +1,154 @@
+#pragma once
+// The editor frame: what every window that shows one row at a time shares.
+// Tabs with a summary tree last ("Riepilogo"), the button column (Nuovo,
+// Elimina, Annulla, Applica, Trasmetti, Chiudi) with the editor's picture
+// above it, the navigator below the tabs ("Iva:3/7"), the button states,
+// the change mark, the moves (arrows, Page Up/Page Down, the tree) and the
+// tab switching. A window derives from it, adds its tabs, calls buildFrame
+// and fills in the hooks; everything else is the frame's.
+//
+// Button states: Browsing (Annulla, Applica off; Elimina on), New row,
+// Changed row and Changed new row (Annulla, Applica on; Elimina off). Nuovo,
+// Trasmetti and Chiudi stay on. Every move to another row reloads the inputs
+// (unsaved input is dropped without a question) and returns to Browsing.
+//
+// A table editor builds on ArchiveForm (archiveform.h), which is this frame
+// over an archive store. A window of its own shape builds on the frame:
+//
+//     class frmProva : public EditorFrame {
+//     public:
+//         frmProva() {
+//             SSTab1->addTab(page0, LoadResString(65436));  // its inputs, each edit calls MarkChanged()
+//             buildFrame({.elimina = true});
+//             setPositionPrefix(LoadResString(4036));       // "Prova: 1/3"
+//             moveTo(0);
+//         }
+//         int count() const override { return int(m_rows.size()); }
+//         void LoadRecord() override;   // the inputs of row position(), or the empty state
+//         void SetDefaults() override;  // the inputs of a new row
+//         void SaveRecord() override;   // check, write, then moveTo the saved row
+//         void FillTree() override;     // nodes keyed "/" + row, the shown row selected
+//         void cmdElimina_Click() override;
+//     };
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ulvo {
+
+// The optional parts of the frame.
+struct EditorButtons
+{
+    bool elimina = true;           // the product editors delete nothing
+    const char *send = nullptr;    // object name of Trasmetti; nullptr: the editor sends nothing
+    bool sendNeedsRow = false;     // Trasmetti only while a stored row is shown
+    bool pageKeys = false;         // Page Up/Page Down on the buttons and the tabs move (MoveByKey)
+    bool flagsOnly = false;        // single-row editors: SetButtons keeps the flags, every button stays on
+};
+
+class EditorFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EditorFrame(QWidget *parent = nullptr);
+    ~EditorFrame() override;
+
+    // The first edit of a shown row enables Annulla and Applica; later edits
+    // and edits while the window fills its inputs (loading) change nothing.
+    void MarkChanged();
+    void SetButtons(bool enabled, bool isNew, bool changed);
+    // Page Up moves to the previous row, Page Down to the next; at either end,
+    // on an empty window and for any other key nothing happens.
+    void MoveByKey(int key);
+
+    // The shown row (0-based), -1 when there is none; the row count.
+    int position() const { return m_position; }
+    virtual int count() const = 0;
+    // Shows row (kept inside the rows) afresh, in the Browsing state.
+    void moveTo(int row);
+    bool isNew() const { return newFlag(); }
+    bool changed() const { return m_changed; }
+    int summaryTab() const;
+
+    // The inputs of the shown row, or the empty state without one.
+    virtual void LoadRecord() = 0;
+    // The inputs of a new row.
+    virtual void SetDefaults() = 0;
+    // Applica: the editor's checks and its write, then a move to the saved row.
+    virtual void SaveRecord() = 0;
+    // The summary tree: one node per row, the shown row's node selected.
+    virtual void FillTree() = 0;
+
+    // Controls, named as the windows carry them.
+    QTabWidget *SSTab1 = nullptr;
+    QTreeWidget *TreeView1 = nullptr;
+    QWidget *frmCommand = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdElimina = nullptr;   // nullptr without Elimina
+    QPushButton *cmdAnnulla = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    QPushButton *cmbSend = nullptr;      // nullptr without Trasmetti
+    QPushButton *cmdClose = nullptr;
+    QLabel *Data1 = nullptr;
+    QToolButton *Data1Arrows[4] = {};    // first, previous, next, last
+    QLabel *Image1 = nullptr;
+
+protected:
+    // Appends the summary tab after the tabs the window has added, and lays
+    // out the tabs, the buttons (with their captions) and the navigator.
+    void buildFrame(const EditorButtons &buttons);
+    // The navigator shows prefix followed by "position/count".
+    void setPositionPrefix(const QString &prefix) { m_prefix = prefix; }
+    // Page Up/Page Down on these controls (besides the frame's) move too; a
+    // control inside another one given here would move twice.
+    void usePageKeys(std::initializer_list<QWidget *> controls);
+
+    // Hooks of what a window does beyond the frame.
+    virtual void cmdAdd_Click();
+    virtual void cmdElimina_Click() {}
+    virtual void cmbSend_Click() {}
+    virtual void cmdClose_Click();
+    // After every reposition (the window enables or disables by row).
+    virtual void afterReposition() {}
+    // The summary tab is shown; the default fills the tree.
+    virtual void showSummary();
+    // The user leaves tab index for another one.
+    virtual void leaveTab(int) {}
+    // Back from the summary tab: the row node names, or nothing to stay on
+    // the shown row. The default reads keys "<letter><row>" ("/3"), takes
+    // row 0 for no node, and stays on an empty window.
+    virtual std::optional<int> rowOfNode(const QTreeWidgetItem *node) const;
+    // Runs a handler so that no error leaves it: the error is shown.
+    virtual void run(const std::function<void()> &work);
+    // Where the flags live: a window whose rules keep them elsewhere
+    // (the product editors) points the frame there.
+    virtual bool &newFlag() { return m_isNew; }
+    virtual bool newFlag() const { return m_isNew; }
+    virtual bool saving() const { return m_saving; }
+
+    bool m_saving = false;    // a save is writing: moves reload nothing
+    bool m_loading = false;   // the window fills its inputs: no edit of the user's
+
+private:
+    void reposition();
+    void SSTab1_Click(int index);
+
+    EditorButtons m_buttons;
+    QObject *m_pageKeys = nullptr;
+    QString m_prefix;
+    int m_position = -1;
+    int m_lastTab = 0;
+    bool m_isNew = false;
+    bool m_changed = false;
+};
+
+} // namespace ulvo
