@@ -49,8 +49,9 @@ public:
         QByteArray totals;
         for (int scale = 0; scale < kScales; ++scale) {
             for (int p = 0; p < kProducts; ++p) {
-                const Record r{5 + p % 20, 1 + p, {1000.0 + p, 250.0 + scale, 20.0 + p % 7, 3.0 + scale % 5},
-                               1 + p % 40};
+                // Each product once: a key read twice makes the reading untrusted.
+                const Record r{5 + p % 20, 1 + scale * kProducts + p,
+                               {1000.0 + p, 250.0 + scale, 20.0 + p % 7, 3.0 + scale % 5}, 1 + p % 40};
                 records.push_back(r);
                 totals += QStringLiteral("|12|,|%1|,|%2|,|%3|,|%4|,|0|,|0|,|%5|,|1|,|0|,|%6|,|%7|,|0|,|0|,|0|,|0|,"
                                          "|%4|,|%3|,|%5|,|0|,|0|,|0|,|0|,|0|,|0|,|0|\r\n")

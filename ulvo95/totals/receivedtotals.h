@@ -11,6 +11,7 @@
 namespace ulvo::ReceivedTotals {
 
 constexpr int kStrUnreadLines = 4503;
+constexpr int kStrReadTwice = 4516;
 constexpr int kRowsBetweenEvents = 2000;
 
 // The readers the KL and VELDRA families share, each with its family's
@@ -52,14 +53,18 @@ bool Store(Reader &reader, const QString &job, const QString &stamp, const QStri
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     reader.CloseTotal();
-    if (reader.BadLineCount() > 0) {
-        // Damaged totals must never be followed by a clearing of the scales.
-        DayClose::WriteLog(true, stamp, job,
-                           LoadResString(kStrUnreadLines).arg(reader.BadLineCount()).arg(reader.FirstBadLine())
-                               + QStringLiteral("\r\n"));
+    if (reader.IsError())
         return false;
-    }
-    return !reader.IsError();
+    // Damaged totals must never be followed by a clearing of the scales.
+    QString distrust;
+    if (reader.UntrustedLineCount() > 0)
+        distrust = LoadResString(kStrUnreadLines).arg(reader.UntrustedLineCount()).arg(reader.FirstUntrustedLine());
+    else if (const std::optional<QString> twice = TotalsStore::keyReadTwice(table))
+        distrust = LoadResString(kStrReadTwice).arg(*twice);
+    if (distrust.isEmpty())
+        return true;
+    DayClose::WriteLog(true, stamp, job, distrust + QStringLiteral("\r\n"));
+    return false;
 }
 
 } // namespace ulvo::ReceivedTotals
