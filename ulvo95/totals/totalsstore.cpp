@@ -579,24 +579,16 @@ QString nothingLeftSql(const KindColumns &k)
 
 } // namespace
 
-std::optional<QString> keyReadTwice(const QString &table)
+QStringList keyColumns(const QString &table)
 {
+    QStringList keys;
     for (const KindColumns &k : kindColumns()) {
-        if (table != QLatin1String(k.received) || k.keys.empty() || k.carcass)
+        if (table != QLatin1String(k.received) || k.carcass)
             continue;
-        QStringList keys;
         for (const Column &c : k.keys)
             keys.append(QLatin1String(c.received));
-        QSqlQuery q = db().execSql(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 LIMIT 1")
-                                       .arg(keys.join(QStringLiteral(", ")), table));
-        if (!q.next())
-            return std::nullopt;
-        QStringList named;
-        for (int i = 0; i < keys.size(); ++i)
-            named.append(keys[i] + QLatin1Char(' ') + q.value(i).toString());
-        return named.join(QStringLiteral(", "));
     }
-    return std::nullopt;
+    return keys;
 }
 
 void subtractStored(const QStringList &kinds, const PendingClearing &pending)

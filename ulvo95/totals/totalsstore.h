@@ -118,10 +118,11 @@ void clearPendingClearing(int family);
 // that fails.
 void keepClearingOutcome(int family, const QString &firstStamp, const std::optional<PendingClearing> &outcome);
 
-// The first key of the received table read twice in its last reading
-// ("CodReparto 5, CodPlu 7, BCodCustomer 0"); the grand and carcass totals,
-// which carry no key of their own, are not checked.
-std::optional<QString> keyReadTwice(const QString &table);
+// The columns that key a row of the received table, which are its first
+// ones after IdData ("CodReparto", "CodPlu", "BCodCustomer"): a reading
+// holds each key once. Empty for the grand, carcass and promotion totals,
+// which carry no key of their own.
+QStringList keyColumns(const QString &table);
 
 // The kinds of totals a closing reads, as named in "Total_<kind>_Sub", and
 // "Plu_Promo" for the grouped promotion totals.

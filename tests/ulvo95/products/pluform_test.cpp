@@ -285,7 +285,7 @@ TEST(PluTextRules, PipeAndZtLineLimit)
 TEST(PluTextRules, ACharacterTheScalesCannotShowIsNamed)
 {
     const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral("Brânză ș"), QStringLiteral("Il carattere \"ș\" (U+0219) non può essere mostrato dalle bilance")},
+        {QStringLiteral("Brânza ș"), QStringLiteral("Il carattere \"ș\" (U+0219) non può essere mostrato dalle bilance")},
         {QStringLiteral("Ωmega"), QStringLiteral("Il carattere \"Ω\" (U+03A9) non può essere mostrato dalle bilance")},
         {QStringLiteral("ok ") + QString::fromUcs4(U"\U0001F600"),
          QStringLiteral("Il carattere \"") + QString::fromUcs4(U"\U0001F600")
