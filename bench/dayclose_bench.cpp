@@ -66,7 +66,10 @@ public:
             }
         }
         Write(QStringLiteral("plu.answer"), totals);
+        // Every other reading gets an empty result file: the scales had nothing of it.
         Write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\n"
+                                          "for f in $(sed -n 's/.*Rec-File.\\(Total\\.[0-9]*\\).*/\\1/p' Filedef.ctl); "
+                                          "do : > Rec-File/$f; done\n"
                                           "if grep -q 'Total.012' Filedef.ctl; then cp plu.answer Rec-File/Total.012; fi\n");
         QFile::setPermissions(Path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         rq740ol::Rq740Environment().SetEnvironment(m_dir.path(), m_dir.path());
