@@ -49,8 +49,9 @@ public:
         QByteArray totals;
         for (int scale = 0; scale < kScales; ++scale) {
             for (int p = 0; p < kProducts; ++p) {
-                const Record r{5 + p % 20, 1 + p, {1000.0 + p, 250.0 + scale, 20.0 + p % 7, 3.0 + scale % 5},
-                               1 + p % 40};
+                // Each product once: a key read twice makes the reading untrusted.
+                const Record r{5 + p % 20, 1 + scale * kProducts + p,
+                               {1000.0 + p, 250.0 + scale, 20.0 + p % 7, 3.0 + scale % 5}, 1 + p % 40};
                 records.push_back(r);
                 totals += QStringLiteral("|12|,|%1|,|%2|,|%3|,|%4|,|0|,|0|,|%5|,|1|,|0|,|%6|,|%7|,|0|,|0|,|0|,|0|,"
                                          "|%4|,|%3|,|%5|,|0|,|0|,|0|,|0|,|0|,|0|,|0|\r\n")
@@ -65,7 +66,10 @@ public:
             }
         }
         Write(QStringLiteral("plu.answer"), totals);
+        // Every other reading gets an empty result file: the scales had nothing of it.
         Write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\n"
+                                          "for f in $(sed -n 's/.*Rec-File.\\(Total\\.[0-9]*\\).*/\\1/p' Filedef.ctl); "
+                                          "do : > Rec-File/$f; done\n"
                                           "if grep -q 'Total.012' Filedef.ctl; then cp plu.answer Rec-File/Total.012; fi\n");
         QFile::setPermissions(Path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         rq740ol::Rq740Environment().SetEnvironment(m_dir.path(), m_dir.path());

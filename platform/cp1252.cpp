@@ -1,5 +1,7 @@
 #include "platform/cp1252.h"
 
+#include <QList>
+
 #include <array>
 
 namespace platform::Cp1252 {
@@ -68,6 +70,24 @@ qsizetype encodeInto(QStringView text, char *out)
         }
     }
     return out - start;
+}
+
+QString firstUnencodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'?' || encodeUnit(c) != '?')
+            continue;
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.sliced(i, pair ? 2 : 1).toString();
+    }
+    return {};
+}
+
+QString codePoint(const QString &character)
+{
+    const QList<uint> units = character.toUcs4();
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(units.isEmpty() ? 0 : units.first(), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace platform::Cp1252

@@ -14,6 +14,12 @@ QByteArray encode(const QString &text);
 // The bytes of text written at out, which holds at least text.size() bytes;
 // returns how many were written.
 qsizetype encodeInto(QStringView text, char *out);
+// The first character of text that has no byte (a whole character, also
+// one written with two UTF-16 units, such as an emoji); empty when every
+// character has one.
+QString firstUnencodable(QStringView text);
+// "U+0219": how a message names a character beside showing it.
+QString codePoint(const QString &character);
 }
 
 } // namespace platform

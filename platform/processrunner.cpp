@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -76,7 +77,7 @@ void runEvents(const QDeadlineTimer &deadline, const QProcess *process)
 } // namespace
 
 ProcessResult ProcessRunner::run(const QString &program, const QStringList &arguments,
-                                 const QString &workingDir, std::chrono::milliseconds timeout)
+                                 const QString &workingDir, std::chrono::milliseconds timeout, int inheritedFd)
 {
     ProcessResult result;
     result.error = checkRequest(program, workingDir);
@@ -90,7 +91,11 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     // A group of its own, so that a time-out also ends what the program started.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([inheritedFd] {
+        ::setpgid(0, 0);
+        if (inheritedFd >= 0)
+            ::fcntl(inheritedFd, F_SETFD, 0);
+    });
     const QDeadlineTimer deadline(timeout);
     process.start();
     if (!process.waitForStarted()) {

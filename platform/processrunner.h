@@ -27,8 +27,11 @@ public:
     // program must be an absolute path; workingDir, the process's current
     // directory, must be given and exist. The program's output goes to this
     // process's output; it reads no input. A time-out of zero ends the wait at once.
+    // inheritedFd, when not -1, is an open descriptor that the program and
+    // every process it starts inherit (a lock that must outlive this process).
     static ProcessResult run(const QString &program, const QStringList &arguments,
-                             const QString &workingDir, std::chrono::milliseconds timeout);
+                             const QString &workingDir, std::chrono::milliseconds timeout,
+                             int inheritedFd = -1);
     // Starts detached and returns at once; false when it could not be started.
     static bool startDetached(const QString &program, const QStringList &arguments,
                               const QString &workingDir, QString *error = nullptr);

@@ -3,10 +3,19 @@
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+#include <QSysInfo>
 
-#include <memory>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rq740ol {
 
@@ -16,8 +25,10 @@ struct Session
 {
     int claims = 0;
     int reading = 0;                      // claims held only to read result files
+    int closings = 0;                     // ClosingLock holders
     const DriverClaim *runner = nullptr;  // the claim whose run is under way
-    std::unique_ptr<QLockFile> lock;
+    int lockFd = -1;                      // the locked file while claims or closings hold it
+    QString lockPath;
 };
 
 Session &State()
@@ -27,26 +38,94 @@ Session &State()
 }
 
 const QString kWait = QStringLiteral("attendere la fine della trasmissione in corso");
+const QByteArray kClosingMark = "chiusura";
 
-std::unique_ptr<QLockFile> LockDriverFolder()
+QString SystemError()
 {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Who holds the lock, as its holder wrote it: process, program, host and,
+// for a day closing, the closing mark.
+QString HolderText(const QString &path)
+{
+    QFile file(path);
+    const QList<QByteArray> lines =
+        file.open(QIODevice::ReadOnly) ? file.read(4096).split('\n') : QList<QByteArray>();
+    const qint64 pid = lines.value(0).toLongLong();
+    const QString program = QString::fromUtf8(lines.value(1));
+    const QString host = QString::fromUtf8(lines.value(2));
+    const bool closing = lines.value(3) == kClosingMark;
+    QString who = QStringLiteral("%1, processo %2 su %3").arg(program).arg(pid).arg(host);
+    // A killed program's driver may still run: it keeps the lock until it ends.
+    if (pid > 0 && host == QSysInfo::machineHostName() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        who += QStringLiteral(", terminato: il driver che ha avviato è ancora in esecuzione");
+    const QString what = closing ? QStringLiteral("è in corso la chiusura giornata, attendere che termini") : kWait;
+    return QStringLiteral("Il driver è in uso da un altro programma (%1): %2").arg(who, what);
+}
+
+void WriteHolder(int fd, bool closing)
+{
+    QByteArray info = QByteArray::number(qint64(::getpid())) + '\n'
+        + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (closing)
+        info += kClosingMark + '\n';
+    // Only for the message of a refused program: no forced write to disk.
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, info.constData(), std::size_t(info.size()), 0) < 0)
+        return;
+}
+
+// Takes the kernel lock of the driver folder's lock file, without waiting.
+void LockDriverFolder(bool closing)
+{
+    Session &s = State();
     const QString path = QDir(Rq740Environment::DriverFolder()).filePath(DriverClaim::LockFileName());
-    auto lock = std::make_unique<QLockFile>(path);
-    // Only a lock whose program no longer runs is stale, however old it is.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host;
-        QString program;
-        lock->getLockInfo(&pid, &host, &program);
-        throw Error(QStringLiteral("Il driver è in uso da un altro programma (%1, processo %2 su %3): %4")
-                        .arg(program)
-                        .arg(pid)
-                        .arg(host, kWait));
+    const QByteArray name = QFile::encodeName(path);
+    // The last holder removes the file; one opened just before is tried again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            throw Error(QStringLiteral("Impossibile creare il file di blocco \"%1\" del driver: %2")
+                            .arg(path, SystemError()));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            const QString why = SystemError();
+            ::close(fd);
+            if (held)
+                throw Error(HolderText(path));
+            throw Error(QStringLiteral("Impossibile bloccare il file \"%1\" del driver: %2").arg(path, why));
+        }
+        struct stat opened = {};
+        struct stat named = {};
+        if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_ino == named.st_ino
+            && opened.st_dev == named.st_dev) {
+            WriteHolder(fd, closing);
+            s.lockFd = fd;
+            s.lockPath = path;
+            return;
+        }
+        ::close(fd);
     }
-    throw Error(QStringLiteral("Impossibile creare il file di blocco \"%1\" del driver").arg(path));
+    throw Error(QStringLiteral("Impossibile bloccare il file \"%1\" del driver").arg(path));
+}
+
+// Lets the lock go once no claim and no closing holds it. The file is not
+// unlocked but closed: a driver process still alive keeps it locked. It is
+// removed only when nobody holds it any more.
+void UnlockWhenUnused()
+{
+    Session &s = State();
+    if (s.claims > 0 || s.closings > 0 || s.lockFd < 0)
+        return;
+    ::close(s.lockFd);
+    s.lockFd = -1;
+    const QByteArray name = QFile::encodeName(s.lockPath);
+    const int probe = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (probe < 0)
+        return;
+    if (::flock(probe, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(name.constData());
+    ::close(probe);
 }
 
 } // namespace
@@ -95,8 +174,8 @@ void DriverClaim::Take(Kind kind)
         }
         return;
     }
-    if (s.claims == 0)
-        s.lock = LockDriverFolder();
+    if (s.lockFd < 0)
+        LockDriverFolder(false);
     ++s.claims;
     m_held = true;
 }
@@ -130,8 +209,38 @@ void DriverClaim::Release() noexcept
         m_reading = false;
         --s.reading;
     }
-    if (--s.claims == 0)
-        s.lock.reset();
+    --s.claims;
+    UnlockWhenUnused();
+}
+
+int DriverClaim::LockDescriptor()
+{
+    return State().lockFd;
+}
+
+ClosingLock::ClosingLock()
+{
+    Session &s = State();
+    if (s.lockFd < 0)
+        LockDriverFolder(true);
+    else if (s.closings == 0)
+        WriteHolder(s.lockFd, true);
+    ++s.closings;
+}
+
+ClosingLock::~ClosingLock()
+{
+    Session &s = State();
+    if (--s.closings == 0) {
+        if (s.lockFd >= 0)
+            WriteHolder(s.lockFd, false);
+        UnlockWhenUnused();
+    }
+}
+
+bool ClosingLock::Held()
+{
+    return State().closings > 0;
 }
 
 } // namespace rq740ol

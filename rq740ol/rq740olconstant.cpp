@@ -2,6 +2,7 @@
 
 #include "platform/filenames.h"
 #include "rq740ol/commandfile.h"
+#include "rq740ol/driverclaim.h"
 #include "rq740ol/rq740environment.h"
 
 #include <QDir>
@@ -98,7 +99,9 @@ DriverRun RunDriver(const QString &program)
 
 platform::ProcessResult ShellAndWait(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
-    return platform::ProcessRunner::run(program, arguments, workingDir, Rq740Environment::DriverTimeout());
+    // The driver's processes hold the driver lock for as long as they live.
+    return platform::ProcessRunner::run(program, arguments, workingDir, Rq740Environment::DriverTimeout(),
+                                        DriverClaim::LockDescriptor());
 }
 
 void SetBracketPause(std::chrono::milliseconds pause)

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace rq740ol {
@@ -43,6 +44,7 @@ void ResultFields::Reset(QByteArrayView line)
     m_pos = 0;
     m_field = 0;
     m_fault.clear();
+    m_distrust.clear();
     if (line.isEmpty())
         m_fault = QStringLiteral("riga vuota");
 }
@@ -51,6 +53,19 @@ void ResultFields::Refuse(const QString &what)
 {
     if (m_fault.isEmpty())
         m_fault = what;
+}
+
+void ResultFields::Distrusted(const QString &what)
+{
+    if (m_distrust.isEmpty())
+        m_distrust = what;
+}
+
+void ResultFields::CheckEnd()
+{
+    // Past the last field only the ",|" appended to the line is left.
+    if (m_fault.isEmpty() && QByteArrayView(m_line).sliced(m_pos).contains(','))
+        Distrusted(QStringLiteral("riga lunga: campi oltre il %1").arg(m_field));
 }
 
 std::optional<QByteArrayView> ResultFields::Take()
@@ -63,8 +78,10 @@ std::optional<QByteArrayView> ResultFields::Take()
         Refuse(QStringLiteral("campo %1 non leggibile").arg(m_field));
         return std::nullopt;
     }
-    if (rest.size() == before)
+    if (rest.size() == before) {
+        Distrusted(QStringLiteral("riga corta: manca il campo %1").arg(m_field));
         return field;  // past the end of a short line: an empty field
+    }
     if (m_line[m_pos] != '|' || m_line[m_pos + field->size() + 1] != '|')
         Refuse(QStringLiteral("campo %1 non racchiuso tra barre").arg(m_field));
     m_pos += before - rest.size();
@@ -119,7 +136,8 @@ bool ResultFields::TakeNumber(double &value)
 
 void ResultFields::Number(double &value)
 {
-    TakeNumber(value);
+    if (TakeNumber(value) && !(std::abs(value) <= kLargestFigure))
+        Distrusted(QStringLiteral("campo %1: %2 oltre la capacità di un totale").arg(m_field).arg(value, 0, 'g', 15));
 }
 
 void ResultFields::Code(qint32 &value)
@@ -203,6 +221,13 @@ QString TotalReader::ResultPath() const
     return CommandFile::LocalPath(platform::FileNames::driverJoin(Rq740Environment::ResultFolderName(), m_resultFile));
 }
 
+void TotalReader::RemoveResultFile() const
+{
+    QFile file(ResultPath());
+    if (file.exists() && !file.remove())
+        throw Error(QStringLiteral("Impossibile eliminare \"%1\": %2").arg(file.fileName(), file.errorString()));
+}
+
 void TotalReader::EmptyResultFile() const
 {
     QFile file(ResultPath());
@@ -214,8 +239,9 @@ void TotalReader::ReceiveTotal()
 {
     m_file->Close();
     const QString path = ResultPath();
-    if (Rq740olConstant::FileExists(path))
-        EmptyResultFile();
+    // Removed, not emptied: a file the driver did not write is then missing,
+    // never taken for a reading without totals.
+    RemoveResultFile();
     m_eof = false;
     // The claim lasts until the result file is read to its end or closed.
     RunDriverAndReadStatus(After::ReadResults);
@@ -224,10 +250,16 @@ void TotalReader::ReceiveTotal()
     m_lineNumber = 0;
     m_badLines = 0;
     m_firstBadLine.clear();
+    m_untrustedLines = 0;
+    m_firstUntrustedLine.clear();
     m_reading = false;
     m_resultRead = false;
     if (!QFileInfo::exists(path)) {
         m_eof = true;
+        if (!IsError()) {
+            m_untrustedLines = 1;
+            m_firstUntrustedLine = QStringLiteral("%1: il driver non ha scritto il file dei risultati").arg(m_resultFile);
+        }
         ReleaseDriver();
         return;
     }
@@ -320,8 +352,12 @@ void TotalReader::ReadRecord()
         m_fields.RecordCode(m_codes);
         ResetValues();
         ReadValues(m_fields);
+        m_fields.CheckEnd();
         if (!m_fields.Fault().isEmpty() && m_badLines++ == 0)
             m_firstBadLine = QStringLiteral("%1, riga %2: %3").arg(m_resultFile).arg(m_lineNumber).arg(m_fields.Fault());
+        const QString &distrust = m_fields.Fault().isEmpty() ? m_fields.Distrust() : m_fields.Fault();
+        if (!distrust.isEmpty() && m_untrustedLines++ == 0)
+            m_firstUntrustedLine = QStringLiteral("%1, riga %2: %3").arg(m_resultFile).arg(m_lineNumber).arg(distrust);
         if (!PassOver())
             return;
     }

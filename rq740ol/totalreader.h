@@ -17,6 +17,10 @@
 // the enquiry's) is counted, and the first one is kept with file, line and
 // what: a reading with such lines must not be followed by clearing the
 // scales, or the damaged totals would be lost.
+//
+// A day closing trusts still less: besides those, a line with fewer or more
+// fields than its record has, and a figure no scale counter holds (more than
+// kLargestFigure), make a line it cannot trust (UntrustedLineCount).
 #include "rq740ol/rq740object.h"
 #include "rq740ol/rq740olmain.h"
 
@@ -33,6 +37,9 @@
 namespace rq740ol {
 
 class CommandFile;
+
+// The largest figure a scale's total field holds: twelve digits.
+inline constexpr double kLargestFigure = 999999999999.0;
 
 // The fields of one result line, taken in order as Rq740olMain::NextField
 // takes them from the line with ",|" appended. The line stays in its
@@ -56,6 +63,11 @@ public:
 
     // Why this line cannot be read as its layout, empty when it can.
     const QString &Fault() const { return m_fault; }
+    // Why a closing cannot trust this line beyond Fault (a field missing or
+    // beyond the record's, a figure too large), empty when it can; call
+    // CheckEnd once the record's fields are read.
+    const QString &Distrust() const { return m_distrust; }
+    void CheckEnd();
 
 private:
     std::optional<QByteArrayView> Take();
@@ -63,11 +75,13 @@ private:
     // False when the field cannot be taken; value is then left alone.
     bool TakeNumber(double &value);
     void Refuse(const QString &what);
+    void Distrusted(const QString &what);
 
     QByteArray m_line;
     qsizetype m_pos = 0;
     int m_field = 0;  // fields taken so far
     QString m_fault;
+    QString m_distrust;
 };
 
 class TotalReader : public Rq740Object
@@ -85,6 +99,11 @@ public:
     // layout, and the first of them ("Total.012, riga 3: campo 5: ...").
     int BadLineCount() const { return m_badLines; }
     const QString &FirstBadLine() const { return m_firstBadLine; }
+    // The bad lines and those a closing cannot trust (see above), and the
+    // first of them; a missing result file after a run without error counts
+    // as one.
+    int UntrustedLineCount() const { return m_untrustedLines; }
+    const QString &FirstUntrustedLine() const { return m_firstUntrustedLine; }
 
 protected:
     TotalReader(const QString &recordCode, const QString &commandFileName, const QString &resultFileName);
@@ -109,6 +128,7 @@ protected:
 private:
     QString ResultPath() const;
     void EmptyResultFile() const;
+    void RemoveResultFile() const;
     void ReadRecord();
     bool NextLine(QByteArrayView &line);
 
@@ -127,6 +147,8 @@ private:
     bool m_eof = false;
     int m_badLines = 0;
     QString m_firstBadLine;
+    int m_untrustedLines = 0;
+    QString m_firstUntrustedLine;
 };
 
 } // namespace rq740ol

@@ -183,8 +183,13 @@ CREATE TABLE Total_Hand (
 
 -- A closing whose totals were committed but whose scales were not cleared:
 -- the next closing of the family waits until the clearing is done, so no
--- day is stored twice. IdData is the closing's stamp as the log shows it.
+-- day is stored twice. IdData is the closing's stamp as the log shows it;
+-- Stamps every closing of the family stored since the last clearing
+-- ("s1;s2", empty: IdData alone); Cleared the parts of the scales cleared
+-- since and how many of those closings were then off them ("totali=1;carcassa=1").
 CREATE TABLE Total_ClearPending (
     CodGroupScale  INTEGER NOT NULL PRIMARY KEY,  -- ScaleFamily
-    IdData         TEXT
+    IdData         TEXT,
+    Stamps         TEXT,
+    Cleared        TEXT
 );

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -73,4 +75,22 @@ TEST(Cp1252, LoneSurrogatesAtEitherEndBecomeOneQuestionMarkEach)
     EXPECT_EQ(Cp1252::encode(QString(QChar(0xDC00)) + QStringLiteral("a")), QByteArray("?a"));
     EXPECT_EQ(Cp1252::encode(QStringLiteral("a") + QChar(0xD83D)), QByteArray("a?"));
     EXPECT_EQ(Cp1252::encode(QString(QChar(0xDC00)) + QChar(0xD800)), QByteArray("??"));
+}
+
+TEST(Cp1252, TheFirstCharacterWithoutAByteIsFoundWhole)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("Caffè € 1,50 l’etto?"), QString()},
+        {QStringLiteral("aΩbș"), QStringLiteral("Ω")},
+        {QStringLiteral("x") + emoji + QStringLiteral("ș"), emoji},
+        {QStringLiteral("a") + QChar(0x0080), QString(QChar(0x0080))},
+        {QString(), QString()},
+    };
+    for (const auto &[text, first] : cases) {
+        EXPECT_EQ(Cp1252::firstUnencodable(text), first) << text.toStdString();
+        EXPECT_EQ(Cp1252::encode(text).contains('?'), !first.isEmpty() || text.contains(QLatin1Char('?')));
+    }
+    EXPECT_EQ(Cp1252::codePoint(emoji), QStringLiteral("U+1F600"));
+    EXPECT_EQ(Cp1252::codePoint(QStringLiteral("ș")), QStringLiteral("U+0219"));
 }

@@ -17,7 +17,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace rq740ol {
@@ -25,6 +27,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::DriverFolder;
+using test::Verdict;
+using test::VerdictOf;
 
 // One discount line on the KL scales: |49|,|900| then |id|,|500|.
 class Discount : public StreamRecord
@@ -185,6 +189,44 @@ TEST_F(DriverClaims, ALockLeftByAProgramThatNoLongerRunsIsTakenOver)
     Discount send;
     send.SendOne(111, 1);
     EXPECT_FALSE(send.IsError()) << send.MessageLog().toStdString();
+    EXPECT_FALSE(folder.exists(kLock));
+}
+
+// A program killed while its driver runs: the driver, in a process group of
+// its own, runs on and keeps every other send off until it ends.
+TEST_F(DriverClaims, ADriverLeftRunningByAKilledProgramKeepsOthersOffUntilItEnds)
+{
+    UseSlowDriver();
+    QProcess killed;
+    killed.start(QStringLiteral(ULVO_DISCOUNT_SEND), {folder.root(), QStringLiteral("111")});
+    ASSERT_TRUE(WaitFor(QStringLiteral("running")));
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    killed.waitForFinished();
+    Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
+
+    try {
+        Discount().SendOne(222, 1);
+        ADD_FAILURE() << "the send was accepted";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ancora in esecuzione"))) << e.message().toStdString();
+    }
+
+    folder.write(QStringLiteral("go"), "");
+    QDeadlineTimer deadline(20s);
+    std::optional<Verdict> next;
+    while (!next && !deadline.hasExpired()) {
+        try {
+            Discount send;
+            send.SendOne(333, 1);
+            next = VerdictOf(send);
+        } catch (const Error &) {
+            QThread::msleep(20);
+        }
+    }
+    ASSERT_TRUE(next) << "free once the driver ended";
+    EXPECT_FALSE(next->isError) << next->message.toStdString();
     EXPECT_FALSE(folder.exists(kLock));
 }
 

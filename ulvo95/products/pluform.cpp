@@ -1270,8 +1270,8 @@ void PluForm::textSelectionChanged(int line)
 bool PluForm::CheckText(int index)
 {
     QTextEdit *line = txtFieldsRTF[index];
-    if (const int message = PluText::refusal(line->toPlainText(), m_family.textForm)) {
-        Notifier::current().message(Notifier::Kind::Warning, LoadResString(message), LoadResString(kStrTitle));
+    if (const QString message = PluText::refusalText(line->toPlainText(), m_family.textForm); !message.isEmpty()) {
+        Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrTitle));
         QPointer<QTextEdit> target(line);
         QTimer::singleShot(0, this, [target] {
             if (target)

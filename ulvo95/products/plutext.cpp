@@ -1,5 +1,6 @@
 #include "ulvo95/products/plutext.h"
 
+#include "platform/cp1252.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
@@ -16,6 +17,7 @@ constexpr int kStrTooManyLines = 65525;
 constexpr int kStrPipe = 65526;
 constexpr int kStrLire = 65527;
 constexpr int kStrEuro = 65508;
+constexpr int kStrNotShown = 4760;
 constexpr int kStrNotActive = 333;
 constexpr int kStrToDelete = 334;
 constexpr int kTreeTextLength = 20;
@@ -31,6 +33,14 @@ int PluText::refusal(const QString &text, TextForm form)
     if (form == TextForm::Wrapped && Rq740Main::CountLines(Rq740Main::WrapLines(text, kZtWidth)) > kZtMaxLines)
         return kStrTooManyLines;
     return 0;
+}
+
+QString PluText::refusalText(const QString &text, TextForm form)
+{
+    if (const QString c = platform::Cp1252::firstUnencodable(text); !c.isEmpty())
+        return LoadResString(kStrNotShown).arg(c, platform::Cp1252::codePoint(c));
+    const int message = refusal(text, form);
+    return message ? LoadResString(message) : QString();
 }
 
 double PluText::stepSize(double current, bool up)

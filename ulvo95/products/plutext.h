@@ -21,6 +21,10 @@ inline constexpr int kZtWidth = 200;
 // The message that refuses a line's plain text when it is left, 0 when it
 // passes: "|" is never accepted; a ZT text must wrap into at most 200 lines.
 int refusal(const QString &text, TextForm form);
+// The message that refuses a line's text, empty when it passes: first a
+// character the scales cannot show (outside Windows-1252), named, then
+// what refusal refuses.
+QString refusalText(const QString &text, TextForm form);
 
 // The size after one step of the arrows. A size outside 8-22 points or
 // between half points (pasted text) is first brought to the nearest half

@@ -2,10 +2,13 @@
 #include "ulvo95/totals/totalsrun.h"
 
 #include "platform/error.h"
+#include "rq740ol/driverclaim.h"
+#include "rq740ol/error.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
@@ -13,6 +16,7 @@
 #include "ulvo95/transmission/transmissionlog.h"
 
 #include <QDateTime>
+#include <QThread>
 
 #include <array>
 
@@ -28,19 +32,28 @@ constexpr int kStrClearing = 4508;
 constexpr int kStrFailed = 65335;
 constexpr int kStrClosed = 65336;
 constexpr int kStrAttention = 65523;
+constexpr int kStrClearingNotRecorded = 4511;
+constexpr int kStrLockRefused = 4512;
+constexpr int kStrDifferenceStored = 4513;
+constexpr int kStrOutcomeLost = 4514;
+constexpr int kT422Family = 1;
+constexpr int kStrDayClosing = 4515;
+constexpr int kStrRetryClearing = 4505;
+constexpr int kStrClosingFailed = 4509;
 
 struct Family
 {
     int family;
     int title;
     int (*closeDay)();
+    Plan (*plan)();
 };
 
 // The families in the order they are closed.
 const std::array<Family, 3> kFamilies = {{
-    {0, 811, &Rq740Kl_Rx::CloseDay},
-    {1, 812, &Rq740T422_Rx::CloseDay},
-    {2, 813, &Rq740Veldra_Rx::CloseDay},
+    {0, 811, &Rq740Kl_Rx::CloseDay, &Rq740Kl_Rx::ClosingPlan},
+    {1, 812, &Rq740T422_Rx::CloseDay, &Rq740T422_Rx::ClosingPlan},
+    {2, 813, &Rq740Veldra_Rx::CloseDay, &Rq740Veldra_Rx::ClosingPlan},
 }};
 
 QString titleOf(int family)
@@ -62,6 +75,8 @@ struct LogEntry
 
 Progress g_progress;
 std::vector<LogEntry> *g_written = nullptr;
+GatherMessages *g_gathered = nullptr;
+QString g_lastStamp;
 
 // Keeps the log rows written while it lives.
 class KeepLogRows
@@ -74,6 +89,25 @@ public:
 };
 
 } // namespace
+
+GatherMessages::GatherMessages()
+    : m_outer(g_gathered)
+{
+    g_gathered = this;
+}
+
+GatherMessages::~GatherMessages()
+{
+    g_gathered = m_outer;
+}
+
+void tell(const QString &text)
+{
+    if (g_gathered)
+        g_gathered->m_texts.append(text);
+    else
+        Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
+}
 
 void setProgress(Progress progress)
 {
@@ -120,32 +154,76 @@ void AppendCarcass(const char *family)
                         TotalsStore::rowCount(QStringLiteral("Total_Carcassa_Sub")));
 }
 
-bool ClearScales(int family, const QString &stamp)
+bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<int>> &products,
+                 QStringList *cleared)
 {
     step(LoadResString(kStrClearing));
+    QStringList parts;
     bool totals = false;
     bool carcasses = false;
     try {
-        totals = Rq740T422_Rx::ClearTotals(family, std::nullopt);
+        totals = Rq740T422_Rx::ClearTotals(family, std::nullopt, products, &parts);
         carcasses = Rq740Kl_Rx::ClearCarcassTotals(family, stamp, std::nullopt);
+        if (carcasses)
+            parts.append(QStringLiteral("carcassa"));
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         WriteLog(true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
     }
+    if (cleared)
+        *cleared = parts;
     return totals && carcasses;
 }
 
-int Run(const Plan &plan)
+namespace {
+
+// The stamp of a closing differs from the last one taken and from those of
+// the owed closings, which the stored rows are told apart by.
+QString NewStamp(const QStringList &taken)
 {
-    const QString stamp = Stamp();
+    QString stamp = Stamp();
+    while (stamp == g_lastStamp || taken.contains(stamp)) {
+        QThread::msleep(100);
+        stamp = Stamp();
+    }
+    g_lastStamp = stamp;
+    return stamp;
+}
+
+// A closing, or with retry the owed clearing of the family; *cleared tells
+// whether the scales were cleared.
+int Close(const Plan &plan, bool retry, bool *cleared)
+{
     const QString job = LoadResString(plan.jobString);
-    if (const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(plan.family)) {
-        const QString text = LoadResString(kStrRefused).arg(titleOf(plan.family), pending->stamp);
-        Rq740Main::WriteLog(true, stamp, job, text + QStringLiteral("\r\n"));
-        Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
+    const QString title = titleOf(plan.family);
+    *cleared = false;
+    std::optional<rq740ol::ClosingLock> closing;
+    try {
+        closing.emplace();
+    } catch (const Error &e) {
+        const QString text = LoadResString(kStrLockRefused).arg(title, e.message());
+        Rq740Main::WriteLog(true, Stamp(), job, text + QStringLiteral("\r\n"));
+        tell(text);
         return plan.failedBit;
     }
+    const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(plan.family);
+    const QString stamp = NewStamp(pending ? pending->stamps : QStringList());
+    if (pending && !retry) {
+        const QString text = LoadResString(kStrRefused).arg(title, pending->stamp);
+        Rq740Main::WriteLog(true, stamp, job, text + QStringLiteral("\r\n"));
+        tell(text);
+        return plan.failedBit;
+    }
+    if (!pending && retry) {
+        *cleared = true;
+        return kClosed;
+    }
 
+    // Stored with the totals: a stop before the clearing leaves the day
+    // stored and the clearing owed, with every closing since on the scales.
+    PendingClearing owed = pending ? *pending : PendingClearing{plan.family, stamp, {}, {}};
+    owed.stamps.append(stamp);
+    std::map<int, std::set<int>> productsRead;
     std::vector<LogEntry> written;
     QString failure;
     bool committed = false;
@@ -162,10 +240,13 @@ int Run(const Plan &plan)
             }
             if (read) {
                 step(LoadResString(kStrStoring));
+                if (plan.family == kT422Family)
+                    productsRead = TotalsStore::productsRead();
+                // What was stored already is still on the scales: only the rest is new.
+                if (pending)
+                    TotalsStore::subtractStored(plan.kinds, *pending);
                 plan.appends(stamp);
-                // Committed with the totals: a stop before the clearing
-                // leaves the day stored and the clearing owed.
-                TotalsStore::setPendingClearing({plan.family, stamp});
+                TotalsStore::setPendingClearing(owed);
                 transaction.commit();
                 committed = true;
             }
@@ -185,22 +266,45 @@ int Run(const Plan &plan)
         return plan.failedBit;
     }
 
-    bool cleared = ClearScales(plan.family, stamp);
-    if (cleared) {
-        try {
+    QStringList parts;
+    *cleared = ClearScales(plan.family, stamp, productsRead, &parts);
+    // The owed state follows what the scales answered.
+    std::optional<PendingClearing> outcome;
+    if (!*cleared) {
+        outcome = owed;
+        for (const QString &part : parts)
+            outcome->cleared[part] = int(owed.stamps.size());
+    }
+    QString text = *cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owed.stamp);
+    if (*cleared && pending)
+        text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
+    try {
+        if (outcome)
+            TotalsStore::setPendingClearing(*outcome);
+        else
             TotalsStore::clearPendingClearing(plan.family);
-        } catch (const Error &e) {
-            qWarning("%s", qPrintable(e.detail()));
-            cleared = false;
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+        try {
+            TotalsStore::keepClearingOutcome(plan.family, owed.stamp, outcome);
+            if (*cleared)
+                text = LoadResString(kStrClearingNotRecorded).arg(title, owed.stamp, e.message());
+        } catch (const Error &lost) {
+            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(lost.message());
         }
     }
-    if (!cleared) {
-        Notifier::current().message(Notifier::Kind::Warning,
-                                    LoadResString(kStrNotCleared).arg(titleOf(plan.family), stamp),
-                                    LoadResString(kStrAttention));
-    }
+    if (!text.isEmpty())
+        tell(text);
     Rq740Main::WriteLog(false, stamp, job, LoadResString(kStrClosed));
     return kClosed;
+}
+
+} // namespace
+
+int Run(const Plan &plan)
+{
+    bool cleared = false;
+    return Close(plan, false, &cleared);
 }
 
 std::vector<int> PendingFamilies()
@@ -213,21 +317,46 @@ std::vector<int> PendingFamilies()
     return families;
 }
 
+namespace {
+
+// The result of a day whose families in use all failed.
+int FailedBitsInUse()
+{
+    int result = kClosed;
+    for (const Family &f : kFamilies) {
+        if (TotalsStore::isGroupUsed(f.family))
+            result += f.plan().failedBit;
+    }
+    return result;
+}
+
+} // namespace
+
 bool RetryClearing(int family)
 {
     const TotalsRun exclusive;
-    const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(family);
-    if (!pending)
-        return true;
-    if (!ClearScales(family, pending->stamp))
-        return false;
-    TotalsStore::clearPendingClearing(family);
+    for (const Family &f : kFamilies) {
+        if (f.family == family) {
+            bool cleared = false;
+            Close(f.plan(), true, &cleared);
+            return cleared;
+        }
+    }
     return true;
 }
 
 int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown)
 {
     const TotalsRun exclusive;
+    // One check and one run for every family: no other program's closing or
+    // send comes in between.
+    std::optional<rq740ol::ClosingLock> closing;
+    try {
+        closing.emplace();
+    } catch (const Error &e) {
+        tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
+        return FailedBitsInUse();
+    }
     int result = kClosed;
     for (const Family &f : kFamilies) {
         titleShown(LoadResString(f.title));
@@ -235,6 +364,45 @@ int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown
             result += f.closeDay();
     }
     return result;
+}
+
+DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QString &question)> &retry,
+                                 const std::function<void(const QString &title)> &titleShown,
+                                 bool announceFailure)
+{
+    QDateTime start = QDateTime::currentDateTime();
+    start.setTime(QTime(start.time().hour(), start.time().minute(), start.time().second()));
+    DayOutcome outcome;
+    QStringList texts;
+    bool refused = false;
+    {
+        const GatherMessages gathered;
+        try {
+            const rq740ol::ClosingLock closing;
+            for (int family : PendingFamilies()) {
+                const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(family);
+                if (!pending)
+                    continue;
+                const QString title = titleOf(family);
+                titleShown(title);
+                if (retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
+                    RetryClearing(family);
+            }
+            outcome.result = CloseAllFamilies(titleShown);
+        } catch (const rq740ol::Error &e) {
+            tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
+            refused = true;
+            outcome.result = FailedBitsInUse();
+        }
+        texts = gathered.texts();
+    }
+    // A clearing that failed is told by its own text; the failure text is
+    // for totals that were not read.
+    if (announceFailure && !refused && UlvoConstant::IsErrorNow(start)
+        && (outcome.result != kClosed || texts.isEmpty()))
+        texts.append(LoadResString(kStrClosingFailed));
+    outcome.message = texts.join(QStringLiteral("\n\n"));
+    return outcome;
 }
 
 } // namespace ulvo::DayClose

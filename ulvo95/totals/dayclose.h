@@ -4,9 +4,12 @@
 // commit, the log rows that outlive a rollback, and the progress shown while
 // it runs.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace ulvo::DayClose {
@@ -47,13 +50,35 @@ struct Plan
     int failedBit = 0;   // its DayCloseResult on failure
     std::vector<Reading> readings;
     std::function<void(const QString &stamp)> appends;
+    // The kinds the readings fill, as TotalsStore::subtractStored names them.
+    QStringList kinds;
 };
 
-// Runs a closing: refused while a clearing of the family is owed; the
-// readings and appends in one transaction with the owed clearing recorded,
-// commit, then the clearing. A clearing that fails is told to the user and
-// stays owed. Returns kClosed or the plan's bit.
+// Runs a closing under the closing lock (rq740ol::ClosingLock): refused
+// while a clearing of the family is owed; the readings and appends in one
+// transaction with the owed clearing recorded, commit, then the clearing. A
+// clearing that fails is told to the user and stays owed. Returns kClosed
+// or the plan's bit.
 int Run(const Plan &plan);
+
+// While it lives, what the closings have to tell the user is gathered
+// instead of shown, so that the caller tells it in one message.
+class GatherMessages
+{
+public:
+    GatherMessages();
+    ~GatherMessages();
+    GatherMessages(const GatherMessages &) = delete;
+    GatherMessages &operator=(const GatherMessages &) = delete;
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    friend void tell(const QString &text);
+    QStringList m_texts;
+    GatherMessages *m_outer;
+};
+// Shows text as a warning, or gathers it while a GatherMessages lives.
+void tell(const QString &text);
 
 // The appends of a closing: the grand totals with the VAT rates in force,
 // each kind of "Total_<kind>_Sub" into its permanent table, the carcass
@@ -67,19 +92,40 @@ void AppendCarcass(const char *family);
 QString Stamp();
 
 // Clears totals and carcass totals of the family on the scales; true when
-// both succeeded.
-bool ClearScales(int family, const QString &stamp);
+// both succeeded. products: the T422 products read at the closing, cleared
+// with the archive's; cleared receives the parts of the scales cleared.
+bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
+                 QStringList *cleared = nullptr);
 
 // Families whose last closing still owes its clearing.
 std::vector<int> PendingFamilies();
-// Runs only the owed clearing of the family (never the reading); true when
-// it succeeded, the family's closings are then allowed again. Throws
-// Error while a subtotal report reads (see TotalsRun), as CloseAllFamilies.
+// The owed clearing of the family, under the closing lock: reads the
+// totals again, stores what the scales hold beyond the closings already
+// stored (the sales made since) as a closing of its own, then clears. True
+// when the scales were cleared; the family's closings are then allowed
+// again. Throws Error while a subtotal report reads (see TotalsRun), as
+// CloseAllFamilies.
 bool RetryClearing(int family);
 
 // The closings of every family in use, KL, T422, VELDRA, each under its
 // title (titleShown gets it before the family runs). Returns the sum of
 // the results.
 int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown);
+
+// The day closing of the main window's "Chiusura giornata" (and of a batch
+// closing), under one closing lock from the first check to the last
+// clearing: each owed clearing is offered first (retry gets the question and
+// says whether to go on), then CloseAllFamilies. message receives what to
+// tell the user in one message, empty when nothing: the stores and clearings
+// that went wrong, and with announceFailure the failure text when totals
+// were not read (or another error was logged meanwhile).
+struct DayOutcome
+{
+    int result = kClosed;
+    QString message;
+};
+DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QString &question)> &retry,
+                                 const std::function<void(const QString &title)> &titleShown,
+                                 bool announceFailure);
 
 } // namespace ulvo::DayClose

@@ -8,10 +8,15 @@
 #include <QCoreApplication>
 #include <QVariantList>
 
+#include <array>
+#include <set>
+
 namespace ulvo::ReceivedTotals {
 
 constexpr int kStrUnreadLines = 4503;
+constexpr int kStrReadTwice = 4516;
 constexpr int kRowsBetweenEvents = 2000;
+constexpr qsizetype kMaxKeys = 3;
 
 // The readers the KL and VELDRA families share, each with its family's
 // enquiry (veldra) and the key written into it.
@@ -43,23 +48,42 @@ bool Store(Reader &reader, const QString &job, const QString &stamp, const QStri
     TotalsStore::run(deleteQuery);
     TotalsStore::RowInserter rows(table, columns);
     const QString idData = TotalsStore::dbStamp(stamp);
+    // Each key once: a record read twice would be stored twice.
+    const QStringList keys = TotalsStore::keyColumns(table);
+    std::set<std::array<qint64, kMaxKeys>> seen;
+    QString twice;
     for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
         QVariantList row{idData};
         row += rowOf(reader);
+        if (!keys.isEmpty() && twice.isEmpty()) {
+            std::array<qint64, kMaxKeys> key{};
+            for (qsizetype i = 0; i < keys.size() && i < kMaxKeys; ++i)
+                key[std::size_t(i)] = row.at(1 + i).toLongLong();
+            if (!seen.insert(key).second) {
+                QStringList named;
+                for (qsizetype i = 0; i < keys.size(); ++i)
+                    named.append(keys[i] + QLatin1Char(' ') + row.at(1 + i).toString());
+                twice = named.join(QStringLiteral(", "));
+            }
+        }
         rows.insert(row);
         // Thousands of records take a while: the wait window keeps painting.
         if (rows.inserted() % kRowsBetweenEvents == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     reader.CloseTotal();
-    if (reader.BadLineCount() > 0) {
-        // Damaged totals must never be followed by a clearing of the scales.
-        DayClose::WriteLog(true, stamp, job,
-                           LoadResString(kStrUnreadLines).arg(reader.BadLineCount()).arg(reader.FirstBadLine())
-                               + QStringLiteral("\r\n"));
+    if (reader.IsError())
         return false;
-    }
-    return !reader.IsError();
+    // Damaged totals must never be followed by a clearing of the scales.
+    QString distrust;
+    if (reader.UntrustedLineCount() > 0)
+        distrust = LoadResString(kStrUnreadLines).arg(reader.UntrustedLineCount()).arg(reader.FirstUntrustedLine());
+    else if (!twice.isEmpty())
+        distrust = LoadResString(kStrReadTwice).arg(twice);
+    if (distrust.isEmpty())
+        return true;
+    DayClose::WriteLog(true, stamp, job, distrust + QStringLiteral("\r\n"));
+    return false;
 }
 
 } // namespace ulvo::ReceivedTotals

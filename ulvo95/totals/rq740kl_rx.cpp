@@ -291,6 +291,11 @@ bool CheckNetwork(const QString &stamp)
 
 int CloseDay()
 {
+    return DayClose::Run(ClosingPlan());
+}
+
+DayClose::Plan ClosingPlan()
+{
     DayClose::Plan plan;
     plan.family = kKlFamily;
     plan.jobString = kStrKlClosing;
@@ -310,7 +315,10 @@ int CloseDay()
         DayClose::AppendKinds({"Plu", "GruppoMerc", "Macchina", "Operatore", "Orario", "Reparto"});
         DayClose::AppendCarcass("KL");
     };
-    return DayClose::Run(plan);
+    plan.kinds = {QStringLiteral("Grand"),     QStringLiteral("GruppoMerc"), QStringLiteral("Macchina"),
+                  QStringLiteral("Operatore"), QStringLiteral("Orario"),     QStringLiteral("Reparto"),
+                  QStringLiteral("Plu"),       QStringLiteral("Carcassa")};
+    return plan;
 }
 
 } // namespace Rq740Kl_Rx

@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace ulvo::DayClose {
+struct Plan;
+}
+
 namespace ulvo::Rq740Kl_Rx {
 
 // Each reading logs its run, empties its received-totals table and inserts
@@ -30,5 +34,7 @@ bool CheckNetwork(const QString &stamp);
 
 // 0 closed, 1 failed.
 int CloseDay();
+// What the closing reads, stores and clears (also for the retry of its clearing).
+DayClose::Plan ClosingPlan();
 
 } // namespace ulvo::Rq740Kl_Rx

@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace ulvo::Rq740T422_Rx {
 
 namespace {
@@ -24,7 +26,7 @@ constexpr int kStrT422Closing = 13;
 constexpr int kStrMachineCleared = 4506;
 constexpr int kT422Family = 1;
 
-bool ClearGroup(int family, std::optional<int> department)
+bool ClearGroup(int family, std::optional<int> department, QStringList *cleared)
 {
     rq740ol::Rq740TotalClear_90 clearing;
     const int group = department ? *department : TotalsStore::numGroupScale(family);
@@ -32,16 +34,29 @@ bool ClearGroup(int family, std::optional<int> department)
     bool ok = false;
     Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); });
     DayClose::WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+    if (ok && cleared)
+        cleared->append(QStringLiteral("totali"));
     return ok;
 }
 
-bool ClearT422(std::optional<int> department)
+bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>> &read, QStringList *cleared)
 {
+    auto done = [cleared](const QString &part) {
+        if (cleared)
+            cleared->append(part);
+    };
     rq740ol::Rq740Environment().NewCommand();
     for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
         if (department ? d.codReparto != *department : d.family != kT422Family)
             continue;
-        const std::vector<int> products = TotalsStore::baseProducts(d.codReparto);
+        std::vector<int> products = TotalsStore::baseProducts(d.codReparto);
+        // What the scales reported is cleared too, listed in the archive or not.
+        if (const auto found = read.find(d.codReparto); found != read.end()) {
+            for (int plu : found->second) {
+                if (std::find(products.begin(), products.end(), plu) == products.end())
+                    products.push_back(plu);
+            }
+        }
         if (products.empty())
             continue;
         rq740ol::PluTotalClear_106 clearing;
@@ -52,6 +67,7 @@ bool ClearT422(std::optional<int> department)
         DayClose::WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
         if (clearing.IsError())
             return false;
+        done(QStringLiteral("reparto %1").arg(d.codReparto));
     }
     rq740ol::MachineTotalClear_87 machine;
     for (const NetworkMachine &m : TotalsStore::machines()) {
@@ -63,6 +79,7 @@ bool ClearT422(std::optional<int> department)
         DayClose::WriteLog(!ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
         if (!ok)
             return false;
+        done(QStringLiteral("macchina %1").arg(m.idScale));
     }
     return true;
 }
@@ -91,20 +108,26 @@ bool ReceivePluTotals(int family, const QString &stamp)
         });
 }
 
-bool ClearTotals(int family, std::optional<int> department)
+bool ClearTotals(int family, std::optional<int> department, const std::map<int, std::set<int>> &products,
+                 QStringList *cleared)
 {
     switch (family) {
     case 0:
     case 2:
-        return ClearGroup(family, department);
+        return ClearGroup(family, department, cleared);
     case kT422Family:
-        return ClearT422(department);
+        return ClearT422(department, products, cleared);
     default:
         return true;
     }
 }
 
 int CloseDay()
+{
+    return DayClose::Run(ClosingPlan());
+}
+
+DayClose::Plan ClosingPlan()
 {
     DayClose::Plan plan;
     plan.family = kT422Family;
@@ -119,7 +142,8 @@ int CloseDay()
         DayClose::AppendKinds({"Plu", "Macchina"});
         DayClose::AppendCarcass("T422");
     };
-    return DayClose::Run(plan);
+    plan.kinds = {QStringLiteral("Plu"), QStringLiteral("Macchina"), QStringLiteral("Carcassa")};
+    return plan;
 }
 
 } // namespace ulvo::Rq740T422_Rx

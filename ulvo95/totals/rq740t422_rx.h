@@ -3,7 +3,15 @@
 // clearing of the totals on the scales of any family, the T422 day closing.
 #include <QString>
 
+#include <QStringList>
+
+#include <map>
 #include <optional>
+#include <set>
+
+namespace ulvo::DayClose {
+struct Plan;
+}
 
 namespace ulvo::Rq740T422_Rx {
 
@@ -11,8 +19,15 @@ bool ReceivePluTotals(int family, const QString &stamp);
 // department: std::nullopt for every department of the family. True when
 // every clearing it started succeeded; true at once for a family other
 // than 0, 1 and 2.
-bool ClearTotals(int family, std::optional<int> department);
+// products: products read at a closing, by department, cleared with the
+// archive's base products (T422; a product the archive does not list is
+// cleared all the same); cleared receives the parts of the scales cleared
+// ("totali", "reparto 8", "macchina 20").
+bool ClearTotals(int family, std::optional<int> department, const std::map<int, std::set<int>> &products = {},
+                 QStringList *cleared = nullptr);
 // 0 closed, 2 failed.
 int CloseDay();
+// What the closing reads, stores and clears (also for the retry of its clearing).
+DayClose::Plan ClosingPlan();
 
 } // namespace ulvo::Rq740T422_Rx

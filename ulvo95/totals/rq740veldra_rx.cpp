@@ -60,6 +60,11 @@ bool ReceiveHandTotals(int family, const QString &stamp, int key)
 
 int CloseDay()
 {
+    return DayClose::Run(ClosingPlan());
+}
+
+DayClose::Plan ClosingPlan()
+{
     DayClose::Plan plan;
     plan.family = kVeldraFamily;
     plan.jobString = kStrVeldraClosing;
@@ -86,7 +91,10 @@ int CloseDay()
         DayClose::AppendKinds({"Operatore", "Reparto", "Hand", "GruppoMerc"});
         DayClose::AppendCarcass("R");
     };
-    return DayClose::Run(plan);
+    plan.kinds = {QStringLiteral("Grand"),     QStringLiteral("Operatore"), QStringLiteral("Reparto"),
+                  QStringLiteral("Plu"),       QStringLiteral("Plu_Promo"), QStringLiteral("GruppoMerc"),
+                  QStringLiteral("Hand"),      QStringLiteral("Carcassa")};
+    return plan;
 }
 
 } // namespace ulvo::Rq740Veldra_Rx

@@ -2,6 +2,10 @@
 // The readers only the VELDRA family uses and its day closing.
 #include <QString>
 
+namespace ulvo::DayClose {
+struct Plan;
+}
+
 namespace ulvo::Rq740Veldra_Rx {
 
 bool ReceiveGrandTotal(const QString &stamp, int key);
@@ -10,5 +14,7 @@ bool ReceiveGroupTotals(const QString &stamp, int key);
 bool ReceiveHandTotals(int family, const QString &stamp, int key);
 // 0 closed, 4 failed.
 int CloseDay();
+// What the closing reads, stores and clears (also for the retry of its clearing).
+DayClose::Plan ClosingPlan();
 
 } // namespace ulvo::Rq740Veldra_Rx

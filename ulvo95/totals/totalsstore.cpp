@@ -5,7 +5,10 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
+#include <QFile>
 #include <QSqlError>
+
+#include <algorithm>
 
 namespace ulvo::TotalsStore {
 
@@ -13,6 +16,7 @@ namespace {
 
 constexpr int kStrRowsLost = 4501;
 constexpr int kStrNoStamp = 4502;
+constexpr int kStrOutcomeNotKept = 4510;
 
 const NamedQuery kViews[] = {
     // Every machine of every network, in network order.
@@ -92,9 +96,11 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Grand_SetVat",
      "UPDATE Total_Grand SET VTax0 = :V0, VTax1 = :V1, VTax2 = :V2, VTax3 = :V3, VTax4 = :V4, VTax5 = :V5, "
      "VTax6 = :V6, VTax7 = :V7, VTax8 = :V8, VTax9 = :V9 WHERE rowid = :Row"},
-    {"qryTotal_ClearPending_Get", "SELECT IdData FROM Total_ClearPending WHERE CodGroupScale = :Family"},
+    {"qryTotal_ClearPending_Get",
+     "SELECT IdData, Stamps, Cleared FROM Total_ClearPending WHERE CodGroupScale = :Family"},
     {"qryTotal_ClearPending_Set",
-     "INSERT OR REPLACE INTO Total_ClearPending (CodGroupScale, IdData) VALUES (:Family, :IdData)"},
+     "INSERT OR REPLACE INTO Total_ClearPending (CodGroupScale, IdData, Stamps, Cleared) "
+     "VALUES (:Family, :IdData, :Stamps, :Cleared)"},
     {"qryTotal_ClearPending_Delete", "DELETE FROM Total_ClearPending WHERE CodGroupScale = :Family"},
 };
 
@@ -245,6 +251,15 @@ std::vector<int> baseProducts(int department)
     return codes(q, name);
 }
 
+std::map<int, std::set<int>> productsRead()
+{
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT DISTINCT CodReparto, CodPlu FROM Total_Plu_Sub"));
+    std::map<int, std::set<int>> products;
+    while (q.next())
+        products[q.value(0).toInt()].insert(q.value(1).toInt());
+    return products;
+}
+
 int numGroupScale(int family)
 {
     const QString name = QStringLiteral("qryTotal_NumGroupScale");
@@ -286,15 +301,128 @@ void storeVatRates(const QString &stamp)
     Database::exec(update, set);
 }
 
-std::optional<PendingClearing> pendingClearing(int family)
+namespace {
+
+const QChar kListSeparator = QLatin1Char(';');
+
+QString clearedText(const std::map<QString, int> &cleared)
+{
+    QStringList parts;
+    for (const auto &[part, count] : cleared)
+        parts.append(part + QLatin1Char('=') + QString::number(count));
+    return parts.join(kListSeparator);
+}
+
+PendingClearing pendingOf(int family, const QString &stamp, const QString &stamps, const QString &cleared)
+{
+    PendingClearing pending{family, stamp, stamps.split(kListSeparator, Qt::SkipEmptyParts), {}};
+    if (pending.stamps.isEmpty())
+        pending.stamps = QStringList{stamp};
+    for (const QString &entry : cleared.split(kListSeparator, Qt::SkipEmptyParts)) {
+        const qsizetype equals = entry.lastIndexOf(QLatin1Char('='));
+        if (equals > 0)
+            pending.cleared[entry.left(equals)] = entry.mid(equals + 1).toInt();
+    }
+    return pending;
+}
+
+// The outcomes kept aside, one line each: family, first stamp, and "-" for
+// no clearing owed or the stamps and cleared parts.
+QString outcomeFile()
+{
+    return db().dataPath() + QStringLiteral(".azzeramento");
+}
+
+struct KeptOutcome
+{
+    int family = 0;
+    QString firstStamp;
+    std::optional<PendingClearing> outcome;
+};
+
+std::vector<KeptOutcome> keptOutcomes()
+{
+    std::vector<KeptOutcome> kept;
+    QFile file(outcomeFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return kept;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (f.size() != 4)
+            continue;
+        KeptOutcome k{f[0].toInt(), f[1], std::nullopt};
+        if (f[2] != QLatin1String("-"))
+            k.outcome = pendingOf(k.family, f[1], f[2], f[3]);
+        kept.push_back(k);
+    }
+    return kept;
+}
+
+void writeKeptOutcomes(const std::vector<KeptOutcome> &kept)
+{
+    if (kept.empty()) {
+        QFile::remove(outcomeFile());
+        return;
+    }
+    QByteArray text;
+    for (const KeptOutcome &k : kept) {
+        text += QString::number(k.family).toUtf8() + '\t' + k.firstStamp.toUtf8() + '\t';
+        text += k.outcome ? (k.outcome->stamps.join(kListSeparator) + QLatin1Char('\t') + clearedText(k.outcome->cleared))
+                                .toUtf8()
+                          : QByteArray("-\t");
+        text += '\n';
+    }
+    QFile file(outcomeFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush())
+        throw Error(LoadResString(kStrOutcomeNotKept).arg(file.fileName(), file.errorString()));
+}
+
+std::optional<PendingClearing> storedPending(int family)
 {
     const QString name = QStringLiteral("qryTotal_ClearPending_Get");
     QSqlQuery q = prepared(name);
     q.bindValue(QStringLiteral(":Family"), family);
-    const QVariant stamp = Database::scalar(q, name);
-    if (stamp.isNull())
+    Database::exec(q, name);
+    if (!q.next() || q.value(0).isNull())
         return std::nullopt;
-    return PendingClearing{family, stamp.toString()};
+    return pendingOf(family, q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+}
+
+} // namespace
+
+std::optional<PendingClearing> pendingClearing(int family)
+{
+    std::optional<PendingClearing> pending = storedPending(family);
+    std::vector<KeptOutcome> kept = keptOutcomes();
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptOutcome &k) { return k.family == family; });
+    if (found == kept.end())
+        return pending;
+    // The scales answered after that closing: their answer holds.
+    const bool applies = pending && pending->stamp == found->firstStamp;
+    if (applies)
+        pending = found->outcome;
+    try {
+        if (applies) {
+            if (pending)
+                setPendingClearing(*pending);
+            else
+                clearPendingClearing(family);
+        }
+        kept.erase(found);
+        writeKeptOutcomes(kept);
+    } catch (const Error &e) {
+        // Still kept aside; applied at the next look.
+        qWarning("%s", qPrintable(e.detail()));
+    }
+    return pending;
+}
+
+void keepClearingOutcome(int family, const QString &firstStamp, const std::optional<PendingClearing> &outcome)
+{
+    std::vector<KeptOutcome> kept = keptOutcomes();
+    std::erase_if(kept, [&](const KeptOutcome &k) { return k.family == family; });
+    kept.push_back({family, firstStamp, outcome});
+    writeKeptOutcomes(kept);
 }
 
 void setPendingClearing(const PendingClearing &pending)
@@ -303,6 +431,8 @@ void setPendingClearing(const PendingClearing &pending)
     QSqlQuery q = prepared(name);
     q.bindValue(QStringLiteral(":Family"), pending.family);
     q.bindValue(QStringLiteral(":IdData"), pending.stamp);
+    q.bindValue(QStringLiteral(":Stamps"), pending.stamps.join(kListSeparator));
+    q.bindValue(QStringLiteral(":Cleared"), clearedText(pending.cleared));
     Database::exec(q, name);
 }
 
@@ -312,6 +442,179 @@ void clearPendingClearing(int family)
     QSqlQuery q = prepared(name);
     q.bindValue(QStringLiteral(":Family"), family);
     Database::exec(q, name);
+}
+
+namespace {
+
+// A column of a received table and its column in the permanent table.
+struct Column
+{
+    const char *received;
+    const char *stored;
+};
+
+#define ULVO_SAME(c) Column{c, c}
+
+// What a kind's received table holds beside the stamp: the key of a row and
+// the figures the scales add up. The part of the scales a stored row lies on
+// is "totali" for KL and VELDRA, whose clearing takes every sales and
+// machine total at once, and one department's products or one machine for
+// T422; "carcassa" for the carcass totals of every family.
+struct KindColumns
+{
+    const char *kind;
+    const char *received;
+    const char *stored;
+    std::vector<Column> keys;
+    std::vector<Column> figures;
+    const char *t422Part;      // the part of a stored T422 row, SQL over alias p
+    bool carcass = false;
+};
+
+std::vector<Column> same(std::initializer_list<const char *> names)
+{
+    std::vector<Column> columns;
+    for (const char *name : names)
+        columns.push_back(Column{name, name});
+    return columns;
+}
+
+const std::vector<KindColumns> &kindColumns()
+{
+    static const std::vector<KindColumns> kinds = {
+        {"Grand", "Total_Grand_Sub", "Total_Grand", {},
+         same({"SalesValue", "ReceiptCount", "ReceiptDiscountValue", "VoidValue", "VoidCount", "NoSaleCount",
+               "CounterValue", "PrePackValue", "ManualPluDiscount", "TransactionCount", "ReturnValue", "ReturnCount",
+               "TaxValue", "Tax0", "Tax1", "Tax2", "Tax3", "Tax4", "Tax5", "Tax6", "Tax7", "Tax8", "Tax9",
+               "SalesValue0", "SalesValue1", "SalesValue2", "SalesValue3", "SalesValue4", "SalesValue5",
+               "SalesValue6", "SalesValue7", "SalesValue8", "SalesValue9"}),
+         "'totali'"},
+        {"Plu", "Total_Plu_Sub", "Total_Plu", same({"CodReparto", "CodPlu", "BCodCustomer"}),
+         same({"NormalValue", "NormalWI", "OverrideValue", "OverrideWI", "TransactionCount", "SalesValue",
+               "ZSecondValue", "ZSecondWI", "ZThirdValue", "ZThirdWI", "ZFreeValue", "ZFreeWI", "BTotalWeight",
+               "BSalesValue", "BTransactionCount", "BTotalTareValue", "SalesWI"}),
+         "'reparto ' || p.CodReparto"},
+        {"Plu_Promo", "Total_Plu_Promo_Sub_Group", "Total_Plu",
+         {Column{"CodDepartment", "CodReparto"}, ULVO_SAME("CodPlu")},
+         {Column{"PromoVL", "Spare1"}, Column{"PromoReductionVL", "Spare2"}, Column{"PromoWI", "Spare3"},
+          Column{"PromoIT", "Spare4"}},
+         "'reparto ' || p.CodReparto"},
+        {"GruppoMerc", "Total_GruppoMerc_Sub", "Total_GruppoMerc", same({"CodGruppoMerc"}),
+         same({"PrePackItems", "PrePackWeight", "PrePackValue", "CounterItems", "CounterWeight", "CounterValue",
+               "SalesValue", "SalesItem", "ReturnValue", "ReturnCount"}),
+         "'totali'"},
+        {"Macchina", "Total_Macchina_Sub", "Total_Macchina", same({"IdScale"}),
+         same({"SalesValue", "SalesTransactionCount", "CounterValue", "PrePackValue", "TransactionCount",
+               "TotalWeight"}),
+         "'macchina ' || p.IdScale"},
+        {"Operatore", "Total_Operatore_Sub", "Total_Operatore", same({"CodOperatore"}),
+         same({"SalesValue", "ReceiptCount", "ManualReceiptDiscount", "VoidValue", "VoidCount", "NoSaleCount",
+               "CounterValue", "PrePackValue", "PrePackWeight", "PrePackItems", "ManualPluDiscount",
+               "TransactionCount", "ReturnValue", "ReturnCount", "OverrideValue", "OverrideCount"}),
+         "'totali'"},
+        {"Orario", "Total_Orario_Sub", "Total_Orario", same({"CodHour"}),
+         same({"SalesValue", "ReceiptCount", "ManualReceiptDiscount", "VoidValue", "VoidCount", "NoSaleCount",
+               "CounterValue", "PrePackValue", "ManualPluDiscount", "TransactionCount", "ReturnValue",
+               "ReturnCount"}),
+         "'totali'"},
+        {"Reparto", "Total_Reparto_Sub", "Total_Reparto", same({"CodDepartment"}),
+         same({"CounterValue", "PrePackValue", "SalesValue", "TransactionCount"}), "'totali'"},
+        {"Carcassa", "Total_Carcassa_Sub", "Total_Carcassa", same({"CarcassNumber"}),
+         same({"TotalValue", "TotalWeight", "TotalItem", "TransactionCount"}), "'carcassa'", true},
+        {"Hand", "Total_Hand_Sub", "Total_Hand", same({"CodDepartment"}),
+         same({"WghdSaleVL",       "WghdSaleWI",       "WghdCounterVL",    "WghdCounterWI",    "WghdPrepackVL",
+               "WghdPrepackWI",    "WghdReturnVL",     "WghdReturnWI",     "WghdTransCN",      "WghdReturnCN",
+               "PNoWghdSaleVL",    "PNoWghdSaleIT",    "PNoWghdCounterVL", "PNoWghdCounterIT", "PNoWghdPrepackVL",
+               "PNoWghdPrepackIT", "PNoWghdReturnVL",  "PNoWghdReturnIT",  "PNoWghdTransCN",   "PNoWghdReturnCN",
+               "NNoWghdSaleVL",    "NNoWghdSaleIT",    "NNoWghdCounterVL", "NNoWghdCounterIT", "NNoWghdPrepackVL",
+               "NNoWghdPrepackIT", "NNoWghdReturnVL",  "NNoWghdReturnIT",  "NNoWghdTransCN",   "NNoWghdReturnCN"}),
+         "'totali'"},
+    };
+    return kinds;
+}
+
+#undef ULVO_SAME
+
+constexpr int kT422Family = 1;
+
+QString subtractionSql(const KindColumns &k, int family)
+{
+    const QString received = QString::fromLatin1(k.received);
+    QStringList set, base, match, wentDown;
+    QStringList groupBy;
+    for (std::size_t i = 0; i < k.keys.size(); ++i) {
+        const QString alias = QStringLiteral("k%1").arg(i);
+        base.append(QStringLiteral("p.%1 AS %2").arg(QLatin1String(k.keys[i].stored), alias));
+        groupBy.append(QStringLiteral("p.%1").arg(QLatin1String(k.keys[i].stored)));
+        match.append(QStringLiteral("%1.%2 IS b.%3").arg(received, QLatin1String(k.keys[i].received), alias));
+    }
+    for (std::size_t i = 0; i < k.figures.size(); ++i) {
+        const QString alias = QStringLiteral("v%1").arg(i);
+        const QString column = QLatin1String(k.figures[i].received);
+        base.append(QStringLiteral("COALESCE(SUM(p.%1), 0) AS %2").arg(QLatin1String(k.figures[i].stored), alias));
+        set.append(QStringLiteral("%1 = %2.%1 - b.%3").arg(column, received, alias));
+        wentDown.append(QStringLiteral("%1.%2 < b.%3").arg(received, column, alias));
+    }
+    const QString part = family == kT422Family || k.carcass ? QString::fromLatin1(k.t422Part)
+                                                           : QStringLiteral("'totali'");
+    QString where = QStringLiteral("s.idx >= COALESCE((SELECT c.n FROM temp.ulvo_owed_cleared c WHERE c.part = %1), 0)")
+                        .arg(part);
+    if (k.carcass)
+        where += QStringLiteral(" AND p.CodGroupScale = %1").arg(family);
+    match.append(QStringLiteral("NOT (%1)").arg(wentDown.join(QStringLiteral(" OR "))));
+    return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %4 p JOIN temp.ulvo_owed_stamps s "
+                          "ON s.IdData = p.IdData WHERE %5%6) AS b WHERE %7")
+        .arg(received, set.join(QStringLiteral(", ")), base.join(QStringLiteral(", ")), QLatin1String(k.stored),
+             where, groupBy.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", ")),
+             match.join(QStringLiteral(" AND ")));
+}
+
+QString nothingLeftSql(const KindColumns &k)
+{
+    QStringList zero;
+    for (const Column &c : k.figures)
+        zero.append(QStringLiteral("%1 = 0").arg(QLatin1String(c.received)));
+    return QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(k.received), zero.join(QStringLiteral(" AND ")));
+}
+
+} // namespace
+
+QStringList keyColumns(const QString &table)
+{
+    QStringList keys;
+    for (const KindColumns &k : kindColumns()) {
+        if (table != QLatin1String(k.received) || k.carcass)
+            continue;
+        for (const Column &c : k.keys)
+            keys.append(QLatin1String(c.received));
+    }
+    return keys;
+}
+
+void subtractStored(const QStringList &kinds, const PendingClearing &pending)
+{
+    db().execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_stamps (IdData TEXT, idx INTEGER)"));
+    db().execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_cleared (part TEXT, n INTEGER)"));
+    db().execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_stamps"));
+    db().execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_cleared"));
+    QSqlQuery stamp = db().prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_stamps VALUES (?, ?)"));
+    for (qsizetype i = 0; i < pending.stamps.size(); ++i) {
+        stamp.bindValue(0, dbStamp(pending.stamps[i]));
+        stamp.bindValue(1, int(i));
+        Database::exec(stamp, QStringLiteral("ulvo_owed_stamps"));
+    }
+    QSqlQuery part = db().prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_cleared VALUES (?, ?)"));
+    for (const auto &[name, count] : pending.cleared) {
+        part.bindValue(0, name);
+        part.bindValue(1, count);
+        Database::exec(part, QStringLiteral("ulvo_owed_cleared"));
+    }
+    for (const KindColumns &k : kindColumns()) {
+        if (!kinds.contains(QLatin1String(k.kind)))
+            continue;
+        db().execSql(subtractionSql(k, pending.family));
+        db().execSql(nothingLeftSql(k));
+    }
 }
 
 } // namespace ulvo::TotalsStore

@@ -7,9 +7,12 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -38,6 +41,13 @@ struct PendingClearing
 {
     int family = 0;
     QString stamp;  // "dd/mm/yyyy hh:mm:ss" of the closing
+    // Every closing of the family stored since the scales were last cleared,
+    // the first one (stamp) included, in order.
+    QStringList stamps;
+    // The parts of the scales cleared since ("totali", "carcassa", "reparto 8",
+    // "macchina 20") and how many of stamps were then off the scales: for a
+    // part, only the closings from that index on are still on the scales.
+    std::map<QString, int> cleared;
 };
 
 namespace TotalsStore {
@@ -85,6 +95,9 @@ std::vector<int> merchandiseGroups();
 // weight-range rows), in table order.
 std::vector<int> baseProducts(int department);
 
+// The products of the last product reading, by department, as received.
+std::map<int, std::set<int>> productsRead();
+
 // NumGroupScale of the family; 0 when it has none.
 int numGroupScale(int family);
 // The family has a department linked to a scale network.
@@ -94,9 +107,30 @@ bool isGroupUsed(int family);
 // row of the closing; nothing when there is no such row or no VAT row.
 void storeVatRates(const QString &stamp);
 
+// The owed clearing of the family. An outcome kept aside because the
+// database could not take it (see keepClearingOutcome) is applied first.
 std::optional<PendingClearing> pendingClearing(int family);
 void setPendingClearing(const PendingClearing &pending);
 void clearPendingClearing(int family);
+// The scales answered, but the database refused to record it: the outcome
+// (the pending state, or none when all is cleared) is kept in a file beside
+// the data database until the database takes it. Throws Error when even
+// that fails.
+void keepClearingOutcome(int family, const QString &firstStamp, const std::optional<PendingClearing> &outcome);
+
+// The columns that key a row of the received table, which are its first
+// ones after IdData ("CodReparto", "CodPlu", "BCodCustomer"): a reading
+// holds each key once. Empty for the grand, carcass and promotion totals,
+// which carry no key of their own.
+QStringList keyColumns(const QString &table);
+
+// The kinds of totals a closing reads, as named in "Total_<kind>_Sub", and
+// "Plu_Promo" for the grouped promotion totals.
+// Turns the received tables of kinds into what the scales hold beyond the
+// closings of pending still on them, key by key: what was stored is taken
+// off each row, rows left at nothing are removed. A row whose figures went
+// down was started again on the scales (cleared since): it stays whole.
+void subtractStored(const QStringList &kinds, const PendingClearing &pending);
 
 } // namespace TotalsStore
 

@@ -24,16 +24,12 @@ void registerMainWindow(MDIFormMain &main);
 
 namespace {
 
-constexpr int kStrRetryClearing = 4505;
-constexpr int kStrClosingFailed = 4509;
 constexpr int kStrAttention = 65523;
 
 void OpChiusuraGiornata(MDIFormMain &main)
 {
     const std::optional<Opzioni> options = OptionsStore::load();
     const bool announceFailure = options && options->altChiusuraTot;
-    QDateTime start = QDateTime::currentDateTime();
-    start.setTime(QTime(start.time().hour(), start.time().minute(), start.time().second()));
 
     FormWait wait(&main);
     wait.StartForm();
@@ -41,27 +37,21 @@ void OpChiusuraGiornata(MDIFormMain &main)
     const DayClose::ShowProgress progress([&](const QString &step) {
         wait.Title(title.isEmpty() ? step : title + QStringLiteral(" - ") + step);
     });
-    // A clearing owed by an earlier closing comes first, and only the clearing.
-    for (int family : DayClose::PendingFamilies()) {
-        const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(family);
-        if (!pending)
-            continue;
-        const int titles[] = {811, 812, 813};
-        title = LoadResString(titles[family]);
-        wait.Title(title);
-        if (Notifier::current().question(LoadResString(kStrRetryClearing).arg(title, pending->stamp),
-                                         LoadResString(kStrAttention), Notifier::Answer::Yes)
-            == Notifier::Answer::Yes)
-            DayClose::RetryClearing(family);
-    }
-    DayClose::CloseAllFamilies([&](const QString &familyTitle) {
-        title = familyTitle;
-        wait.Title(familyTitle);
-    });
+    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
+        [](int, const QString &question) {
+            return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::Yes)
+                == Notifier::Answer::Yes;
+        },
+        [&](const QString &familyTitle) {
+            title = familyTitle;
+            wait.Title(familyTitle);
+        },
+        announceFailure);
     wait.StopForm();
-    if (announceFailure && UlvoConstant::IsErrorNow(start)) {
-        Notifier::current().message(Notifier::Kind::Critical, LoadResString(kStrClosingFailed),
-                                    LoadResString(kStrAttention));
+    if (!outcome.message.isEmpty()) {
+        Notifier::current().message(outcome.result == DayClose::kClosed ? Notifier::Kind::Warning
+                                                                        : Notifier::Kind::Critical,
+                                    outcome.message, LoadResString(kStrAttention));
     }
 }
 

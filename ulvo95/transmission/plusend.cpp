@@ -1,5 +1,6 @@
 #include "ulvo95/transmission/plusend.h"
 
+#include "platform/cp1252.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740plu_1.h"
@@ -37,6 +38,7 @@ constexpr int kStrAttention = 65523;
 constexpr int kStrColumnEmpty = 4600;
 constexpr int kStrColumnNotNumber = 4601;
 constexpr int kStrT422NotYet = 4602;
+constexpr int kStrNotShown = 4610;
 
 constexpr int kFamilyKl = 0;
 constexpr int kFamilyT422 = 1;
@@ -56,7 +58,8 @@ constexpr int kProgressStep = 1000;
 // in that second or later ([[code, LastEdit], ...]), with that LastEdit still.
 #define ULVO_TXPLU_SENT                                                                                      \
     "(LastEdit < :P_BatchMoment OR EXISTS (SELECT 1 FROM json_each(:P_SameSecond) j "                         \
-    "WHERE j.value ->> 0 = Plu.CodPlu AND (j.value ->> 1) IS Plu.LastEdit))"
+    "WHERE j.value ->> 0 = Plu.CodPlu AND (j.value ->> 1) IS Plu.LastEdit)) "                                 \
+    "AND Plu.CodPlu NOT IN (SELECT value FROM json_each(:P_Refused))"
 
 // The columns of a product record, in the order of Col below.
 #define ULVO_TXPLU_COLUMNS                                                                                   \
@@ -120,10 +123,14 @@ public:
             m_sameSecond.append(QJsonArray{code, lastEdit.isNull() ? QJsonValue() : QJsonValue(text)});
     }
     QString sameSecond() const { return QString::fromUtf8(QJsonDocument(m_sameSecond).toJson(QJsonDocument::Compact)); }
+    // A product the batch read but did not send stays to be sent.
+    void refuse(int code) { m_refused.append(code); }
+    QString refused() const { return QString::fromUtf8(QJsonDocument(m_refused).toJson(QJsonDocument::Compact)); }
 
 private:
     QString m_moment;
     QJsonArray m_sameSecond;
+    QJsonArray m_refused;
 };
 
 // Where the families differ: the records of a ZT product and the job name
@@ -356,6 +363,8 @@ void priceList(const Send &s, SentProducts &sent)
     list.SendPluPrice(0);
 }
 
+QString now();
+
 void productList(const Send &s, SentProducts &sent)
 {
     QSqlQuery q = select(s.full ? "qryTxPlu_5bis_AllAll" : "qryTxPlu_5_All", s);
@@ -365,6 +374,19 @@ void productList(const Send &s, SentProducts &sent)
     int written = 0;
     while (q.next()) {
         readProduct(RowReader(q, s.department), s.road.zt, row);
+        // A character the scales cannot show stops this product (never a
+        // silent "?"); it is not marked sent and the others go on.
+        if (const QString c = platform::Cp1252::firstUnencodable(row.text); !c.isEmpty()) {
+            const QString text = LoadResString(kStrNotShown)
+                                     .arg(row.n[cCodPlu])
+                                     .arg(s.department)
+                                     .arg(c, platform::Cp1252::codePoint(c));
+            Rq740Main::WriteLog(true, now(), LoadResString(s.full ? kJobAll : s.road.jobChanged),
+                                text + QStringLiteral("\r\n"));
+            Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
+            sent.refuse(row.n[cCodPlu]);
+            continue;
+        }
         sent.add(row.n[cCodPlu], q.value(cLastEdit));
         if (!plu) {
             plu.emplace();
@@ -393,6 +415,7 @@ void markSent(const Send &s, const SentProducts &sent)
         q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
         q.bindValue(QStringLiteral(":P_BatchMoment"), sent.moment());
         q.bindValue(QStringLiteral(":P_SameSecond"), sent.sameSecond());
+        q.bindValue(QStringLiteral(":P_Refused"), sent.refused());
         if (lists) {
             q.bindValue(QStringLiteral(":P_PriceList"), !s.full && !s.road.zt ? 1 : 0);
             q.bindValue(QStringLiteral(":P_AllProducts"), s.full ? 1 : 0);

@@ -281,6 +281,22 @@ TEST(PluTextRules, PipeAndZtLineLimit)
     EXPECT_EQ(PluText::refusal(QString(), TextForm::Wrapped), 0);
 }
 
+// A character the scales cannot show is refused by name; Windows-1252 ones pass.
+TEST(PluTextRules, ACharacterTheScalesCannotShowIsNamed)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("Brânza ș"), QStringLiteral("Il carattere \"ș\" (U+0219) non può essere mostrato dalle bilance")},
+        {QStringLiteral("Ωmega"), QStringLiteral("Il carattere \"Ω\" (U+03A9) non può essere mostrato dalle bilance")},
+        {QStringLiteral("ok ") + QString::fromUcs4(U"\U0001F600"),
+         QStringLiteral("Il carattere \"") + QString::fromUcs4(U"\U0001F600")
+             + QStringLiteral("\" (U+1F600) non può essere mostrato dalle bilance")},
+        {QStringLiteral("Caffè € 1,50 l’etto"), QString()},
+        {QStringLiteral("a|b"), LoadResString(65526)},
+    };
+    for (const auto &[text, message] : cases)
+        EXPECT_EQ(PluText::refusalText(text, TextForm::Rich), message) << text.toStdString();
+}
+
 TEST_F(PluFormTest, LeavingALineChecksItAndRefreshesTheDescription)
 {
     product(5, 1);

@@ -63,11 +63,15 @@ protected:
 
     // Value of the sales of a family ("KL", "T422", "VELDRA") whose totals
     // are still open on the scales.
-    double OpenValue(const char *family) const
+    double OpenValue(const char *family) const { return SalesValue(family, true); }
+    // Value of every sale the simulator booked for the family, open or cleared.
+    double BookedValue(const char *family) const { return SalesValue(family, false); }
+
+    double SalesValue(const char *family, bool openOnly) const
     {
         double value = 0;
         for (const QString &line : folder.dump()) {
-            if (!line.startsWith(QLatin1String("vendita ")) || !line.contains(QLatin1String(" totali=1"))
+            if (!line.startsWith(QLatin1String("vendita ")) || (openOnly && !line.contains(QLatin1String(" totali=1")))
                 || !line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family))))
                 continue;
             for (const QString &word : line.split(QLatin1Char(' '))) {

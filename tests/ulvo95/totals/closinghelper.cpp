@@ -1,7 +1,9 @@
 // A program that closes the KL day on a given installation and stops dead
-// at a chosen step, so that a test can kill it there as a power cut would.
+// at a chosen step, so that a test can kill it there as a power cut would,
+// or act as a second program meanwhile.
 //   totals_closing_helper APP DATA DRIVER STEP MARKER
-// At STEP it writes MARKER and waits for ever.
+// At STEP it writes MARKER and waits until a file MARKER.go appears (for
+// ever when none does); it exits with the closing's result.
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
@@ -29,8 +31,8 @@ int main(int argc, char **argv)
         if (file.open(QIODevice::WriteOnly))
             file.write("fermo\n");
         file.close();
-        for (;;)
-            QThread::sleep(60);
+        while (!QFile::exists(marker + QStringLiteral(".go")))
+            QThread::msleep(20);
     });
     return ulvo::Rq740Kl_Rx::CloseDay();
 }

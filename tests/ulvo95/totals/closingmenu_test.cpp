@@ -84,9 +84,12 @@ TEST_P(ClosingMenuTest, ClosesTheFamiliesInUseAndTellsWhatTheStoreAsks)
     EXPECT_EQ(DayClose::PendingFamilies().size(), c.owedClearing ? 1u : 0u) << "No keeps the clearing owed";
 }
 
+// The question says what a Yes does: the totals read again, the sales since stored, then the clearing.
 const QString kOwed = QStringLiteral("Chiusura giornaliera bilance KL: le macchine della chiusura del "
-                                     "01/03/2026 20:00:00 non sono state azzerate.\nRipetere ora soltanto "
-                                     "l'azzeramento?");
+                                     "01/03/2026 20:00:00 non sono state azzerate.\nRipetere ora "
+                                     "l'azzeramento? I totali vengono letti di nuovo: le vendite fatte dopo quella "
+                                     "chiusura vengono memorizzate come chiusura a sé, poi le macchine vengono "
+                                     "azzerate.");
 const QString kRefused = QStringLiteral("Chiusura giornaliera bilance KL: la chiusura non può iniziare finché le "
                                         "macchine della chiusura del 01/03/2026 20:00:00 non sono state azzerate");
 

@@ -98,6 +98,7 @@ struct FailedCase
     QByteArray status;
     QByteArray result;
     const char *logged;  // in the reading's log messages
+    bool written = true; // the driver writes the result file
 };
 
 class FailedReadingTest : public ReceivedTotalsTest, public ::testing::WithParamInterface<FailedCase>
@@ -107,12 +108,15 @@ class FailedReadingTest : public ReceivedTotalsTest, public ::testing::WithParam
 TEST_P(FailedReadingTest, EmptiesTheTableLogsAndReturnsFalse)
 {
     run(QStringLiteral("INSERT INTO Total_Reparto_Sub (IdData, CodDepartment) VALUES ('ieri', 1)"));
-    folder.answer(GetParam().status, QStringLiteral("Rec-File/Total.078"), GetParam().result);
+    // A result file of an earlier run must not pass for this one's.
+    folder.write(QStringLiteral("Rec-File/Total.078"), "|78|,|6|,|1|,|10|,|20|,|30|,|40|\r\n");
+    folder.answer(GetParam().status, GetParam().written ? QStringLiteral("Rec-File/Total.078") : QString(),
+                  GetParam().result);
     EXPECT_FALSE(Rq740Kl_Rx::ReceiveDeptTotals(0, kStamp, 1));
     QSqlQuery log = db().execSql(QStringLiteral("SELECT group_concat(Message, '') FROM ErrorLog "
                                                 "WHERE Error <> 0 AND Command = 'RICEZIONE TOTALI REPARTO '"));
     ASSERT_TRUE(log.next());
-    EXPECT_TRUE(log.value(0).toString().contains(QLatin1String(GetParam().logged))) << log.value(0).toString().toStdString();
+    EXPECT_TRUE(log.value(0).toString().contains(QString::fromUtf8(GetParam().logged))) << log.value(0).toString().toStdString();
     if (GetParam().result.isEmpty()) {
         EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM Total_Reparto_Sub")), QVariantList{0});
     }
@@ -122,7 +126,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailedReadingTest,
     ::testing::Values(FailedCase{"DriverError", "ERR,1\r\nBilancia 3 non risponde\r\n", {}, "Bilancia 3 non risponde"},
                       FailedCase{"UnreadableLine", "OK,0\r\n", "|78|,|5|,|1|,|10|\r\n|78|,|x|\r\n",
-                                 "righe dei totali non leggibili"}),
+                                 "righe dei totali non leggibili"},
+                      FailedCase{"ShortLine", "OK,0\r\n", "|78|,|5|,|1|,|10|,|20|,|30|,|40|\r\n|78|,|6|,|1|,|10|\r\n",
+                                 "riga 2: riga corta: manca il campo 5"},
+                      FailedCase{"LongLine", "OK,0\r\n", "|78|,|5|,|1|,|10|,|20|,|30|,|40|,|50|\r\n",
+                                 "riga 1: riga lunga"},
+                      FailedCase{"TwentyDigits", "OK,0\r\n", "|78|,|5|,|1|,|99999999999999999999|,|20|,|30|,|40|\r\n",
+                                 "campo 4: 1e+20 oltre la capacità di un totale"},
+                      FailedCase{"Exponent", "OK,0\r\n", "|78|,|5|,|1|,|10|,|20|,|1e300|,|40|\r\n",
+                                 "campo 6: 1e+300 oltre la capacità di un totale"},
+                      FailedCase{"KeyReadTwice", "OK,0\r\n",
+                                 "|78|,|5|,|1|,|10|,|20|,|30|,|40|\r\n|78|,|5|,|1|,|10|,|20|,|30|,|40|\r\n",
+                                 "Totali letti due volte per CodDepartment 5"},
+                      FailedCase{"NoResultFile", "OK,0\r\n", {}, "il driver non ha scritto il file dei risultati", false}),
     [](const ::testing::TestParamInfo<FailedCase> &p) { return std::string(p.param.name); });
+
+// A driver that writes an empty result file read nothing: no totals, no fault.
+TEST_F(ReceivedTotalsTest, AnEmptyResultFileIsAReadingWithoutTotals)
+{
+    folder.write(QStringLiteral("Rec-File/Total.078"), "|78|,|6|,|1|,|10|,|20|,|30|,|40|\r\n");
+    folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.078"), "");
+    EXPECT_TRUE(Rq740Kl_Rx::ReceiveDeptTotals(0, kStamp, 1));
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM Total_Reparto_Sub")), QVariantList{0});
+}
 
 } // namespace

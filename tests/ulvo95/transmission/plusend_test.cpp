@@ -488,3 +488,59 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"NotANumber", "SogliaPeso1 = 'molto'", 1,
                  "Prodotto 1 del reparto 5: la colonna SogliaPeso1 non contiene un numero valido (\"molto\")"}),
     [](const ::testing::TestParamInfo<StopCase> &c) { return std::string(c.param.name); });
+
+// ---- Characters the scales cannot show ---------------------------------------
+
+struct TextCase
+{
+    const char *name;
+    const char *text;      // in the product's scale text, UTF-8
+    const char *refused;   // the character named, or nullptr when it is sent
+    QByteArray sent;       // its Windows-1252 byte(s) in the command file
+};
+
+class PluTextCharTest : public PluSendTest, public ::testing::WithParamInterface<TextCase>
+{
+};
+
+TEST_P(PluTextCharTest, ACharacterOutsideWindows1252StopsThatProductAlone)
+{
+    const TextCase &c = GetParam();
+    product(5, 1);
+    product(5, 2);
+    QSqlQuery set = db().prepareSql(QStringLiteral("UPDATE Plu SET DesPlu = ? WHERE CodPlu = 1"));
+    set.addBindValue(QStringLiteral("Carne ") + QString::fromUtf8(c.text));
+    Database::exec(set, QStringLiteral("test"));
+
+    EXPECT_TRUE(Rq740Main::SendAllPluByGroup(5, 0));
+
+    const QByteArray command = file(QStringLiteral("Com-File/Command.001"));
+    EXPECT_TRUE(command.contains("|000002|")) << "the other product is sent";
+    EXPECT_FALSE(command.contains('?')) << command.toStdString();
+    if (c.refused) {
+        EXPECT_FALSE(command.contains("|000001|"));
+        ASSERT_EQ(notifier.seen.size(), 1u);
+        EXPECT_EQ(notifier.seen[0].text,
+                  QStringLiteral("Prodotto 1 del reparto 5: il carattere \"%1\" (%2) del testo non può essere "
+                                 "mostrato dalle bilance, il prodotto non è stato inviato")
+                      .arg(QString::fromUtf8(c.text), QString::fromLatin1(c.refused)));
+        EXPECT_EQ(marks(5, 1), (Marks{0, 1})) << "still to be sent";
+        const std::vector<LogRow> rows = log();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].error, 1);
+        EXPECT_TRUE(rows[0].message.contains(QString::fromUtf8(c.text)));
+    } else {
+        EXPECT_TRUE(command.contains("Carne " + c.sent)) << command.toStdString();
+        EXPECT_TRUE(notifier.seen.empty());
+        EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
+    }
+    EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PluTextCharTest,
+    ::testing::Values(TextCase{"SCommaBelow", "ș", "U+0219", {}}, TextCase{"ABreve", "ă", "U+0103", {}},
+                      TextCase{"Greek", "Ω", "U+03A9", {}}, TextCase{"Emoji", "\xF0\x9F\x98\x80", "U+1F600", {}},
+                      TextCase{"Euro", "€", nullptr, "\x80"}, TextCase{"EGrave", "è", nullptr, "\xE8"},
+                      TextCase{"Apostrophe", "’", nullptr, "\x92"}),
+    [](const ::testing::TestParamInfo<TextCase> &c) { return std::string(c.param.name); });
