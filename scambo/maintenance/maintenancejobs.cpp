@@ -1,6 +1,7 @@
 #include "scambo/maintenance/maintenancejobs.h"
 
 #include "lotrix/multistore.h"
+#include "rq740ol/driverclaim.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
@@ -13,6 +14,8 @@
 #include "ulvo95/totals/dayclose.h"
 
 #include <QDir>
+
+#include <optional>
 
 namespace ulvo::scambo {
 
@@ -28,20 +31,28 @@ constexpr int kStrAttention = 65523;
 
 int BatchDayClose(JobContext &context)
 {
-    // CLOSING LOCK: the day closing's lock across programs belongs around
-    // this whole body (the owed clearings and the closings) if the day
-    // closing does not take it itself.
+    // The closing lock spans the owed clearings and the closings, so no other
+    // program reaches the driver meanwhile; another closing holding it is a
+    // busy installation.
+    std::optional<rq740ol::ClosingLock> closing;
+    try {
+        closing.emplace();
+    } catch (const rq740ol::Error &e) {
+        throw BusyError(e.message(), e.detail());
+    }
     const DayClose::ShowProgress progress([&](const QString &step) {
         context.notifier.message(Notifier::Kind::Information, step);
     });
-    // A clearing owed by an earlier closing comes first, as the main window
-    // does when its user agrees; a family whose clearing fails again stays
-    // refused by its closing below and counts as failed.
-    for (int family : DayClose::PendingFamilies())
-        DayClose::RetryClearing(family);
-    return DayClose::CloseAllFamilies([&](const QString &title) {
-        context.notifier.message(Notifier::Kind::Information, title);
-    });
+    // A clearing owed by an earlier closing comes first, as when the main
+    // window's user agrees; a family whose clearing fails again stays refused
+    // by its closing and counts as failed.
+    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
+        [](int, const QString &) { return true; },
+        [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },
+        true);
+    if (!outcome.message.isEmpty())
+        context.notifier.message(Notifier::Kind::Warning, outcome.message);
+    return outcome.result;
 }
 
 int ResetInstallMarker(JobContext &context)
