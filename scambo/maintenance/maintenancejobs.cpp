@@ -2,6 +2,7 @@
 
 #include "lotrix/multistore.h"
 #include "rq740ol/driverclaim.h"
+#include "rq740ol/error.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
@@ -34,10 +35,10 @@ int BatchDayClose(JobContext &context)
     // The closing lock spans the owed clearings and the closings, so no other
     // program reaches the driver meanwhile; another closing holding it is a
     // busy installation.
-    std::optional<rq740ol::ClosingLock> closing;
+    std::optional<::rq740ol::ClosingLock> closing;
     try {
         closing.emplace();
-    } catch (const rq740ol::Error &e) {
+    } catch (const ::rq740ol::Error &e) {
         throw BusyError(e.message(), e.detail());
     }
     const DayClose::ShowProgress progress([&](const QString &step) {
