@@ -9,6 +9,7 @@
 #include "ulvo95/departments/networktree.h"
 #include "ulvo95/shell/systemstatus.h"
 #include "ulvo95/transmission/networkrebuild.h"
+#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCheckBox>
@@ -133,7 +134,7 @@ frmRete::frmRete(QWidget *parent) : QWidget(parent)
     });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { SaveRecord(); });
     connect(cmdElimina, &QPushButton::clicked, this, [this] { cmdElimina_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) { SSTab1_Click(index); });
     connectEdits();
 
