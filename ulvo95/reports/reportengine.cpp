@@ -205,11 +205,15 @@ QFont boldFont(int points)
     return bold;
 }
 
-QRect paintArea(const QString &page, bool landscape, int dpi)
+// Sets the page on device and gives the area it paints in, in the painter's
+// coordinates, whose origin is the corner inside the margins; a printer may
+// widen the margins to what it can print.
+QRect setPage(QPagedPaintDevice &device, const QString &page, bool landscape)
 {
-    const QPageLayout layout(QPageSize(pageId(page)), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                             QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
-    return layout.paintRectPixels(dpi);
+    device.setPageLayout(QPageLayout(QPageSize(pageId(page)),
+                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+    return QRect(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
 }
 
 } // namespace
@@ -303,7 +307,7 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
     const int smallest = 6;
     bool fits = false;
     for (bool landscape : {m_def.landscape, true}) {
-        const int width = paintArea(m_def.page, landscape, dpi).width();
+        const int width = setPage(device, m_def.page, landscape).width();
         for (int points = kBodyPoints; points >= smallest && !fits; --points) {
             measure(points, least, want);
             if (total(least) <= width) {
@@ -321,8 +325,9 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
         measure(smallest, least, want);
     }
 
-    const int left = paintArea(m_def.page, out.landscape, dpi).left();
-    const int width = paintArea(m_def.page, out.landscape, dpi).width();
+    const QRect area = setPage(device, m_def.page, out.landscape);
+    const int left = area.left();
+    const int width = area.width();
     std::vector<int> widths(n);
     const long spare = width - total(least);
     const long wished = total(want) - total(least);
@@ -359,17 +364,14 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
 
 int ReportEngine::render(QPagedPaintDevice &device) const
 {
+    // The layout leaves the page it chose set on device.
     const Layout lay = layout(device);
-    device.setPageLayout(QPageLayout(QPageSize(pageId(m_def.page)),
-                                     lay.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                     QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&device))
         throw ReportError(LoadResString(kStrPrintFailed).arg(m_def.fileName));
 
     const int dpi = device.logicalDpiX();
-    const QRect area = device.pageLayout().paintRectPixels(dpi);
+    const QRect area(QPoint(0, 0), device.pageLayout().paintRectPixels(dpi).size());
     const int left = area.left();
     const int width = area.width();
 
