@@ -311,6 +311,14 @@ TEST_F(ControlTest, EveryFigureIsWholeAndCaptionsBreakBetweenWords)
     for (const char *word : {"Prosciutto", "stagionato", "mesi"})
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QLatin1String(word)))))
             << word;
+
+    // Every word inside the page's margins of 12 mm (34 points).
+    const std::vector<test::PdfWord> words = test::pdfWords(m_pdf);
+    ASSERT_FALSE(words.empty());
+    for (const test::PdfWord &w : words) {
+        EXPECT_GE(w.xMin, 33.0) << w.text.toStdString();
+        EXPECT_LE(w.xMax, w.pageWidth - 33.0) << w.text.toStdString();
+    }
 }
 
 TEST_F(ControlTest, FormulaValuesReachTheSqlAsBoundValues)
