@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -332,6 +333,7 @@ TEST_F(WindowSizesTest, DialogsShowTheirTextsWhole)
     EXPECT_EQ(cramped(find), QStringList());
     EXPECT_TRUE(none(cutTexts(find)));
     EXPECT_TRUE(titleFits(find));
+    EXPECT_GE(find->txtVal->width(), 16 * find->txtVal->fontMetrics().averageCharWidth()) << "the value box is cramped";
     for (int row = 0; row < find->lstCampo->count(); ++row) {
         find->lstCampo->setCurrentRow(row);
         EXPECT_LE(find->cmbCrit->sizeHint().width(), find->cmbCrit->width()) << find->cmbCrit->currentText().toStdString();
