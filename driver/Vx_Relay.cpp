@@ -3,6 +3,7 @@
 //   Vx_Relay [FOLDER]          one run over the job list
 //   Vx_Relay --dump [FOLDER]   prints what the simulated scales hold
 //   Vx_Relay --book-sales N [FOLDER]   books N random sales on every simulated scale
+//   Vx_Relay --help            says all this
 #include "driver/productversion.h"
 #include "driver/simulator.h"
 
@@ -12,11 +13,44 @@
 
 #include <optional>
 
+namespace {
+
+const char kUsage[] =
+    "Uso: Vx_Relay [CARTELLA]\n"
+    "Simulatore delle bilance al posto del driver Rq740: legge l'elenco dei lavori e i file di comando\n"
+    "della cartella del driver (CARTELLA, altrimenti la cartella corrente), tiene in \"simulator.db\"\n"
+    "ciò che ogni bilancia di \"Network.ctl\" contiene, scrive i file dei risultati e \"Status.Log\".\n"
+    "\n"
+    "Opzioni:\n"
+    "  --book-sales N [CARTELLA]  registra N vendite a caso su ogni bilancia simulata che ha prodotti,\n"
+    "                             solo per gli operatori che la bilancia ha ricevuto (senza operatori:\n"
+    "                             vendite senza operatore); i totali si leggono poi con i subtotali\n"
+    "                             e la chiusura di giornata\n"
+    "  --dump [CARTELLA]          stampa ciò che le bilance simulate contengono e le vendite registrate\n"
+    "  --help                     mostra questo aiuto\n"
+    "\n"
+    "Guasti simulati: una parola nel file \"simulator.fault\" della cartella del driver, letto e\n"
+    "cancellato alla corsa successiva:\n"
+    "  fail              la corsa finisce con uno stato di errore\n"
+    "  no-status         la corsa finisce senza scrivere \"Status.Log\"\n"
+    "  hang              la corsa non finisce mai\n"
+    "  crash             la corsa termina per un segnale\n"
+    "  absent N...       le bilance N... non rispondono al controllo della rete\n"
+    "  malformed-totals  una riga del file dei totali non rispetta il suo tracciato\n"
+    "\n"
+    "Esempio: Vx_Relay --book-sales 20 /percorso/demo/Rq740\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     vx::KeepProductVersion();
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        QTextStream(stdout) << kUsage;
+        return 0;
+    }
     const bool dump = arguments.removeAll(QStringLiteral("--dump")) > 0;
     std::optional<int> sales;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--book-sales")); at >= 0) {

@@ -126,11 +126,16 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n)
             lines.append(QStringLiteral("bilancia %1: nessun prodotto, nessuna vendita").arg(scale.id));
             continue;
         }
+        // A sale is made by an operator the scale was sent: a slot of the
+        // operator table with a name (a send fills the empty slots too); a
+        // scale that holds none sells without an operator (0).
         std::vector<int> operators;
-        for (const HeldRow &row : m_store.Rows(holder, QStringLiteral("32")))
-            operators.push_back(row.key.toInt());
+        for (const HeldRow &row : m_store.Rows(holder, QStringLiteral("32"))) {
+            if (!row.fields.value(1).trimmed().isEmpty())
+                operators.push_back(row.key.toInt());
+        }
         if (operators.empty())
-            operators = {1, 2, 3};
+            operators = {0};
         const std::vector<HeldRow> variants = m_store.Rows(holder, QStringLiteral("151"));
         const QDate today = QDate::currentDate();
         for (int i = 0; i < n; ++i) {

@@ -16,6 +16,8 @@
 // override; T422 and ZT normal only, so that every family's totals add up to
 // what was booked the way its reception adds them. VELDRA sales may carry a
 // promotion (the product's promotional period, else 1) with a tenth off.
+// Each sale goes to one of the operators the scale holds (the named slots of
+// record 32), or to no operator (0) on a scale that holds none.
 #include "driver/simulatorstore.h"
 
 #include <QDateTime>

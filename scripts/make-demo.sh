@@ -132,6 +132,12 @@ INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo,
     (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, '0', 0, 1);
 -- The first text line as the editors keep it: rich text, here bold 12 points.
 UPDATE Plu SET DesPluRTF1 = '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs24\b ' || DesPlu || '\par}';
+-- The scale text as the product editors compose it from that line (ESC is
+-- char(27)): KL and SERIE R get the left-alignment and product-mark codes
+-- before the bold text; ZT gets each of its two lines wrapped and ended by
+-- "|", each followed by the row separator (the second line empty: " |").
+UPDATE Plu SET DesPlu = char(27) || '<L>' || char(27) || '<V>' || DesPlu WHERE CodReparto IN (1, 3);
+UPDATE Plu SET DesPlu = DesPlu || '|' || char(27) || '<R> |' || char(27) || '<R>' WHERE CodReparto = 4;
 -- A few rows in the store tables, so that the archive lists show something.
 INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1);
 INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1);

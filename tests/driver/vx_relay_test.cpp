@@ -150,4 +150,18 @@ TEST_F(VxRelay, EveryProgramRecordsThatItRanAndCarriesItsVersion)
     EXPECT_TRUE(lines[2].startsWith("Vx_Open "));
 }
 
+// --help lists the options and the faults the simulator can play, and ends well.
+TEST(VxRelayHelp, ListsOptionsAndFaults)
+{
+    QProcess relay;
+    relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), {QStringLiteral("--help")});
+    ASSERT_TRUE(relay.waitForFinished(30000));
+    EXPECT_EQ(relay.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(relay.exitCode(), 0);
+    const QString text = QString::fromUtf8(relay.readAllStandardOutput());
+    for (const char *word : {"--book-sales N", "--dump", "--help", "simulator.fault", "fail", "no-status", "hang",
+                             "crash", "absent", "malformed-totals"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << "\n" << text.toStdString();
+}
+
 } // namespace

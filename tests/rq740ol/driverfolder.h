@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <ostream>
+#include <vector>
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -94,6 +96,25 @@ public:
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), {QStringLiteral("--dump"), m_dir.path()});
         relay.waitForFinished();
         return QString::fromUtf8(relay.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Every sale the simulator booked, as "--dump" prints it ("vendita 7
+    // bilancia=3 famiglia=KL ..."): its fields by name.
+    std::vector<QMap<QString, QString>> sales() const
+    {
+        std::vector<QMap<QString, QString>> sales;
+        for (const QString &line : dump()) {
+            if (!line.startsWith(QLatin1String("vendita ")))
+                continue;
+            QMap<QString, QString> sale;
+            for (const QString &word : line.split(QLatin1Char(' '))) {
+                const qsizetype at = word.indexOf(QLatin1Char('='));
+                if (at > 0)
+                    sale.insert(word.left(at), word.mid(at + 1));
+            }
+            sales.push_back(sale);
+        }
+        return sales;
     }
 
     // The programs in the order they ran, from the companions' log.

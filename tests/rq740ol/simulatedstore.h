@@ -3,6 +3,7 @@
 // network in the stand-in driver's folder, with products sent to every
 // scale so that sales can be booked on them.
 #include "rq740ol/plu_101.h"
+#include "rq740ol/rq740operator_32.h"
 #include "rq740ol/rq740network.h"
 #include "rq740ol/rq740plu_1.h"
 
@@ -77,6 +78,23 @@ inline void SendProducts()
     t422.UpdatePlu();
     t422.SendPlu(1);
     ASSERT_FALSE(t422.IsError()) << t422.MessageLog().toStdString();
+}
+
+// Operators 1 "Mario" and 2 "Giulia" on every KL and VELDRA scale: the
+// simulator books sales only for the operators a scale holds.
+inline void SendOperators()
+{
+    for (const bool veldra : {false, true}) {
+        Rq740Operator_32 operators;
+        operators.OpenOperator(0, 99);
+        operators.AddOperator(1, QStringLiteral("Mario"), 1, 0, 9, QString());
+        operators.AddOperator(2, QStringLiteral("Giulia"), 1, 0, 9, QString());
+        if (veldra)
+            operators.SendOperatorVELDRA();
+        else
+            operators.SendOperator();
+        ASSERT_FALSE(operators.IsError()) << operators.MessageLog().toStdString();
+    }
 }
 
 } // namespace rq740ol::test

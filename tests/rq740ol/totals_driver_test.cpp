@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace rq740ol {
@@ -86,6 +87,7 @@ protected:
     {
         WriteNetwork();
         SendProducts();
+        test::SendOperators();
     }
 
     void BookSales(int count)
@@ -102,15 +104,8 @@ protected:
     std::vector<Booked> Sales(const char *open = "totali") const
     {
         std::vector<Booked> sales;
-        for (const QString &line : folder.dump()) {
-            if (!line.startsWith(QLatin1String("vendita ")))
-                continue;
-            Booked sale;
-            for (const QString &word : line.split(QLatin1Char(' '))) {
-                const qsizetype at = word.indexOf(QLatin1Char('='));
-                if (at > 0)
-                    sale.field.insert(word.left(at), word.mid(at + 1));
-            }
+        for (const QMap<QString, QString> &fields : folder.sales()) {
+            const Booked sale{fields};
             if (sale.Int(open) == 1)
                 sales.push_back(sale);
         }
@@ -368,7 +363,7 @@ TEST_F(TotalsThroughTheDriver, OperatorHourGroupAndVeldraTotalsAreWhatWasBooked)
 
     Rq740TotalOper_84 byOperator;
     byOperator.NewEnquiry();
-    for (int code = 1; code <= 3; ++code)
+    for (int code = 0; code <= 3; ++code)
         byOperator.AddOperator(code, 1);
     byOperator.ReceiveTotal();
     EXPECT_EQ((ReadAll<Rq740TotalOper_84, int>(
@@ -482,6 +477,19 @@ TEST_F(TotalsThroughTheDriver, TheSearchReadsBackTheProductsOfAScale)
     t422.ReceiveTotal();
     EXPECT_FALSE(t422.IsError()) << t422.MessageLog().toStdString();
     EXPECT_TRUE(t422.EOFTotal());
+}
+
+// The KL and VELDRA scales were sent operators 1 and 2 (and the empty
+// slots of the table); the T422 machines hold none and sell without one.
+TEST_F(TotalsThroughTheDriver, SalesGoOnlyToTheOperatorsAScaleHolds)
+{
+    BookSales(20);
+    std::map<QString, std::set<int>> operators;
+    for (const Booked &s : Sales())
+        operators[s.Text("famiglia")].insert(s.Int("operatore"));
+    EXPECT_EQ(operators[QStringLiteral("KL")], (std::set<int>{1, 2}));
+    EXPECT_EQ(operators[QStringLiteral("VELDRA")], (std::set<int>{1, 2}));
+    EXPECT_EQ(operators[QStringLiteral("T422")], (std::set<int>{0}));
 }
 
 TEST(BookSales, NeedsTheScalesOfANetworkAndACount)

@@ -9,6 +9,7 @@
 #include "ulvo95/departments/networktree.h"
 #include "ulvo95/shell/systemstatus.h"
 #include "ulvo95/transmission/networkrebuild.h"
+#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCheckBox>
@@ -445,7 +446,8 @@ void frmRete::cmdElimina_Click()
 
 void frmRete::cmdClose_Click()
 {
-    close();
+    // Closes the frame too, like every other child window.
+    ShellWindows::UnloadWindow(this);
 }
 
 void frmRete::FillTree()

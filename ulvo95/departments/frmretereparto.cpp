@@ -9,6 +9,7 @@
 #include "ulvo95/shell/systemstatus.h"
 #include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/transmission/networkstore.h"
+#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCloseEvent>
@@ -112,7 +113,7 @@ frmReteReparto::frmReteReparto(QWidget *parent) : QWidget(parent)
             [this] { cmdScollega->setEnabled(NetworkStore::IsAssignableKey(nodeKey(Rete))); });
     connect(cmdAssegna, &QPushButton::clicked, this, [this] { cmdAssegna_Click(); });
     connect(cmdScollega, &QPushButton::clicked, this, [this] { cmdScollega_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == 1)
             guarded([this] { FillSummaryTree(); });

@@ -61,9 +61,11 @@ const QString kPercentPattern = QStringLiteral("#0.00");
 // The price boxes: typing in them is a change of prices only.
 const QList<int> kPriceBoxes = {Box::Price, Box::Cost, Box::Margin, Box::PromoPrice1, Box::PromoPrice2};
 // Boxes the user never types into.
+// The description shows the first line of Testo 1, where the name is typed.
 const QList<int> kLockedBoxes = {Box::State,           Box::PriceCopy,       Box::CostCopy,
                                  Box::PromoPrice1Copy, Box::PromoPrice2Copy, Box::PeriodPriceCopy,
-                                 Box::CustomerPriceCopy};
+                                 Box::CustomerPriceCopy, Box::Description};
+constexpr int kStrDescriptionIsText1 = 4743;
 
 // The frames (frmFields) and the free labels (lblLabels) of the window.
 namespace Frame {
@@ -366,6 +368,7 @@ void PluForm::buildMain(QWidget *page)
     bold.setBold(true);
     state->setFont(bold);
     description->setFont(bold);
+    description->setToolTip(LoadResString(kStrDescriptionIsText1));
     place(g, 1, 0, lbltxtFields[Box::State], state);
     g->addWidget(lbltxtFields[Box::Description], 2, 0);
     g->addWidget(description, 2, 1, 1, 3);

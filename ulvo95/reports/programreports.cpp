@@ -14,7 +14,8 @@ constexpr int kStrAttention = 65523;
 ReportContext programContext()
 {
     const SharedState &s = shared();
-    return {s.gDatabase.connection(), s.gReportD, s.gDBApp, int(s.gValutaRif), &MDIFormMain::printer()};
+    return {s.gDatabase.connection(), s.gReportD,           s.gDBApp,
+            int(s.gValutaRif),        &MDIFormMain::printer(), s.gPriceFactor};
 }
 
 void showReportError(const QString &text)

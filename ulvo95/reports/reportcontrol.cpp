@@ -113,7 +113,8 @@ void ReportControl::run()
     const QString path = resolveReport(m_reportFileName);
     if (!QFileInfo(path).isFile())
         throw ReportError(LoadResString(kStrMissingReport).arg(QFileInfo(path).fileName()));
-    auto engine = std::make_shared<ReportEngine>(path, m_context.db, formulaValues(), m_selection, m_context.currency);
+    auto engine = std::make_shared<ReportEngine>(path, m_context.db, formulaValues(), m_selection, m_context.currency,
+                                                 m_context.priceFactor);
 
     if (m_destination == Printer) {
         QPrinter fallback;

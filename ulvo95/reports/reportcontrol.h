@@ -21,7 +21,9 @@ namespace ulvo::reports {
 // What every print takes from the program: the one connection (application
 // database with the data database attached), the report folder, the
 // application database path for data file 0, the reference currency (0 lire,
-// 1 euro) and the printer of destination 1 (nullptr: the system's default).
+// 1 euro), the printer of destination 1 (nullptr: the system's default) and
+// the price factor of the options, which turns the scales' price units into
+// the currency (0: 100 for euro, 1 for lire).
 struct ReportContext
 {
     QSqlDatabase db;
@@ -29,6 +31,7 @@ struct ReportContext
     QString dataFile;
     int currency = 0;
     QPrinter *printer = nullptr;
+    int priceFactor = 0;
 };
 
 class ReportControl
@@ -63,6 +66,7 @@ public:
     const ReportContext &context() const { return m_context; }
     void setConnection(const QSqlDatabase &db) { m_context.db = db; }
     void setCurrency(int currency) { m_context.currency = currency; }
+    void setPriceFactor(int factor) { m_context.priceFactor = factor; }
     // A printer whose output format is PDF writes its file.
     void setPrinter(QPrinter *printer) { m_context.printer = printer; }
     void setPreviewParent(QWidget *parent) { m_previewParent = parent; }

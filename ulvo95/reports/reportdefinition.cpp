@@ -297,6 +297,7 @@ ReportDefinition ReportDefinition::parse(const QString &text, const QString &fil
                 static const QHash<QString, ColumnFormat> formats = {
                     {"text", ColumnFormat::Text},       {"integer", ColumnFormat::Integer},
                     {"money", ColumnFormat::Money},     {"date", ColumnFormat::Date},
+                    {"amount", ColumnFormat::Amount},   {"kg", ColumnFormat::Kilograms},
                     {"datetime", ColumnFormat::DateTime}, {"time", ColumnFormat::Time},
                 };
                 static const QRegularExpression number(QStringLiteral(R"(^number:([0-6])$)"));
@@ -310,7 +311,8 @@ ReportDefinition ReportDefinition::parse(const QString &text, const QString &fil
                 }
             }
             col.align = col.format == ColumnFormat::Integer || col.format == ColumnFormat::Number ||
-                                col.format == ColumnFormat::Money
+                                col.format == ColumnFormat::Money || col.format == ColumnFormat::Amount ||
+                                col.format == ColumnFormat::Kilograms
                             ? ColumnAlign::Right
                             : ColumnAlign::Left;
             if (const Entry *e = optional(en, "align")) {

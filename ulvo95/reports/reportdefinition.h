@@ -17,7 +17,9 @@
 //   field = CodIva            required: a column of the row source
 //   caption = {01_Codice}     width = 25 (millimetres)
 //   align = left | right | center         wrap = yes | no
-//   format = text | integer | number:N | money | date | datetime | time
+//   format = text | integer | number:N | money | amount | kg | date | datetime | time
+//                             money: a value in the currency; amount: a total
+//                             in the scales' price units; kg: grams
 //   [group]                   one per level, outermost first
 //   field = CodReparto        header = [DesReparto]   footer = Totale [DesReparto]
 //   sum = Importo Quantita    columns summed in the footer line
@@ -37,14 +39,14 @@ namespace ulvo::reports {
 inline const QString kPrintDateName = QStringLiteral("PrintDate");
 inline const QString kPageNumberName = QStringLiteral("PageNumber");
 
-enum class ColumnFormat { Text, Integer, Number, Money, Date, DateTime, Time };
+enum class ColumnFormat { Text, Integer, Number, Money, Amount, Kilograms, Date, DateTime, Time };
 enum class ColumnAlign { Left, Right, Center };
 
 struct ReportColumn
 {
     QString field;
     QString caption;
-    double widthMm = 25;
+    double widthMm = 25;       // for a text column, the width it may wrap at
     ColumnAlign align = ColumnAlign::Left;
     ColumnFormat format = ColumnFormat::Text;
     int decimals = 0;          // for ColumnFormat::Number

@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ulvo::reports {
 
@@ -60,8 +61,8 @@ int alignFlags(ColumnAlign align)
 } // namespace
 
 ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QHash<QString, QString> &formulas,
-                           const QString &selection, int currency)
-    : m_def(ReportDefinition::load(path, db)), m_currency(currency)
+                           const QString &selection, int currency, int priceFactor)
+    : m_def(ReportDefinition::load(path, db)), m_currency(currency), m_priceFactor(priceFactor)
 {
     for (auto it = formulas.begin(); it != formulas.end(); ++it) {
         if (!m_def.declares(it.key()))
@@ -110,7 +111,7 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
         for (int i = 0; i < fieldCount; ++i)
             row.values.append(query.value(i));
         for (std::size_t c = 0; c < m_def.columns.size(); ++c)
-            row.cells.append(formatValue(row.values.at(columnIndex[c]), m_def.columns[c], m_currency));
+            row.cells.append(formatValue(row.values.at(columnIndex[c]), m_def.columns[c], m_currency, m_priceFactor));
         m_rows.push_back(std::move(row));
     }
     if (query.lastError().isValid())
@@ -137,7 +138,7 @@ QString ReportEngine::fieldText(const Row &row, const QString &field) const
         return QString();
     for (const ReportColumn &c : m_def.columns)
         if (c.field.compare(field, Qt::CaseInsensitive) == 0)
-            return formatValue(row.values.at(index), c, m_currency);
+            return formatValue(row.values.at(index), c, m_currency, m_priceFactor);
     return row.values.at(index).toString();
 }
 
@@ -176,51 +177,213 @@ int ReportEngine::renderPdf(const QString &path) const
     return render(writer);
 }
 
+// Where the columns stand on the page and the type they are printed in.
+struct ReportEngine::Layout
+{
+    bool landscape = false;
+    int points = kBodyPoints;
+    std::vector<std::pair<int, int>> cols;     // x and width, device pixels
+    std::vector<bool> wrap;                    // the column's texts go on over more lines
+};
+
+namespace {
+
+QFont bodyFont(int points)
+{
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPointSize(points);
+    // A spacing other than none keeps "fi" and "ff" as two letters, so the
+    // text of a PDF can be searched and copied as it was written.
+    body.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
+    return body;
+}
+
+QFont boldFont(int points)
+{
+    QFont bold = bodyFont(points);
+    bold.setBold(true);
+    return bold;
+}
+
+// Sets the page on device and gives the area it paints in, in the painter's
+// coordinates, whose origin is the corner inside the margins; a printer may
+// widen the margins to what it can print.
+QRect setPage(QPagedPaintDevice &device, const QString &page, bool landscape)
+{
+    device.setPageLayout(QPageLayout(QPageSize(pageId(page)),
+                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+    return QRect(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
+}
+
+} // namespace
+
+ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
+{
+    const std::size_t n = m_def.columns.size();
+    // Every text a column shows: its cells, and the sums of its group and
+    // total lines; a group's sum is never wider than the sum of the values'
+    // sizes with a sign in front.
+    std::vector<QStringList> cells(n);
+    std::vector<QStringList> sums(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        for (const Row &row : m_rows)
+            cells[c].append(row.cells.at(int(c)));
+        const int field = fieldIndex(m_def.columns[c].field);
+        bool summed = false;
+        for (const ReportGroup &g : m_def.groups)
+            summed = summed || g.sums.contains(m_def.columns[c].field, Qt::CaseInsensitive);
+        summed = summed || m_def.total.sums.contains(m_def.columns[c].field, Qt::CaseInsensitive);
+        if (!summed || field < 0)
+            continue;
+        double total = 0;
+        double magnitude = 0;
+        for (const Row &row : m_rows) {
+            total += row.values.at(field).toDouble();
+            magnitude += std::abs(row.values.at(field).toDouble());
+        }
+        sums[c] << formatValue(total, m_def.columns[c], m_currency, m_priceFactor)
+                << QStringLiteral("-") + formatValue(magnitude, m_def.columns[c], m_currency, m_priceFactor);
+    }
+    std::vector<QString> captions;
+    for (const ReportColumn &c : m_def.columns)
+        captions.push_back(expand(c.caption, 1, nullptr));
+
+    const int dpi = device.logicalDpiX();
+    const double px = dpi / 25.4;
+    const int gap = int(kGapMm * px);
+    const auto widest = [](const QFontMetrics &m, const QStringList &texts) {
+        int w = 0;
+        for (const QString &t : texts)
+            w = std::max(w, m.horizontalAdvance(t));
+        return w;
+    };
+
+    // At the given size: the least width of each column (nothing cut, the
+    // caption broken only between words) and the width it would like (the
+    // caption on one line, a text whole).
+    const auto measure = [&](int points, std::vector<int> &least, std::vector<int> &want) {
+        const QFontMetrics body(bodyFont(points), &device);
+        const QFontMetrics bold(boldFont(points), &device);
+        least.assign(n, 0);
+        want.assign(n, 0);
+        for (std::size_t c = 0; c < n; ++c) {
+            const ReportColumn &col = m_def.columns[c];
+            int word = 0;
+            for (const QString &w : captions[c].split(u' ', Qt::SkipEmptyParts))
+                word = std::max(word, bold.horizontalAdvance(w));
+            const int values = std::max(widest(body, cells[c]), widest(bold, sums[c]));
+            const int caption = bold.horizontalAdvance(captions[c].simplified());
+            if (col.format == ColumnFormat::Text) {
+                // A text may go on over more lines, within the width its
+                // definition gives it; its longest word stays whole.
+                int longestWord = 0;
+                for (const QString &cell : cells[c])
+                    for (const QString &w : cell.split(u' ', Qt::SkipEmptyParts))
+                        longestWord = std::max(longestWord, body.horizontalAdvance(w));
+                least[c] = std::max({word, longestWord, std::min(values, int(col.widthMm * px))});
+                want[c] = std::max({least[c], caption, col.wrap ? 0 : values});
+                if (col.wrap)
+                    want[c] = std::max(least[c], std::min(want[c], int(col.widthMm * px)));
+            } else {
+                least[c] = std::max(word, values);
+                want[c] = std::max(least[c], caption);
+            }
+            least[c] += gap / 2;
+            want[c] += gap / 2;
+        }
+    };
+    const long gaps = long(gap) * long(n > 0 ? n - 1 : 0);
+    const auto total = [&](const std::vector<int> &w) {
+        long sum = gaps;
+        for (int x : w)
+            sum += x;
+        return sum;
+    };
+
+    Layout out;
+    std::vector<int> least;
+    std::vector<int> want;
+    const int smallest = 6;
+    bool fits = false;
+    for (bool landscape : {m_def.landscape, true}) {
+        const int width = setPage(device, m_def.page, landscape).width();
+        for (int points = kBodyPoints; points >= smallest && !fits; --points) {
+            measure(points, least, want);
+            if (total(least) <= width) {
+                out.landscape = landscape;
+                out.points = points;
+                fits = true;
+            }
+        }
+        if (fits)
+            break;
+    }
+    if (!fits) {
+        out.landscape = true;
+        out.points = smallest;
+        measure(smallest, least, want);
+    }
+
+    const QRect area = setPage(device, m_def.page, out.landscape);
+    const int left = area.left();
+    const int width = area.width();
+    std::vector<int> widths(n);
+    const long spare = width - total(least);
+    const long wished = total(want) - total(least);
+    if (spare < 0) {
+        // Nothing fits even at the smallest type: every column in proportion.
+        const double scale = double(width - gaps) / double(total(least) - gaps);
+        for (std::size_t c = 0; c < n; ++c)
+            widths[c] = int(least[c] * scale);
+    } else if (wished <= spare) {
+        // Everything fits as wished; what is left goes to the columns up to
+        // the width their definitions give them.
+        long left_over = spare - wished;
+        for (std::size_t c = 0; c < n; ++c) {
+            const long share = n > 0 ? left_over / long(n - c) : 0;
+            const int grow = int(std::clamp<long>(long(m_def.columns[c].widthMm * px) - want[c], 0, share));
+            widths[c] = want[c] + grow;
+            left_over -= grow;
+        }
+    } else {
+        for (std::size_t c = 0; c < n; ++c)
+            widths[c] = least[c] + int(double(want[c] - least[c]) * double(spare) / double(wished));
+    }
+
+    const QFontMetrics body(bodyFont(out.points), &device);
+    int x = left;
+    for (std::size_t c = 0; c < n; ++c) {
+        out.cols.push_back({x, widths[c]});
+        x += widths[c] + gap;
+        out.wrap.push_back(m_def.columns[c].wrap
+                           || (m_def.columns[c].format == ColumnFormat::Text && widest(body, cells[c]) > widths[c]));
+    }
+    return out;
+}
+
 int ReportEngine::render(QPagedPaintDevice &device) const
 {
-    device.setPageLayout(QPageLayout(QPageSize(pageId(m_def.page)),
-                                     m_def.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                     QPageLayout::Millimeter));
+    // The layout leaves the page it chose set on device.
+    const Layout lay = layout(device);
     QPainter painter;
     if (!painter.begin(&device))
         throw ReportError(LoadResString(kStrPrintFailed).arg(m_def.fileName));
 
     const int dpi = device.logicalDpiX();
-    const QRect area = device.pageLayout().paintRectPixels(dpi);
-    const double px = dpi / 25.4;      // pixels per millimetre
+    const QRect area(QPoint(0, 0), device.pageLayout().paintRectPixels(dpi).size());
     const int left = area.left();
     const int width = area.width();
 
-    QFont body(QStringLiteral("DejaVu Sans"));
-    body.setPointSize(kBodyPoints);
-    // A spacing other than none keeps "fi" and "ff" as two letters, so the
-    // text of a PDF can be searched and copied as it was written.
-    body.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
-    QFont bold = body;
-    bold.setBold(true);
-    QFont titleFont = bold;
-    titleFont.setPointSize(kTitlePoints);
+    const QFont body = bodyFont(lay.points);
+    const QFont bold = boldFont(lay.points);
+    QFont titleFont = boldFont(kTitlePoints);
     painter.setFont(body);
     const QFontMetrics bodyMetrics(body, &device);
     const QFontMetrics boldMetrics(bold, &device);
     const QFontMetrics titleMetrics(titleFont, &device);
     const int line = bodyMetrics.lineSpacing();
-    const int gap = int(kGapMm * px);
-
-    // Column rectangles: the widths as written, narrowed together when the
-    // page is too narrow for them.
-    double total = 0;
-    for (const ReportColumn &c : m_def.columns)
-        total += c.widthMm * px + gap;
-    const double scale = total > width ? width / total : 1.0;
-    std::vector<std::pair<int, int>> cols;     // x and width
-    double x = left;
-    for (const ReportColumn &c : m_def.columns) {
-        const int w = int(c.widthMm * px * scale);
-        cols.push_back({int(x), w});
-        x += (c.widthMm * px + gap) * scale;
-    }
+    const std::vector<std::pair<int, int>> &cols = lay.cols;
     const auto columnOf = [&](const QString &field) -> int {
         for (std::size_t i = 0; i < m_def.columns.size(); ++i)
             if (m_def.columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
@@ -248,33 +411,27 @@ int ReportEngine::render(QPagedPaintDevice &device) const
         }
         painter.setFont(body);
         for (const QString &h : m_def.headers) {
-            painter.drawText(QRect(left, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, expand(h, page, nullptr));
-            y += line;
+            const QString text = expand(h, page, nullptr);
+            const QRect r = bodyMetrics.boundingRect(QRect(left, y, width, 10 * line),
+                                                      Qt::AlignLeft | Qt::TextWordWrap, text);
+            painter.drawText(QRect(left, y, width, r.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
+            y += r.height();
         }
         y += line / 2;
         painter.setFont(bold);
-        // A long caption goes on over up to three lines rather than being cut;
-        // a word wider than its column is broken inside, so that none of its
-        // letters is lost.
-        const auto captionWrap = [&](const QString &caption, int columnWidth) {
-            for (const QString &word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                if (boldMetrics.horizontalAdvance(word) > columnWidth)
-                    return int(Qt::TextWrapAnywhere);
-            }
-            return int(Qt::TextWordWrap);
-        };
+        // A long caption goes on over more lines, broken between words: the
+        // column is never narrower than its longest word.
         int captionHeight = line;
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
             const QString caption = expand(m_def.columns[i].caption, page, nullptr);
-            const QRect need = boldMetrics.boundingRect(QRect(0, 0, cols[i].second, 3 * line),
-                                                        captionWrap(caption, cols[i].second), caption);
-            captionHeight = std::max(captionHeight, std::min(need.height(), 3 * line));
+            const QRect need = boldMetrics.boundingRect(QRect(0, 0, cols[i].second, 10 * line),
+                                                        Qt::TextWordWrap, caption);
+            captionHeight = std::max(captionHeight, need.height());
         }
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
             const QString caption = expand(m_def.columns[i].caption, page, nullptr);
             painter.drawText(QRect(cols[i].first, y, cols[i].second, captionHeight),
-                             alignFlags(m_def.columns[i].align) | Qt::AlignBottom | captionWrap(caption, cols[i].second),
-                             caption);
+                             alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
         }
         y += captionHeight;
         painter.drawLine(left, y, left + width, y);
@@ -289,20 +446,29 @@ int ReportEngine::render(QPagedPaintDevice &device) const
             startPage();
     };
 
-    // A group or total line: the caption from the left, each sum under its column.
+    // A group or total line: the caption from the left, each sum under its
+    // column; a caption that would run into the first sum stands on a line
+    // of its own above the sums.
     const auto sumLine = [&](const QString &caption, const QStringList &fields, const std::vector<double> &sums,
                              const Row *row) {
-        room(line);
+        const QString text = expand(caption, page, row);
+        int firstSum = left + width;
+        for (const QString &f : fields)
+            if (const int c = columnOf(f); c >= 0)
+                firstSum = std::min(firstSum, cols[c].first);
+        const bool apart = boldMetrics.horizontalAdvance(text) > firstSum - left - line / 2;
+        room(apart ? 2 * line : line);
         painter.setFont(bold);
-        painter.drawText(QRect(left, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, expand(caption, page, row));
+        painter.drawText(QRect(left, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (apart)
+            y += line;
         for (int i = 0; i < fields.size(); ++i) {
             const int c = columnOf(fields[i]);
             if (c < 0)
                 continue;
             const ReportColumn &shown = m_def.columns[c];
-            const QString text = formatValue(sums[i], shown, m_currency);
-            painter.drawText(QRect(cols[c].first, y, cols[c].second, line),
-                             alignFlags(shown.align) | Qt::AlignVCenter, text);
+            painter.drawText(QRect(cols[c].first, y, cols[c].second, line), alignFlags(shown.align) | Qt::AlignVCenter,
+                             formatValue(sums[i], shown, m_currency, m_priceFactor));
         }
         painter.setFont(body);
         y += line;
@@ -339,7 +505,7 @@ int ReportEngine::render(QPagedPaintDevice &device) const
 
     std::vector<int> wrapColumns;
     for (std::size_t i = 0; i < m_def.columns.size(); ++i)
-        if (m_def.columns[i].wrap)
+        if (lay.wrap[i])
             wrapColumns.push_back(int(i));
 
     const Row *previous = nullptr;
@@ -379,12 +545,7 @@ int ReportEngine::render(QPagedPaintDevice &device) const
             const QRect r(cols[c].first, y, cols[c].second, height);
             const int flags = alignFlags(m_def.columns[c].align);
             const QString &text = row.cells.at(int(c));
-            if (m_def.columns[c].wrap)
-                painter.drawText(r, flags | Qt::AlignTop | Qt::TextWordWrap, text);
-            else if (bodyMetrics.horizontalAdvance(text) > r.width())
-                painter.drawText(r, flags | Qt::AlignTop, bodyMetrics.elidedText(text, Qt::ElideRight, r.width()));
-            else
-                painter.drawText(r, flags | Qt::AlignTop, text);
+            painter.drawText(r, flags | Qt::AlignTop | (lay.wrap[c] ? int(Qt::TextWordWrap) : 0), text);
         }
         y += height;
 

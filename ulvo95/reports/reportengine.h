@@ -23,18 +23,22 @@ public:
     // formulas: name -> value, names as the callers assign them (matched
     // without regard to letter case). Throws ReportError: a definition that
     // does not load, a formula it does not declare, a selection that does not
-    // translate, a query that fails.
+    // translate, a query that fails. priceFactor: the price units of the
+    // scales in one unit of the currency (0: the currency's own, see
+    // unitsPerCurrency).
     ReportEngine(const QString &path, const QSqlDatabase &db, const QHash<QString, QString> &formulas,
-                 const QString &selection, int currency);
+                 const QString &selection, int currency, int priceFactor = 0);
 
     const ReportDefinition &definition() const { return m_def; }
     int rowCount() const { return int(m_rows.size()); }
     // The first title line, for the preview window's caption.
     QString title() const;
 
-    // Sets the definition's page and orientation on device and paints every
-    // page; returns the number of pages. Throws ReportError when painting
-    // cannot start.
+    // Sets the page on device and paints every page; returns the number of
+    // pages. Every column is as wide as its widest value and the longest
+    // word of its caption, so no figure is ever cut; when the page is too
+    // narrow for that, the type gets smaller and, if need be, a portrait page
+    // turns to landscape. Throws ReportError when painting cannot start.
     int render(QPagedPaintDevice &device) const;
     // Renders into a PDF file at path.
     int renderPdf(const QString &path) const;
@@ -46,6 +50,8 @@ private:
         QStringList cells;       // the text of every column
     };
 
+    struct Layout;
+    Layout layout(QPagedPaintDevice &device) const;
     QString expand(const QString &text, int page, const Row *row) const;
     QString fieldText(const Row &row, const QString &field) const;
     int fieldIndex(const QString &field) const;
@@ -53,6 +59,7 @@ private:
     ReportDefinition m_def;
     QHash<QString, QString> m_formulas;      // lower-case name -> value
     int m_currency = 0;
+    int m_priceFactor = 0;
     std::vector<Row> m_rows;
 };
 

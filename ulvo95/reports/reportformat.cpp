@@ -13,6 +13,13 @@ int moneyDecimals(int currency)
     return currency == 1 ? 2 : 0;
 }
 
+int unitsPerCurrency(int currency, int priceFactor)
+{
+    if (priceFactor > 0)
+        return priceFactor;
+    return currency == 1 ? 100 : 1;
+}
+
 namespace {
 
 QString number(double value, int decimals)
@@ -41,7 +48,7 @@ QString dateTime(const QString &text, const QString &format, bool withTime)
 
 } // namespace
 
-QString formatValue(const QVariant &value, const ReportColumn &column, int currency)
+QString formatValue(const QVariant &value, const ReportColumn &column, int currency, int priceFactor)
 {
     if (value.isNull())
         return QString();
@@ -54,11 +61,22 @@ QString formatValue(const QVariant &value, const ReportColumn &column, int curre
         return ok ? QString::number(static_cast<long long>(std::llround(v))) : value.toString();
     }
     case ColumnFormat::Number:
-    case ColumnFormat::Money: {
+    case ColumnFormat::Money:
+    case ColumnFormat::Amount:
+    case ColumnFormat::Kilograms: {
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok)
             return value.toString();
+        if (column.format == ColumnFormat::Kilograms)
+            return number(v / 1000.0, 3);
+        if (column.format == ColumnFormat::Amount) {
+            const int units = unitsPerCurrency(currency, priceFactor);
+            int decimals = 0;
+            for (int f = units; f >= 10; f /= 10)
+                ++decimals;
+            return number(v / units, decimals);
+        }
         return number(v, column.format == ColumnFormat::Money ? moneyDecimals(currency) : column.decimals);
     }
     case ColumnFormat::Date:

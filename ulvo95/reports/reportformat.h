@@ -1,6 +1,8 @@
 #pragma once
 // How report columns show their values: Italian numbers (1.234,56) and dates
-// (05/03/2026), money rounded to the decimals of the reference currency.
+// (05/03/2026), money rounded to the decimals of the reference currency,
+// totals kept as the scales count them (price units, grams) shown in the
+// currency and in kilograms.
 #include "ulvo95/reports/reportdefinition.h"
 
 #include <QString>
@@ -11,9 +13,16 @@ namespace ulvo::reports {
 // 0 for lire, 2 for euro (currency code 0 lire, 1 euro).
 int moneyDecimals(int currency);
 
+// The price units of the scales in one unit of the currency: the price
+// factor of the options (10 to the decimals of the price format), or, when
+// none is given (0), 100 for euro and 1 for lire.
+int unitsPerCurrency(int currency, int priceFactor);
+
 // The text of value in a column; a null value is an empty text. Dates are
 // read from ISO text ("2026-03-05", "2026-03-05 09:07:30") and kept as they
-// are when they are not ISO.
-QString formatValue(const QVariant &value, const ReportColumn &column, int currency);
+// are when they are not ISO. An amount column divides by the price factor
+// and shows as many decimals as it has; a kilogram column divides grams by
+// 1000 and shows three decimals.
+QString formatValue(const QVariant &value, const ReportColumn &column, int currency, int priceFactor = 0);
 
 } // namespace ulvo::reports

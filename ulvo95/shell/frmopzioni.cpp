@@ -212,8 +212,9 @@ frmOpzioni::frmOpzioni(QWidget *parent)
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
 
     OpenRecord();
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    // The captions first: the window opens at least as large as its texts.
     SetCaptions();
+    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
 }
 
 frmOpzioni::~frmOpzioni() = default;

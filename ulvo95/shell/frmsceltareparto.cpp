@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -105,6 +106,15 @@ void frmSceltaReparto::cmdOk_Click()
     closeWindow();
     if (!editor.isEmpty() && m_main)
         m_main->showChild(editor);
+}
+
+void frmSceltaReparto::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdOk->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmSceltaReparto::closeWindow()

@@ -28,6 +28,11 @@ public:
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdAnnulla = nullptr;
 
+protected:
+    // A child window has no default button of its own: Enter, in the list
+    // or anywhere in the window, presses Ok as in a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void cmbFields_Click(int row);
     void cmdOk_Click();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <functional>
@@ -39,6 +40,7 @@ constexpr int kStrFind = 65425;
 constexpr int kStrCancel = 65427;
 constexpr int kWidth = 6720;
 constexpr int kHeight = 1545;
+constexpr int kValueChars = 16;
 
 QPointer<frmTrova> g_open;
 
@@ -117,8 +119,11 @@ frmTrova::frmTrova(CFind *definition, QWidget *parent)
     cmbCrit = new QComboBox(this);
     cmbCrit->setObjectName(QStringLiteral("cmbCrit"));
     cmbCrit->setEditable(false);
+    cmbCrit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtVal = new QLineEdit(this);
     txtVal->setObjectName(QStringLiteral("txtVal"));
+    // Room for a value as a worker types it (a description, a price).
+    txtVal->setMinimumWidth(kValueChars * txtVal->fontMetrics().averageCharWidth());
     cmdFirst = new QPushButton(this);
     cmdFirst->setObjectName(QStringLiteral("cmdFirst"));
     cmdFirst->setDefault(true);
@@ -138,6 +143,7 @@ frmTrova::frmTrova(CFind *definition, QWidget *parent)
     grid->addWidget(txtVal, 1, 2, Qt::AlignTop);
     grid->addWidget(cmdFirst, 1, 3, Qt::AlignTop);
     grid->addWidget(cmdNext, 2, 3, Qt::AlignTop);
+    grid->setColumnStretch(2, 1);
     resize(platform::twipsToPixels(kWidth), platform::twipsToPixels(kHeight));
 
     connect(lstCampo, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -148,8 +154,15 @@ frmTrova::frmTrova(CFind *definition, QWidget *parent)
     connect(cmdNext, &QPushButton::clicked, this, &QDialog::reject);
 
     if (m_find) {
-        for (int i = 0; i <= m_find->Count(); ++i)
+        int widest = 0;
+        for (int i = 0; i <= m_find->Count(); ++i) {
             lstCampo->addItem(m_find->DescField(i));
+            widest = std::max(widest, lstCampo->fontMetrics().horizontalAdvance(m_find->DescField(i)));
+        }
+        // Every field name whole, beside the scroll bar.
+        lstCampo->setMinimumWidth(widest + 2 * lstCampo->frameWidth() + 4 * lstCampo->spacing() +
+                                  lstCampo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                  2 * lstCampo->fontMetrics().averageCharWidth());
         lstCampo->setCurrentRow(m_find->LastField());
         cmbCrit->setCurrentIndex(m_find->LastCriteria());
         txtVal->setText(m_find->LastValue());
@@ -218,6 +231,9 @@ void frmTrova::FillCriteria(int type)
         break;
     }
     cmbCrit->setCurrentIndex(0);
+    // The criteria change with the field: the list is as wide as its longest.
+    cmbCrit->setMinimumWidth(0);
+    cmbCrit->setMinimumWidth(cmbCrit->sizeHint().width());
 }
 
 void frmTrova::FindRecord()

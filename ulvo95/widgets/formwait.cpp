@@ -6,11 +6,11 @@
 #include "ulvo95/widgets/childwindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 
 namespace ulvo {
@@ -45,7 +45,7 @@ frmWait::frmWait(QWidget *mainWindow)
     setObjectName(QStringLiteral("frmWait"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(LoadResString(kStrWaitCaption));
-    setFixedSize(platform::twipsToPixels(5565), platform::twipsToPixels(990));
+    setMinimumSize(platform::twipsToPixels(5565), platform::twipsToPixels(990));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -53,21 +53,48 @@ frmWait::frmWait(QWidget *mainWindow)
     Image1->setFixedSize(iconSize, iconSize);
     Image1->setPixmap(ResIcon(kIconWait).pixmap(iconSize, iconSize));
 
-    txtTitolo = new QLineEdit(this);
+    // A label, not a box: a long step goes on over a second line instead of
+    // showing only its end.
+    txtTitolo = new QLabel(this);
     txtTitolo->setObjectName(QStringLiteral("txtTitolo"));
-    txtTitolo->setReadOnly(true);
-    txtTitolo->setFrame(false);
-    txtTitolo->setFocusPolicy(Qt::NoFocus);
+    txtTitolo->setWordWrap(true);
+    txtTitolo->setTextFormat(Qt::PlainText);
+    txtTitolo->setMinimumWidth(platform::twipsToPixels(4500));
     QFont bold = txtTitolo->font();
     bold.setBold(true);
     txtTitolo->setFont(bold);
-    QPalette pal = txtTitolo->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    txtTitolo->setPalette(pal);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(Image1);
     layout->addWidget(txtTitolo, 1);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+}
+
+void frmWait::setStep(const QString &text)
+{
+    txtTitolo->setText(text);
+    adjustSize();
+}
+
+void frmWait::finish()
+{
+    m_finished = true;
+    close();
+}
+
+void frmWait::reject()
+{
+    if (m_finished)
+        QDialog::reject();
+}
+
+void frmWait::closeEvent(QCloseEvent *event)
+{
+    if (!m_finished) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 FormWait::FormWait(QWidget *mainWindow)
@@ -100,6 +127,8 @@ void FormWait::StartForm()
     m_window = g_waitWindow;
     m_window->move(clientTopLeft(m_main));
     m_window->show();
+    // A window owned by a disabled window may be enabled on its own.
+    m_window->setEnabled(true);
     letMessagesRun();
 }
 
@@ -110,9 +139,11 @@ void FormWait::Title(const QString &sStr)
         m_main->activateWindow();
     }
     if (m_window)
-        m_window->txtTitolo->setText(sStr);
+        m_window->setStep(sStr);
     if (m_main)
         m_main->setEnabled(false);
+    if (m_window)
+        m_window->setEnabled(true);
     letMessagesRun();
 }
 
@@ -120,7 +151,9 @@ void FormWait::StopForm()
 {
     m_started = false;
     if (m_window) {
-        m_window->close();
+        m_window->finish();
+        if (g_waitWindow == m_window)
+            g_waitWindow = nullptr;
         m_window = nullptr;
     }
     if (m_main) {

@@ -13,18 +13,30 @@
 #include <QPointer>
 
 class QLabel;
-class QLineEdit;
 
 namespace ulvo {
 
+// Stays enabled while the main window it belongs to is disabled, and closes
+// only when the wait ends: neither its close button nor Esc closes it.
 class frmWait : public QDialog
 {
     Q_OBJECT
 public:
     explicit frmWait(QWidget *mainWindow);
 
+    // The step under way, whole: the window grows to show it.
+    void setStep(const QString &text);
+    void finish();
+    void reject() override;
+
     QLabel *Image1 = nullptr;
-    QLineEdit *txtTitolo = nullptr;
+    QLabel *txtTitolo = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_finished = false;
 };
 
 class FormWait

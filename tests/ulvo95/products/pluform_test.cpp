@@ -445,7 +445,7 @@ TEST_F(PluFormTest, LeavingABoxChecksItAndEveryKeyIsAChange)
     product(5, 1);
     auto w = open(ScaleFamily::KL);
     w->show();
-    QTest::keyClick(w->txtFields[Box::Description], Qt::Key_Return);
+    QTest::keyClick(w->txtFields[Box::Article], Qt::Key_Return);
     EXPECT_TRUE(w->changed());
     EXPECT_TRUE(w->fNonPriceChanged);
 
@@ -459,6 +459,35 @@ TEST_F(PluFormTest, LeavingABoxChecksItAndEveryKeyIsAChange)
     leave(w->txtFields[Box::WeightThreshold1]);
     EXPECT_EQ(w->txtFields[Box::WeightThreshold1]->text(), QStringLiteral("10.000"));
     EXPECT_EQ(notifier.texts.size(), 1);
+}
+
+// The description only shows the name, which is typed as Testo 1: typing
+// into it neither changes it nor marks the product changed, in every family.
+TEST_F(PluFormTest, TheDescriptionShowsTestoOneAndTakesNoTyping)
+{
+    for (const ScaleFamily family : {ScaleFamily::KL, ScaleFamily::VELDRA, ScaleFamily::ZT}) {
+        product(departmentOf(family), 1);
+        auto w = open(family);
+        w->show();
+        QLineEdit *description = w->txtFields[Box::Description];
+        EXPECT_TRUE(description->isReadOnly());
+        EXPECT_TRUE(description->toolTip().contains(QStringLiteral("Testo 1"))) << description->toolTip().toStdString();
+        const QString shown = description->text();
+        description->setFocus();
+        QTest::keyClicks(description, QStringLiteral("Nome perso"));
+        EXPECT_EQ(description->text(), shown);
+        EXPECT_FALSE(w->changed()) << int(family);
+
+        // A new product takes its name from Testo 1.
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        QTest::keyClicks(description, QStringLiteral("Nome perso"));
+        QTextCursor(&w->textLine(0)).insertText(QStringLiteral("Lonza"));
+        typeInto(w->txtFields[Box::Price], QStringLiteral("3"));
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        const QString stored = column(QStringLiteral("DesPlu"), departmentOf(family), 2).toString();
+        EXPECT_TRUE(stored.contains(QStringLiteral("Lonza"))) << int(family) << " " << stored.toStdString();
+        EXPECT_FALSE(stored.contains(QStringLiteral("perso")));
+    }
 }
 
 // The VELDRA percent discount: two decimals, 0 to 100, refused silently.

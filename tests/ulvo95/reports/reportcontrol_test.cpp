@@ -240,6 +240,87 @@ TEST_F(ControlTest, GroupsAndTotalsSumMoneyInTheCurrencyDecimals)
     EXPECT_TRUE(lire.contains(QRegularExpression("Totale generale\\s+1\\.245\\b")));
 }
 
+// Totals kept as the scales count them: price units over the price factor
+// of the options (the currency's own when none is given), grams as kilograms.
+struct ScaledCase
+{
+    const char *name;
+    int currency;
+    int priceFactor;
+    const char *amount;   // 61139 price units and its total with 1 more
+    const char *total;
+};
+
+TEST_F(ControlTest, AmountsShowInTheCurrencyAndWeightsInKilograms)
+{
+    m_db.run("CREATE TABLE Tot (Rep INTEGER, Valore REAL, Peso REAL);"
+             "INSERT INTO Tot VALUES (1, 61139, 8997), (2, 1, 3)");
+    test::writeFile(folder(), "Tot.rpt",
+                    "[report]\nsource = SELECT * FROM Tot\norder = Rep\n"
+                    "[column]\nfield = Rep\nformat = integer\n"
+                    "[column]\nfield = Valore\nformat = amount\n"
+                    "[column]\nfield = Peso\nformat = kg\n"
+                    "[total]\ncaption = Totale\nsum = Valore Peso\n");
+    const ScaledCase cases[] = {{"euro", 1, 0, "611,39", "611,40"},
+                                {"euro with the options' factor", 1, 100, "611,39", "611,40"},
+                                {"lire", 0, 0, "61.139", "61.140"},
+                                {"lire with the options' factor", 0, 1, "61.139", "61.140"},
+                                {"three decimals", 1, 1000, "61,139", "61,140"}};
+    for (const ScaledCase &c : cases) {
+        m_control.setPriceFactor(c.priceFactor);
+        const QString text = print("\\Tot.rpt", c.currency);
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b1\\s+%1\\s+8,997\\b")
+                                                         .arg(QRegularExpression::escape(c.amount)))))
+            << c.name << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Totale\\s+%1\\s+9,000\\b")
+                                                         .arg(QRegularExpression::escape(c.total)))))
+            << c.name << "\n" << text.toStdString();
+    }
+}
+
+// A report wider than its page: every figure printed whole, never cut or
+// shortened, every caption broken only between its words.
+TEST_F(ControlTest, EveryFigureIsWholeAndCaptionsBreakBetweenWords)
+{
+    QByteArray columns;
+    QStringList fields;
+    for (int i = 0; i < 16; ++i) {
+        const QByteArray field = "V" + QByteArray::number(i);
+        fields << QString::fromLatin1(field);
+        columns += "[column]\nfield = " + field + "\ncaption = Transazioni Scontrini " + QByteArray::number(i) +
+                   "\nformat = amount\nwidth = 12\n";
+    }
+    QStringList values;
+    for (int i = 0; i < 16; ++i)
+        values << QStringLiteral("%1 AS V%2").arg(9876543210LL + i).arg(i);
+    test::writeFile(folder(), "Largo.rpt",
+                    "[report]\nsource = SELECT 'Prosciutto crudo di Parma stagionato 24 mesi' AS Des, " +
+                        values.join(QStringLiteral(", ")).toLatin1() +
+                        "\n[column]\nfield = Des\ncaption = Descrizione\nwidth = 20\n" + columns +
+                        "[total]\ncaption = Gran totale\nsum = " + fields.join(u' ').toLatin1() + "\n");
+    const QString text = print("\\Largo.rpt", 1);
+    ASSERT_FALSE(text.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026)));
+    for (int i = 0; i < 16; ++i) {
+        const QString figure = QStringLiteral("98.765.432,%1").arg(10 + i);
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(figure)))), 2)
+            << figure.toStdString() << " in the row and the total\n" << text.toStdString();
+    }
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("(^|\\s)Transazioni(\\s|$)"))), 16) << text.toStdString();
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("(^|\\s)Scontrini(\\s|$)"))), 16);
+    for (const char *word : {"Prosciutto", "stagionato", "mesi"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QLatin1String(word)))))
+            << word;
+
+    // Every word inside the page's margins of 12 mm (34 points).
+    const std::vector<test::PdfWord> words = test::pdfWords(m_pdf);
+    ASSERT_FALSE(words.empty());
+    for (const test::PdfWord &w : words) {
+        EXPECT_GE(w.xMin, 33.0) << w.text.toStdString();
+        EXPECT_LE(w.xMax, w.pageWidth - 33.0) << w.text.toStdString();
+    }
+}
+
 TEST_F(ControlTest, FormulaValuesReachTheSqlAsBoundValues)
 {
     m_db.run("INSERT INTO Cliente (CodCliente, DesCliente) VALUES (1, 'Rossi'), (2, 'O''Brien')");

@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <vector>
 
 namespace ulvo::reports::test {
 
@@ -87,6 +90,37 @@ inline QStringList pdfPages(const QString &path)
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// Where a word of a PDF stands, in points, with the width of its page.
+struct PdfWord
+{
+    QString text;
+    double xMin;
+    double xMax;
+    double pageWidth;
+};
+
+// Every word of a PDF with its place (pdftotext -bbox).
+inline std::vector<PdfWord> pdfWords(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    std::vector<PdfWord> words;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext -bbox failed on " << path.toStdString();
+        return words;
+    }
+    static const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)")re"));
+    static const QRegularExpression word(QStringLiteral(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
+    double width = 0;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        if (const QRegularExpressionMatch m = page.match(line); m.hasMatch())
+            width = m.captured(1).toDouble();
+        else if (const QRegularExpressionMatch w = word.match(line); w.hasMatch())
+            words.push_back({w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble(), width});
+    }
+    return words;
 }
 
 // Writes a report definition into folder under name.

@@ -155,6 +155,18 @@ TEST_F(PluChoiceTest, ChosenDepartmentOfAnotherFamilyOpensItsOwnEditor)
     EXPECT_EQ(opened, (std::vector<Opened>{{"frmPlu_T422", 3}}));
 }
 
+// Enter in the list presses Ok, as in a dialog.
+TEST_F(PluChoiceTest, EnterPressesOk)
+{
+    frmSceltaReparto *w = openChoiceOfTwo();
+    ASSERT_NE(w, nullptr);
+    w->cmbFields->setFocus();
+    QTest::keyClick(w->cmbFields, Qt::Key_Enter);
+    EXPECT_EQ(opened, (std::vector<Opened>{{"frmPlu_VELDRA", 2}}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(choice(), nullptr);
+}
+
 TEST_F(PluChoiceTest, AnnullaChangesNothing)
 {
     frmSceltaReparto *w = openChoiceOfTwo();

@@ -8,6 +8,7 @@
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/widgets/formwait.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -153,6 +154,37 @@ TEST_F(WaitTest, StartTitlesStopLeaveTheMainWindowEnabled)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(FormWait::current(), nullptr);
+}
+
+// The step reads whole and in black while the main window waits, and the
+// window stays up until the wait ends, whatever the user presses.
+TEST_F(WaitTest, TheStepIsWholeEnabledAndTheWindowStaysUntilTheEnd)
+{
+    FormWait wait(&main);
+    wait.StartForm();
+    frmWait *w = FormWait::current();
+    ASSERT_NE(w, nullptr);
+    const QString step = QStringLiteral("Lettura dei totali per la chiusura giornaliera: totali per prodotto delle "
+                                        "bilance SERIE R, reparto 12 Macelleria e salumeria");
+    wait.Title(step);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->txtTitolo->isEnabled());
+    EXPECT_EQ(w->txtTitolo->text(), step);
+    const QRect need = w->txtTitolo->fontMetrics().boundingRect(w->txtTitolo->contentsRect(), Qt::TextWordWrap, step);
+    EXPECT_LE(need.height(), w->txtTitolo->contentsRect().height()) << "the step is cut";
+    EXPECT_LE(need.width(), w->txtTitolo->contentsRect().width());
+
+    w->close();
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FormWait::current(), w);
+    EXPECT_TRUE(w->isVisible());
+    wait.StopForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormWait::current(), nullptr);
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST_F(WaitTest, MessageBoxDuringTheWaitIsAnswered)

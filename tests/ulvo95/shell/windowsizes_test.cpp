@@ -7,13 +7,29 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmcommandadd.h"
 #include "ulvo95/shell/frmcommanddt.h"
+#include "ulvo95/shell/frmtrova.h"
+#include "ulvo95/totals/frmchoserep.h"
+#include "ulvo95/widgets/formwait.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +57,121 @@ QStringList cramped(QWidget *window)
                              .arg(need.height()));
     }
     return found;
+}
+
+// The text a control shows, without its access-key mark.
+QString shown(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// The labels, check boxes, option buttons, buttons and frame titles of
+// window whose text does not fit their size, on every page of its tabs.
+QStringList cutTexts(QWidget *window)
+{
+    QStringList found;
+    const auto check = [&found](QWidget *w) {
+        if (!w->isVisible())
+            return;
+        const QFontMetrics m = w->fontMetrics();
+        QString text;
+        int room = 0;
+        int need = 0;
+        if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty() && label->pixmap().isNull()) {
+            text = shown(label->text()).trimmed();
+            if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(text))
+                return;
+            const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                               -label->margin());
+            if (label->wordWrap()) {
+                const QRect r = m.boundingRect(inside, Qt::TextWordWrap, text);
+                room = inside.height();
+                need = r.height();
+            } else {
+                room = inside.width();
+                need = m.horizontalAdvance(text);
+                if (inside.height() < m.height())
+                    need = room + 1;
+            }
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w); button && !button->text().isEmpty()) {
+            text = shown(button->text());
+            room = button->width();
+            need = button->sizeHint().width();
+            if (qobject_cast<QPushButton *>(w))
+                need = std::min(need, m.horizontalAdvance(text) + 2 * m.averageCharWidth());
+        } else if (auto *frame = qobject_cast<QGroupBox *>(w); frame && !frame->title().isEmpty()) {
+            text = shown(frame->title());
+            room = frame->width();
+            need = m.horizontalAdvance(text) + 2 * m.averageCharWidth();
+        } else {
+            return;
+        }
+        if (need > room)
+            found.append(QStringLiteral("%1 %2 \"%3\" %4 < %5")
+                             .arg(QLatin1String(w->metaObject()->className()), w->objectName(), text)
+                             .arg(room)
+                             .arg(need));
+    };
+    const auto all = [&] {
+        QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        for (QWidget *w : std::as_const(widgets))
+            check(w);
+    };
+    all();
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == current || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            all();
+        }
+        tabs->setCurrentIndex(current);
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+// What a check found, one line each, or success when it found nothing.
+::testing::AssertionResult none(const QStringList &found)
+{
+    if (found.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// A dialog as wide as its title, so the title bar shows it whole.
+::testing::AssertionResult titleFits(const QWidget *dialog)
+{
+    const QFontMetrics m(QApplication::font("QMdiSubWindowTitleBar"));
+    const int need = m.horizontalAdvance(dialog->windowTitle()) + 4 * m.height();
+    if (dialog->width() >= need)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << dialog->windowTitle().toStdString() << "\" needs " << need
+                                         << ", the dialog is " << dialog->width() << " wide";
+}
+
+// The button that closes a child window: "Chiudi", or "Annulla" in a window
+// that has no "Chiudi".
+QPushButton *closeButton(QWidget *window)
+{
+    QPushButton *cancel = nullptr;
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        if (!b->isVisible())
+            continue;
+        const QString text = shown(b->text());
+        if (text == QLatin1String("Chiudi"))
+            return b;
+        if (text == QLatin1String("Annulla"))
+            cancel = b;
+    }
+    return cancel;
 }
 
 class WindowSizesTest : public ::testing::Test
@@ -106,6 +237,31 @@ TEST_P(ChildSizeTest, OpensAtLeastAtItsLayoutsMinimum)
     EXPECT_GE(frame->width(), frame->minimumSizeHint().width());
     EXPECT_GE(frame->height(), frame->minimumSizeHint().height());
     EXPECT_EQ(cramped(window), QStringList());
+    EXPECT_TRUE(none(cutTexts(window)));
+}
+
+TEST_P(ChildSizeTest, ChiudiClosesTheWindowWithItsFrame)
+{
+    QWidget *window = open(GetParam().item, GetParam().window);
+    ASSERT_NE(window, nullptr);
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QPushButton *close = closeButton(window);
+    ASSERT_NE(close, nullptr) << "no Chiudi";
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.isNull() || !frame->isVisible()) << "an empty frame is left";
+    EXPECT_EQ(main.childWindow(QString::fromLatin1(GetParam().window)), nullptr);
+    // A window the closing opens in its place (the department editor after
+    // the network assignment) is whole.
+    for (QMdiSubWindow *sub : main.findChild<QMdiArea *>()->subWindowList()) {
+        if (sub->isVisible()) {
+            EXPECT_TRUE(sub->widget() && sub->widget()->isVisible())
+                << "empty frame " << sub->windowTitle().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
@@ -123,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                                            ChildCase{"mnuComunicazione(3)", "frmAggiornaScale"},
                                            ChildCase{"mnuArchivio(0)", "frmPlu"},
                                            ChildCase{nullptr, "frmPlu_VELDRA"},
-                                           ChildCase{nullptr, "frmPlu_ZT"}),
+                                           ChildCase{nullptr, "frmPlu_ZT"},
+                                           ChildCase{nullptr, "frmSceltaReparto"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)
@@ -132,6 +289,8 @@ TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)
     ulvotest::whenModal([&](QWidget *w) {
         EXPECT_TRUE(insideMain(w));
         EXPECT_EQ(cramped(w), QStringList());
+        EXPECT_TRUE(none(cutTexts(w)));
+        EXPECT_TRUE(titleFits(w));
         checked = true;
         w->close();
     });
@@ -150,12 +309,55 @@ TEST_F(WindowSizesTest, CommandDialogsOpenInsideTheMainWindow)
     QApplication::processEvents();
     EXPECT_TRUE(insideMain(&detail));
     EXPECT_EQ(cramped(&detail), QStringList());
+    EXPECT_TRUE(none(cutTexts(&detail)));
+    EXPECT_TRUE(titleFits(&detail));
 
     frmCommandAdd add(commands);
     add.show();
     QApplication::processEvents();
     EXPECT_TRUE(insideMain(&add));
     EXPECT_EQ(cramped(&add), QStringList());
+    EXPECT_TRUE(none(cutTexts(&add)));
+    EXPECT_TRUE(titleFits(&add));
+}
+
+// The find window, the department choice of the product reports and the
+// wait window show every text whole at their opening size.
+TEST_F(WindowSizesTest, DialogsShowTheirTextsWhole)
+{
+    QWidget *products = open("mnuArchivio(0)", "frmPlu");
+    ASSERT_NE(products, nullptr);
+    frmTrova *find = frmTrova::Open(&main, products);
+    ASSERT_NE(find, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(cramped(find), QStringList());
+    EXPECT_TRUE(none(cutTexts(find)));
+    EXPECT_TRUE(titleFits(find));
+    EXPECT_GE(find->txtVal->width(), 16 * find->txtVal->fontMetrics().averageCharWidth()) << "the value box is cramped";
+    for (int row = 0; row < find->lstCampo->count(); ++row) {
+        find->lstCampo->setCurrentRow(row);
+        EXPECT_LE(find->cmbCrit->sizeHint().width(), find->cmbCrit->width()) << find->cmbCrit->currentText().toStdString();
+        EXPECT_LE(find->lstCampo->fontMetrics().horizontalAdvance(find->lstCampo->item(row)->text()),
+                  find->lstCampo->viewport()->width());
+    }
+    find->close();
+
+    frmChoseRep choice(&main);
+    choice.show();
+    QApplication::processEvents();
+    EXPECT_EQ(cramped(&choice), QStringList());
+    EXPECT_TRUE(none(cutTexts(&choice)));
+    EXPECT_TRUE(titleFits(&choice));
+
+    FormWait wait(&main);
+    wait.StartForm();
+    wait.Title(QStringLiteral("Chiusura giornaliera confezionatrici T422: lettura dei totali per macchina"));
+    frmWait *w = FormWait::current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(none(cutTexts(w)));
+    EXPECT_TRUE(titleFits(w));
+    EXPECT_TRUE(w->txtTitolo->isEnabled());
+    wait.StopForm();
 }
 
 } // namespace

@@ -25,6 +25,7 @@ protected:
         WriteStore();
         rq740ol::test::WriteNetwork();
         rq740ol::test::SendProducts();
+        rq740ol::test::SendOperators();
     }
     void TearDown() override
     {

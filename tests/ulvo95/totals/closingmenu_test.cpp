@@ -17,7 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
+#include <QLabel>
 #include <QTimer>
 
 #include <gtest/gtest.h>

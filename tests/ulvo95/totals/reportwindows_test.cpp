@@ -36,10 +36,11 @@ protected:
         run(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'KL', 0, 1)"));
         run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (3, 1, 1), "
                            "(4, 1, 2)"));
-        run(QStringLiteral("INSERT INTO Total_Grand (IdData, SalesValue) VALUES ('2026-03-01 10:00:00', 101.25), "
-                           "('2026-03-02 20:00:00', 202.5), ('2026-03-05 09:00:00', 777.77)"));
+        // Amounts as the scales count them, in hundredths of a euro.
+        run(QStringLiteral("INSERT INTO Total_Grand (IdData, SalesValue) VALUES ('2026-03-01 10:00:00', 10125), "
+                           "('2026-03-02 20:00:00', 20250), ('2026-03-05 09:00:00', 77777)"));
         run(QStringLiteral("INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue) VALUES "
-                           "('2026-03-01 10:00:00', 3, 7, 10.01), ('2026-03-02 20:00:00', 4, 8, 40.04)"));
+                           "('2026-03-01 10:00:00', 3, 7, 1001), ('2026-03-02 20:00:00', 4, 8, 4004)"));
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(pdfPath());
     }

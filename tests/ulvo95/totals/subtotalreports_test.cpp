@@ -34,7 +34,7 @@ protected:
     static QString money(double value)
     {
         reports::ReportColumn column;
-        column.format = reports::ColumnFormat::Money;
+        column.format = reports::ColumnFormat::Amount;
         return reports::formatValue(value, column, 1);
     }
 

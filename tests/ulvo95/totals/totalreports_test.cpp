@@ -19,7 +19,8 @@ namespace {
 using reports::ReportControl;
 
 // Two closings inside 1 and 2 March 2026 (one late in the evening of the
-// last day) and one on 5 March, outside the range.
+// last day) and one on 5 March, outside the range. Amounts are stored as the
+// scales count them, in hundredths of a euro.
 void WriteTotals()
 {
     const char *days[] = {"2026-03-01 10:00:00", "2026-03-02 23:59:30", "2026-03-05 09:00:00"};
@@ -29,15 +30,15 @@ void WriteTotals()
         const char *columns;
         const char *rows[3];
     } data[] = {
-        {"Total_Grand", "SalesValue, ReceiptCount", {"101.25, 3", "202.5, 4", "777.77, 9"}},
-        {"Total_Reparto", "CodDepartment, SalesValue", {"1, 11.1", "1, 22.2", "1, 555.55"}},
-        {"Total_GruppoMerc", "CodGruppoMerc, SalesValue", {"2, 5.05", "2, 6.06", "2, 444.44"}},
-        {"Total_Operatore", "CodOperatore, SalesValue", {"1, 7.07", "1, 8.08", "1, 333.33"}},
-        {"Total_Orario", "CodHour, SalesValue", {"9, 9.09", "10, 1.01", "9, 222.22"}},
-        {"Total_Macchina", "IdScale, SalesValue", {"1, 12.12", "1, 13.13", "1, 111.11"}},
-        {"Total_Carcassa", "CarcassNumber, TotalValue", {"'C1', 14.14", "'C1', 15.15", "'C1', 888.88"}},
-        {"Total_Hand", "CodDepartment, WghdSaleVL", {"3, 16.16", "3, 17.17", "3, 999.99"}},
-        {"Total_Plu", "CodReparto, CodPlu, SalesValue", {"3, 7, 10.01", "3, 7, 20.02", "3, 7, 666.66"}},
+        {"Total_Grand", "SalesValue, ReceiptCount", {"10125, 3", "20250, 4", "77777, 9"}},
+        {"Total_Reparto", "CodDepartment, SalesValue", {"1, 1110", "1, 2220", "1, 55555"}},
+        {"Total_GruppoMerc", "CodGruppoMerc, SalesValue", {"2, 505", "2, 606", "2, 44444"}},
+        {"Total_Operatore", "CodOperatore, SalesValue", {"1, 707", "1, 808", "1, 33333"}},
+        {"Total_Orario", "CodHour, SalesValue", {"9, 909", "10, 101", "9, 22222"}},
+        {"Total_Macchina", "IdScale, SalesValue", {"1, 1212", "1, 1313", "1, 11111"}},
+        {"Total_Carcassa", "CarcassNumber, TotalValue", {"'C1', 1414", "'C1', 1515", "'C1', 88888"}},
+        {"Total_Hand", "CodDepartment, WghdSaleVL", {"3, 1616", "3, 1717", "3, 99999"}},
+        {"Total_Plu", "CodReparto, CodPlu, SalesValue", {"3, 7, 1001", "3, 7, 2002", "3, 7, 66666"}},
     };
     for (const auto &d : data) {
         for (int i = 0; i < 3; ++i) {
@@ -51,7 +52,7 @@ void WriteTotals()
     // A second department inside the range, for the department condition.
     shared().gDatabase.execSql(
         QStringLiteral("INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue) VALUES ('2026-03-02 08:00:00', "
-                       "4, 8, 40.04)"));
+                       "4, 8, 4004)"));
 }
 
 class TotalReportsTest : public SharedDbTest

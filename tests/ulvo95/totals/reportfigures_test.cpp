@@ -1,0 +1,218 @@
+// What a shop worker reads: sales booked on the simulated scales, read by the
+// subtotal reports and by a day closing, printed to PDF; every total printed
+// in the currency and in kilograms equals what the simulator booked (its own
+// figures, from "Vx_Relay --dump"), in euro and in lire.
+#include "closingfixture.h"
+#include "tests/ulvo95/reports/reportfixture.h"
+#include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/reports/ulvoreport.h"
+#include "ulvo95/totals/dayclose.h"
+#include "ulvo95/totals/subtotalreports.h"
+#include "ulvo95/totals/totalreports.h"
+
+#include "platform/locale.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <functional>
+#include <set>
+
+namespace ulvo::test {
+namespace {
+
+using reports::ReportControl;
+
+// One sale as "--dump" prints it: "vendita 7 bilancia=3 famiglia=KL ...".
+struct Booked
+{
+    QMap<QString, QString> field;
+
+    qint64 Int(const char *name) const { return field.value(QLatin1String(name)).toLongLong(); }
+    QString Text(const char *name) const { return field.value(QLatin1String(name)); }
+};
+
+// The figure a sale adds to a report's total line.
+enum class Measure { Value, Weight, CarcassValue, WeighedValue, PiecesValue };
+
+struct FigureCase
+{
+    const char *name;
+    int subKind;        // 0: no subtotal report
+    int totalKind;      // -1: no report of the permanent totals
+    std::set<QString> families;
+    const char *caption;   // the start of the total line
+    Measure measure;
+    bool byDepartment;     // read by the store departments of each family
+};
+
+struct Currency
+{
+    const char *name;
+    int code;
+    int priceFactor;
+};
+
+const std::set<QString> kKlVeldra = {QStringLiteral("KL"), QStringLiteral("VELDRA")};
+const std::set<QString> kAll = {QStringLiteral("KL"), QStringLiteral("T422"), QStringLiteral("VELDRA")};
+const std::set<QString> kKlT422 = {QStringLiteral("KL"), QStringLiteral("T422")};
+
+const FigureCase kCases[] = {
+    {"departments", UlvoReport::SubReparto, TotalReports::Reparto, kKlVeldra, "Totale", Measure::Value, true},
+    {"products", UlvoReport::SubPlu, TotalReports::Plu, kAll, "Gran totale", Measure::Value, true},
+    {"groups", UlvoReport::SubGruppoMerc, TotalReports::GruppoMerc, kKlVeldra, "Totale", Measure::Value, false},
+    {"operators", UlvoReport::SubOperatore, TotalReports::Operatore, kKlVeldra, "Totale", Measure::Value, false},
+    {"hours", UlvoReport::SubOrario, TotalReports::Orario, {QStringLiteral("KL")}, "Totale", Measure::Value, false},
+    {"machines", UlvoReport::SubMacchina, TotalReports::Macchina, kKlT422, "Totale", Measure::Value, false},
+    {"machineWeight", UlvoReport::SubMacchina, TotalReports::Macchina, kKlT422, "Totale", Measure::Weight, false},
+    {"carcasses", UlvoReport::SubCarcassa, TotalReports::Carcassa, kAll, "Totale", Measure::CarcassValue, false},
+    {"handWeighed", UlvoReport::SubHand, TotalReports::Hand, {QStringLiteral("VELDRA")}, "Totale",
+     Measure::WeighedValue, true},
+    {"handPieces", UlvoReport::SubHand, TotalReports::Hand, {QStringLiteral("VELDRA")}, "Totale",
+     Measure::PiecesValue, true},
+    {"grand", 0, TotalReports::Gran, kKlVeldra, "Totale", Measure::Value, false},
+    {"productsByGroup", 0, TotalReports::FornPlu, kAll, "Totale generale", Measure::Value, true},
+};
+
+// The family each store department of the fixture belongs to (the family of
+// its networks, department 0 that of the KL network). The simulator also
+// books the common products on the VELDRA scale, but no reading by
+// department asks the VELDRA scales for department 0 in this store.
+QString FamilyOfDepartment(qint64 department)
+{
+    return department == 8 ? QStringLiteral("T422") : department == 9 ? QStringLiteral("VELDRA") : QStringLiteral("KL");
+}
+
+class ReportFigures : public ClosingFixture, public ::testing::WithParamInterface<Currency>
+{
+protected:
+    void SetUp() override
+    {
+        ClosingFixture::SetUp();
+        // The operators and the group the simulated scales sell with.
+        run(QStringLiteral("INSERT INTO Operatore (CodOperatore, NomeOperatore) VALUES (1, 'Mario'), (2, 'Giulia')"));
+        run(QStringLiteral("INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc) VALUES (3, 'Carni')"));
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(m_out.filePath(QStringLiteral("out.pdf")));
+        reports::ReportContext context{db().connection(), QStringLiteral(ULVO_REPORT_DIR), m_folder.app(),
+                                       GetParam().code, &m_printer, GetParam().priceFactor};
+        m_control.setContext(context);
+        m_control.setErrorHandler([this](const QString &text) { m_messages << text; });
+        m_control.Destination(ReportControl::Printer);
+    }
+
+    std::vector<Booked> Sales() const
+    {
+        std::vector<Booked> sales;
+        for (const QMap<QString, QString> &fields : folder.sales())
+            sales.push_back(Booked{fields});
+        return sales;
+    }
+
+    // The figure as the worker must read it, from the booked sales alone:
+    // price units over the currency's units with its decimals, grams as
+    // kilograms with three.
+    QString Expected(const std::vector<Booked> &sales, const FigureCase &c) const
+    {
+        qint64 sum = 0;
+        for (const Booked &s : sales) {
+            if (!c.families.count(s.Text("famiglia")))
+                continue;
+            if (c.byDepartment && FamilyOfDepartment(s.Int("reparto")) != s.Text("famiglia"))
+                continue;
+            switch (c.measure) {
+            case Measure::Value:
+                sum += s.Int("valore");
+                break;
+            case Measure::Weight:
+                sum += s.Int("peso");
+                break;
+            case Measure::CarcassValue:
+                sum += s.Text("carcassa") == QLatin1String("-") ? 0 : s.Int("valore");
+                break;
+            case Measure::WeighedValue:
+                sum += s.Int("pesato") ? s.Int("valore") : 0;
+                break;
+            case Measure::PiecesValue:
+                sum += s.Int("pesato") ? 0 : s.Int("valore");
+                break;
+            }
+        }
+        const QLocale italian = platform::AppLocale::locale();
+        if (c.measure == Measure::Weight)
+            return italian.toString(double(sum) / 1000.0, 'f', 3);
+        const int decimals = GetParam().priceFactor == 100 ? 2 : 0;
+        return italian.toString(double(sum) / GetParam().priceFactor, 'f', decimals);
+    }
+
+    // The last line of text that begins with caption holds figure as a
+    // whole word.
+    static ::testing::AssertionResult OnTotalLine(const QString &text, const char *caption, const QString &figure)
+    {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+            if (!it->trimmed().startsWith(QLatin1String(caption)))
+                continue;
+            const QRegularExpression whole(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(figure)));
+            if (it->contains(whole))
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "\"" << figure.toStdString() << "\" not on the total line \""
+                                                 << it->toStdString() << "\"";
+        }
+        return ::testing::AssertionFailure() << "no line begins with \"" << caption << "\"";
+    }
+
+    QString Pdf() const { return reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf"))); }
+
+    void Check(const QString &report, const QString &text, const FigureCase &c, const std::vector<Booked> &sales)
+    {
+        const QString figure = Expected(sales, c);
+        EXPECT_TRUE(OnTotalLine(text, c.caption, figure)) << report.toStdString() << " " << c.name << "\n"
+                                                          << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << report.toStdString() << ": a value is cut";
+    }
+
+    QTemporaryDir m_out;
+    QPrinter m_printer;
+    ReportControl m_control;
+    QStringList m_messages;
+};
+
+TEST_P(ReportFigures, SubtotalsAndClosedTotalsReadAsTheBookedSales)
+{
+    BookSales(12);
+    const std::vector<Booked> sales = Sales();
+    ASSERT_FALSE(sales.empty());
+    for (const Booked &s : sales)
+        EXPECT_TRUE(s.Int("operatore") == 1 || s.Int("operatore") == 2 || s.Text("famiglia") == QLatin1String("T422"))
+            << "a sale for an operator the scale does not hold";
+
+    for (const FigureCase &c : kCases) {
+        if (c.subKind == 0)
+            continue;
+        m_messages.clear();
+        ASSERT_TRUE(UlvoReport::PrintSub(c.subKind, true, &m_control)) << c.name << m_messages.join(u'\n').toStdString();
+        Check(QStringLiteral("subtotale %1").arg(c.subKind), Pdf(), c, sales);
+    }
+
+    ASSERT_EQ(DayClose::CloseAllFamilies([](const QString &) {}), 0)
+        << (notifier.seen.empty() ? std::string() : notifier.seen.front().text.toStdString());
+    const QDate today = QDate::currentDate();
+    for (const FigureCase &c : kCases) {
+        reports::UlvoReport::ResetReport(m_control);
+        m_messages.clear();
+        ASSERT_TRUE(TotalReports::Print(m_control, c.totalKind, today, today, QStringLiteral("*")))
+            << c.name << m_messages.join(u'\n').toStdString();
+        Check(QStringLiteral("totali %1").arg(c.totalKind), Pdf(), c, sales);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Currencies, ReportFigures,
+                         ::testing::Values(Currency{"euro", 1, 100}, Currency{"lire", 0, 1}),
+                         [](const ::testing::TestParamInfo<Currency> &p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace ulvo::test
