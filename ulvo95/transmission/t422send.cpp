@@ -71,15 +71,18 @@ constexpr int kBandDeleted = 3;
     "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu) AND b.a IS (SELECT tp.a FROM TabPeso tp WHERE "  \
     "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu))"
 
+// The rows of the sends under way, on this connection only: nothing of it
+// outlives the program. Phase D to delete, U to send, T a table to send; the
+// key finds a row of Plu in its phase.
+const NamedQuery kWorkTables[] = {
+    {"T422Batch",
+     "Phase TEXT NOT NULL, CodReparto INTEGER NOT NULL, fSubPlu INTEGER, CodPlu INTEGER, CodCustomer INTEGER, "
+     "CodTabPeso INTEGER, fAttivo INTEGER, fEdit INTEGER, fEditSubPlu INTEGER, LastEdit TEXT, DesPlu TEXT, "
+     "EtichVal INTEGER, EtichVal_sub INTEGER, da REAL, a REAL, "
+     "PRIMARY KEY (Phase, CodReparto, fSubPlu, CodPlu, CodCustomer, CodTabPeso)"},
+};
+
 const NamedQuery kQueries[] = {
-    // The rows of the sends under way, on this connection only: nothing of
-    // it outlives the program. Phase D to delete, U to send, T a table to
-    // send; the key finds a row of Plu in its phase.
-    {"qryTxPluT422_Batch",
-     "CREATE TEMP TABLE IF NOT EXISTS T422Batch (Phase TEXT NOT NULL, CodReparto INTEGER NOT NULL, "
-     "fSubPlu INTEGER, CodPlu INTEGER, CodCustomer INTEGER, CodTabPeso INTEGER, fAttivo INTEGER, "
-     "fEdit INTEGER, fEditSubPlu INTEGER, LastEdit TEXT, DesPlu TEXT, EtichVal INTEGER, EtichVal_sub INTEGER, "
-     "da REAL, a REAL, PRIMARY KEY (Phase, CodReparto, fSubPlu, CodPlu, CodCustomer, CodTabPeso))"},
     // Deletion phase: base products and variants to delete.
     {"qryTxPluT422_DBase", ULVO_T422_NOTE_ROWS("D", "p.CodCustomer = 0 AND p.fAttivo = 1")},
     {"qryTxPluT422_DCustomer", ULVO_T422_NOTE_ROWS("D", "p.CodCustomer <> 0 AND p.fAttivo = 1")},
@@ -468,7 +471,6 @@ bool send(const Send &s, bool full)
     std::optional<BatchEnd> end;
     const bool ran = Rq740Main::RunProductBatch(batch, LoadResString(kJob), s.showMessage, [&] {
         report(s, 0);
-        runAction("qryTxPluT422_Batch", s);
         end.emplace(s);
         DbTransaction phases(shared().gDatabase);
         if (full)
@@ -499,6 +501,11 @@ bool send(const Send &s, bool full)
 std::span<const NamedQuery> queries()
 {
     return kQueries;
+}
+
+std::span<const NamedQuery> workTables()
+{
+    return kWorkTables;
 }
 
 bool SendChangedPlu(int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress)

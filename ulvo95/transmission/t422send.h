@@ -6,8 +6,8 @@
 // after a run without error the closing queries mark as sent exactly the rows
 // of the batch that nobody changed meanwhile.
 //
-// The rows of one send are noted in a table of the connection (T422Batch)
-// by the phases and read back by the selections and the closing queries; the
+// The rows of one send are noted in a work table of the connection
+// (T422Batch) by the phases and read back by the selections and the closing queries; the
 // last closing query empties it whatever happened, so a failed send leaves
 // every change pending. What a send does with a row sent as deleted: a base
 // product or a variant stays with fAttivo 2 and fEdit 0, as the other
@@ -23,8 +23,9 @@
 
 namespace ulvo::Rq740T422_Tx {
 
-// The saved queries of the T422 send.
+// The saved queries of the T422 send, and the table of its batch.
 std::span<const NamedQuery> queries();
+std::span<const NamedQuery> workTables();
 
 // The changed rows of the department ("*") or those of the one product whose
 // code numPlu holds (its variants, its sub-products and its table with it).

@@ -24,6 +24,7 @@ void registerQueries(NamedQueries &registry)
     registry.add(Rq740Kl_Tx::traceabilityQueries());
     registry.add(Rq740Main::pluSendQueries());
     registry.add(Rq740T422_Tx::queries());
+    registry.addWorkTables(Rq740T422_Tx::workTables());
 }
 
 } // namespace ulvo::transmission
