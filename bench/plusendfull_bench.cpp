@@ -80,7 +80,7 @@ public:
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
             "SELECT 8, i, 'Prodotto ' || i || '|' || char(27) || '<R>Origine Italia|' || char(27) || "
             "'<R>Conservare in frigo|' || char(27) || '<R> |' || char(27) || '<R>', printf('2%011d', i), '0', "
-            "1 + (i % 5000) / 100.0, i % 40, i % 10, i % 3, 100, 900, 1 + i % 5, 1, 3, 0, 3, 47, 75, 1, i, "
+            "1 + (i % 5000) / 100.0, 0, i % 10, i % 3, 100, 900, 1 + i % 5, 1, 3, 0, 3, 47, 75, 1, i, "
             "'2100-01-01', 1, '2026-01-02 10:00:00' FROM n"));
     }
 
