@@ -1,7 +1,10 @@
 // The full send of a KL department of 100,000 products (change tracking,
 // database read, product records, command files, log row and marking)
 // against a raw read of the same rows plus one write of the same bytes;
-// prints how many times slower the send is. Goal: at most 3 times.
+// prints how many times slower the send is. Goal: at most 3 times. The same
+// for a T422 department of 100,000 base products (its batch noted, read,
+// written and marked), against a raw read of its columns and one write of
+// its command file.
 //
 // The stand-in driver only writes its status, so the figure is the
 // program's own work.
@@ -12,6 +15,7 @@
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/t422send.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +29,13 @@ namespace {
 
 constexpr int kProducts = 100000;
 constexpr int kDepartment = 5;
+constexpr int kT422Department = 8;
+
+const char *const kT422Columns =
+    "CodPlu, CodCustomer, fSubPlu, CodGruppo, TaraVal, PesoCheckMode, PesoCheckLow, PesoCheckUpper, "
+    "PesoCheckFix, CodTabPeso, PzUnita, \"Peso-Confezione\", EtichVal, EtichVal_sub, DesPlu, EAN, FlagNumber, "
+    "BarCodeVal, DurataData1, TipoData1, DurataData2, TipoData2, PesoFissoVal, PrintLabPos, PrintPlungerFor, "
+    "PrintStopPos, PrintConvSpeed, PrintLabPrg, Totale1, Totale2, Totale3, Totale5, fCarcassPLU, LastEdit";
 
 const char *const kColumns =
     "CodPlu, CodIva1, CodIva2, CodGruppo, CodSubRep, CodTara, \"Open-Close\", PzUnita, \"Peso-Confezione\", "
@@ -61,6 +72,16 @@ public:
             "SELECT 5, i, 'Prodotto ' || i || char(27) || '<R>Origine Italia' || char(27) || '<R>Conservare in frigo', "
             "printf('2%011d', i), 1 + (i % 5000) / 100.0, 0.9 + (i % 5000) / 100.0, 0.8 + (i % 5000) / 100.0, 1, "
             "i % 3, 250, 1, i % 2, 3, 1, 1 + i % 5, '2100-01-01', 1, '2026-01-02 10:00:00' FROM n"));
+        db.execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (8, 'Confezionatrici')"));
+        db.execSql(QStringLiteral(
+            "INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, FlagNumber, PzUnita, CodGruppo, TaraVal, "
+            "PesoCheckMode, PesoCheckLow, PesoCheckUpper, EtichVal, BarCodeVal, DurataData1, TipoData1, TipoData2, "
+            "PrintLabPos, PrintPlungerFor, PrintLabPrg, Totale1, DataAttivoA, fEdit, LastEdit) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "SELECT 8, i, 'Prodotto ' || i || '|' || char(27) || '<R>Origine Italia|' || char(27) || "
+            "'<R>Conservare in frigo|' || char(27) || '<R> |' || char(27) || '<R>', printf('2%011d', i), '0', "
+            "1 + (i % 5000) / 100.0, 0, i % 10, i % 3, 100, 900, 1 + i % 5, 1, 3, 0, 3, 47, 75, 1, i, "
+            "'2100-01-01', 1, '2026-01-02 10:00:00' FROM n"));
     }
 
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -87,27 +108,26 @@ void BM_FullSend(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
 
-void BM_RawReadAndWrite(benchmark::State &state)
+// Reads every column of the department's rows once and writes the command
+// file's bytes once, as many times as the benchmark runs.
+void RawReadAndWrite(benchmark::State &state, const QString &file, const char *columns, int columnCount,
+                     const QString &where, int department)
 {
-    const QString path = Store().Path(QStringLiteral("Com-File/Command.001"));
-    ulvo::Rq740Kl_Tx::SendAllPlu(kDepartment, false);
+    const QString path = Store().Path(file);
     const std::optional<QByteArray> bytes = bench::ReadBytes(path);
     if (!bytes) {
         state.SkipWithError("no command file");
         return;
     }
-    const QString select = QStringLiteral("SELECT %1 FROM Plu WHERE CodReparto = ? AND CodCustomer = 0 AND fAttivo = 0 "
-                                          "ORDER BY CodPlu")
-                               .arg(QLatin1String(kColumns));
+    const QString select = QStringLiteral("SELECT %1 FROM Plu WHERE %2").arg(QLatin1String(columns), where);
     qint64 seen = 0;
     for (auto _ : state) {
         QSqlQuery q = ulvo::shared().gDatabase.prepareSql(select);
         q.setForwardOnly(true);
-        q.addBindValue(kDepartment);
+        q.addBindValue(department);
         q.exec();
-        const int columns = 41;
         while (q.next()) {
-            for (int c = 0; c < columns; ++c)
+            for (int c = 0; c < columnCount; ++c)
                 seen += q.value(c).isNull() ? 0 : 1;
         }
         if (!bench::WriteBytes(path, *bytes)) {
@@ -119,14 +139,47 @@ void BM_RawReadAndWrite(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
 
+void BM_RawReadAndWrite(benchmark::State &state)
+{
+    Store();
+    ulvo::Rq740Kl_Tx::SendAllPlu(kDepartment, false);
+    RawReadAndWrite(state, QStringLiteral("Com-File/Command.001"), kColumns, 41,
+                    QStringLiteral("CodReparto = ? AND CodCustomer = 0 AND fAttivo = 0 ORDER BY CodPlu"), kDepartment);
+}
+
+void BM_T422FullSend(benchmark::State &state)
+{
+    Store();
+    for (auto _ : state) {
+        if (!ulvo::Rq740T422_Tx::SendAllPlu(kT422Department)) {
+            state.SkipWithError("send failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kProducts);
+}
+
+void BM_T422RawReadAndWrite(benchmark::State &state)
+{
+    Store();
+    ulvo::Rq740T422_Tx::SendAllPlu(kT422Department);
+    RawReadAndWrite(state, QStringLiteral("Com-File/CommT422.101"), kT422Columns, 34,
+                    QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), kT422Department);
+}
+
 BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_T422RawReadAndWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunAndPrintRatio(argc, argv, "BM_FullSend", "BM_RawReadAndWrite",
-                                   "full product send / raw read and write", 3);
+    return bench::RunAndPrintRatios(
+        argc, argv,
+        {bench::Ratio{"BM_FullSend", "BM_RawReadAndWrite", "full product send / raw read and write", 3},
+         bench::Ratio{"BM_T422FullSend", "BM_T422RawReadAndWrite", "full T422 product send / raw read and write",
+                      3}});
 }

@@ -138,6 +138,14 @@ UPDATE Plu SET DesPluRTF1 = '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs2
 -- "|", each followed by the row separator (the second line empty: " |").
 UPDATE Plu SET DesPlu = char(27) || '<L>' || char(27) || '<V>' || DesPlu WHERE CodReparto IN (1, 3);
 UPDATE Plu SET DesPlu = DesPlu || '|' || char(27) || '<R> |' || char(27) || '<R>' WHERE CodReparto = 4;
+-- The products of the T422 department as its editor keeps them: the text of
+-- four boxes wrapped into cells, the label and printing values a new product
+-- starts with.
+UPDATE Plu SET DesPlu = DesPlu || '|' || char(27) || '<R> |' || char(27) || '<R> |' || char(27) || '<R> |'
+                        || char(27) || '<R>',
+       FlagNumber = '0', EtichVal = 1, EtichVal_sub = 0, PrintLabPrg = 1, PrintLabPos = 47,
+       PrintPlungerFor = 75, TipoData1 = 3, TipoData2 = 3, DataAttivoA = '2100-01-01'
+ WHERE CodReparto = 2;
 -- A few rows in the store tables, so that the archive lists show something.
 INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1);
 INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1);
@@ -145,6 +153,21 @@ INSERT INTO Tara (CodTara, ValoreTara, fEdit) VALUES (1, 5, 1), (2, 12, 1);
 INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso, fEdit) VALUES (1, 500, 1), (2, 1000, 1);
 INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (1, 'Carni', 0, 1), (2, 'Salumi e formaggi', 0, 1);
 INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1);
+-- The lasagne of the T422 department: a price of its own for the restaurant,
+-- and a weight table of two ranges, each a sub-product with its own label.
+INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu, DesPlushort, DesPluRTF1, PzUnita, EAN, FlagNumber,
+                 EtichVal, EtichVal_sub, PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2,
+                 DataAttivoA, fEdit)
+SELECT CodReparto, CodPlu, 1, DesPlu, DesPlushort, DesPluRTF1, 12.60, EAN, FlagNumber, EtichVal, EtichVal_sub,
+       PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2, DataAttivoA, 1
+  FROM Plu WHERE CodReparto = 2 AND CodPlu = 1 AND CodCustomer = 0;
+INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu, DesPlu, DesPlushort, EtichVal, EtichVal_sub, fEdit) VALUES
+    (2, 900000, 0, 1, 'Porzione piccola|' || char(27) || '<R>', 'Porzione piccola', 2, 0, 1),
+    (2, 900001, 0, 1, 'Porzione famiglia|' || char(27) || '<R>', 'Porzione famiglia', 3, 0, 1);
+INSERT INTO TabPeso (CodTabPeso, Progr, CodReparto, CodPlu, CodCustomer, da, a) VALUES
+    (1, 1, 2, 900000, 0, 0, 500),
+    (1, 2, 2, 900001, 0, 501, 1500);
+UPDATE Plu SET CodTabPeso = 1 WHERE CodReparto = 2 AND CodPlu = 1 AND CodCustomer = 0;
 INSERT INTO MesPubblicita (CodMesPub, DesMesPub, fEdit) VALUES (1, 'Offerta del giorno', 1);
 INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, fEdit) VALUES
     (1, 'Mario', 1, 0, 1, 1),

@@ -15,3 +15,5 @@ CREATE TABLE TabPeso (
     FOREIGN KEY (CodReparto, CodPlu, CodCustomer)
         REFERENCES Plu (CodReparto, CodPlu, CodCustomer) DEFERRABLE INITIALLY DEFERRED
 );
+-- The range of a sub-product, as the product send looks it up.
+CREATE INDEX TabPesoSubPlu ON TabPeso (CodReparto, CodPlu, CodCustomer);

@@ -83,6 +83,10 @@ void Database::open(const QString &appPath, const QString &dataPath, const Named
         execSql(QStringLiteral("PRAGMA foreign_keys = ON"));
         execSql(QStringLiteral("PRAGMA main.journal_mode = DELETE"));
         attachData(dataPath);
+        for (const NamedQuery &table : registry.workTables()) {
+            execSql(QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                        .arg(quotedName(QString::fromUtf8(table.name)), QString::fromUtf8(table.sql)));
+        }
         for (const QString &view : registry.views()) {
             execSql(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quotedName(view), registry.sql(view)));
         }

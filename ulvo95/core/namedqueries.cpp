@@ -45,6 +45,12 @@ void NamedQueries::addViews(std::span<const NamedQuery> views)
         addView(QString::fromUtf8(v.name), QString::fromUtf8(v.sql));
 }
 
+void NamedQueries::addWorkTables(std::span<const NamedQuery> tables)
+{
+    for (const NamedQuery &t : tables)
+        m_workTables.append(t);
+}
+
 bool NamedQueries::contains(const QString &name) const
 {
     return m_sql.contains(name);

@@ -9,6 +9,7 @@
 // creates it as a temporary view when it opens, since a view stored in one
 // database file cannot read the tables of the other.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,13 @@ public:
     QString sql(const QString &name) const;
     // The names of the views, in the order they were registered.
     const QStringList &views() const { return m_views; }
+
+    // A table of one connection alone, where an operation notes rows between
+    // its steps: the database creates it empty, as a temporary table, when
+    // it opens, so nothing of it outlives the program. sql: its column list
+    // and constraints, as CREATE TABLE takes them.
+    void addWorkTables(std::span<const NamedQuery> tables);
+    const QList<NamedQuery> &workTables() const { return m_workTables; }
     // Every name, views included, sorted.
     QStringList names() const;
 
@@ -50,6 +58,7 @@ private:
 
     QHash<QString, QString> m_sql;
     QStringList m_views;
+    QList<NamedQuery> m_workTables;
 };
 
 // Registers the queries of the core's own stores.

@@ -1,5 +1,7 @@
 #include "ulvo95/products/plurules.h"
 
+#include "ulvo95/products/fieldchecks.h"
+
 #include "platform/locale.h"
 #include "platform/richtext.h"
 #include "resources/strings/stringtable.h"
@@ -59,32 +61,10 @@ const QList<int> kPromoOptions = {Option::PromoNone,       Option::PromoPrice,  
                                   Option::PromoFreeWeight, Option::PromoFreePieces, Option::PromoPeriod,
                                   Option::PromoCustomer};
 
-// The longest EAN the scales take.
-constexpr int kEanLength = 13;
-// A computed price from this value on does not fit the price box.
-constexpr double kPriceLimit = 1000000;
-// A margin from this value on does not fit the margin box.
-constexpr double kMarginLimit = 1000;
 // The promotion end a chosen promotion starts with: 1 January 2100 at 22.00.
 const QDate kNoEnd(2100, 1, 1);
 const QString kPromoEndTime = QStringLiteral(" 22.00");
 constexpr double kTextPointSize = 12;
-
-enum class Check { Number, Ean, Date, DateTime };
-enum class Empty { Refused, Zero, Accepted };
-enum class Shown { AsTyped, Price, Percent, Grams, Ean, Date, DateTime };
-
-struct BoxRule
-{
-    int box;
-    Check check;
-    double min;
-    double max;
-    int message;
-    Empty empty;
-    Shown shown;
-    int copy;  // second-currency box of a price, -1 for none
-};
 
 // The checks of the boxes, each with its range, message and display format.
 const BoxRule kRules[] = {
@@ -112,75 +92,13 @@ const BoxRule kRules[] = {
      Box::CustomerPriceCopy},
 };
 
-const BoxRule *ruleOf(int box)
+const FieldChecks &checks(EanPadding padding)
 {
-    for (const BoxRule &rule : kRules) {
-        if (rule.box == box)
-            return &rule;
-    }
-    return nullptr;
-}
-
-// A number as a display pattern writes it ("###,###,##0.00", "##,##0",
-// "#0.00"): the digits after its point, thousands dots where it has a comma.
-QString formatted(double value, const QString &pattern)
-{
-    const QString p = pattern.isEmpty() ? QStringLiteral("###,###,##0.00") : pattern;
-    const qsizetype point = p.indexOf(QLatin1Char('.'));
-    const int decimals = point < 0 ? 0 : int(p.size() - point - 1);
-    QLocale locale = platform::AppLocale::locale();
-    if (!p.left(point < 0 ? p.size() : point).contains(QLatin1Char(',')))
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
-
-const QString kPercentPattern = QStringLiteral("#0.00");
-const QString kGramsPattern = QStringLiteral("##,##0");
-const QString kDatePattern = QStringLiteral("dd/MM/yyyy");
-const QString kDateTimePattern = QStringLiteral("dd/MM/yyyy HH:mm");
-
-// A date with an optional time: "1/2/24", "01/02/2024 10:30", and the
-// "dd/mm/yyyy 22.00" form the promotion rule writes.
-std::optional<QDateTime> dateTimeOf(const QString &text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\S+)(?:\\s+(\\d{1,2})[:.](\\d{2})(?:[:.](\\d{2}))?)?$"));
-    const QRegularExpressionMatch m = pattern.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const std::optional<QDate> date = platform::AppLocale::toDate(m.captured(1));
-    if (!date)
-        return std::nullopt;
-    QTime time(0, 0);
-    if (m.hasCaptured(2)) {
-        time = QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.hasCaptured(4) ? m.captured(4).toInt() : 0);
-        if (!time.isValid())
-            return std::nullopt;
-    }
-    return QDateTime(*date, time);
-}
-
-bool isEan(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,13}$"));
-    return digits.match(text.trimmed()).hasMatch();
-}
-
-QString paddedEan(const QString &text, EanPadding padding)
-{
-    const QString zeros(kEanLength, QLatin1Char('0'));
-    const QString t = text.trimmed();
-    return padding == EanPadding::Front ? (zeros + t).right(kEanLength) : (t + zeros).left(kEanLength);
-}
-
-double numberOf(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return 0;
-    const std::optional<double> v = platform::AppLocale::toDouble(text);
-    if (!v)
-        throw std::invalid_argument("not a number: " + text.toStdString());
-    return *v;
+    static const PriceBoxes prices{Box::Price, Box::PriceCopy, Box::Cost, Box::CostCopy, Box::Margin,
+                                   kStrPriceTooHigh};
+    static const FieldChecks front(kRules, prices, EanPadding::Front);
+    static const FieldChecks back(kRules, prices, EanPadding::Back);
+    return padding == EanPadding::Front ? front : back;
 }
 
 int wholeOf(const QString &text)
@@ -222,13 +140,6 @@ int promoOption(int tipoPromo)
 int dateOption(int kind, int none)
 {
     return kind >= stored(DateKind::Days) && kind <= stored(DateKind::Hour) ? none + 1 + kind : none;
-}
-
-// The active-until box holds "0" while the state closes it: no end date.
-bool noEndDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() || t == QLatin1String("0");
 }
 
 // The plain text of a line box, its line breaks as carriage returns.
@@ -587,130 +498,22 @@ void PluRules::applyEmpty()
 
 int PluRules::refusal(int index, const QString &text)
 {
-    const BoxRule *rule = ruleOf(index);
-    if (!rule)
-        return 0;
-    QString t = text;
-    if (t.trimmed().isEmpty()) {
-        if (rule->empty == Empty::Refused)
-            return rule->message;
-        if (rule->empty == Empty::Accepted)
-            return 0;
-        t = QStringLiteral("0");
-    }
-    bool ok = false;
-    switch (rule->check) {
-    case Check::Number:
-        ok = UlvoConstant::IsInRange(t, rule->min, rule->max);
-        break;
-    case Check::Ean:
-        ok = isEan(t);
-        break;
-    case Check::Date:
-        ok = noEndDate(t) || platform::AppLocale::toDate(t).has_value();
-        break;
-    case Check::DateTime:
-        ok = dateTimeOf(t).has_value();
-        break;
-    }
-    return ok ? 0 : rule->message;
+    return checks(EanPadding::Front).refusal(index, text);
 }
 
 void PluRules::notify(int message, int box)
 {
-    Notifier::current().message(Notifier::Kind::Warning, LoadResString(message));
-    m_editor.focusBox(box);
+    refuse(m_editor, message, box);
 }
 
 void PluRules::showPrice(int box, int copy, double price)
 {
-    const SharedState &s = shared();
-    m_editor.setBoxText(box, formatted(price, s.gPriceFormat));
-    m_editor.setBoxText(copy, formatted(UlvoConstant::ConvertiValuta(price), s.gPriceFormat_Sec));
+    FieldChecks::showPrice(m_editor, box, copy, price);
 }
 
 void PluRules::ValidateField(int index)
 {
-    if (m_editor.fLoading)
-        return;
-    const BoxRule *rule = ruleOf(index);
-    if (!rule)
-        return;
-    QString text = m_editor.boxText(index);
-    if (const int message = refusal(index, text)) {
-        notify(message, index);
-        return;
-    }
-    if (text.trimmed().isEmpty()) {
-        if (rule->empty == Empty::Accepted)
-            return;
-        text = QStringLiteral("0");
-    }
-
-    switch (rule->shown) {
-    case Shown::AsTyped:
-        break;
-    case Shown::Grams:
-        m_editor.setBoxText(index, formatted(numberOf(text), kGramsPattern));
-        break;
-    case Shown::Ean:
-        m_editor.setBoxText(index, paddedEan(text, m_family.eanPadding));
-        break;
-    case Shown::Date:
-        if (!noEndDate(text))
-            m_editor.setBoxText(index, platform::AppLocale::toDate(text)->toString(kDatePattern));
-        break;
-    case Shown::DateTime:
-        m_editor.setBoxText(index, dateTimeOf(text)->toString(kDateTimePattern));
-        break;
-    case Shown::Price:
-        showPrice(index, rule->copy, numberOf(text));
-        break;
-    case Shown::Percent:
-        m_editor.setBoxText(index, formatted(numberOf(text), kPercentPattern));
-        break;
-    }
-
-    // Price, cost and margin stay consistent; a companion box that holds no
-    // number leaves the others as they are.
-    const auto companion = [this](int b) { return platform::AppLocale::toDouble(m_editor.boxText(b)); };
-    const auto newPrice = [this](double price) {
-        if (price <= 0)
-            return true;
-        if (price >= kPriceLimit)
-            return false;
-        showPrice(Box::Price, Box::PriceCopy, price);
-        return true;
-    };
-    if (index == Box::Price) {
-        const std::optional<double> cost = companion(Box::Cost);
-        if (!cost || *cost == 0)
-            return;
-        const double margin = (numberOf(text) / *cost - 1) * 100;
-        // A price outside the band clears cost and margin without a word.
-        if (margin >= kMarginLimit || margin < 0) {
-            for (const int b : {Box::Cost, Box::Margin, Box::CostCopy})
-                m_editor.setBoxText(b, QStringLiteral("0"));
-        } else {
-            m_editor.setBoxText(Box::Margin, formatted(margin, kPercentPattern));
-        }
-    } else if (index == Box::Cost) {
-        const double cost = numberOf(text);
-        const std::optional<double> margin = companion(Box::Margin);
-        if (cost == 0 || !margin)
-            return;
-        if (!newPrice(cost + cost * *margin / 100))
-            notify(kStrPriceTooHigh, index);
-    } else if (index == Box::Margin) {
-        const double margin = numberOf(text);
-        const std::optional<double> cost = companion(Box::Cost);
-        if (margin == 0 || !cost)
-            return;
-        if (!newPrice(margin * *cost / 100 + *cost)) {
-            m_editor.setBoxText(Box::Margin, formatted(0, kPercentPattern));
-            notify(kStrPriceTooHigh, index);
-        }
-    }
+    checks(m_family.eanPadding).validate(m_editor, index);
 }
 
 int PluRules::firstRefusedBox(int *message) const

@@ -12,6 +12,19 @@ namespace {
 
 // The wrap width of a ZT product line.
 constexpr int kZtWidth = 200;
+// The wrap width of a T422 text box.
+constexpr int kT422Width = 100;
+
+// Each text wrapped to width, each group followed by the row separator.
+QString wrapped(const QStringList &texts, int width)
+{
+    QString text;
+    for (const QString &t : texts) {
+        text += Rq740Main::WrapLines(t, width);
+        text += ScaleCode::rowSeparator();
+    }
+    return text;
+}
 
 } // namespace
 
@@ -29,11 +42,12 @@ QString BuildDesPlu(const QTextDocument &line1, const QTextDocument &line2, cons
 
 QString BuildDesPluZt(const QString &line1, const QString &line2)
 {
-    QString text = Rq740Main::WrapLines(line1, kZtWidth);
-    text += ScaleCode::rowSeparator();
-    text += Rq740Main::WrapLines(line2, kZtWidth);
-    text += ScaleCode::rowSeparator();
-    return text;
+    return wrapped({line1, line2}, kZtWidth);
+}
+
+QString BuildDesPluT422(const QStringList &texts)
+{
+    return wrapped(texts, kT422Width);
 }
 
 QString CutScaleText(const QString &text, qsizetype length)

@@ -2,6 +2,7 @@
 // The scale text of a product (Plu.DesPlu), composed from the line boxes of
 // the product editors and of the product import.
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -21,6 +22,9 @@ QString BuildDesPlu(const QTextDocument &line1, const QTextDocument &line2, cons
 // ZT: the plain text of each of the two lines wrapped to 200 characters, each
 // group followed by the row separator. Never cut.
 QString BuildDesPluZt(const QString &line1, const QString &line2);
+// T422: the plain text of each of the four text boxes wrapped to 100
+// characters, each group followed by the row separator. Never cut.
+QString BuildDesPluT422(const QStringList &texts);
 
 // text cut to at most length characters, never inside a scale code.
 QString CutScaleText(const QString &text, qsizetype length);

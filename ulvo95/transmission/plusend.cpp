@@ -11,6 +11,8 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/transmission/productbatch.h"
+#include "ulvo95/transmission/t422send.h"
 #include "ulvo95/transmission/transmissionlog.h"
 
 #include <QDateTime>
@@ -33,11 +35,9 @@ namespace {
 constexpr int kJobChangedKl = 34;
 constexpr int kJobAll = 35;
 constexpr int kJobChangedZt = 93;
-constexpr int kStrSendFailed = 65524;
-constexpr int kStrAttention = 65523;
 constexpr int kStrColumnEmpty = 4600;
 constexpr int kStrColumnNotNumber = 4601;
-constexpr int kStrT422NotYet = 4602;
+constexpr int kStrAttention = 65523;
 constexpr int kStrNotShown = 4610;
 
 constexpr int kFamilyKl = 0;
@@ -428,19 +428,13 @@ void markSent(const Send &s, const SentProducts &sent)
     transaction.commit();
 }
 
-QString now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
-}
-
 bool sendProducts(const Send &s)
 {
     const QString job = LoadResString(s.full ? kJobAll : s.road.jobChanged);
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     SentProducts sent;
-    try {
-        batch.NewCommand();
+    const bool ran = Rq740Main::RunProductBatch(batch, job, s.showMessage, [&] {
         report(s, 0);
         {
             DbTransaction tracking(shared().gDatabase);
@@ -453,21 +447,9 @@ bool sendProducts(const Send &s)
         if (!s.full && !s.road.zt)
             priceList(s, sent);
         productList(s, sent);
-        batch.ExecCommand();
-    } catch (const Error &e) {
-        Rq740Main::WriteLog(true, now(), job, e.message() + QStringLiteral("\r\n"));
-        throw;
-    } catch (const std::exception &e) {
-        Rq740Main::WriteLog(true, now(), job, QString::fromUtf8(e.what()) + QStringLiteral("\r\n"));
-        throw;
-    }
-    Rq740Main::WriteLog(batch.IsError(), batch.DateLog(), job, batch.MessageLog());
-    if (batch.IsError()) {
-        if (s.showMessage)
-            Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSendFailed),
-                                        LoadResString(kStrAttention));
+    });
+    if (!ran)
         return false;
-    }
     markSent(s, sent);
     return true;
 }
@@ -488,15 +470,16 @@ const Road *roadOf(int family)
 bool dispatch(int department, int family, bool full, const QString &numPlu, const PluSendProgressFn &progress)
 {
     const Road *road = roadOf(family);
-    if (!road) {
-        // The T422 product send is not built yet: say so rather than seem to have sent.
-        if (family == kFamilyT422)
-            Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrT422NotYet).arg(department),
-                                        LoadResString(kStrAttention));
+    if (!road && family != kFamilyT422)
         return false;
-    }
     bool sentWell = false;
-    guarded([&] { sentWell = sendProducts(Send{*road, family, department, full, numPlu, full, progress}); });
+    guarded([&] {
+        if (!road)
+            sentWell = full ? Rq740T422_Tx::SendAllPlu(department, progress)
+                            : Rq740T422_Tx::SendChangedPlu(department, false, numPlu, progress);
+        else
+            sentWell = sendProducts(Send{*road, family, department, full, numPlu, full, progress});
+    });
     return sentWell;
 }
 

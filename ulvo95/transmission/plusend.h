@@ -36,8 +36,8 @@ namespace Rq740Main {
 std::span<const NamedQuery> pluSendQueries();
 
 // The changed products of the department ("*") or the one product whose code
-// numPlu holds, by the department's family (0 KL, 2 VELDRA, 3 ZT); a T422
-// department (1) is not sent yet and says so; any other family does nothing.
+// numPlu holds, by the department's family (0 KL, 2 VELDRA, 3 ZT, 1 T422,
+// see t422send.h); any other family does nothing.
 // A failed driver run shows nothing (the log row tells it). An error (a
 // refused claim, the database, the scale link) is reported through the
 // Notifier. True when the driver ran without error.

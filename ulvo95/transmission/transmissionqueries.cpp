@@ -6,6 +6,7 @@
 #include "ulvo95/transmission/networkstore.h"
 #include "ulvo95/transmission/plusend.h"
 #include "ulvo95/transmission/storetablesenders.h"
+#include "ulvo95/transmission/t422send.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
 
 namespace ulvo::transmission {
@@ -22,6 +23,8 @@ void registerQueries(NamedQueries &registry)
     registry.add(Rq740Kl_Tx::storeTableQueries());
     registry.add(Rq740Kl_Tx::traceabilityQueries());
     registry.add(Rq740Main::pluSendQueries());
+    registry.add(Rq740T422_Tx::queries());
+    registry.addWorkTables(Rq740T422_Tx::workTables());
 }
 
 } // namespace ulvo::transmission

@@ -60,7 +60,7 @@ public:
     QHash<int, bool> optionAvailable;
     QHash<int, bool> copyEnabled;
     QHash<int, bool> enabled;  // by key()
-    QTextDocument lines[3];
+    QTextDocument lines[4];  // the T422 editors have four
     double pointSize = 0;
     Qt::Alignment alignment;
     int focus = -1;

@@ -257,17 +257,20 @@ TEST_F(PluSendTest, FamilyOutsideTheRoadsRunsNothing)
     EXPECT_TRUE(notifier.seen.empty());
 }
 
-TEST_F(PluSendTest, T422DepartmentIsNotSentAndSaysSo)
+TEST_F(PluSendTest, T422DepartmentTakesTheT422Send)
 {
-    departmentFive();
-    EXPECT_FALSE(Rq740Main::SendPluByGroup(5, 1, QStringLiteral("*")));
-    EXPECT_FALSE(Rq740Main::SendAllPluByGroup(5, 1));
-    EXPECT_TRUE(log().empty());
-    EXPECT_FALSE(driver.exists(QStringLiteral("Status.Log")));
-    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
-    ASSERT_EQ(notifier.seen.size(), 2u);
-    EXPECT_EQ(notifier.seen[0].text, QStringLiteral("Reparto 5: la trasmissione dei prodotti T422 non è ancora "
-                                                    "disponibile, i prodotti non sono stati inviati"));
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, FlagNumber, fEdit) "
+                       "VALUES (7, 1, 'Uno|', '0', '0', 1)"));
+    EXPECT_TRUE(Rq740Main::SendPluByGroup(7, 1, QStringLiteral("*")));
+    EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), "Com-File\\CommT422.101\r\nCSV LEADING CMDinHEADER 1 2\r\n");
+    EXPECT_TRUE(Rq740Main::SendAllPluByGroup(7, 1));
+    const std::vector<LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const LogRow &row : rows) {
+        EXPECT_EQ(row.command, QStringLiteral("AGG. PRODOTTI T422"));
+        EXPECT_EQ(row.error, 0) << row.message.toStdString();
+    }
+    EXPECT_TRUE(notifier.seen.empty());
 }
 
 // ---- The product record ------------------------------------------------------

@@ -194,11 +194,11 @@ TEST_F(UpdateWindowTest, AllDepartmentsWithProductsInformsThenSendsEveryDepartme
     window->cmdAdd->click();
     ASSERT_FALSE(answering.seen.empty());
     EXPECT_EQ(answering.seen.front().text, QStringLiteral("Tutti i prodotti attivi verranno trasmessi"));
-    // One full send per KL, VELDRA and ZT department in use (0, 5 and 6);
-    // the T422 departments 7 and 8 are walked but their family takes no
-    // full send of this program.
+    // One full send per department in use: KL, VELDRA and ZT (0, 5 and 6)
+    // under the common job name, the T422 departments 7 and 8 under theirs.
     const Jobs done = jobs();
     EXPECT_EQ(std::count(done.begin(), done.end(), kAllProducts), 3) << seen();
+    EXPECT_EQ(std::count(done.begin(), done.end(), QStringLiteral("AGG. PRODOTTI T422")), 2) << seen();
 }
 
 // ---- The products of every department, from the main window ------------------
@@ -214,16 +214,16 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
     EXPECT_TRUE(shown.empty());
 
     EXPECT_TRUE(TableUpdate::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
-    // One changed-product send per KL, VELDRA and ZT department, each named
-    // in the wait window; the T422 departments say they were not sent.
+    // One changed-product send per department in use, each named in the
+    // wait window: KL, VELDRA and ZT, then the T422 departments 7 and 8.
     EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. PRODOTTI KL/SERIE R"), QStringLiteral("AGG. PRODOTTI KL/SERIE R"),
-                            QStringLiteral("AGG. PRODOTTI KL/SERIE R")}))
+                            QStringLiteral("AGG. PRODOTTI KL/SERIE R"), QStringLiteral("AGG. PRODOTTI T422"),
+                            QStringLiteral("AGG. PRODOTTI T422")}))
         << seen();
     for (const char *title : {"Reparto 0", "Reparto 5", "Reparto 6", "Reparto 7", "Reparto 8"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), QString::fromLatin1(title)), shown.end()) << title;
-    ASSERT_EQ(answering.seen.size(), 4u);
-    EXPECT_TRUE(answering.seen[2].text.startsWith(QStringLiteral("Reparto 7:")));
-    EXPECT_TRUE(answering.seen[3].text.startsWith(QStringLiteral("Reparto 8:")));
+    // The two questions asked, and no message after them.
+    EXPECT_EQ(answering.seen.size(), 2u);
 }
 
 TEST_F(UpdateWindowTest, ChangedProductsWithNoDepartmentInUseAskStillAndSendNothing)

@@ -1,0 +1,14 @@
+// The saved queries of the T422 editors, registered at start.
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/t422/t422store.h"
+
+namespace ulvo::t422 {
+
+void registerQueries(NamedQueries &registry);
+
+void registerQueries(NamedQueries &registry)
+{
+    registry.add(T422Store::queries());
+}
+
+} // namespace ulvo::t422

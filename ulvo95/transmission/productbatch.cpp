@@ -1,0 +1,51 @@
+#include "ulvo95/transmission/productbatch.h"
+
+#include "platform/error.h"
+#include "resources/strings/stringtable.h"
+#include "rq740ol/rq740environment.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/transmission/transmissionlog.h"
+
+#include <QDateTime>
+
+#include <exception>
+
+namespace ulvo::Rq740Main {
+
+namespace {
+
+constexpr int kStrSendFailed = 65524;
+constexpr int kStrAttention = 65523;
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+}
+
+} // namespace
+
+bool RunProductBatch(rq740ol::Rq740Environment &batch, const QString &job, bool showMessage,
+                     const std::function<void()> &fill)
+{
+    try {
+        batch.NewCommand();
+        fill();
+        batch.ExecCommand();
+    } catch (const Error &e) {
+        WriteLog(true, now(), job, e.message() + QStringLiteral("\r\n"));
+        throw;
+    } catch (const std::exception &e) {
+        WriteLog(true, now(), job, QString::fromUtf8(e.what()) + QStringLiteral("\r\n"));
+        throw;
+    }
+    WriteLog(batch.IsError(), batch.DateLog(), job, batch.MessageLog());
+    if (batch.IsError()) {
+        if (showMessage)
+            Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSendFailed),
+                                        LoadResString(kStrAttention));
+        return false;
+    }
+    return true;
+}
+
+} // namespace ulvo::Rq740Main

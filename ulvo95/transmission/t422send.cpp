@@ -1,0 +1,521 @@
+#include "ulvo95/transmission/t422send.h"
+
+#include "platform/error.h"
+#include "resources/strings/stringtable.h"
+#include "rq740ol/plu_101.h"
+#include "rq740ol/plu_151.h"
+#include "rq740ol/plu_181.h"
+#include "rq740ol/pludeletecom_104.h"
+#include "rq740ol/pludeletecus_154.h"
+#include "rq740ol/pludeletesub_184.h"
+#include "rq740ol/rq740environment.h"
+#include "rq740ol/tabweight_191.h"
+#include "rq740ol/tabweightdelete_194.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/transmission/productbatch.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace ulvo::Rq740T422_Tx {
+
+namespace {
+
+constexpr int kJob = 22;
+constexpr int kStrColumnEmpty = 4600;
+constexpr int kStrColumnNotNumber = 4601;
+constexpr int kFamilyT422 = 1;
+constexpr int kCountryCode = 22;
+constexpr int kBandDeleted = 3;
+
+// The department and the product the selector names (NULL for "*").
+#define ULVO_T422_SEL \
+    "(SELECT :P_CodReparto AS rep, CAST(NULLIF(:P_NumPlu, '*') AS INTEGER) AS code) sel"
+// Base products or variants (cond on p) of the selection, noted in the batch.
+#define ULVO_T422_NOTE_ROWS(phase, cond)                                                                        \
+    "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, CodTabPeso, fAttivo, fEdit, "     \
+    "LastEdit) SELECT '" phase "', p.CodReparto, p.CodPlu, p.CodCustomer, 0, COALESCE(p.CodTabPeso, 0), "     \
+    "p.fAttivo, p.fEdit, p.LastEdit FROM Plu p JOIN " ULVO_T422_SEL " ON p.CodReparto = sel.rep "            \
+    "AND p.CodPlu = COALESCE(sel.code, p.CodPlu) WHERE COALESCE(p.fSubPlu, 0) = 0 AND " cond
+// Sub-products (cond on s) of the selection: with "*" every one of the
+// department, else the bands of the product's table; noted with their band.
+#define ULVO_T422_NOTE_SUBS(phase, cond)                                                                        \
+    "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, CodTabPeso, fAttivo, fEdit, "     \
+    "fEditSubPlu, LastEdit, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT '" phase "', s.CodReparto, "        \
+    "s.CodPlu, s.CodCustomer, 1, tp.CodTabPeso, s.fAttivo, s.fEdit, s.fEditSubPlu, s.LastEdit, s.DesPlu, "   \
+    "s.EtichVal, s.EtichVal_sub, tp.da, tp.a FROM Plu s JOIN " ULVO_T422_SEL " ON s.CodReparto = sel.rep "  \
+    "LEFT JOIN TabPeso tp ON tp.CodReparto = s.CodReparto AND tp.CodPlu = s.CodPlu "                        \
+    "AND tp.CodCustomer = s.CodCustomer WHERE COALESCE(s.fSubPlu, 0) <> 0 AND (sel.code IS NULL OR EXISTS "  \
+    "(SELECT 1 FROM Plu o WHERE o.CodReparto = s.CodReparto AND o.CodPlu = sel.code "                      \
+    "AND COALESCE(o.fSubPlu, 0) = 0 AND o.CodTabPeso <> 0 AND o.CodTabPeso = tp.CodTabPeso)) AND " cond
+// A row of Plu that the batch holds in phase (b its batch row).
+#define ULVO_T422_IN_BATCH(phase, sub)                                                                          \
+    "EXISTS (SELECT 1 FROM T422Batch b WHERE b.Phase = '" phase "' AND b.fSubPlu = " sub " "                  \
+    "AND b.CodReparto = Plu.CodReparto AND b.CodPlu = Plu.CodPlu AND b.CodCustomer = Plu.CodCustomer "        \
+    "AND Plu.LastEdit IS b.LastEdit AND Plu.fAttivo IS b.fAttivo AND Plu.fEdit IS b.fEdit"
+// Unchanged since the batch read it: a range edit leaves LastEdit alone, so
+// the band and the columns its records carry are compared too.
+#define ULVO_T422_SUB_UNCHANGED                                                                                \
+    " AND Plu.fEditSubPlu IS b.fEditSubPlu AND Plu.DesPlu IS b.DesPlu AND Plu.EtichVal IS b.EtichVal "       \
+    "AND Plu.EtichVal_sub IS b.EtichVal_sub AND b.da IS (SELECT tp.da FROM TabPeso tp WHERE "               \
+    "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu) AND b.a IS (SELECT tp.a FROM TabPeso tp WHERE "  \
+    "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu))"
+
+// The rows of the sends under way, on this connection only: nothing of it
+// outlives the program. Phase D to delete, U to send, T a table to send; the
+// key finds a row of Plu in its phase.
+const NamedQuery kWorkTables[] = {
+    {"T422Batch",
+     "Phase TEXT NOT NULL, CodReparto INTEGER NOT NULL, fSubPlu INTEGER, CodPlu INTEGER, CodCustomer INTEGER, "
+     "CodTabPeso INTEGER, fAttivo INTEGER, fEdit INTEGER, fEditSubPlu INTEGER, LastEdit TEXT, DesPlu TEXT, "
+     "EtichVal INTEGER, EtichVal_sub INTEGER, da REAL, a REAL, "
+     "PRIMARY KEY (Phase, CodReparto, fSubPlu, CodPlu, CodCustomer, CodTabPeso)"},
+};
+
+const NamedQuery kQueries[] = {
+    // Deletion phase: base products and variants to delete.
+    {"qryTxPluT422_DBase", ULVO_T422_NOTE_ROWS("D", "p.CodCustomer = 0 AND p.fAttivo = 1")},
+    {"qryTxPluT422_DCustomer", ULVO_T422_NOTE_ROWS("D", "p.CodCustomer <> 0 AND p.fAttivo = 1")},
+    // The ranges deleted in the weight-range editor, not yet removed.
+    {"qryTxPluT422_DPeso_1", ULVO_T422_NOTE_SUBS("D", "s.fEditSubPlu = 3 AND s.fAttivo <> 2")},
+    // The ranges of the tables of the products deleted now go with them.
+    {"qryTxPluT422_DPeso_2",
+     "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, CodTabPeso, fAttivo, fEdit, "
+     "fEditSubPlu, LastEdit, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT DISTINCT 'D', s.CodReparto, s.CodPlu, "
+     "s.CodCustomer, 1, tp.CodTabPeso, s.fAttivo, s.fEdit, s.fEditSubPlu, s.LastEdit, s.DesPlu, s.EtichVal, "
+     "s.EtichVal_sub, tp.da, tp.a FROM T422Batch o JOIN TabPeso tp ON tp.CodTabPeso = o.CodTabPeso "
+     "JOIN Plu s ON s.CodReparto = tp.CodReparto AND s.CodPlu = tp.CodPlu AND s.CodCustomer = tp.CodCustomer "
+     "WHERE o.Phase = 'D' AND o.fSubPlu = 0 AND o.CodTabPeso <> 0 AND o.CodReparto = :P_CodReparto "
+     "AND s.fAttivo <> 2 AND NOT EXISTS (SELECT 1 FROM T422Batch d WHERE d.Phase = 'D' AND d.fSubPlu = 1 "
+     "AND d.CodReparto = s.CodReparto AND d.CodPlu = s.CodPlu)"},
+    {"qryTxPluT422_DTrasm",
+     "SELECT CodPlu, CodCustomer, fSubPlu FROM T422Batch WHERE Phase = 'D' AND CodReparto = :P_CodReparto1 "
+     "ORDER BY fSubPlu, CodCustomer <> 0, CodPlu, CodCustomer"},
+    {"qryTxPluT422_DTabPeso",
+     "SELECT DISTINCT CodTabPeso FROM T422Batch WHERE Phase = 'D' AND fSubPlu = 0 AND CodTabPeso <> 0 "
+     "AND CodReparto = :P_CodReparto1 ORDER BY CodTabPeso"},
+    // Update phase: the changed base products, variants and ranges.
+    {"qryTxPluT422_UBase", ULVO_T422_NOTE_ROWS("U", "p.CodCustomer = 0 AND p.fAttivo = 0 AND p.fEdit = 1")},
+    {"qryTxPluT422_UCustomer", ULVO_T422_NOTE_ROWS("U", "p.CodCustomer <> 0 AND p.fAttivo = 0 AND p.fEdit = 1")},
+    {"qryTxPluT422_UPeso_1",
+     ULVO_T422_NOTE_SUBS("U", "s.fAttivo = 0 AND COALESCE(s.fEditSubPlu, 0) <> 3 AND (s.fEdit = 1 OR "
+                              "s.fEditSubPlu = 1) AND NOT EXISTS (SELECT 1 FROM T422Batch d WHERE d.Phase = 'D' "
+                              "AND d.fSubPlu = 1 AND d.CodReparto = s.CodReparto AND d.CodPlu = s.CodPlu)")},
+    // A table goes whole when one of its ranges changed, unless it goes away.
+    {"qryTxPluT422_UPeso_2",
+     "INSERT INTO T422Batch (Phase, CodReparto, CodTabPeso) SELECT DISTINCT 'T', b.CodReparto, b.CodTabPeso "
+     "FROM T422Batch b WHERE b.fSubPlu = 1 AND b.CodTabPeso IS NOT NULL AND b.CodReparto = :P_CodReparto "
+     "AND (b.Phase = 'U' OR b.fEditSubPlu = 3) AND NOT EXISTS (SELECT 1 FROM T422Batch o WHERE o.Phase = 'D' "
+     "AND o.fSubPlu = 0 AND o.CodReparto = b.CodReparto AND o.CodTabPeso = b.CodTabPeso)"},
+    {"qryTxPluT422_UTrasm",
+     "SELECT p.CodPlu, p.CodCustomer, p.fSubPlu, p.CodGruppo, p.TaraVal, p.PesoCheckMode, p.PesoCheckLow, "
+     "p.PesoCheckUpper, p.PesoCheckFix, p.CodTabPeso, p.PzUnita, p.\"Peso-Confezione\", p.EtichVal, "
+     "p.EtichVal_sub, p.DesPlu, p.EAN, p.FlagNumber, p.BarCodeVal, p.DurataData1, p.TipoData1, p.DurataData2, "
+     "p.TipoData2, p.PesoFissoVal, p.PrintLabPos, p.PrintPlungerFor, p.PrintStopPos, p.PrintConvSpeed, "
+     "p.PrintLabPrg, p.Totale1, p.Totale2, p.Totale3, p.Totale5, p.fCarcassPLU FROM T422Batch b "
+     "JOIN Plu p ON p.CodReparto = b.CodReparto AND p.CodPlu = b.CodPlu AND p.CodCustomer = b.CodCustomer "
+     "WHERE b.Phase = 'U' AND b.CodReparto = :P_CodReparto1 ORDER BY b.fSubPlu, b.CodCustomer <> 0, b.CodPlu, "
+     "b.CodCustomer"},
+    // Every range of the tables to send, in band order; a range whose
+    // sub-product is gone or going is a band of zeros (fEdit 3).
+    {"qryTxPluT422_UTabPeso2",
+     "SELECT tp.CodTabPeso, tp.da, tp.a, tp.CodPlu, CASE WHEN s.fEditSubPlu = 3 OR s.fAttivo = 2 "
+     "OR s.CodPlu IS NULL THEN 3 ELSE COALESCE(s.fEditSubPlu, 0) END AS fEdit FROM T422Batch t "
+     "JOIN TabPeso tp ON tp.CodTabPeso = t.CodTabPeso LEFT JOIN Plu s ON s.CodReparto = tp.CodReparto "
+     "AND s.CodPlu = tp.CodPlu AND s.CodCustomer = tp.CodCustomer WHERE t.Phase = 'T' "
+     "AND t.CodReparto = :P_CodReparto ORDER BY tp.CodTabPeso, tp.Progr"},
+    // Closing, after a run without error: the rows of the batch as it read them.
+    {"qryTxPluT422_ZDB_1",
+     "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("D", "0") ")"},
+    {"qryTxPluT422_ZDB_2",
+     "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("D", "1")
+         ULVO_T422_SUB_UNCHANGED},
+    {"qryTxPluT422_ZDB_3",
+     "UPDATE Plu SET fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("U", "0") ")"},
+    {"qryTxPluT422_ZDB_4",
+     "UPDATE Plu SET fEdit = 0, fEditSubPlu = 0 WHERE CodReparto = :P_CodReparto AND "
+     ULVO_T422_IN_BATCH("U", "1") ULVO_T422_SUB_UNCHANGED},
+    // After every send: the batch is forgotten, what it did not mark stays pending.
+    {"qryTxPluT422_ZDB_5", "DELETE FROM T422Batch WHERE CodReparto = :P_CodReparto"},
+    // Full send: every live row of the department counts as changed.
+    {"qryTxPluT422_UALL",
+     "UPDATE Plu SET fEdit = 1 WHERE CodReparto = :P_CodReparto AND fAttivo = 0 "
+     "AND COALESCE(fEditSubPlu, 0) <> 3"},
+};
+
+#undef ULVO_T422_SEL
+#undef ULVO_T422_NOTE_ROWS
+#undef ULVO_T422_NOTE_SUBS
+#undef ULVO_T422_IN_BATCH
+#undef ULVO_T422_SUB_UNCHANGED
+
+struct Send
+{
+    int department;
+    QString selector;
+    bool showMessage;
+    const PluSendProgressFn &progress;
+};
+
+bool names(const QString &sql, const QString &parameter)
+{
+    return sql.contains(QRegularExpression(QRegularExpression::escape(parameter) + QStringLiteral("\\b")));
+}
+
+// A saved query run with those of the send's values that its statement names.
+QSqlQuery prepared(const char *name, const Send &s)
+{
+    const QString query = QString::fromLatin1(name);
+    const QString sql = NamedQueries::global().sql(query);
+    QSqlQuery q = shared().gDatabase.prepare(query);
+    q.setForwardOnly(true);
+    for (const QString &department : {QStringLiteral(":P_CodReparto"), QStringLiteral(":P_CodReparto1")}) {
+        if (names(sql, department))
+            q.bindValue(department, s.department);
+    }
+    if (names(sql, QStringLiteral(":P_NumPlu")))
+        q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
+    Database::exec(q, query);
+    return q;
+}
+
+// The columns of a query's current row by name, as the records take them;
+// an empty or non-numeric column stops the send with a message naming the
+// product and the column.
+class Columns
+{
+public:
+    Columns(const QSqlQuery &q, int department)
+        : m_q(q)
+        , m_department(department)
+    {
+    }
+
+    int whole(const char *column) const { return number(column, required(column)); }
+    int times10(const char *column) const { return number(column, decimal(column) * 10); }
+    int price(const char *column) const { return number(column, UlvoConstant::PriceToUnits(decimal(column))); }
+    QString text(const char *column) const { return required(column).toString(); }
+    QVariant value(const char *column) const { return m_q.value(index(column)); }
+
+private:
+    // Looked up once a query: the names are the literals of this file.
+    int index(const char *column) const
+    {
+        auto it = m_index.constFind(column);
+        if (it == m_index.cend())
+            it = m_index.insert(column, m_q.record().indexOf(QLatin1String(column)));
+        return *it;
+    }
+    QVariant required(const char *column) const
+    {
+        const QVariant v = value(column);
+        if (v.isNull())
+            throw Error(LoadResString(kStrColumnEmpty).arg(code()).arg(m_department).arg(QLatin1String(column)));
+        return v;
+    }
+    double decimal(const char *column) const
+    {
+        const QVariant v = required(column);
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            throw notANumber(column, v);
+        return d;
+    }
+    int number(const char *column, const QVariant &v) const
+    {
+        try {
+            return UlvoConstant::IsNullLng(v);
+        } catch (const std::exception &) {
+            throw notANumber(column, v);
+        }
+    }
+    Error notANumber(const char *column, const QVariant &v) const
+    {
+        return Error(
+            LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(QLatin1String(column), v.toString()));
+    }
+    QString code() const { return value("CodPlu").toString(); }
+
+    const QSqlQuery &m_q;
+    int m_department;
+    mutable QHash<const char *, int> m_index;
+};
+
+// The fields the base record (101) and the variant record (151) share.
+void writeShared(rq740ol::T422Product &plu, const Columns &c)
+{
+    plu.CodLocalGroup(c.whole("CodGruppo"));
+    plu.TareValue(c.times10("TaraVal"));
+    plu.WeightCheckMode(c.whole("PesoCheckMode"));
+    plu.WeightCheckLow(c.times10("PesoCheckLow"));
+    plu.WeightCheckUpper(c.times10("PesoCheckUpper"));
+    plu.WeightCheckFix(c.times10("PesoCheckFix"));
+    plu.WeightBandTab(c.whole("CodTabPeso"));
+    plu.Price(c.price("PzUnita"));
+    plu.UnitOfMeasure(c.whole("Peso-Confezione"));
+    plu.CountryCode(kCountryCode);
+    plu.CodLabel(c.whole("EtichVal"));
+    plu.CodLabelSub(c.whole("EtichVal_sub"));
+    plu.PluText(c.text("DesPlu"));
+    plu.EAN(c.text("EAN"));
+    plu.FlagNumber(c.text("FlagNumber"));
+    plu.CodBarCode(c.whole("BarCodeVal"));
+    plu.DateOffSet1(c.whole("DurataData1"));
+    plu.DatePrintCnt1(c.whole("TipoData1"));
+    plu.DateOffSet2(c.whole("DurataData2"));
+    plu.DatePrintCnt2(c.whole("TipoData2"));
+    plu.NetWeightVal(c.whole("PesoFissoVal"));
+    plu.LabelPosition(c.whole("PrintLabPos"));
+    plu.PlungerForce(c.whole("PrintPlungerFor"));
+    plu.StopPosition(c.whole("PrintStopPos"));
+    plu.ConveroySpeed(c.whole("PrintConvSpeed"));
+    plu.LabellingProgram(c.whole("PrintLabPrg"));
+    plu.Total1(c.whole("Totale1"));
+    plu.Total2(c.whole("Totale2"));
+    plu.Total3(c.whole("Totale3"));
+    plu.Total5(c.whole("Totale5"));
+}
+
+// The three kinds of product row, in the order the selections give them.
+enum class Kind { Base, Variant, Sub };
+
+Kind kindOf(const Columns &c)
+{
+    if (c.value("fSubPlu").toInt() != 0)
+        return Kind::Sub;
+    return c.value("CodCustomer").toInt() != 0 ? Kind::Variant : Kind::Base;
+}
+
+void report(const Send &s, int written)
+{
+    if (s.progress)
+        s.progress(PluSendProgress{s.department, kFamilyT422, written});
+}
+
+struct Removed
+{
+    int code;
+    QVariant customer;
+};
+
+template <class List>
+void deleteList(const Send &s, const std::vector<Removed> &rows)
+{
+    if (rows.empty())
+        return;
+    List list;
+    list.OpenPluDelete(s.department, int(rows.size()), 0);
+    for (const Removed &row : rows) {
+        if constexpr (std::is_same_v<List, rq740ol::PluDeleteCus_154>)
+            list.AddPluDelete(row.code, row.customer);
+        else
+            list.AddPluDelete(row.code);
+    }
+    list.SendPluDelete(0);
+}
+
+void deletions(const Send &s)
+{
+    std::vector<Removed> kinds[3];
+    {
+        QSqlQuery q = prepared("qryTxPluT422_DTrasm", s);
+        const Columns c(q, s.department);
+        while (q.next())
+            kinds[int(kindOf(c))].push_back(Removed{c.whole("CodPlu"), c.value("CodCustomer")});
+    }
+    deleteList<rq740ol::PluDeleteCom_104>(s, kinds[int(Kind::Base)]);
+    deleteList<rq740ol::PluDeleteCus_154>(s, kinds[int(Kind::Variant)]);
+    deleteList<rq740ol::PluDeleteSub_184>(s, kinds[int(Kind::Sub)]);
+
+    std::vector<int> tables;
+    QSqlQuery q = prepared("qryTxPluT422_DTabPeso", s);
+    const Columns c(q, s.department);
+    while (q.next())
+        tables.push_back(c.whole("CodTabPeso"));
+    if (tables.empty())
+        return;
+    rq740ol::TabWeightDelete_194 list;
+    list.OpenTabWeight(s.department, int(tables.size()), 0);
+    for (const int table : tables)
+        list.AddTabWeight(table);
+    list.DeleteTabWeight(0);
+}
+
+// The product records: each record object opened at the first row of its
+// kind (a kind without rows writes no job) and sent when its kind ends.
+int products(const Send &s)
+{
+    QSqlQuery q = prepared("qryTxPluT422_UTrasm", s);
+    const Columns c(q, s.department);
+    std::optional<rq740ol::Plu_101> base;
+    std::optional<rq740ol::Plu_151> variants;
+    std::optional<rq740ol::Plu_181> subs;
+    rq740ol::T422Record *open = nullptr;
+    const auto start = [&](rq740ol::T422Record &record) {
+        if (open)
+            open->SendPlu(0);
+        open = &record;
+        open->OpenPlu(s.department, 0, 0);
+    };
+    int written = 0;
+    while (q.next()) {
+        switch (kindOf(c)) {
+        case Kind::Base:
+            if (!base)
+                start(base.emplace());
+            base->NewPlu();
+            base->CodPlu(c.whole("CodPlu"));
+            writeShared(*base, c);
+            base->CarcassPLU(c.value("fCarcassPLU"));
+            base->UpdatePlu();
+            break;
+        case Kind::Variant:
+            if (!variants)
+                start(variants.emplace());
+            variants->NewPlu();
+            variants->CodPlu(c.whole("CodPlu"));
+            variants->CodCustomer(c.whole("CodCustomer"));
+            writeShared(*variants, c);
+            variants->UpdatePlu();
+            break;
+        case Kind::Sub:
+            if (!subs)
+                start(subs.emplace());
+            subs->NewPlu();
+            subs->CodPlu(c.whole("CodPlu"));
+            subs->CodLabel(c.whole("EtichVal"));
+            subs->CodLabelSub(c.whole("EtichVal_sub"));
+            subs->PluText(c.text("DesPlu"));
+            subs->UpdatePlu();
+            break;
+        }
+        ++written;
+    }
+    if (open)
+        open->SendPlu(0);
+    return written;
+}
+
+void tables(const Send &s)
+{
+    QSqlQuery q = prepared("qryTxPluT422_UTabPeso2", s);
+    const Columns c(q, s.department);
+    std::optional<rq740ol::TabWeight_191> tab;
+    int current = 0;
+    while (q.next()) {
+        if (!tab) {
+            tab.emplace();
+            tab->OpenTab(s.department, 0);
+        }
+        const int table = c.whole("CodTabPeso");
+        if (table != current) {
+            current = table;
+            tab->UpdateTab();
+            tab->NewTab(current);
+        }
+        const bool deleted = c.whole("fEdit") == kBandDeleted;
+        tab->Low(deleted ? 0 : c.whole("da"));
+        tab->Upper(deleted ? 0 : c.whole("a"));
+        tab->CodSubPlu(deleted ? 0 : c.whole("CodPlu"));
+        tab->AddTab();
+    }
+    if (!tab)
+        return;
+    tab->UpdateTab();
+    tab->SendTab(0);
+}
+
+void runAction(const char *name, const Send &s)
+{
+    prepared(name, s);
+}
+
+// Forgets the batch whatever happened: its rows not marked stay pending.
+class BatchEnd
+{
+public:
+    explicit BatchEnd(const Send &s)
+        : m_send(s)
+    {
+    }
+    ~BatchEnd()
+    {
+        try {
+            runAction("qryTxPluT422_ZDB_5", m_send);
+        } catch (const std::exception &e) {
+            qWarning("qryTxPluT422_ZDB_5: %s", e.what());
+        }
+    }
+    BatchEnd(const BatchEnd &) = delete;
+    BatchEnd &operator=(const BatchEnd &) = delete;
+
+private:
+    const Send &m_send;
+};
+
+bool send(const Send &s, bool full)
+{
+    // A batch of its own: an error on the way frees the driver with it.
+    rq740ol::Rq740Environment batch;
+    std::optional<BatchEnd> end;
+    const bool ran = Rq740Main::RunProductBatch(batch, LoadResString(kJob), s.showMessage, [&] {
+        report(s, 0);
+        end.emplace(s);
+        DbTransaction phases(shared().gDatabase);
+        if (full)
+            runAction("qryTxPluT422_UALL", s);
+        for (const char *name :
+             {"qryTxPluT422_DBase", "qryTxPluT422_DCustomer", "qryTxPluT422_DPeso_1", "qryTxPluT422_DPeso_2"})
+            runAction(name, s);
+        deletions(s);
+        for (const char *name :
+             {"qryTxPluT422_UBase", "qryTxPluT422_UCustomer", "qryTxPluT422_UPeso_1", "qryTxPluT422_UPeso_2"})
+            runAction(name, s);
+        const int written = products(s);
+        tables(s);
+        phases.commit();
+        report(s, written);
+    });
+    if (!ran)
+        return false;
+    DbTransaction marking(shared().gDatabase);
+    for (const char *name : {"qryTxPluT422_ZDB_1", "qryTxPluT422_ZDB_2", "qryTxPluT422_ZDB_3", "qryTxPluT422_ZDB_4"})
+        runAction(name, s);
+    marking.commit();
+    return true;
+}
+
+} // namespace
+
+std::span<const NamedQuery> queries()
+{
+    return kQueries;
+}
+
+std::span<const NamedQuery> workTables()
+{
+    return kWorkTables;
+}
+
+bool SendChangedPlu(int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress)
+{
+    return send(Send{department, numPlu, showMessage, progress}, false);
+}
+
+bool SendAllPlu(int department, const PluSendProgressFn &progress)
+{
+    return send(Send{department, QStringLiteral("*"), true, progress}, true);
+}
+
+} // namespace ulvo::Rq740T422_Tx
