@@ -133,12 +133,12 @@ INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo,
 -- The first text line as the editors keep it: rich text, here bold 12 points.
 UPDATE Plu SET DesPluRTF1 = '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs24\b ' || DesPlu || '\par}';
 -- A few rows in the store tables, so that the archive lists show something.
-INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1);
-INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1);
-INSERT INTO Tara (CodTara, ValoreTara, fEdit) VALUES (1, 5, 1), (2, 12, 1);
-INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso, fEdit) VALUES (1, 500, 1), (2, 1000, 1);
+INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1), (4, 5, 1);
+INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1), (3, 15, 1);
+INSERT INTO Tara (CodTara, ValoreTara, fEdit) VALUES (1, 5, 1), (2, 12, 1), (3, 1500, 1);
+INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso, fEdit) VALUES (1, 500, 1), (2, 1000, 1), (3, 250, 1);
 INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (1, 'Carni', 0, 1), (2, 'Salumi e formaggi', 0, 1);
-INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1);
+INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1), (2, 'Bar Centrale', 1), (3, 'Mensa aziendale', 1);
 INSERT INTO MesPubblicita (CodMesPub, DesMesPub, fEdit) VALUES (1, 'Offerta del giorno', 1);
 INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, fEdit) VALUES
     (1, 'Mario', 1, 0, 1, 1),
