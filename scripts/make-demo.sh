@@ -147,12 +147,12 @@ UPDATE Plu SET DesPlu = DesPlu || '|' || char(27) || '<R> |' || char(27) || '<R>
        PrintPlungerFor = 75, TipoData1 = 3, TipoData2 = 3, DataAttivoA = '2100-01-01'
  WHERE CodReparto = 2;
 -- A few rows in the store tables, so that the archive lists show something.
-INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1);
-INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1);
-INSERT INTO Tara (CodTara, ValoreTara, fEdit) VALUES (1, 5, 1), (2, 12, 1);
-INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso, fEdit) VALUES (1, 500, 1), (2, 1000, 1);
+INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22, 1), (4, 5, 1);
+INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1), (3, 15, 1);
+INSERT INTO Tara (CodTara, ValoreTara, fEdit) VALUES (1, 5, 1), (2, 12, 1), (3, 1500, 1);
+INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso, fEdit) VALUES (1, 500, 1), (2, 1000, 1), (3, 250, 1);
 INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (1, 'Carni', 0, 1), (2, 'Salumi e formaggi', 0, 1);
-INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1);
+INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1), (2, 'Bar Centrale', 1), (3, 'Mensa aziendale', 1);
 -- The lasagne of the T422 department: a price of its own for the restaurant,
 -- and a weight table of two ranges, each a sub-product with its own label.
 INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu, DesPlushort, DesPluRTF1, PzUnita, EAN, FlagNumber,

@@ -1,14 +1,12 @@
 #include "ulvo95/departments/frmsettore.h"
 
 #include <QLineEdit>
-#include <QLocale>
 
 namespace ulvo::departments {
 
 namespace {
 
 constexpr int kStrCodeLimits = 185;
-constexpr int kStrFormat = 65521;
 
 const ArchiveSpec kSettore = {
     .windowName = "frmSettore",
@@ -21,7 +19,8 @@ const ArchiveSpec kSettore = {
     .confirmMessage = 183,
     .refusalMessage = 184,
     .codeMin = 1,
-    .codeMax = 2147483647.0,
+    .codeMax = 0,
+    .codeOpenEnded = true,
     // Sector 1 is the first the shop creates and the window keeps it.
     .protectedCode = 1,
     .reportFile = "TabSettore.rpt",
@@ -48,17 +47,6 @@ void frmSettore::showRecord(const ArchiveRecord *row)
     }
     for (QLineEdit *box : txtFields)
         box->clear();
-}
-
-std::optional<ArchiveForm::Refusal> frmSettore::check() const
-{
-    bool ok = false;
-    const qint64 code = QLocale().toLongLong(txtFields[0]->text().trimmed(), &ok);
-    if (!ok)
-        return Refusal{kStrFormat, false};
-    if (code < 1)
-        return Refusal{kStrCodeLimits};
-    return std::nullopt;
 }
 
 QString frmSettore::treeText(const ArchiveRecord &row) const

@@ -14,7 +14,6 @@ public:
 
 protected:
     void showRecord(const ArchiveRecord *row) override;
-    std::optional<Refusal> check() const override;
     QString treeText(const ArchiveRecord &row) const override;
 
 private:

@@ -73,15 +73,13 @@ const char *const kLayoutColumns[kLabelFields] = {
     "SimboloImporto", "Tara",           "SimboloTara",    "SecondoPrezzo", "SimboloSecondoPrezzo",
     "SecondoImporto", "SimboloSecondoImporto", "Operatore", "SecondoMessaggio"};
 
-// The tables as the senders read them; codes in ascending order.
+// The tables as the senders read them; codes in ascending order. The VAT,
+// discount, tare and fixed-weight senders read their editors' rows queries
+// ("qryFrmIvaIn"), which the tables concern registers.
 const NamedQuery kQueries[] = {
     {"qryTxMesPubblicita", "SELECT CodMesPub, DesMesPub FROM MesPubblicita ORDER BY CodMesPub"},
     {"qryTxOperatore",
      "SELECT CodOperatore, NomeOperatore, Stato, Istruzione, SecurityLev, PIN FROM Operatore ORDER BY CodOperatore"},
-    {"qryTxSconto", "SELECT CodSconto, ValoreSconto FROM Sconto ORDER BY CodSconto"},
-    {"qryTxTara", "SELECT CodTara, ValoreTara FROM Tara ORDER BY CodTara"},
-    {"qryTxIva", "SELECT CodIva, ValoreIva FROM Iva ORDER BY CodIva"},
-    {"qryTxPesoFisso", "SELECT CodPesoFisso, ValPesoFisso FROM PesoFisso ORDER BY CodPesoFisso"},
     {"qryTxGruppoMerc", "SELECT CodGruppoMerc, DesGruppoMerc, HALO FROM GruppoMerc ORDER BY CodGruppoMerc"},
     {"qryTxScontrino", "SELECT CLICHE, CODA FROM Scontrino ORDER BY rowid LIMIT 1"},
     {"qryTxBarCode", "SELECT CodBarCode, TipoBarCode, ValBarCode, TipoStampa FROM BarCode ORDER BY CodBarCode"},
@@ -231,7 +229,7 @@ const Table<rq740ol::Rq740Operator_32> kOperators{
     "Com-File/Command.032", "Com-File/CommandVEL.032"};
 
 const Table<rq740ol::Rq740DiscountRate_49> kDiscounts{
-    "qryTxSconto", kJobDiscountsKl, kJobDiscountsVeldra,
+    "qryFrmScontoIn", kJobDiscountsKl, kJobDiscountsVeldra,
     [](rq740ol::Rq740DiscountRate_49 &record, const Rows &rows) {
         record.OpenDiscountRate(0, 9);
         for (const QSqlRecord &row : rows) {
@@ -243,7 +241,7 @@ const Table<rq740ol::Rq740DiscountRate_49> kDiscounts{
     nullptr, nullptr, true};
 
 const Table<rq740ol::Rq740StoredTare_55> kTares{
-    "qryTxTara", kJobTaresKl, kJobTaresVeldra,
+    "qryFrmTaraIn", kJobTaresKl, kJobTaresVeldra,
     [](rq740ol::Rq740StoredTare_55 &record, const Rows &rows) {
         record.OpenStoredTare(0, 39);
         for (const QSqlRecord &row : rows) {
@@ -254,7 +252,7 @@ const Table<rq740ol::Rq740StoredTare_55> kTares{
     &rq740ol::Rq740StoredTare_55::SendStoredTare, &rq740ol::Rq740StoredTare_55::SendStoredTareVELDRA};
 
 const Table<rq740ol::Rq740TaxRate_51> kTaxes{
-    "qryTxIva", kJobTaxKl, kJobTaxVeldra,
+    "qryFrmIvaIn", kJobTaxKl, kJobTaxVeldra,
     [](rq740ol::Rq740TaxRate_51 &record, const Rows &rows) {
         record.OpenTaxRate(0, 9);
         for (const QSqlRecord &row : rows) {
@@ -276,7 +274,7 @@ const Table<rq740ol::Rq740LocalGroup_37> kGroups{
     &rq740ol::Rq740LocalGroup_37::SendLocalGroup, &rq740ol::Rq740LocalGroup_37::SendLocalGroupVELDRA};
 
 const Table<rq740ol::Rq740NetWeight_54> kNetWeights{
-    "qryTxPesoFisso", kJobNetWeightsKl, 0,
+    "qryFrmPesoFissoIn", kJobNetWeightsKl, 0,
     [](rq740ol::Rq740NetWeight_54 &record, const Rows &rows) {
         record.OpenNetWeight(0, 39);
         for (const QSqlRecord &row : rows) {

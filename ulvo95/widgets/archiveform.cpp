@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,6 +46,31 @@ QString withColon(int text)
     return LoadResString(text) + QLatin1Char(':');
 }
 
+// The number of characters the user may type into a box. Unlike a maximum
+// length, it leaves alone a longer text the window shows ("10.000" grams in
+// a box of five), which saving must read back unchanged.
+class TypingLimit : public QValidator
+{
+public:
+    TypingLimit(QLineEdit *box, int limit)
+        : QValidator(box)
+        , m_limit(limit)
+    {
+        // The text before an edit: the box already holds the edited one
+        // when it asks.
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text.size(); });
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        return input.size() > m_limit && input.size() > m_before ? Invalid : Acceptable;
+    }
+
+private:
+    int m_limit;
+    qsizetype m_before = 0;
+};
+
 } // namespace
 
 ArchiveForm::ArchiveForm(const ArchiveSpec &spec, ArchiveStore &store, const reports::ReportContext &report,
@@ -70,7 +96,7 @@ void ArchiveForm::build()
     for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
         auto *label = new QLabel;
         auto *box = new QLineEdit;
-        box->setMaxLength(m_spec.fields[i].maxLength);
+        box->setValidator(new TypingLimit(box, m_spec.fields[i].maxLength));
         box->setObjectName(QStringLiteral("txtFields(%1)").arg(i));
         grid->addWidget(label, int(i), 0);
         grid->addWidget(box, int(i), 1);
@@ -191,7 +217,8 @@ QString ArchiveForm::showValue(const ArchiveField &field, const QVariant &value)
     case BoxKind::Integer:
         return field.grouped ? grouping().toString(value.toLongLong()) : QString::number(value.toLongLong());
     case BoxKind::Number:
-        return (field.grouped ? grouping() : QLocale()).toString(value.toDouble(), 'f', field.decimals);
+        return (field.grouped ? grouping() : QLocale())
+            .toString(value.toDouble(), 'f', field.keepFraction ? QLocale::FloatingPointShortest : field.decimals);
     case BoxKind::Text:
         break;
     }
@@ -223,6 +250,15 @@ QVariant ArchiveForm::parseBox(BoxKind kind, const QString &text)
 
 std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
 {
+    if (m_spec.codeOpenEnded) {
+        bool ok = false;
+        const qint64 code = QLocale().toLongLong(codeText().trimmed(), &ok);
+        if (!ok)
+            return Refusal{kStrFormat, false};
+        if (code < m_spec.codeMin)
+            return Refusal{m_spec.codeMessage};
+        return std::nullopt;
+    }
     if (!UlvoConstant::IsInRange(codeText(), m_spec.codeMin, m_spec.codeMax))
         return Refusal{m_spec.codeMessage};
     return std::nullopt;

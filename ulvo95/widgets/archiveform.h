@@ -55,9 +55,12 @@ struct ArchiveField
     const char *name;   // field of the rows query and placeholder of the writes
     int labelString;    // caption, shown followed by ":"
     BoxKind kind = BoxKind::Text;
-    int maxLength = 50;
+    int maxLength = 50; // characters the user may type; a longer stored value still shows whole
     int decimals = 0;   // shown decimals of a Number box
     bool grouped = false;  // shown with the thousands separator ("###,##0": 1500 shows "1.500")
+    // A Number shows every decimal it holds ("2,5" in a box of whole grams),
+    // so that loading and saving a row never rounds its stored value.
+    bool keepFraction = false;
 };
 
 struct ArchiveFormula
@@ -75,6 +78,9 @@ struct ArchiveSpec
     int helpId;
     int codeMessage, confirmMessage, refusalMessage;
     double codeMin, codeMax;
+    // Any whole code from codeMin up, codeMax unused; a code that is no
+    // number is refused with the format message, untitled.
+    bool codeOpenEnded = false;
     // The code Elimina refuses with the code message (the delivered "none" row).
     qint64 protectedCode = 0;
     const char *reportFile = nullptr;        // nullptr: the editor does not print
