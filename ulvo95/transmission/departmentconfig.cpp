@@ -73,7 +73,7 @@ QSqlQuery open(const char *query)
 
 QString now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+    return Rq740Main::LogStamp();
 }
 
 // A scale left out of a list, told in the sender's own log.

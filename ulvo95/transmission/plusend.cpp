@@ -363,8 +363,6 @@ void priceList(const Send &s, SentProducts &sent)
     list.SendPluPrice(0);
 }
 
-QString now();
-
 void productList(const Send &s, SentProducts &sent)
 {
     QSqlQuery q = select(s.full ? "qryTxPlu_5bis_AllAll" : "qryTxPlu_5_All", s);
@@ -381,7 +379,7 @@ void productList(const Send &s, SentProducts &sent)
                                      .arg(row.n[cCodPlu])
                                      .arg(s.department)
                                      .arg(c, platform::Cp1252::codePoint(c));
-            Rq740Main::WriteLog(true, now(), LoadResString(s.full ? kJobAll : s.road.jobChanged),
+            Rq740Main::WriteLog(true, Rq740Main::LogStamp(), LoadResString(s.full ? kJobAll : s.road.jobChanged),
                                 text + QStringLiteral("\r\n"));
             Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
             sent.refuse(row.n[cCodPlu]);

@@ -19,7 +19,7 @@ constexpr int kStrAttention = 65523;
 
 QString now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+    return Rq740Main::LogStamp();
 }
 
 } // namespace

@@ -60,7 +60,7 @@ void SenderRun::log(bool isError, const QString &dateText, const QString &messag
 void SenderRun::stopped(const QString &message, const QString &detail) const
 {
     qWarning("%s: %s", qPrintable(m_job.trimmed()), qPrintable(detail));
-    log(true, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss")),
+    log(true, Rq740Main::LogStamp(),
         message + QStringLiteral("\r\n"));
     Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrStopped).arg(m_job.trimmed(), message),
                                 LoadResString(kStrAttention));

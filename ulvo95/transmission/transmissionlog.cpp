@@ -5,6 +5,7 @@
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/errorlogstore.h"
 
+#include <QDateTime>
 #include <QtGlobal>
 
 namespace ulvo {
@@ -42,3 +43,12 @@ void WriteLog(bool isError, const QString &dateText, const QString &command, con
 } // namespace Rq740Main
 
 } // namespace ulvo
+
+namespace ulvo::Rq740Main {
+
+QString LogStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+}
+
+} // namespace ulvo::Rq740Main

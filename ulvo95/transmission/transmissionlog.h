@@ -16,6 +16,9 @@ namespace Rq740Main {
 // goes on either way.
 void WriteLog(bool isError, const QString &dateText, const QString &command, const QString &message);
 
+// The current moment as the log's rows give it ("dd/MM/yy HH:mm:ss").
+QString LogStamp();
+
 } // namespace Rq740Main
 
 namespace transmission {
