@@ -4,6 +4,7 @@
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -56,6 +57,8 @@ void BarCodeForm::buildExtra(QGridLayout *tab0)
     tab0->addWidget(cmbFields, row++, 1);
     mskFields = new QLineEdit;
     mskFields->setObjectName(QStringLiteral("mskFields(0)"));
+    // Every position as wide as the others, so that a mask reads as columns.
+    mskFields->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // The mask's positions take letters of every alphabet: keep to ASCII.
     mskFields->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ -~]*")), mskFields));
     tab0->addWidget(mskFields, row++, 1);

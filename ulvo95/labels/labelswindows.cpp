@@ -13,7 +13,12 @@ namespace {
 
 const MDIFormMain::ChildWindow kWindows[] = {
     {"frmBarCodeEtichetta",
-     [](MDIFormMain &) { return new frmBarCodeEtichetta(shared().gDatabase, reports::programContext()); }},
+     [](MDIFormMain &) {
+         auto *window = new frmBarCodeEtichetta(shared().gDatabase, reports::programContext());
+         // A print that fails (no printer, no report file) is told to the user.
+         window->report().setErrorHandler(reports::showReportError);
+         return window;
+     }},
     {"frmBarCodeScontrino",
      [](MDIFormMain &) { return new frmBarCodeScontrino(shared().gDatabase, reports::programContext()); }},
 };
