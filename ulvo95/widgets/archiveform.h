@@ -23,8 +23,9 @@
 //     };
 //
 // Beyond the spec and the hooks below, an editor uses the frame's hooks
-// (afterReposition, rowOfNode, leaveTab, ...) and its Page Up/Page Down
-// (ArchiveSpec::pageKeys).
+// (afterReposition, rowOfNode, leaveTab, cmdAnnulla_Click, ...) and its Page
+// Up/Page Down (ArchiveSpec::pageKeys). An editor of one row (the receipt
+// barcode, labels/frmbarcodescontrino.cpp) sets ArchiveSpec::singleRecord.
 #include "ulvo95/core/archivestore.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/widgets/childwindow.h"
