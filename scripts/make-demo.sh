@@ -172,6 +172,13 @@ INSERT INTO MesPubblicita (CodMesPub, DesMesPub, fEdit) VALUES (1, 'Offerta del 
 INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, fEdit) VALUES
     (1, 'Mario', 1, 0, 1, 1),
     (2, 'Giulia', 2, 0, 1, 1);
+-- Barcode formats: 0 the receipt's, 1 to 3 for labels (A article, P amount,
+-- W weight, C check digit).
+INSERT INTO BarCode (CodBarCode, DesBarCode, TipoBarCode, ValBarCode, TipoStampa, fEdit) VALUES
+    (0, 'Totale scontrino', 1, '2NNNNNPPPPPPC', 0, 1),
+    (1, 'Importo', 0, '2AAAAAPPPPPPC', 0, 1),
+    (2, 'Peso', 0, '2AAAAAWWWWWWC', 0, 1),
+    (3, 'Importo corto', 3, '2AAPPPPC', 0, 1);
 INSERT INTO Scontrino (CLICHE, ClicheText, CODA, CodaText) VALUES
     ('Negozio dimostrativo', 'Negozio dimostrativo', 'Grazie e arrivederci', 'Grazie e arrivederci');
 COMMIT;

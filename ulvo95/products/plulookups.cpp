@@ -22,10 +22,6 @@ const NamedQuery kQueries[] = {
      "ORDER BY CodMesEtichetta"},
     {"cmbPlu_Etichetta", "SELECT CodEtichetta, DesEtichetta AS Descriz FROM Etichetta ORDER BY CodEtichetta"},
     {"cmbPlu_TimePeriod", "SELECT IdTimePeriod, DesTimePeriod AS Descriz FROM TabTimePeriod ORDER BY IdTimePeriod"},
-    // The label barcode formats: codes 1 to 9 (0 is the receipt's).
-    {"qryFrmBarCodeEticIn",
-     "SELECT CodBarCode, DesBarCode, TipoBarCode, ValBarCode FROM BarCode WHERE CodBarCode BETWEEN 1 AND 9 "
-     "ORDER BY CodBarCode"},
 };
 
 struct ListSource
@@ -35,6 +31,8 @@ struct ListSource
 };
 
 // The saved query behind each list; lists that share a source share a row.
+// The barcode formats' query is the label barcode editor's (its code, text,
+// type and mask come first).
 const ListSource kSources[] = {
     {List::Group, "cmbPlu_GruppoMerc"},   {List::Vat1, "cmbPlu_Iva"},        {List::Vat2, "cmbPlu_Iva"},
     {List::Tare, "cmbPlu_Tara"},          {List::FixedWeight, "cmbPlu_PesoFisso"},

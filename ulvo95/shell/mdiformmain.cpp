@@ -473,7 +473,8 @@ void MDIFormMain::applyEnabled()
 void MDIFormMain::followActiveChild()
 {
     QWidget *child = activeChild(m_area);
-    const bool canPrint = dynamic_cast<PrintableChild *>(child) != nullptr;
+    const auto *printable = dynamic_cast<PrintableChild *>(child);
+    const bool canPrint = printable && printable->canPrint();
     auto *findable = dynamic_cast<FindableChild *>(child);
     m_items.value(QStringLiteral("mnuFile(8)"))->setEnabled(canPrint);
     m_items.value(QStringLiteral("mnuFile(9)"))->setEnabled(canPrint);
@@ -593,7 +594,8 @@ void MDIFormMain::fillWindowList()
 
 void MDIFormMain::printActive(int destination)
 {
-    if (auto *child = dynamic_cast<PrintableChild *>(activeChild(m_area)))
+    auto *child = dynamic_cast<PrintableChild *>(activeChild(m_area));
+    if (child && child->canPrint())
         child->Stampa(destination);
 }
 

@@ -82,7 +82,6 @@ const NamedQuery kQueries[] = {
      "SELECT CodOperatore, NomeOperatore, Stato, Istruzione, SecurityLev, PIN FROM Operatore ORDER BY CodOperatore"},
     {"qryTxGruppoMerc", "SELECT CodGruppoMerc, DesGruppoMerc, HALO FROM GruppoMerc ORDER BY CodGruppoMerc"},
     {"qryTxScontrino", "SELECT CLICHE, CODA FROM Scontrino ORDER BY rowid LIMIT 1"},
-    {"qryTxBarCode", "SELECT CodBarCode, TipoBarCode, ValBarCode, TipoStampa FROM BarCode ORDER BY CodBarCode"},
     {"qryTxEtichetta",
      "SELECT CodEtichetta, CodMsg1, CodMsg2, CodMsg3, TestoProdotto1, TestoProdotto2, TestoProdotto3, Cliche, "
      "PrimaData, SecondaData, Prezzo, Peso, Importo, BarCode, Messaggio1, Messaggio2, Messaggio3, SimboloPrezzo, "
@@ -419,7 +418,8 @@ bool Rq740Kl_Tx::SendBarCodes(int department, int family, const Progress &progre
             if (!((family == -1 && Rq740Main::IsGroupUsed(part.family)) || family == part.family))
                 continue;
             run.job(part.job);
-            const Rows rows = ReadRows("qryTxBarCode");
+            // The barcode editors' query of every format.
+            const Rows rows = ReadRows("qryFrmBarCodeIn");
             if (rows.empty())
                 continue;
             rq740ol::Rq740BarCode_43 record;

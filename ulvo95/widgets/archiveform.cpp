@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace ulvo {
 
@@ -113,15 +114,18 @@ void ArchiveForm::build()
     buildExtra(grid);
     grid->setRowStretch(grid->rowCount(), 1);
 
-    buildFrame({.elimina = true,
+    buildFrame({.elimina = !m_spec.singleRecord,
                 .send = m_spec.send ? "cmbSend" : nullptr,
                 .sendNeedsRow = false,
                 .pageKeys = m_spec.pageKeys,
-                .flagsOnly = false});
+                .flagsOnly = m_spec.singleRecord,
+                .nuovo = !m_spec.singleRecord,
+                .chiudi = m_spec.closeButton,
+                .arrows = !m_spec.singleRecord});
     if (m_spec.pageKeys)
         for (QLineEdit *box : txtFields)
             usePageKeys({box});
-    setPositionPrefix(LoadResString(m_spec.caption) + QString::fromLatin1(m_spec.positionSeparator));
+    setPositionPrefix(dataWord() + QString::fromLatin1(m_spec.positionSeparator));
 
     SetCaptions();
     UlvoMain::CenterForm(this, m_spec.width, m_spec.height, 0.6);
@@ -132,7 +136,12 @@ void ArchiveForm::buildExtra(QGridLayout *) {}
 
 int ArchiveForm::count() const
 {
-    return m_model->rowCount();
+    return m_spec.singleRecord ? std::min(m_model->rowCount(), 1) : m_model->rowCount();
+}
+
+QString ArchiveForm::dataWord() const
+{
+    return LoadResString(m_spec.dataCaption != 0 ? m_spec.dataCaption : m_spec.caption);
 }
 
 const ArchiveRecord *ArchiveForm::current() const
@@ -383,7 +392,7 @@ void ArchiveForm::fillTreeNodes()
     QTreeWidgetItem *parent = root;
     int rowImage = 2;
     if (m_spec.groupNode) {
-        parent = addNode(root, QStringLiteral("g"), LoadResString(m_spec.caption), 2);
+        parent = addNode(root, QStringLiteral("g"), dataWord(), 2);
         rowImage = 3;
     }
     const QString key = m_store.keyField();
@@ -410,13 +419,11 @@ void ArchiveForm::SetCaptions()
     Image1->setPixmap(ResIcon(m_spec.icon).pixmap(32, 32));
     for (std::size_t i = 0; i < m_spec.fields.size(); ++i)
         lblLabels[i]->setText(withColon(m_spec.fields[i].labelString));
-    cmdAdd->setText(LoadResString(65434));
-    cmdElimina->setText(LoadResString(65433));
-    cmdAnnulla->setText(LoadResString(65427));
-    cmdUpdate->setText(LoadResString(65432));
-    if (cmbSend)
-        cmbSend->setText(LoadResString(65431));
-    cmdClose->setText(LoadResString(65429));
+    const std::pair<QPushButton *, int> buttons[] = {{cmdAdd, 65434},    {cmdElimina, 65433}, {cmdAnnulla, 65427},
+                                                     {cmdUpdate, 65432}, {cmbSend, 65431},    {cmdClose, 65429}};
+    for (const auto &[button, caption] : buttons)
+        if (button)
+            button->setText(LoadResString(caption));
     SSTab1->setTabText(0, LoadResString(65436));
     SSTab1->setTabText(summaryTab(), LoadResString(65435));
 }

@@ -23,8 +23,9 @@
 //     };
 //
 // Beyond the spec and the hooks below, an editor uses the frame's hooks
-// (afterReposition, rowOfNode, leaveTab, ...) and its Page Up/Page Down
-// (ArchiveSpec::pageKeys).
+// (afterReposition, rowOfNode, leaveTab, cmdAnnulla_Click, ...) and its Page
+// Up/Page Down (ArchiveSpec::pageKeys). An editor of one row (the receipt
+// barcode, labels/frmbarcodescontrino.cpp) sets ArchiveSpec::singleRecord.
 #include "ulvo95/core/archivestore.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/widgets/childwindow.h"
@@ -91,6 +92,15 @@ struct ArchiveSpec
     const char *positionSeparator = ":";     // "Iva:3/7"; " : " gives "BarCode : 3/5"
     bool resetReportOnClose = true;          // Chiudi resets the report control first
     std::function<void()> send;              // the table's sender; empty: no Trasmetti
+    // The navigator's and the tree group node's word where it is not the
+    // window caption ("Barcode etichetta" shows "BarCode : 1/3"); 0: the caption.
+    int dataCaption = 0;
+    // The single-record form (receipt barcode, receipt texts, carcass label
+    // format): the first row of the rows query, or the empty state that the
+    // first save stores; no Nuovo, no Elimina, no arrows; SetButtons keeps
+    // the flags and every button stays on.
+    bool singleRecord = false;
+    bool closeButton = true;                 // Chiudi; without it the title bar closes the window
 };
 
 class ArchiveForm : public EditorFrame, public PrintableChild
@@ -107,6 +117,8 @@ public:
     // The code proposed for a new row. Throws DbError.
     qint64 NewCodice() const;
     void Stampa(int destination) override;
+    // An editor without a report file leaves the print items off.
+    bool canPrint() const override { return m_spec.reportFile != nullptr; }
     reports::ReportControl &report() { return m_report; }
 
     void SetDefaults() override;
@@ -163,6 +175,8 @@ protected:
     bool ask(int text);
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image);
     QString codeText() const;
+    // The navigator's and the group node's word.
+    QString dataWord() const;
 
     const ArchiveSpec &spec() const { return m_spec; }
     ArchiveStore &store() const { return m_store; }

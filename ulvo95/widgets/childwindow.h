@@ -14,6 +14,8 @@ class PrintableChild
 public:
     virtual ~PrintableChild() = default;
     virtual void Stampa(int destination) = 0;
+    // False while the window has nothing to print (the print items stay off).
+    virtual bool canPrint() const { return true; }
 };
 
 // A child window that can be searched by the find window.

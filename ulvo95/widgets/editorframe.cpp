@@ -79,17 +79,16 @@ void EditorFrame::buildFrame(const EditorButtons &options)
         column->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, handler] { run([this, handler] { handler(this); }); });
     };
-    addButton(cmdAdd, "cmdAdd", 65434, [](EditorFrame *f) { f->cmdAdd_Click(); });
+    if (options.nuovo)
+        addButton(cmdAdd, "cmdAdd", 65434, [](EditorFrame *f) { f->cmdAdd_Click(); });
     if (options.elimina)
         addButton(cmdElimina, "cmdElimina", 65433, [](EditorFrame *f) { f->cmdElimina_Click(); });
-    addButton(cmdAnnulla, "cmdAnnulla", 65427, [](EditorFrame *f) {
-        f->LoadRecord();
-        f->SetButtons(false, false, false);
-    });
+    addButton(cmdAnnulla, "cmdAnnulla", 65427, [](EditorFrame *f) { f->cmdAnnulla_Click(); });
     addButton(cmdUpdate, "cmdUpdate", 65432, [](EditorFrame *f) { f->SaveRecord(); });
     if (options.send)
         addButton(cmbSend, options.send, 65431, [](EditorFrame *f) { f->cmbSend_Click(); });
-    addButton(cmdClose, "cmdClose", 65429, [](EditorFrame *f) { f->cmdClose_Click(); });
+    if (options.chiudi)
+        addButton(cmdClose, "cmdClose", 65429, [](EditorFrame *f) { f->cmdClose_Click(); });
     column->addStretch(1);
     if (!options.flagsOnly) {
         cmdAnnulla->setEnabled(false);
@@ -108,6 +107,9 @@ void EditorFrame::buildFrame(const EditorButtons &options)
         [this](int row) { run([this, row] { moveTo(row); }); });
     Data1 = navigator.caption;
     std::copy(std::begin(navigator.arrows), std::end(navigator.arrows), Data1Arrows);
+    if (!options.arrows)
+        for (QToolButton *arrow : Data1Arrows)
+            arrow->hide();
 
     auto *main = new QGridLayout(this);
     main->addWidget(SSTab1, 0, 0);
@@ -182,6 +184,12 @@ void EditorFrame::cmdAdd_Click()
     newFlag() = true;
     SetDefaults();
     SetButtons(true, true, false);
+}
+
+void EditorFrame::cmdAnnulla_Click()
+{
+    LoadRecord();
+    SetButtons(false, false, false);
 }
 
 void EditorFrame::cmdClose_Click()

@@ -53,6 +53,9 @@ struct EditorButtons
     bool sendNeedsRow = false;     // Trasmetti only while a stored row is shown
     bool pageKeys = false;         // Page Up/Page Down on the buttons and the tabs move (MoveByKey)
     bool flagsOnly = false;        // single-row editors: SetButtons keeps the flags, every button stays on
+    bool nuovo = true;             // single-row editors add no row
+    bool chiudi = true;            // without Chiudi the window closes through its title bar
+    bool arrows = true;            // single-row editors do not move: the navigator only shows where it stands
 };
 
 class EditorFrame : public QWidget
@@ -92,12 +95,12 @@ public:
     QTabWidget *SSTab1 = nullptr;
     QTreeWidget *TreeView1 = nullptr;
     QWidget *frmCommand = nullptr;
-    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdAdd = nullptr;       // nullptr without Nuovo
     QPushButton *cmdElimina = nullptr;   // nullptr without Elimina
     QPushButton *cmdAnnulla = nullptr;
     QPushButton *cmdUpdate = nullptr;
     QPushButton *cmbSend = nullptr;      // nullptr without Trasmetti
-    QPushButton *cmdClose = nullptr;
+    QPushButton *cmdClose = nullptr;     // nullptr without Chiudi
     QLabel *Data1 = nullptr;
     QToolButton *Data1Arrows[4] = {};    // first, previous, next, last
     QLabel *Image1 = nullptr;
@@ -114,6 +117,8 @@ protected:
 
     // Hooks of what a window does beyond the frame.
     virtual void cmdAdd_Click();
+    // The default reloads the shown row and returns to Browsing.
+    virtual void cmdAnnulla_Click();
     virtual void cmdElimina_Click() {}
     virtual void cmbSend_Click() {}
     virtual void cmdClose_Click();

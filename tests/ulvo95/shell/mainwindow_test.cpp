@@ -25,6 +25,7 @@ class PrintingChild : public QWidget, public PrintableChild
 {
 public:
     void Stampa(int destination) override { printed.push_back(destination); }
+    bool canPrint() const override { return hasReport; }
     void closeEvent(QCloseEvent *e) override
     {
         if (refuseClose)
@@ -34,6 +35,7 @@ public:
     }
     std::vector<int> printed;
     bool refuseClose = false;
+    bool hasReport = true;
 };
 
 // The main window over the database of a fresh installation.
@@ -189,6 +191,17 @@ TEST_F(MainWindowTest, PrintItemsFollowTheActiveChild)
     main.mnuStrumenti_Click(0);
     EXPECT_FALSE(item("mnuFile(8)")->isEnabled());
     EXPECT_FALSE(item("mnuFile(9)")->isEnabled());
+
+    // So does an editor of the template that has no report of its own.
+    auto *single = new PrintingChild;
+    single->hasReport = false;
+    main.setWindowFactory(QStringLiteral("frmBarCodeScontrino"), [single] { return single; });
+    main.mnuArchivioTabelleBarCode_Click(1);
+    ASSERT_EQ(main.childWindow(QStringLiteral("frmBarCodeScontrino")), single);
+    EXPECT_FALSE(item("mnuFile(8)")->isEnabled());
+    EXPECT_FALSE(item("mnuFile(9)")->isEnabled());
+    main.mnuFile_Click(8);
+    EXPECT_TRUE(single->printed.empty());
 }
 
 TEST_F(MainWindowTest, ChildWindowOpensOnceAndIsBroughtForward)

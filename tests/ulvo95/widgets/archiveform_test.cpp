@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -107,6 +108,32 @@ const ArchiveSpec kGramsSpec = {
 };
 
 using frmProvaGrammi = frmProva<kGramsSpec>;
+
+// A single-record editor over the same table: it shows the first row only.
+const ArchiveSpec kSingleSpec = {
+    .windowName = "frmProvaSingolo",
+    .caption = 65523,
+    .icon = 30006,
+    .width = 6015,
+    .height = 4140,
+    .helpId = 7,
+    .codeMessage = 65521,
+    .confirmMessage = 65523,
+    .refusalMessage = 65526,
+    .codeMin = 0,
+    .codeMax = 9,
+    .protectedCode = 0,
+    .reportFile = nullptr,
+    .formulas = {},
+    .fields = {{"CodIva", 65436, BoxKind::Integer}, {"ValoreIva", 65435, BoxKind::Number, 50, 2}},
+    .groupNode = true,
+    .send = [] { ++sends; },
+    .dataCaption = 65433,
+    .singleRecord = true,
+    .closeButton = false,
+};
+
+using frmProvaSingolo = frmProva<kSingleSpec>;
 
 // The warnings the program logs while a test runs.
 class LogCapture
@@ -302,6 +329,58 @@ TEST_F(ArchiveFormTest, AScopedStoreReadsAndWritesTheRowsOfItsOwner)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Iva WHERE CodIva = 2")).toInt(), 1);
     store.remove(5);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Iva WHERE CodIva = 5")).toInt(), 0);
+}
+
+TEST_F(ArchiveFormTest, SingleRecordFormShowsTheFirstRowWithEveryButtonOn)
+{
+    run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (1, 4), (2, 10)"));
+    auto w = openEditor<frmProvaSingolo>();
+    EXPECT_EQ(w->cmdAdd, nullptr);
+    EXPECT_EQ(w->cmdElimina, nullptr);
+    EXPECT_EQ(w->cmdClose, nullptr);
+    for (QToolButton *arrow : w->Data1Arrows)
+        EXPECT_FALSE(arrow->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->canPrint());
+    // The navigator's word is not the window caption.
+    EXPECT_EQ(w->Data1->text(), LoadResString(65433) + QStringLiteral(":1/1"));
+    EXPECT_EQ(w->windowTitle(), LoadResString(65523));
+    EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("0"));
+    for (QPushButton *button : {w->cmdAnnulla, w->cmdUpdate, w->cmbSend})
+        EXPECT_TRUE(button->isEnabled());
+
+    type(w->txtFields[1], QStringLiteral("7,5"));
+    EXPECT_TRUE(w->changed());
+    for (QPushButton *button : {w->cmdAnnulla, w->cmdUpdate, w->cmbSend})
+        EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(notifier.seen.empty());
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT ValoreIva FROM Iva WHERE CodIva = 0")).toDouble(), 7.5);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Iva")).toInt(), 3);
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(w->Data1->text(), LoadResString(65433) + QStringLiteral(":1/1"));
+
+    w->SSTab1->setCurrentIndex(1);
+    QTreeWidgetItem *group = w->TreeView1->topLevelItem(0)->child(0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(0), LoadResString(65433));
+    EXPECT_EQ(group->childCount(), 1);
+}
+
+TEST_F(ArchiveFormTest, SingleRecordFormStoresItsRowAtTheFirstSave)
+{
+    run(QStringLiteral("DELETE FROM Iva"));
+    auto w = openEditor<frmProvaSingolo>();
+    EXPECT_EQ(w->Data1->text(), LoadResString(65433) + QStringLiteral(":0/0"));
+    type(w->txtFields[1], QStringLiteral("3"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(notifier.seen.empty());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Iva WHERE CodIva = 0 AND ValoreIva = 3")).toInt(), 1);
+    EXPECT_EQ(w->Data1->text(), LoadResString(65433) + QStringLiteral(":1/1"));
+    // A second save changes that row, never adds one.
+    type(w->txtFields[1], QStringLiteral("4"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Iva")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT ValoreIva FROM Iva")).toDouble(), 4.0);
 }
 
 TEST_F(ArchiveFormTest, ModelReadsABatchAtATime)
