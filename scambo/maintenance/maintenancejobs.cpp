@@ -2,6 +2,7 @@
 
 #include "lotrix/multistore.h"
 #include "rq740ol/driverclaim.h"
+#include "rq740ol/error.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"

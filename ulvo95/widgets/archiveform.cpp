@@ -95,7 +95,8 @@ void ArchiveForm::build()
     if (m_spec.pageKeys)
         for (QLineEdit *box : txtFields)
             usePageKeys({box});
-    setPositionPrefix(LoadResString(m_spec.caption) + QString::fromLatin1(m_spec.positionSeparator));
+    setPositionPrefix(LoadResString(m_spec.positionWord ? m_spec.positionWord : m_spec.caption)
+                      + QString::fromLatin1(m_spec.positionSeparator));
 
     SetCaptions();
     UlvoMain::CenterForm(this, m_spec.width, m_spec.height, 0.6);
@@ -132,9 +133,14 @@ void ArchiveForm::run(const std::function<void()> &work)
 
 void ArchiveForm::message(int text, bool titled)
 {
+    message(LoadResString(text), titled);
+}
+
+void ArchiveForm::message(const QString &text, bool titled)
+{
     MessageBoxNotifier boxes(this);
     Notifier &n = m_notifier ? *m_notifier : static_cast<Notifier &>(boxes);
-    n.message(Notifier::Kind::Warning, LoadResString(text), titled ? LoadResString(kStrTitle) : QString());
+    n.message(Notifier::Kind::Warning, text, titled ? LoadResString(kStrTitle) : QString());
 }
 
 bool ArchiveForm::ask(int text)
@@ -347,7 +353,7 @@ void ArchiveForm::fillTreeNodes()
     QTreeWidgetItem *parent = root;
     int rowImage = 2;
     if (m_spec.groupNode) {
-        parent = addNode(root, QStringLiteral("g"), LoadResString(m_spec.caption), 2);
+        parent = addNode(root, QStringLiteral("g"), LoadResString(m_spec.treeGroup ? m_spec.treeGroup : m_spec.caption), 2);
         rowImage = 3;
     }
     const QString key = m_store.keyField();

@@ -81,6 +81,8 @@ struct ArchiveSpec
     std::vector<ArchiveFormula> formulas;
     std::vector<ArchiveField> fields;        // element 0 is the code
     bool groupNode = true;                   // the tree hangs rows under a node of the caption
+    int treeGroup = 0;                       // the group node's text; 0: the caption
+    int positionWord = 0;                    // the navigator's word; 0: the caption
     bool pageKeys = false;                   // Page Up/Page Down on the buttons, tabs and boxes move
     const char *positionSeparator = ":";     // "Iva:3/7"; " : " gives "BarCode : 3/5"
     bool resetReportOnClose = true;          // Chiudi resets the report control first
@@ -154,6 +156,7 @@ protected:
     static QString showValue(const ArchiveField &field, const QVariant &value);
 
     void message(int text, bool titled);
+    void message(const QString &text, bool titled);
     bool ask(int text);
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image);
     QString codeText() const;
