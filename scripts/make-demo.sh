@@ -179,6 +179,16 @@ INSERT INTO BarCode (CodBarCode, DesBarCode, TipoBarCode, ValBarCode, TipoStampa
     (1, 'Importo', 0, '2AAAAAPPPPPPC', 0, 1),
     (2, 'Peso', 0, '2AAAAAWWWWWWC', 0, 1),
     (3, 'Importo corto', 3, '2AAPPPPC', 0, 1);
+-- Non-Preset bovine traceability at the butcher's (KL) and delicatessen
+-- (VELDRA) counters, with a few texts of each kind.
+UPDATE Reparto SET fCarcassa = 1 WHERE CodReparto IN (1, 3);
+INSERT INTO CarcassaMsg (TipoCarcassa, CodMsgCarcassa, DesMsgCarcassa) VALUES
+    (1, 1, 'ITALIA'), (1, 2, 'FRANCIA'),
+    (2, 1, 'LAB. SEZIONAMENTO IT 123 S'),
+    (3, 1, 'MACELLO IT 456 M'),
+    (7, 1, 'VITELLONE'), (7, 2, 'SCOTTONA'),
+    (8, 1, 'CHIANINA'), (8, 2, 'PIEMONTESE'),
+    (9, 1, 'MASCHIO'), (9, 2, 'FEMMINA');
 INSERT INTO Scontrino (CLICHE, ClicheText, CODA, CodaText) VALUES
     ('Negozio dimostrativo', 'Negozio dimostrativo', 'Grazie e arrivederci', 'Grazie e arrivederci');
 COMMIT;

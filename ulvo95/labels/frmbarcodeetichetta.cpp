@@ -29,12 +29,13 @@ const ArchiveSpec kEtichetta = {
     .formulas = {{"01_Titolo", 1130}, {"02_Codice", 1131}, {"03_Tipo", 1132}, {"04_Valore", 1133}, {"05_Descr", 1134}},
     .fields = {{"CodBarCode", 281, BoxKind::Integer, 2}, {"DesBarCode", 283, BoxKind::Text, 18}},
     .groupNode = true,
+    .treeGroup = 280,
+    .positionWord = 280,
     .pageKeys = false,
     .positionSeparator = " : ",
     .resetReportOnClose = true,
     // The stored formats go out, not what the boxes hold.
     .send = [] { Rq740Kl_Tx::SendBarCodes(-1, -1); },
-    .dataCaption = 280,
     .singleRecord = false,
     .closeButton = true,
 };

@@ -45,11 +45,12 @@ const ArchiveSpec kScontrino = {
     .formulas = {},
     .fields = {{"CodBarCode", 281, BoxKind::Integer, 2}, {"DesBarCode", 283, BoxKind::Text, 18}},
     .groupNode = true,
+    .treeGroup = 280,
+    .positionWord = 280,
     .pageKeys = false,
     .positionSeparator = ":",
     .resetReportOnClose = false,
     .send = sendFormats,
-    .dataCaption = 280,
     .singleRecord = true,
     .closeButton = false,
 };

@@ -125,7 +125,7 @@ void ArchiveForm::build()
     if (m_spec.pageKeys)
         for (QLineEdit *box : txtFields)
             usePageKeys({box});
-    setPositionPrefix(dataWord() + QString::fromLatin1(m_spec.positionSeparator));
+    setPositionPrefix(captionOr(m_spec.positionWord) + QString::fromLatin1(m_spec.positionSeparator));
 
     SetCaptions();
     UlvoMain::CenterForm(this, m_spec.width, m_spec.height, 0.6);
@@ -139,9 +139,9 @@ int ArchiveForm::count() const
     return m_spec.singleRecord ? std::min(m_model->rowCount(), 1) : m_model->rowCount();
 }
 
-QString ArchiveForm::dataWord() const
+QString ArchiveForm::captionOr(int text) const
 {
-    return LoadResString(m_spec.dataCaption != 0 ? m_spec.dataCaption : m_spec.caption);
+    return LoadResString(text != 0 ? text : m_spec.caption);
 }
 
 const ArchiveRecord *ArchiveForm::current() const
@@ -167,9 +167,14 @@ void ArchiveForm::run(const std::function<void()> &work)
 
 void ArchiveForm::message(int text, bool titled)
 {
+    message(LoadResString(text), titled);
+}
+
+void ArchiveForm::message(const QString &text, bool titled)
+{
     MessageBoxNotifier boxes(this);
     Notifier &n = m_notifier ? *m_notifier : static_cast<Notifier &>(boxes);
-    n.message(Notifier::Kind::Warning, LoadResString(text), titled ? LoadResString(kStrTitle) : QString());
+    n.message(Notifier::Kind::Warning, text, titled ? LoadResString(kStrTitle) : QString());
 }
 
 bool ArchiveForm::ask(int text)
@@ -392,7 +397,7 @@ void ArchiveForm::fillTreeNodes()
     QTreeWidgetItem *parent = root;
     int rowImage = 2;
     if (m_spec.groupNode) {
-        parent = addNode(root, QStringLiteral("g"), dataWord(), 2);
+        parent = addNode(root, QStringLiteral("g"), captionOr(m_spec.treeGroup), 2);
         rowImage = 3;
     }
     const QString key = m_store.keyField();

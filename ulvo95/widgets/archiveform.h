@@ -88,13 +88,14 @@ struct ArchiveSpec
     std::vector<ArchiveFormula> formulas;
     std::vector<ArchiveField> fields;        // element 0 is the code
     bool groupNode = true;                   // the tree hangs rows under a node of the caption
+    // Where they are not the window caption ("Barcode etichetta" shows
+    // "BarCode : 1/3"): the tree group node's text and the navigator's word.
+    int treeGroup = 0;                       // 0: the caption
+    int positionWord = 0;                    // 0: the caption
     bool pageKeys = false;                   // Page Up/Page Down on the buttons, tabs and boxes move
     const char *positionSeparator = ":";     // "Iva:3/7"; " : " gives "BarCode : 3/5"
     bool resetReportOnClose = true;          // Chiudi resets the report control first
     std::function<void()> send;              // the table's sender; empty: no Trasmetti
-    // The navigator's and the tree group node's word where it is not the
-    // window caption ("Barcode etichetta" shows "BarCode : 1/3"); 0: the caption.
-    int dataCaption = 0;
     // The single-record form (receipt barcode, receipt texts, carcass label
     // format): the first row of the rows query, or the empty state that the
     // first save stores; no Nuovo, no Elimina, no arrows; SetButtons keeps
@@ -172,11 +173,12 @@ protected:
     static QString showValue(const ArchiveField &field, const QVariant &value);
 
     void message(int text, bool titled);
+    void message(const QString &text, bool titled);
     bool ask(int text);
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image);
     QString codeText() const;
-    // The navigator's and the group node's word.
-    QString dataWord() const;
+    // The caption's string, or the given one where it is set.
+    QString captionOr(int text) const;
 
     const ArchiveSpec &spec() const { return m_spec; }
     ArchiveStore &store() const { return m_store; }

@@ -1,0 +1,73 @@
+// Trasmetti of the text editors through the stand-in driver: every stored
+// text of the window's kind, and nothing typed but not saved, to the KL and
+// VELDRA departments that take Non-Preset traceability, byte for byte.
+#include "tests/ulvo95/transmission/senderrows.h"
+#include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/traceability/frmcarcassamsg.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace ulvo;
+using namespace ulvo::traceability;
+
+namespace {
+
+struct TransmitCase
+{
+    CarcassTextKind kind;
+    const char *kl;      // the command file of the last KL department
+    const char *veldra;
+};
+
+void PrintTo(const TransmitCase &c, std::ostream *os)
+{
+    *os << carcassKind(c.kind).windowName;
+}
+
+class TransmitTest : public test::SenderRowsTest, public ::testing::WithParamInterface<TransmitCase>
+{
+protected:
+    void SetUp() override
+    {
+        SenderRowsTest::SetUp();
+        // 0 and 5 KL, 6 VELDRA, 7 T422 take the texts; the ZT department 8 does not.
+        run(QStringLiteral("UPDATE Reparto SET fCarcassa = 1 WHERE CodReparto IN (0, 5, 6, 7)"));
+        run(QStringLiteral("INSERT INTO CarcassaMsg (TipoCarcassa, CodMsgCarcassa, DesMsgCarcassa) VALUES "
+                           "(1, 1, 'ITALIA'), (1, 2, 'FRANCIA'), (8, 3, 'CHIANINA'), (9, 1, 'MASCHIO')"));
+        Rq740Main::BuildNetwork();
+    }
+};
+
+TEST_P(TransmitTest, TrasmettiSendsTheStoredTextsOfTheKind)
+{
+    frmCarcassaMsg w(carcassKind(GetParam().kind), db(), reports::ReportContext{});
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.setNotifier(&notifier);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QTest::keyClicks(w.txtDescrizione, QStringLiteral("NON SALVATO"));
+    QTest::mouseClick(w.cmbSend, Qt::LeftButton);
+
+    const QString kl = QStringLiteral("AGG. CARCASSA KL");
+    EXPECT_EQ(jobs(), (std::vector<QString>{kl, kl, QStringLiteral("AGG. CARCASSA SERIE R")}));
+    for (const test::LogRow &row : log())
+        EXPECT_EQ(row.error, 0) << row.message.toStdString();
+    EXPECT_EQ(command(QStringLiteral("Command.045")), test::ExpectedFile(QLatin1String(GetParam().kl)));
+    EXPECT_EQ(command(QStringLiteral("CommandVEL.045")), test::ExpectedFile(QLatin1String(GetParam().veldra)));
+    EXPECT_TRUE(notifier.seen.empty());
+    // The input stays as typed.
+    EXPECT_EQ(w.txtDescrizione->toPlainText(), QStringLiteral("NON SALVATO"));
+}
+
+// The KL scales take origins, cutting and slaughter references; VELDRA every kind.
+INSTANTIATE_TEST_SUITE_P(Kinds, TransmitTest,
+                         ::testing::Values(TransmitCase{CarcassTextKind::Origin, "origin_kl.txt", "origin_veldra.txt"},
+                                           TransmitCase{CarcassTextKind::Breed, "breed_kl.txt", "breed_veldra.txt"}));
+
+} // namespace

@@ -1,0 +1,25 @@
+// The windows of the traceability concern in the main window: the six
+// Non-Preset text tables.
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/reports/programreports.h"
+#include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/traceability/frmcarcassamsg.h"
+
+#include <vector>
+
+namespace ulvo::traceability {
+
+void registerMainWindow(MDIFormMain &main);
+
+void registerMainWindow(MDIFormMain &main)
+{
+    std::vector<MDIFormMain::ChildWindow> windows;
+    for (const CarcassKind &kind : carcassKinds()) {
+        windows.push_back({kind.windowName, [&kind](MDIFormMain &) -> QWidget * {
+                               return new frmCarcassaMsg(kind, shared().gDatabase, reports::programContext());
+                           }});
+    }
+    main.addWindows(windows);
+}
+
+} // namespace ulvo::traceability
