@@ -334,8 +334,7 @@ void frmDefKeys::SetLayoutCaptions(int type)
     const int additionalTab = static_cast<int>(std::size(kBlocks));
     m_tabs->setTabText(static_cast<int>(m_block), QString::fromUtf8(layout.mainTab));
     m_tabs->setTabText(additionalTab, QString::fromUtf8(layout.additionalTab));
-    if (layout.form != AdditionalForm::None)
-        setAdditionalForm(layout.form);
+    setAdditionalForm(layout.form);
 }
 
 // ---- The key frame -------------------------------------------------------

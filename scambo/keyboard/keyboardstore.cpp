@@ -56,7 +56,8 @@ void run(QSqlQuery &q, const char *name)
 void bindConfig(QSqlQuery &q, int type, const QString &name)
 {
     q.bindValue(QStringLiteral(":TipoTast"), type);
-    q.bindValue(QStringLiteral(":NomeConfig"), name);
+    // An empty name is a name: never bound as Null.
+    q.bindValue(QStringLiteral(":NomeConfig"), name.isNull() ? QString(QLatin1String("")) : name);
 }
 
 } // namespace
