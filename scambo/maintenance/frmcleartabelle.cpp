@@ -199,7 +199,11 @@ void frmClearTabelle::itemToggled(QListWidgetItem *item)
             ResetTotalsDates();
         m_totals = on;
         freTotals->setVisible(on);
+    } else {
+        return;
     }
+    // The window's height follows the frames shown.
+    layout()->activate();
 }
 
 void frmClearTabelle::cancel()

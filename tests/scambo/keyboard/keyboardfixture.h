@@ -4,10 +4,10 @@
 // each test, the keyboard queries registered and the messages kept.
 #include "tests/rq740ol/driverfolder.h"
 #include "tests/scambo/answeringnotifier.h"
+#include "tests/scambo/queryregistration.h"
 #include "tests/ulvo95/core/dbfixture.h"
 
 #include "scambo/keyboard/keyboardstore.h"
-#include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/networkrebuild.h"
 
 #include <QSqlQuery>
@@ -32,21 +32,12 @@ inline const char *const kDemoNetwork[] = {
     "INSERT INTO CarcassaOnLine (Id, NumCarcassa) VALUES (999999, 'MODELLO'), (7, 'IT-0007'), (3, 'IT-0003')",
 };
 
-inline void registerKeyboardQueries()
-{
-    static const bool registered = [] {
-        ulvo::keyboard::registerQueries(ulvo::NamedQueries::global());
-        return true;
-    }();
-    (void)registered;
-}
-
 class KeyboardDbTest : public ulvo::test::SharedDbTest
 {
 protected:
     void SetUp() override
     {
-        registerKeyboardQueries();
+        registerOnce<&ulvo::keyboard::registerQueries>();
         SharedDbTest::SetUp();
         for (const char *sql : kDemoNetwork)
             run(QString::fromUtf8(sql));
