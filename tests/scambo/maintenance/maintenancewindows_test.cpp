@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
@@ -213,6 +214,24 @@ TEST_F(ClearWindowTest, AFailedRunIsShownAndChangesNothing)
     EXPECT_TRUE(notifier.messages[0].startsWith(QStringLiteral("La cancellazione non è andata a buon fine")))
         << notifier.messages[0].toStdString();
     EXPECT_EQ(values("CodIva", "Iva", "CodIva"), QStringLiteral("0,1,2,3"));
+}
+
+TEST_F(ClearWindowTest, ADayFieldWithoutAValidDateKeepsTheFocus)
+{
+    tick(ClearTotals);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    line("txtPlu2")->setFocus();
+    line("txtPlu2")->setText(QStringLiteral("32/01/2000"));
+    line("txtPlu3")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), line("txtPlu2"));
+    EXPECT_TRUE(notifier.messages.isEmpty());
+
+    line("txtPlu2")->setText(QStringLiteral("31/01/2000"));
+    line("txtPlu3")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), line("txtPlu3"));
 }
 
 // ---- Bulk change -----------------------------------------------------------------
