@@ -393,6 +393,25 @@ TEST_F(EditorTest, NewStoreReopenAndSendToTwoScales)
     EXPECT_EQ(held, 6);
 }
 
+TEST_F(EditorTest, AFailedStoreIsShownAndKeepsSalvaOnAndTheStoredRows)
+{
+    run(QStringLiteral("INSERT INTO TabTastiera (TipoTast, NomeConfig, KeyPos, KeyFn) VALUES (0, 'Banco', 9, '212')"));
+    run(QStringLiteral("CREATE TEMP TRIGGER FullDisk BEFORE INSERT ON TabTastiera "
+                       "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    editor->sNameConfig = QStringLiteral("Banco");
+    editor->ImpostaTastiera(0);
+    program(1, 5);
+    button("cmdSalva")->click();
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_TRUE(notifier.messages[0].startsWith(QStringLiteral("La configurazione della tastiera non è stata salvata")))
+        << notifier.messages[0].toStdString();
+    EXPECT_TRUE(button("cmdSalva")->isEnabled());
+    EXPECT_EQ(stored(), (std::vector<Row>{Row{0, "Banco", 9, "212", 0, 0, 0, 0, 0}}));
+    // Nor is anything sent.
+    button("cmdTrasmetti")->click();
+    EXPECT_EQ(editor->findChild<frmDefKeysTrasm *>(), nullptr);
+}
+
 TEST_F(EditorTest, TrasmettiStoresUnsavedChangesFirst)
 {
     editor->sNameConfig = QStringLiteral("Banco");
