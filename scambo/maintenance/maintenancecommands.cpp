@@ -4,9 +4,13 @@
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/jobcontext.h"
+#include "scambo/maintenance/clearchangequeries.h"
 #include "scambo/maintenance/compaction.h"
 #include "scambo/maintenance/currencyswitch.h"
+#include "scambo/maintenance/frmcleartabelle.h"
+#include "scambo/maintenance/frmmodificaplu.h"
 #include "scambo/maintenance/maintenancejobs.h"
+#include "ulvo95/core/namedqueries.h"
 #include "ulvo95/shell/frmcommand.h"
 
 namespace ulvo::scambo::maintenance {
@@ -48,6 +52,13 @@ void registerCommands(CommandRegistry &registry)
     registry.add({QStringLiteral("IMPOSTA_ESERCENTE"), 1596, {{'N', SwitchKind::Text, true}}, &SetStore, {}});
     registry.add({QStringLiteral("RUN_CMD"), 1597, {{'C', SwitchKind::Text, true}, {'E', SwitchKind::YesNo}},
                   &BatchRunCommand, &openCommandWindow});
+    // The clearing and the bulk change read their lists through saved
+    // queries, registered before the database opens.
+    ::ulvo::maintenance::registerClearChangeQueries(NamedQueries::global());
+    registry.add({QStringLiteral("CANCELLA_TAB"), 1599, {}, {},
+                  [](JobContext &) { ::ulvo::maintenance::ShowClearTables(); }});
+    registry.add({QStringLiteral("MODIFICA_PLU"), 1589, {}, {},
+                  [](JobContext &) { ::ulvo::maintenance::ShowBulkChange(); }});
 }
 
 } // namespace ulvo::scambo::maintenance

@@ -84,8 +84,10 @@ const NamedQuery kViews[] = {
     {"serRepartiUsatiNome",
      "SELECT u.CodReparto AS CodReparto, r.DesReparto AS DesReparto "
      "FROM serRepartiUsati AS u JOIN Reparto AS r ON r.CodReparto = u.CodReparto"},
+    // DesCodRep: the name with the code, as the maintenance windows list it.
     {"serRepartiUsatiNomeCod",
-     "SELECT r.DesReparto AS DesReparto, u.CodReparto AS CodReparto "
+     "SELECT r.DesReparto AS DesReparto, u.CodReparto AS CodReparto, "
+     "COALESCE(r.DesReparto, '') || ' - ' || u.CodReparto AS DesCodRep "
      "FROM serRepartiUsati AS u JOIN Reparto AS r ON r.CodReparto = u.CodReparto"},
     {"serRepartiUsatiParameters",
      "SELECT u.CodReparto AS CodReparto, r.fCarcassaOnLine AS fCarcassaOnLine, "

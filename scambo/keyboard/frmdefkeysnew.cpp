@@ -1,0 +1,69 @@
+#include "scambo/keyboard/frmdefkeysnew.h"
+
+#include "resources/strings/stringtable.h"
+#include "scambo/keyboard/frmdefkeys.h"
+#include "scambo/keyboard/keylayout.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ulvo::keyboard {
+
+namespace {
+
+constexpr int kStrCaption = 1401;
+constexpr int kStrType = 1402;
+constexpr int kStrName = 1304;
+constexpr int kStrOk = 65428;
+constexpr int kStrCancel = 65427;
+
+} // namespace
+
+frmDefKeysNew::frmDefKeysNew(frmDefKeys &editor)
+    : QDialog(&editor)
+    , m_editor(editor)
+{
+    setObjectName(QStringLiteral("frmDefKeysNew"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    cmbTipoConf = new QComboBox(this);
+    cmbTipoConf->setObjectName(QStringLiteral("cmbTipoConf"));
+    for (const KeyboardType &type : types())
+        cmbTipoConf->addItem(QString::fromUtf8(type.name), type.type);
+    cmbTipoConf->setCurrentIndex(0);
+    txtNomeConf = new QLineEdit(this);
+    txtNomeConf->setObjectName(QStringLiteral("txtNomeConf"));
+    auto *ok = new QPushButton(LoadResString(kStrOk), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(LoadResString(kStrCancel), this);
+    cancel->setObjectName(QStringLiteral("cmdAnnulla"));
+
+    setWindowTitle(LoadResString(kStrCaption));
+    auto *form = new QFormLayout;
+    form->addRow(LoadResString(kStrType), cmbTipoConf);
+    form->addRow(LoadResString(kStrName) + QLatin1Char(':'), txtNomeConf);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, [this] { this->ok(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmDefKeysNew::ok()
+{
+    m_editor.sNameConfig = txtNomeConf->text();
+    m_editor.ImpostaTastiera(cmbTipoConf->currentData().toInt());
+    close();
+}
+
+} // namespace ulvo::keyboard

@@ -1,0 +1,90 @@
+#include "scambo/keyboard/frmdefkeysopen.h"
+
+#include "resources/strings/stringtable.h"
+#include "scambo/keyboard/frmdefkeys.h"
+#include "scambo/keyboard/keylayout.h"
+#include "ulvo95/core/guard.h"
+#include "ulvo95/core/notifier.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ulvo::keyboard {
+
+namespace {
+
+constexpr int kStrCaption = 1300;
+constexpr int kStrList = 1301;
+constexpr int kStrChoose = 5475;
+constexpr int kStrOk = 65428;
+constexpr int kStrCancel = 65427;
+constexpr int kStrAttention = 65523;
+
+} // namespace
+
+frmDefKeysOpen::frmDefKeysOpen(frmDefKeys &editor)
+    : QDialog(&editor)
+    , m_editor(editor)
+{
+    setObjectName(QStringLiteral("frmDefKeysOpen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(LoadResString(kStrCaption));
+    lstNome = new QListWidget(this);
+    lstNome->setObjectName(QStringLiteral("lstNome"));
+    auto *label = new QLabel(LoadResString(kStrList) + QLatin1Char(':'), this);
+    label->setBuddy(lstNome);
+    auto *ok = new QPushButton(LoadResString(kStrOk), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(LoadResString(kStrCancel), this);
+    cancel->setObjectName(QStringLiteral("cmdAnnulla"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(lstNome);
+    layout->addLayout(buttons);
+
+    guarded([this] { m_configs = KeyboardStore::Configurations(); });
+    for (const StoredConfig &config : m_configs)
+        lstNome->addItem(config.Descr);
+    if (lstNome->count() > 0)
+        lstNome->setCurrentRow(0);
+
+    connect(ok, &QPushButton::clicked, this, [this] { this->ok(); });
+    connect(lstNome, &QListWidget::itemDoubleClicked, this, [this] { this->ok(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmDefKeysOpen::Load(frmDefKeys &editor, int type, const QString &name)
+{
+    const std::vector<KeySetting> rows = KeyboardStore::Load(type, name);
+    editor.ImpostaTastiera(type);
+    editor.sNameConfig = name;
+    for (const KeySetting &key : rows) {
+        const KeyControl control = keyControl(type, key.KeyPos);
+        editor.LoadTastiera(key.KeyPos, key.KeyFn, key.NumPlu, key.NumOper, key.NumRep, key.NumTara,
+                            control.additional, control.index, key.CodPannello);
+    }
+}
+
+void frmDefKeysOpen::ok()
+{
+    const int row = lstNome->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_configs.size())) {
+        Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrChoose),
+                                    LoadResString(kStrAttention));
+        return;
+    }
+    const StoredConfig config = m_configs[static_cast<std::size_t>(row)];
+    if (guarded([&] { Load(m_editor, config.TipoTast, config.NomeConfig); }))
+        close();
+}
+
+} // namespace ulvo::keyboard

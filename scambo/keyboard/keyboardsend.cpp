@@ -1,0 +1,34 @@
+#include "scambo/keyboard/keyboardsend.h"
+
+#include "rq740ol/rq740keydef_124.h"
+#include "scambo/keyboard/keyboardstore.h"
+#include "scambo/keyboard/keylayout.h"
+
+#include <vector>
+
+namespace ulvo::Rq740Kl_Tx {
+
+namespace {
+
+constexpr int kStrJobKeyboard = 2005;
+
+} // namespace
+
+bool SendKeyboard(int type, const QString &name, int scaleId, const Progress &progress)
+{
+    SenderRun run(progress, kStrJobKeyboard);
+    return run.run([&] {
+        run.job(kStrJobKeyboard);
+        rq740ol::Rq740KeyDef_124 record;
+        record.OpenKeyDef(Rq740Main::KeyCount(type), type);
+        const std::vector<keyboard::KeySetting> keys = keyboard::KeyboardStore::Load(type, name);
+        for (const keyboard::KeySetting &key : keys) {
+            record.AddKeyDefFull(scaleId, key.KeyPos, key.KeyFn, key.NumPlu, key.NumOper, key.NumRep, key.NumTara,
+                                 key.CodPannello);
+        }
+        record.SendKeyDef();
+        run.logged(record);
+    });
+}
+
+} // namespace ulvo::Rq740Kl_Tx

@@ -1,0 +1,18 @@
+#pragma once
+// Sending a stored keyboard configuration to one scale: one record-124
+// object, one driver run and one row of the transmission log per scale.
+#include "ulvo95/transmission/senderrun.h"
+
+#include <QString>
+
+namespace ulvo::Rq740Kl_Tx {
+
+// Reads the configuration (type, name) back from TabTastiera and sends every
+// stored key to the scale scaleId. The driver's verdict goes to the log row
+// "AGG. DEFINIZIONE TASTIERA". True when the send ran to its end; false when
+// an error stopped it (the database, the scale link, the driver in use by
+// another send): the log row then says so and the error was told through
+// the Notifier.
+bool SendKeyboard(int type, const QString &name, int scaleId, const Progress &progress = {});
+
+} // namespace ulvo::Rq740Kl_Tx

@@ -1,0 +1,11 @@
+#pragma once
+// The saved queries of the clearing of tables and of the bulk change.
+namespace ulvo {
+class NamedQueries;
+}
+
+namespace ulvo::maintenance {
+
+void registerClearChangeQueries(NamedQueries &registry);
+
+} // namespace ulvo::maintenance

@@ -1,0 +1,204 @@
+#include "scambo/maintenance/frmmodificaplu.h"
+
+#include "platform/error.h"
+#include "platform/locale.h"
+#include "platform/units.h"
+#include "resources/strings/stringtable.h"
+#include "scambo/maintenance/maintenancedepartments.h"
+#include "ulvo95/core/guard.h"
+#include "ulvo95/core/notifier.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ulvo::maintenance {
+
+namespace {
+
+constexpr int kStrDepartment = 5560;
+constexpr int kStrFrom = 5561;
+constexpr int kStrTo = 5562;
+constexpr int kStrExecute = 5563;
+constexpr int kStrCancel = 5564;
+constexpr int kStrCaption = 5600;
+constexpr int kStrRange = 5601;
+constexpr int kStrField = 5602;
+constexpr int kStrValue = 5603;
+constexpr int kStrBadRange = 5604;
+constexpr int kStrConfirm = 5608;
+constexpr int kStrDone = 5609;
+constexpr int kStrFailed = 5610;
+constexpr int kStrNoFamily = 5611;
+constexpr int kStrNoField = 5612;
+constexpr int kStrClose = 65429;
+
+void tell(int text)
+{
+    Notifier::current().message(Notifier::Kind::Information, LoadResString(text));
+}
+
+} // namespace
+
+frmModificaPlu::frmModificaPlu(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmModificaPlu"));
+    setWindowTitle(LoadResString(kStrCaption));
+
+    auto *freGroup = new QGroupBox(LoadResString(kStrRange), this);
+    freGroup->setObjectName(QStringLiteral("freGroup"));
+    cmbReparto = new QComboBox(freGroup);
+    cmbReparto->setObjectName(QStringLiteral("cmbReparto"));
+    lblFamily = new QLabel(QStringLiteral(" "), freGroup);
+    lblFamily->setObjectName(QStringLiteral("lblLabel5"));
+    lblFamily->setFrameShape(QFrame::Panel);
+    lblFamily->setFrameShadow(QFrame::Sunken);
+    lblFamily->setAlignment(Qt::AlignCenter);
+    txtFrom = new QLineEdit(freGroup);
+    txtFrom->setObjectName(QStringLiteral("txtPlu0"));
+    txtTo = new QLineEdit(freGroup);
+    txtTo->setObjectName(QStringLiteral("txtPlu1"));
+    auto *groupGrid = new QGridLayout(freGroup);
+    groupGrid->addWidget(new QLabel(LoadResString(kStrDepartment), freGroup), 0, 0);
+    groupGrid->addWidget(cmbReparto, 0, 1, 1, 2);
+    groupGrid->addWidget(lblFamily, 0, 3);
+    groupGrid->addWidget(new QLabel(LoadResString(kStrFrom), freGroup), 1, 0);
+    groupGrid->addWidget(txtFrom, 1, 1);
+    groupGrid->addWidget(new QLabel(LoadResString(kStrTo), freGroup), 1, 2);
+    groupGrid->addWidget(txtTo, 1, 3);
+
+    auto *frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    cmbField = new QComboBox(frame1);
+    cmbField->setObjectName(QStringLiteral("cmbField"));
+    txtValue = new QLineEdit(frame1);
+    txtValue->setObjectName(QStringLiteral("txtPlu2"));
+    auto *fieldGrid = new QGridLayout(frame1);
+    fieldGrid->addWidget(new QLabel(LoadResString(kStrField), frame1), 0, 0);
+    fieldGrid->addWidget(cmbField, 0, 1);
+    fieldGrid->addWidget(new QLabel(LoadResString(kStrValue), frame1), 1, 0);
+    fieldGrid->addWidget(txtValue, 1, 1);
+
+    cmdOK = new QPushButton(LoadResString(kStrExecute), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdAnnulla = new QPushButton(LoadResString(kStrCancel), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdChiudi = new QPushButton(LoadResString(kStrClose), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdAnnulla);
+    buttons->addWidget(cmdChiudi);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(freGroup);
+    layout->addWidget(frame1);
+    layout->addLayout(buttons);
+
+    guarded([this] {
+        for (const DepartmentEntry &department : DepartmentsInUse())
+            cmbReparto->addItem(department.text, department.code);
+    });
+    cmbReparto->setCurrentIndex(-1);
+
+    connect(cmbReparto, &QComboBox::currentIndexChanged, this, [this] { departmentChosen(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { execute(); });
+    connect(cmdAnnulla, &QPushButton::clicked, this, [this] { ClearFields(); });
+    connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
+    resize(platform::twipsToPixels(6945), platform::twipsToPixels(4305));
+    resize(size().expandedTo(minimumSizeHint()));
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmModificaPlu::ClearFields()
+{
+    cmbField->setCurrentIndex(-1);
+    txtFrom->clear();
+    txtTo->clear();
+    txtValue->clear();
+}
+
+void frmModificaPlu::departmentChosen()
+{
+    ClearFields();
+    cmbField->clear();
+    m_fields.clear();
+    m_list = FieldList::None;
+    if (cmbReparto->currentIndex() < 0)
+        return;
+    const int department = cmbReparto->currentData().toInt();
+    guarded([&] {
+        const QString family = GetDesGroupScale(department);
+        lblFamily->setText(family);
+        m_list = FieldListOf(family);
+        m_fields = Fields(m_list);
+    });
+    for (const PluField &field : m_fields)
+        cmbField->addItem(field.caption, field.column);
+    cmbField->setCurrentIndex(-1);
+}
+
+void frmModificaPlu::execute()
+{
+    if (!ValidBound(txtFrom->text()) || !ValidBound(txtTo->text())) {
+        tell(kStrBadRange);
+        return;
+    }
+    if (cmbReparto->currentIndex() >= 0 && m_list == FieldList::None) {
+        tell(kStrNoFamily);
+        return;
+    }
+    const int chosen = cmbField->currentIndex();
+    if (cmbReparto->currentIndex() < 0 || chosen < 0 || chosen >= static_cast<int>(m_fields.size())) {
+        tell(kStrNoField);
+        return;
+    }
+    const PluField &field = m_fields[static_cast<std::size_t>(chosen)];
+    const FieldValue value = ConvertValue(field.type, txtValue->text());
+    if (value.refusal != 0) {
+        tell(value.refusal);
+        return;
+    }
+    txtValue->setText(value.shown);
+    if (Notifier::current().question(LoadResString(kStrConfirm), QString(), Notifier::Answer::No) !=
+        Notifier::Answer::Yes)
+        return;
+
+    BulkChange change;
+    change.list = m_list;
+    change.department = cmbReparto->currentData().toInt();
+    change.column = field.column;
+    change.value = value.value;
+    change.from = *platform::AppLocale::toDouble(txtFrom->text());
+    change.to = *platform::AppLocale::toDouble(txtTo->text());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        RunBulkChange(change);
+    } catch (const Error &e) {
+        QApplication::restoreOverrideCursor();
+        qWarning("%s", qPrintable(e.detail()));
+        tell(kStrFailed);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    tell(kStrDone);
+}
+
+QWidget *ShowBulkChange()
+{
+    auto *window = new frmModificaPlu;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+} // namespace ulvo::maintenance
