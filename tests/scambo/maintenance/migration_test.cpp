@@ -207,6 +207,13 @@ TEST_F(MigrationTest, RefusesWithoutAUsableOtherArchiveOrWhileInUse)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not a database");
     }
+    // A Jet header over pages that hold nothing.
+    const QString brokenJet = m_folder.path(QStringLiteral("Rotto.mdb"));
+    {
+        QFile file(brokenJet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(8192 - 20, '\0'));
+    }
     const QString noOptions = m_folder.path(QStringLiteral("SenzaOpzioni.mdb"));
     runOn(noOptions, {QStringLiteral("CREATE TABLE Plu (CodPlu INTEGER)")});
     const QStringList before = current();
@@ -215,6 +222,7 @@ TEST_F(MigrationTest, RefusesWithoutAUsableOtherArchiveOrWhileInUse)
         {m_folder.data(), "archivio attuale"},
         {text, "non è utilizzabile"},
         {noOptions, "non è utilizzabile"},
+        {brokenJet, "non è utilizzabile"},
         {m_folder.path(QStringLiteral("manca.mdb")), "non è utilizzabile"},
     };
     for (const auto &[path, message] : refusals) {
