@@ -3,6 +3,8 @@
 #include "scambo/maintenance/frmtrasfdati.h"
 
 #include "platform/settingsstore.h"
+#include "tests/rq740ol/driverfolder.h"
+#include "tests/ulvo95/core/dbfixture.h"
 #include "tests/support/delivereddatabases.h"
 #include "ulvo95/core/sharedstate.h"
 
@@ -115,6 +117,33 @@ TEST_F(WindowTest, OkWithoutAnArchiveSaysSoAndRunsNothing)
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Scegliere l'archivio precedente da migrare.")});
     EXPECT_TRUE(window.cmdOK->isEnabled());
     EXPECT_TRUE(window.cmdChiudi->isEnabled());
+}
+
+TEST_F(WindowTest, OkRunsTheMigrationAndShowsItsEnd)
+{
+    ulvo::test::DbFolder folder;
+    rq740ol::test::DriverFolder driver(rq740ol::test::DriverFolder::WithoutPrograms);
+    ulvo::shared().gDatabase.open(folder.app(), folder.data());
+    ulvo::shared().gDBDati = folder.data();
+    frmTrasfDati window(0);
+    window.show();
+    window.txtfield->setText(m_dir.filePath(QStringLiteral("Archivio.mdb")));
+    QStringList statuses;
+    QObject::connect(window.prgNumTab, &QProgressBar::valueChanged, [&] {
+        if (statuses.isEmpty() || statuses.last() != window.lblStatus->text())
+            statuses << window.lblStatus->text();
+    });
+    answerBoxes();
+    window.cmdOK->click();
+    ulvo::shared().gDatabase.close();
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Importazione dati ..."), QStringLiteral("Definizione rete e default ..."),
+                                     QStringLiteral("Ottimizzazione database ...")}));
+    EXPECT_EQ(window.lblStatus->text(), QStringLiteral("Operazione conclusa con successo"));
+    EXPECT_EQ(window.prgNumTab->value(), window.prgNumTab->maximum());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Operazione conclusa con successo"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("\nOpzioni: 1\n"))) << boxes[0].toStdString();
+    EXPECT_TRUE(window.cmdOK->isEnabled());
 }
 
 } // namespace
