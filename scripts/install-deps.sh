@@ -10,6 +10,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   libsodium-dev
+  mdbtools-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils
   fonts-dejavu-core

@@ -1,6 +1,78 @@
+// ulvopatch: installs the patch kit of its current folder over the installation.
+#include "platform/error.h"
+#include "platform/locale.h"
+#include "platform/settingsstore.h"
+#include "resources/strings/stringtable.h"
+#include "ulvopatch/patchinstall.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
 #include <cstdio>
-int main()
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kStrStartFailed = 65522;
+constexpr int kStrAttention = 65523;
+constexpr int kStrCompleted = 5400;
+constexpr int kStrTitle = 5401;
+constexpr int kStrNotInstalled = 5406;
+constexpr int kStrInstalledFiles = 5407;
+constexpr int kStrNoFile = 5408;
+
+bool hasDisplay()
 {
-    std::puts("ulvopatch");
-    return 0;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// A box with a screen, else standard error: the exit status tells the outcome.
+void report(bool window, QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    if (!window) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(title), qPrintable(text));
+        return;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], ulvopatch::kLoadCheckArg) == 0)
+        return ulvopatch::TryLoadLibrary(argv[2]);
+
+    const bool window = hasDisplay();
+    std::unique_ptr<QCoreApplication> app = window ? std::make_unique<QApplication>(argc, argv)
+                                                   : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("UlvoPatch"));
+    platform::AppLocale::install();
+
+    platform::SettingsStore settings;
+    const std::optional<ulvopatch::PatchEnvironment> env = ulvopatch::CheckEnvironment(settings, QDir::currentPath());
+    if (!env) {
+        report(window, QMessageBox::NoIcon, ulvo::LoadPatchResString(kStrAttention),
+               ulvo::LoadPatchResString(kStrStartFailed));
+        return 1;
+    }
+    const QString title = ulvo::LoadPatchResString(kStrTitle) + env->release;
+    ulvopatch::InstallOptions options;
+    options.loadCheck = ulvopatch::ChildLoadCheck(QCoreApplication::applicationFilePath());
+    try {
+        const QStringList installed = ulvopatch::InstallPatch(*env, settings, options);
+        const QString list = installed.isEmpty() ? ulvo::LoadPatchResString(kStrNoFile) : installed.join(QLatin1Char('\n'));
+        report(window, QMessageBox::Warning, title,
+               ulvo::LoadPatchResString(kStrCompleted) + QStringLiteral("\n\n") + ulvo::LoadPatchResString(kStrInstalledFiles)
+                   + QLatin1Char('\n') + list);
+        return 0;
+    } catch (const ulvo::Error &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.detail()));
+        report(window, QMessageBox::Critical, title, ulvo::LoadPatchResString(kStrNotInstalled) + e.message());
+        return 2;
+    }
 }

@@ -9,6 +9,7 @@
 #include "scambo/maintenance/currencyswitch.h"
 #include "scambo/maintenance/frmcleartabelle.h"
 #include "scambo/maintenance/frmmodificaplu.h"
+#include "scambo/maintenance/frmtrasfdati.h"
 #include "scambo/maintenance/maintenancejobs.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/shell/frmcommand.h"
@@ -37,6 +38,14 @@ void openCommandWindow(JobContext &)
     window->show();
 }
 
+// The data migration window in its mode, alone on the screen.
+void showMigration(int mode)
+{
+    auto *window = new ::scambo::frmTrasfDati(mode);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
 } // namespace
 
 void registerCommands(CommandRegistry &registry)
@@ -59,6 +68,10 @@ void registerCommands(CommandRegistry &registry)
                   [](JobContext &) { ::ulvo::maintenance::ShowClearTables(); }});
     registry.add({QStringLiteral("MODIFICA_PLU"), 1589, {}, {},
                   [](JobContext &) { ::ulvo::maintenance::ShowBulkChange(); }});
+    registry.add({QStringLiteral("MIGRAZIONE_DATI"), 1587, {}, {},
+                  [](JobContext &) { showMigration(0); }});
+    registry.add({QStringLiteral("MIGRAZIONE_ESERCENTI"), 1588, {}, {},
+                  [](JobContext &) { showMigration(1); }});
 }
 
 } // namespace ulvo::scambo::maintenance

@@ -130,6 +130,25 @@ void Database::close()
     m_registry = nullptr;
 }
 
+bool Database::claimDataExclusive(QString *error)
+{
+    // A lock is changed by dropping it and taking the other kind: between the
+    // two another program may take it, and the shared hold is taken back.
+    if (m_dataInUse.tryLock(m_dataPath, platform::FileLock::Mode::Exclusive))
+        return true;
+    if (error)
+        *error = m_dataInUse.error();
+    releaseDataExclusive();
+    return false;
+}
+
+void Database::releaseDataExclusive()
+{
+    if (!m_dataInUse.tryLock(m_dataPath, platform::FileLock::Mode::Shared))
+        qWarning("database: %s di nuovo condiviso non riuscito: %s", qUtf8Printable(m_dataPath),
+                 qUtf8Printable(m_dataInUse.error()));
+}
+
 bool Database::isOpen() const
 {
     return !m_connectionName.isEmpty();

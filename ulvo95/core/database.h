@@ -33,6 +33,12 @@ public:
     void attachData(const QString &dataPath);
     void close();
 
+    // Holds the data database alone, so that no other program opens it
+    // meanwhile: false (and why in error) when another program has it open.
+    // releaseDataExclusive() goes back to the shared hold.
+    bool claimDataExclusive(QString *error);
+    void releaseDataExclusive();
+
     bool isOpen() const;
     QString appPath() const { return m_appPath; }
     QString dataPath() const { return m_dataPath; }

@@ -69,6 +69,32 @@ TEST(DatabaseOpenTest, TheDataDatabaseIsHeldInUseUntilClosed)
     EXPECT_FALSE(db.isOpen());
 }
 
+// The program's own connection takes the data database alone for a
+// migration only while no other program has it open, and shares it after.
+TEST(DatabaseOpenTest, DataDatabaseClaimedAloneOnlyWhileNoOtherHoldsIt)
+{
+    DbFolder folder;
+    Database db;
+    db.open(folder.app(), folder.data());
+    QString why;
+    {
+        platform::FileLock other;
+        ASSERT_TRUE(other.tryLock(folder.data(), platform::FileLock::Mode::Shared));
+        EXPECT_FALSE(db.claimDataExclusive(&why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    // Refused, it still holds the file shared: no switch may take it.
+    platform::FileLock alone;
+    EXPECT_FALSE(alone.tryLock(folder.data(), platform::FileLock::Mode::Exclusive));
+
+    ASSERT_TRUE(db.claimDataExclusive(&why));
+    platform::FileLock reader;
+    EXPECT_FALSE(reader.tryLock(folder.data(), platform::FileLock::Mode::Shared));
+    db.releaseDataExclusive();
+    EXPECT_TRUE(reader.tryLock(folder.data(), platform::FileLock::Mode::Shared));
+    EXPECT_FALSE(alone.tryLock(folder.data(), platform::FileLock::Mode::Exclusive));
+}
+
 // A code still referred to by another row cannot be deleted, whether the
 // reference is declared or kept by the table's own rule.
 struct InUseCase

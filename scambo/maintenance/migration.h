@@ -1,0 +1,64 @@
+#pragma once
+// The data migration: the tables of an earlier archive carried into a data
+// database of the current layout (mode 0, the working data database) or each
+// store's database rebuilt from the empty database and refilled from its old
+// content (mode 1). One plan in code takes the place of the management
+// database's links and saved queries: the tables are emptied and filled in a
+// fixed order, copying the columns both layouts share.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+class QSqlDatabase;
+
+namespace ulvo {
+class Notifier;
+}
+
+namespace scambo {
+
+class ArchiveReader;
+
+// One step of the plan, under the name of the saved query it stands for.
+struct MigrationStep
+{
+    enum class Kind { Delete, Append, Update };
+    const char *query;
+    Kind kind;
+    const char *table;
+};
+// The 46 deletions, then the 44 appends and the 3 updates, in their order.
+std::span<const MigrationStep> MigrationPlan();
+
+struct MigrationOutcome
+{
+    std::vector<std::pair<QString, int>> rows; // table and rows appended, in plan order
+    QStringList unmappedColumns;               // "Table.Column" of the archive with no place
+    QStringList missingTables;                 // tables the archive does not have
+};
+
+// Runs the plan on the tables of schema ("main", "dati") of db, reading old;
+// step is called after each step. No transaction of its own: the caller's
+// covers it. A refused row throws ulvo::Error naming table and row.
+MigrationOutcome MigrateTables(const QSqlDatabase &db, const QString &schema, ArchiveReader &old,
+                               const std::function<void()> &step = {});
+
+struct MigrationRequest
+{
+    int iTipoForm = 0;   // 0 an earlier archive into the working data database, 1 the stores
+    QString oldArchive;  // mode 0: the earlier archive
+    // Status text, bar value and maximum, as the run goes.
+    std::function<void(const QString &status, int value, int maximum)> progress;
+    // Mode 1: each store's folder and name when its turn comes.
+    std::function<void(const QString &folder, const QString &name)> storeShown;
+};
+
+// Runs one migration with the shared state of the program (databases, the
+// installation and driver folders); the outcome, or why nothing was changed,
+// goes through notifier. 0 when it succeeded.
+int runDataMigration(const MigrationRequest &request, ulvo::Notifier &notifier);
+
+} // namespace scambo

@@ -1,0 +1,458 @@
+// The data migration: an earlier archive into the working data database with
+// the driver's network files rebuilt, the stores rebuilt one by one, and the
+// Jet values mapped to the current layout; a refusal changes nothing.
+#include "scambo/maintenance/migration.h"
+#include "scambo/maintenance/migrationarchive.h"
+
+#include "platform/filelock.h"
+#include "platform/settingsstore.h"
+#include "tests/support/recordingnotifier.h"
+#include "tests/ulvo95/transmission/networkrows.h"
+#include "ulvo95/core/passwordhash.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+using namespace ulvo;
+using scambo::JetType;
+
+namespace {
+
+// The network files expected from the rebuild's own rows, kept with its tests.
+QByteArray ExpectedFile(const QString &name)
+{
+    QFile expected(QStringLiteral(ULVO_SOURCE_DIR "/tests/ulvo95/transmission/data/") + name);
+    return expected.open(QIODevice::ReadOnly) ? expected.readAll() : QByteArray("<no expected file>");
+}
+
+// Runs statements on a database file of the test's own.
+void runOn(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
+        for (const QString &sql : statements)
+            ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+// Every row of the migrated tables, as text: equal dumps, equal data.
+QStringList dump(const QString &path)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dump"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        EXPECT_TRUE(db.open());
+        QStringList tables;
+        for (const scambo::MigrationStep &step : scambo::MigrationPlan())
+            if (step.kind == scambo::MigrationStep::Kind::Append)
+                tables << QString::fromLatin1(step.table);
+        for (const QString &table : tables) {
+            QSqlQuery query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1, 2").arg(table), db);
+            while (query.next()) {
+                QStringList values{table};
+                for (int i = 0; i < query.record().count(); ++i)
+                    values << query.value(i).toString();
+                rows << values.join(QLatin1Char('|'));
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dump"));
+    return rows;
+}
+
+QString value(const QString &path, const QString &sql)
+{
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("value"));
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(sql, db);
+        if (query.next())
+            result = query.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("value"));
+    return result;
+}
+
+// The earlier archive: the delivered data database with the network rows of
+// the rebuild's own tests, two products, a user and the shop's name.
+QStringList archiveRows()
+{
+    QStringList rows;
+    for (const char *sql : test::kNetworks)
+        rows << QString::fromUtf8(sql);
+    rows << QStringLiteral("UPDATE Reparto SET fFormEtich = 1, CodFormEtich = '03', fTabIva1 = 1, CodTabIva1 = '0', "
+                           "fCliche = 0, CodCliche = '7' WHERE CodReparto = 5")
+         << QStringLiteral("UPDATE Reparto SET fTipoData2 = 1, CodTipoData2 = '1', fDurata2 = 1, CodDurata2 = '15' "
+                           "WHERE CodReparto = 0")
+         << QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN) VALUES (5, 1, 'Bistecca', NULL), "
+                           "(6, 2, 'Lasagne', '2000123')")
+         << QStringLiteral("INSERT INTO Utente (UserLogin, UserPassword, UserDesc) VALUES ('mario', 'segreta', 'Mario')")
+         << QStringLiteral("UPDATE Opzioni SET DesNegozio = 'Negozio di prima'");
+    return rows;
+}
+
+class MigrationTest : public test::NetworkRowsTest
+{
+protected:
+    void SetUp() override
+    {
+        // The working database holds rows of its own that the migration replaces.
+        test::NetworkRowsTest::SetUp();
+        run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN) VALUES (5, 9, 'Da sostituire', '0')"));
+        shared().gDBDati = m_folder.data();
+        ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), archive()));
+        runOn(archive(), archiveRows());
+        driver.write(QStringLiteral("Network.ctl"), "previous\r\n");
+        driver.write(QStringLiteral("Default.ctl"), "previous\r\n");
+    }
+    QString archive() const { return m_folder.path(QStringLiteral("Vecchio.mdb")); }
+    int migrate(const QString &old)
+    {
+        scambo::MigrationRequest request;
+        request.iTipoForm = 0;
+        request.oldArchive = old;
+        return scambo::runDataMigration(request, notifier);
+    }
+    // The working data database through the program's own connection.
+    QStringList current()
+    {
+        db().close();
+        const QStringList rows = dump(m_folder.data());
+        db().open(m_folder.app(), m_folder.data());
+        return rows;
+    }
+    QString lastMessage() const { return notifier.seen.empty() ? QString() : notifier.seen.back().text; }
+
+    ulvotest::RecordingNotifier notifier;
+};
+
+TEST_F(MigrationTest, SqliteArchiveFillsTheDatabaseAndRebuildsTheNetworkFiles)
+{
+    ASSERT_EQ(migrate(archive()), 0) << lastMessage().toStdString();
+
+    EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), ExpectedFile(QStringLiteral("network/all_families.ctl")));
+    EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), ExpectedFile(QStringLiteral("network/defaults.ctl")));
+    QSqlQuery plu = db().execSql(QStringLiteral("SELECT CodReparto, CodPlu, DesPlu, EAN FROM Plu ORDER BY CodPlu"));
+    QStringList products;
+    while (plu.next())
+        products << QStringLiteral("%1 %2 %3 %4").arg(plu.value(0).toString(), plu.value(1).toString(),
+                                                      plu.value(2).toString(), plu.value(3).toString());
+    // No barcode of its own becomes "0", as the product editors keep it.
+    EXPECT_EQ(products, (QStringList{QStringLiteral("5 1 Bistecca 0"), QStringLiteral("6 2 Lasagne 2000123")}));
+    QSqlQuery user = db().execSql(QStringLiteral("SELECT UserPassword FROM Utente WHERE UserLogin = 'mario'"));
+    ASSERT_TRUE(user.next());
+    EXPECT_NE(user.value(0).toString(), QStringLiteral("segreta"));
+    EXPECT_TRUE(VerifyPassword(user.value(0).toString(), QStringLiteral("segreta")));
+    QSqlQuery options = db().execSql(QStringLiteral("SELECT DesNegozio FROM Opzioni"));
+    ASSERT_TRUE(options.next());
+    EXPECT_EQ(options.value(0).toString(), QStringLiteral("Negozio di prima"));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("Operazione conclusa con successo")));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("\nPlu: 2\n"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("\nRete-Scale: 10\n"))) << lastMessage().toStdString();
+}
+
+TEST_F(MigrationTest, RefusedRowOrFailedRebuildChangesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *named; // what the message names
+    };
+    const Case cases[] = {
+        {"product of no department", "INSERT INTO Plu (CodReparto, CodPlu, DesPlu) VALUES (77, 1, 'Orfano')",
+         "Tabella Plu, riga 3"},
+        {"scale of no network", "INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete, IdSlave) VALUES (40, 99, 0)",
+         "Rete-Scale"},
+        {"default without its code", "UPDATE Reparto SET fTabTara = 1, CodTabTara = NULL WHERE CodReparto = 6",
+         "Reparto 6"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(archive());
+        ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), archive()));
+        // The earlier release let such rows in: no reference was checked.
+        runOn(archive(), archiveRows() << QStringLiteral("PRAGMA foreign_keys = OFF") << QString::fromLatin1(c.sql));
+        const QStringList before = current();
+        EXPECT_EQ(migrate(archive()), 1) << c.name;
+        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Migrazione non eseguita"))) << c.name;
+        EXPECT_TRUE(lastMessage().contains(QString::fromLatin1(c.named))) << c.name << ": " << lastMessage().toStdString();
+        EXPECT_EQ(current(), before) << c.name;
+        EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), QByteArray("previous\r\n")) << c.name;
+        EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), QByteArray("previous\r\n")) << c.name;
+    }
+}
+
+TEST_F(MigrationTest, RefusesWithoutAUsableOtherArchiveOrWhileInUse)
+{
+    const QString text = m_folder.path(QStringLiteral("note.txt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    // A Jet header over pages that hold nothing.
+    const QString brokenJet = m_folder.path(QStringLiteral("Rotto.mdb"));
+    {
+        QFile file(brokenJet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(8192 - 20, '\0'));
+    }
+    const QString noOptions = m_folder.path(QStringLiteral("SenzaOpzioni.mdb"));
+    runOn(noOptions, {QStringLiteral("CREATE TABLE Plu (CodPlu INTEGER)")});
+    const QStringList before = current();
+    const std::pair<QString, const char *> refusals[] = {
+        {QString(), "Scegliere l'archivio precedente"},
+        {m_folder.data(), "archivio attuale"},
+        {text, "non è utilizzabile"},
+        {noOptions, "non è utilizzabile"},
+        {brokenJet, "non è utilizzabile"},
+        {m_folder.path(QStringLiteral("manca.mdb")), "non è utilizzabile"},
+    };
+    for (const auto &[path, message] : refusals) {
+        EXPECT_EQ(migrate(path), 1) << message;
+        EXPECT_TRUE(lastMessage().contains(QString::fromUtf8(message))) << lastMessage().toStdString();
+    }
+    {
+        // Another program with the data database open.
+        platform::FileLock other;
+        ASSERT_TRUE(other.tryLock(m_folder.data(), platform::FileLock::Mode::Shared));
+        EXPECT_EQ(migrate(archive()), 1);
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("aperto da un altro programma"))) << lastMessage().toStdString();
+    }
+    EXPECT_EQ(current(), before);
+    // The program's own hold is back: it is still the only one allowed in.
+    platform::FileLock alone;
+    EXPECT_FALSE(alone.tryLock(m_folder.data(), platform::FileLock::Mode::Exclusive));
+}
+
+// ---- Jet values ------------------------------------------------------------
+
+TEST(JetValue, MapsEachTypeToTheCurrentForm)
+{
+    struct Case
+    {
+        JetType type;
+        std::optional<QByteArray> text;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {JetType::Bool, QByteArray("1"), 1},
+        {JetType::Bool, QByteArray("-1"), 1},
+        {JetType::Bool, QByteArray("0"), 0},
+        {JetType::Bool, QByteArray("TRUE"), 1},
+        {JetType::LongInt, QByteArray("-42"), qlonglong(-42)},
+        {JetType::Byte, QByteArray("255"), qlonglong(255)},
+        {JetType::Money, QByteArray("12,3400"), 12.34},
+        {JetType::Double, QByteArray("0.5"), 0.5},
+        {JetType::DateTime, QByteArray("2001-03-05 00:00:00"), QStringLiteral("2001-03-05")},
+        {JetType::DateTime, QByteArray("2001-03-05 09:07:30"), QStringLiteral("2001-03-05 09:07:30")},
+        {JetType::Text, QByteArray("Citt\xc3\xa0"), QStringLiteral("Città")},
+        {JetType::Memo, QByteArray("{\\rtf1 x}"), QStringLiteral("{\\rtf1 x}")},
+        {JetType::Text, std::nullopt, QVariant()},
+        {JetType::Ole, QByteArray("\x01\x02", 2), QByteArray("\x01\x02", 2)},
+    };
+    for (const Case &c : cases) {
+        const QVariant got = scambo::JetValue(int(c.type), c.text);
+        EXPECT_EQ(got, c.expected) << int(c.type) << " " << (c.text ? c.text->toStdString() : "Null");
+        EXPECT_EQ(got.isNull(), c.expected.isNull());
+    }
+}
+
+// A Jet file as the library would give it, without the file.
+class FakeJet : public scambo::JetSource
+{
+public:
+    struct Table
+    {
+        std::vector<scambo::JetColumn> columns;
+        std::vector<RawRow> rows;
+    };
+    std::map<QString, Table> tablesByName;
+
+    QStringList tables() override
+    {
+        QStringList names;
+        for (const auto &[name, table] : tablesByName)
+            names << name;
+        return names;
+    }
+    std::vector<scambo::JetColumn> columns(const QString &table) override { return tablesByName.at(table).columns; }
+    void readRows(const QString &table, const std::function<void(const RawRow &)> &row) override
+    {
+        for (const RawRow &r : tablesByName.at(table).rows)
+            row(r);
+    }
+};
+
+TEST(JetArchive, CarriesSharedColumnsConvertedAndNamesWhatHasNoPlace)
+{
+    test::DbFolder folder;
+    auto jet = std::make_unique<FakeJet>();
+    const auto col = [](const char *name, JetType type) { return scambo::JetColumn{QString::fromLatin1(name), int(type)}; };
+    // Table names as the earlier release spelled them: letter case differs.
+    jet->tablesByName[QStringLiteral("OPZIONI")] = {
+        {col("DesNegozio", JetType::Text), col("bCheckPromo", JetType::Bool), col("ValEuro", JetType::Double),
+         col("ModemInit", JetType::Text)},
+        {{QByteArray("Negozio \xc3\xa8 uno"), QByteArray("-1"), QByteArray("1936,27"), QByteArray("ATZ")}}};
+    jet->tablesByName[QStringLiteral("Settore")] = {{col("CodSettore", JetType::Int), col("DesSettore", JetType::Text)},
+                                                    {{QByteArray("0"), std::nullopt}, {QByteArray("3"), QByteArray("Banco")}}};
+    jet->tablesByName[QStringLiteral("Total_Plu")] = {
+        {col("IdData", JetType::DateTime), col("CodReparto", JetType::Int), col("CodPlu", JetType::LongInt),
+         col("ZSalesValue", JetType::Money)},
+        {{QByteArray("2001-03-05 00:00:00"), QByteArray("0"), QByteArray("7"), QByteArray("1500.5000")}}};
+    const std::unique_ptr<scambo::ArchiveReader> reader = scambo::JetArchive(std::move(jet));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("jet"));
+    db.setDatabaseName(folder.data());
+    ASSERT_TRUE(db.open());
+    QSqlQuery(QStringLiteral("PRAGMA foreign_keys = ON"), db);
+    const scambo::MigrationOutcome outcome = scambo::MigrateTables(db, QStringLiteral("main"), *reader);
+
+    QSqlQuery options(QStringLiteral("SELECT DesNegozio, bCheckPromo, ValEuro FROM Opzioni"), db);
+    ASSERT_TRUE(options.next());
+    EXPECT_EQ(options.value(0).toString(), QStringLiteral("Negozio è uno"));
+    EXPECT_EQ(options.value(1).toInt(), 1);
+    EXPECT_DOUBLE_EQ(options.value(2).toDouble(), 1936.27);
+    EXPECT_FALSE(options.next());
+    QSqlQuery totals(QStringLiteral("SELECT IdData, CodPlu, SalesValue FROM Total_Plu"), db);
+    ASSERT_TRUE(totals.next());
+    EXPECT_EQ(totals.value(0).toString(), QStringLiteral("2001-03-05"));
+    EXPECT_EQ(totals.value(1).toInt(), 7);
+    EXPECT_DOUBLE_EQ(totals.value(2).toDouble(), 1500.5);
+    QSqlQuery sectors(QStringLiteral("SELECT COUNT(*) FROM Settore"), db);
+    ASSERT_TRUE(sectors.next());
+    EXPECT_EQ(sectors.value(0).toInt(), 2);
+    EXPECT_EQ(outcome.unmappedColumns, QStringList{QStringLiteral("Opzioni.ModemInit")});
+    EXPECT_TRUE(outcome.missingTables.contains(QStringLiteral("Plu")));
+    EXPECT_FALSE(outcome.missingTables.contains(QStringLiteral("Opzioni")));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("jet"));
+}
+
+TEST(MigrationPlan, EmptiesAndFillsTheSameFortyFourTables)
+{
+    std::map<QString, int> deleted, appended;
+    int updates = 0;
+    for (const scambo::MigrationStep &step : scambo::MigrationPlan()) {
+        const QString table = QString::fromLatin1(step.table);
+        switch (step.kind) {
+        case scambo::MigrationStep::Kind::Delete: ++deleted[table]; break;
+        case scambo::MigrationStep::Kind::Append: ++appended[table]; break;
+        case scambo::MigrationStep::Kind::Update: ++updates; break;
+        }
+    }
+    EXPECT_EQ(appended.size(), 44u);
+    EXPECT_EQ(deleted.size(), 44u);
+    EXPECT_EQ(deleted[QStringLiteral("TabImportPluTrascFlag")], 3);
+    EXPECT_EQ(updates, 3);
+    for (const auto &[table, count] : appended)
+        EXPECT_TRUE(deleted.count(table)) << table.toStdString();
+}
+
+// ---- The stores -------------------------------------------------------------
+
+class StoreMigrationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString ulvo = m_dir.filePath(QStringLiteral("Ulvo95"));
+        QDir().mkpath(ulvo + QStringLiteral("/Database"));
+        ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("EmptyVDB.mdb")),
+                                ulvo + QStringLiteral("/Database/EmptyVDB.mdb")));
+        shared().gUlvo95D = ulvo;
+        shared().gDBDati = m_dir.filePath(QStringLiteral("Scale.mdb"));
+        ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), shared().gDBDati));
+        platform::SettingsStore settings;
+        settings.setValue(QStringLiteral("Environment"), QStringLiteral("Ulvo95D"), ulvo);
+        settings.setValue(QStringLiteral("Environment"), QStringLiteral("DBDati"), shared().gDBDati);
+        settings.removeSection(QStringLiteral("MultiStore"));
+        settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("NumStore"), QStringLiteral("3"));
+        settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("CurrentStore"), QStringLiteral("2"));
+        for (int k = 1; k <= 3; ++k) {
+            const QString folder = store(k);
+            QDir().mkpath(folder);
+            settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_%1_Name").arg(k, 2, 10, QLatin1Char('0')),
+                              QStringLiteral("Negozio %1").arg(k));
+            settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_%1_Dir").arg(k, 2, 10, QLatin1Char('0')), folder);
+            ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")),
+                                    folder + QStringLiteral("/Scale.mdb")));
+            runOn(folder + QStringLiteral("/Scale.mdb"),
+                  {QStringLiteral("UPDATE Opzioni SET DesNegozio = 'Negozio %1'").arg(k),
+                   QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN) VALUES (0, %1, 'Prodotto %1', '')").arg(k)});
+        }
+        ASSERT_TRUE(settings.sync());
+    }
+    void TearDown() override { platform::SettingsStore().removeSection(QStringLiteral("MultiStore")); }
+    QString store(int k) const { return m_dir.filePath(QStringLiteral("Ulvo95.MultiStore/Negozio%1").arg(k)); }
+    int migrate()
+    {
+        scambo::MigrationRequest request;
+        request.iTipoForm = 1;
+        request.storeShown = [this](const QString &folder, const QString &name) { shown << folder + QLatin1Char(' ') + name; };
+        return scambo::runDataMigration(request, notifier);
+    }
+
+    QTemporaryDir m_dir;
+    QStringList shown;
+    ulvotest::RecordingNotifier notifier;
+};
+
+TEST_F(StoreMigrationTest, RebuildsEveryStoreInOrderAndLeavesNoOldCopy)
+{
+    ASSERT_EQ(migrate(), 0) << notifier.seen.back().text.toStdString();
+    EXPECT_EQ(shown, (QStringList{store(1) + QStringLiteral(" Negozio 1"), store(2) + QStringLiteral(" Negozio 2"),
+                                  store(3) + QStringLiteral(" Negozio 3")}));
+    for (int k = 1; k <= 3; ++k) {
+        const QString data = store(k) + QStringLiteral("/Scale.mdb");
+        EXPECT_EQ(value(data, QStringLiteral("SELECT DesNegozio FROM Opzioni")), QStringLiteral("Negozio %1").arg(k));
+        EXPECT_EQ(value(data, QStringLiteral("SELECT DesPlu || '/' || EAN FROM Plu")), QStringLiteral("Prodotto %1/0").arg(k));
+        EXPECT_EQ(QDir(store(k)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Scale.mdb")});
+    }
+    EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Plu: 3"))) << notifier.seen.back().text.toStdString();
+}
+
+TEST_F(StoreMigrationTest, RefusedRowInOneStoreLeavesEveryStoreAsItWas)
+{
+    runOn(store(3) + QStringLiteral("/Scale.mdb"),
+          {QStringLiteral("PRAGMA foreign_keys = OFF"),
+           QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu) VALUES (88, 1, 'Orfano')")});
+    QList<QStringList> before;
+    for (int k = 1; k <= 3; ++k)
+        before << dump(store(k) + QStringLiteral("/Scale.mdb"));
+    EXPECT_EQ(migrate(), 1);
+    EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Esercente 3 (Negozio 3)")))
+        << notifier.seen.back().text.toStdString();
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(dump(store(k) + QStringLiteral("/Scale.mdb")), before[k - 1]) << k;
+}
+
+TEST_F(StoreMigrationTest, WithoutStoresNothingIsDone)
+{
+    platform::SettingsStore settings;
+    settings.removeSection(QStringLiteral("MultiStore"));
+    ASSERT_TRUE(settings.sync());
+    EXPECT_EQ(migrate(), 1);
+    EXPECT_EQ(notifier.seen.back().text, QStringLiteral("Non è attiva la gestione Multi-Esercente"));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+#include "ulvopatch/patchinstall.h"
+
+#include "../lotrix/installation.h"
+#include "platform/error.h"
+#include "platform/filelock.h"
+#include "platform/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using ulvopatch::PatchEnvironment;
+
+namespace {
+
+const QString kEnv = QStringLiteral("Environment");
+
+QString installer()
+{
+    return QStringLiteral(ULVO_BIN_DIR "/ulvopatch");
+}
+
+// An installation with a report folder and the three database paths, and a
+// kit folder beside it.
+class PatchKit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(reportDir());
+        QDir().mkpath(patchDir());
+        Installation::writeDatabase(appDatabase(), QStringLiteral("app"));
+        platform::SettingsStore settings;
+        settings.setValue(kEnv, QStringLiteral("ReportD"), reportDir());
+        settings.setValue(kEnv, QStringLiteral("DBApp"), appDatabase());
+        settings.setValue(kEnv, QStringLiteral("DBMng"), m_inst.ulvoDir() + QStringLiteral("/Database/ScaleMng.mdb"));
+        settings.removeSection(QStringLiteral("UlvoPatch"));
+        ASSERT_TRUE(settings.sync());
+        Installation::writeText(m_inst.ulvoDir() + QStringLiteral("/scambo"), "old scambo");
+        Installation::writeText(reportDir() + QStringLiteral("/Totali.rpt"), "old report");
+    }
+    QString reportDir() const { return m_inst.ulvoDir() + QStringLiteral("/Report"); }
+    QString appDatabase() const { return m_inst.ulvoDir() + QStringLiteral("/Database/ScaleApp.mdb"); }
+    QString kitDir() const { return m_inst.root() + QStringLiteral("/Kit"); }
+    QString patchDir() const { return kitDir() + QStringLiteral("/Patch"); }
+    void kitFile(const QString &name, const QByteArray &content) const
+    {
+        Installation::writeText(patchDir() + QLatin1Char('/') + name, content);
+    }
+    void kitLibrary(const QString &name) const
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ULVO_BIN_DIR "/librq740ol.so"), patchDir() + QLatin1Char('/') + name));
+    }
+    PatchEnvironment environment() const
+    {
+        const auto env = ulvopatch::CheckEnvironment(platform::SettingsStore(), kitDir());
+        EXPECT_TRUE(env.has_value());
+        return env.value_or(PatchEnvironment{});
+    }
+    QStringList install(const ulvopatch::InstallOptions &options) const
+    {
+        platform::SettingsStore settings;
+        return ulvopatch::InstallPatch(environment(), settings, options);
+    }
+    static ulvopatch::InstallOptions childCheck()
+    {
+        ulvopatch::InstallOptions options;
+        options.loadCheck = ulvopatch::ChildLoadCheck(installer());
+        options.now = QDateTime(QDate(2026, 12, 14), QTime(1, 2, 3));
+        return options;
+    }
+    // The installation and the settings, to show that a refused kit changed nothing.
+    QMap<QString, QByteArray> state() const
+    {
+        QMap<QString, QByteArray> files = m_inst.snapshot();
+        for (auto it = files.begin(); it != files.end();)
+            it = it.key().startsWith(kitDir()) ? files.erase(it) : std::next(it);
+        const auto section = Installation::settingsSection(QStringLiteral("UlvoPatch"));
+        for (auto it = section.begin(); it != section.end(); ++it)
+            files.insert(QStringLiteral("setting ") + it.key(), it.value().toUtf8());
+        return files;
+    }
+
+    Installation m_inst;
+};
+
+TEST(AddBackslash, ClosesAFolderOnce)
+{
+    EXPECT_EQ(ulvopatch::AddBackslash(QStringLiteral("/opt/Ulvo95  ")), QStringLiteral("/opt/Ulvo95/"));
+    EXPECT_EQ(ulvopatch::AddBackslash(QStringLiteral("/opt/Ulvo95/")), QStringLiteral("/opt/Ulvo95/"));
+    EXPECT_EQ(ulvopatch::AddBackslash(QStringLiteral("C:\\Ulvo95\\")), QStringLiteral("C:\\Ulvo95\\"));
+    EXPECT_EQ(ulvopatch::AddBackslash(QString()), QStringLiteral("/"));
+}
+
+TEST_F(PatchKit, EnvironmentReadsFoldersAndTrimmedRelease)
+{
+    platform::SettingsStore settings;
+    settings.setValue(kEnv, QStringLiteral("ReportD"), reportDir() + QStringLiteral("/"));
+    ASSERT_TRUE(settings.sync());
+    Installation::writeText(kitDir() + QStringLiteral("/release.STP"), "  3.2 SP1 \r\nsecond line\r\n");
+    const PatchEnvironment env = environment();
+    EXPECT_EQ(env.ulvo95D, m_inst.ulvoDir() + QStringLiteral("/"));
+    EXPECT_EQ(env.reportD, reportDir() + QStringLiteral("/"));
+    EXPECT_EQ(env.driverCopyD, m_inst.ulvoDir() + QStringLiteral("/Rq740/"));
+    EXPECT_EQ(env.kitD, kitDir() + QStringLiteral("/"));
+    EXPECT_EQ(env.release, QStringLiteral("3.2 SP1"));
+
+    QFile::remove(kitDir() + QStringLiteral("/release.STP"));
+    EXPECT_EQ(environment().release, QString());
+}
+
+TEST_F(PatchKit, EnvironmentFailsWithoutAnyOfTheThreeFolders)
+{
+    for (const char *key : {"Ulvo95D", "Rq740DriverD", "ReportD"}) {
+        platform::SettingsStore settings;
+        const QString kept = settings.value(kEnv, QString::fromLatin1(key));
+        settings.setValue(kEnv, QString::fromLatin1(key), m_inst.root() + QStringLiteral("/missing"));
+        ASSERT_TRUE(settings.sync());
+        EXPECT_FALSE(ulvopatch::CheckEnvironment(settings, kitDir()).has_value()) << key;
+        settings.setValue(kEnv, QString::fromLatin1(key), kept);
+        ASSERT_TRUE(settings.sync());
+    }
+}
+
+struct RuleCase
+{
+    const char *name;
+    std::vector<const char *> destinations; // relative to the test root
+    bool library = false;
+};
+
+TEST_F(PatchKit, EveryNameGoesToItsPlace)
+{
+    const std::vector<RuleCase> cases{
+        {"scambo", {"Ulvo95/scambo"}},
+        {"ULVO95", {"Ulvo95/ULVO95"}},
+        {"Ean128Profile.ini", {"Ulvo95/Ean128Profile.ini"}},
+        {"Ulvo95Ins.stp", {"Ulvo95/Ulvo95Ins.stp"}},
+        {"librq740ol.so", {"Ulvo95/librq740ol.so"}, true},
+        {"liblotrix.so.2", {"Ulvo95/liblotrix.so.2"}, true},
+        {"scale.MDB", {"Ulvo95/Database/Scale.mdb"}},
+        {"ScaleApp.mdb", {"Ulvo95/Database/ScaleApp.mdb"}},
+        {"ScaleMng.mdb", {"Ulvo95/Database/ScaleMng.mdb"}},
+        {"EmptyVDB.mdb", {"Ulvo95/Database/EmptyVDB.mdb"}},
+        {"Report.rpt", {"Ulvo95/Report/Report.rpt"}},
+        {"Old.RPT.bak", {"Ulvo95/Report/Old.RPT.bak"}},
+        {"totali.RPT", {"Ulvo95/Report/Totali.rpt"}}, // the installed file, whatever its case
+        {"Vx_Relay", {"Driver/Vx_Relay", "Ulvo95/Rq740/Vx_Relay"}},
+        {"drivers.def", {"Driver/drivers.def", "Ulvo95/Rq740/drivers.def"}},
+    };
+    const PatchEnvironment env = environment();
+    for (const RuleCase &c : cases) {
+        const auto plan = ulvopatch::BuildPatchPlan(env, {QString::fromLatin1(c.name)});
+        ASSERT_EQ(plan.size(), c.destinations.size()) << c.name;
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            EXPECT_EQ(plan[i].destination, m_inst.root() + QLatin1Char('/') + QString::fromLatin1(c.destinations[i]))
+                << c.name;
+            EXPECT_EQ(plan[i].source, patchDir() + QLatin1Char('/') + QString::fromLatin1(c.name));
+            EXPECT_EQ(plan[i].library, c.library) << c.name;
+            EXPECT_EQ(plan[i].kind == lotrix::FileReplacement::Kind::Database,
+                      QString::fromLatin1(c.name).toUpper().endsWith(QLatin1String(".MDB")))
+                << c.name;
+        }
+    }
+}
+
+TEST_F(PatchKit, WindowsFilesAndTwinNamesRefuseTheKitAndChangeNothing)
+{
+    for (const QStringList &names : {QStringList{QStringLiteral("Report.rpt"), QStringLiteral("Scambo.EXE")},
+                                     QStringList{QStringLiteral("Report.rpt"), QStringLiteral("rq740ol.dll")},
+                                     QStringList{QStringLiteral("scambo"), QStringLiteral("Scambo")}}) {
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        for (const QString &name : names)
+            kitFile(name, "new");
+        const auto before = state();
+        EXPECT_THROW(install(childCheck()), ulvo::Error) << names.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(state(), before);
+    }
+}
+
+TEST_F(PatchKit, EmptyOrMissingPatchFolderInstallsNothing)
+{
+    EXPECT_TRUE(install(childCheck()).isEmpty());
+    QDir(patchDir()).removeRecursively();
+    EXPECT_TRUE(install(childCheck()).isEmpty());
+}
+
+TEST_F(PatchKit, InstallsProgramLibraryReportAndUnknownFileWithTheirVersions)
+{
+    Installation::writeText(kitDir() + QStringLiteral("/Release.stp"), " SP 7 \r\n");
+    kitFile(QStringLiteral("scambo"), "new scambo");
+    kitLibrary(QStringLiteral("librq740ol.so"));
+    kitFile(QStringLiteral("TOTALI.rpt"), "new report");
+    kitFile(QStringLiteral("leggimi.txt"), "abc");
+    kitFile(QStringLiteral(".nascosto"), "not part of the kit");
+
+    const QStringList installed = install(childCheck());
+
+    const QString inst = m_inst.ulvoDir();
+    EXPECT_EQ(installed, (QStringList{m_inst.driverDir() + QStringLiteral("/leggimi.txt"),
+                                      inst + QStringLiteral("/Rq740/leggimi.txt"), inst + QStringLiteral("/librq740ol.so"),
+                                      inst + QStringLiteral("/scambo"), reportDir() + QStringLiteral("/Totali.rpt")}));
+    EXPECT_EQ(Installation::readText(inst + QStringLiteral("/scambo")), QStringLiteral("new scambo"));
+    EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Totali.rpt")), QStringLiteral("new report"));
+    EXPECT_EQ(Installation::readText(m_inst.driverDir() + QStringLiteral("/leggimi.txt")), QStringLiteral("abc"));
+    EXPECT_EQ(Installation::readText(inst + QStringLiteral("/Rq740/leggimi.txt")), QStringLiteral("abc"));
+    EXPECT_FALSE(QFile::exists(inst + QStringLiteral("/.nascosto")));
+    EXPECT_FALSE(QFile::exists(m_inst.driverDir() + QStringLiteral("/.nascosto")));
+
+    const auto section = Installation::settingsSection(QStringLiteral("UlvoPatch"));
+    EXPECT_EQ(section.value(QStringLiteral("Release")), QStringLiteral("SP 7"));
+    // SHA-256 of "abc" as published with the algorithm.
+    EXPECT_EQ(section.value(QStringLiteral("File_leggimi.txt")),
+              QStringLiteral("SHA-256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_TRUE(section.value(QStringLiteral("File_librq740ol.so")).startsWith(QStringLiteral("SHA-256 ")));
+    EXPECT_TRUE(section.contains(QStringLiteral("File_scambo")));
+}
+
+TEST_F(PatchKit, LibraryThatDoesNotLoadLeavesEveryFileAsItWas)
+{
+    kitFile(QStringLiteral("scambo"), "new scambo");
+    kitFile(QStringLiteral("Totali.rpt"), "new report");
+    kitFile(QStringLiteral("liblotrix.so"), "not a shared object");
+    const auto before = state();
+    try {
+        install(childCheck());
+        FAIL() << "a library that does not load was kept";
+    } catch (const ulvo::Error &e) {
+        EXPECT_TRUE(e.message().contains(m_inst.ulvoDir() + QStringLiteral("/liblotrix.so"))) << e.what();
+    }
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(PatchKit, CopyFailingHalfWayLeavesEveryFileAsItWas)
+{
+    kitFile(QStringLiteral("scambo"), "new scambo");
+    kitFile(QStringLiteral("Totali.rpt"), "new report");
+    kitFile(QStringLiteral("leggimi.txt"), "abc");
+    Installation::writeDatabase(patchDir() + QStringLiteral("/Scale.mdb"), QStringLiteral("new data"));
+    const auto before = state();
+    ulvopatch::InstallOptions options = childCheck();
+    int placed = 0;
+    options.beforeReplace = [&placed](const QString &) {
+        if (++placed == 4)
+            throw ulvo::Error(QStringLiteral("disco pieno"));
+    };
+    EXPECT_THROW(install(options), ulvo::Error);
+    EXPECT_EQ(placed, 4);
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(PatchKit, DatabaseWaitsForEveryProgramToCloseItAndIsKeptDated)
+{
+    Installation::writeDatabase(patchDir() + QStringLiteral("/Scale.mdb"), QStringLiteral("new data"));
+    kitFile(QStringLiteral("scambo"), "new scambo");
+    const QString data = m_inst.dataDatabase();
+    const QString oldMarker = Installation::readDatabase(data);
+    {
+        // What a running ulvo95 holds while its databases are open.
+        platform::FileLock running;
+        ASSERT_TRUE(running.tryLock(data, platform::FileLock::Mode::Shared));
+        const auto before = state();
+        EXPECT_THROW(install(childCheck()), ulvo::Error);
+        EXPECT_EQ(state(), before);
+    }
+    install(childCheck());
+    EXPECT_EQ(Installation::readDatabase(data), QStringLiteral("new data"));
+    EXPECT_EQ(Installation::readDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/Scale_20261214_010203.mdb")),
+              oldMarker);
+    EXPECT_EQ(Installation::readText(m_inst.ulvoDir() + QStringLiteral("/scambo")), QStringLiteral("new scambo"));
+}
+
+// The program itself without a screen: the outcome on standard error and in the exit status.
+TEST_F(PatchKit, ProgramReportsOnStandardErrorWithoutAScreen)
+{
+    kitFile(QStringLiteral("Totali.rpt"), "new report");
+    Installation::writeText(kitDir() + QStringLiteral("/Release.stp"), "SP 8\r\n");
+    const auto run = [this]() {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(kitDir());
+        process.start(installer(), {});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardError()));
+    };
+    auto [code, text] = run();
+    EXPECT_EQ(code, 0) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Service Pack Ulvo95 SP 8"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Insatallazione aggiornamento Ulvo95 completato")));
+    EXPECT_TRUE(text.contains(reportDir() + QStringLiteral("/Totali.rpt"))) << text.toStdString();
+    EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Totali.rpt")), QStringLiteral("new report"));
+
+    kitFile(QStringLiteral("Ulvo95.exe"), "windows");
+    std::tie(code, text) = run();
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ulvo95.exe"))) << text.toStdString();
+
+    platform::SettingsStore settings;
+    settings.setValue(kEnv, QStringLiteral("ReportD"), m_inst.root() + QStringLiteral("/missing"));
+    ASSERT_TRUE(settings.sync());
+    std::tie(code, text) = run();
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Impossibile effettuare la partenze del sistema"))) << text.toStdString();
+}
+
+} // namespace
