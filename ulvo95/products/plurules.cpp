@@ -59,8 +59,6 @@ const QList<int> kPromoOptions = {Option::PromoNone,       Option::PromoPrice,  
                                   Option::PromoFreeWeight, Option::PromoFreePieces, Option::PromoPeriod,
                                   Option::PromoCustomer};
 
-// The longest EAN the scales take.
-constexpr int kEanLength = 13;
 // A computed price from this value on does not fit the price box.
 constexpr double kPriceLimit = 1000000;
 // A margin from this value on does not fit the margin box.
@@ -164,13 +162,6 @@ bool isEan(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,13}$"));
     return digits.match(text.trimmed()).hasMatch();
-}
-
-QString paddedEan(const QString &text, EanPadding padding)
-{
-    const QString zeros(kEanLength, QLatin1Char('0'));
-    const QString t = text.trimmed();
-    return padding == EanPadding::Front ? (zeros + t).right(kEanLength) : (t + zeros).left(kEanLength);
 }
 
 double numberOf(const QString &text)

@@ -1,0 +1,68 @@
+#pragma once
+// Product rows written column by column, for the imports: the columns a row
+// takes are those of Plu, named in any letter case; the statements are
+// prepared once per set of columns and reused, so that a file of many
+// products runs at the pace of the database. The caller holds the
+// transaction.
+#include "ulvo95/core/database.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+
+namespace ulvo::products {
+
+struct PluKey
+{
+    qint32 codReparto = 0;
+    qint32 codPlu = 0;
+    qint32 codCustomer = 0;
+};
+
+// A stored row, by column name without case.
+class PluRow
+{
+public:
+    QVariant value(const QString &column) const { return m_values.value(column.toLower()); }
+    void set(const QString &column, const QVariant &value) { m_values.insert(column.toLower(), value); }
+
+private:
+    QHash<QString, QVariant> m_values;
+};
+
+using PluValues = QList<std::pair<QString, QVariant>>;
+
+class PluColumns
+{
+public:
+    explicit PluColumns(Database &db);
+
+    // The column of Plu named so, whatever its case; empty when none.
+    QString column(const QString &name) const;
+    // The longest text the column holds, 0 when it has no limit.
+    static int textWidth(const QString &column);
+
+    // The stored row; none when the key has no row. Throws DbError.
+    std::optional<PluRow> read(const PluKey &key);
+    // Adds the row with these columns (the others take their defaults), or
+    // changes these columns of the stored row. Columns are those column()
+    // gives. Throws DbError; a text longer than its column throws too.
+    void insert(const PluKey &key, const PluValues &values);
+    void update(const PluKey &key, const PluValues &values);
+
+private:
+    QSqlQuery &statement(bool insert, const PluValues &values);
+    void run(QSqlQuery &q, const PluKey &key, const PluValues &values, const QString &operation);
+
+    Database &m_db;
+    QHash<QString, QString> m_columns;  // lower case -> name
+    QStringList m_order;
+    std::optional<QSqlQuery> m_read;
+    QHash<QString, QSqlQuery> m_statements;
+};
+
+} // namespace ulvo::products
