@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -202,7 +203,8 @@ QString StripLeadingZeros(const QString &text)
 
 QString CompactDate(const QString &text)
 {
-    if (text.size() < 3 || !isDigit(text[2]))
+    // Only digits make a compact date: "1.1.2010" has a digit third too.
+    if (text.size() < 3 || !std::all_of(text.begin(), text.end(), isDigit))
         return text;
     const auto p = [&](int from, int length) { return text.mid(from - 1, length); };
     switch (text.size()) {

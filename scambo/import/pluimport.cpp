@@ -160,7 +160,7 @@ int boxOf(const QString &name)
 
 void fillBox(QTextDocument &box, const QString &text, const QString &fontLetter)
 {
-    box.setPlainText(text);
+    box.setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     const LineFont font = FontOfLetter(fontLetter);
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("Courier New")});
