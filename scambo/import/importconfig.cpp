@@ -24,8 +24,10 @@ void bindName(QSqlQuery &q, int kind, const QString &name, const QString &type)
     q.bindValue(QStringLiteral(":Kind"), kind);
 }
 
-ImportField field(const char *name, int start, int len, const char *type, const char *table,
-                  const char *valDefault = "", const char *font = "")
+} // namespace
+
+ImportField MakeField(const char *name, int start, int len, const char *type, const char *table,
+                      const char *valDefault, const char *font)
 {
     ImportField f;
     f.name = QString::fromLatin1(name);
@@ -37,8 +39,6 @@ ImportField field(const char *name, int start, int len, const char *type, const 
     f.font = QString::fromLatin1(font);
     return f;
 }
-
-} // namespace
 
 bool ImportConfigExists(int kind, const QString &name, const QString &type)
 {
@@ -138,35 +138,35 @@ void CreateImportConfig(int kind, const QString &name, const QString &type)
 QList<ImportField> ConfigTemplate(int kind, const QString &type)
 {
     if (kind == 1) {
-        QList<ImportField> f{field("Id", 1, 2, "int", "PLU"), field("IdAuto", 0, 0, "int", "PLU", "0"),
-                             field("NumCarcassa", 3, 20, "text", "PLU")};
+        QList<ImportField> f{MakeField("Id", 1, 2, "int", "PLU"), MakeField("IdAuto", 0, 0, "int", "PLU", "0"),
+                             MakeField("NumCarcassa", 3, 20, "text", "PLU")};
         for (int i = 1; i <= 10; ++i) {
-            ImportField line = field("", 0, 0, "rtf", "PLU");
+            ImportField line = MakeField("", 0, 0, "rtf", "PLU");
             line.name = QStringLiteral("LineaTesto%1").arg(i);
             line.desFieldFontDb = QStringLiteral("FontLineaTesto%1").arg(i);
             f << line;
         }
         for (int i = 1; i <= 5; ++i) {
-            ImportField extra = field("", 0, 0, "text", "PLU");
+            ImportField extra = MakeField("", 0, 0, "text", "PLU");
             extra.name = QStringLiteral("ExtraTesto%1").arg(i);
             f << extra;
         }
-        f << field("APeso", 0, 0, "bool", "PLU") << field("PesoLimite", 0, 0, "int", "PLU")
-          << field("APeriodo", 0, 0, "bool", "PLU") << field("DataMacellazione", 0, 0, "data", "PLU");
+        f << MakeField("APeso", 0, 0, "bool", "PLU") << MakeField("PesoLimite", 0, 0, "int", "PLU")
+          << MakeField("APeriodo", 0, 0, "bool", "PLU") << MakeField("DataMacellazione", 0, 0, "data", "PLU");
         return f;
     }
     const int family = TipoConfIndex(type);
     // The wrapped families take the wrap width in the default of a text line.
     const char *width = family == 1 ? "100" : family == 3 ? "200" : "";
-    QList<ImportField> f{field("CodReparto", 1, 4, "int", "PLU"), field("CodPlu", 5, 6, "int", "PLU")};
+    QList<ImportField> f{MakeField("CodReparto", 1, 4, "int", "PLU"), MakeField("CodPlu", 5, 6, "int", "PLU")};
     if (family == 1)
-        f << field("CodCustomer", 0, 0, "int", "PLU", "0");
-    f << field("DesPluRTF1", 11, 30, "rtf", "PLU", width, "A") << field("PzUnita", 41, 8, "crcy", "PLU")
-      << field("EAN", 49, 13, "text", "PLU") << field("TipoPromo", 62, 1, "int", "PLU")
-      << field("StartTimePeriod", 63, 8, "data", "PLU_TIMEP") << field("EndTimePeriod", 71, 8, "data", "PLU_TIMEP")
-      << field("PromoAuto", 79, 1, "int", "PLU_TIMEP") << field("CodPromoTimePeriod", 0, 0, "int", "PLU_TIMEP")
-      << field("DesPluRTF2", 0, 0, "rtf", "PLU", width, "A") << field("DesPluRTF3", 0, 0, "rtf", "PLU", width, "A")
-      << field("fAttivo", 0, 0, "int", "PLU") << field("CodBarCode", 0, 0, "int", "PLU");
+        f << MakeField("CodCustomer", 0, 0, "int", "PLU", "0");
+    f << MakeField("DesPluRTF1", 11, 30, "rtf", "PLU", width, "A") << MakeField("PzUnita", 41, 8, "crcy", "PLU")
+      << MakeField("EAN", 49, 13, "text", "PLU") << MakeField("TipoPromo", 62, 1, "int", "PLU")
+      << MakeField("StartTimePeriod", 63, 8, "data", "PLU_TIMEP") << MakeField("EndTimePeriod", 71, 8, "data", "PLU_TIMEP")
+      << MakeField("PromoAuto", 79, 1, "int", "PLU_TIMEP") << MakeField("CodPromoTimePeriod", 0, 0, "int", "PLU_TIMEP")
+      << MakeField("DesPluRTF2", 0, 0, "rtf", "PLU", width, "A") << MakeField("DesPluRTF3", 0, 0, "rtf", "PLU", width, "A")
+      << MakeField("fAttivo", 0, 0, "int", "PLU") << MakeField("CodBarCode", 0, 0, "int", "PLU");
     return f;
 }
 

@@ -26,6 +26,10 @@ struct ImportField
     QString desFieldFontDb;
 };
 
+// A field row with the columns most rows set.
+ImportField MakeField(const char *name, int start, int len, const char *type, const char *table = "PLU",
+                      const char *valDefault = "", const char *font = "");
+
 struct ImportConfig
 {
     QString name;

@@ -35,15 +35,7 @@ protected:
     static scambo::ImportField F(const char *name, int start, int len, const char *type,
                                  const char *table = "PLU", const char *valDefault = "", const char *font = "")
     {
-        scambo::ImportField f;
-        f.name = QString::fromLatin1(name);
-        f.start = start;
-        f.len = len;
-        f.typeField = QString::fromLatin1(type);
-        f.typeTable = QString::fromLatin1(table);
-        f.valDefault = QString::fromLatin1(valDefault);
-        f.font = QString::fromLatin1(font);
-        return f;
+        return scambo::MakeField(name, start, len, type, table, valDefault, font);
     }
 
 public:
