@@ -76,7 +76,11 @@ public:
 
     int run()
     {
-        return runLines(m_run, m_log, [this](const QString &line, qint64 physical) { importLine(line, physical); });
+        return runLines(m_run, m_log, [this](const QString &line, qint64 physical) {
+            if (!m_savepoints)
+                m_savepoints.emplace(shared().gDatabase);
+            importLine(line, physical);
+        });
     }
 
 private:
@@ -126,7 +130,7 @@ private:
             return;
         }
         try {
-            Savepoint savepoint(db());
+            Savepoint savepoint(*m_savepoints);
             QStringList names;
             QVariantList bound;
             const auto set = [&](const QString &name, const QVariant &value) {
@@ -224,6 +228,8 @@ private:
 
     ImportRun &m_run;
     const ImportConfig &m_config;
+    // Prepared inside the run's transaction, so that they live no longer.
+    std::optional<Savepoints> m_savepoints;
     ErrorLog m_log;
     FlagTranscoder m_flags;
     QHash<QString, QString> m_columns;

@@ -41,6 +41,22 @@ std::optional<QDateTime> makeMoment(int day, int month, int year, int yearDigits
 
 double ReadNumber(const QString &text)
 {
+    // Most values of a file are plain whole numbers.
+    qint64 plain = 0;
+    int plainDigits = 0;
+    bool other = false;
+    for (QChar c : text) {
+        if (isDigit(c) && plainDigits < 18) {
+            plain = plain * 10 + (c.unicode() - '0');
+            ++plainDigits;
+        } else if (c != QLatin1Char(' ')) {
+            other = true;
+            break;
+        }
+    }
+    if (!other)
+        return double(plain);
+
     QString t;
     t.reserve(text.size());
     for (QChar c : text) {

@@ -132,27 +132,31 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
     }
 }
 
-Savepoint::Savepoint(Database &db)
-    : m_db(db)
+Savepoints::Savepoints(Database &db)
+    : m_begin(db.prepareSql(QStringLiteral("SAVEPOINT import_item")))
+    , m_release(db.prepareSql(QStringLiteral("RELEASE import_item")))
+    , m_rollback(db.prepareSql(QStringLiteral("ROLLBACK TO import_item")))
 {
-    m_db.execSql(QStringLiteral("SAVEPOINT import_item"));
+}
+
+Savepoint::Savepoint(Savepoints &statements)
+    : m_s(statements)
+{
+    Database::exec(m_s.m_begin, QStringLiteral("SAVEPOINT"));
 }
 
 Savepoint::~Savepoint()
 {
     if (!m_open)
         return;
-    try {
-        m_db.execSql(QStringLiteral("ROLLBACK TO import_item"));
-        m_db.execSql(QStringLiteral("RELEASE import_item"));
-    } catch (...) {
-        // The run's transaction is rolled back by its owner.
-    }
+    // The run's transaction is rolled back by its owner when this fails.
+    if (m_s.m_rollback.exec())
+        m_s.m_release.exec();
 }
 
 void Savepoint::release()
 {
-    m_db.execSql(QStringLiteral("RELEASE import_item"));
+    Database::exec(m_s.m_release, QStringLiteral("RELEASE"));
     m_open = false;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -109,16 +110,30 @@ private:
     bool m_any = false;
 };
 
-// A savepoint around one product or carcass.
+// The statements of the savepoint around one product or carcass, prepared
+// once per run.
+class Savepoints
+{
+public:
+    explicit Savepoints(Database &db);
+
+private:
+    friend class Savepoint;
+    QSqlQuery m_begin;
+    QSqlQuery m_release;
+    QSqlQuery m_rollback;
+};
+
+// A savepoint: rolled back unless released.
 class Savepoint
 {
 public:
-    explicit Savepoint(Database &db);
+    explicit Savepoint(Savepoints &statements);
     ~Savepoint();
     void release();
 
 private:
-    Database &m_db;
+    Savepoints &m_s;
     bool m_open = true;
 };
 

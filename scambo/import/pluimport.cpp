@@ -82,19 +82,19 @@ public:
     {
     }
     bool exists() const { return m_stored.has_value(); }
+    // column: the name as Plu spells it.
     void set(const QString &column, const QVariant &value)
     {
-        const QString key = column.toLower();
-        if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
+        if (const auto it = m_index.constFind(column); it != m_index.constEnd()) {
             m_values[*it].second = value;
             return;
         }
-        m_index.insert(key, int(m_values.size()));
+        m_index.insert(column, int(m_values.size()));
         m_values.push_back({column, value});
     }
     QVariant get(const QString &column) const
     {
-        if (const auto it = m_index.constFind(column.toLower()); it != m_index.constEnd())
+        if (const auto it = m_index.constFind(column); it != m_index.constEnd())
             return m_values[*it].second;
         return m_stored ? m_stored->value(column) : QVariant();
     }
@@ -186,6 +186,7 @@ public:
         m_type = m_config.type.trimmed();
         m_family = TipoConfIndex(m_type);
         m_excluded = NormalizeDeptList(m_config.noRepImport);
+        m_lastEdit = UlvoConstant::DbDateTime(m_run.now);
         m_flags.load(m_config.kind);
         m_barcodes.load();
         m_departments.load();
@@ -197,7 +198,11 @@ public:
 
     int run()
     {
-        return runLines(m_run, m_log, [this](const QString &line, qint64 physical) { importLine(line, physical); });
+        return runLines(m_run, m_log, [this](const QString &line, qint64 physical) {
+            if (!m_savepoints)
+                m_savepoints.emplace(shared().gDatabase);
+            importLine(line, physical);
+        });
     }
 
 private:
@@ -273,9 +278,8 @@ private:
 
     void writeProduct(const PluKey &key, const QString &line, qint64 physical)
     {
-        Database &db = shared().gDatabase;
         try {
-            Savepoint savepoint(db);
+            Savepoint savepoint(*m_savepoints);
             Product product(m_columns, key);
             if (!product.exists())
                 product.set(QStringLiteral("CodSettore"), m_departments.byCode.value(key.codReparto).settore);
@@ -315,7 +319,7 @@ private:
                 product.set(QStringLiteral("Totale1"), 0);
             if (product.get(QStringLiteral("Open-Close")).toInt() == 1)
                 product.set(QStringLiteral("PzUnita"), 0);
-            product.set(QStringLiteral("LastEdit"), UlvoConstant::DbDateTime(m_run.now));
+            product.set(QStringLiteral("LastEdit"), m_lastEdit);
             product.write();
             savepoint.release();
         } catch (const std::exception &e) {
@@ -391,11 +395,14 @@ private:
 
     ImportRun &m_run;
     const ImportConfig &m_config;
+    // Prepared inside the run's transaction, so that they live no longer.
+    std::optional<Savepoints> m_savepoints;
     PluColumns m_columns;
     ErrorLog m_log;
     QString m_type;
     int m_family = 0;
     QString m_excluded;
+    QString m_lastEdit;
     FlagTranscoder m_flags;
     BarcodeFormats m_barcodes;
     Departments m_departments;

@@ -34,7 +34,6 @@ PluColumns::PluColumns(Database &db)
     while (q.next()) {
         const QString name = q.value(1).toString();
         m_columns.insert(name.toLower(), name);
-        m_order << name;
     }
 }
 
@@ -56,14 +55,27 @@ int PluColumns::textWidth(const QString &column)
 std::optional<PluRow> PluColumns::read(const PluKey &key)
 {
     static const QString kRead = QStringLiteral("qryEditPlu");
-    if (!m_read) {
-        m_read = m_db.prepareSql(QStringLiteral(
-            "SELECT * FROM Plu WHERE CodReparto = :PCodReparto AND CodPlu = :PCodPlu AND CodCustomer = :PCodCustomer"));
+    const auto bindKey = [&key](QSqlQuery &q) {
+        q.bindValue(0, key.codReparto);
+        q.bindValue(1, key.codPlu);
+        q.bindValue(2, key.codCustomer);
+    };
+    // A narrow look first: most rows of an import are new, and the whole row
+    // costs a description of every column.
+    if (!m_exists) {
+        m_exists = m_db.prepareSql(
+            QStringLiteral("SELECT 1 FROM Plu WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?"));
+        m_read = m_db.prepareSql(
+            QStringLiteral("SELECT * FROM Plu WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?"));
     }
+    bindKey(*m_exists);
+    Database::exec(*m_exists, kRead);
+    const bool found = m_exists->next();
+    m_exists->finish();
+    if (!found)
+        return std::nullopt;
     QSqlQuery &q = *m_read;
-    q.bindValue(QStringLiteral(":PCodReparto"), key.codReparto);
-    q.bindValue(QStringLiteral(":PCodPlu"), key.codPlu);
-    q.bindValue(QStringLiteral(":PCodCustomer"), key.codCustomer);
+    bindKey(q);
     Database::exec(q, kRead);
     if (!q.next()) {
         q.finish();
@@ -77,60 +89,66 @@ std::optional<PluRow> PluColumns::read(const PluKey &key)
     return row;
 }
 
-QSqlQuery &PluColumns::statement(bool insert, const PluValues &values)
+PluColumns::Statement &PluColumns::statement(bool insert, const PluValues &values)
 {
     QString signature = insert ? QStringLiteral("I") : QStringLiteral("U");
     for (const auto &[column, value] : values)
         signature += QLatin1Char('|') + column;
     auto it = m_statements.find(signature);
     if (it != m_statements.end())
-        return *it;
+        return **it;
 
+    QStringList names;
+    QStringList marks;
+    QList<int> widths;
+    for (const auto &[column, value] : values) {
+        names << quoted(column);
+        marks << QStringLiteral("?");
+        widths << textWidth(column);
+    }
     QString sql;
     if (insert) {
-        QStringList names{QStringLiteral("CodReparto"), QStringLiteral("CodPlu"), QStringLiteral("CodCustomer")};
-        QStringList marks{QStringLiteral(":k0"), QStringLiteral(":k1"), QStringLiteral(":k2")};
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            names << quoted(values[i].first);
-            marks << QStringLiteral(":v%1").arg(i);
-        }
-        sql = QStringLiteral("INSERT INTO Plu (%1) VALUES (%2)").arg(names.join(QLatin1String(", ")),
-                                                                      marks.join(QLatin1String(", ")));
+        sql = QStringLiteral("INSERT INTO Plu (%1, CodReparto, CodPlu, CodCustomer) VALUES (%2, ?, ?, ?)")
+                  .arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     } else {
         QStringList sets;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            sets << QStringLiteral("%1 = :v%2").arg(quoted(values[i].first)).arg(i);
-        sql = QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = :k0 AND CodPlu = :k1 AND CodCustomer = :k2")
+        for (const QString &n : std::as_const(names))
+            sets << n + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?")
                   .arg(sets.join(QLatin1String(", ")));
     }
-    return *m_statements.insert(signature, m_db.prepareSql(sql));
+    auto made = std::make_shared<Statement>(Statement{m_db.prepareSql(sql), widths});
+    m_statements.insert(signature, made);
+    return *made;
 }
 
-void PluColumns::run(QSqlQuery &q, const PluKey &key, const PluValues &values, const QString &operation)
+void PluColumns::run(Statement &s, const PluKey &key, const PluValues &values)
 {
-    q.bindValue(QStringLiteral(":k0"), key.codReparto);
-    q.bindValue(QStringLiteral(":k1"), key.codPlu);
-    q.bindValue(QStringLiteral(":k2"), key.codCustomer);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const auto &[column, value] = values[i];
-        const int width = textWidth(column);
+    static const QString kOperation = QStringLiteral("Plu");
+    QSqlQuery &q = s.query;
+    int i = 0;
+    for (const auto &[column, value] : values) {
+        const int width = s.widths[i];
         if (width > 0 && value.typeId() == QMetaType::QString && value.toString().size() > width)
-            throw DbError(operation, LoadResString(kStrTooLong).arg(column).arg(width));
-        q.bindValue(QStringLiteral(":v%1").arg(i), value);
+            throw DbError(kOperation, LoadResString(kStrTooLong).arg(column).arg(width));
+        q.bindValue(i++, value);
     }
-    Database::exec(q, operation);
+    q.bindValue(i++, key.codReparto);
+    q.bindValue(i++, key.codPlu);
+    q.bindValue(i, key.codCustomer);
+    Database::exec(q, kOperation);
 }
 
 void PluColumns::insert(const PluKey &key, const PluValues &values)
 {
-    run(statement(true, values), key, values, QStringLiteral("Plu"));
+    run(statement(true, values), key, values);
 }
 
 void PluColumns::update(const PluKey &key, const PluValues &values)
 {
     if (values.isEmpty())
         return;
-    run(statement(false, values), key, values, QStringLiteral("Plu"));
+    run(statement(false, values), key, values);
 }
 
 } // namespace ulvo::products

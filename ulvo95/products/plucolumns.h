@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -55,14 +56,20 @@ public:
     void update(const PluKey &key, const PluValues &values);
 
 private:
-    QSqlQuery &statement(bool insert, const PluValues &values);
-    void run(QSqlQuery &q, const PluKey &key, const PluValues &values, const QString &operation);
+    // A statement for one set of columns, with the width of each.
+    struct Statement
+    {
+        QSqlQuery query;
+        QList<int> widths;
+    };
+    Statement &statement(bool insert, const PluValues &values);
+    void run(Statement &s, const PluKey &key, const PluValues &values);
 
     Database &m_db;
     QHash<QString, QString> m_columns;  // lower case -> name
-    QStringList m_order;
+    std::optional<QSqlQuery> m_exists;
     std::optional<QSqlQuery> m_read;
-    QHash<QString, QSqlQuery> m_statements;
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
 };
 
 } // namespace ulvo::products
