@@ -94,11 +94,13 @@ int importCarcassFile(JobContext &context, const QString &file)
     run.path = file;
     run.max = *count;
     int result = ImportCarcass(run);
+    // A send error is a row of the transmission log with its error set: a send
+    // refused because another run holds the driver writes one too.
     const QDateTime noted = QDateTime::currentDateTime();
     // The carcasses go to the scales whatever the import gave.
     if (context.arguments.yes('S')) {
-        const bool sent = Rq740Kl_Tx::SendCarcassOnLine(-1, 0);
-        if (!sent || UlvoConstant::IsErrorNow(noted))
+        Rq740Kl_Tx::SendCarcassOnLine(-1, 0);
+        if (UlvoConstant::IsErrorNow(noted))
             result = result != 0 ? Code::CarcassBothFailed : Code::CarcassSendFailed;
     }
     if (result == 0)
@@ -193,9 +195,9 @@ int BatchImportPlu(JobContext &context)
 
     const QDateTime noted = QDateTime::currentDateTime();
     if (context.arguments.yes('S') && result != Code::Cancelled) {
-        const bool departments = SendUsedDepartments();
-        const bool periods = SendTimePeriods();
-        if (!departments || !periods || UlvoConstant::IsErrorNow(noted))
+        SendUsedDepartments();
+        SendTimePeriods();
+        if (UlvoConstant::IsErrorNow(noted))
             result = result != 0 ? Code::PluBothFailed : Code::PluSendFailed;
     }
     if (result == 0)

@@ -19,7 +19,9 @@ int BatchImportCarcass(JobContext &context);
 int BatchScannerImportCarcass(JobContext &context);
 int ScannerFile(JobContext &context);
 
-// The sends after an import: true when every driver run went without error.
+// The sends after an import: every changed product of the departments in
+// use, the promotional periods of the KL and VELDRA families. Their errors
+// are rows of the transmission log; true when every driver run went well.
 bool SendUsedDepartments();
 bool SendTimePeriods();
 
