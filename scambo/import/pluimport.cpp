@@ -75,27 +75,32 @@ struct Departments
 class Product
 {
 public:
-    Product(PluColumns &columns, const PluKey &key)
+    // stored: the row as read, or none for a row taken to be new.
+    Product(PluColumns &columns, const PluKey &key, std::optional<PluRow> stored)
         : m_columns(columns)
         , m_key(key)
-        , m_stored(columns.read(key))
+        , m_stored(std::move(stored))
     {
     }
     bool exists() const { return m_stored.has_value(); }
+    const PluKey &key() const { return m_key; }
     // column: the name as Plu spells it.
     void set(const QString &column, const QVariant &value)
     {
-        if (const auto it = m_index.constFind(column); it != m_index.constEnd()) {
-            m_values[*it].second = value;
-            return;
+        for (auto &[name, v] : m_values) {
+            if (name == column) {
+                v = value;
+                return;
+            }
         }
-        m_index.insert(column, int(m_values.size()));
         m_values.push_back({column, value});
     }
     QVariant get(const QString &column) const
     {
-        if (const auto it = m_index.constFind(column); it != m_index.constEnd())
-            return m_values[*it].second;
+        for (const auto &[name, v] : m_values) {
+            if (name == column)
+                return v;
+        }
         return m_stored ? m_stored->value(column) : QVariant();
     }
     void write()
@@ -105,13 +110,14 @@ public:
         else
             m_columns.insert(m_key, m_values);
     }
+    // For a row taken to be new: false when the key has a row after all.
+    bool writeIfNew() { return m_columns.insertIfNew(m_key, m_values); }
 
 private:
     PluColumns &m_columns;
     PluKey m_key;
     std::optional<PluRow> m_stored;
     PluValues m_values;
-    QHash<QString, int> m_index;
 };
 
 // The four text lines of a product, loaded from its stored rich text when
@@ -193,6 +199,11 @@ public:
         const bool customer = m_type == QLatin1String("T422") && m_config.fields.size() > 2
             && m_config.fields[2].name == QLatin1String("CodCustomer");
         m_firstField = customer ? 3 : 2;
+        for (const ImportField &f : m_config.fields) {
+            m_fieldColumns << m_columns.column(f.name);
+            m_fieldTypes << f.typeField.trimmed().toLower();
+            m_fieldTables << f.typeTable.trimmed().toUpper();
+        }
         m_customer = customer;
     }
 
@@ -257,7 +268,7 @@ private:
     {
         for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
             const ImportField &f = m_config.fields[i];
-            const QString table = f.typeTable.trimmed().toUpper();
+            const QString &table = m_fieldTables[i];
             if (m_values[i].isEmpty() || (table != QLatin1String("PLU_TIMEP") && table != QLatin1String("TIMEPER")))
                 continue;
             m_promoSeen = true;
@@ -279,8 +290,33 @@ private:
     void writeProduct(const PluKey &key, const QString &line, qint64 physical)
     {
         try {
-            Savepoint savepoint(*m_savepoints);
-            Product product(m_columns, key);
+            // Most products of a file are new: without promotion rows a new
+            // product is written in one statement, and only a key that has a
+            // row after all is read and written again with what it holds.
+            if (!m_promoSeen) {
+                Product product(m_columns, key, std::nullopt);
+                fillProduct(product, physical, nullptr);
+                if (product.writeIfNew())
+                    return;
+            }
+            // The period and the product together, or neither.
+            std::optional<Savepoint> savepoint;
+            Product product(m_columns, key, m_columns.read(key));
+            fillProduct(product, physical, &savepoint);
+            product.write();
+            if (savepoint)
+                savepoint->release();
+        } catch (const std::exception &e) {
+            if (isBusy(e))
+                rethrow(e);
+            m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
+        }
+    }
+
+    void fillProduct(Product &product, qint64 physical, std::optional<Savepoint> *savepoint)
+    {
+        {
+            const PluKey &key = product.key();
             if (!product.exists())
                 product.set(QStringLiteral("CodSettore"), m_departments.byCode.value(key.codReparto).settore);
             product.set(QStringLiteral("fEdit"), static_cast<int>(PluChange::Changed));
@@ -289,9 +325,9 @@ private:
             bool maskNeeded = false;
             for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
                 const ImportField &f = m_config.fields[i];
-                if (m_values[i].isEmpty() || f.typeTable.trimmed().toUpper() != QLatin1String("PLU"))
+                if (m_values[i].isEmpty() || m_fieldTables[i] != QLatin1String("PLU"))
                     continue;
-                applyField(product, f, m_values[i], richSeen, maskNeeded);
+                applyField(product, i, f, m_values[i], richSeen, maskNeeded);
             }
             if (richSeen) {
                 product.set(QStringLiteral("DesPlushort"),
@@ -308,7 +344,8 @@ private:
                 product.set(QStringLiteral("EANArticle"), article);
             }
             const int promoType = product.get(QStringLiteral("TipoPromo")).toInt();
-            if (promoType == static_cast<int>(PromoType::ByPeriod) && m_promoSeen) {
+            if (promoType == static_cast<int>(PromoType::ByPeriod) && m_promoSeen && savepoint) {
+                savepoint->emplace(*m_savepoints);
                 const int period = AssignPromoPeriod(m_promo, physical, m_log);
                 if (period != -1)
                     product.set(QStringLiteral("CodPromoTimePeriod"), period);
@@ -320,26 +357,16 @@ private:
             if (product.get(QStringLiteral("Open-Close")).toInt() == 1)
                 product.set(QStringLiteral("PzUnita"), 0);
             product.set(QStringLiteral("LastEdit"), m_lastEdit);
-            product.write();
-            savepoint.release();
-        } catch (const std::exception &e) {
-            if (isBusy(e))
-                rethrow(e);
-            m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
         }
     }
 
-    std::optional<qint32> whole(const ImportField &f, const QString &v) const
+    void applyField(Product &product, qsizetype index, const ImportField &f, const QString &v, bool &richSeen,
+                    bool &maskNeeded)
     {
-        return m_flags.isFlagField(f.name) ? m_flags.transcode(f.name, v) : ReadWhole(v);
-    }
-
-    void applyField(Product &product, const ImportField &f, const QString &v, bool &richSeen, bool &maskNeeded)
-    {
-        const QString column = m_columns.column(f.name);
+        const QString &column = m_fieldColumns[index];
         if (column.isEmpty())
             throw Error(LoadResString(kStrUnknownField).arg(f.name));
-        const QString type = f.typeField.trimmed().toLower();
+        const QString &type = m_fieldTypes[index];
         if (type == QLatin1String("int") || type == QLatin1String("float")) {
             if (m_flags.isFlagField(f.name)) {
                 const std::optional<qint32> value = m_flags.transcode(f.name, v);
@@ -407,6 +434,10 @@ private:
     BarcodeFormats m_barcodes;
     Departments m_departments;
     qsizetype m_firstField = 2;
+    // By field: the Plu column, the conversion and the destination.
+    QStringList m_fieldColumns;
+    QStringList m_fieldTypes;
+    QStringList m_fieldTables;
     bool m_customer = false;
     QStringList m_values;
     PromoLine m_promo;

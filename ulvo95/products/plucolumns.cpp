@@ -89,9 +89,27 @@ std::optional<PluRow> PluColumns::read(const PluKey &key)
     return row;
 }
 
-PluColumns::Statement &PluColumns::statement(bool insert, const PluValues &values)
+PluColumns::Statement &PluColumns::statement(Kind kind, const PluValues &values)
 {
-    QString signature = insert ? QStringLiteral("I") : QStringLiteral("U");
+    if (m_last && kind == m_lastKind && values.size() == m_lastColumns.size()) {
+        bool same = true;
+        for (qsizetype i = 0; same && i < values.size(); ++i)
+            same = values[i].first == m_lastColumns[i];
+        if (same)
+            return *m_last;
+    }
+    m_lastKind = kind;
+    m_lastColumns.clear();
+    for (const auto &[column, value] : values)
+        m_lastColumns << column;
+    m_last = &lookup(kind, values);
+    return *m_last;
+}
+
+PluColumns::Statement &PluColumns::lookup(Kind kind, const PluValues &values)
+{
+    const bool insert = kind != Kind::Update;
+    QString signature = QString::number(int(kind));
     for (const auto &[column, value] : values)
         signature += QLatin1Char('|') + column;
     auto it = m_statements.find(signature);
@@ -110,6 +128,8 @@ PluColumns::Statement &PluColumns::statement(bool insert, const PluValues &value
     if (insert) {
         sql = QStringLiteral("INSERT INTO Plu (%1, CodReparto, CodPlu, CodCustomer) VALUES (%2, ?, ?, ?)")
                   .arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        if (kind == Kind::InsertIfNew)
+            sql += QStringLiteral(" ON CONFLICT (CodReparto, CodPlu, CodCustomer) DO NOTHING");
     } else {
         QStringList sets;
         for (const QString &n : std::as_const(names))
@@ -141,14 +161,21 @@ void PluColumns::run(Statement &s, const PluKey &key, const PluValues &values)
 
 void PluColumns::insert(const PluKey &key, const PluValues &values)
 {
-    run(statement(true, values), key, values);
+    run(statement(Kind::Insert, values), key, values);
+}
+
+bool PluColumns::insertIfNew(const PluKey &key, const PluValues &values)
+{
+    Statement &s = statement(Kind::InsertIfNew, values);
+    run(s, key, values);
+    return s.query.numRowsAffected() == 1;
 }
 
 void PluColumns::update(const PluKey &key, const PluValues &values)
 {
     if (values.isEmpty())
         return;
-    run(statement(false, values), key, values);
+    run(statement(Kind::Update, values), key, values);
 }
 
 } // namespace ulvo::products

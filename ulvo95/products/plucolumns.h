@@ -53,6 +53,9 @@ public:
     // changes these columns of the stored row. Columns are those column()
     // gives. Throws DbError; a text longer than its column throws too.
     void insert(const PluKey &key, const PluValues &values);
+    // Adds the row unless the key has one; false, with nothing written, when
+    // it has.
+    bool insertIfNew(const PluKey &key, const PluValues &values);
     void update(const PluKey &key, const PluValues &values);
 
 private:
@@ -62,7 +65,9 @@ private:
         QSqlQuery query;
         QList<int> widths;
     };
-    Statement &statement(bool insert, const PluValues &values);
+    enum class Kind { Insert, InsertIfNew, Update };
+    Statement &statement(Kind kind, const PluValues &values);
+    Statement &lookup(Kind kind, const PluValues &values);
     void run(Statement &s, const PluKey &key, const PluValues &values);
 
     Database &m_db;
@@ -70,6 +75,11 @@ private:
     std::optional<QSqlQuery> m_exists;
     std::optional<QSqlQuery> m_read;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
+    // The statement of the last call and its columns: a file's rows mostly
+    // set the same columns.
+    Kind m_lastKind = Kind::Update;
+    QStringList m_lastColumns;
+    Statement *m_last = nullptr;
 };
 
 } // namespace ulvo::products
