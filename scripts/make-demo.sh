@@ -195,6 +195,28 @@ COMMIT;
 SQL
 fi
 
+# The product import configuration "DEMO" of the KL family, and a file for
+# it: scambo /C DEMO /T KL /F Import/prodotti.txt /S SI /L SI
+# Department 1-4, code 5-10, price in cents 11-18, EAN 19-31, first text
+# line 32-61 (font A), promotion type 62, state 63.
+sqlite3 "$db/Scale.mdb" <<'SQL'
+INSERT OR IGNORE INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, Len, TypeField,
+                                    ValDefault, TypeTable, Font, NoRow, NoRepImport, FormatData) VALUES
+    ('DEMO', 'KL', 0, 'CodReparto', 1, 4, 'int', '', 'PLU', '', 0, '', 0),
+    ('DEMO', 'KL', 0, 'CodPlu', 5, 6, 'int', '', 'PLU', '', 0, '', 0),
+    ('DEMO', 'KL', 0, 'PzUnita', 11, 8, 'crcy', '', 'PLU', '', 0, '', 0),
+    ('DEMO', 'KL', 0, 'EAN', 19, 13, 'text', '', 'PLU', '', 0, '', 0),
+    ('DEMO', 'KL', 0, 'DesPluRTF1', 32, 30, 'rtf', '', 'PLU', 'A', 0, '', 0),
+    ('DEMO', 'KL', 0, 'TipoPromo', 62, 1, 'int', '', 'PLU', '', 0, '', 0),
+    ('DEMO', 'KL', 0, 'fAttivo', 63, 1, 'int', '', 'PLU', '', 0, '', 0);
+SQL
+if [ ! -f "$inst/Import/prodotti.txt" ]; then
+  printf '%s\r\n' \
+    '0001000010000018902000000000010Fiorentina                    00' \
+    '0001000011000009500000000000011Salsiccia fresca              00' \
+    '0001000012000016800000000000012Arrosto di vitello            00' > "$inst/Import/prodotti.txt"
+fi
+
 # The driver's network description and department defaults, from the
 # databases, as the network editors rebuild them when they close.
 if [ ! -f "$driver/Network.ctl" ]; then

@@ -14,8 +14,6 @@ namespace ulvo::products {
 
 namespace {
 
-// The longest EAN the scales take.
-constexpr int kEanLength = 13;
 // A computed price from this value on does not fit the price box.
 constexpr double kPriceLimit = 1000000;
 // A margin from this value on does not fit the margin box.
@@ -25,13 +23,6 @@ bool isEan(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,13}$"));
     return digits.match(text.trimmed()).hasMatch();
-}
-
-QString paddedEan(const QString &text, EanPadding padding)
-{
-    const QString zeros(kEanLength, QLatin1Char('0'));
-    const QString t = text.trimmed();
-    return padding == EanPadding::Front ? (zeros + t).right(kEanLength) : (t + zeros).left(kEanLength);
 }
 
 } // namespace

@@ -24,7 +24,16 @@ const PluFamily kFamilies[] = {
      {Box::FixedWeight}},
 };
 
+constexpr int kEanLength = 13;
+
 } // namespace
+
+QString paddedEan(const QString &text, EanPadding padding)
+{
+    const QString zeros(kEanLength, QLatin1Char('0'));
+    const QString t = text.trimmed();
+    return padding == EanPadding::Front ? (zeros + t).right(kEanLength) : (t + zeros).left(kEanLength);
+}
 
 const PluFamily &PluFamily::of(ScaleFamily family)
 {

@@ -5,11 +5,15 @@
 #include "ulvo95/core/enums.h"
 
 #include <QList>
+#include <QString>
 
 namespace ulvo::products {
 
 // Where a short EAN gets its zeros.
 enum class EanPadding { Front, Back };
+// The EAN of 13 digits from a shorter one: trimmed, zeros added on the side
+// padding says; a longer one keeps its last (Front) or first (Back) 13.
+QString paddedEan(const QString &text, EanPadding padding);
 // The input of a discount promotion: two discount lists, or a percent box
 // stored times 100 in Totale1.
 enum class DiscountInput { Lists, Percent };

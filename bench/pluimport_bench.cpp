@@ -1,0 +1,170 @@
+// The product import of 100,000 new KL products (department, code, price,
+// EAN and six number or flag fields) against a raw prepared insert of the
+// same rows into Plu in one transaction, in one run; beside it the import
+// with one rich-text line per product. The goal is at least half the raw
+// rate: an import at most twice as slow.
+#include "database/dbcreate.h"
+#include "scambo/import/importrun.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/sharedstate.h"
+
+#include "bench/ratioreporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+using ulvo::scambo::ImportConfig;
+using ulvo::scambo::MakeField;
+
+constexpr int kProducts = 100000;
+
+struct Row
+{
+    int code;
+    double price;
+    QString ean;
+    int numbers[6];
+};
+
+// The six number or flag columns, with their positions after the EAN.
+const char *const kNumbers[6] = {"Quantita", "SogliaPeso1", "SogliaPezzi1", "DurataData1", "fAttivo", "Banco-Prepak"};
+
+class Store
+{
+public:
+    Store()
+    {
+        ulvo::createDatabases(m_dir.path());
+        db().open(path(QStringLiteral("ScaleApp.mdb")), path(QStringLiteral("Scale.mdb")));
+        db().execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Salumi')"));
+        db().execSql(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'KL', 0, 1)"));
+        db().execSql(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (5, 1, 1)"));
+        QByteArray plain, rich;
+        for (int code = 1; code <= kProducts; ++code) {
+            Row r{code, (100 + code % 900) / 100.0, QStringLiteral("8001%1").arg(code, 9, 10, QLatin1Char('0')),
+                  {code % 50, code % 1000, code % 99, code % 30, code % 2, code % 2}};
+            rows.push_back(r);
+            QByteArray line = "0005" + QByteArray::number(code).rightJustified(6, '0')
+                + QByteArray::number(100 + code % 900).rightJustified(8, '0') + r.ean.toLatin1();
+            for (int n : r.numbers)
+                line += QByteArray::number(n).rightJustified(4, '0');
+            plain += line + "\r\n";
+            rich += line + "Prodotto " + QByteArray::number(code).rightJustified(11, ' ') + "\r\n";
+        }
+        write(QStringLiteral("plain.txt"), plain);
+        write(QStringLiteral("rich.txt"), rich);
+    }
+
+    static ulvo::Database &db() { return ulvo::shared().gDatabase; }
+    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+    static void empty() { db().execSql(QStringLiteral("DELETE FROM Plu")); }
+
+    static ImportConfig config(bool withText)
+    {
+        ImportConfig c;
+        c.name = QStringLiteral("BENCH");
+        c.type = QStringLiteral("KL");
+        c.fields = {MakeField("CodReparto", 1, 4, "int"), MakeField("CodPlu", 5, 6, "int"),
+                    MakeField("PzUnita", 11, 8, "crcy"), MakeField("EAN", 19, 13, "text")};
+        for (int i = 0; i < 6; ++i)
+            c.fields << MakeField(kNumbers[i], 32 + 4 * i, 4, "int");
+        if (withText)
+            c.fields << MakeField("DesPluRTF1", 56, 20, "rtf", "PLU", "", "A");
+        return c;
+    }
+
+    std::vector<Row> rows;
+
+private:
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+void import(benchmark::State &state, bool withText)
+{
+    Store &s = store();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store::empty();
+        ulvo::scambo::ImportRun run;
+        run.config = Store::config(withText);
+        run.path = s.path(withText ? QStringLiteral("rich.txt") : QStringLiteral("plain.txt"));
+        run.max = kProducts;
+        state.ResumeTiming();
+        if (ulvo::scambo::ImportPlu(run) != ulvo::scambo::ImportResult::Done)
+            state.SkipWithError("the import logged errors");
+    }
+}
+
+void BM_ImportPlu(benchmark::State &state)
+{
+    import(state, false);
+}
+
+void BM_ImportPluRichText(benchmark::State &state)
+{
+    import(state, true);
+}
+
+void BM_RawInsert(benchmark::State &state)
+{
+    Store &s = store();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store::empty();
+        state.ResumeTiming();
+        ulvo::DbTransaction transaction(Store::db());
+        QSqlQuery insert = Store::db().prepareSql(QStringLiteral(
+            "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, PzUnita, EAN, Quantita, SogliaPeso1, SogliaPezzi1, "
+            "DurataData1, fAttivo, \"Banco-Prepak\", fEdit, LastEdit) "
+            "VALUES (5, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 1, '2026-03-05 09:07:30')"));
+        for (const Row &r : s.rows) {
+            insert.addBindValue(r.code);
+            insert.addBindValue(r.price);
+            insert.addBindValue(r.ean);
+            for (int n : r.numbers)
+                insert.addBindValue(n);
+            if (!insert.exec())
+                state.SkipWithError("raw insert failed");
+        }
+        transaction.commit();
+    }
+}
+
+BENCHMARK(BM_ImportPlu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportPluRichText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The rich-text lines need the text layout of a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return bench::RunAndPrintRatios(
+        argc, argv,
+        {bench::Ratio{"BM_ImportPlu/iterations:1", "BM_RawInsert/iterations:1",
+                      "import / raw insert of 100,000 KL products", 2},
+         bench::Ratio{"BM_ImportPluRichText/iterations:1", "BM_RawInsert/iterations:1",
+                      "import with one rich-text line / raw insert"}});
+}

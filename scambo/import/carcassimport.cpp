@@ -1,0 +1,251 @@
+// The carcass import engine: Preset carcasses 1 to 99 of CarcassaOnLine.
+#include "resources/strings/stringtable.h"
+#include "scambo/import/conversions.h"
+#include "scambo/import/importrun.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/sharedstate.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace ulvo::scambo {
+
+using namespace importframe;
+
+namespace {
+
+constexpr int kStrLineError = 1600;
+constexpr int kStrLineFailure = 1602;
+constexpr int kStrBadCarcass = 1606;
+constexpr int kStrPast32Bits = 1611;
+constexpr int kStrUnknownField = 1612;
+constexpr int kStrNoFreeCarcass = 1613;
+constexpr int kStrTooLong = 4370;
+
+constexpr int kFirstId = 1;
+constexpr int kLastId = 99;
+constexpr double kDegree = 176;
+const QString kIdAuto = QStringLiteral("IdAuto");
+
+// The widths of the Preset carcass texts (the carcass editor's and the scales').
+int widthOf(const QString &column)
+{
+    const QString c = column.toLower();
+    if (c == QLatin1String("numcarcassa"))
+        return 20;
+    if (c.startsWith(QLatin1String("fontlineatesto")))
+        return 1;
+    if (c.startsWith(QLatin1String("lineatesto")))
+        return 40;
+    if (c.startsWith(QLatin1String("extratesto")))
+        return 30;
+    return 0;
+}
+
+bool isWholeNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+class CarcassImporter
+{
+public:
+    explicit CarcassImporter(ImportRun &run)
+        : m_run(run)
+        , m_config(run.config)
+        , m_log(run)
+    {
+        m_flags.load(m_config.kind);
+        QSqlQuery q = db().execSql(QStringLiteral("PRAGMA table_info(CarcassaOnLine)"));
+        while (q.next())
+            m_columns.insert(q.value(1).toString().toLower(), q.value(1).toString());
+        m_switch = -1;
+        for (qsizetype i = 0; i < m_config.fields.size(); ++i) {
+            if (m_config.fields[i].name.compare(kIdAuto, Qt::CaseInsensitive) == 0) {
+                m_switch = i;
+                break;
+            }
+        }
+        if (m_config.fields.isEmpty())
+            throw Error(LoadResString(kStrUnknownField).arg(QString()));
+    }
+
+    int run()
+    {
+        return runLines(m_run, m_log, [this](const QString &line, qint64 physical) {
+            if (!m_savepoints)
+                m_savepoints.emplace(shared().gDatabase);
+            importLine(line, physical);
+        });
+    }
+
+private:
+    static Database &db() { return shared().gDatabase; }
+
+    // The first number from 1 to 99 that no carcass uses, those of this run
+    // included; none when all are used.
+    std::optional<int> nextCarcassId()
+    {
+        QSqlQuery q = db().execSql(QStringLiteral(
+            "SELECT Id FROM CarcassaOnLine WHERE Id BETWEEN 1 AND 99 ORDER BY Id"));
+        QSet<int> used;
+        while (q.next())
+            used.insert(q.value(0).toInt());
+        for (int id = kFirstId; id <= kLastId; ++id) {
+            if (!used.contains(id))
+                return id;
+        }
+        return std::nullopt;
+    }
+
+    void importLine(const QString &line, qint64 physical)
+    {
+        QStringList values;
+        for (const ImportField &f : m_config.fields)
+            values << cut(line, f);
+
+        std::optional<qint32> id;
+        const bool automatic =
+            m_switch >= 0 && m_flags.transcode(m_config.fields[m_switch].name, values[m_switch]) == 1;
+        if (automatic) {
+            const std::optional<int> next = nextCarcassId();
+            if (!next) {
+                m_log.entry(LoadResString(kStrLineError).arg(physical), line, physical, LoadResString(kStrNoFreeCarcass));
+                return;
+            }
+            id = *next;
+        } else {
+            id = m_flags.transcode(m_config.fields[0].name, values[0]);
+            if (!id) {
+                m_log.entry(LoadResString(kStrLineError).arg(physical), line, physical, LoadResString(kStrPast32Bits));
+                return;
+            }
+        }
+        if (*id < kFirstId || *id > kLastId) {
+            m_log.entry(LoadResString(kStrBadCarcass).arg(physical), line, physical);
+            return;
+        }
+        try {
+            Savepoint savepoint(*m_savepoints);
+            QStringList names;
+            QVariantList bound;
+            const auto set = [&](const QString &name, const QVariant &value) {
+                const QString column = m_columns.value(name.trimmed().toLower());
+                if (column.isEmpty())
+                    throw Error(LoadResString(kStrUnknownField).arg(name));
+                const int width = widthOf(column);
+                if (width > 0 && value.toString().size() > width)
+                    throw Error(LoadResString(kStrTooLong).arg(column).arg(width));
+                const qsizetype at = names.indexOf(column);
+                if (at >= 0) {
+                    bound[at] = value;
+                } else {
+                    names << column;
+                    bound << value;
+                }
+            };
+            for (qsizetype i = 1; i < m_config.fields.size(); ++i) {
+                if (i == m_switch || values[i].isEmpty())
+                    continue;
+                applyField(m_config.fields[i], values[i], set);
+            }
+            for (int n = 1; n <= 10; ++n)
+                set(QStringLiteral("CodTestoLinea%1").arg(n), 0);
+            write(*id, names, bound);
+            savepoint.release();
+        } catch (const std::exception &e) {
+            if (isBusy(e))
+                rethrow(e);
+            m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
+        }
+    }
+
+    template <typename Set>
+    void applyField(const ImportField &f, const QString &v, const Set &set)
+    {
+        const QString type = f.typeField.trimmed().toLower();
+        const QString &prefix = f.prefisso;
+        if (type == QLatin1String("int") || type == QLatin1String("float")) {
+            if (m_flags.isFlagField(f.name)) {
+                const std::optional<qint32> value = m_flags.transcode(f.name, v);
+                if (!value)
+                    throw Error(LoadResString(kStrPast32Bits));
+                set(f.name, *value);
+            } else {
+                set(f.name, ReadNumber(v));
+            }
+        } else if (type == QLatin1String("crcy")) {
+            set(f.name, PriceFromUnits(ReadNumber(v), m_run.priceFactor));
+        } else if (type == QLatin1String("text")) {
+            if (f.name == QLatin1String("NumCarcassa") && isWholeNumber(v))
+                set(f.name, StripLeadingZeros(v));
+            else
+                set(f.name, prefix + v);
+        } else if (type == QLatin1String("bool")) {
+            set(f.name, v == QLatin1String("1") ? 1 : 0);
+        } else if (type == QLatin1String("rtf")) {
+            QString text = prefix + v;
+            text.replace(QChar(char16_t(kDegree)), QLatin1Char(' '));
+            text.replace(QLatin1Char('|'), QLatin1Char(' '));
+            set(f.name, text);
+            if (!f.desFieldFontDb.trimmed().isEmpty())
+                set(f.desFieldFontDb, f.font.isNull() ? QVariant() : QVariant(f.font));
+        } else if (type == QLatin1String("data")) {
+            set(f.name, CompactDate(v));
+        }
+    }
+
+    void write(int id, const QStringList &names, const QVariantList &values)
+    {
+        QSqlQuery exists = db().prepareSql(QStringLiteral("SELECT 1 FROM CarcassaOnLine WHERE Id = ?"));
+        exists.addBindValue(id);
+        Database::exec(exists, QStringLiteral("qryEditCarcassaOnLine"));
+        const bool stored = exists.next();
+        exists.finish();
+        QStringList quoted;
+        for (const QString &n : names)
+            quoted << QLatin1Char('"') + n + QLatin1Char('"');
+        QString sql;
+        if (stored) {
+            QStringList sets;
+            for (const QString &q : std::as_const(quoted))
+                sets << q + QStringLiteral(" = ?");
+            sql = QStringLiteral("UPDATE CarcassaOnLine SET %1 WHERE Id = ?").arg(sets.join(QLatin1String(", ")));
+        } else {
+            sql = QStringLiteral("INSERT INTO CarcassaOnLine (%1, Id) VALUES (%2?)")
+                      .arg(quoted.join(QLatin1String(", ")), QStringLiteral("?, ").repeated(names.size()));
+        }
+        QSqlQuery q = db().prepareSql(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        q.addBindValue(id);
+        Database::exec(q, QStringLiteral("qryEditCarcassaOnLine"));
+    }
+
+    ImportRun &m_run;
+    const ImportConfig &m_config;
+    // Prepared inside the run's transaction, so that they live no longer.
+    std::optional<Savepoints> m_savepoints;
+    ErrorLog m_log;
+    FlagTranscoder m_flags;
+    QHash<QString, QString> m_columns;
+    qsizetype m_switch = -1;
+};
+
+} // namespace
+
+int ImportCarcass(ImportRun &run)
+{
+    try {
+        CarcassImporter importer(run);
+        return importer.run();
+    } catch (const std::exception &e) {
+        rethrow(e);
+    }
+}
+
+} // namespace ulvo::scambo

@@ -1,0 +1,106 @@
+#pragma once
+// The conversions the import engines and the promotion pre-filter share:
+// numbers, dates, prices, flag transcoding, the barcode formats, the
+// product's scale text, the carcass field forms.
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+class QTextDocument;
+
+namespace ulvo::scambo {
+
+// The numeric reading of a text: blanks, tabs and line feeds are ignored; an
+// optional sign, digits with at most one "." and an optional exponent (E or
+// D) are read up to the first character that does not fit; "&H" and "&O"
+// read hexadecimal and octal whole numbers; no leading number reads 0.
+double ReadNumber(const QString &text);
+// Rounded to the nearest whole number, halves to the even neighbour.
+double RoundEven(double value);
+// The reading as a whole number; none when it does not fit 32 bits.
+std::optional<qint32> ReadWhole(const QString &text);
+
+// The family index of a configuration type: "KL" 0, "T422" 1, "R" 2, "ZT" 3,
+// "RW" 4, compared trimmed with case; any other text 0.
+int TipoConfIndex(const QString &type);
+
+// An import date as "dd/mm/yyyy" (or yy, with " hh:nn" for 10 and 12
+// digits) from the digits of text in the order of format (0 ggmmaaaa,
+// 1 aaaammgg, 2 mmggaaaa); the current moment "dd/MM/yyyy hh:mm" when they
+// give no valid date.
+QString ConvertImportDate(const QString &text, int format, const QDateTime &now = QDateTime::currentDateTime());
+// A date text of ConvertImportDate read back; none when it is none.
+std::optional<QDateTime> ReadImportDate(const QString &text);
+// True when text is a date in the system's notation: day, month and year
+// with separators, optionally a time.
+bool IsSystemDate(const QString &text);
+
+// A price stored as a whole number of the price format's smallest units.
+double PriceFromUnits(double units, int priceFactor);
+
+// Trimmed, then without its leading zeros ("000" gives an empty text).
+QString StripLeadingZeros(const QString &text);
+// A compact day-first date of a carcass (ddmmyy, ddmmyyyy, ddmmyyhhnn,
+// ddmmyyyyhhnn) with its separators; any other text unchanged.
+QString CompactDate(const QString &text);
+
+// The flag transcoding of one run: the flag fields of the kind and every
+// row of their values, read once.
+class FlagTranscoder
+{
+public:
+    // Throws DbError.
+    void load(int kind);
+    bool isFlagField(const QString &field) const { return m_fields.contains(field); }
+    // The shop's value of a customer value; a value without a row is its own
+    // number, rounded. None when that does not fit 32 bits.
+    std::optional<qint32> transcode(const QString &field, const QString &value) const;
+
+    void setFields(QStringList fields) { m_fields = std::move(fields); }
+    void addValue(const QString &field, const QString &value, qint32 shop);
+
+private:
+    QStringList m_fields;
+    QHash<QString, qint32> m_values;  // field "\n" customer value (trimmed, lower case)
+};
+
+// The label barcode formats, read once per run.
+class BarcodeFormats
+{
+public:
+    // Throws DbError.
+    void load();
+    void add(qint32 code, qint32 type, const QString &mask) { m_entries.push_back({code, type, mask}); }
+    QString format(qint32 code) const;
+    int length(qint32 code) const;
+
+private:
+    struct Entry
+    {
+        qint32 code;
+        qint32 type;
+        QString mask;
+    };
+    QList<Entry> m_entries;
+};
+
+// The size in points and the weight of a text line's font letter.
+struct LineFont
+{
+    double points;
+    bool bold;
+};
+LineFont FontOfLetter(const QString &letter);
+
+// The product's text lines (1, 2, 3 and the fourth, MsgVal) as the scales
+// receive them, by the configuration's type: KL, R, RW and any other type
+// converted rich text of lines 1-3 (at most 1500 characters); T422 the four
+// lines wrapped at 100; ZT lines 1 and 2 wrapped at 200.
+QString ComposeDesPlu(const QString &type, const std::array<const QTextDocument *, 4> &lines);
+
+} // namespace ulvo::scambo

@@ -1,0 +1,259 @@
+#include "scambo/import/importjobs.h"
+
+#include "lotrix/ean128.h"
+#include "platform/filenames.h"
+#include "platform/settingsstore.h"
+#include "resources/strings/stringtable.h"
+#include "scambo/app/exitcodes.h"
+#include "scambo/app/installationlock.h"
+#include "scambo/import/importrun.h"
+#include "scambo/import/promofilter.h"
+#include "scambo/maintenance/compaction.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/traceabilitysenders.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+namespace ulvo::scambo {
+
+namespace {
+
+constexpr int kStrFileUnusable = 1310;
+constexpr int kStrStarWithoutFilter = 1616;
+constexpr int kStrNotCompacted = 1620;
+constexpr int kStrNotConverted = 1621;
+constexpr int kStrAttention = 65523;
+
+namespace Code {
+constexpr int NoConfig = 20;
+constexpr int BadFile = 21;
+constexpr int Errors = 22;
+constexpr int Cancelled = 23;
+constexpr int CarcassSendFailed = 24;
+constexpr int CarcassBothFailed = 25;
+constexpr int PluSendFailed = 26;
+constexpr int PluBothFailed = 27;
+} // namespace Code
+
+const QString kProfile = QStringLiteral("Ean128Profile.ini");
+
+void tell(JobContext &context, Notifier::Kind kind, const QString &text)
+{
+    context.notifier.message(kind, text, kind == Notifier::Kind::Information ? QString() : LoadResString(kStrAttention));
+}
+
+ImportRun prepareRun(JobContext &context, ImportConfig config)
+{
+    ImportRun run;
+    run.config = std::move(config);
+    run.priceFactor = context.state.gPriceFactor;
+    run.status = [&context](const QString &text) { tell(context, Notifier::Kind::Information, text); };
+    run.badLine = [&context](const QString &text) { tell(context, Notifier::Kind::Warning, text); };
+    return run;
+}
+
+// After a clean run the databases are compacted, unless another program
+// uses the installation: the import stays done either way.
+void compactAfter(JobContext &context)
+{
+    try {
+        CloseAndCompact(context);
+    } catch (const Error &e) {
+        tell(context, Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()));
+    }
+}
+
+// The file's non-empty lines; none when it is unusable (told).
+std::optional<qint64> usableFile(JobContext &context, const QString &file)
+{
+    const std::optional<qint64> count = CountFileRows(file);
+    if (!count || *count == 0) {
+        tell(context, Notifier::Kind::Critical, LoadResString(kStrFileUnusable) + QStringLiteral(": ") + file);
+        return std::nullopt;
+    }
+    return count;
+}
+
+int importCarcassFile(JobContext &context, const QString &file)
+{
+    const QString name = context.arguments.value('C');
+    const QString type = context.arguments.value('T').trimmed().toUpper();
+    if (!ImportConfigExists(1, name, type))
+        return Code::NoConfig;
+    const std::optional<ImportConfig> config = LoadImportConfig(1, name, type);
+    if (!config)
+        return Code::NoConfig;
+    const std::optional<qint64> count = usableFile(context, file);
+    if (!count)
+        return Code::BadFile;
+    ImportRun run = prepareRun(context, *config);
+    run.path = file;
+    run.max = *count;
+    int result = ImportCarcass(run);
+    // A send error is a row of the transmission log with its error set: a send
+    // refused because another run holds the driver writes one too.
+    const QDateTime noted = QDateTime::currentDateTime();
+    // The carcasses go to the scales whatever the import gave.
+    if (context.arguments.yes('S')) {
+        Rq740Kl_Tx::SendCarcassOnLine(-1, 0);
+        if (UlvoConstant::IsErrorNow(noted))
+            result = result != 0 ? Code::CarcassBothFailed : Code::CarcassSendFailed;
+    }
+    if (result == 0)
+        compactAfter(context);
+    return result;
+}
+
+} // namespace
+
+bool SendUsedDepartments()
+{
+    QList<std::pair<int, int>> departments;
+    {
+        QSqlQuery q = shared().gDatabase.execSql(
+            QStringLiteral("SELECT CodReparto, CodGroupScale FROM serRepartiUsati ORDER BY CodReparto"));
+        while (q.next())
+            departments.push_back({q.value(0).toInt(), q.value(1).toInt()});
+    }
+    bool ok = true;
+    for (const auto &[department, family] : std::as_const(departments))
+        ok = Rq740Main::SendPluByGroup(department, family, QStringLiteral("*")) && ok;
+    return ok;
+}
+
+bool SendTimePeriods()
+{
+    const bool kl = Rq740Kl_Tx::SendTimePeriods(0, -1);
+    const bool veldra = Rq740Kl_Tx::SendTimePeriods(2, -1);
+    return kl && veldra;
+}
+
+int BatchImportPlu(JobContext &context)
+{
+    const QString file = context.arguments.value('F');
+    const QString name = context.arguments.value('C');
+    const QString type = context.arguments.value('T').trimmed().toUpper();
+    if (!ImportConfigExists(0, name, type))
+        return Code::NoConfig;
+    const std::optional<ImportConfig> config = LoadImportConfig(0, name, type);
+    if (!config)
+        return Code::NoConfig;
+    const bool promo = IsPromoCheck();
+    const bool star = file == QLatin1String("*");
+    if (star && !promo) {
+        tell(context, Notifier::Kind::Critical, LoadResString(kStrStarWithoutFilter));
+        return Code::BadFile;
+    }
+    std::optional<qint64> count;
+    if (!star) {
+        count = usableFile(context, file);
+        if (!count)
+            return Code::BadFile;
+    }
+
+    ImportRun run = prepareRun(context, *config);
+    run.transcodeDepartments = context.arguments.yes('R');
+    int result = 0;
+    if (promo) {
+        PromoSplit split;
+        try {
+            split = SplitPromoFile(file, *config,
+                                   platform::SettingsStore().value(QStringLiteral("Environment"),
+                                                                   QStringLiteral("ImportD")));
+        } catch (const Error &e) {
+            tell(context, Notifier::Kind::Critical, e.message());
+            return Code::BadFile;
+        }
+        try {
+            if (split.lines > 0) {
+                run.path = split.importFile;
+                run.max = split.lines;
+                result = ImportPlu(run);
+            }
+        } catch (...) {
+            DiscardPromoSplit(split);
+            throw;
+        }
+        if (result == Code::Cancelled) {
+            DiscardPromoSplit(split);
+        } else {
+            try {
+                CommitPromoSplit(split);
+            } catch (const Error &e) {
+                tell(context, Notifier::Kind::Critical, e.message());
+            }
+        }
+    } else {
+        run.path = file;
+        run.max = *count;
+        result = ImportPlu(run);
+    }
+
+    const QDateTime noted = QDateTime::currentDateTime();
+    if (context.arguments.yes('S') && result != Code::Cancelled) {
+        SendUsedDepartments();
+        SendTimePeriods();
+        if (UlvoConstant::IsErrorNow(noted))
+            result = result != 0 ? Code::PluBothFailed : Code::PluSendFailed;
+    }
+    if (result == 0)
+        compactAfter(context);
+    return result;
+}
+
+int BatchImportCarcass(JobContext &context)
+{
+    return importCarcassFile(context, context.arguments.value('F'));
+}
+
+bool ConvertScannerFile(const QString &input, const QString &output, QString *why)
+{
+    try {
+        lotrix::Ean128 converter;
+        converter.setFileInput(input);
+        converter.setFileOutput(output);
+        converter.setPROFILE(platform::FileNames::resolve(shared().gUlvo95D, kProfile));
+        converter.Create();
+    } catch (const Error &e) {
+        *why = e.message();
+        return false;
+    }
+    // The converter writes its refusal into the output instead of lines.
+    QFile result(output);
+    if (result.open(QIODevice::ReadOnly)) {
+        const QByteArray first = result.readLine().trimmed();
+        if (first.startsWith("ERRORE 0")) {
+            *why = QString::fromLatin1(first);
+            return false;
+        }
+    }
+    return true;
+}
+
+int BatchScannerImportCarcass(JobContext &context)
+{
+    const QString file = context.arguments.value('F');
+    const QString converted = file + QStringLiteral("_out.txt");
+    QString why;
+    if (!ConvertScannerFile(file, converted, &why)) {
+        tell(context, Notifier::Kind::Critical, LoadResString(kStrNotConverted).arg(why));
+        return Code::BadFile;
+    }
+    return importCarcassFile(context, converted);
+}
+
+int ScannerFile(JobContext &context)
+{
+    QString why;
+    if (!ConvertScannerFile(context.arguments.value('F'), context.arguments.value('O'), &why)) {
+        tell(context, Notifier::Kind::Critical, LoadResString(kStrNotConverted).arg(why));
+        return Code::BadFile;
+    }
+    return ExitCode::Success;
+}
+
+} // namespace ulvo::scambo

@@ -1,0 +1,256 @@
+#include "scambo/import/importrun.h"
+
+#include "platform/cp1252.h"
+#include "resources/strings/stringtable.h"
+#include "scambo/app/installationlock.h"
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/sharedstate.h"
+
+#include <QFileInfo>
+
+namespace ulvo::scambo {
+
+namespace {
+
+constexpr int kStrImporting = 1317;
+constexpr int kStrProducts = 1318;
+constexpr int kStrErrors = 1319;
+constexpr int kStrDone = 1320;
+constexpr int kStrCancelled = 1607;
+constexpr int kStrBadLine = 1610;
+constexpr int kStrBusy = 1619;
+constexpr int kStrUnreadable = 1614;
+constexpr int kStrLogNotWritten = 1615;
+
+constexpr qint64 kChunk = 1 << 16;
+
+} // namespace
+
+std::optional<qint64> CountFileRows(const QString &path)
+{
+    try {
+        importframe::LineReader reader(path);
+        qint64 count = 0;
+        while (const std::optional<QString> line = reader.next()) {
+            if (!line->isEmpty())
+                ++count;
+        }
+        return count;
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+namespace importframe {
+
+LineReader::LineReader(const QString &path)
+    : m_file(path)
+{
+    if (QFileInfo(path).isDir() || !m_file.open(QIODevice::ReadOnly))
+        throw Error(LoadResString(kStrUnreadable).arg(path, m_file.errorString()));
+}
+
+std::optional<QString> LineReader::next()
+{
+    QByteArray line;
+    for (;;) {
+        if (m_pos >= m_buffer.size()) {
+            if (m_eof)
+                break;
+            m_buffer = m_file.read(kChunk);
+            m_pos = 0;
+            if (m_buffer.isEmpty()) {
+                m_eof = true;
+                break;
+            }
+        }
+        if (m_skipLf) {
+            m_skipLf = false;
+            if (m_buffer[m_pos] == '\n') {
+                ++m_pos;
+                continue;
+            }
+        }
+        qsizetype end = m_pos;
+        while (end < m_buffer.size() && m_buffer[end] != '\r' && m_buffer[end] != '\n')
+            ++end;
+        line += m_buffer.mid(m_pos, end - m_pos);
+        if (end < m_buffer.size()) {
+            m_skipLf = m_buffer[end] == '\r';
+            m_pos = end + 1;
+            ++m_physical;
+            return platform::Cp1252::decode(line);
+        }
+        m_pos = end;
+    }
+    if (line.isEmpty())
+        return std::nullopt;
+    ++m_physical;
+    return platform::Cp1252::decode(line);
+}
+
+bool isBlank(const QString &line)
+{
+    for (QChar c : line) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+QString cut(const QString &line, const ImportField &field)
+{
+    if (field.start > 0 && field.len > 0)
+        return line.mid(field.start - 1, field.len);
+    return field.valDefault;
+}
+
+ErrorLog::ErrorLog(ImportRun &run)
+    : m_run(run)
+    , m_path(run.errorLog())
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(LoadResString(kStrLogNotWritten).arg(m_path, file.errorString()));
+}
+
+void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qint64 physical, const QString &why)
+{
+    m_any = true;
+    QString body = text + QStringLiteral("\r\n");
+    if (line)
+        body += *line + QStringLiteral("\r\n");
+    QFile file(m_path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(platform::Cp1252::encode(body));
+    if (m_run.badLine) {
+        m_run.badLine(LoadResString(kStrBadLine)
+                          .arg(QFileInfo(m_run.path).fileName())
+                          .arg(physical)
+                          .arg(why.isEmpty() ? text : why));
+    }
+}
+
+Savepoints::Savepoints(Database &db)
+    : m_begin(db.prepareSql(QStringLiteral("SAVEPOINT import_item")))
+    , m_release(db.prepareSql(QStringLiteral("RELEASE import_item")))
+    , m_rollback(db.prepareSql(QStringLiteral("ROLLBACK TO import_item")))
+{
+}
+
+Savepoint::Savepoint(Savepoints &statements)
+    : m_s(statements)
+{
+    Database::exec(m_s.m_begin, QStringLiteral("SAVEPOINT"));
+}
+
+Savepoint::~Savepoint()
+{
+    if (!m_open)
+        return;
+    // The run's transaction is rolled back by its owner when this fails.
+    if (m_s.m_rollback.exec())
+        m_s.m_release.exec();
+}
+
+void Savepoint::release()
+{
+    Database::exec(m_s.m_release, QStringLiteral("RELEASE"));
+    m_open = false;
+}
+
+bool isBusy(const std::exception &e)
+{
+    if (dynamic_cast<const BusyError *>(&e))
+        return true;
+    const auto *db = dynamic_cast<const DbError *>(&e);
+    return db
+        && (db->driverText().contains(QLatin1String("locked"), Qt::CaseInsensitive)
+            || db->driverText().contains(QLatin1String("busy"), Qt::CaseInsensitive));
+}
+
+void rethrow(const std::exception &e)
+{
+    if (dynamic_cast<const BusyError *>(&e))
+        throw static_cast<const BusyError &>(e);
+    if (isBusy(e))
+        throw BusyError(LoadResString(kStrBusy).arg(describe(e)));
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        throw *error;
+    throw Error(describe(e));
+}
+
+QString describe(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        return db->driverText().isEmpty() ? db->message() : db->driverText();
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->message();
+    return QString::fromUtf8(e.what());
+}
+
+int finish(ImportRun &run, const ErrorLog &log, bool cancelled)
+{
+    const auto say = [&](const QString &text) {
+        if (run.status)
+            run.status(text);
+    };
+    if (cancelled) {
+        say(LoadResString(kStrCancelled));
+        return ImportResult::Cancelled;
+    }
+    if (log.any()) {
+        say(LoadResString(kStrErrors) + run.errorLog());
+        return ImportResult::Errors;
+    }
+    say(LoadResString(kStrDone));
+    return ImportResult::Done;
+}
+
+void showProgress(ImportRun &run, qint64 row)
+{
+    if (run.progress)
+        run.progress(std::min(row, run.max), run.max);
+}
+
+int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const QString &, qint64)> &importLine)
+{
+    LineReader reader(run.path);
+    if (run.status)
+        run.status(importingCaption(run.max));
+    qint64 counter = 0;
+    while (counter < run.config.noRow) {
+        if (!reader.next())
+            break;
+        showProgress(run, ++counter);
+    }
+    bool cancelled = false;
+    try {
+        DbTransaction transaction(shared().gDatabase);
+        while (const std::optional<QString> line = reader.next()) {
+            if (isBlank(*line))
+                continue;
+            showProgress(run, ++counter);
+            importLine(*line, reader.physical());
+            if (run.cancelRequested && run.cancelRequested()) {
+                cancelled = true;
+                break;
+            }
+        }
+        if (!cancelled)
+            transaction.commit();
+    } catch (const std::exception &e) {
+        rethrow(e);
+    }
+    return finish(run, log, cancelled);
+}
+
+QString importingCaption(qint64 max)
+{
+    return LoadResString(kStrImporting) + QString::number(max) + LoadResString(kStrProducts);
+}
+
+} // namespace importframe
+
+} // namespace ulvo::scambo

@@ -1,0 +1,162 @@
+#pragma once
+// What an import run needs and gives, apart from any window: the loaded
+// configuration, the file, the department switches, and the callbacks
+// through which a window or a batch job shows progress and asks to cancel.
+// The frame shared by the product and the carcass engines is here too: the
+// line reader, the error log, the cutting of a line into values.
+//
+// A run is one transaction over the whole file. Every good line is written,
+// every bad one is logged and left out, each product or carcass whole or not
+// at all (a savepoint each); the file is read to its end so the log lists
+// every bad line. A busy database ends the run with BusyError and nothing
+// written.
+#include "scambo/import/importconfig.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ulvo {
+class Database;
+}
+
+namespace ulvo::scambo {
+
+namespace ImportResult {
+inline constexpr int Done = 0;        // nothing logged
+inline constexpr int Errors = 22;     // entries logged, the good lines committed
+inline constexpr int Cancelled = 23;  // cancelled, everything rolled back
+} // namespace ImportResult
+
+struct ImportRun
+{
+    ImportConfig config;
+    QString path;                   // the file to import
+    QString logPath;                // empty: path followed by " Errori.txt"
+    qint64 max = 0;                 // non-empty lines counted by the caller
+    bool transcodeDepartments = false;
+    int priceFactor = 100;          // gPriceFactor of the options
+    QDateTime now = QDateTime::currentDateTime();
+
+    // Progress: the row counter, never above max.
+    std::function<void(qint64 row, qint64 max)> progress;
+    // The caption of the run ("Importazione di ...", the outcome).
+    std::function<void(const QString &text)> status;
+    // One bad line: the file, its physical line and what was wrong.
+    std::function<void(const QString &text)> badLine;
+    // Asked after each line: true when the user confirmed a cancel.
+    std::function<bool()> cancelRequested;
+
+    QString errorLog() const { return logPath.isEmpty() ? path + QStringLiteral(" Errori.txt") : logPath; }
+};
+
+// The product and carcass engines: 0, 22 or 23. A failure while preparing
+// (the log or the file cannot be opened, the database cannot be read) throws
+// Error before anything is written; a busy database throws BusyError.
+int ImportPlu(ImportRun &run);
+int ImportCarcass(ImportRun &run);
+
+// The number of non-empty lines of a file; none when it cannot be read.
+std::optional<qint64> CountFileRows(const QString &path);
+
+namespace importframe {
+
+// A file read line by line: lines end with CR LF, CR or LF; Windows-1252.
+class LineReader
+{
+public:
+    // Throws Error when the file cannot be opened.
+    explicit LineReader(const QString &path);
+    // The next line without its end; none at the end of the file.
+    std::optional<QString> next();
+    qint64 physical() const { return m_physical; }
+
+private:
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    bool m_skipLf = false;
+    qint64 m_physical = 0;
+};
+
+bool isBlank(const QString &line);
+
+// The value of a field in a line: Len characters from Start (1-based), fewer
+// or none past the end; the default when the field has no position.
+QString cut(const QString &line, const ImportField &field);
+
+// The error log of a run: created empty, then appended to and closed for
+// every entry, so that it survives whatever ends the run.
+class ErrorLog
+{
+public:
+    // Throws Error when it cannot be created.
+    ErrorLog(ImportRun &run);
+    // One entry: its first line and, when given, the input line.
+    void entry(const QString &text, const std::optional<QString> &line, qint64 physical,
+               const QString &why = QString());
+    bool any() const { return m_any; }
+
+private:
+    ImportRun &m_run;
+    QString m_path;
+    bool m_any = false;
+};
+
+// The statements of the savepoint around one product or carcass, prepared
+// once per run.
+class Savepoints
+{
+public:
+    explicit Savepoints(Database &db);
+
+private:
+    friend class Savepoint;
+    QSqlQuery m_begin;
+    QSqlQuery m_release;
+    QSqlQuery m_rollback;
+};
+
+// A savepoint: rolled back unless released.
+class Savepoint
+{
+public:
+    explicit Savepoint(Savepoints &statements);
+    ~Savepoint();
+    void release();
+
+private:
+    Savepoints &m_s;
+    bool m_open = true;
+};
+
+// A database error of another program holding the file: rethrown as BusyError.
+[[noreturn]] void rethrow(const std::exception &e);
+bool isBusy(const std::exception &e);
+QString describe(const std::exception &e);
+
+// The run's end: caption and result.
+int finish(ImportRun &run, const ErrorLog &log, bool cancelled);
+
+// "Importazione di <max> prodotti in corso ..."
+QString importingCaption(qint64 max);
+
+// The run over the file: the caption, the header rows skipped, then every
+// non-blank line handed to importLine (with its physical line number) inside
+// one transaction, committed at the end unless the user cancelled; the
+// result by the log.
+int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const QString &, qint64)> &importLine);
+
+// Progress kept within max.
+void showProgress(ImportRun &run, qint64 row);
+
+} // namespace importframe
+
+} // namespace ulvo::scambo

@@ -1,0 +1,460 @@
+// The product import engine.
+#include "platform/richtext.h"
+#include "resources/strings/stringtable.h"
+#include "scambo/import/conversions.h"
+#include "scambo/import/importrun.h"
+#include "scambo/import/promoperiod.h"
+#include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/enums.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/products/plucolumns.h"
+#include "ulvo95/products/plufamily.h"
+#include "ulvo95/transmission/scaletext.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <array>
+#include <memory>
+
+namespace ulvo::scambo {
+
+using namespace importframe;
+using products::PluColumns;
+using products::PluKey;
+using products::PluRow;
+using products::PluValues;
+
+namespace {
+
+constexpr int kStrLineError = 1600;
+constexpr int kStrBadPluCode = 1601;
+constexpr int kStrLineFailure = 1602;
+constexpr int kStrPast32Bits = 1611;
+constexpr int kStrUnknownField = 1612;
+
+constexpr int kMaxCode = 999999;
+constexpr int kMaxCodeT422 = 899999;
+constexpr int kFamilyT422 = 1;
+constexpr int kFamilyZT = 3;
+constexpr double kDegree = 176;
+
+struct Department
+{
+    int settore = 0;
+    int family = -1;  // no scale family
+};
+
+// The departments and their families, and the department transcoding, read
+// once: nothing else changes them during the run.
+struct Departments
+{
+    QHash<qint32, Department> byCode;
+    QHash<qint32, QList<qint32>> transcoding;
+
+    void load()
+    {
+        Database &db = shared().gDatabase;
+        QSqlQuery q = db.execSql(QStringLiteral(
+            "SELECT r.CodReparto, r.CodSettore, g.CodGroupScale FROM Reparto r "
+            "LEFT JOIN serRepartiGroup g ON g.CodReparto = r.CodReparto"));
+        while (q.next())
+            byCode.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).isNull() ? -1 : q.value(2).toInt()});
+        QSqlQuery t = db.execSql(
+            QStringLiteral("SELECT RepartoCliente, RepartoUlvo FROM TabImportPluTrasc ORDER BY IdTrasc"));
+        while (t.next())
+            transcoding[t.value(0).toInt()] << t.value(1).toInt();
+    }
+    int familyOf(qint32 code) const { return byCode.value(code).family; }
+};
+
+// One product being written: its stored row and the columns the line sets.
+class Product
+{
+public:
+    // stored: the row as read, or none for a row taken to be new.
+    Product(PluColumns &columns, const PluKey &key, std::optional<PluRow> stored)
+        : m_columns(columns)
+        , m_key(key)
+        , m_stored(std::move(stored))
+    {
+    }
+    bool exists() const { return m_stored.has_value(); }
+    const PluKey &key() const { return m_key; }
+    // column: the name as Plu spells it.
+    void set(const QString &column, const QVariant &value)
+    {
+        for (auto &[name, v] : m_values) {
+            if (name == column) {
+                v = value;
+                return;
+            }
+        }
+        m_values.push_back({column, value});
+    }
+    QVariant get(const QString &column) const
+    {
+        for (const auto &[name, v] : m_values) {
+            if (name == column)
+                return v;
+        }
+        return m_stored ? m_stored->value(column) : QVariant();
+    }
+    void write()
+    {
+        if (m_stored)
+            m_columns.update(m_key, m_values);
+        else
+            m_columns.insert(m_key, m_values);
+    }
+    // For a row taken to be new: false when the key has a row after all.
+    bool writeIfNew() { return m_columns.insertIfNew(m_key, m_values); }
+
+private:
+    PluColumns &m_columns;
+    PluKey m_key;
+    std::optional<PluRow> m_stored;
+    PluValues m_values;
+};
+
+// The four text lines of a product, loaded from its stored rich text when
+// the line first needs them.
+class TextLines
+{
+public:
+    static constexpr const char *kColumns[4] = {"DesPluRTF1", "DesPluRTF2", "DesPluRTF3", "MsgVal"};
+
+    void reset() { m_loaded = false; }
+    QTextDocument &box(int i, const Product &product)
+    {
+        if (!m_loaded) {
+            for (int j = 0; j < 4; ++j) {
+                const QString rtf = product.get(QLatin1String(kColumns[j])).toString();
+                if (rtf.isEmpty())
+                    m_boxes[j].clear();
+                else
+                    platform::RichText::fromRtf(rtf, m_boxes[j]);
+            }
+            m_loaded = true;
+        }
+        return m_boxes[i];
+    }
+    std::array<const QTextDocument *, 4> all(const Product &product)
+    {
+        box(0, product);
+        return {&m_boxes[0], &m_boxes[1], &m_boxes[2], &m_boxes[3]};
+    }
+
+private:
+    std::array<QTextDocument, 4> m_boxes;
+    bool m_loaded = false;
+};
+
+int boxOf(const QString &name)
+{
+    if (name == QLatin1String("DesPluRTF1"))
+        return 0;
+    if (name == QLatin1String("DesPluRTF2"))
+        return 1;
+    if (name == QLatin1String("DesPluRTF3"))
+        return 2;
+    return 3;
+}
+
+void fillBox(QTextDocument &box, const QString &text, const QString &fontLetter)
+{
+    box.setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    const LineFont font = FontOfLetter(fontLetter);
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("Courier New")});
+    format.setFontPointSize(font.points);
+    format.setFontWeight(font.bold ? QFont::Bold : QFont::Normal);
+    QTextCursor cursor(&box);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(format);
+    QTextCursor(&box).mergeBlockCharFormat(format);
+}
+
+class PluImporter
+{
+public:
+    explicit PluImporter(ImportRun &run)
+        : m_run(run)
+        , m_config(run.config)
+        , m_columns(shared().gDatabase)
+        , m_log(run)
+    {
+        if (m_config.fields.size() < 2)
+            throw Error(LoadResString(kStrUnknownField).arg(QString()));
+        m_type = m_config.type.trimmed();
+        m_family = TipoConfIndex(m_type);
+        m_excluded = NormalizeDeptList(m_config.noRepImport);
+        m_lastEdit = UlvoConstant::DbDateTime(m_run.now);
+        m_flags.load(m_config.kind);
+        m_barcodes.load();
+        m_departments.load();
+        const bool customer = m_type == QLatin1String("T422") && m_config.fields.size() > 2
+            && m_config.fields[2].name == QLatin1String("CodCustomer");
+        m_firstField = customer ? 3 : 2;
+        for (const ImportField &f : m_config.fields) {
+            m_fieldColumns << m_columns.column(f.name);
+            m_fieldTypes << f.typeField.trimmed().toLower();
+            m_fieldTables << f.typeTable.trimmed().toUpper();
+        }
+        m_customer = customer;
+    }
+
+    int run()
+    {
+        return runLines(m_run, m_log, [this](const QString &line, qint64 physical) {
+            if (!m_savepoints)
+                m_savepoints.emplace(shared().gDatabase);
+            importLine(line, physical);
+        });
+    }
+
+private:
+    void lineError(const QString &line, qint64 physical, const QString &why)
+    {
+        m_log.entry(LoadResString(kStrLineError).arg(physical), line, physical, why);
+    }
+
+    void importLine(const QString &line, qint64 physical)
+    {
+        m_promo.code = -1;
+        m_promo.automatic = false;
+        m_promoSeen = false;
+        m_values.resize(m_config.fields.size());
+        for (qsizetype i = 0; i < m_config.fields.size(); ++i)
+            m_values[i] = cut(line, m_config.fields[i]);
+
+        const std::optional<qint32> department = ReadWhole(m_values[0]);
+        if (!department)
+            return lineError(line, physical, LoadResString(kStrPast32Bits));
+        QList<qint32> targets;
+        if (m_run.transcodeDepartments)
+            targets = m_departments.transcoding.value(*department);
+        else
+            targets << *department;
+
+        const std::optional<qint32> code = ReadWhole(m_values[1]);
+        const std::optional<qint32> customer = m_customer ? ReadWhole(m_values[2]) : std::optional<qint32>(0);
+        bool promoRead = false;
+        for (qint32 target : std::as_const(targets)) {
+            if (m_excluded.contains(QLatin1Char(';') + QString::number(target) + QLatin1Char(';')))
+                continue;
+            if (!code || !customer)
+                return lineError(line, physical, LoadResString(kStrPast32Bits));
+            const int max = m_type == QLatin1String("T422") ? kMaxCodeT422 : kMaxCode;
+            if (*code < 1 || *code > max) {
+                m_log.entry(LoadResString(kStrBadPluCode).arg(physical), line, physical);
+                continue;
+            }
+            if (m_departments.familyOf(target) != m_family)
+                continue;
+            if (!promoRead) {
+                readPromotion();
+                promoRead = true;
+            }
+            writeProduct({target, *code, *customer}, line, physical);
+        }
+    }
+
+    // The promotion rows of the line, the same for every department.
+    void readPromotion()
+    {
+        for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
+            const ImportField &f = m_config.fields[i];
+            const QString &table = m_fieldTables[i];
+            if (m_values[i].isEmpty() || (table != QLatin1String("PLU_TIMEP") && table != QLatin1String("TIMEPER")))
+                continue;
+            m_promoSeen = true;
+            const QString &v = m_values[i];
+            const auto number = [&]() -> std::optional<qint32> {
+                return m_flags.isFlagField(f.name) ? m_flags.transcode(f.name, v) : ReadWhole(v);
+            };
+            if (f.name.compare(QLatin1String("CodPromoTimePeriod"), Qt::CaseInsensitive) == 0)
+                m_promo.code = number().value_or(-1);
+            else if (f.name.compare(QLatin1String("PromoAuto"), Qt::CaseInsensitive) == 0)
+                m_promo.automatic = number() == 1;
+            else if (f.name.compare(QLatin1String("StartTimePeriod"), Qt::CaseInsensitive) == 0)
+                m_promo.start = ConvertImportDate(v, m_config.formatData, m_run.now);
+            else if (f.name.compare(QLatin1String("EndTimePeriod"), Qt::CaseInsensitive) == 0)
+                m_promo.end = ConvertImportDate(v, m_config.formatData, m_run.now);
+        }
+    }
+
+    void writeProduct(const PluKey &key, const QString &line, qint64 physical)
+    {
+        try {
+            // Most products of a file are new: without promotion rows a new
+            // product is written in one statement, and only a key that has a
+            // row after all is read and written again with what it holds.
+            if (!m_promoSeen) {
+                Product product(m_columns, key, std::nullopt);
+                fillProduct(product, physical, nullptr);
+                if (product.writeIfNew())
+                    return;
+            }
+            // The period and the product together, or neither.
+            std::optional<Savepoint> savepoint;
+            Product product(m_columns, key, m_columns.read(key));
+            fillProduct(product, physical, &savepoint);
+            product.write();
+            if (savepoint)
+                savepoint->release();
+        } catch (const std::exception &e) {
+            if (isBusy(e))
+                rethrow(e);
+            m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
+        }
+    }
+
+    void fillProduct(Product &product, qint64 physical, std::optional<Savepoint> *savepoint)
+    {
+        {
+            const PluKey &key = product.key();
+            if (!product.exists())
+                product.set(QStringLiteral("CodSettore"), m_departments.byCode.value(key.codReparto).settore);
+            product.set(QStringLiteral("fEdit"), static_cast<int>(PluChange::Changed));
+            m_texts.reset();
+            bool richSeen = false;
+            bool maskNeeded = false;
+            for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
+                const ImportField &f = m_config.fields[i];
+                if (m_values[i].isEmpty() || m_fieldTables[i] != QLatin1String("PLU"))
+                    continue;
+                applyField(product, i, f, m_values[i], richSeen, maskNeeded);
+            }
+            if (richSeen) {
+                product.set(QStringLiteral("DesPlushort"),
+                            UlvoConstant::FirstLine(m_texts.box(0, product).toPlainText().replace(QLatin1Char('\n'),
+                                                                                                  QLatin1Char('\r')),
+                                                    30));
+                product.set(QStringLiteral("DesPlu"), ComposeDesPlu(m_type, m_texts.all(product)));
+            }
+            if (maskNeeded) {
+                const QString article = product.get(QStringLiteral("EAN")).toString();
+                const qint32 barcode = product.get(QStringLiteral("CodBarCode")).toInt();
+                product.set(QStringLiteral("EAN"), UlvoConstant::FormatCode(article, m_barcodes.format(barcode),
+                                                                            m_barcodes.length(barcode)));
+                product.set(QStringLiteral("EANArticle"), article);
+            }
+            const int promoType = product.get(QStringLiteral("TipoPromo")).toInt();
+            if (promoType == static_cast<int>(PromoType::ByPeriod) && m_promoSeen && savepoint) {
+                savepoint->emplace(*m_savepoints);
+                const int period = AssignPromoPeriod(m_promo, physical, m_log);
+                if (period != -1)
+                    product.set(QStringLiteral("CodPromoTimePeriod"), period);
+            }
+            if (promoType != static_cast<int>(PromoType::ByPeriod))
+                product.set(QStringLiteral("CodPromoTimePeriod"), 0);
+            if (promoType != static_cast<int>(PromoType::Discount) || m_type != QLatin1String("R"))
+                product.set(QStringLiteral("Totale1"), 0);
+            if (product.get(QStringLiteral("Open-Close")).toInt() == 1)
+                product.set(QStringLiteral("PzUnita"), 0);
+            product.set(QStringLiteral("LastEdit"), m_lastEdit);
+        }
+    }
+
+    void applyField(Product &product, qsizetype index, const ImportField &f, const QString &v, bool &richSeen,
+                    bool &maskNeeded)
+    {
+        const QString &column = m_fieldColumns[index];
+        if (column.isEmpty())
+            throw Error(LoadResString(kStrUnknownField).arg(f.name));
+        const QString &type = m_fieldTypes[index];
+        if (type == QLatin1String("int") || type == QLatin1String("float")) {
+            if (m_flags.isFlagField(f.name)) {
+                const std::optional<qint32> value = m_flags.transcode(f.name, v);
+                if (!value)
+                    throw Error(LoadResString(kStrPast32Bits));
+                product.set(column, *value);
+            } else {
+                product.set(column, ReadNumber(v));
+            }
+        } else if (type == QLatin1String("crcy")) {
+            product.set(column, PriceFromUnits(ReadNumber(v), m_run.priceFactor));
+        } else if (type == QLatin1String("text")) {
+            if (column == QLatin1String("EAN")) {
+                if (m_family == 2 || m_family == 4) {
+                    product.set(column, v);
+                    maskNeeded = true;
+                } else {
+                    const bool back = m_family == kFamilyT422 || m_family == kFamilyZT;
+                    product.set(column, products::paddedEan(v, back ? products::EanPadding::Back
+                                                                    : products::EanPadding::Front));
+                }
+            } else {
+                product.set(column, v);
+            }
+        } else if (type == QLatin1String("bool")) {
+            const std::optional<qint32> value =
+                m_flags.isFlagField(f.name) ? m_flags.transcode(f.name, v) : std::optional<qint32>();
+            const bool on = m_flags.isFlagField(f.name) ? value == 1 : ReadNumber(v) == 1;
+            product.set(column, on ? 1 : 0);
+        } else if (type == QLatin1String("rtf")) {
+            richSeen = true;
+            QString text = v;
+            text.replace(QChar(char16_t(kDegree)), QLatin1Char(' '));
+            text.replace(QLatin1Char('|'), QLatin1String("\r\n"));
+            if (m_family == kFamilyT422 || m_family == kFamilyZT) {
+                const double width = RoundEven(ReadNumber(f.valDefault));
+                if (width != 0)
+                    text = Rq740Main::WordWrap(text, int(width));
+            }
+            QTextDocument &box = m_texts.box(boxOf(f.name), product);
+            fillBox(box, text.trimmed(), f.font);
+            product.set(column, platform::RichText::toRtf(box));
+        } else if (type == QLatin1String("data")) {
+            if (IsSystemDate(v)) {
+                const std::optional<QDateTime> moment =
+                    ReadImportDate(ConvertImportDate(v, m_config.formatData, m_run.now));
+                product.set(column, moment ? QVariant(UlvoConstant::DbDateTime(*moment)) : QVariant());
+            } else {
+                product.set(column, QVariant());
+            }
+        }
+    }
+
+    ImportRun &m_run;
+    const ImportConfig &m_config;
+    // Prepared inside the run's transaction, so that they live no longer.
+    std::optional<Savepoints> m_savepoints;
+    PluColumns m_columns;
+    ErrorLog m_log;
+    QString m_type;
+    int m_family = 0;
+    QString m_excluded;
+    QString m_lastEdit;
+    FlagTranscoder m_flags;
+    BarcodeFormats m_barcodes;
+    Departments m_departments;
+    qsizetype m_firstField = 2;
+    // By field: the Plu column, the conversion and the destination.
+    QStringList m_fieldColumns;
+    QStringList m_fieldTypes;
+    QStringList m_fieldTables;
+    bool m_customer = false;
+    QStringList m_values;
+    PromoLine m_promo;
+    bool m_promoSeen = false;
+    TextLines m_texts;
+};
+
+} // namespace
+
+int ImportPlu(ImportRun &run)
+{
+    try {
+        PluImporter importer(run);
+        return importer.run();
+    } catch (const std::exception &e) {
+        rethrow(e);
+    }
+}
+
+} // namespace ulvo::scambo

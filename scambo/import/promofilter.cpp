@@ -1,0 +1,178 @@
+#include "scambo/import/promofilter.h"
+
+#include "platform/cp1252.h"
+#include "platform/error.h"
+#include "resources/strings/stringtable.h"
+#include "scambo/import/conversions.h"
+#include "scambo/import/importrun.h"
+#include "ulvo95/core/optionsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace ulvo::scambo {
+
+namespace {
+
+constexpr int kStrBadName = 1617;
+constexpr int kStrNotPrepared = 1618;
+
+const QString kEmptyRow = QStringLiteral("---- Empty row ----");
+
+bool safeName(const QString &text)
+{
+    if (text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) || text.contains(QLatin1String("..")))
+        return false;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+struct DateCut
+{
+    int start = 1;
+    int len = 0;
+};
+
+DateCut dateCut(const ImportConfig &config, const char *name)
+{
+    for (const ImportField &f : config.fields) {
+        if (f.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return {f.start > 0 ? f.start : 1, f.len};
+    }
+    return {};
+}
+
+// The day of a cut date compared with today: < 0 before, > 0 after, 0 today,
+// an empty cut or no date.
+int compareDay(const QString &line, const DateCut &cut, int format, const QDate &today)
+{
+    const QString text = cut.len > 0 ? line.mid(cut.start - 1, cut.len) : QString();
+    if (text.isEmpty())
+        return 0;
+    const std::optional<QDateTime> moment =
+        ReadImportDate(ConvertImportDate(text, format, QDateTime(today, QTime(12, 0))));
+    if (!moment)
+        return 0;
+    const QDate day = moment->date();
+    return day < today ? -1 : day > today ? 1 : 0;
+}
+
+class Output
+{
+public:
+    explicit Output(const QString &path)
+        : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            throw Error(LoadResString(kStrNotPrepared).arg(path + QStringLiteral(": ") + m_file.errorString()));
+    }
+    void write(const QString &line)
+    {
+        const QByteArray bytes = platform::Cp1252::encode(line) + "\r\n";
+        if (m_file.write(bytes) != bytes.size())
+            throw Error(LoadResString(kStrNotPrepared).arg(m_file.fileName() + QStringLiteral(": ") + m_file.errorString()));
+    }
+    void commit()
+    {
+        if (!m_file.commit())
+            throw Error(LoadResString(kStrNotPrepared).arg(m_file.fileName() + QStringLiteral(": ") + m_file.errorString()));
+    }
+
+private:
+    QSaveFile m_file;
+};
+
+} // namespace
+
+bool IsPromoCheck()
+{
+    const std::optional<Opzioni> options = OptionsStore::load();
+    return options && options->checkPromo;
+}
+
+QString SplitFileName(const QString &type, const QString &name, const QString &kind)
+{
+    return QStringLiteral("PLU_%1_%2_%3.dat").arg(type == QLatin1String("*") ? QStringLiteral("STAR") : type, name, kind);
+}
+
+PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const QString &importFolder,
+                          const QDate &today)
+{
+    for (const QString &part : {config.type, config.name}) {
+        if (!safeName(part))
+            throw Error(LoadResString(kStrBadName).arg(part));
+    }
+    const QDir folder(importFolder);
+    if (importFolder.isEmpty() || !folder.exists())
+        throw Error(LoadResString(kStrNotPrepared).arg(importFolder));
+    const auto inFolder = [&](const char *kind) {
+        return folder.filePath(SplitFileName(config.type, config.name, QLatin1String(kind)));
+    };
+    PromoSplit split;
+    split.importFile = inFolder("IMPORTATI");
+    split.futureFile = inFolder("FUTURO");
+    split.pendingFuture = split.futureFile + QStringLiteral(".new");
+
+    const DateCut start = dateCut(config, "StartTimePeriod");
+    const DateCut end = dateCut(config, "EndTimePeriod");
+    Output imported(split.importFile);
+    Output expired(inFolder("SCADUTI"));
+    Output future(split.pendingFuture);
+    const auto place = [&](const QString &line) {
+        if (compareDay(line, start, config.formatData, today) > 0) {
+            future.write(line);
+        } else if (compareDay(line, end, config.formatData, today) < 0) {
+            expired.write(line);
+        } else {
+            imported.write(line);
+            if (!line.isEmpty())
+                ++split.lines;
+        }
+    };
+
+    qint64 header = 0;
+    if (file == QLatin1String("*")) {
+        for (; header < config.noRow; ++header)
+            imported.write(kEmptyRow);
+    } else {
+        importframe::LineReader input(file);
+        while (std::optional<QString> line = input.next()) {
+            if (header < config.noRow) {
+                imported.write(*line);
+                ++header;
+            } else {
+                place(*line);
+            }
+        }
+    }
+    if (QFile::exists(split.futureFile)) {
+        importframe::LineReader waiting(split.futureFile);
+        while (std::optional<QString> line = waiting.next())
+            place(*line);
+    }
+    imported.commit();
+    expired.commit();
+    // The new waiting lines stay beside the old ones until the import commits.
+    future.commit();
+    return split;
+}
+
+void CommitPromoSplit(const PromoSplit &split)
+{
+    if (std::rename(QFile::encodeName(split.pendingFuture).constData(), QFile::encodeName(split.futureFile).constData())
+        != 0)
+        throw Error(LoadResString(kStrNotPrepared).arg(split.futureFile));
+}
+
+void DiscardPromoSplit(const PromoSplit &split)
+{
+    QFile::remove(split.pendingFuture);
+}
+
+} // namespace ulvo::scambo

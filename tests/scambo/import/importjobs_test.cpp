@@ -1,0 +1,99 @@
+// The batch imports in process on a store of simulated scales: the send
+// after "/S SI" and the codes it gives, whatever the import gave.
+#include "tests/ulvo95/totals/closingfixture.h"
+
+#include "platform/cp1252.h"
+#include "scambo/app/jobcontext.h"
+#include "scambo/import/importjobs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace ulvo;
+using namespace ulvo::scambo;
+
+namespace {
+
+class ImportJobsTest : public test::ClosingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClosingFixture::SetUp();
+        shared().gPriceFactor = 100;
+        // Department 1-4, code 5-10, price 11-18, text 19-28.
+        run(QStringLiteral("INSERT INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, Len, "
+                           "TypeField, TypeTable) VALUES ('FORN', 'KL', 0, 'CodReparto', 1, 4, 'int', 'PLU'), "
+                           "('FORN', 'KL', 0, 'CodPlu', 5, 6, 'int', 'PLU'), "
+                           "('FORN', 'KL', 0, 'PzUnita', 11, 8, 'crcy', 'PLU'), "
+                           "('FORN', 'KL', 0, 'DesPluRTF1', 19, 10, 'rtf', 'PLU'), "
+                           "('FORN', 'KL', 0, 'EAN', 0, 0, 'text', 'PLU'), "
+                           "('CARC', 'KL', 1, 'Id', 1, 2, 'int', 'PLU'), "
+                           "('CARC', 'KL', 1, 'NumCarcassa', 3, 6, 'text', 'PLU')"));
+        run(QStringLiteral("UPDATE TabImportPlu SET ValDefault = '123' WHERE DesFieldPluDb = 'EAN'"));
+        run(QStringLiteral("UPDATE Reparto SET fCarcassaOnLine = 1 WHERE CodReparto = 8"));
+    }
+
+    int Job(int (*job)(JobContext &), const char *name, const QByteArray &content)
+    {
+        const QString file = m_files.filePath(QStringLiteral("import.txt"));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        Arguments args;
+        args.set('F', file);
+        args.set('C', QLatin1String(name));
+        args.set('T', QStringLiteral("KL"));
+        args.set('S', QStringLiteral("SI"));
+        JobContext context{shared(), notifier, args};
+        return job(context);
+    }
+
+    QTemporaryDir m_files;
+};
+
+TEST_F(ImportJobsTest, ProductsAreImportedThenSentAndASendErrorChangesTheCode)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray file;
+        bool fault;
+        int code;
+    };
+    const Case cases[] = {
+        {"clean", "0005000077000012345Arrosto\r\n", false, 0},
+        {"a bad line", "0005000078000012345Bollito\r\n0005000000\r\n", false, 22},
+        {"the send fails", "0005000079000012345Lesso\r\n", true, 26},
+        {"both", "0005000080000012345Brodo\r\n0005000000\r\n", true, 27},
+    };
+    for (const Case &c : cases) {
+        if (c.fault)
+            folder.write(QStringLiteral("simulator.fault"), "fail");
+        // The compaction after a clean run closes the database.
+        if (!db().isOpen())
+            db().open(m_folder.app(), m_folder.data());
+        EXPECT_EQ(Job(&BatchImportPlu, "FORN", c.file), c.code) << c.what;
+        QFile::remove(folder.path(QStringLiteral("simulator.fault")));
+    }
+    if (!db().isOpen())
+        db().open(m_folder.app(), m_folder.data());
+    const QStringList scale = folder.dump();
+    EXPECT_TRUE(scale.filter(QStringLiteral("|000077|")).size() > 0) << "sent to the scales";
+    EXPECT_TRUE(scale.filter(QStringLiteral("|000078|")).size() > 0) << "sent after an import with errors";
+}
+
+TEST_F(ImportJobsTest, CarcassesAreSentWhateverTheImportGave)
+{
+    EXPECT_EQ(Job(&BatchImportCarcass, "CARC", "05000123\r\n00000124\r\n"), 22);
+    folder.write(QStringLiteral("simulator.fault"), "fail");
+    EXPECT_EQ(Job(&BatchImportCarcass, "CARC", "06000125\r\n"), 24);
+    folder.write(QStringLiteral("simulator.fault"), "fail");
+    EXPECT_EQ(Job(&BatchImportCarcass, "CARC", "07000126\r\n00000127\r\n"), 25);
+    EXPECT_EQ(Job(&BatchImportCarcass, "ALTRA", "07000126\r\n"), 20);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The product import as a calling batch file runs it: exit codes, the error
+// log, the products stored, and a run killed half way.
+#include "tests/ulvo95/shell/testinstallation.h"
+
+#include "scambo/import/importconfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+class ImportProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        inst.execData(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria')"));
+        inst.execData(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'KL', 0, 1)"));
+        inst.execData(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (5, 1, 1)"));
+        // Department 1-4, code 5-10, price 11-18, EAN 19-31; made in mixed case.
+        const char *rows[][5] = {{"CodReparto", "1", "4", "int", "PLU"}, {"CodPlu", "5", "6", "int", "PLU"},
+                                 {"PzUnita", "11", "8", "crcy", "PLU"}, {"EAN", "19", "13", "text", "PLU"}};
+        for (const auto &r : rows) {
+            inst.execData(QStringLiteral("INSERT INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, "
+                                         "Start, Len, TypeField, TypeTable) VALUES ('Demo', 'KL', 0, '%1', %2, %3, "
+                                         "'%4', '%5')")
+                              .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2]),
+                                   QLatin1String(r[3]), QLatin1String(r[4])));
+        }
+    }
+
+    QString File(const QByteArray &content)
+    {
+        const QString path = QDir(inst.installDir()).filePath(QStringLiteral("Import/prodotti.txt"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    int Scambo(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(inst.installDir());
+        p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        m_err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QStringList Import(const QString &file, const char *name = "DEMO")
+    {
+        return {QStringLiteral("/C"), QLatin1String(name), QStringLiteral("/T"), QStringLiteral("kl"),
+                QStringLiteral("/F"), file, QStringLiteral("/L"), QStringLiteral("SI")};
+    }
+    int Products() { return ulvotest::runOn(Data(), QStringLiteral("SELECT COUNT(*) FROM Plu")).toInt(); }
+    QString Data() const { return QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb")); }
+    QByteArray ExitFile() const
+    {
+        QFile f(QDir(inst.installDir()).filePath(QStringLiteral("SetErrorLevelUlvo.bat")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    ulvotest::TestInstallation inst;
+    QString m_err;
+};
+
+TEST_F(ImportProgramTest, AGoodFileIsImportedWithoutASwitchA)
+{
+    const QString file = File("0005000001000001500000000000123\r\n0005000002000002500000000000124\r\n");
+    EXPECT_EQ(Scambo(Import(file)), 0) << m_err.toStdString();
+    EXPECT_EQ(Products(), 2);
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=0\r\n"));
+    EXPECT_DOUBLE_EQ(ulvotest::runOn(Data(), QStringLiteral("SELECT PzUnita FROM Plu WHERE CodPlu = 2")).toDouble(), 2.5);
+}
+
+TEST_F(ImportProgramTest, OneBadLineIsNamedAndTheOthersImported)
+{
+    const QString file = File("0005000001000001500000000000123\r\n\r\n0005000000000001500000000000123\r\n"
+                              "0005000003000001500000000000123\r\n");
+    EXPECT_EQ(Scambo(Import(file)), 22);
+    EXPECT_EQ(Products(), 2);
+    QFile log(file + QStringLiteral(" Errori.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("Errore alla riga 3: Codice Plu non corretto\r\n"
+                                        "0005000000000001500000000000123\r\n"));
+    EXPECT_TRUE(m_err.contains(QStringLiteral("prodotti.txt, riga 3"))) << m_err.toStdString();
+}
+
+TEST_F(ImportProgramTest, ConfigurationAndFileChecks)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList args;
+        int code;
+    };
+    const QString file = File("0005000001000001500000000000123\r\n");
+    const Case cases[] = {
+        {"no such configuration", Import(file, "ALTRA"), 20},
+        {"no such file", Import(file + QStringLiteral(".no")), 21},
+        {"empty file", Import(File("\r\n\r\n")), 21},
+        {"star without the promotion filter", Import(QStringLiteral("*")), 21},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Scambo(c.args), c.code) << c.what;
+        EXPECT_EQ(Products(), 0) << c.what;
+    }
+}
+
+TEST_F(ImportProgramTest, ARunKilledHalfWayLeavesTheProductsAsTheyWere)
+{
+    QByteArray content;
+    for (int code = 1; code <= 200000; ++code)
+        content += "0005" + QByteArray::number(code % 999999 + 1).rightJustified(6, '0') + "000001500000000000123\r\n";
+    const QString file = File(content);
+    QProcess p;
+    p.setWorkingDirectory(inst.installDir());
+    p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), Import(file));
+    ASSERT_TRUE(p.waitForStarted());
+    // Killed once the run has written into its transaction.
+    const QString journal = Data() + QStringLiteral("-journal");
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(journal) && t.elapsed() < 30000 && p.state() == QProcess::Running)
+        QThread::msleep(5);
+    QThread::msleep(200);
+    ASSERT_EQ(p.state(), QProcess::Running) << "the run ended before it could be killed";
+    p.kill();
+    p.waitForFinished();
+    EXPECT_EQ(Products(), 0);
+}
+
+} // namespace

@@ -1,0 +1,389 @@
+// The product import engine on a store of every family: what a line writes,
+// the bad lines it logs and leaves out, the keys, the families, the
+// transcoding, the texts, the promotions and their periods, the cancel.
+#include "tests/scambo/import/importfixture.h"
+
+#include "platform/richtext.h"
+#include "scambo/import/conversions.h"
+#include "ulvo95/transmission/scaletext.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextDocument>
+
+using namespace ulvo;
+using namespace ulvo::scambo;
+
+namespace {
+
+using test::ImportFixture;
+
+// Department, code, price, EAN: the columns of the KL layout below.
+QString Kl(const QString &dept, const QString &code, const QString &price = QStringLiteral("00000150"),
+           const QString &ean = QStringLiteral("123"))
+{
+    return ImportFixture::Line({{1, dept}, {5, code}, {11, price}, {19, ean}});
+}
+
+class PluImportTest : public test::ImportFixture
+{
+protected:
+    ImportConfig Config(const QString &type = QStringLiteral("KL"))
+    {
+        ImportConfig c;
+        c.name = QStringLiteral("FORN1");
+        c.type = type;
+        c.fields = {F("CodReparto", 1, 4, "int"), F("CodPlu", 5, 6, "int"), F("PzUnita", 11, 8, "crcy"),
+                    F("EAN", 19, 13, "text"), F("CodArticolo", 32, 13, "text"), F("TipoPromo", 46, 1, "int"),
+                    F("Open-Close", 47, 1, "int"), F("Totale1", 48, 4, "int"), F("DesPlushort", 90, 31, "text")};
+        return c;
+    }
+    int Import(const ImportConfig &c, const QStringList &lines)
+    {
+        m_path = WriteFile(lines);
+        ImportRun r = Run(c, m_path);
+        return ImportPlu(r);
+    }
+    static QVariant Plu(int dept, int code, const char *column, int customer = 0)
+    {
+        return Value(QStringLiteral("SELECT \"%1\" FROM Plu WHERE CodReparto = %2 AND CodPlu = %3 AND CodCustomer = %4")
+                         .arg(QLatin1String(column))
+                         .arg(dept)
+                         .arg(code)
+                         .arg(customer));
+    }
+    QString m_path;
+};
+
+TEST_F(PluImportTest, GoodLinesWriteNewProductsWithTheirDepartmentSectorAndChangeMark)
+{
+    EXPECT_EQ(Import(Config(), {Kl("0005", "000001", "00000150", "123"), Kl("5", "2", "00001999", "8001234567890")}),
+              ImportResult::Done);
+    EXPECT_DOUBLE_EQ(Plu(5, 1, "PzUnita").toDouble(), 1.5);
+    EXPECT_EQ(Plu(5, 1, "EAN").toString(), QStringLiteral("0000000000123"));
+    EXPECT_EQ(Plu(5, 1, "fEdit").toInt(), 1);
+    EXPECT_EQ(Plu(5, 1, "CodSettore").toInt(), 2);
+    EXPECT_EQ(Plu(5, 1, "LastEdit").toString(), QStringLiteral("2026-03-05 09:07:30"));
+    EXPECT_DOUBLE_EQ(Plu(5, 2, "PzUnita").toDouble(), 19.99);
+    EXPECT_EQ(Plu(5, 2, "EAN").toString(), QStringLiteral("8001234567890"));
+    EXPECT_EQ(LogLines(m_path), QStringList());
+}
+
+TEST_F(PluImportTest, EveryBadLineIsLoggedByItsPhysicalLineAndTheGoodOnesAreCommitted)
+{
+    const QString tooLong = Line({{1, QStringLiteral("0005000003")}, {90, QString(31, QLatin1Char('x'))}});
+    const QStringList lines = {
+        Kl("0005", "000001"),
+        QString(),                 // blank: physical line 2, not a product
+        Kl("0005", "000000"),      // code 0
+        Kl("0005", "1000000"),     // code past 999999 (7 characters read as 6: 100000 is good)
+        Line({{1, QStringLiteral("9E99")}, {5, QStringLiteral("000005")}}),  // department past 32 bits
+        tooLong,                   // text longer than its column
+        Kl("0005", "000004"),
+    };
+    EXPECT_EQ(Import(Config(), lines), ImportResult::Errors);
+    EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5")), 3) << "1, 100000 and 4";
+    EXPECT_EQ(Plu(5, 3, "CodPlu"), QVariant()) << "the product with a refused field is not half-written";
+    const QStringList log = LogLines(m_path);
+    ASSERT_EQ(log.size(), 6);
+    EXPECT_EQ(log[0], QStringLiteral("Errore alla riga 3: Codice Plu non corretto"));
+    EXPECT_EQ(log[1], lines[2]);
+    EXPECT_EQ(log[2], QStringLiteral("Errore alla riga 5"));
+    EXPECT_TRUE(log[4].startsWith(QStringLiteral("Errore alla riga 6 "))) << log[4].toStdString();
+    EXPECT_TRUE(log[4].contains(QStringLiteral("DesPlushort")));
+    EXPECT_EQ(log[5], tooLong);
+    ASSERT_EQ(bad.size(), 3);
+    EXPECT_TRUE(bad[0].startsWith(QStringLiteral("prodotti.txt, riga 3:"))) << bad[0].toStdString();
+}
+
+TEST_F(PluImportTest, CodeLimitsByFamily)
+{
+    struct Case
+    {
+        const char *type;
+        int dept;
+        const char *code;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"KL", 5, "999999", true}, {"KL", 5, "000000", false}, {"T422", 8, "899999", true},
+        {"T422", 8, "900000", false}, {"KL", 5, "  abc ", false},
+    };
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        const QString line = Line({{1, QString::number(c.dept)}, {5, QLatin1String(c.code)}});
+        Import(Config(QLatin1String(c.type)), {line});
+        EXPECT_EQ(Count(QStringLiteral("Plu")), c.imported ? 1 : 0) << c.type << " " << c.code;
+    }
+}
+
+TEST_F(PluImportTest, ADepartmentOfAnotherFamilyIsSkippedWithoutAnEntry)
+{
+    EXPECT_EQ(Import(Config(), {Kl("0008", "000001"), Kl("0004", "000002")}), ImportResult::Done);
+    EXPECT_EQ(Count(QStringLiteral("Plu")), 0);
+}
+
+TEST_F(PluImportTest, EanByFamily)
+{
+    run(QStringLiteral("INSERT INTO BarCode (CodBarCode, TipoBarCode, ValBarCode) VALUES (3, 0, '2AAAAA0000000')"));
+    struct Case
+    {
+        const char *type;
+        int dept;
+        const char *ean;
+        const char *article;
+    };
+    const Case cases[] = {
+        {"KL", 5, "0000000000123", nullptr},
+        {"T422", 8, "1230000000000", nullptr},
+        {"ZT", 7, "1230000000000", nullptr},
+        {"R", 9, "2001230000000", " 123 "},  // the article keeps the value as cut
+    };
+    for (const Case &c : cases) {
+        ImportConfig config = Config(QLatin1String(c.type));
+        config.fields << F("CodBarCode", 0, 0, "int", "PLU", "3");
+        Import(config, {Line({{1, QString::number(c.dept)}, {5, QStringLiteral("000010")}, {19, QStringLiteral(" 123 ")}})});
+        EXPECT_EQ(Plu(c.dept, 10, "EAN").toString(), QLatin1String(c.ean)) << c.type;
+        if (c.article) {
+            EXPECT_EQ(Plu(c.dept, 10, "EANArticle").toString(), QLatin1String(c.article)) << c.type;
+        }
+    }
+}
+
+TEST_F(PluImportTest, AValueBeyondAShortLineKeepsTheStoredColumnAndBlanksAreWritten)
+{
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita, EAN, CodArticolo) VALUES (5, 1, 2.5, '0000000000999', 'ART')"));
+    Import(Config(), {QStringLiteral("0005000001")});
+    EXPECT_DOUBLE_EQ(Plu(5, 1, "PzUnita").toDouble(), 2.5);
+    EXPECT_EQ(Plu(5, 1, "EAN").toString(), QStringLiteral("0000000000999"));
+    EXPECT_EQ(Plu(5, 1, "fEdit").toInt(), 1);
+    Import(Config(), {Line({{1, QStringLiteral("0005000001")}, {11, QStringLiteral("        ")}, {32, QStringLiteral("  ")}})});
+    EXPECT_DOUBLE_EQ(Plu(5, 1, "PzUnita").toDouble(), 0);
+    EXPECT_EQ(Plu(5, 1, "CodArticolo").toString(), QStringLiteral("  "));
+}
+
+TEST_F(PluImportTest, TranscodedDepartmentsAndExclusions)
+{
+    run(QStringLiteral("INSERT INTO TabImportPluTrasc (RepartoCliente, RepartoUlvo) VALUES (50, 5), (50, 6), (51, 6)"));
+    ImportConfig c = Config();
+    c.noRepImport = QStringLiteral("6");
+    m_path = WriteFile({Kl("0050", "000001"), Kl("0051", "000002"), Kl("0052", "000003")});
+    ImportRun r = Run(c, m_path);
+    r.transcodeDepartments = true;
+    EXPECT_EQ(ImportPlu(r), ImportResult::Done);
+    EXPECT_EQ(Count(QStringLiteral("Plu")), 1) << "50 to 5 only: 6 is excluded, 52 has no row";
+    EXPECT_EQ(Plu(5, 1, "CodPlu").toInt(), 1);
+    c.noRepImport.clear();
+    r = Run(c, m_path);
+    r.transcodeDepartments = true;
+    ImportPlu(r);
+    EXPECT_EQ(Count(QStringLiteral("Plu")), 3) << "50 to 5 and 6, 51 to 6";
+}
+
+TEST_F(PluImportTest, T422CustomerRowIsAKeyOnlyWhenThirdAndNamedSo)
+{
+    ImportConfig c = Config(QStringLiteral("T422"));
+    run(QStringLiteral("INSERT INTO Cliente (CodCliente, DesCliente) VALUES (7, 'Bar')"));
+    c.fields.insert(2, F("CodCustomer", 60, 3, "int"));
+    Import(c, {Line({{1, QStringLiteral("0008000001")}, {60, QStringLiteral("007")}})});
+    EXPECT_EQ(Plu(8, 1, "CodPlu", 7).toInt(), 1);
+}
+
+TEST_F(PluImportTest, PromotionTypeRulesAfterTheFields)
+{
+    struct Case
+    {
+        const char *type;
+        int dept;
+        const char *promo;
+        const char *openClose;
+        double totale1;
+        double price;
+    };
+    const Case cases[] = {
+        {"R", 9, "2", "0", 15, 1.5},  // a VELDRA discount keeps its percent
+        {"KL", 5, "2", "0", 0, 1.5},
+        {"R", 9, "1", "0", 0, 1.5},
+        {"KL", 5, "0", "1", 0, 0},    // an open price has no price
+    };
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        Import(Config(QLatin1String(c.type)),
+               {Line({{1, QString::number(c.dept)}, {5, QStringLiteral("000001")}, {11, QStringLiteral("00000150")},
+                      {46, QLatin1String(c.promo)}, {47, QLatin1String(c.openClose)}, {48, QStringLiteral("0015")}})});
+        EXPECT_DOUBLE_EQ(Plu(c.dept, 1, "Totale1").toDouble(), c.totale1) << c.type << c.promo;
+        EXPECT_DOUBLE_EQ(Plu(c.dept, 1, "PzUnita").toDouble(), c.price) << c.type << c.openClose;
+        EXPECT_EQ(Plu(c.dept, 1, "CodPromoTimePeriod").toInt(), 0);
+    }
+}
+
+TEST_F(PluImportTest, TextLinesComposeTheScaleTextAndKeepTheStoredOnes)
+{
+    QTextDocument stored;
+    stored.setPlainText(QStringLiteral("Riga due"));
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPluRTF2) VALUES (5, 1, '%1')")
+            .arg(platform::RichText::toRtf(stored).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    ImportConfig c = Config();
+    c.fields << F("DesPluRTF1", 60, 20, "rtf", "PLU", "", "A");
+    Import(c, {Line({{1, QStringLiteral("0005000001")}, {60, QStringLiteral(" Prosciutto\xB0|cotto ")}})});
+
+    QTextDocument line1;
+    platform::RichText::fromRtf(Plu(5, 1, "DesPluRTF1").toString(), line1);
+    EXPECT_EQ(line1.toPlainText(), QStringLiteral("Prosciutto \ncotto"));
+    EXPECT_EQ(Plu(5, 1, "DesPlushort").toString(), QStringLiteral("Prosciutto "));
+    const QString desPlu = Plu(5, 1, "DesPlu").toString();
+    EXPECT_EQ(desPlu.count(ScaleCode::rowSeparator()), 1) << desPlu.toStdString();
+    EXPECT_TRUE(desPlu.endsWith(QStringLiteral("Riga due"))) << "line 2 kept its stored text: " << desPlu.toStdString();
+}
+
+TEST_F(PluImportTest, WrappedFamiliesTakeTheWidthFromTheDefault)
+{
+    ImportConfig c = Config(QStringLiteral("ZT"));
+    c.fields << F("DesPluRTF1", 60, 30, "rtf", "PLU", "8", "A");
+    Import(c, {Line({{1, QStringLiteral("0007000001")}, {60, QStringLiteral("pane di casa")}})});
+    QTextDocument line1;
+    platform::RichText::fromRtf(Plu(7, 1, "DesPluRTF1").toString(), line1);
+    EXPECT_EQ(line1.toPlainText(), QStringLiteral("pane di\ncasa"));
+    EXPECT_EQ(Plu(7, 1, "DesPlu").toString(),
+              QStringLiteral("pane di|casa|") + ScaleCode::rowSeparator() + QStringLiteral(" |")
+                  + ScaleCode::rowSeparator());
+}
+
+class PromoPeriodTest : public PluImportTest
+{
+protected:
+    ImportConfig PromoConfig()
+    {
+        ImportConfig c = Config();
+        c.fields << F("PromoAuto", 56, 1, "int", "PLU_TIMEP") << F("CodPromoTimePeriod", 57, 3, "int", "TIMEPER")
+                 << F("StartTimePeriod", 60, 8, "data", "PLU_TIMEP") << F("EndTimePeriod", 68, 8, "data", "PLU_TIMEP");
+        return c;
+    }
+    static QString PromoLine(const char *code, const char *automatic, const char *start = "01032026",
+                             const char *end = "31032026")
+    {
+        return Line({{1, QStringLiteral("0005000001")}, {46, QStringLiteral("5")}, {60, QLatin1String(start)},
+                     {68, QLatin1String(end)}, {56, QLatin1String(automatic)}, {57, QLatin1String(code)}});
+    }
+    void Periods(std::initializer_list<int> codes)
+    {
+        for (int code : codes) {
+            if (code != 0)
+                run(QStringLiteral("INSERT INTO TabTimePeriod (IdTimePeriod, DesTimePeriod, StartTimePeriod, "
+                                   "EndTimePeriod) VALUES (%1, 'P%1', '2025-01-01 00:00:00', '2025-01-%2 00:00:00')")
+                        .arg(code)
+                        .arg(code % 28 + 1, 2, 10, QLatin1Char('0')));
+        }
+    }
+};
+
+TEST_F(PromoPeriodTest, AutomaticPeriodsAndGivenCodes)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<int> existing;
+        const char *code;
+        const char *automatic;
+        int period;          // the product's period afterwards
+        const char *entry;   // the log's entry, or none
+    };
+    const Case cases[] = {
+        {"first gap", {1, 2, 4}, "   ", "1", 3, nullptr},
+        {"given code overwrites", {5}, "005", "0", 5, nullptr},
+        {"no code", {}, "   ", "0", 0, "Errore alla riga 1: Codice periodo promozione errato"},
+        {"code 0", {}, "000", "0", 0, "Errore alla riga 1: Codice periodo promozione errato"},
+        {"code 101", {}, "101", "0", 0, "Errore alla riga 1: Codice periodo promozione errato"},
+    };
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        run(QStringLiteral("DELETE FROM TabTimePeriod WHERE IdTimePeriod <> 0"));
+        for (int code : c.existing)
+            Periods({code});
+        Import(PromoConfig(), {PromoLine(c.code, c.automatic)});
+        EXPECT_EQ(Plu(5, 1, "CodPromoTimePeriod").toInt(), c.period) << c.name;
+        if (c.period > 0) {
+            EXPECT_EQ(Value(QStringLiteral("SELECT StartTimePeriod || ' ' || EndTimePeriod FROM TabTimePeriod "
+                                           "WHERE IdTimePeriod = %1").arg(c.period)),
+                      QStringLiteral("2026-03-01 00:00:00 2026-03-31 00:00:00"))
+                << c.name;
+        }
+        const QStringList log = LogLines(m_path);
+        EXPECT_EQ(log, c.entry ? QStringList{QLatin1String(c.entry)} : QStringList()) << c.name;
+    }
+}
+
+TEST_F(PromoPeriodTest, AnAutomaticPeriodWithTheSameLimitsIsShared)
+{
+    Periods({1});
+    run(QStringLiteral("INSERT INTO TabTimePeriod (IdTimePeriod, StartTimePeriod, EndTimePeriod) VALUES "
+                       "(2, '2026-03-01 00:00:00', '2026-03-31 00:00:00')"));
+    Import(PromoConfig(), {PromoLine("   ", "1"), Line({{1, QStringLiteral("0005000002")}, {46, QStringLiteral("5")},
+                                                      {56, QStringLiteral("1")}})});
+    EXPECT_EQ(Plu(5, 1, "CodPromoTimePeriod").toInt(), 2);
+    EXPECT_EQ(Plu(5, 2, "CodPromoTimePeriod").toInt(), 2) << "limits kept from the line before";
+    EXPECT_EQ(Count(QStringLiteral("TabTimePeriod")), 3);
+}
+
+TEST_F(PromoPeriodTest, WithEveryCodeInUseAPeriodNoProductUsesIsTakenOver)
+{
+    for (int code = 1; code <= 99; ++code)
+        Periods({code});
+    // Every period but 40 is used by a product.
+    run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+                       "INSERT INTO Plu (CodReparto, CodPlu, TipoPromo, CodPromoTimePeriod) "
+                       "SELECT 6, i, 5, i FROM n WHERE i <> 40"));
+    Import(PromoConfig(), {PromoLine("   ", "1")});
+    EXPECT_EQ(Plu(5, 1, "CodPromoTimePeriod").toInt(), 40);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COALESCE(DesTimePeriod, '') || StartTimePeriod FROM TabTimePeriod "
+                                   "WHERE IdTimePeriod = 40")),
+              QStringLiteral("2026-03-01 00:00:00"))
+        << "created again: description back to the default";
+
+    run(QStringLiteral("UPDATE Plu SET CodPromoTimePeriod = 40 WHERE CodReparto = 5"));
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, TipoPromo, CodPromoTimePeriod) VALUES (6, 40, 5, 40)"));
+    Import(PromoConfig(), {PromoLine("   ", "1", "01042026", "30042026")});
+    EXPECT_EQ(LogLines(m_path), QStringList{QStringLiteral("Errore alla riga 1: Impossibile gestire nuovo periodo promozionale")});
+    EXPECT_EQ(Plu(5, 1, "CodPromoTimePeriod").toInt(), 40) << "the product keeps its period";
+}
+
+TEST_F(PromoPeriodTest, AFirstLineWithoutLimitsIsAnError)
+{
+    Import(PromoConfig(), {PromoLine("005", "0", "", "")});
+    EXPECT_EQ(LogLines(m_path),
+              QStringList{QStringLiteral("Errore alla riga 1: Errore nella definizione periodo promozione errato")});
+}
+
+TEST_F(PluImportTest, ACancelledRunLeavesTheProductsAsTheyWere)
+{
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita) VALUES (5, 1, 9)"));
+    m_path = WriteFile({Kl("0005", "000001"), Kl("0005", "000002"), Kl("0005", "000003")});
+    ImportRun r = Run(Config(), m_path);
+    int asked = 0;
+    r.cancelRequested = [&] { return ++asked == 2; };
+    QString caption;
+    r.status = [&](const QString &text) { caption = text; };
+    EXPECT_EQ(ImportPlu(r), ImportResult::Cancelled);
+    EXPECT_EQ(caption, QStringLiteral("Importazione annullata"));
+    EXPECT_EQ(Count(QStringLiteral("Plu")), 1);
+    EXPECT_DOUBLE_EQ(Plu(5, 1, "PzUnita").toDouble(), 9);
+}
+
+TEST_F(PluImportTest, HeaderRowsAreSkippedWhateverTheyHold)
+{
+    ImportConfig c = Config();
+    c.noRow = 2;
+    EXPECT_EQ(Import(c, {QStringLiteral("intestazione"), QString(), Kl("0005", "000001"), Kl("0005", "000000")}),
+              ImportResult::Errors);
+    EXPECT_EQ(Count(QStringLiteral("Plu")), 1);
+    EXPECT_EQ(LogLines(m_path).value(0), QStringLiteral("Errore alla riga 4: Codice Plu non corretto"));
+}
+
+TEST_F(PluImportTest, AFileThatCannotBeOpenedEndsTheRunBeforeAnyWrite)
+{
+    ImportRun r = Run(Config(), m_files.filePath(QStringLiteral("manca.txt")));
+    EXPECT_THROW(ImportPlu(r), Error);
+    EXPECT_EQ(Count(QStringLiteral("Plu")), 0);
+}
+
+} // namespace

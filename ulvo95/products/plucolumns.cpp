@@ -1,0 +1,181 @@
+#include "ulvo95/products/plucolumns.h"
+
+#include "resources/strings/stringtable.h"
+
+#include <QSqlRecord>
+
+namespace ulvo::products {
+
+namespace {
+
+constexpr int kStrTooLong = 4370;
+
+// The widths the product editors and the scales take; SQLite keeps any length.
+struct Width
+{
+    const char *column;
+    int width;
+};
+constexpr Width kWidths[] = {
+    {"codarticolo", 13}, {"ean", 13}, {"eanarticle", 13}, {"desplushort", 30}, {"flagnumber", 20},
+};
+
+QString quoted(const QString &column)
+{
+    return QLatin1Char('"') + column + QLatin1Char('"');
+}
+
+} // namespace
+
+PluColumns::PluColumns(Database &db)
+    : m_db(db)
+{
+    QSqlQuery q = m_db.execSql(QStringLiteral("PRAGMA table_info(Plu)"));
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        m_columns.insert(name.toLower(), name);
+    }
+}
+
+QString PluColumns::column(const QString &name) const
+{
+    return m_columns.value(name.trimmed().toLower());
+}
+
+int PluColumns::textWidth(const QString &column)
+{
+    const QString lower = column.toLower();
+    for (const Width &w : kWidths) {
+        if (lower == QLatin1String(w.column))
+            return w.width;
+    }
+    return 0;
+}
+
+std::optional<PluRow> PluColumns::read(const PluKey &key)
+{
+    static const QString kRead = QStringLiteral("qryEditPlu");
+    const auto bindKey = [&key](QSqlQuery &q) {
+        q.bindValue(0, key.codReparto);
+        q.bindValue(1, key.codPlu);
+        q.bindValue(2, key.codCustomer);
+    };
+    // A narrow look first: most rows of an import are new, and the whole row
+    // costs a description of every column.
+    if (!m_exists) {
+        m_exists = m_db.prepareSql(
+            QStringLiteral("SELECT 1 FROM Plu WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?"));
+        m_read = m_db.prepareSql(
+            QStringLiteral("SELECT * FROM Plu WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?"));
+    }
+    bindKey(*m_exists);
+    Database::exec(*m_exists, kRead);
+    const bool found = m_exists->next();
+    m_exists->finish();
+    if (!found)
+        return std::nullopt;
+    QSqlQuery &q = *m_read;
+    bindKey(q);
+    Database::exec(q, kRead);
+    if (!q.next()) {
+        q.finish();
+        return std::nullopt;
+    }
+    PluRow row;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        row.set(record.fieldName(i), q.value(i));
+    q.finish();
+    return row;
+}
+
+PluColumns::Statement &PluColumns::statement(Kind kind, const PluValues &values)
+{
+    if (m_last && kind == m_lastKind && values.size() == m_lastColumns.size()) {
+        bool same = true;
+        for (qsizetype i = 0; same && i < values.size(); ++i)
+            same = values[i].first == m_lastColumns[i];
+        if (same)
+            return *m_last;
+    }
+    m_lastKind = kind;
+    m_lastColumns.clear();
+    for (const auto &[column, value] : values)
+        m_lastColumns << column;
+    m_last = &lookup(kind, values);
+    return *m_last;
+}
+
+PluColumns::Statement &PluColumns::lookup(Kind kind, const PluValues &values)
+{
+    const bool insert = kind != Kind::Update;
+    QString signature = QString::number(int(kind));
+    for (const auto &[column, value] : values)
+        signature += QLatin1Char('|') + column;
+    auto it = m_statements.find(signature);
+    if (it != m_statements.end())
+        return **it;
+
+    QStringList names;
+    QStringList marks;
+    QList<int> widths;
+    for (const auto &[column, value] : values) {
+        names << quoted(column);
+        marks << QStringLiteral("?");
+        widths << textWidth(column);
+    }
+    QString sql;
+    if (insert) {
+        sql = QStringLiteral("INSERT INTO Plu (%1, CodReparto, CodPlu, CodCustomer) VALUES (%2, ?, ?, ?)")
+                  .arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        if (kind == Kind::InsertIfNew)
+            sql += QStringLiteral(" ON CONFLICT (CodReparto, CodPlu, CodCustomer) DO NOTHING");
+    } else {
+        QStringList sets;
+        for (const QString &n : std::as_const(names))
+            sets << n + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?")
+                  .arg(sets.join(QLatin1String(", ")));
+    }
+    auto made = std::make_shared<Statement>(Statement{m_db.prepareSql(sql), widths});
+    m_statements.insert(signature, made);
+    return *made;
+}
+
+void PluColumns::run(Statement &s, const PluKey &key, const PluValues &values)
+{
+    static const QString kOperation = QStringLiteral("Plu");
+    QSqlQuery &q = s.query;
+    int i = 0;
+    for (const auto &[column, value] : values) {
+        const int width = s.widths[i];
+        if (width > 0 && value.typeId() == QMetaType::QString && value.toString().size() > width)
+            throw DbError(kOperation, LoadResString(kStrTooLong).arg(column).arg(width));
+        q.bindValue(i++, value);
+    }
+    q.bindValue(i++, key.codReparto);
+    q.bindValue(i++, key.codPlu);
+    q.bindValue(i, key.codCustomer);
+    Database::exec(q, kOperation);
+}
+
+void PluColumns::insert(const PluKey &key, const PluValues &values)
+{
+    run(statement(Kind::Insert, values), key, values);
+}
+
+bool PluColumns::insertIfNew(const PluKey &key, const PluValues &values)
+{
+    Statement &s = statement(Kind::InsertIfNew, values);
+    run(s, key, values);
+    return s.query.numRowsAffected() == 1;
+}
+
+void PluColumns::update(const PluKey &key, const PluValues &values)
+{
+    if (values.isEmpty())
+        return;
+    run(statement(Kind::Update, values), key, values);
+}
+
+} // namespace ulvo::products

@@ -1,0 +1,85 @@
+#pragma once
+// Product rows written column by column, for the imports: the columns a row
+// takes are those of Plu, named in any letter case; the statements are
+// prepared once per set of columns and reused, so that a file of many
+// products runs at the pace of the database. The caller holds the
+// transaction.
+#include "ulvo95/core/database.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace ulvo::products {
+
+struct PluKey
+{
+    qint32 codReparto = 0;
+    qint32 codPlu = 0;
+    qint32 codCustomer = 0;
+};
+
+// A stored row, by column name without case.
+class PluRow
+{
+public:
+    QVariant value(const QString &column) const { return m_values.value(column.toLower()); }
+    void set(const QString &column, const QVariant &value) { m_values.insert(column.toLower(), value); }
+
+private:
+    QHash<QString, QVariant> m_values;
+};
+
+using PluValues = QList<std::pair<QString, QVariant>>;
+
+class PluColumns
+{
+public:
+    explicit PluColumns(Database &db);
+
+    // The column of Plu named so, whatever its case; empty when none.
+    QString column(const QString &name) const;
+    // The longest text the column holds, 0 when it has no limit.
+    static int textWidth(const QString &column);
+
+    // The stored row; none when the key has no row. Throws DbError.
+    std::optional<PluRow> read(const PluKey &key);
+    // Adds the row with these columns (the others take their defaults), or
+    // changes these columns of the stored row. Columns are those column()
+    // gives. Throws DbError; a text longer than its column throws too.
+    void insert(const PluKey &key, const PluValues &values);
+    // Adds the row unless the key has one; false, with nothing written, when
+    // it has.
+    bool insertIfNew(const PluKey &key, const PluValues &values);
+    void update(const PluKey &key, const PluValues &values);
+
+private:
+    // A statement for one set of columns, with the width of each.
+    struct Statement
+    {
+        QSqlQuery query;
+        QList<int> widths;
+    };
+    enum class Kind { Insert, InsertIfNew, Update };
+    Statement &statement(Kind kind, const PluValues &values);
+    Statement &lookup(Kind kind, const PluValues &values);
+    void run(Statement &s, const PluKey &key, const PluValues &values);
+
+    Database &m_db;
+    QHash<QString, QString> m_columns;  // lower case -> name
+    std::optional<QSqlQuery> m_exists;
+    std::optional<QSqlQuery> m_read;
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
+    // The statement of the last call and its columns: a file's rows mostly
+    // set the same columns.
+    Kind m_lastKind = Kind::Update;
+    QStringList m_lastColumns;
+    Statement *m_last = nullptr;
+};
+
+} // namespace ulvo::products
