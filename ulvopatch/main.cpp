@@ -17,11 +17,11 @@ namespace {
 
 constexpr int kStrStartFailed = 65522;
 constexpr int kStrAttention = 65523;
-constexpr int kStrCompleted = 5400;
-constexpr int kStrTitle = 5401;
-constexpr int kStrNotInstalled = 5406;
-constexpr int kStrInstalledFiles = 5407;
-constexpr int kStrNoFile = 5408;
+constexpr int kStrCompleted = 5800;
+constexpr int kStrTitle = 5801;
+constexpr int kStrNotInstalled = 5806;
+constexpr int kStrInstalledFiles = 5807;
+constexpr int kStrNoFile = 5808;
 
 bool hasDisplay()
 {

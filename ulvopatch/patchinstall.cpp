@@ -23,13 +23,13 @@ namespace ulvopatch {
 
 namespace {
 
-constexpr int kStrRefusedFile = 5402;
-constexpr int kStrDatabaseInUse = 5403;
-constexpr int kStrLibraryNotLoaded = 5404;
-constexpr int kStrNoDatabasePath = 5405;
-constexpr int kStrSettingsNotWritten = 5409;
-constexpr int kStrCheckExit = 5410;
-constexpr int kStrSameName = 5411;
+constexpr int kStrRefusedFile = 5802;
+constexpr int kStrDatabaseInUse = 5803;
+constexpr int kStrLibraryNotLoaded = 5804;
+constexpr int kStrNoDatabasePath = 5805;
+constexpr int kStrSettingsNotWritten = 5809;
+constexpr int kStrCheckExit = 5810;
+constexpr int kStrSameName = 5811;
 
 const QString kEnvironment = QStringLiteral("Environment");
 const QString kPatchSection = QStringLiteral("UlvoPatch");

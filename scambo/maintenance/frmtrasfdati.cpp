@@ -24,12 +24,12 @@ namespace {
 
 constexpr int kStrOk = 65428;
 constexpr int kStrClose = 65429;
-constexpr int kStrNotUsable = 5442;
-constexpr int kStrCaptionData = 5457;
-constexpr int kStrCaptionStores = 5458;
-constexpr int kStrOldArchive = 5459;
-constexpr int kStrCurrentArchive = 5460;
-constexpr int kStrDialogTitle = 5461;
+constexpr int kStrNotUsable = 5842;
+constexpr int kStrCaptionData = 5857;
+constexpr int kStrCaptionStores = 5858;
+constexpr int kStrOldArchive = 5859;
+constexpr int kStrCurrentArchive = 5860;
+constexpr int kStrDialogTitle = 5861;
 constexpr int kWidthTwips = 6945;
 constexpr int kHeightTwips = 4725;
 constexpr double kCentreFactor = 0.6;

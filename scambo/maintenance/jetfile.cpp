@@ -12,7 +12,7 @@ namespace scambo {
 
 namespace {
 
-constexpr int kStrArchiveOpen = 5441;
+constexpr int kStrArchiveOpen = 5841;
 // A memo longer than this is cut by the library.
 constexpr std::size_t kBindSize = 1 << 16;
 

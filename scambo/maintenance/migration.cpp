@@ -29,23 +29,23 @@ namespace scambo {
 namespace {
 
 constexpr int kStrNoOptionsRow = 3803;
-constexpr int kStrNotUsable = 5442;
-constexpr int kStrNoStores = 5443;
-constexpr int kStrImporting = 5444;
-constexpr int kStrNetwork = 5445;
-constexpr int kStrOptimising = 5446;
-constexpr int kStrDone = 5447;
-constexpr int kStrRefusedRow = 5448;
-constexpr int kStrNoArchive = 5449;
-constexpr int kStrSameArchive = 5450;
-constexpr int kStrInUse = 5451;
-constexpr int kStrNothingChanged = 5452;
-constexpr int kStrRowsPerTable = 5453;
-constexpr int kStrUnmapped = 5454;
-constexpr int kStrMissingTables = 5455;
-constexpr int kStrStoreFailed = 5462;
-constexpr int kStrBrokenReference = 5463;
-constexpr int kStrStores = 5464;
+constexpr int kStrNotUsable = 5842;
+constexpr int kStrNoStores = 5843;
+constexpr int kStrImporting = 5844;
+constexpr int kStrNetwork = 5845;
+constexpr int kStrOptimising = 5846;
+constexpr int kStrDone = 5847;
+constexpr int kStrRefusedRow = 5848;
+constexpr int kStrNoArchive = 5849;
+constexpr int kStrSameArchive = 5850;
+constexpr int kStrInUse = 5851;
+constexpr int kStrNothingChanged = 5852;
+constexpr int kStrRowsPerTable = 5853;
+constexpr int kStrUnmapped = 5854;
+constexpr int kStrMissingTables = 5855;
+constexpr int kStrStoreFailed = 5862;
+constexpr int kStrBrokenReference = 5863;
+constexpr int kStrStores = 5864;
 
 using Kind = MigrationStep::Kind;
 

@@ -15,8 +15,8 @@ namespace scambo {
 
 namespace {
 
-constexpr int kStrArchiveKind = 5440;
-constexpr int kStrArchiveOpen = 5441;
+constexpr int kStrArchiveKind = 5840;
+constexpr int kStrArchiveOpen = 5841;
 
 // An earlier data database of this system, opened read-only on a connection of its own.
 class SqliteArchive : public ArchiveReader

@@ -127,8 +127,9 @@ const ArchiveSpec kSingleSpec = {
     .formulas = {},
     .fields = {{"CodIva", 65436, BoxKind::Integer}, {"ValoreIva", 65435, BoxKind::Number, 50, 2}},
     .groupNode = true,
+    .treeGroup = 65433,
+    .positionWord = 65433,
     .send = [] { ++sends; },
-    .dataCaption = 65433,
     .singleRecord = true,
     .closeButton = false,
 };
