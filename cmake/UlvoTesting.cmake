@@ -7,6 +7,32 @@
 # locale pinned and the settings kept in a per-test temporary folder (see
 # tests/support/testmain.cpp). QT gives the program a QApplication instead of
 # a QCoreApplication.
+# With ULVO_PCH the tests share two precompiled headers (console and window
+# tests), each built once in a small program of its own: the headers every test
+# parses (GoogleTest, Qt) cost most of a test's compile time. QtTest stays
+# out: its headers read the test folder's own defines.
+if(ULVO_PCH)
+  set(ULVO_PCH_CORE <vector> <string> <map> <memory> <functional> <optional>
+    <gtest/gtest.h> <gmock/gmock.h>
+    <QString> <QStringList> <QList> <QVariant> <QFile> <QFileInfo> <QDir>
+    <QTemporaryDir> <QDateTime> <QRegularExpression> <QCoreApplication>
+    <QSqlDatabase> <QSqlQuery> <QSqlRecord> <QSqlError> <QProcess>)
+  set(ULVO_PCH_GUI ${ULVO_PCH_CORE}
+    <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton>
+    <QComboBox> <QTabWidget> <QTreeWidget> <QListWidget> <QGroupBox>
+    <QRadioButton> <QCheckBox> <QMessageBox> <QMdiArea> <QMdiSubWindow>
+    <QBoxLayout> <QGridLayout> <QTimer> <QPointer>)
+  foreach(kind core gui)
+    add_executable(ulvo_test_pch_${kind} ${PROJECT_SOURCE_DIR}/cmake/pchmain.cpp)
+    ulvo_warnings(ulvo_test_pch_${kind})
+    target_link_libraries(ulvo_test_pch_${kind} PRIVATE
+      Qt6::Core Qt6::Sql GTest::gtest GTest::gmock)
+    string(TOUPPER ${kind} upper)
+    target_precompile_headers(ulvo_test_pch_${kind} PRIVATE ${ULVO_PCH_${upper}})
+  endforeach()
+  target_link_libraries(ulvo_test_pch_gui PRIVATE Qt6::Widgets)
+endif()
+
 function(ulvo_add_test name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -17,6 +43,15 @@ function(ulvo_add_test name)
     target_link_libraries(${name} PRIVATE ulvo_testmain)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(ULVO_PCH)
+    # The shared header is only valid where the same Qt modules are defined.
+    target_link_libraries(${name} PRIVATE Qt6::Sql)
+    if(T_QT)
+      target_precompile_headers(${name} REUSE_FROM ulvo_test_pch_gui)
+    else()
+      target_precompile_headers(${name} REUSE_FROM ulvo_test_pch_core)
+    endif()
+  endif()
   target_compile_definitions(${name} PRIVATE
     ULVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     ULVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -30,9 +30,7 @@ driver=$demo/Rq740
 config=$demo/config
 
 echo "== Compilazione in $build"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+bash "$here/scripts/configure.sh" "$build"
 cmake --build "$build" --parallel --target ulvo95 scambo ulvopatch ulvo-mkdb ulvo-rebuildnet Vx_Relay Vx_Open Vx_Close
 bin=$build/bin
 

@@ -1,0 +1,2 @@
+// The program that carries the tests' shared precompiled header.
+int main() { return 0; }
