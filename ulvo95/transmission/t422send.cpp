@@ -1,5 +1,6 @@
 #include "ulvo95/transmission/t422send.h"
 
+#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/plu_101.h"
@@ -16,6 +17,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
+#include "ulvo95/transmission/transmissionlog.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -34,6 +36,8 @@ namespace {
 constexpr int kJob = 22;
 constexpr int kStrColumnEmpty = 4600;
 constexpr int kStrColumnNotNumber = 4601;
+constexpr int kStrNotShown = 4610;
+constexpr int kStrAttention = 65523;
 constexpr int kFamilyT422 = 1;
 constexpr int kCountryCode = 22;
 constexpr int kBandDeleted = 3;
@@ -369,7 +373,26 @@ int products(const Send &s)
         open->OpenPlu(s.department, 0, 0);
     };
     int written = 0;
+    // Rows whose text the scales cannot show: left out of the batch, so they
+    // stay pending, never sent with "?" in place of a character.
+    struct Skipped
+    {
+        int code;
+        QVariant customer;
+        int sub;
+    };
+    std::vector<Skipped> skipped;
     while (q.next()) {
+        if (const QString ch = platform::Cp1252::firstUnencodable(c.text("DesPlu")); !ch.isEmpty()) {
+            const QString text = LoadResString(kStrNotShown)
+                                     .arg(c.whole("CodPlu"))
+                                     .arg(s.department)
+                                     .arg(ch, platform::Cp1252::codePoint(ch));
+            Rq740Main::WriteLog(true, Rq740Main::LogStamp(), LoadResString(kJob), text + QStringLiteral("\r\n"));
+            Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
+            skipped.push_back({c.whole("CodPlu"), c.value("CodCustomer"), kindOf(c) == Kind::Sub ? 1 : 0});
+            continue;
+        }
         switch (kindOf(c)) {
         case Kind::Base:
             if (!base)
@@ -404,6 +427,16 @@ int products(const Send &s)
     }
     if (open)
         open->SendPlu(0);
+    for (const Skipped &row : skipped) {
+        QSqlQuery drop = shared().gDatabase.prepareSql(
+            QStringLiteral("DELETE FROM T422Batch WHERE Phase = 'U' AND CodReparto = ? AND CodPlu = ? "
+                           "AND CodCustomer IS ? AND fSubPlu = ?"));
+        drop.addBindValue(s.department);
+        drop.addBindValue(row.code);
+        drop.addBindValue(row.customer);
+        drop.addBindValue(row.sub);
+        Database::exec(drop, QStringLiteral("T422Batch"));
+    }
     return written;
 }
 

@@ -384,3 +384,21 @@ TEST_F(T422SendTest, EmptyColumnStopsTheSendWithAnErrorRowAndLeavesItPending)
     EXPECT_TRUE(Rq740Main::SendPluByGroup(8, kT422, QStringLiteral("*")));
     EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
 }
+
+TEST_F(T422SendTest, ACharacterTheScalesCannotShowLeavesThatProductPendingAndSendsTheOthers)
+{
+    departmentEight();
+    run(QStringLiteral("UPDATE Plu SET DesPlu = 'Lasagne ș' WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
+    EXPECT_TRUE(Rq740Main::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_TRUE(notifier.seen[0].text.startsWith(QStringLiteral("Prodotto 1 del reparto 8: il carattere \"ș\"")))
+        << notifier.seen[0].text.toStdString();
+    // The variant stays to send and is in no record; the others went.
+    EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
+    EXPECT_EQ(marks(1), (Marks{0, 0, 0}));
+    EXPECT_FALSE(file(QStringLiteral("Com-File/CommT422.151")).contains("Lasagne"));
+    int errors = 0;
+    for (const test::LogRow &row : log())
+        errors += row.error;
+    EXPECT_EQ(errors, 1);
+}
