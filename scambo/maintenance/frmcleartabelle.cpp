@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/maintenance/departmentrange.h"
 #include "scambo/maintenance/maintenancedepartments.h"
 #include "scambo/maintenance/tableclear.h"
 #include "ulvo95/core/guard.h"
@@ -28,7 +29,6 @@ namespace ulvo::maintenance {
 
 namespace {
 
-constexpr int kStrDepartment = 5560;
 constexpr int kStrFrom = 5561;
 constexpr int kStrTo = 5562;
 constexpr int kStrExecute = 5563;
@@ -71,25 +71,11 @@ frmClearTabelle::frmClearTabelle(QWidget *parent)
 
     freProducts = new QGroupBox(LoadResString(kStrProductFrame), this);
     freProducts->setObjectName(QStringLiteral("freDettaglio0"));
-    cmbReparto = new QComboBox(freProducts);
-    cmbReparto->setObjectName(QStringLiteral("cmbReparto"));
-    lblFamily = new QLabel(freProducts);
-    lblFamily->setObjectName(QStringLiteral("lblLabel5"));
-    lblFamily->setFrameShape(QFrame::Panel);
-    lblFamily->setFrameShadow(QFrame::Sunken);
-    lblFamily->setAlignment(Qt::AlignCenter);
-    txtFrom = new QLineEdit(freProducts);
-    txtFrom->setObjectName(QStringLiteral("txtPlu0"));
-    txtTo = new QLineEdit(freProducts);
-    txtTo->setObjectName(QStringLiteral("txtPlu1"));
-    auto *productGrid = new QGridLayout(freProducts);
-    productGrid->addWidget(new QLabel(LoadResString(kStrDepartment), freProducts), 0, 0);
-    productGrid->addWidget(cmbReparto, 0, 1, 1, 2);
-    productGrid->addWidget(lblFamily, 0, 3, 1, 2);
-    productGrid->addWidget(new QLabel(LoadResString(kStrFrom), freProducts), 1, 0);
-    productGrid->addWidget(txtFrom, 1, 1);
-    productGrid->addWidget(new QLabel(LoadResString(kStrTo), freProducts), 1, 2);
-    productGrid->addWidget(txtTo, 1, 3);
+    const DepartmentRange range = BuildDepartmentRange(freProducts, 2);
+    cmbReparto = range.cmbReparto;
+    lblFamily = range.lblFamily;
+    txtFrom = range.txtFrom;
+    txtTo = range.txtTo;
 
     freTotals = new QGroupBox(LoadResString(kStrTotalsFrame), this);
     freTotals->setObjectName(QStringLiteral("freDettaglio12"));

@@ -4,6 +4,7 @@
 #include "platform/locale.h"
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/maintenance/departmentrange.h"
 #include "scambo/maintenance/maintenancedepartments.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
@@ -23,9 +24,6 @@ namespace ulvo::maintenance {
 
 namespace {
 
-constexpr int kStrDepartment = 5560;
-constexpr int kStrFrom = 5561;
-constexpr int kStrTo = 5562;
 constexpr int kStrExecute = 5563;
 constexpr int kStrCancel = 5564;
 constexpr int kStrCaption = 5600;
@@ -55,25 +53,12 @@ frmModificaPlu::frmModificaPlu(QWidget *parent)
 
     auto *freGroup = new QGroupBox(LoadResString(kStrRange), this);
     freGroup->setObjectName(QStringLiteral("freGroup"));
-    cmbReparto = new QComboBox(freGroup);
-    cmbReparto->setObjectName(QStringLiteral("cmbReparto"));
-    lblFamily = new QLabel(QStringLiteral(" "), freGroup);
-    lblFamily->setObjectName(QStringLiteral("lblLabel5"));
-    lblFamily->setFrameShape(QFrame::Panel);
-    lblFamily->setFrameShadow(QFrame::Sunken);
-    lblFamily->setAlignment(Qt::AlignCenter);
-    txtFrom = new QLineEdit(freGroup);
-    txtFrom->setObjectName(QStringLiteral("txtPlu0"));
-    txtTo = new QLineEdit(freGroup);
-    txtTo->setObjectName(QStringLiteral("txtPlu1"));
-    auto *groupGrid = new QGridLayout(freGroup);
-    groupGrid->addWidget(new QLabel(LoadResString(kStrDepartment), freGroup), 0, 0);
-    groupGrid->addWidget(cmbReparto, 0, 1, 1, 2);
-    groupGrid->addWidget(lblFamily, 0, 3);
-    groupGrid->addWidget(new QLabel(LoadResString(kStrFrom), freGroup), 1, 0);
-    groupGrid->addWidget(txtFrom, 1, 1);
-    groupGrid->addWidget(new QLabel(LoadResString(kStrTo), freGroup), 1, 2);
-    groupGrid->addWidget(txtTo, 1, 3);
+    const DepartmentRange range = BuildDepartmentRange(freGroup, 1);
+    cmbReparto = range.cmbReparto;
+    lblFamily = range.lblFamily;
+    lblFamily->setText(QStringLiteral(" "));
+    txtFrom = range.txtFrom;
+    txtTo = range.txtTo;
 
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
