@@ -189,6 +189,23 @@ INSERT INTO CarcassaMsg (TipoCarcassa, CodMsgCarcassa, DesMsgCarcassa) VALUES
     (9, 1, 'MASCHIO'), (9, 2, 'FEMMINA');
 INSERT INTO Scontrino (CLICHE, ClicheText, CODA, CodaText) VALUES
     ('Negozio dimostrativo', 'Negozio dimostrativo', 'Grazie e arrivederci', 'Grazie e arrivederci');
+-- Preset bovine traceability at the delicatessen (VELDRA, which leaves the
+-- Non-Preset texts to the butcher's) and the packing machine (T422): the
+-- model, the dynamic lists of lines 1 and 3 and two Preset carcasses, one
+-- with fonts, entries and both limits (weights in grams, dates dd/mm/yyyy).
+UPDATE Reparto SET fCarcassa = 0, fCarcassaOnLine = 1 WHERE CodReparto IN (2, 3);
+INSERT INTO CarcassaOnLine (Id, LineaTesto1, LineaTesto2, LineaTesto3, LineaTesto4) VALUES
+    (999999, 'NATO IN', 'ALLEVATO IN', 'MACELLATO IN', 'SEZIONATO IN');
+INSERT INTO CarcassaOnLineTab (NumRiga, CodTesto, DesTesto) VALUES
+    (1, 1, ' ITALIA'), (1, 2, ' FRANCIA'), (1, 3, ' IRLANDA'),
+    (3, 1, ' ITALIA (IT 456 M)'), (3, 2, ' FRANCIA (FR 789 M)');
+INSERT INTO CarcassaOnLine (Id, NumCarcassa, LineaTesto1, LineaTesto2, LineaTesto3, LineaTesto4,
+                            FontLineaTesto1, FontLineaTesto2, FontLineaTesto3, FontLineaTesto4,
+                            CodTestoLinea1, CodTestoLinea3, APeso, PesoLimite, APeriodo, DataMacellazione) VALUES
+    (1, 'IT001', 'NATO IN', 'ALLEVATO IN ITALIA', 'MACELLATO IN', 'SEZIONATO IN ITALIA',
+     'B', ' ', 'A', ' ', 1, 1, 1, 350000, 1, '05/03/2026'),
+    (2, 'FR014', 'NATO IN', 'ALLEVATO IN FRANCIA', 'MACELLATO IN', 'SEZIONATO IN ITALIA',
+     ' ', ' ', ' ', ' ', 2, 2, 0, 0, 0, '31/12/2010');
 COMMIT;
 SQL
 fi

@@ -1,6 +1,7 @@
 #include "ulvo95/traceability/carcasskinds.h"
 
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/traceability/presetcarcassstore.h"
 
 #include <stdexcept>
 
@@ -75,6 +76,7 @@ CarcassaMsgStore::CarcassaMsgStore(Database &db, const CarcassKind &kind)
 void registerQueries(NamedQueries &registry)
 {
     registry.add(kQueries);
+    registry.add(PresetCarcassStore::queries());
 }
 
 } // namespace ulvo::traceability

@@ -2,15 +2,13 @@
 
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
-#include "ulvo95/reports/ulvoreport.h"
+#include "ulvo95/traceability/traceabilityform.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
 
-#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTreeWidgetItem>
@@ -22,8 +20,6 @@ namespace ulvo::traceability {
 
 namespace {
 
-constexpr int kStrBar = 65526;
-constexpr int kStrLineBreak = 5442;
 constexpr int kStrDescription = 5434;
 constexpr int kStrDeleteCode = 5443;
 constexpr int kStrConfirm = 5444;
@@ -165,16 +161,9 @@ void frmCarcassaMsg::showDefaults()
 
 std::optional<ArchiveForm::Refusal> frmCarcassaMsg::check() const
 {
-    // Whole numbers only: "2,5" would be rounded onto another code.
-    bool whole = false;
-    QLocale().toLongLong(codeText().trimmed(), &whole);
-    if (!whole || !UlvoConstant::IsInRange(codeText(), 1, kCodeMax))
-        return Refusal{m_kind.rangeMessage};
-    const QString text = txtDescrizione->toPlainText();
-    if (text.contains(QLatin1Char('|')))
-        return Refusal{kStrBar};
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-        return Refusal{kStrLineBreak};
+    if (const std::optional<int> refusal =
+            checkNumberedText(codeText(), kCodeMax, txtDescrizione->toPlainText(), m_kind.rangeMessage))
+        return Refusal{*refusal};
     return std::nullopt;
 }
 
@@ -190,36 +179,16 @@ QString frmCarcassaMsg::treeText(const ArchiveRecord &row) const
     return row.value(kCode).toString() + QStringLiteral(" -  ") + row.value(kText).toString();
 }
 
-// Root and group read as the first row; without a node, or with a node of a
-// row no longer there, the shown row stays.
 std::optional<int> frmCarcassaMsg::rowOfNode(const QTreeWidgetItem *node) const
 {
-    if (!node || count() == 0)
-        return std::nullopt;
-    const QString key = node->data(0, Qt::UserRole).toString();
-    if (!key.startsWith(QLatin1Char('/')))
-        return 0;
-    bool ok = false;
-    const int row = key.mid(1).toInt(&ok);
-    if (!ok || row < 0 || row >= count())
-        return std::nullopt;
-    return row;
+    return rowOfTreeNode(node, count());
 }
 
 void frmCarcassaMsg::Stampa(int destination)
 {
-    reports::ReportControl &r = report();
-    const reports::ReportContext &context = r.context();
-    reports::UlvoReport::ResetReport(r);
-    r.ReportFileName(reports::UlvoReport::ReportPath(context.reportFolder, QString::fromLatin1(kReport),
-                                                     context.currency));
-    r.DataFiles(0, context.dataFile);
-    r.Formulas(0, QStringLiteral("00_Titolo= '%1%2'")
-                      .arg(LoadResString(m_kind.title), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
-    r.SelectionFormula(QStringLiteral("{rptTabCarcassaMsgOffLine.TipoCarcassa}=%1").arg(m_kind.digit()));
-    r.Destination(destination);
-    if (!r.Action(1))
-        message(r.lastError(), true);
+    const QString selection = QStringLiteral("{rptTabCarcassaMsgOffLine.TipoCarcassa}=%1").arg(m_kind.digit());
+    if (!PrintTitled(report(), kReport, LoadResString(m_kind.title), selection, destination))
+        message(report().lastError(), true);
 }
 
 } // namespace ulvo::traceability

@@ -1,9 +1,12 @@
 // The windows of the traceability concern in the main window: the six
-// Non-Preset text tables.
+// Non-Preset text tables and the Preset carcass windows.
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/traceability/frmcarcassamsg.h"
+#include "ulvo95/traceability/frmcarcassaolmodel.h"
+#include "ulvo95/traceability/frmcarcassaoltab.h"
+#include "ulvo95/traceability/frmcarcassaonline.h"
 
 #include <vector>
 
@@ -19,6 +22,15 @@ void registerMainWindow(MDIFormMain &main)
                                return new frmCarcassaMsg(kind, shared().gDatabase, reports::programContext());
                            }});
     }
+    // The Preset carcasses, their model and the dynamic lists of their lines.
+    windows.push_back({"frmCarcassaOnLine", [](MDIFormMain &) -> QWidget * {
+                           return new frmCarcassaOnLine(shared().gDatabase, reports::programContext());
+                       }});
+    windows.push_back({"frmCarcassaOLModel",
+                       [](MDIFormMain &) -> QWidget * { return new frmCarcassaOLModel(shared().gDatabase); }});
+    windows.push_back({"frmCarcassaOLTab", [](MDIFormMain &) -> QWidget * {
+                           return new frmCarcassaOLTab(shared().gDatabase, reports::programContext());
+                       }});
     main.addWindows(windows);
 }
 

@@ -4,8 +4,12 @@
 #include "tests/ulvo95/transmission/senderrows.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/traceability/frmcarcassamsg.h"
+#include "ulvo95/traceability/frmcarcassaonline.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -69,5 +73,54 @@ TEST_P(TransmitTest, TrasmettiSendsTheStoredTextsOfTheKind)
 INSTANTIATE_TEST_SUITE_P(Kinds, TransmitTest,
                          ::testing::Values(TransmitCase{CarcassTextKind::Origin, "origin_kl.txt", "origin_veldra.txt"},
                                            TransmitCase{CarcassTextKind::Breed, "breed_kl.txt", "breed_veldra.txt"}));
+
+// Trasmetti of the Preset carcasses: a carcass saved in the window, with a
+// font, an entry of its line's list and both limits, reaches the VELDRA
+// department 6 and the T422 department 7; the KL department 5 gets nothing.
+class PresetTransmitTest : public test::SenderRowsTest
+{
+protected:
+    void SetUp() override
+    {
+        SenderRowsTest::SetUp();
+        run(QStringLiteral("UPDATE Reparto SET fCarcassaOnLine = 1 WHERE CodReparto IN (5, 6, 7)"));
+        run(QStringLiteral("INSERT INTO CarcassaOnLineTab (NumRiga, CodTesto, DesTesto) VALUES (1, 1, ' ITALIA')"));
+        run(QStringLiteral("INSERT INTO CarcassaOnLine (Id, LineaTesto1) VALUES (999999, 'NATO IN')"));
+        Rq740Main::BuildNetwork();
+    }
+};
+
+TEST_F(PresetTransmitTest, TrasmettiSendsTheSavedCarcass)
+{
+    frmCarcassaOnLine w(db(), reports::ReportContext{});
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.setNotifier(&notifier);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QTest::keyClicks(w.txtFields[1], QStringLiteral("IT002"));
+    QTest::mouseClick(w.UpDwFont[0][0], Qt::LeftButton);
+    QTest::mouseClick(w.UpDwFont[0][0], Qt::LeftButton);
+    w.cmbListaDinamica[0]->setCurrentIndex(1);
+    emit w.cmbListaDinamica[0]->activated(1);
+    w.chkPeso->click();
+    QTest::keyClicks(w.txtPeso, QStringLiteral("1,5"));
+    w.chkPeriodo->click();
+    QTest::keyClicks(w.txtData, QStringLiteral("1/2/2026"));
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    // A second carcass typed but not saved stays home.
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QTest::keyClicks(w.txtFields[1], QStringLiteral("NON SALVATA"));
+    QTest::mouseClick(w.cmbSend, Qt::LeftButton);
+    EXPECT_TRUE(notifier.seen.empty());
+
+    EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. CARCASSA SERIE R"),
+                                            QStringLiteral("AGG. CARCASSA ON-LINE T422 ")}));
+    for (const test::LogRow &row : log())
+        EXPECT_EQ(row.error, 0) << row.message.toStdString();
+    const QByteArray line = "|01|,|IT002|,|\x1b<F2>NATO IN ITALIA|,||,||,||,||,||,||,||,||,||,";
+    EXPECT_EQ(command(QStringLiteral("CommandT422.056")), "|T56|,|7|\r\n" + line + "\r\n");
+    const QByteArray veldra = command(QStringLiteral("CommandVEL.056"));
+    EXPECT_TRUE(veldra.startsWith("|56|,|6|\r\n" + line + "|1500|,|26|,|02|,|01|,|0|\r\n|02|,||,"))
+        << veldra.left(200).constData();
+}
 
 } // namespace
