@@ -8,6 +8,7 @@
 #include "ulvo95/widgets/formwait.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -460,6 +462,9 @@ void frmMesPubblicita::buildExtra(QGridLayout *tab0)
     font.setFixedPitch(true);
     font.setPointSizeF(14.25);
     txtText->setFont(font);
+    // Room for a whole message, wrapped over a few lines.
+    txtText->setMinimumHeight(5 * QFontMetrics(font).lineSpacing() + 2 * txtText->frameWidth() +
+                              int(2 * txtText->document()->documentMargin()));
     connect(txtText, &QPlainTextEdit::textChanged, this, [this] { MarkChanged(); });
 
     auto *caption = new QLabel(LoadResString(522) + QLatin1Char(':'));
