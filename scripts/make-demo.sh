@@ -149,7 +149,8 @@ INSERT INTO Iva (CodIva, ValoreIva, fEdit) VALUES (1, 4, 1), (2, 10, 1), (3, 22,
 INSERT INTO Sconto (CodSconto, ValoreSconto, fEdit) VALUES (1, 5, 1), (2, 10, 1), (3, 15, 1);
 INSERT INTO Tara (CodTara, ValoreTara, fEdit) VALUES (1, 5, 1), (2, 12, 1), (3, 1500, 1);
 INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso, fEdit) VALUES (1, 500, 1), (2, 1000, 1), (3, 250, 1);
-INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (1, 'Carni', 0, 1), (2, 'Salumi e formaggi', 0, 1);
+INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (1, 'Carni', 0, 1), (2, 'Salumi e formaggi', 0, 1),
+    (3, 'Ortofrutta', 150, 1), (4, 'Pasta fresca', 1234.56, 1);
 INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1), (2, 'Bar Centrale', 1), (3, 'Mensa aziendale', 1);
 -- The lasagne of the T422 department: a price of its own for the restaurant,
 -- and a weight table of two ranges, each a sub-product with its own label.
@@ -166,10 +167,13 @@ INSERT INTO TabPeso (CodTabPeso, Progr, CodReparto, CodPlu, CodCustomer, da, a) 
     (1, 1, 2, 900000, 0, 0, 500),
     (1, 2, 2, 900001, 0, 501, 1500);
 UPDATE Plu SET CodTabPeso = 1 WHERE CodReparto = 2 AND CodPlu = 1 AND CodCustomer = 0;
-INSERT INTO MesPubblicita (CodMesPub, DesMesPub, fEdit) VALUES (1, 'Offerta del giorno', 1);
-INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, fEdit) VALUES
-    (1, 'Mario', 1, 0, 1, 1),
-    (2, 'Giulia', 2, 0, 1, 1);
+INSERT INTO MesPubblicita (CodMesPub, DesMesPub, fEdit) VALUES (1, 'Offerta del giorno', 1),
+    (2, 'Pane fresco ogni mattina', 1), (3, 'Il giovedi'' pesce fresco al banco', 1);
+-- Mode in Stato (1 training), connection in Istruzione (1 connected).
+INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, SecurityLev, PIN, fEdit) VALUES
+    (1, 'Mario', 1, 0, 1, 5, '1234', 1),
+    (2, 'Giulia', 2, 0, 1, 2, '', 1),
+    (3, 'Luca', 1, 1, 0, 0, NULL, 1);
 -- Barcode formats: 0 the receipt's, 1 to 3 for labels (A article, P amount,
 -- W weight, C check digit).
 INSERT INTO BarCode (CodBarCode, DesBarCode, TipoBarCode, ValBarCode, TipoStampa, fEdit) VALUES

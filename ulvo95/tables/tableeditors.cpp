@@ -1,10 +1,29 @@
 #include "ulvo95/tables/tableeditors.h"
 
+#include "platform/cp1252.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/products/fieldchecks.h"
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/widgets/formwait.h"
 
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ulvo::tables {
 
@@ -132,10 +151,158 @@ const ArchiveSpec kCliente = {
     .send = {},
 };
 
-QString code(const ArchiveRecord &row, const char *field)
+constexpr int kStrBar = 65526;
+constexpr int kStrLineBreak = 527;
+constexpr int kStrNotShown = 4760;
+constexpr int kStrPinRefused = 5900;
+constexpr int kStrLevel = 5901;
+constexpr int kLevels = 10;
+
+const ArchiveSpec kGruppoMerc = {
+    .windowName = "frmGruppoMerc",
+    .caption = 150,
+    .icon = 30003,
+    .width = 6015,
+    .height = 4305,
+    .helpId = 6,
+    .codeMessage = 156,
+    .confirmMessage = 154,
+    .refusalMessage = 155,
+    .codeMin = 1,
+    .codeMax = 99,
+    .reportFile = "TabGruppoMerc.rpt",
+    .formulas = {{"00_Titolo", 1140}, {"01_Codice", 1141}, {"02_Descr", 1142}, {"03_Halo", 1143}, {"04_Pagina", 1000}},
+    .fields = {{"CodGruppoMerc", 151, BoxKind::Integer, 2},
+               {"DesGruppoMerc", 152, BoxKind::Text, 18},
+               {"HALO", 153, BoxKind::Number, 10, 2, true}},
+    .positionSeparator = ": ",
+    .send = sendAll(&Rq740Kl_Tx::SendLocalGroups),
+};
+
+const ArchiveSpec kMesPubblicita = {
+    .windowName = "frmMesPubblicita",
+    .caption = 520,
+    .icon = 30023,
+    .width = 7605,
+    .height = 4575,
+    .helpId = 5,
+    .codeMessage = 526,
+    .confirmMessage = 524,
+    .refusalMessage = 525,
+    .codeMin = 1,
+    .codeMax = 9,
+    .reportFile = "TabMesPubb.rpt",
+    .formulas = {{"00_Titolo", 1170}, {"01_Codice", 1171}, {"02_Descr", 1172}, {"03_Pagina", 1000}},
+    // The message's box is the window's own (buildExtra).
+    .fields = {{"CodMesPub", 521, BoxKind::Integer}},
+    .send = sendAll(&Rq740Kl_Tx::SendScrollMsg),
+};
+
+const ArchiveSpec kOperatore = {
+    .windowName = "frmOperatore",
+    .caption = 200,
+    .icon = 30010,
+    .width = 6105,
+    .height = 4425,
+    .helpId = 13,
+    .codeMessage = 228,
+    .confirmMessage = 226,
+    .refusalMessage = 227,
+    .codeMin = 1,
+    .codeMax = 99,
+    .reportFile = "TabOperatore.rpt",
+    .formulas = {{"00_Titolo", 1180}, {"01_Codice", 1181}, {"02_Nome", 1182}, {"03_Settore", 1183},
+                 {"04_Stato", 1184}, {"05_Modalita", 1185}, {"06_Pagina", 1000}},
+    .fields = {{"CodOperatore", 201, BoxKind::Integer},
+               {"NomeOperatore", 202, BoxKind::Text, 12},
+               {"PIN", 5903, BoxKind::Text, 4}},
+    .send = sendAll(&Rq740Kl_Tx::SendOperators),
+};
+
+QString field(const ArchiveRecord &row, const char *name)
 {
-    return row.value(QLatin1String(field)).toString();
+    return row.value(QLatin1String(name)).toString();
 }
+
+// The find definition of an editor: a numeric code and a text.
+CFind *findOf(int codeCaption, const char *codeField, int textCaption, const char *textField)
+{
+    auto *find = new CFind;
+    find->Add(QString::fromLatin1(codeField), LoadResString(codeCaption),
+              QString::number(int(FindFieldType::Numeric)));
+    find->Add(QString::fromLatin1(textField), LoadResString(textCaption), QString::number(int(FindFieldType::Text)));
+    return find;
+}
+
+// Every line break a text box can hold: a line feed, a carriage return, and
+// the paragraph and line separators of the rich-text document.
+bool hasLineBreak(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator ||
+               c == QChar::LineSeparator;
+    });
+}
+
+struct TextRefusal
+{
+    int message;
+    QString text;  // the message naming what was refused; empty: the message as it is
+};
+
+// Why a text for the scales is refused, in this order: "|" (the record's
+// field mark), a line break where the scales keep one line, a character
+// they cannot show (named).
+std::optional<TextRefusal> scaleTextRefusal(const QString &text, bool oneLine)
+{
+    if (text.contains(QLatin1Char('|')))
+        return TextRefusal{kStrBar, {}};
+    if (oneLine && hasLineBreak(text))
+        return TextRefusal{kStrLineBreak, {}};
+    if (const QString c = platform::Cp1252::firstUnencodable(text); !c.isEmpty())
+        return TextRefusal{kStrNotShown, LoadResString(kStrNotShown).arg(c, platform::Cp1252::codePoint(c))};
+    return std::nullopt;
+}
+
+// A box of several lines that takes at most limit characters as they are
+// typed or pasted; what the window puts into it is shown whole.
+class LimitedText : public QPlainTextEdit
+{
+public:
+    explicit LimitedText(int limit)
+        : m_limit(limit)
+    {
+        setTabChangesFocus(true);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString typed = event->text();
+        const bool inserts = !typed.isEmpty() && !(event->modifiers() & Qt::ControlModifier) &&
+                             (typed.at(0).isPrint() || typed == QLatin1String("\r") || typed == QLatin1String("\n"));
+        if (inserts && room() < typed.size()) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source && source->hasText())
+            insertPlainText(source->text().left(std::max<qsizetype>(room(), 0)));
+    }
+
+private:
+    // The characters the box still takes in place of its selection.
+    qsizetype room() const
+    {
+        return m_limit - (document()->characterCount() - 1) + textCursor().selectedText().size();
+    }
+
+    int m_limit;
+};
 
 } // namespace
 
@@ -169,7 +336,7 @@ frmIva::frmIva(Database &db, const reports::ReportContext &report, QWidget *pare
 
 QString frmIva::treeText(const ArchiveRecord &row) const
 {
-    return code(row, "CodIva") + QStringLiteral(" - ") + valueText(row) + QStringLiteral(" %");
+    return field(row, "CodIva") + QStringLiteral(" - ") + valueText(row) + QStringLiteral(" %");
 }
 
 frmSconto::frmSconto(Database &db, const reports::ReportContext &report, QWidget *parent)
@@ -181,7 +348,7 @@ frmSconto::frmSconto(Database &db, const reports::ReportContext &report, QWidget
 
 QString frmSconto::treeText(const ArchiveRecord &row) const
 {
-    return code(row, "CodSconto") + QStringLiteral(" - ") + LoadResString(kSconto.caption) + QLatin1Char(' ') +
+    return field(row, "CodSconto") + QStringLiteral(" - ") + LoadResString(kSconto.caption) + QLatin1Char(' ') +
            valueText(row) + QStringLiteral(" %");
 }
 
@@ -194,7 +361,7 @@ frmTara::frmTara(Database &db, const reports::ReportContext &report, QWidget *pa
 
 QString frmTara::treeText(const ArchiveRecord &row) const
 {
-    return code(row, "CodTara") + QStringLiteral(" -  ") + valueText(row) + QStringLiteral(" gr.");
+    return field(row, "CodTara") + QStringLiteral(" -  ") + valueText(row) + QStringLiteral(" gr.");
 }
 
 frmPesoFisso::frmPesoFisso(Database &db, const reports::ReportContext &report, QWidget *parent)
@@ -206,7 +373,7 @@ frmPesoFisso::frmPesoFisso(Database &db, const reports::ReportContext &report, Q
 
 QString frmPesoFisso::treeText(const ArchiveRecord &row) const
 {
-    return code(row, "CodPesoFisso") + QStringLiteral(" - ") + LoadResString(kPesoFisso.caption) +
+    return field(row, "CodPesoFisso") + QStringLiteral(" - ") + LoadResString(kPesoFisso.caption) +
            QStringLiteral(". ") + valueText(row);
 }
 
@@ -220,6 +387,254 @@ frmCliente::frmCliente(Database &db, const reports::ReportContext &report, QWidg
 QString frmCliente::treeText(const ArchiveRecord &row) const
 {
     return row.value(QStringLiteral("DesCliente")).toString();
+}
+
+// ---- Merchandise groups ------------------------------------------------------
+
+namespace {
+
+// HALO as the options' price format shows amounts ("1.234,56").
+QString haloText(const QVariant &value)
+{
+    return products::formatted(value.toDouble(), shared().gPriceFormat);
+}
+
+} // namespace
+
+frmGruppoMerc::frmGruppoMerc(Database &db, const reports::ReportContext &report, QWidget *parent)
+    : ArchiveForm(kGruppoMerc, m_store, report, parent)
+    , m_store(db)
+{
+    build();
+    setFind(findOf(151, "CodGruppoMerc", 152, "DesGruppoMerc"));
+}
+
+void frmGruppoMerc::showRecord(const ArchiveRecord *row)
+{
+    if (!row) {
+        txtFields[0]->setText(QStringLiteral("0"));
+        showDefaults();
+        return;
+    }
+    ArchiveForm::showRecord(row);
+    txtFields[2]->setText(haloText(row->value(QStringLiteral("HALO"))));
+}
+
+void frmGruppoMerc::showDefaults()
+{
+    txtFields[1]->clear();
+    txtFields[2]->setText(QStringLiteral("0"));
+}
+
+std::optional<ArchiveForm::Refusal> frmGruppoMerc::check() const
+{
+    if (auto refusal = ArchiveForm::check())
+        return refusal;
+    // Only the description is looked at: an amount with "|" is no number.
+    if (const auto refused = scaleTextRefusal(txtFields[1]->text(), false))
+        return Refusal{refused->message, true, refused->text};
+    return std::nullopt;
+}
+
+QString frmGruppoMerc::treeText(const ArchiveRecord &row) const
+{
+    return field(row, "CodGruppoMerc") + QStringLiteral(" - ") + field(row, "DesGruppoMerc");
+}
+
+// ---- Advertising messages ----------------------------------------------------
+
+frmMesPubblicita::frmMesPubblicita(Database &db, const reports::ReportContext &report, QWidget *parent)
+    : ArchiveForm(kMesPubblicita, m_store, report, parent)
+    , m_store(db)
+{
+    build();
+}
+
+void frmMesPubblicita::buildExtra(QGridLayout *tab0)
+{
+    txtText = new LimitedText(kMaxChars);
+    txtText->setObjectName(QStringLiteral("txtFields(1)"));
+    // Fixed pitch, as the scales show the message: one character a cell.
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(14.25);
+    txtText->setFont(font);
+    // Room for a whole message, wrapped over a few lines.
+    txtText->setMinimumHeight(5 * QFontMetrics(font).lineSpacing() + 2 * txtText->frameWidth() +
+                              int(2 * txtText->document()->documentMargin()));
+    connect(txtText, &QPlainTextEdit::textChanged, this, [this] { MarkChanged(); });
+
+    auto *caption = new QLabel(LoadResString(522) + QLatin1Char(':'));
+    caption->setBuddy(txtText);
+    auto *hint = new QLabel(LoadResString(523));
+    hint->setObjectName(QStringLiteral("lblLabels(1)"));
+    const int row = tab0->rowCount();
+    tab0->addWidget(caption, row, 0, Qt::AlignTop);
+    tab0->addWidget(txtText, row, 1);
+    tab0->addWidget(hint, row + 1, 1);
+    tab0->setRowStretch(row, 1);
+}
+
+void frmMesPubblicita::setText(const QString &text)
+{
+    // Filling the box is no edit of the user's.
+    const QScopedValueRollback filling(m_loading, true);
+    txtText->setPlainText(text);
+}
+
+void frmMesPubblicita::showRecord(const ArchiveRecord *row)
+{
+    txtFields[0]->setText(row ? field(*row, "CodMesPub") : QStringLiteral("0"));
+    setText(row ? field(*row, "DesMesPub") : QString());
+}
+
+void frmMesPubblicita::showDefaults()
+{
+    setText(QString());
+}
+
+std::optional<ArchiveForm::Refusal> frmMesPubblicita::check() const
+{
+    if (auto refusal = ArchiveForm::check())
+        return refusal;
+    if (const auto refused = scaleTextRefusal(txtText->toPlainText(), true))
+        return Refusal{refused->message, true, refused->text};
+    return std::nullopt;
+}
+
+ArchiveRecord frmMesPubblicita::collect() const
+{
+    ArchiveRecord record = ArchiveForm::collect();
+    record.insert(QStringLiteral("DesMesPub"), txtText->toPlainText());
+    return record;
+}
+
+QString frmMesPubblicita::treeText(const ArchiveRecord &row) const
+{
+    return field(row, "CodMesPub") + QStringLiteral(" -  ") + field(row, "DesMesPub");
+}
+
+// ---- Operators ---------------------------------------------------------------
+
+frmOperatore::frmOperatore(Database &db, const reports::ReportContext &report, QWidget *parent)
+    : ArchiveForm(kOperatore, m_store, report, parent)
+    , m_store(db)
+{
+    build();
+    setFind(findOf(201, "CodOperatore", 202, "NomeOperatore"));
+}
+
+void frmOperatore::buildExtra(QGridLayout *tab0)
+{
+    // The PIN shows while it is typed only.
+    txtPin()->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+
+    cmbSettore = new QComboBox;
+    cmbSettore->setObjectName(QStringLiteral("cmbFields(0)"));
+    run([this] {
+        for (const auto &[code, name] : m_store.sectors())
+            cmbSettore->addItem(name, code);
+    });
+    cmbLivello = new QComboBox;
+    cmbLivello->setObjectName(QStringLiteral("cmbxFields(0)"));
+    for (int level = 0; level < kLevels; ++level)
+        cmbLivello->addItem(LoadResString(kStrLevel).arg(level), level);
+    for (QComboBox *list : {cmbSettore, cmbLivello})
+        connect(list, &QComboBox::activated, this, [this] { MarkChanged(); });
+
+    const int captions[4] = {205, 206, 208, 209};
+    const int groups[2] = {204, 207};
+    auto *flags = new QHBoxLayout;
+    for (int g = 0; g < 2; ++g) {
+        fraFlag[g] = new QGroupBox(LoadResString(groups[g]));
+        fraFlag[g]->setObjectName(QStringLiteral("fraFlag(%1)").arg(g));
+        auto *column = new QVBoxLayout(fraFlag[g]);
+        for (int i = 2 * g; i < 2 * g + 2; ++i) {
+            opnFlag[i] = new QRadioButton(LoadResString(captions[i]));
+            opnFlag[i]->setObjectName(QStringLiteral("opnFlag(%1)").arg(i));
+            column->addWidget(opnFlag[i]);
+            connect(opnFlag[i], &QRadioButton::clicked, this, [this] { MarkChanged(); });
+        }
+        flags->addWidget(fraFlag[g]);
+    }
+
+    const int row = tab0->rowCount();
+    auto *sector = new QLabel(LoadResString(203) + QLatin1Char(':'));
+    sector->setBuddy(cmbSettore);
+    auto *level = new QLabel(LoadResString(5902) + QLatin1Char(':'));
+    level->setBuddy(cmbLivello);
+    tab0->addWidget(sector, row, 0);
+    tab0->addWidget(cmbSettore, row, 1);
+    tab0->addWidget(level, row + 1, 0);
+    tab0->addWidget(cmbLivello, row + 1, 1);
+    tab0->addLayout(flags, row + 2, 0, 1, 2);
+}
+
+void frmOperatore::showRecord(const ArchiveRecord *row)
+{
+    if (!row) {
+        txtFields[0]->setText(QStringLiteral("0"));
+        showDefaults();
+        return;
+    }
+    ArchiveForm::showRecord(row);
+    const QVariant sector = row->value(QStringLiteral("CodSettore"));
+    cmbSettore->setCurrentIndex(sector.isNull() ? -1 : cmbSettore->findData(sector.toLongLong()));
+    const bool training = row->value(QStringLiteral("Stato")).toLongLong() != 0;
+    const bool connected = row->value(QStringLiteral("Istruzione")).toLongLong() != 0;
+    opnFlag[training ? 1 : 0]->setChecked(true);
+    opnFlag[connected ? 3 : 2]->setChecked(true);
+    const QVariant level = row->value(QStringLiteral("SecurityLev"));
+    cmbLivello->setCurrentIndex(level.isNull() ? 0 : cmbLivello->findData(level.toInt()));
+}
+
+void frmOperatore::showDefaults()
+{
+    txtFields[1]->clear();
+    txtPin()->clear();
+    cmbSettore->setCurrentIndex(cmbSettore->findData(0));
+    opnFlag[0]->setChecked(true);
+    opnFlag[3]->setChecked(true);
+    cmbLivello->setCurrentIndex(0);
+}
+
+std::optional<ArchiveForm::Refusal> frmOperatore::check() const
+{
+    if (auto refusal = ArchiveForm::check())
+        return refusal;
+    if (const auto refused = scaleTextRefusal(txtFields[1]->text(), false))
+        return Refusal{refused->message, true, refused->text};
+    // Empty or one to four digits, as typed: the scales read it as a code.
+    static const QRegularExpression pin(QStringLiteral("^[0-9]{0,4}$"));
+    if (!pin.match(txtPin()->text()).hasMatch())
+        return Refusal{kStrPinRefused};
+    return std::nullopt;
+}
+
+QVariant frmOperatore::chosen(const QComboBox *list, const char *field) const
+{
+    if (list->currentIndex() >= 0)
+        return list->currentData();
+    const ArchiveRecord *row = isNew() ? nullptr : current();
+    return row ? row->value(QLatin1String(field)) : QVariant();
+}
+
+ArchiveRecord frmOperatore::collect() const
+{
+    ArchiveRecord record = ArchiveForm::collect();
+    record.insert(QStringLiteral("CodSettore"), chosen(cmbSettore, "CodSettore"));
+    record.insert(QStringLiteral("Stato"), opnFlag[0]->isChecked() ? 0 : 1);
+    record.insert(QStringLiteral("Istruzione"), opnFlag[3]->isChecked() ? 1 : 0);
+    record.insert(QStringLiteral("SecurityLev"), chosen(cmbLivello, "SecurityLev"));
+    return record;
+}
+
+QString frmOperatore::treeText(const ArchiveRecord &row) const
+{
+    return field(row, "CodOperatore") + QStringLiteral(" -  ") + field(row, "NomeOperatore");
 }
 
 } // namespace ulvo::tables

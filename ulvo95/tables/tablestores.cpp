@@ -1,5 +1,6 @@
 #include "ulvo95/tables/tablestores.h"
 
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 namespace ulvo::tables {
@@ -15,6 +16,13 @@ const ArchiveQueries kPesoFissoQueries = {"qryFrmPesoFissoIn", "qryFrmPesoFissoM
                                           "qryFrmPesoFissoSet", "qryFrmPesoFissoDel"};
 const ArchiveQueries kClienteQueries = {"qryFrmClienteIn", "qryFrmClienteMax", "qryFrmClienteAdd",
                                         "qryFrmClienteSet", "qryFrmClienteDel"};
+const ArchiveQueries kGruppoMercQueries = {"qryFrmGruppoMercIn", "qryFrmGruppoMercMax", "qryFrmGruppoMercAdd",
+                                           "qryFrmGruppoMercSet", "qryFrmGruppoMercDel"};
+const ArchiveQueries kMesPubblicitaQueries = {"qryFrmMesPubblicitaIn", "qryFrmMesPubblicitaMax",
+                                              "qryFrmMesPubblicitaAdd", "qryFrmMesPubblicitaSet",
+                                              "qryFrmMesPubblicitaDel"};
+const ArchiveQueries kOperatoreQueries = {"qryFrmOperatoreIn", "qryFrmOperatoreMax", "qryFrmOperatoreAdd",
+                                          "qryFrmOperatoreSet", "qryFrmOperatoreDel"};
 
 namespace {
 
@@ -34,6 +42,26 @@ const NamedQuery kQueries[] = {
     ULVO_TABLE_QUERIES("Tara", "Tara", "CodTara", "ValoreTara"),
     ULVO_TABLE_QUERIES("PesoFisso", "PesoFisso", "CodPesoFisso", "ValPesoFisso"),
     ULVO_TABLE_QUERIES("Cliente", "Cliente", "CodCliente", "DesCliente"),
+    ULVO_TABLE_QUERIES("MesPubblicita", "MesPubblicita", "CodMesPub", "DesMesPub"),
+    {"qryFrmGruppoMercIn", "SELECT CodGruppoMerc, DesGruppoMerc, HALO, fEdit, LastEdit FROM GruppoMerc "
+                           "ORDER BY CodGruppoMerc"},
+    {"qryFrmGruppoMercMax", "SELECT MAX(CodGruppoMerc) AS Massimo FROM GruppoMerc"},
+    {"qryFrmGruppoMercAdd", "INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit, LastEdit) "
+                            "VALUES (:CodGruppoMerc, :DesGruppoMerc, :HALO, :fEdit, :LastEdit)"},
+    {"qryFrmGruppoMercSet", "UPDATE GruppoMerc SET DesGruppoMerc = :DesGruppoMerc, HALO = :HALO, fEdit = :fEdit, "
+                            "LastEdit = :LastEdit WHERE CodGruppoMerc = :Key"},
+    {"qryFrmGruppoMercDel", "DELETE FROM GruppoMerc WHERE CodGruppoMerc = :Key"},
+    {"qryFrmOperatoreIn", "SELECT CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, SecurityLev, PIN, "
+                          "fEdit, LastEdit FROM Operatore ORDER BY CodOperatore"},
+    {"qryFrmOperatoreMax", "SELECT MAX(CodOperatore) AS Massimo FROM Operatore"},
+    {"qryFrmOperatoreAdd", "INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, "
+                           "SecurityLev, PIN, fEdit, LastEdit) VALUES (:CodOperatore, :NomeOperatore, :CodSettore, "
+                           ":Stato, :Istruzione, :SecurityLev, :PIN, :fEdit, :LastEdit)"},
+    {"qryFrmOperatoreSet", "UPDATE Operatore SET NomeOperatore = :NomeOperatore, CodSettore = :CodSettore, "
+                           "Stato = :Stato, Istruzione = :Istruzione, SecurityLev = :SecurityLev, PIN = :PIN, "
+                           "fEdit = :fEdit, LastEdit = :LastEdit WHERE CodOperatore = :Key"},
+    {"qryFrmOperatoreDel", "DELETE FROM Operatore WHERE CodOperatore = :Key"},
+    {"cmbPlu_Settore", "SELECT CodSettore, DesSettore FROM Settore ORDER BY CodSettore"},
 };
 
 #undef ULVO_TABLE_QUERIES
@@ -45,6 +73,26 @@ ScontoStore::ScontoStore(Database &db) : ArchiveStore(db, QStringLiteral("CodSco
 TaraStore::TaraStore(Database &db) : ArchiveStore(db, QStringLiteral("CodTara"), kTaraQueries) {}
 PesoFissoStore::PesoFissoStore(Database &db) : ArchiveStore(db, QStringLiteral("CodPesoFisso"), kPesoFissoQueries) {}
 ClienteStore::ClienteStore(Database &db) : ArchiveStore(db, QStringLiteral("CodCliente"), kClienteQueries) {}
+GruppoMercStore::GruppoMercStore(Database &db)
+    : ArchiveStore(db, QStringLiteral("CodGruppoMerc"), kGruppoMercQueries)
+{
+}
+MesPubblicitaStore::MesPubblicitaStore(Database &db)
+    : ArchiveStore(db, QStringLiteral("CodMesPub"), kMesPubblicitaQueries)
+{
+}
+OperatoreStore::OperatoreStore(Database &db) : ArchiveStore(db, QStringLiteral("CodOperatore"), kOperatoreQueries) {}
+
+std::vector<std::pair<qint64, QString>> OperatoreStore::sectors() const
+{
+    const QString name = QStringLiteral("cmbPlu_Settore");
+    QSqlQuery q = database().prepare(name);
+    Database::exec(q, name);
+    std::vector<std::pair<qint64, QString>> result;
+    while (q.next())
+        result.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+    return result;
+}
 
 void registerQueries(NamedQueries &registry)
 {

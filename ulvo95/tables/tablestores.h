@@ -1,8 +1,11 @@
 #pragma once
-// The store tables of VAT rates, discounts, stored tares, fixed weights and
-// customers, each through its editor's saved queries. The rows query of
-// each ("qryFrmIvaIn") is the one the table's sender reads.
+// The store tables of VAT rates, discounts, stored tares, fixed weights,
+// customers, merchandise groups, advertising messages and operators, each
+// through its editor's saved queries. The rows query of each ("qryFrmIvaIn")
+// is the one the table's sender reads.
 #include "ulvo95/core/archivestore.h"
+
+#include <utility>
 
 namespace ulvo::tables {
 
@@ -11,6 +14,9 @@ extern const ArchiveQueries kScontoQueries;
 extern const ArchiveQueries kTaraQueries;
 extern const ArchiveQueries kPesoFissoQueries;
 extern const ArchiveQueries kClienteQueries;
+extern const ArchiveQueries kGruppoMercQueries;
+extern const ArchiveQueries kMesPubblicitaQueries;
+extern const ArchiveQueries kOperatoreQueries;
 
 class IvaStore : public ArchiveStore
 {
@@ -40,6 +46,29 @@ class ClienteStore : public ArchiveStore
 {
 public:
     explicit ClienteStore(Database &db);
+};
+
+class GruppoMercStore : public ArchiveStore
+{
+public:
+    explicit GruppoMercStore(Database &db);
+};
+
+class MesPubblicitaStore : public ArchiveStore
+{
+public:
+    explicit MesPubblicitaStore(Database &db);
+};
+
+// The operators; Stato holds the mode (true: training), Istruzione the
+// connection (true: connected), as the scales' operator record reads them.
+class OperatoreStore : public ArchiveStore
+{
+public:
+    explicit OperatoreStore(Database &db);
+    // The sectors an operator may belong to (code, description), in code
+    // order ("cmbPlu_Settore"). Throws DbError.
+    std::vector<std::pair<qint64, QString>> sectors() const;
 };
 
 } // namespace ulvo::tables

@@ -1,4 +1,5 @@
-// The windows of the store tables in the main window (Archivio, Tabelle).
+// The windows of the store tables in the main window (Archivio and its
+// Tabelle).
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/mdiformmain.h"
@@ -22,6 +23,9 @@ const MDIFormMain::ChildWindow kWindows[] = {
     {"frmTara", &open<frmTara>},
     {"frmPesoFisso", &open<frmPesoFisso>},
     {"frmCliente", &open<frmCliente>},
+    {"frmGruppoMerc", &open<frmGruppoMerc>},
+    {"frmMesPubblicita", &open<frmMesPubblicita>},
+    {"frmOperatore", &open<frmOperatore>},
 };
 
 } // namespace

@@ -74,13 +74,10 @@ const char *const kLayoutColumns[kLabelFields] = {
     "SecondoImporto", "SimboloSecondoImporto", "Operatore", "SecondoMessaggio"};
 
 // The tables as the senders read them; codes in ascending order. The VAT,
-// discount, tare and fixed-weight senders read their editors' rows queries
-// ("qryFrmIvaIn"), which the tables concern registers.
+// discount, tare, fixed-weight, merchandise group, advertising message and
+// operator senders read their editors' rows queries ("qryFrmIvaIn"), which
+// the tables concern registers.
 const NamedQuery kQueries[] = {
-    {"qryTxMesPubblicita", "SELECT CodMesPub, DesMesPub FROM MesPubblicita ORDER BY CodMesPub"},
-    {"qryTxOperatore",
-     "SELECT CodOperatore, NomeOperatore, Stato, Istruzione, SecurityLev, PIN FROM Operatore ORDER BY CodOperatore"},
-    {"qryTxGruppoMerc", "SELECT CodGruppoMerc, DesGruppoMerc, HALO FROM GruppoMerc ORDER BY CodGruppoMerc"},
     {"qryTxScontrino", "SELECT CLICHE, CODA FROM Scontrino ORDER BY rowid LIMIT 1"},
     {"qryTxEtichetta",
      "SELECT CodEtichetta, CodMsg1, CodMsg2, CodMsg3, TestoProdotto1, TestoProdotto2, TestoProdotto3, Cliche, "
@@ -202,7 +199,7 @@ QString pinOf(int code, const QSqlRecord &row)
 }
 
 const Table<rq740ol::Rq740ScrollMsg_40> kScroll{
-    "qryTxMesPubblicita", kJobScrollKl, kJobScrollVeldra,
+    "qryFrmMesPubblicitaIn", kJobScrollKl, kJobScrollVeldra,
     [](rq740ol::Rq740ScrollMsg_40 &record, const Rows &rows) {
         record.OpenScrollMsg(0, 9);
         for (const QSqlRecord &row : rows) {
@@ -213,7 +210,7 @@ const Table<rq740ol::Rq740ScrollMsg_40> kScroll{
     &rq740ol::Rq740ScrollMsg_40::SendScrollMsg, &rq740ol::Rq740ScrollMsg_40::SendScrollMsgVELDRA};
 
 const Table<rq740ol::Rq740Operator_32> kOperators{
-    "qryTxOperatore", kJobOperatorsKl, kJobOperatorsVeldra,
+    "qryFrmOperatoreIn", kJobOperatorsKl, kJobOperatorsVeldra,
     [](rq740ol::Rq740Operator_32 &record, const Rows &rows) {
         record.OpenOperator(0, 99);
         for (const QSqlRecord &row : rows) {
@@ -262,7 +259,7 @@ const Table<rq740ol::Rq740TaxRate_51> kTaxes{
     &rq740ol::Rq740TaxRate_51::SendTaxRate, &rq740ol::Rq740TaxRate_51::SendTaxRateVELDRA};
 
 const Table<rq740ol::Rq740LocalGroup_37> kGroups{
-    "qryTxGruppoMerc", kJobGroupsKl, kJobGroupsVeldra,
+    "qryFrmGruppoMercIn", kJobGroupsKl, kJobGroupsVeldra,
     [](rq740ol::Rq740LocalGroup_37 &record, const Rows &rows) {
         record.OpenLocalGroup(0, 99);
         for (const QSqlRecord &row : rows) {

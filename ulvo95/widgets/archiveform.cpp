@@ -134,6 +134,18 @@ void ArchiveForm::build()
 
 void ArchiveForm::buildExtra(QGridLayout *) {}
 
+void ArchiveForm::setFind(CFind *definition)
+{
+    definition->setParent(this);
+    definition->setDataControl(this);
+    m_find = definition;
+}
+
+QAbstractItemModel *ArchiveForm::records() const
+{
+    return m_model;
+}
+
 int ArchiveForm::count() const
 {
     return m_spec.singleRecord ? std::min(m_model->rowCount(), 1) : m_model->rowCount();
@@ -289,7 +301,10 @@ ArchiveRecord ArchiveForm::collect() const
 void ArchiveForm::SaveRecord()
 {
     if (const auto refusal = check()) {
-        message(refusal->message, refusal->titled);
+        if (refusal->text.isEmpty())
+            message(refusal->message, refusal->titled);
+        else
+            message(refusal->text, refusal->titled);
         return;
     }
     m_saving = true;

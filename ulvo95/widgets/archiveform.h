@@ -28,6 +28,7 @@
 // barcode, labels/frmbarcodescontrino.cpp) sets ArchiveSpec::singleRecord.
 #include "ulvo95/core/archivestore.h"
 #include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/shell/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/editorframe.h"
 
@@ -104,7 +105,10 @@ struct ArchiveSpec
     bool closeButton = true;                 // Chiudi; without it the title bar closes the window
 };
 
-class ArchiveForm : public EditorFrame, public PrintableChild
+// The find window searches an editor's rows (DataControl) through the find
+// definition the editor sets with setFind; without one the main window's
+// find item stays off.
+class ArchiveForm : public EditorFrame, public PrintableChild, public FindableChild, public DataControl
 {
     Q_OBJECT
 public:
@@ -131,6 +135,12 @@ public:
     void FillTree() override;
     void SetCaptions();
 
+    CFind *cFindPar() const override { return m_find; }
+    // DataControl: the rows of the navigator, the shown one made current.
+    QAbstractItemModel *records() const override;
+    int currentRecord() const override { return position(); }
+    void setCurrentRecord(int row) override { moveTo(row); }
+
     int count() const override;
     // The shown row; nullptr on an empty table.
     const ArchiveRecord *current() const;
@@ -143,6 +153,9 @@ protected:
     // Lays out the window and opens the record source; called by the
     // concrete editor's constructor once its own members exist.
     void build();
+    // The editor's find definition, its fields added; it searches this
+    // window's rows and goes with the window.
+    void setFind(CFind *definition);
 
     // Hooks of the editor's own rules; the defaults serve the editors whose
     // boxes are all in txtFields.
@@ -154,8 +167,9 @@ protected:
     // The boxes of a new row (the code box already holds NewCodice).
     virtual void showDefaults();
     // The editor's checks before writing: the message and whether it carries
-    // the title "Attenzione"; nothing when the row may be written.
-    struct Refusal { int message; bool titled = true; };
+    // the title "Attenzione"; nothing when the row may be written. A text
+    // that names what was refused stands in place of the message.
+    struct Refusal { int message; bool titled = true; QString text = {}; };
     virtual std::optional<Refusal> check() const;
     // The values to write, read from the boxes. Throws std::invalid_argument
     // for a text that is not a number (shown as the format message).
@@ -198,6 +212,7 @@ private:
     reports::ReportControl m_report;
     ArchiveModel *m_model = nullptr;
     Notifier *m_notifier = nullptr;
+    CFind *m_find = nullptr;
 };
 
 } // namespace ulvo

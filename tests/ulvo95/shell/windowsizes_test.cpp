@@ -280,7 +280,10 @@ INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                                            ChildCase{"mnuArchivio(0)", "frmPlu"},
                                            ChildCase{nullptr, "frmPlu_VELDRA"},
                                            ChildCase{nullptr, "frmPlu_ZT"},
-                                           ChildCase{nullptr, "frmSceltaReparto"}),
+                                           ChildCase{nullptr, "frmSceltaReparto"},
+                                           ChildCase{"mnuArchivioTabelle(0)", "frmGruppoMerc"},
+                                           ChildCase{"mnuArchivio(7)", "frmMesPubblicita"},
+                                           ChildCase{"mnuArchivio(11)", "frmOperatore"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)

@@ -1,7 +1,7 @@
-// The VAT, discount, tare, fixed-weight and customer editors: one table of
-// cases over the five for the rules they share with the template (empty
-// table, full range, refused input, deletion, print), then each editor's
-// own display formats, tree texts and keys.
+// The VAT, discount, tare, fixed-weight, customer, merchandise group and
+// operator editors: one table of cases over them for the rules they share
+// with the template (empty table, full range, refused input, deletion,
+// print), then each editor's own display formats, tree texts and keys.
 #include "tests/ulvo95/widgets/archivefixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "ulvo95/tables/tableeditors.h"
@@ -35,10 +35,11 @@ struct Editor
     const char *typedValue;   // a value typed into a new row ...
     double storedValue;       // ... and what it stores
     const char *shownValue;   // ... and how it shows after Applica
-    const char *productColumn;  // the product field that refers to the code
+    const char *productColumn;  // the product field that refers to the code; nullptr: none
     bool groupNode;
     bool sends;
     const char *title;        // the report's title, as the PDF reads it
+    const char *separator = ":";  // between the navigator's word and the position
 };
 
 void PrintTo(const Editor &e, std::ostream *os)
@@ -63,6 +64,10 @@ const Editor kEditors[] = {
      "1000", 1000, "1.000", "CodPesoFix", true, true, "Tabella Pesi fissi alla data"},
     {"Cliente", make<frmCliente>, "Cliente", "CodCliente", "DesCliente", 190, 195, 193, 194, 0, "", "Rossi | figli", 0,
      "Rossi | figli", "CodCustomer", false, false, "Tabella dei Clienti alla data"},
+    {"GruppoMerc", make<frmGruppoMerc>, "GruppoMerc", "CodGruppoMerc", "DesGruppoMerc", 150, 156, 154, 155, 99, "",
+     "Frutta secca", 0, "Frutta secca", "CodGruppo", true, true, "Tabella dei Gruppi Merceologici alla data", ": "},
+    {"Operatore", make<frmOperatore>, "Operatore", "CodOperatore", "NomeOperatore", 200, 228, 226, 227, 99, "", "Anna",
+     0, "Anna", nullptr, true, true, "Tabella degli Operatori alla data"},
 };
 
 class TableEditorTest : public test::EditorTest, public ::testing::WithParamInterface<Editor>
@@ -110,7 +115,7 @@ TEST_P(TableEditorTest, EmptyTableShowsCodeZeroAndApplicaAddsWithoutNuovo)
     auto w = open();
     EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("0"));
     EXPECT_EQ(w->txtFields[1]->text(), QString::fromLatin1(e().emptyValue));
-    EXPECT_EQ(w->Data1->text(), caption() + QStringLiteral(":0/0"));
+    EXPECT_EQ(w->Data1->text(), caption() + QLatin1String(e().separator) + QStringLiteral("0/0"));
     EXPECT_EQ(w->NewCodice(), 1);
 
     // Elimina answers with the code message, before any question.
@@ -145,7 +150,7 @@ TEST_P(TableEditorTest, EmptyTableShowsCodeZeroAndApplicaAddsWithoutNuovo)
     EXPECT_EQ(value(QStringLiteral("SELECT fEdit FROM ") + table()).toInt(), 1);
     EXPECT_EQ(w->txtFields[0]->text(), QString::number(code));
     EXPECT_EQ(w->txtFields[1]->text(), QString::fromUtf8(e().shownValue));
-    EXPECT_EQ(w->Data1->text(), caption() + QStringLiteral(":1/1"));
+    EXPECT_EQ(w->Data1->text(), caption() + QLatin1String(e().separator) + QStringLiteral("1/1"));
     EXPECT_TRUE(w->cmdElimina->isEnabled());
     EXPECT_FALSE(w->cmdUpdate->isEnabled());
 }
@@ -261,6 +266,8 @@ TEST_P(TableEditorTest, Elimina)
     insertCodes(1, 2);
     for (const DeleteCase &d : cases) {
         SCOPED_TRACE(d.name);
+        if (d.used && !e().productColumn)
+            continue;
         notifier.seen.clear();
         notifier.asked.clear();
         run(QStringLiteral("DELETE FROM Plu"));

@@ -1,12 +1,16 @@
-// Trasmetti of the VAT, discount, tare and fixed-weight editors through the
-// stand-in driver: what a user applies in the window reaches the scales of
-// the families in use, one log row per family; with no KL or VELDRA
-// department in use nothing is sent and nothing logged.
+// Trasmetti of the store table editors through the stand-in driver: what a
+// user applies in the window reaches the scales of the families in use, one
+// log row per family; with no KL or VELDRA department in use nothing is sent
+// and nothing logged.
 #include "tests/ulvo95/transmission/senderrows.h"
 #include "ulvo95/tables/tableeditors.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -122,6 +126,84 @@ TEST_F(FixedWeightSendTest, NeedsAKlDepartment)
     w.setNotifier(&notifier);
     QTest::mouseClick(w.cmbSend, Qt::LeftButton);
     EXPECT_TRUE(jobs().empty());
+}
+
+// Groups, advertising messages and operators as the simulated scales hold
+// them after each editor's Trasmetti, read back with the simulator's dump.
+class GroupMessageOperatorSendTest : public TableSendTest
+{
+protected:
+    QStringList dump() const
+    {
+        QProcess relay;
+        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), {QStringLiteral("--dump"), driver.root()});
+        relay.waitForFinished();
+        return QString::fromUtf8(relay.readAllStandardOutput()).split(QLatin1Char('\n'));
+    }
+    template <class Form>
+    std::unique_ptr<Form> open()
+    {
+        auto w = std::make_unique<Form>(shared().gDatabase, reports::ReportContext{});
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setNotifier(&notifier);
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        return w;
+    }
+    void apply(ArchiveForm &w)
+    {
+        QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+        ASSERT_TRUE(notifier.seen.empty()) << seen();
+        QTest::mouseClick(w.cmbSend, Qt::LeftButton);
+    }
+    // How many scales hold the record line, and how many KL and VELDRA
+    // scales the simulator knows.
+    static int holding(const QStringList &lines, const QString &record)
+    {
+        return int(lines.filter(QRegularExpression(QStringLiteral("^bilancia \\d+ ") +
+                                                   QRegularExpression::escape(record) + QLatin1Char('$')))
+                       .size());
+    }
+    static int klAndVeldraScales(const QStringList &lines)
+    {
+        return int(lines.filter(QRegularExpression(QStringLiteral("^bilancia \\d+ (KL|VELDRA) host "))).size());
+    }
+};
+
+TEST_F(GroupMessageOperatorSendTest, AppliedRowsReachTheKlAndVeldraScales)
+{
+    Rq740Main::BuildNetwork();
+    auto group = open<frmGruppoMerc>();
+    type(group->txtFields[0], QStringLiteral("7"));
+    type(group->txtFields[1], QStringLiteral("Verdure"));
+    type(group->txtFields[2], QStringLiteral("12,50"));
+    apply(*group);
+    auto message = open<frmMesPubblicita>();
+    type(message->txtFields[0], QStringLiteral("3"));
+    QTest::keyClicks(message->txtText, QStringLiteral("Pane fresco ogni mattina"));
+    apply(*message);
+    auto operatore = open<frmOperatore>();
+    type(operatore->txtFields[1], QStringLiteral("Lucia"));
+    type(operatore->txtPin(), QStringLiteral("0042"));
+    operatore->opnFlag[1]->click();
+    apply(*operatore);
+
+    EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. GRUPPI MERCEOLOGICI"),
+                                            QStringLiteral("AGG. GRUPPI MERCEOLOGICI VELDRA"),
+                                            QStringLiteral("AGG. MESSAGGI PUBBLICITARI KL"),
+                                            QStringLiteral("AGG. MESSAGGI PUBBLICITARI SERIE R"),
+                                            QStringLiteral("AGG. OPERATORI KL"), QStringLiteral("AGG. OPERATORI SERIE R")}));
+    for (const test::LogRow &row : log())
+        EXPECT_EQ(row.error, 0) << row.command.toStdString() << ": " << row.message.toStdString();
+    // Each KL and VELDRA scale (two and four of them) holds the rows: the
+    // amount in the simulator's own display, the operator in training
+    // (first flag) and connected (second flag), the PIN as typed.
+    const QStringList lines = dump();
+    const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(klAndVeldraScales(lines), 6) << all;
+    EXPECT_EQ(holding(lines, QStringLiteral("37 |7|,|Verdure|,|12,5|")), 6) << all;
+    EXPECT_EQ(holding(lines, QStringLiteral("40 |3|,|Pane fresco ogni mattina|")), 6) << all;
+    EXPECT_EQ(holding(lines, QStringLiteral("32 |1|,|Lucia|,|1|,|1|,|0|,|0042|")), 6) << all;
+    EXPECT_TRUE(notifier.seen.empty()) << seen();
 }
 
 } // namespace
