@@ -1,5 +1,6 @@
 #include "scambo/import/configdialogs.h"
 
+#include "platform/units.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
@@ -55,6 +56,8 @@ void finish(QDialog &dialog, QLayout *content, const std::function<void()> &ok)
     QObject::connect(okButton, &QPushButton::clicked, &dialog, ok);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     dialog.adjustSize();
+    // Wide enough for its title and a configuration's name.
+    dialog.resize(std::max(dialog.width(), platform::twipsToPixels(4500)), dialog.height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         dialog.move(screen->availableGeometry().center() - dialog.rect().center());
 }
