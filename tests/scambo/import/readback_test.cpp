@@ -4,10 +4,12 @@
 // and the file read in again by the product import.
 #include "tests/rq740ol/driverfolder.h"
 #include "tests/scambo/import/importfixture.h"
+#include "tests/scambo/keyboard/keyboardfixture.h"
 #include "tests/ulvo95/transmission/logrows.h"
 
 #include "scambo/import/conversions.h"
 #include "scambo/import/readback.h"
+#include "ulvo95/transmission/plusend.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,81 @@ TEST_F(ReadBackTest, TheScalesOfAFamilyInTheirOrder)
     EXPECT_EQ(kl[1].idScale, 3);
     EXPECT_EQ(ImportScaleMachines(1).size(), 1);
     EXPECT_TRUE(ImportScaleMachines(4).isEmpty()) << "RW has no network";
+}
+
+} // namespace
+
+namespace {
+
+// The demo network's simulated scales through the stand-in driver itself.
+class ReadBackSimulatorTest : public scambotest::KeyboardDbTest
+{
+};
+
+TEST_F(ReadBackSimulatorTest, AScaleThatFailsIsToldAndTheEarlierFileStaysAsItWas)
+{
+    QTemporaryDir files;
+    const QString out = files.filePath(QStringLiteral("letti.txt"));
+    ReadBackRun run;
+    run.family = 0;
+    run.scale = 1;  // "KL 1"
+    run.config.type = QStringLiteral("KL");
+    run.config.fields = {MakeField("CodReparto", 1, 4, "int"), MakeField("CodPlu", 5, 6, "int")};
+    run.path = out;
+    // A scale that holds no product yet: an empty file.
+    EXPECT_EQ(ReadPluFromScale(run).written, 0);
+    QFile written(out);
+    ASSERT_TRUE(written.exists());
+    {
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("000100000012\r\n");
+        written.close();
+    }
+    driver.write(QStringLiteral("simulator.fault"), "fail");
+    EXPECT_THROW(ReadPluFromScale(run), Error);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("000100000012\r\n"));
+    const std::vector<test::LogRow> log = test::logRows();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].error, 0);
+    EXPECT_EQ(log[1].error, 1);
+    EXPECT_EQ(log[1].command, QStringLiteral("RICEZIONE PLU DA BILANCIA"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReadBackSimulatorTest, ProductsSentToAScaleComeBackThroughTheFileIntoTheSameProducts)
+{
+    shared().gPriceFactor = 100;
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, PzUnita, Quantita, DataAttivoA, fEdit) "
+                       "VALUES (1, 41, 'Mortadella', '', 12.5, 1, '2100-01-01', 1), "
+                       "(1, 42, 'Olive', '', 3.99, 1, '2100-01-01', 1)"));
+    ASSERT_TRUE(Rq740Main::SendPluByGroup(1, 0, QStringLiteral("*")));
+
+    QTemporaryDir files;
+    ReadBackRun back;
+    back.family = 0;
+    back.scale = 1;  // "KL 1", of department 1
+    back.config.name = QStringLiteral("Bilancia");
+    back.config.type = QStringLiteral("KL");
+    back.config.fields = {MakeField("CodReparto", 1, 4, "int"), MakeField("CodPlu", 5, 6, "int"),
+                          MakeField("PzUnita", 11, 8, "crcy")};
+    back.path = files.filePath(QStringLiteral("letti.txt"));
+    ASSERT_EQ(ReadPluFromScale(back).written, 2);
+
+    run(QStringLiteral("UPDATE Plu SET PzUnita = 0"));
+    ImportRun in;
+    in.config = back.config;
+    in.path = back.path;
+    in.max = 2;
+    EXPECT_EQ(ImportPlu(in), ImportResult::Done);
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT CodPlu, PzUnita FROM Plu WHERE CodReparto = 1 ORDER BY CodPlu"));
+    std::vector<std::pair<int, double>> products;
+    while (q.next())
+        products.push_back({q.value(0).toInt(), q.value(1).toDouble()});
+    EXPECT_EQ(products, (std::vector<std::pair<int, double>>{{41, 12.5}, {42, 3.99}}));
 }
 
 } // namespace
