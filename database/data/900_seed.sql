@@ -34,3 +34,11 @@ FROM Code WHERE n < 10 OR n BETWEEN 20 AND 29 OR n BETWEEN 40 AND 49;
 INSERT INTO CarcassaFrm (FORMATO, FormatoRTF, FormatoText, BARCODE, BarcodeRTF, BarcodeText,
                          BARCODE2, Barcode2RTF, Barcode2Text)
 VALUES ('', '', '', '', '', '', '', '', '');
+
+-- The flag fields delivered: the product state for products, the carcass
+-- number for carcasses. Their values stand for themselves until the shop
+-- adds its customer's codes; every field listed needs at least one row.
+INSERT INTO TabImportPluTrascFlag (DesFieldPluDb, ValFlagUlvo, DesValFlag, ValFlagUte, TipoTot, DesFieldPluTx) VALUES
+    ('fAttivo', 0, 'Non attivo', '0', 0, 'Prodotto attivo'),
+    ('fAttivo', 1, 'Attivo', '1', 0, 'Prodotto attivo'),
+    ('Id', 1, 'Carcassa 1', '1', 1, 'Numero carcassa');

@@ -132,6 +132,44 @@ bool SendTimePeriods()
     return kl && veldra;
 }
 
+int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QString &)> &tellError)
+{
+    if (!promo)
+        return ImportPlu(run);
+    const QString file = run.path;
+    PromoSplit split;
+    try {
+        split = SplitPromoFile(file, run.config,
+                               platform::SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("ImportD")));
+    } catch (const Error &e) {
+        tellError(e.message());
+        return Code::BadFile;
+    }
+    int result = 0;
+    try {
+        if (split.lines > 0) {
+            run.path = split.importFile;
+            run.max = split.lines;
+            result = ImportPlu(run);
+        }
+    } catch (...) {
+        run.path = file;
+        DiscardPromoSplit(split);
+        throw;
+    }
+    run.path = file;
+    if (result == Code::Cancelled) {
+        DiscardPromoSplit(split);
+    } else {
+        try {
+            CommitPromoSplit(split);
+        } catch (const Error &e) {
+            tellError(e.message());
+        }
+    }
+    return result;
+}
+
 int BatchImportPlu(JobContext &context)
 {
     const QString file = context.arguments.value('F');
@@ -157,41 +195,10 @@ int BatchImportPlu(JobContext &context)
 
     ImportRun run = prepareRun(context, *config);
     run.transcodeDepartments = context.arguments.yes('R');
-    int result = 0;
-    if (promo) {
-        PromoSplit split;
-        try {
-            split = SplitPromoFile(file, *config,
-                                   platform::SettingsStore().value(QStringLiteral("Environment"),
-                                                                   QStringLiteral("ImportD")));
-        } catch (const Error &e) {
-            tell(context, Notifier::Kind::Critical, e.message());
-            return Code::BadFile;
-        }
-        try {
-            if (split.lines > 0) {
-                run.path = split.importFile;
-                run.max = split.lines;
-                result = ImportPlu(run);
-            }
-        } catch (...) {
-            DiscardPromoSplit(split);
-            throw;
-        }
-        if (result == Code::Cancelled) {
-            DiscardPromoSplit(split);
-        } else {
-            try {
-                CommitPromoSplit(split);
-            } catch (const Error &e) {
-                tell(context, Notifier::Kind::Critical, e.message());
-            }
-        }
-    } else {
-        run.path = file;
-        run.max = *count;
-        result = ImportPlu(run);
-    }
+    run.path = file;
+    run.max = count.value_or(0);
+    int result = ImportPluFile(run, promo,
+                               [&context](const QString &text) { tell(context, Notifier::Kind::Critical, text); });
 
     const QDateTime noted = QDateTime::currentDateTime();
     if (context.arguments.yes('S') && result != Code::Cancelled) {

@@ -12,7 +12,17 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ulvo::scambo {
+
+struct ImportRun;
+
+// The product import of run.path (run.max non-empty lines), as the batch job
+// and the import window run it: through the promotion pre-filter when promo
+// is on (the file "*" then imports only the lines it held back). A file the
+// pre-filter cannot split is told through tellError and gives 21.
+int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QString &)> &tellError);
 
 int BatchImportPlu(JobContext &context);
 int BatchImportCarcass(JobContext &context);

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"switch not taken", {"/A", "COMPATTA_DB", "/F", "/tmp/x"},
                                   "L'opzione /F non è prevista dal comando COMPATTA_DB"},
                       RefusedLine{"repeated", {"/A", "IMPOSTA_ESERCENTE", "/N", "A", "/n", "B"}, "Opzione ripetuta: /N"},
-                      RefusedLine{"no command: the product import wants its file", {},
+                      RefusedLine{"no command: the product import wants its file", {"/T", "KL"},
                                   "Manca l'opzione /F richiesta dal comando IMPORTA_PLU"}));
 
 struct StartCase

@@ -5,6 +5,9 @@
 
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/jobcontext.h"
+#include "scambo/import/frmimport.h"
+#include "scambo/import/frmtestform.h"
+#include "scambo/import/transcodingwindows.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmcommand.h"
 
@@ -17,14 +20,27 @@
 
 using namespace ulvo::scambo;
 
+namespace {
+
+// Every concern's commands, registered once per program as its start does
+// (their saved queries go into the process's one registry).
+CommandRegistry &Registry()
+{
+    // In place: the test window's command keeps a reference to it.
+    static CommandRegistry registry;
+    static const bool registered = (registerAllCommands(registry), true);
+    (void)registered;
+    return registry;
+}
+
+} // namespace
+
 TEST(WindowCommand, RunCmdAloneOpensTheUserCommandWindowWithTheStoredCommands)
 {
     ulvotest::TestInstallation inst;
     inst.execData(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('NOTTE', 'Di notte')"));
     inst.openShared();
-    CommandRegistry registry;
-    registerAllCommands(registry);
-    const Invocation inv = registry.resolve({QStringLiteral("/a"), QStringLiteral("run_cmd")});
+    const Invocation inv = Registry().resolve({QStringLiteral("/a"), QStringLiteral("run_cmd")});
     ASSERT_FALSE(inv.batch);
     ulvotest::RecordingNotifier notifier;
     JobContext context{ulvo::shared(), notifier, inv.arguments};
@@ -44,4 +60,67 @@ TEST(WindowCommand, RunCmdAloneOpensTheUserCommandWindowWithTheStoredCommands)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window) << "closed for good: the program ends with its last window";
     EXPECT_TRUE(notifier.seen.empty());
+}
+
+namespace {
+
+template <class T>
+std::vector<T *> Windows()
+{
+    std::vector<T *> found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *c = qobject_cast<T *>(w); c && c->isVisible())
+            found.push_back(c);
+    }
+    return found;
+}
+
+void CloseAll()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST(WindowCommand, TheImportCommandsOpenTheImportWindowInTheirModeAndTheTestWindowRunsCommandLines)
+{
+    ulvotest::TestInstallation inst;
+    inst.openShared();
+    CommandRegistry &registry = Registry();
+    ulvotest::RecordingNotifier notifier;
+    struct Case
+    {
+        QStringList line;
+        int mode;
+    } cases[] = {{{}, 0}, {{"/A", "importa_carcassa"}, 1}, {{"/A", "SCANNER_IMP_CARCASSA"}, 1}, {{"/A", "IMPORT_SCALE"}, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.join(QLatin1Char(' ')).toStdString());
+        const Invocation inv = registry.resolve(c.line);
+        ASSERT_FALSE(inv.batch);
+        JobContext context{ulvo::shared(), notifier, inv.arguments};
+        inv.command->window(context);
+        const auto windows = Windows<frmImport>();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0]->sTipoFormStart, c.mode);
+        CloseAll();
+    }
+
+    const Invocation test = registry.resolve({QStringLiteral("/A"), QStringLiteral("TEST_FORM")});
+    JobContext context{ulvo::shared(), notifier, test.arguments};
+    test.command->window(context);
+    const auto forms = Windows<frmTestForm>();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0]->windowTitle(), QStringLiteral("Form1"));
+    forms[0]->Command[2]->click();  // "Importazione carcassa"
+    const auto imports = Windows<frmImport>();
+    ASSERT_EQ(imports.size(), 1u);
+    EXPECT_EQ(imports[0]->windowTitle(), QStringLiteral("Importazione carcassa Preset"));
+    forms[0]->Command[3]->click();  // "Trascodifica Flag"
+    ASSERT_EQ(Windows<frmTrascFlag>().size(), 1u);
+    EXPECT_EQ(Windows<frmTrascFlag>()[0]->sDesFieldPluDB, QStringLiteral("fAttivo"));
+    forms[0]->Command[4]->click();  // the barcode formats, nothing shown
+    EXPECT_TRUE(notifier.seen.empty());
+    CloseAll();
 }
