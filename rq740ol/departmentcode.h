@@ -1,8 +1,8 @@
 #pragma once
 // The department and group codes written in command files.
-namespace rq740ol {
+#include "rq740ol/scalefamily.h"
 
-enum class ScaleFamily { KL = 0, T422 = 1, VELDRA = 2, ZT = 3 };
+namespace rq740ol {
 
 namespace DepartmentCode {
 // All departments of a family: 898 for VELDRA, else 900.

@@ -69,6 +69,7 @@ void Rq740CarcassTot_107::AddRequestOf(int iDept, bool clear)
         operation = clear ? "6" : "0";
         break;
     case ScaleFamily::ZT:
+    case ScaleFamily::All:
         break;
     }
     if (!operation)

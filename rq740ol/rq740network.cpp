@@ -151,6 +151,8 @@ QString Rq740NetWork::HostBody(ScaleFamily family, const Link &link) const
     case ScaleFamily::ZT:
         body += N + QLatin1Char(' ') + N + QLatin1Char(' ');
         break;
+    case ScaleFamily::All:
+        break;
     }
     const bool dialUp = family == ScaleFamily::VELDRA || family == ScaleFamily::ZT;
     if (serial) {

@@ -1,11 +1,11 @@
 #include "rq740ol/rq740object.h"
 
 #include "rq740ol/error.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
 #include "rq740ol/rq740olmain.h"
 
-#include <QDateTime>
 
 namespace rq740ol {
 
@@ -48,7 +48,7 @@ void Rq740Object::RunDriverAndReadStatus(After after)
         return;
     }
     m_isError = true;
-    m_dateLog = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+    m_dateLog = LogStamp();
     m_messageLog = failure + QStringLiteral("\r\n");
 }
 

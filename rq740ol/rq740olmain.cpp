@@ -3,8 +3,8 @@
 #include "platform/cp1252.h"
 #include "rq740ol/commandfile.h"
 #include "rq740ol/error.h"
+#include "rq740ol/logstamp.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <charconv>
@@ -84,7 +84,7 @@ void ReadStatusLog(bool &IsError, QString &DateLog, QString &MessageLog)
     StatusFields fields(platform::Cp1252::decode(file.readAll()));
     IsError = !fields.Next().toUpper().contains(QLatin1String("OK"));
     fields.Next();
-    DateLog = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+    DateLog = LogStamp();
     MessageLog = fields.Rest();
 }
 

@@ -35,6 +35,7 @@ void Rq740SearchPlu_09::AddScale(int iScale)
         AddRequest({QString::number(iScale), first, last, QStringLiteral("09")});
         break;
     case ScaleFamily::T422:
+    case ScaleFamily::All:
         break;
     }
 }

@@ -28,6 +28,7 @@ void Rq740TotalPlu_12::AddDept(int iDept)
         AddRequest({department});
         break;
     case ScaleFamily::ZT:
+    case ScaleFamily::All:
         break;
     }
 }

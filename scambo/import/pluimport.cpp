@@ -12,6 +12,8 @@
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/transmission/scaletext.h"
 
+#include "rq740ol/scalefamily.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QTextCursor>
@@ -38,8 +40,8 @@ constexpr int kStrUnknownField = 1612;
 
 constexpr int kMaxCode = 999999;
 constexpr int kMaxCodeT422 = 899999;
-constexpr int kFamilyT422 = 1;
-constexpr int kFamilyZT = 3;
+constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
+constexpr int kFamilyZT = int(rq740ol::ScaleFamily::ZT);
 constexpr double kDegree = 176;
 
 struct Department

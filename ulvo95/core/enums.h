@@ -2,6 +2,8 @@
 // The enumerations stored in the tables, with the values the system writes
 // and reads. A column holds the enumerator's value (stored()); a value read
 // back is compared through the same enumerators.
+#include "rq740ol/scalefamily.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,9 +16,7 @@ constexpr int stored(E value)
     return static_cast<int>(value);
 }
 
-// CodGroupScale of networks, label messages, models and scale groups; All
-// appears only in calls ("every family in use").
-enum class ScaleFamily : int { All = -1, KL = 0, T422 = 1, VELDRA = 2, ZT = 3 };
+using rq740ol::ScaleFamily;
 
 // Opzioni.ValutaRif.
 enum class CurrencyCode : int { Lire = 0, Euro = 1 };

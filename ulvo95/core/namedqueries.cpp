@@ -1,5 +1,6 @@
 #include "ulvo95/core/namedqueries.h"
 
+#include "ulvo95/core/errorlogstore.h"
 #include "ulvo95/core/optionsstore.h"
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -10,6 +11,7 @@ namespace ulvo {
 
 void registerCoreQueries(NamedQueries &registry)
 {
+    registry.add(ErrorLogStore::queries());
     registry.add(OptionsStore::queries());
     registry.add(Rq740Main::queries());
     registry.add(UlvoConstant::queries());

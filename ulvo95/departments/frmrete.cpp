@@ -2,6 +2,7 @@
 
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
@@ -48,7 +49,7 @@ constexpr int kStrSummary = 65435;
 constexpr int kStrAttention = 65523;
 constexpr int kFamilyRole = Qt::UserRole + 1;  // a family entry's fSubReparto
 constexpr int kHostRole = Qt::UserRole + 2;    // the network of a summary node
-constexpr int kFamilyZt = 3;
+constexpr int kFamilyZt = int(rq740ol::ScaleFamily::ZT);
 
 QLabel *label(int text)
 {

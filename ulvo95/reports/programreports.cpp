@@ -3,7 +3,8 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/mdiformmain.h"
+
+#include <QPrinter>
 
 namespace ulvo::reports {
 
@@ -11,11 +12,17 @@ namespace {
 constexpr int kStrAttention = 65523;
 }
 
+QPrinter &programPrinter()
+{
+    static QPrinter shared;
+    return shared;
+}
+
 ReportContext programContext()
 {
     const SharedState &s = shared();
     return {s.gDatabase.connection(), s.gReportD,           s.gDBApp,
-            int(s.gValutaRif),        &MDIFormMain::printer(), s.gPriceFactor};
+            int(s.gValutaRif),        &programPrinter(), s.gPriceFactor};
 }
 
 void showReportError(const QString &text)

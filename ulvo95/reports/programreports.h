@@ -5,6 +5,9 @@
 
 namespace ulvo::reports {
 
+// The printer of destination 1, which the page setup of the main window sets.
+QPrinter &programPrinter();
+
 // The open database, the report folder and the currency of the shared state,
 // the program's printer.
 ReportContext programContext();

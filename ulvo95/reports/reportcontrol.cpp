@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -25,6 +24,13 @@ constexpr int kStrBadFormula = 4327;
 constexpr int kStrNoReport = 4329;
 constexpr int kStrNoPrinter = 4342;
 constexpr int kStrPreviewTitle = 4345;
+constexpr int kStrNoPreview = 4349;
+
+PreviewWindow &previewWindow()
+{
+    static PreviewWindow show;
+    return show;
+}
 
 // The report file as the caller wrote it ("/inst/Report\TabIva.rpt"): the
 // folder up to the last separator, the name matched without letter case.
@@ -87,6 +93,11 @@ QHash<QString, QString> ReportControl::formulaValues() const
     return values;
 }
 
+void ReportControl::setPreviewWindow(PreviewWindow show)
+{
+    previewWindow() = std::move(show);
+}
+
 bool ReportControl::Action(int action)
 {
     if (action != 1)
@@ -127,22 +138,19 @@ void ReportControl::run()
     }
 
     // The preview stays open on its own; the caller goes on at once.
-    auto *preview = new QPrintPreviewDialog(m_previewParent);
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->setWindowModality(Qt::NonModal);
-    preview->setWindowTitle(LoadResString(kStrPreviewTitle).arg(engine->title()));
+    if (!previewWindow())
+        throw ReportError(LoadResString(kStrNoPreview));
     const auto onError = m_onError;
-    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview, [engine, onError](QPrinter *printer) {
-        try {
-            engine->render(*printer);
-        } catch (const ReportError &e) {
-            qCWarning(lcReports).noquote() << e.text();
-            if (onError)
-                onError(e.text());
-        }
-    });
-    m_preview = preview;
-    preview->show();
+    m_preview = previewWindow()(m_previewParent, LoadResString(kStrPreviewTitle).arg(engine->title()),
+                                [engine, onError](QPrinter *printer) {
+                                    try {
+                                        engine->render(*printer);
+                                    } catch (const ReportError &e) {
+                                        qCWarning(lcReports).noquote() << e.text();
+                                        if (onError)
+                                            onError(e.text());
+                                    }
+                                });
 }
 
 } // namespace ulvo::reports

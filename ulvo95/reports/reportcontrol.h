@@ -34,11 +34,21 @@ struct ReportContext
     int priceFactor = 0;
 };
 
+// Shows a report on screen (destination 0) in a window of the program:
+// its parent, its title and the painter of its pages, which the window calls
+// whenever it draws them. Returns the window, which stays open on its own.
+using PreviewWindow =
+    std::function<QWidget *(QWidget *parent, const QString &title, const std::function<void(QPrinter *)> &paint)>;
+
 class ReportControl
 {
 public:
     static constexpr int kFormulaCount = 31;
     enum Destination { Preview = 0, Printer = 1 };
+
+    // The control draws no window itself: a program with windows gives it
+    // its preview once at start; without one destination 0 fails with a message.
+    static void setPreviewWindow(PreviewWindow show);
 
     ReportControl();
     ~ReportControl();

@@ -208,6 +208,222 @@ ReportDefinition ReportDefinition::load(const QString &path, const QSqlDatabase 
     return parse(QString::fromUtf8(file.readAll()), fileName, db);
 }
 
+namespace {
+
+const Entry *optional(const Entries &entries, const char *key)
+{
+    const auto it = entries.find(QString::fromLatin1(key));
+    return it == entries.end() ? nullptr : &it->second;
+}
+
+ColumnFormat columnFormat(const Reader &reader, const Entry &e, int *decimals)
+{
+    static const QHash<QString, ColumnFormat> formats = {
+        {"text", ColumnFormat::Text},       {"integer", ColumnFormat::Integer},
+        {"money", ColumnFormat::Money},     {"date", ColumnFormat::Date},
+        {"amount", ColumnFormat::Amount},   {"kg", ColumnFormat::Kilograms},
+        {"datetime", ColumnFormat::DateTime}, {"time", ColumnFormat::Time},
+    };
+    static const QRegularExpression number(QStringLiteral(R"(^number:([0-6])$)"));
+    if (const auto m = number.match(e.value); m.hasMatch()) {
+        *decimals = m.captured(1).toInt();
+        return ColumnFormat::Number;
+    }
+    if (!formats.contains(e.value))
+        reader.fail(e.line, badValue(QStringLiteral("format"), e.value));
+    return formats.value(e.value);
+}
+
+// Builds a definition from the sections read, keeping where each text and
+// field name stands for the checks against the formulas and the source.
+class Builder
+{
+public:
+    Builder(const Reader &reader, ReportDefinition &def) : m_reader(reader), m_def(def) {}
+
+    // The [report] section; returns the line of its source.
+    int report(const SectionText &report)
+    {
+        const Entries &r = report.entries;
+        if (const Entry *e = optional(r, "formulas")) {
+            m_def.formulas = words(e->value);
+            for (const QString &name : m_def.formulas)
+                if (!isName(name))
+                    m_reader.fail(e->line, badValue(QStringLiteral("formulas"), name));
+        }
+        if (const Entry *e = optional(r, "record")) {
+            if (!isName(e->value))
+                m_reader.fail(e->line, badValue(QStringLiteral("record"), e->value));
+            m_def.record = e->value;
+        }
+        const Entry *source = optional(r, "source");
+        if (!source || source->value.isEmpty())
+            m_reader.fail(report.line, LoadResString(kStrMissingKey).arg(QStringLiteral("source")));
+        m_def.source = source->value;
+        if (const Entry *e = optional(r, "order")) {
+            m_def.order = words(e->value);
+            fieldsOf(m_def.order, e->line);
+        }
+        if (const Entry *e = optional(r, "page")) {
+            static const QStringList pages = {"A4", "A3", "A5", "Letter"};
+            const auto it = std::find_if(pages.begin(), pages.end(), [&](const QString &p) {
+                return p.compare(e->value, Qt::CaseInsensitive) == 0;
+            });
+            if (it == pages.end())
+                m_reader.fail(e->line, badValue(QStringLiteral("page"), e->value));
+            m_def.page = *it;
+        }
+        if (const Entry *e = optional(r, "orientation")) {
+            if (e->value != u"portrait" && e->value != u"landscape")
+                m_reader.fail(e->line, badValue(QStringLiteral("orientation"), e->value));
+            m_def.landscape = e->value == u"landscape";
+        }
+        for (const auto &[key, entry] : report.repeated)
+            (key == u"title" ? m_def.titles : m_def.headers).append(text(entry));
+        if (const Entry *e = optional(r, "footer"))
+            m_def.footer = text(*e);
+        return source->line;
+    }
+
+    void column(const SectionText &s)
+    {
+        const Entries &en = s.entries;
+        ReportColumn col;
+        const Entry *field = optional(en, "field");
+        if (!field || field->value.isEmpty())
+            m_reader.fail(s.line, LoadResString(kStrColumnWithoutField));
+        col.field = field->value;
+        m_fields.push_back({col.field, field->line});
+        if (const Entry *e = optional(en, "caption"))
+            col.caption = text(*e);
+        if (const Entry *e = optional(en, "format"))
+            col.format = columnFormat(m_reader, *e, &col.decimals);
+        col.align = col.format == ColumnFormat::Integer || col.format == ColumnFormat::Number ||
+                            col.format == ColumnFormat::Money || col.format == ColumnFormat::Amount ||
+                            col.format == ColumnFormat::Kilograms
+                        ? ColumnAlign::Right
+                        : ColumnAlign::Left;
+        if (const Entry *e = optional(en, "align")) {
+            static const QHash<QString, ColumnAlign> aligns = {
+                {"left", ColumnAlign::Left}, {"right", ColumnAlign::Right}, {"center", ColumnAlign::Center}};
+            if (!aligns.contains(e->value))
+                m_reader.fail(e->line, badValue(QStringLiteral("align"), e->value));
+            col.align = aligns.value(e->value);
+        }
+        if (const Entry *e = optional(en, "width")) {
+            bool ok = false;
+            col.widthMm = e->value.toDouble(&ok);
+            if (!ok || col.widthMm <= 0 || col.widthMm > 1000)
+                m_reader.fail(e->line, badValue(QStringLiteral("width"), e->value));
+        }
+        if (const Entry *e = optional(en, "wrap")) {
+            if (e->value != u"yes" && e->value != u"no")
+                m_reader.fail(e->line, badValue(QStringLiteral("wrap"), e->value));
+            col.wrap = e->value == u"yes";
+        }
+        m_def.columns.push_back(col);
+    }
+
+    void group(const SectionText &s)
+    {
+        const Entries &en = s.entries;
+        ReportGroup group;
+        const Entry *field = optional(en, "field");
+        if (!field || field->value.isEmpty())
+            m_reader.fail(s.line, LoadResString(kStrMissingKey).arg(QStringLiteral("field")));
+        group.field = field->value;
+        m_fields.push_back({group.field, field->line});
+        if (const Entry *e = optional(en, "header")) {
+            group.header = text(*e);
+            m_fieldTexts.push_back({e->value, e->line});
+        }
+        if (const Entry *e = optional(en, "footer")) {
+            group.footer = text(*e);
+            m_fieldTexts.push_back({e->value, e->line});
+        }
+        if (const Entry *e = optional(en, "sum")) {
+            group.sums = words(e->value);
+            fieldsOf(group.sums, e->line);
+        }
+        m_def.groups.push_back(group);
+    }
+
+    void total(const SectionText &s)
+    {
+        m_def.total.present = true;
+        if (const Entry *e = optional(s.entries, "caption"))
+            m_def.total.caption = text(*e);
+        if (const Entry *e = optional(s.entries, "sum")) {
+            m_def.total.sums = words(e->value);
+            fieldsOf(m_def.total.sums, e->line);
+        }
+    }
+
+    // Every {Name} of a text names a declared formula or a built-in one.
+    void checkFormulas() const
+    {
+        for (const auto &[written, line] : m_texts) {
+            for (const QRegularExpressionMatch &m : formulaReference().globalMatch(written)) {
+                const QString name = m.captured(1).trimmed();
+                if (name != kPrintDateName && name != kPageNumberName && !m_def.declares(name))
+                    m_reader.fail(line, LoadResString(kStrUnknownFormula).arg(name));
+            }
+        }
+    }
+
+    // Runs the source once without rows: it must compile with its formulas
+    // bound, and give every field the definition names.
+    void checkSource(const QSqlDatabase &db, int sourceLine)
+    {
+        QStringList parameters;
+        const QString sql = m_def.boundSource(&parameters);
+        for (const QString &name : parameters)
+            if (!m_def.declares(name))
+                m_reader.fail(sourceLine, LoadResString(kStrUnknownFormula).arg(name));
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(sql)))
+            m_reader.fail(sourceLine, LoadResString(kStrBadSql).arg(query.lastError().text()));
+        for (int i = 0; i < parameters.size(); ++i)
+            query.bindValue(i, QString());
+        if (!query.exec())
+            m_reader.fail(sourceLine, LoadResString(kStrBadSql).arg(query.lastError().text()));
+        const QSqlRecord columns = query.record();
+        for (int i = 0; i < columns.count(); ++i)
+            m_def.sourceFields.append(columns.fieldName(i));
+        const auto known = [&](const QString &field) { return columns.indexOf(field) >= 0; };
+        for (const auto &[field, line] : m_fields)
+            if (!known(field))
+                m_reader.fail(line, LoadResString(kStrUnknownField).arg(field));
+        for (const auto &[written, line] : m_fieldTexts)
+            for (const QRegularExpressionMatch &m : fieldReference().globalMatch(written))
+                if (!known(m.captured(1).trimmed()))
+                    m_reader.fail(line, LoadResString(kStrUnknownField).arg(m.captured(1).trimmed()));
+    }
+
+private:
+    // A text of the definition, kept for the formula check.
+    QString text(const Entry &e)
+    {
+        m_texts.push_back({e.value, e.line});
+        return e.value;
+    }
+
+    void fieldsOf(const QStringList &names, int line)
+    {
+        for (const QString &f : names)
+            m_fields.push_back({f, line});
+    }
+
+    const Reader &m_reader;
+    ReportDefinition &m_def;
+    std::vector<std::pair<QString, int>> m_texts;
+    std::vector<std::pair<QString, int>> m_fieldTexts;  // group texts, whose [Field] is checked
+    std::vector<std::pair<QString, int>> m_fields;
+};
+
+} // namespace
+
 ReportDefinition ReportDefinition::parse(const QString &text, const QString &fileName, const QSqlDatabase &db)
 {
     Reader reader(fileName);
@@ -217,17 +433,6 @@ ReportDefinition ReportDefinition::parse(const QString &text, const QString &fil
     def.fileName = fileName;
     def.record = QStringLiteral("rpt") + QFileInfo(fileName).completeBaseName();
 
-    const auto optional = [](const Entries &entries, const char *key) -> const Entry * {
-        const auto it = entries.find(QString::fromLatin1(key));
-        return it == entries.end() ? nullptr : &it->second;
-    };
-
-    // Checks after the reading: every {Name} of a text names a declared
-    // formula or a built-in one; [Field] of group texts is checked below.
-    std::vector<std::pair<QString, int>> texts;
-    std::vector<std::pair<QString, int>> fieldTexts;
-    std::vector<std::pair<QString, int>> fields;
-
     const SectionText *report = nullptr;
     for (const SectionText &s : sections)
         if (s.kind == Section::Report)
@@ -236,175 +441,20 @@ ReportDefinition ReportDefinition::parse(const QString &text, const QString &fil
         reader.fail(sections.empty() ? 1 : sections.front().line,
                     LoadResString(kStrMissingKey).arg(QStringLiteral("source")));
 
-    const Entries &r = report->entries;
-    if (const Entry *e = optional(r, "formulas")) {
-        def.formulas = words(e->value);
-        for (const QString &name : def.formulas)
-            if (!isName(name))
-                reader.fail(e->line, badValue(QStringLiteral("formulas"), name));
-    }
-    if (const Entry *e = optional(r, "record")) {
-        if (!isName(e->value))
-            reader.fail(e->line, badValue(QStringLiteral("record"), e->value));
-        def.record = e->value;
-    }
-    const Entry *source = optional(r, "source");
-    if (!source || source->value.isEmpty())
-        reader.fail(report->line, LoadResString(kStrMissingKey).arg(QStringLiteral("source")));
-    def.source = source->value;
-    if (const Entry *e = optional(r, "order")) {
-        def.order = words(e->value);
-        for (const QString &f : def.order)
-            fields.push_back({f, e->line});
-    }
-    if (const Entry *e = optional(r, "page")) {
-        static const QStringList pages = {"A4", "A3", "A5", "Letter"};
-        const auto it = std::find_if(pages.begin(), pages.end(), [&](const QString &p) {
-            return p.compare(e->value, Qt::CaseInsensitive) == 0;
-        });
-        if (it == pages.end())
-            reader.fail(e->line, badValue(QStringLiteral("page"), e->value));
-        def.page = *it;
-    }
-    if (const Entry *e = optional(r, "orientation")) {
-        if (e->value != u"portrait" && e->value != u"landscape")
-            reader.fail(e->line, badValue(QStringLiteral("orientation"), e->value));
-        def.landscape = e->value == u"landscape";
-    }
-    for (const auto &[key, entry] : report->repeated) {
-        (key == u"title" ? def.titles : def.headers).append(entry.value);
-        texts.push_back({entry.value, entry.line});
-    }
-    if (const Entry *e = optional(r, "footer")) {
-        def.footer = e->value;
-        texts.push_back({e->value, e->line});
-    }
-
+    Builder build(reader, def);
+    const int sourceLine = build.report(*report);
     for (const SectionText &s : sections) {
-        const Entries &en = s.entries;
-        if (s.kind == Section::Column) {
-            ReportColumn col;
-            const Entry *field = optional(en, "field");
-            if (!field || field->value.isEmpty())
-                reader.fail(s.line, LoadResString(kStrColumnWithoutField));
-            col.field = field->value;
-            fields.push_back({col.field, field->line});
-            if (const Entry *e = optional(en, "caption")) {
-                col.caption = e->value;
-                texts.push_back({e->value, e->line});
-            }
-            if (const Entry *e = optional(en, "format")) {
-                static const QHash<QString, ColumnFormat> formats = {
-                    {"text", ColumnFormat::Text},       {"integer", ColumnFormat::Integer},
-                    {"money", ColumnFormat::Money},     {"date", ColumnFormat::Date},
-                    {"amount", ColumnFormat::Amount},   {"kg", ColumnFormat::Kilograms},
-                    {"datetime", ColumnFormat::DateTime}, {"time", ColumnFormat::Time},
-                };
-                static const QRegularExpression number(QStringLiteral(R"(^number:([0-6])$)"));
-                if (const auto m = number.match(e->value); m.hasMatch()) {
-                    col.format = ColumnFormat::Number;
-                    col.decimals = m.captured(1).toInt();
-                } else if (formats.contains(e->value)) {
-                    col.format = formats.value(e->value);
-                } else {
-                    reader.fail(e->line, badValue(QStringLiteral("format"), e->value));
-                }
-            }
-            col.align = col.format == ColumnFormat::Integer || col.format == ColumnFormat::Number ||
-                                col.format == ColumnFormat::Money || col.format == ColumnFormat::Amount ||
-                                col.format == ColumnFormat::Kilograms
-                            ? ColumnAlign::Right
-                            : ColumnAlign::Left;
-            if (const Entry *e = optional(en, "align")) {
-                static const QHash<QString, ColumnAlign> aligns = {
-                    {"left", ColumnAlign::Left}, {"right", ColumnAlign::Right}, {"center", ColumnAlign::Center}};
-                if (!aligns.contains(e->value))
-                    reader.fail(e->line, badValue(QStringLiteral("align"), e->value));
-                col.align = aligns.value(e->value);
-            }
-            if (const Entry *e = optional(en, "width")) {
-                bool ok = false;
-                col.widthMm = e->value.toDouble(&ok);
-                if (!ok || col.widthMm <= 0 || col.widthMm > 1000)
-                    reader.fail(e->line, badValue(QStringLiteral("width"), e->value));
-            }
-            if (const Entry *e = optional(en, "wrap")) {
-                if (e->value != u"yes" && e->value != u"no")
-                    reader.fail(e->line, badValue(QStringLiteral("wrap"), e->value));
-                col.wrap = e->value == u"yes";
-            }
-            def.columns.push_back(col);
-        } else if (s.kind == Section::Group) {
-            ReportGroup group;
-            const Entry *field = optional(en, "field");
-            if (!field || field->value.isEmpty())
-                reader.fail(s.line, LoadResString(kStrMissingKey).arg(QStringLiteral("field")));
-            group.field = field->value;
-            fields.push_back({group.field, field->line});
-            if (const Entry *e = optional(en, "header")) {
-                group.header = e->value;
-                texts.push_back({e->value, e->line});
-                fieldTexts.push_back({e->value, e->line});
-            }
-            if (const Entry *e = optional(en, "footer")) {
-                group.footer = e->value;
-                texts.push_back({e->value, e->line});
-                fieldTexts.push_back({e->value, e->line});
-            }
-            if (const Entry *e = optional(en, "sum")) {
-                group.sums = words(e->value);
-                for (const QString &f : group.sums)
-                    fields.push_back({f, e->line});
-            }
-            def.groups.push_back(group);
-        } else if (s.kind == Section::Total) {
-            def.total.present = true;
-            if (const Entry *e = optional(en, "caption")) {
-                def.total.caption = e->value;
-                texts.push_back({e->value, e->line});
-            }
-            if (const Entry *e = optional(en, "sum")) {
-                def.total.sums = words(e->value);
-                for (const QString &f : def.total.sums)
-                    fields.push_back({f, e->line});
-            }
-        }
+        if (s.kind == Section::Column)
+            build.column(s);
+        else if (s.kind == Section::Group)
+            build.group(s);
+        else if (s.kind == Section::Total)
+            build.total(s);
     }
     if (def.columns.empty())
         reader.fail(report->line, LoadResString(kStrNoColumns));
-
-    for (const auto &[written, line] : texts) {
-        for (const QRegularExpressionMatch &m : formulaReference().globalMatch(written)) {
-            const QString name = m.captured(1).trimmed();
-            if (name != kPrintDateName && name != kPageNumberName && !def.declares(name))
-                reader.fail(line, LoadResString(kStrUnknownFormula).arg(name));
-        }
-    }
-
-    QStringList parameters;
-    const QString sql = def.boundSource(&parameters);
-    for (const QString &name : parameters)
-        if (!def.declares(name))
-            reader.fail(source->line, LoadResString(kStrUnknownFormula).arg(name));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(sql)))
-        reader.fail(source->line, LoadResString(kStrBadSql).arg(query.lastError().text()));
-    for (int i = 0; i < parameters.size(); ++i)
-        query.bindValue(i, QString());
-    if (!query.exec())
-        reader.fail(source->line, LoadResString(kStrBadSql).arg(query.lastError().text()));
-    const QSqlRecord columns = query.record();
-    for (int i = 0; i < columns.count(); ++i)
-        def.sourceFields.append(columns.fieldName(i));
-    const auto known = [&](const QString &field) { return columns.indexOf(field) >= 0; };
-    for (const auto &[field, line] : fields)
-        if (!known(field))
-            reader.fail(line, LoadResString(kStrUnknownField).arg(field));
-    for (const auto &[written, line] : fieldTexts)
-        for (const QRegularExpressionMatch &m : fieldReference().globalMatch(written))
-            if (!known(m.captured(1).trimmed()))
-                reader.fail(line, LoadResString(kStrUnknownField).arg(m.captured(1).trimmed()));
+    build.checkFormulas();
+    build.checkSource(db, sourceLine);
     return def;
 }
 

@@ -218,17 +218,25 @@ QRect setPage(QPagedPaintDevice &device, const QString &page, bool landscape)
 
 } // namespace
 
-ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
+// Every text a column shows: its cells, and the sums of its group and total
+// lines (a group's sum is never wider than the sum of the values' sizes with
+// a sign in front), and its caption.
+struct ReportEngine::ColumnTexts
+{
+    std::vector<QStringList> cells;
+    std::vector<QStringList> sums;
+    std::vector<QString> captions;
+};
+
+ReportEngine::ColumnTexts ReportEngine::columnTexts() const
 {
     const std::size_t n = m_def.columns.size();
-    // Every text a column shows: its cells, and the sums of its group and
-    // total lines; a group's sum is never wider than the sum of the values'
-    // sizes with a sign in front.
-    std::vector<QStringList> cells(n);
-    std::vector<QStringList> sums(n);
+    ColumnTexts t;
+    t.cells.resize(n);
+    t.sums.resize(n);
     for (std::size_t c = 0; c < n; ++c) {
         for (const Row &row : m_rows)
-            cells[c].append(row.cells.at(int(c)));
+            t.cells[c].append(row.cells.at(int(c)));
         const int field = fieldIndex(m_def.columns[c].field);
         bool summed = false;
         for (const ReportGroup &g : m_def.groups)
@@ -242,75 +250,94 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
             total += row.values.at(field).toDouble();
             magnitude += std::abs(row.values.at(field).toDouble());
         }
-        sums[c] << formatValue(total, m_def.columns[c], m_currency, m_priceFactor)
-                << QStringLiteral("-") + formatValue(magnitude, m_def.columns[c], m_currency, m_priceFactor);
+        t.sums[c] << formatValue(total, m_def.columns[c], m_currency, m_priceFactor)
+                  << QStringLiteral("-") + formatValue(magnitude, m_def.columns[c], m_currency, m_priceFactor);
     }
-    std::vector<QString> captions;
     for (const ReportColumn &c : m_def.columns)
-        captions.push_back(expand(c.caption, 1, nullptr));
+        t.captions.push_back(expand(c.caption, 1, nullptr));
+    return t;
+}
 
-    const int dpi = device.logicalDpiX();
-    const double px = dpi / 25.4;
+namespace {
+
+int widest(const QFontMetrics &m, const QStringList &texts)
+{
+    int w = 0;
+    for (const QString &t : texts)
+        w = std::max(w, m.horizontalAdvance(t));
+    return w;
+}
+
+// The widths of the columns at one type size: the least (nothing cut, the
+// caption broken only between words) and the wished (the caption on one
+// line, a text whole), each with half a gap.
+struct ColumnWidths
+{
+    std::vector<int> least;
+    std::vector<int> want;
+};
+
+long widthOf(const std::vector<int> &widths, long gaps)
+{
+    long sum = gaps;
+    for (int x : widths)
+        sum += x;
+    return sum;
+}
+
+} // namespace
+
+ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
+{
+    const std::size_t n = m_def.columns.size();
+    const ColumnTexts texts = columnTexts();
+    const double px = device.logicalDpiX() / 25.4;
     const int gap = int(kGapMm * px);
-    const auto widest = [](const QFontMetrics &m, const QStringList &texts) {
-        int w = 0;
-        for (const QString &t : texts)
-            w = std::max(w, m.horizontalAdvance(t));
-        return w;
-    };
+    const long gaps = long(gap) * long(n > 0 ? n - 1 : 0);
 
-    // At the given size: the least width of each column (nothing cut, the
-    // caption broken only between words) and the width it would like (the
-    // caption on one line, a text whole).
-    const auto measure = [&](int points, std::vector<int> &least, std::vector<int> &want) {
+    const auto measure = [&](int points) {
         const QFontMetrics body(bodyFont(points), &device);
         const QFontMetrics bold(boldFont(points), &device);
-        least.assign(n, 0);
-        want.assign(n, 0);
+        ColumnWidths w{std::vector<int>(n, 0), std::vector<int>(n, 0)};
         for (std::size_t c = 0; c < n; ++c) {
             const ReportColumn &col = m_def.columns[c];
             int word = 0;
-            for (const QString &w : captions[c].split(u' ', Qt::SkipEmptyParts))
-                word = std::max(word, bold.horizontalAdvance(w));
-            const int values = std::max(widest(body, cells[c]), widest(bold, sums[c]));
-            const int caption = bold.horizontalAdvance(captions[c].simplified());
+            for (const QString &part : texts.captions[c].split(u' ', Qt::SkipEmptyParts))
+                word = std::max(word, bold.horizontalAdvance(part));
+            const int values = std::max(widest(body, texts.cells[c]), widest(bold, texts.sums[c]));
+            const int caption = bold.horizontalAdvance(texts.captions[c].simplified());
             if (col.format == ColumnFormat::Text) {
                 // A text may go on over more lines, within the width its
                 // definition gives it; its longest word stays whole.
                 int longestWord = 0;
-                for (const QString &cell : cells[c])
-                    for (const QString &w : cell.split(u' ', Qt::SkipEmptyParts))
-                        longestWord = std::max(longestWord, body.horizontalAdvance(w));
-                least[c] = std::max({word, longestWord, std::min(values, int(col.widthMm * px))});
-                want[c] = std::max({least[c], caption, col.wrap ? 0 : values});
+                for (const QString &cell : texts.cells[c])
+                    for (const QString &part : cell.split(u' ', Qt::SkipEmptyParts))
+                        longestWord = std::max(longestWord, body.horizontalAdvance(part));
+                w.least[c] = std::max({word, longestWord, std::min(values, int(col.widthMm * px))});
+                w.want[c] = std::max({w.least[c], caption, col.wrap ? 0 : values});
                 if (col.wrap)
-                    want[c] = std::max(least[c], std::min(want[c], int(col.widthMm * px)));
+                    w.want[c] = std::max(w.least[c], std::min(w.want[c], int(col.widthMm * px)));
             } else {
-                least[c] = std::max(word, values);
-                want[c] = std::max(least[c], caption);
+                w.least[c] = std::max(word, values);
+                w.want[c] = std::max(w.least[c], caption);
             }
-            least[c] += gap / 2;
-            want[c] += gap / 2;
+            w.least[c] += gap / 2;
+            w.want[c] += gap / 2;
         }
-    };
-    const long gaps = long(gap) * long(n > 0 ? n - 1 : 0);
-    const auto total = [&](const std::vector<int> &w) {
-        long sum = gaps;
-        for (int x : w)
-            sum += x;
-        return sum;
+        return w;
     };
 
+    // The page as defined first, then landscape; the largest type at which
+    // every column fits; else the smallest type on landscape.
     Layout out;
-    std::vector<int> least;
-    std::vector<int> want;
+    ColumnWidths widths;
     const int smallest = 6;
     bool fits = false;
     for (bool landscape : {m_def.landscape, true}) {
-        const int width = setPage(device, m_def.page, landscape).width();
+        const int pageWidth = setPage(device, m_def.page, landscape).width();
         for (int points = kBodyPoints; points >= smallest && !fits; --points) {
-            measure(points, least, want);
-            if (total(least) <= width) {
+            widths = measure(points);
+            if (widthOf(widths.least, gaps) <= pageWidth) {
                 out.landscape = landscape;
                 out.points = points;
                 fits = true;
@@ -322,18 +349,32 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
     if (!fits) {
         out.landscape = true;
         out.points = smallest;
-        measure(smallest, least, want);
+        widths = measure(smallest);
     }
 
     const QRect area = setPage(device, m_def.page, out.landscape);
-    const int left = area.left();
-    const int width = area.width();
+    const std::vector<int> shares = shareWidth(widths.least, widths.want, area.width(), gaps, px);
+    const QFontMetrics body(bodyFont(out.points), &device);
+    int x = area.left();
+    for (std::size_t c = 0; c < n; ++c) {
+        out.cols.push_back({x, shares[c]});
+        x += shares[c] + gap;
+        out.wrap.push_back(m_def.columns[c].wrap
+                           || (m_def.columns[c].format == ColumnFormat::Text && widest(body, texts.cells[c]) > shares[c]));
+    }
+    return out;
+}
+
+std::vector<int> ReportEngine::shareWidth(const std::vector<int> &least, const std::vector<int> &want, int width,
+                                          long gaps, double px) const
+{
+    const std::size_t n = least.size();
     std::vector<int> widths(n);
-    const long spare = width - total(least);
-    const long wished = total(want) - total(least);
+    const long spare = width - widthOf(least, gaps);
+    const long wished = widthOf(want, gaps) - widthOf(least, gaps);
     if (spare < 0) {
         // Nothing fits even at the smallest type: every column in proportion.
-        const double scale = double(width - gaps) / double(total(least) - gaps);
+        const double scale = double(width - gaps) / double(widthOf(least, gaps) - gaps);
         for (std::size_t c = 0; c < n; ++c)
             widths[c] = int(least[c] * scale);
     } else if (wished <= spare) {
@@ -350,222 +391,289 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
         for (std::size_t c = 0; c < n; ++c)
             widths[c] = least[c] + int(double(want[c] - least[c]) * double(spare) / double(wished));
     }
-
-    const QFontMetrics body(bodyFont(out.points), &device);
-    int x = left;
-    for (std::size_t c = 0; c < n; ++c) {
-        out.cols.push_back({x, widths[c]});
-        x += widths[c] + gap;
-        out.wrap.push_back(m_def.columns[c].wrap
-                           || (m_def.columns[c].format == ColumnFormat::Text && widest(body, cells[c]) > widths[c]));
-    }
-    return out;
+    return widths;
 }
 
-int ReportEngine::render(QPagedPaintDevice &device) const
+// Paints the pages of one run, top to bottom: the page head, group heads,
+// rows, group and total lines, moving to a new page where one does not fit.
+class ReportEngine::PageWriter
 {
-    // The layout leaves the page it chose set on device.
-    const Layout lay = layout(device);
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw ReportError(LoadResString(kStrPrintFailed).arg(m_def.fileName));
-
-    const int dpi = device.logicalDpiX();
-    const QRect area(QPoint(0, 0), device.pageLayout().paintRectPixels(dpi).size());
-    const int left = area.left();
-    const int width = area.width();
-
-    const QFont body = bodyFont(lay.points);
-    const QFont bold = boldFont(lay.points);
-    QFont titleFont = boldFont(kTitlePoints);
-    painter.setFont(body);
-    const QFontMetrics bodyMetrics(body, &device);
-    const QFontMetrics boldMetrics(bold, &device);
-    const QFontMetrics titleMetrics(titleFont, &device);
-    const int line = bodyMetrics.lineSpacing();
-    const std::vector<std::pair<int, int>> &cols = lay.cols;
-    const auto columnOf = [&](const QString &field) -> int {
+public:
+    PageWriter(const ReportEngine &engine, QPagedPaintDevice &device, const Layout &layout)
+        : m_engine(engine)
+        , m_def(engine.m_def)
+        , m_device(device)
+        , m_cols(layout.cols)
+        , m_area(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size())
+        , m_body(bodyFont(layout.points))
+        , m_bold(boldFont(layout.points))
+        , m_title(boldFont(kTitlePoints))
+        , m_bodyMetrics(m_body, &device)
+        , m_boldMetrics(m_bold, &device)
+        , m_titleMetrics(m_title, &device)
+        , m_line(m_bodyMetrics.lineSpacing())
+        , m_footerTop(m_area.bottom() - m_line)
+        , m_bottom(m_footerTop - m_line / 2)
+    {
+        if (!m_painter.begin(&device))
+            throw ReportError(LoadResString(kStrPrintFailed).arg(m_def.fileName));
+        m_painter.setFont(m_body);
         for (std::size_t i = 0; i < m_def.columns.size(); ++i)
-            if (m_def.columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
-    };
+            if (layout.wrap[i])
+                m_wrapColumns.push_back(int(i));
+        m_wrap = layout.wrap;
+    }
 
-    const int footerTop = area.bottom() - line;
-    const int bottom = footerTop - line / 2;
-    int page = 0;
-    int y = area.top();
+    int pages() const { return m_page; }
+    void end() { m_painter.end(); }
 
-    const auto startPage = [&] {
-        if (page > 0)
-            device.newPage();
-        ++page;
-        y = area.top();
-        painter.setFont(titleFont);
-        for (const QString &t : m_def.titles) {
-            const QString text = expand(t, page, nullptr);
-            const QRect r = titleMetrics.boundingRect(QRect(left, y, width, 10 * line),
-                                                       Qt::AlignLeft | Qt::TextWordWrap, text);
-            painter.drawText(QRect(left, y, width, r.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
-            y += r.height();
-        }
-        painter.setFont(body);
-        for (const QString &h : m_def.headers) {
-            const QString text = expand(h, page, nullptr);
-            const QRect r = bodyMetrics.boundingRect(QRect(left, y, width, 10 * line),
-                                                      Qt::AlignLeft | Qt::TextWordWrap, text);
-            painter.drawText(QRect(left, y, width, r.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
-            y += r.height();
-        }
-        y += line / 2;
-        painter.setFont(bold);
-        // A long caption goes on over more lines, broken between words: the
-        // column is never narrower than its longest word.
-        int captionHeight = line;
-        for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
-            const QString caption = expand(m_def.columns[i].caption, page, nullptr);
-            const QRect need = boldMetrics.boundingRect(QRect(0, 0, cols[i].second, 10 * line),
-                                                        Qt::TextWordWrap, caption);
-            captionHeight = std::max(captionHeight, need.height());
-        }
-        for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
-            const QString caption = expand(m_def.columns[i].caption, page, nullptr);
-            painter.drawText(QRect(cols[i].first, y, cols[i].second, captionHeight),
-                             alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
-        }
-        y += captionHeight;
-        painter.drawLine(left, y, left + width, y);
-        y += line / 4;
-        painter.setFont(body);
+    void startPage()
+    {
+        if (m_page > 0)
+            m_device.newPage();
+        ++m_page;
+        m_y = m_area.top();
+        m_painter.setFont(m_title);
+        for (const QString &t : m_def.titles)
+            wrappedLine(m_titleMetrics, m_engine.expand(t, m_page, nullptr));
+        m_painter.setFont(m_body);
+        for (const QString &h : m_def.headers)
+            wrappedLine(m_bodyMetrics, m_engine.expand(h, m_page, nullptr));
+        m_y += m_line / 2;
+        captions();
+        m_painter.setFont(m_body);
         if (!m_def.footer.isEmpty())
-            painter.drawText(QRect(left, footerTop, width, line), Qt::AlignHCenter | Qt::AlignVCenter,
-                             expand(m_def.footer, page, nullptr));
-    };
-    const auto room = [&](int height) {
-        if (y + height > bottom)
-            startPage();
-    };
+            m_painter.drawText(QRect(left(), m_footerTop, width(), m_line), Qt::AlignHCenter | Qt::AlignVCenter,
+                               m_engine.expand(m_def.footer, m_page, nullptr));
+    }
+
+    void groupHeader(const QString &header, const Row &row)
+    {
+        room(2 * m_line);
+        m_painter.setFont(m_bold);
+        m_painter.drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter,
+                           m_engine.expand(header, m_page, &row));
+        m_painter.setFont(m_body);
+        m_y += m_line;
+    }
+
+    // One row: as high as its tallest wrapped text, never more than a page.
+    void row(const Row &row)
+    {
+        int height = m_line;
+        for (int c : m_wrapColumns) {
+            const QRect r = m_bodyMetrics.boundingRect(QRect(0, 0, m_cols[c].second, 100 * m_line),
+                                                       Qt::TextWordWrap | alignFlags(m_def.columns[c].align),
+                                                       row.cells.at(c));
+            height = std::max(height, r.height());
+        }
+        height = std::min(height, m_bottom - m_area.top());
+        room(height);
+        for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
+            const QRect r(m_cols[c].first, m_y, m_cols[c].second, height);
+            const int flags = alignFlags(m_def.columns[c].align);
+            m_painter.drawText(r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0), row.cells.at(int(c)));
+        }
+        m_y += height;
+    }
 
     // A group or total line: the caption from the left, each sum under its
     // column; a caption that would run into the first sum stands on a line
     // of its own above the sums.
-    const auto sumLine = [&](const QString &caption, const QStringList &fields, const std::vector<double> &sums,
-                             const Row *row) {
-        const QString text = expand(caption, page, row);
-        int firstSum = left + width;
+    void sumLine(const QString &caption, const QStringList &fields, const std::vector<double> &sums, const Row *row)
+    {
+        const QString text = m_engine.expand(caption, m_page, row);
+        int firstSum = left() + width();
         for (const QString &f : fields)
             if (const int c = columnOf(f); c >= 0)
-                firstSum = std::min(firstSum, cols[c].first);
-        const bool apart = boldMetrics.horizontalAdvance(text) > firstSum - left - line / 2;
-        room(apart ? 2 * line : line);
-        painter.setFont(bold);
-        painter.drawText(QRect(left, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, text);
+                firstSum = std::min(firstSum, m_cols[c].first);
+        const bool apart = m_boldMetrics.horizontalAdvance(text) > firstSum - left() - m_line / 2;
+        room(apart ? 2 * m_line : m_line);
+        m_painter.setFont(m_bold);
+        m_painter.drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter, text);
         if (apart)
-            y += line;
+            m_y += m_line;
         for (int i = 0; i < fields.size(); ++i) {
             const int c = columnOf(fields[i]);
             if (c < 0)
                 continue;
             const ReportColumn &shown = m_def.columns[c];
-            painter.drawText(QRect(cols[c].first, y, cols[c].second, line), alignFlags(shown.align) | Qt::AlignVCenter,
-                             formatValue(sums[i], shown, m_currency, m_priceFactor));
+            m_painter.drawText(QRect(m_cols[c].first, m_y, m_cols[c].second, m_line),
+                               alignFlags(shown.align) | Qt::AlignVCenter,
+                               formatValue(sums[i], shown, m_engine.m_currency, m_engine.m_priceFactor));
         }
-        painter.setFont(body);
-        y += line;
-    };
+        m_painter.setFont(m_body);
+        m_y += m_line;
+    }
 
-    startPage();
+    void totalLine(const std::vector<double> &sums)
+    {
+        room(m_line + m_line / 4);
+        m_painter.drawLine(left(), m_y, left() + width(), m_y);
+        m_y += m_line / 4;
+        sumLine(m_def.total.caption, m_def.total.sums, sums, nullptr);
+    }
 
-    const std::size_t levels = m_def.groups.size();
-    std::vector<std::vector<double>> groupSums(levels);
-    for (std::size_t g = 0; g < levels; ++g)
-        groupSums[g].assign(m_def.groups[g].sums.size(), 0.0);
-    std::vector<double> totalSums(m_def.total.sums.size(), 0.0);
+private:
+    int left() const { return m_area.left(); }
+    int width() const { return m_area.width(); }
+
+    int columnOf(const QString &field) const
+    {
+        for (std::size_t i = 0; i < m_def.columns.size(); ++i)
+            if (m_def.columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+    void room(int height)
+    {
+        if (m_y + height > m_bottom)
+            startPage();
+    }
+
+    void wrappedLine(const QFontMetrics &metrics, const QString &text)
+    {
+        const QRect r = metrics.boundingRect(QRect(left(), m_y, width(), 10 * m_line),
+                                             Qt::AlignLeft | Qt::TextWordWrap, text);
+        m_painter.drawText(QRect(left(), m_y, width(), r.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
+        m_y += r.height();
+    }
+
+    // A long caption goes on over more lines, broken between words: the
+    // column is never narrower than its longest word.
+    void captions()
+    {
+        m_painter.setFont(m_bold);
+        int captionHeight = m_line;
+        for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
+            const QString caption = m_engine.expand(m_def.columns[i].caption, m_page, nullptr);
+            const QRect need = m_boldMetrics.boundingRect(QRect(0, 0, m_cols[i].second, 10 * m_line),
+                                                          Qt::TextWordWrap, caption);
+            captionHeight = std::max(captionHeight, need.height());
+        }
+        for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
+            const QString caption = m_engine.expand(m_def.columns[i].caption, m_page, nullptr);
+            m_painter.drawText(QRect(m_cols[i].first, m_y, m_cols[i].second, captionHeight),
+                               alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
+        }
+        m_y += captionHeight;
+        m_painter.drawLine(left(), m_y, left() + width(), m_y);
+        m_y += m_line / 4;
+    }
+
+    const ReportEngine &m_engine;
+    const ReportDefinition &m_def;
+    QPagedPaintDevice &m_device;
+    const std::vector<std::pair<int, int>> &m_cols;
+    std::vector<bool> m_wrap;
+    std::vector<int> m_wrapColumns;
+    const QRect m_area;
+    const QFont m_body;
+    const QFont m_bold;
+    const QFont m_title;
+    const QFontMetrics m_bodyMetrics;
+    const QFontMetrics m_boldMetrics;
+    const QFontMetrics m_titleMetrics;
+    const int m_line;
+    const int m_footerTop;
+    const int m_bottom;
+    QPainter m_painter;
+    int m_page = 0;
+    int m_y = 0;
+};
+
+// The running sums of every group level and of the total, and where each
+// group breaks.
+struct ReportEngine::Sums
+{
+    explicit Sums(const ReportEngine &engine)
+        : def(engine.m_def)
+    {
+        const auto indexes = [&](const QStringList &fields) {
+            std::vector<int> out;
+            for (const QString &f : fields)
+                out.push_back(engine.fieldIndex(f));
+            return out;
+        };
+        for (const ReportGroup &g : def.groups) {
+            groupField.push_back(engine.fieldIndex(g.field));
+            groupFields.push_back(indexes(g.sums));
+            group.emplace_back(std::size_t(g.sums.size()), 0.0);
+        }
+        totalFields = indexes(def.total.sums);
+        total.assign(totalFields.size(), 0.0);
+    }
+
+    std::size_t levels() const { return def.groups.size(); }
+
+    // The first level whose field changes from previous to row; levels()
+    // when none does; 0 for the first row.
+    std::size_t firstChange(const Row *previous, const Row &row) const
+    {
+        if (!previous)
+            return 0;
+        for (std::size_t g = 0; g < levels(); ++g)
+            if (row.values.at(groupField[g]) != previous->values.at(groupField[g]))
+                return g;
+        return levels();
+    }
+
+    void add(const Row &row)
+    {
+        for (std::size_t g = 0; g < levels(); ++g)
+            for (std::size_t s = 0; s < group[g].size(); ++s)
+                group[g][s] += row.values.at(groupFields[g][s]).toDouble();
+        for (std::size_t s = 0; s < total.size(); ++s)
+            total[s] += row.values.at(totalFields[s]).toDouble();
+    }
+
+    // Prints and empties the group lines from the innermost level up to from.
+    void closeGroups(PageWriter &pages, std::size_t from, const Row &last)
+    {
+        for (std::size_t g = levels(); g-- > from;) {
+            if (!def.groups[g].footer.isEmpty() || !def.groups[g].sums.isEmpty())
+                pages.sumLine(def.groups[g].footer, def.groups[g].sums, group[g], &last);
+            std::fill(group[g].begin(), group[g].end(), 0.0);
+        }
+    }
+
+    const ReportDefinition &def;
     std::vector<int> groupField;
-    for (const ReportGroup &g : m_def.groups)
-        groupField.push_back(fieldIndex(g.field));
-    const auto indexes = [&](const QStringList &fields) {
-        std::vector<int> out;
-        for (const QString &f : fields)
-            out.push_back(fieldIndex(f));
-        return out;
-    };
-    std::vector<std::vector<int>> groupSumFields;
-    for (const ReportGroup &g : m_def.groups)
-        groupSumFields.push_back(indexes(g.sums));
-    const std::vector<int> totalSumFields = indexes(m_def.total.sums);
+    std::vector<std::vector<int>> groupFields;
+    std::vector<std::vector<double>> group;
+    std::vector<int> totalFields;
+    std::vector<double> total;
+};
 
-    const auto closeGroups = [&](std::size_t from, const Row &last) {
-        for (std::size_t g = levels; g-- > from;) {
-            if (!m_def.groups[g].footer.isEmpty() || !m_def.groups[g].sums.isEmpty())
-                sumLine(m_def.groups[g].footer, m_def.groups[g].sums, groupSums[g], &last);
-            std::fill(groupSums[g].begin(), groupSums[g].end(), 0.0);
-        }
-    };
-
-    std::vector<int> wrapColumns;
-    for (std::size_t i = 0; i < m_def.columns.size(); ++i)
-        if (lay.wrap[i])
-            wrapColumns.push_back(int(i));
+int ReportEngine::render(QPagedPaintDevice &device) const
+{
+    // The layout leaves the page it chose set on device.
+    const Layout lay = layout(device);
+    PageWriter pages(*this, device, lay);
+    Sums sums(*this);
+    pages.startPage();
 
     const Row *previous = nullptr;
     for (const Row &row : m_rows) {
-        if (levels > 0) {
-            std::size_t changed = levels;
-            for (std::size_t g = 0; g < levels && previous; ++g)
-                if (row.values.at(groupField[g]) != previous->values.at(groupField[g])) {
-                    changed = g;
-                    break;
-                }
-            if (!previous)
-                changed = 0;
-            if (previous && changed < levels)
-                closeGroups(changed, *previous);
-            for (std::size_t g = changed; g < levels; ++g)
-                if (!m_def.groups[g].header.isEmpty()) {
-                    room(2 * line);
-                    painter.setFont(bold);
-                    painter.drawText(QRect(left, y, width, line), Qt::AlignLeft | Qt::AlignVCenter,
-                                     expand(m_def.groups[g].header, page, &row));
-                    painter.setFont(body);
-                    y += line;
-                }
+        if (sums.levels() > 0) {
+            const std::size_t changed = sums.firstChange(previous, row);
+            if (previous && changed < sums.levels())
+                sums.closeGroups(pages, changed, *previous);
+            for (std::size_t g = changed; g < sums.levels(); ++g)
+                if (!m_def.groups[g].header.isEmpty())
+                    pages.groupHeader(m_def.groups[g].header, row);
         }
-
-        int height = line;
-        for (int c : wrapColumns) {
-            const QRect r = bodyMetrics.boundingRect(QRect(0, 0, cols[c].second, 100 * line),
-                                                     Qt::TextWordWrap | alignFlags(m_def.columns[c].align),
-                                                     row.cells.at(c));
-            height = std::max(height, r.height());
-        }
-        height = std::min(height, bottom - area.top());
-        room(height);
-        for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
-            const QRect r(cols[c].first, y, cols[c].second, height);
-            const int flags = alignFlags(m_def.columns[c].align);
-            const QString &text = row.cells.at(int(c));
-            painter.drawText(r, flags | Qt::AlignTop | (lay.wrap[c] ? int(Qt::TextWordWrap) : 0), text);
-        }
-        y += height;
-
-        for (std::size_t g = 0; g < levels; ++g)
-            for (std::size_t s = 0; s < groupSums[g].size(); ++s)
-                groupSums[g][s] += row.values.at(groupSumFields[g][s]).toDouble();
-        for (std::size_t s = 0; s < totalSums.size(); ++s)
-            totalSums[s] += row.values.at(totalSumFields[s]).toDouble();
+        pages.row(row);
+        sums.add(row);
         previous = &row;
     }
-    if (previous && levels > 0)
-        closeGroups(0, *previous);
-    if (m_def.total.present) {
-        room(line + line / 4);
-        painter.drawLine(left, y, left + width, y);
-        y += line / 4;
-        sumLine(m_def.total.caption, m_def.total.sums, totalSums, nullptr);
-    }
-    painter.end();
-    return page;
+    if (previous && sums.levels() > 0)
+        sums.closeGroups(pages, 0, *previous);
+    if (m_def.total.present)
+        pages.totalLine(sums.total);
+    pages.end();
+    return pages.pages();
 }
 
 } // namespace ulvo::reports

@@ -51,7 +51,15 @@ private:
     };
 
     struct Layout;
+    class PageWriter;
+    struct Sums;
+    struct ColumnTexts;
+    ColumnTexts columnTexts() const;
     Layout layout(QPagedPaintDevice &device) const;
+    // The width of each column on a page width wide: as wished where there
+    // is room, more up to its defined width, else between least and wished.
+    std::vector<int> shareWidth(const std::vector<int> &least, const std::vector<int> &want, int width, long gaps,
+                                double px) const;
     QString expand(const QString &text, int page, const Row *row) const;
     QString fieldText(const Row &row, const QString &field) const;
     int fieldIndex(const QString &field) const;

@@ -4,6 +4,7 @@
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/commandstore.h"
 #include "ulvo95/shell/frmsceltareparto.h"
 #include "ulvo95/shell/pluchoice.h"
@@ -653,8 +654,7 @@ void MDIFormMain::closeEvent(QCloseEvent *event)
 
 QPrinter &MDIFormMain::printer()
 {
-    static QPrinter shared;
-    return shared;
+    return reports::programPrinter();
 }
 
 } // namespace ulvo

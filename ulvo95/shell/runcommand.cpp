@@ -1,11 +1,11 @@
 #include "ulvo95/shell/runcommand.h"
 
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/commandstore.h"
 
-#include <QDateTime>
 
 namespace ulvo {
 
@@ -22,7 +22,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+    return rq740ol::LogStamp();
 }
 
 // Runs one line. The reason of a failure is not logged: a stored command

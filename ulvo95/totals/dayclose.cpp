@@ -2,18 +2,20 @@
 #include "ulvo95/totals/totalsrun.h"
 
 #include "platform/error.h"
+#include "resources/strings/stringtable.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
-#include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
 #include "ulvo95/totals/totalsstore.h"
-#include "ulvo95/transmission/transmissionlog.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -36,7 +38,7 @@ constexpr int kStrClearingNotRecorded = 4511;
 constexpr int kStrLockRefused = 4512;
 constexpr int kStrDifferenceStored = 4513;
 constexpr int kStrOutcomeLost = 4514;
-constexpr int kT422Family = 1;
+constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 constexpr int kStrDayClosing = 4515;
 constexpr int kStrRetryClearing = 4505;
 constexpr int kStrClosingFailed = 4509;
@@ -129,7 +131,7 @@ void WriteLog(bool isError, const QString &stamp, const QString &command, const 
 
 QString Stamp()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return rq740ol::JobStamp();
 }
 
 void AppendGrand(const QString &stamp)

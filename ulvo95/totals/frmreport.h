@@ -1,7 +1,7 @@
 #pragma once
 // "Scelta criteri di reportistica": the user selects a range of closing
 // dates and one of ten report kinds and prints the permanent totals.
-#include "ulvo95/reports/reportwindow.h"
+#include "ulvo95/reportwindows/reportwindow.h"
 #include "ulvo95/totals/totalreports.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // "Report SubTotali": asks to confirm, then reads the chosen kind of totals
 // from the scales now and prints it (nothing is cleared on the scales).
-#include "ulvo95/reports/reportwindow.h"
+#include "ulvo95/reportwindows/reportwindow.h"
 
 class QLabel;
 class QPushButton;

@@ -10,6 +10,7 @@
 #include "rq740ol/rq740totaloper_84.h"
 #include "rq740ol/rq740totalplu_12.h"
 #include "rq740ol/rq740totalpromo_13.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 
@@ -31,8 +32,8 @@ constexpr int kStrHours = 19;
 constexpr int kStrMachines = 20;
 constexpr int kStrKlClosing = 21;
 constexpr int kStrPromotions = 90;
-constexpr int kKlFamily = 0;
-constexpr int kVeldraFamily = 2;
+constexpr int kKlFamily = int(rq740ol::ScaleFamily::KL);
+constexpr int kVeldraFamily = int(rq740ol::ScaleFamily::VELDRA);
 
 const QString kCarcassJob = QStringLiteral("RICEZIONE TOTALI CARCASSA ");
 const QString kCarcassClearJob = QStringLiteral("CANCELLAZIONE TOTALI CARCASSA ");

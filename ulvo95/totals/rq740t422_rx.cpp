@@ -1,14 +1,15 @@
 #include "ulvo95/totals/rq740t422_rx.h"
 
+#include "rq740ol/logstamp.h"
 #include "rq740ol/machinetotalclear_87.h"
 #include "rq740ol/plutotalclear_106.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740totalclear_90.h"
+#include "rq740ol/scalefamily.h"
 #include "rq740ol/totalplucustomer_112.h"
 #include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 
-#include <QDateTime>
 
 #include <algorithm>
 
@@ -24,13 +25,13 @@ constexpr int kStrClear = 10;
 constexpr int kStrPluCustomer = 12;
 constexpr int kStrT422Closing = 13;
 constexpr int kStrMachineCleared = 4506;
-constexpr int kT422Family = 1;
+constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 
 bool ClearGroup(int family, std::optional<int> department, QStringList *cleared)
 {
     rq740ol::Rq740TotalClear_90 clearing;
     const int group = department ? *department : TotalsStore::numGroupScale(family);
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString now = rq740ol::JobStamp();
     bool ok = false;
     Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); });
     DayClose::WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());

@@ -1,6 +1,7 @@
 #include "ulvo95/totals/rq740veldra_rx.h"
 
 #include "rq740ol/rq740totalhand_96.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 
@@ -15,7 +16,7 @@ using V = QVariantList;
 
 constexpr int kStrVeldraClosing = 81;
 constexpr int kStrHand = 89;
-constexpr int kVeldraFamily = 2;
+constexpr int kVeldraFamily = int(rq740ol::ScaleFamily::VELDRA);
 
 } // namespace
 

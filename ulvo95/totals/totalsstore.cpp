@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -535,7 +536,7 @@ const std::vector<KindColumns> &kindColumns()
 
 #undef ULVO_SAME
 
-constexpr int kT422Family = 1;
+constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 
 QString subtractionSql(const KindColumns &k, int family)
 {

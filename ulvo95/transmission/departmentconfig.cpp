@@ -7,9 +7,10 @@
 #include "rq740ol/rq740asstalon_66.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740macdept_44.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/transmission/networkrebuild.h"
-#include "ulvo95/transmission/transmissionlog.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -31,8 +32,8 @@ constexpr int kJobNetworkParams = 86;
 constexpr int kStrValueOutOfList = 4414;
 constexpr int kStrDepartmentOutOfList = 4415;
 
-constexpr int kFamilyKl = 0;
-constexpr int kFamilyVeldra = 2;
+constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
+constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 constexpr int kShelfLifeDefault = 30;
 
 // Every linked scale, with the store department its machine department serves.

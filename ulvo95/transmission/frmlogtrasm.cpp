@@ -2,16 +2,16 @@
 
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
+#include "ulvo95/core/errorlogstore.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/reports/ulvoreport.h"
-#include "ulvo95/transmission/errorlogstore.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -202,7 +202,7 @@ void frmLogTrasm::cmdTestRete_Click()
     if (!m_networkTest)
         return;
     guardedSlot(this, [this] {
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        const QString now = rq740ol::JobStamp();
         if (m_networkTest(now))
             ShellWindows::ShowMessage(this, LoadResString(kStrMachineDown), LoadResString(kStrAttention));
     });

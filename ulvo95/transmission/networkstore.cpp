@@ -2,6 +2,7 @@
 
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transcoll.h"
@@ -26,7 +27,7 @@ constexpr int kStrMachineDepartment = 4419;
 constexpr int kStrMasterSlot = 4420;
 constexpr int kStrSlot = 4421;
 
-constexpr int kFamilyVeldra = 2;
+constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 constexpr int kMaxHost = 9999;
 constexpr int kMaxScale = 32767;
 constexpr int kMaxMachineDepartment = 99;

@@ -6,14 +6,15 @@
 #include "rq740ol/rq740plu_1.h"
 #include "rq740ol/rq740pludelete_4.h"
 #include "rq740ol/rq740pluprice_3.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
 #include "ulvo95/transmission/t422send.h"
-#include "ulvo95/transmission/transmissionlog.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -40,10 +41,10 @@ constexpr int kStrColumnNotNumber = 4601;
 constexpr int kStrAttention = 65523;
 constexpr int kStrNotShown = 4610;
 
-constexpr int kFamilyKl = 0;
-constexpr int kFamilyT422 = 1;
-constexpr int kFamilyVeldra = 2;
-constexpr int kFamilyZt = 3;
+constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
+constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
+constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
+constexpr int kFamilyZt = int(rq740ol::ScaleFamily::ZT);
 
 constexpr int kProgressStep = 1000;
 

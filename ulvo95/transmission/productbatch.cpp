@@ -4,7 +4,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/transmission/transmissionlog.h"
+#include "ulvo95/core/transmissionlog.h"
 
 #include <QDateTime>
 

@@ -1,12 +1,12 @@
 #include "ulvo95/transmission/senderrun.h"
 
-#include "resources/strings/stringtable.h"
-#include "rq740ol/rq740environment.h"
 #include "platform/error.h"
 #include "platform/filenames.h"
+#include "resources/strings/stringtable.h"
+#include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/transmission/transmissionlog.h"
+#include "ulvo95/core/transmissionlog.h"
 
 #include <QDateTime>
 #include <QFile>

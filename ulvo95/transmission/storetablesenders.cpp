@@ -14,6 +14,7 @@
 #include "rq740ol/rq740storedtare_55.h"
 #include "rq740ol/rq740taxrate_51.h"
 #include "rq740ol/salesmessage_36.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/networkrebuild.h"
 
@@ -29,9 +30,9 @@ using rq740ol::ScaleFamily;
 using Rows = std::vector<QSqlRecord>;
 using Rq740Kl_Tx::Progress;
 
-constexpr int kFamilyKl = 0;
-constexpr int kFamilyT422 = 1;
-constexpr int kFamilyVeldra = 2;
+constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
+constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
+constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 
 constexpr int kJobSalesMessagesKl = 23;
 constexpr int kJobNetWeightsKl = 24;

@@ -10,14 +10,15 @@
 #include "rq740ol/pludeletecus_154.h"
 #include "rq740ol/pludeletesub_184.h"
 #include "rq740ol/rq740environment.h"
+#include "rq740ol/scalefamily.h"
 #include "rq740ol/tabweight_191.h"
 #include "rq740ol/tabweightdelete_194.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
-#include "ulvo95/transmission/transmissionlog.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -38,7 +39,7 @@ constexpr int kStrColumnEmpty = 4600;
 constexpr int kStrColumnNotNumber = 4601;
 constexpr int kStrNotShown = 4610;
 constexpr int kStrAttention = 65523;
-constexpr int kFamilyT422 = 1;
+constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
 constexpr int kCountryCode = 22;
 constexpr int kBandDeleted = 3;
 

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/pluclear_5.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/totals/rq740kl_rx.h"
@@ -13,7 +14,6 @@
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
 
-#include <QDateTime>
 
 namespace ulvo::TableUpdate {
 
@@ -103,7 +103,7 @@ bool SendChangedProducts(const Title &title)
 
 void Run(const Choice &choice, const Title &title)
 {
-    const QString start = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString start = rq740ol::JobStamp();
     int department = -1;
     int family = -1;
     if (choice.department) {

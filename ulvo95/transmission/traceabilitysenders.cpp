@@ -4,6 +4,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/carcassonline_56.h"
 #include "rq740ol/rq740carcass_45.h"
+#include "rq740ol/scalefamily.h"
 #include "rq740ol/timeperiod_41.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/networkrebuild.h"
@@ -21,9 +22,9 @@ namespace {
 using Rows = std::vector<QSqlRecord>;
 using Rq740Kl_Tx::Progress;
 
-constexpr int kFamilyKl = 0;
-constexpr int kFamilyT422 = 1;
-constexpr int kFamilyVeldra = 2;
+constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
+constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
+constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 
 constexpr int kJobCarcassKl = 82;
 constexpr int kJobCarcassVeldra = 83;

@@ -1,7 +1,6 @@
 // The saved queries of the transmission concern, registered at start.
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/departmentconfig.h"
-#include "ulvo95/transmission/errorlogstore.h"
 #include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/transmission/networkstore.h"
 #include "ulvo95/transmission/plusend.h"
@@ -15,7 +14,6 @@ void registerQueries(NamedQueries &registry);
 
 void registerQueries(NamedQueries &registry)
 {
-    registry.add(ErrorLogStore::queries());
     registry.addViews(Rq740Main::networkViews());
     registry.add(Rq740Main::networkQueries());
     registry.add(Rq740Kl_Tx::configurationQueries());

@@ -1,6 +1,7 @@
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/reporterror.h"
 #include "ulvo95/reports/ulvoreport.h"
+#include "ulvo95/reportwindows/reportpreview.h"
 
 #include "reportfixture.h"
 
@@ -398,6 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlTest, PreviewOpensANonModalWindowAndReturnsAtOnce)
 {
+    usePreviewWindow();
     test::writeFile(folder(), "TabIva.rpt", titled("Iva"));
     m_control.Destination(ReportControl::Preview);
     m_control.Formulas(0, "00_Titolo= 'Tabella Iva'");
@@ -412,6 +414,18 @@ TEST_F(ControlTest, PreviewOpensANonModalWindowAndReturnsAtOnce)
     EXPECT_FALSE(QFile::exists(m_pdf));
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_control.lastPreview(), nullptr);
+}
+
+// A program without windows has no preview: the print says so and fails.
+TEST_F(ControlTest, PreviewWithoutAWindowFailsWithItsMessage)
+{
+    ReportControl::setPreviewWindow(nullptr);
+    test::writeFile(folder(), "TabIva.rpt", titled("Iva"));
+    m_control.Destination(ReportControl::Preview);
+    m_control.ReportFileName(folder() + "\\TabIva.rpt");
+    EXPECT_FALSE(m_control.Action(1));
+    EXPECT_EQ(m_control.lastError(), "Anteprima di stampa non disponibile in questo programma");
     EXPECT_EQ(m_control.lastPreview(), nullptr);
 }
 

@@ -6,12 +6,13 @@
 #include "tests/ulvo95/shell/testinstallation.h"
 
 #include "resources/icons/icons.h"
+#include "ulvo95/core/errorlogstore.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/reportwindows/reportpreview.h"
+#include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/transmission/errorlogstore.h"
 #include "ulvo95/transmission/frmlogtrasm.h"
-#include "ulvo95/transmission/transmissionlog.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -131,6 +132,7 @@ protected:
     void SetUp() override
     {
         LogWindowTest::SetUp();
+        reports::usePreviewWindow();
         shared().gReportD = QStringLiteral(ULVO_REPORT_DIR);
         shared().gDBApp = m_folder.app();
         Notifier::install(&notifier);

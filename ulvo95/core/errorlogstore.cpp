@@ -1,4 +1,4 @@
-#include "ulvo95/transmission/errorlogstore.h"
+#include "ulvo95/core/errorlogstore.h"
 
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"

@@ -1,4 +1,4 @@
-#include "ulvo95/reports/frmlistaarchivi.h"
+#include "ulvo95/reportwindows/frmlistaarchivi.h"
 
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"

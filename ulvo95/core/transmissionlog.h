@@ -1,10 +1,10 @@
 #pragma once
 // The one writer of the transmission log.
+#include "rq740ol/logstamp.h"
+
 #include <QString>
 
 namespace ulvo {
-
-class NamedQueries;
 
 namespace Rq740Main {
 
@@ -17,12 +17,8 @@ namespace Rq740Main {
 void WriteLog(bool isError, const QString &dateText, const QString &command, const QString &message);
 
 // The current moment as the log's rows give it ("dd/MM/yy HH:mm:ss").
-QString LogStamp();
+using rq740ol::LogStamp;
 
 } // namespace Rq740Main
-
-namespace transmission {
-void registerQueries(NamedQueries &registry);
-}
 
 } // namespace ulvo

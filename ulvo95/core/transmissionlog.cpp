@@ -1,9 +1,9 @@
-#include "ulvo95/transmission/transmissionlog.h"
+#include "ulvo95/core/transmissionlog.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/errorlogstore.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/ulvoconstant.h"
-#include "ulvo95/transmission/errorlogstore.h"
 
 #include <QDateTime>
 #include <QtGlobal>
@@ -43,12 +43,3 @@ void WriteLog(bool isError, const QString &dateText, const QString &command, con
 } // namespace Rq740Main
 
 } // namespace ulvo
-
-namespace ulvo::Rq740Main {
-
-QString LogStamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
-}
-
-} // namespace ulvo::Rq740Main

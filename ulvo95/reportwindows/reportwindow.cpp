@@ -1,4 +1,4 @@
-#include "ulvo95/reports/reportwindow.h"
+#include "ulvo95/reportwindows/reportwindow.h"
 
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/ulvoreport.h"

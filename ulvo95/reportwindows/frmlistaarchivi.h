@@ -2,7 +2,7 @@
 // "Lista archivi": the user picks one of the eighteen archive lists and runs
 // it; the report goes to its control's destination, the preview window.
 #include "ulvo95/reports/archivelists.h"
-#include "ulvo95/reports/reportwindow.h"
+#include "ulvo95/reportwindows/reportwindow.h"
 
 #include <array>
 

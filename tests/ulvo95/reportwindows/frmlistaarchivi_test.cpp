@@ -1,6 +1,7 @@
-#include "ulvo95/reports/frmlistaarchivi.h"
+#include "ulvo95/reportwindows/frmlistaarchivi.h"
 
-#include "reportfixture.h"
+#include "tests/ulvo95/reports/reportfixture.h"
+#include "ulvo95/reportwindows/reportpreview.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ class ArchiveWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        usePreviewWindow();
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(m_out.filePath("list.pdf"));
         m_window = std::make_unique<frmListaArchivi>(

@@ -4,10 +4,10 @@
 #include "tests/support/recordingnotifier.h"
 
 #include "platform/error.h"
+#include "ulvo95/core/errorlogstore.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
-#include "ulvo95/transmission/errorlogstore.h"
-#include "ulvo95/transmission/transmissionlog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,15 @@
-// The report windows the main window opens.
-#include "ulvo95/reports/frmlistaarchivi.h"
+// The report windows the main window opens, and its print preview.
 #include "ulvo95/reports/programreports.h"
+#include "ulvo95/reportwindows/frmlistaarchivi.h"
+#include "ulvo95/reportwindows/reportpreview.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
-namespace ulvo::reports {
+namespace ulvo::reportwindows {
+
+using reports::frmListaArchivi;
+using reports::programContext;
+using reports::showReportError;
 
 namespace {
 
@@ -23,7 +28,8 @@ const MDIFormMain::ChildWindow kWindows[] = {
 
 void registerMainWindow(MDIFormMain &main)
 {
+    reports::usePreviewWindow();
     main.addWindows(kWindows);
 }
 
-} // namespace ulvo::reports
+} // namespace ulvo::reportwindows
