@@ -6,7 +6,7 @@
 #include "rq740ol/rq740searchplu_09.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/transmission/transmissionlog.h"
+#include "ulvo95/core/transmissionlog.h"
 
 #include <QDateTime>
 #include <QSaveFile>

@@ -13,7 +13,7 @@
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/products/plulookups.h"
 #include "ulvo95/products/plurules.h"
-#include "ulvo95/shell/cfind.h"
+#include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/editorframe.h"
 

@@ -3,7 +3,7 @@
 #include "platform/clsstyle.h"
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/cfind.h"
+#include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/shellwindows.h"
 

@@ -28,7 +28,7 @@
 // barcode, labels/frmbarcodescontrino.cpp) sets ArchiveSpec::singleRecord.
 #include "ulvo95/core/archivestore.h"
 #include "ulvo95/reports/reportcontrol.h"
-#include "ulvo95/shell/cfind.h"
+#include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/editorframe.h"
 

@@ -2,8 +2,8 @@
 // the window to the matching records.
 #include "messagescript.h"
 
-#include "ulvo95/shell/cfind.h"
 #include "ulvo95/shell/frmtrova.h"
+#include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
 
 #include <QComboBox>

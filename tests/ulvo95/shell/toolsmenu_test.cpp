@@ -5,11 +5,11 @@
 
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/cfind.h"
 #include "ulvo95/shell/frmabout.h"
 #include "ulvo95/shell/frmtrova.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "ulvo95/shell/cfind.h"
+#include "ulvo95/widgets/cfind.h"
 
 #include <QAbstractItemModel>
 #include <QSqlQueryModel>
