@@ -4,6 +4,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/guard.h"
+#include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/reports/ulvoreport.h"
@@ -85,6 +86,10 @@ ArchiveForm::ArchiveForm(const ArchiveSpec &spec, ArchiveStore &store, const rep
     setAttribute(Qt::WA_DeleteOnClose);
     m_report.setContext(report);
     m_report.setPreviewParent(this);
+    // A print that fails is told, not only logged; a window may set its own handler.
+    m_report.setErrorHandler([](const QString &text) {
+        Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrTitle));
+    });
     m_model = new ArchiveModel(store, this);
 }
 

@@ -136,6 +136,27 @@ const ArchiveSpec kSingleSpec = {
 
 using frmProvaSingolo = frmProva<kSingleSpec>;
 
+// An editor whose list report is missing from the report folder.
+const ArchiveSpec kMissingReportSpec = {
+    .windowName = "frmProvaStampa",
+    .caption = 65523,
+    .icon = 30006,
+    .width = 6015,
+    .height = 4140,
+    .helpId = 7,
+    .codeMessage = 65521,
+    .confirmMessage = 65523,
+    .refusalMessage = 65526,
+    .codeMin = 1,
+    .codeMax = 9,
+    .protectedCode = 0,
+    .reportFile = "TabMancante.rpt",
+    .formulas = {},
+    .fields = {{"CodIva", 65436, BoxKind::Integer}, {"ValoreIva", 65435, BoxKind::Number, 50, 2}},
+};
+
+using frmProvaStampa = frmProva<kMissingReportSpec>;
+
 // The warnings the program logs while a test runs.
 class LogCapture
 {
@@ -365,6 +386,15 @@ TEST_F(ArchiveFormTest, SingleRecordFormShowsTheFirstRowWithEveryButtonOn)
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->text(0), LoadResString(65433));
     EXPECT_EQ(group->childCount(), 1);
+}
+
+TEST_F(ArchiveFormTest, AFailedPrintIsToldToTheUser)
+{
+    run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (1, 4)"));
+    auto w = openEditor<frmProvaStampa>();
+    ASSERT_TRUE(w->canPrint());
+    w->Stampa(1);
+    EXPECT_EQ(seen(), QStringList{QStringLiteral("Il report TabMancante.rpt non esiste")});
 }
 
 TEST_F(ArchiveFormTest, SingleRecordFormStoresItsRowAtTheFirstSave)
