@@ -1,4 +1,5 @@
 #include "ulvo95/traceability/carcasskinds.h"
+#include "ulvo95/traceability/carcassformatstore.h"
 
 #include "ulvo95/core/namedqueries.h"
 
@@ -75,6 +76,7 @@ CarcassaMsgStore::CarcassaMsgStore(Database &db, const CarcassKind &kind)
 void registerQueries(NamedQueries &registry)
 {
     registry.add(kQueries);
+    registry.add(CarcassFormatStore::queries());
 }
 
 } // namespace ulvo::traceability

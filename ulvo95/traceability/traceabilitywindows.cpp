@@ -3,6 +3,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/traceability/frmcarcassaformato.h"
 #include "ulvo95/traceability/frmcarcassamsg.h"
 
 #include <vector>
@@ -19,6 +20,12 @@ void registerMainWindow(MDIFormMain &main)
                                return new frmCarcassaMsg(kind, shared().gDatabase, reports::programContext());
                            }});
     }
+    windows.push_back({"frmCarcassaFormato", [](MDIFormMain &) -> QWidget * {
+                           auto *window = new frmCarcassaFormato(shared().gDatabase, reports::programContext());
+                           // A print that fails (no printer, no report file) is told to the user.
+                           window->report().setErrorHandler(reports::showReportError);
+                           return window;
+                       }});
     main.addWindows(windows);
 }
 
