@@ -191,8 +191,6 @@ INSERT INTO CarcassaMsg (TipoCarcassa, CodMsgCarcassa, DesMsgCarcassa) VALUES
     (7, 1, 'VITELLONE'), (7, 2, 'SCOTTONA'),
     (8, 1, 'CHIANINA'), (8, 2, 'PIEMONTESE'),
     (9, 1, 'MASCHIO'), (9, 2, 'FEMMINA');
-INSERT INTO Scontrino (CLICHE, ClicheText, CODA, CodaText) VALUES
-    ('Negozio dimostrativo', 'Negozio dimostrativo', 'Grazie e arrivederci', 'Grazie e arrivederci');
 -- Preset bovine traceability at the delicatessen (VELDRA, which leaves the
 -- Non-Preset texts to the butcher's) and the packing machine (T422): the
 -- model, the dynamic lists of lines 1 and 3 and two Preset carcasses, one
@@ -210,6 +208,27 @@ INSERT INTO CarcassaOnLine (Id, NumCarcassa, LineaTesto1, LineaTesto2, LineaTest
      'B', ' ', 'A', ' ', 1, 1, 1, 350000, 1, '05/03/2026'),
     (2, 'FR014', 'NATO IN', 'ALLEVATO IN FRANCIA', 'MACELLATO IN', 'SEZIONATO IN ITALIA',
      ' ', ' ', ' ', ' ', 2, 2, 0, 0, 0, '31/12/2010');
+-- Receipt texts: a centred three-line header and a left-aligned trailer,
+-- each as scale text (ESC codes), RTF and plain text.
+INSERT INTO Scontrino (CLICHE, ClicheRTF, ClicheText, CODA, CodaRTF, CodaText) VALUES
+    (char(27) || '<C>' || char(27) || '<FA>Negozio dimostrativo' || char(27) || '<C>Via Roma 1' || char(27)
+         || '<C>Tel. 0123 456789',
+     '{\rtf1\ansi\deff0{\fonttbl{\f0 Courier New;}}\pard\qc\f0\fs24 Negozio dimostrativo\par Via Roma 1\par Tel. 0123 456789}',
+     'Negozio dimostrativo' || char(13) || char(10) || 'Via Roma 1' || char(13) || char(10) || 'Tel. 0123 456789',
+     char(27) || '<L>' || char(27) || '<FA>Grazie e arrivederci',
+     '{\rtf1\ansi\deff0{\fonttbl{\f0 Courier New;}}\pard\ql\f0\fs24 Grazie e arrivederci}',
+     'Grazie e arrivederci');
+-- A promotional period, Monday to Friday, with a centred two-line text, and
+-- a label message that shows the saving (%%S).
+INSERT INTO TabTimePeriod (IdTimePeriod, DesTimePeriod, DesTimePeriodSend, DesTimePeriodRTF, StartTimePeriod,
+                           EndTimePeriod, LUN, MAR, MER, GIO, VEN, SAB, DOM) VALUES
+    (1, 'Offerte della', char(27) || '<C>' || char(27) || '<FA>Offerte della' || char(27) || '<C>settimana',
+     '{\rtf1\ansi\deff0{\fonttbl{\f0 Courier New;}}\pard\qc\f0\fs24 Offerte della\par settimana}',
+     '2026-12-01 08:00:00', '2027-01-06 20:00:00', 1, 1, 1, 1, 1, 0, 0);
+INSERT INTO MesEtichetta (CodGroupScale, CodMesEtichetta, DesMesEtichetta, DesMesEtichettaSend, DesMesEtichettaRTF,
+                          fEdit) VALUES
+    (0, 1, 'Risparmi %%S', char(27) || '<L>' || char(27) || '<FA>Risparmi %%S',
+     '{\rtf1\ansi\deff0{\fonttbl{\f0 Courier New;}}\pard\ql\f0\fs24 Risparmi %%S}', 1);
 COMMIT;
 SQL
 fi

@@ -1,7 +1,7 @@
 #include "scambo/import/conversions.h"
 
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -10,7 +10,7 @@
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/products/plucolumns.h"
 #include "ulvo95/products/plufamily.h"
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include "rq740ol/scalefamily.h"
 

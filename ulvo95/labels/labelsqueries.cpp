@@ -1,6 +1,7 @@
 // The saved queries of the labels concern, registered at start.
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/labels/barcodestore.h"
+#include "ulvo95/labels/textstores.h"
 
 namespace ulvo::labels {
 
@@ -9,6 +10,9 @@ void registerQueries(NamedQueries &registry);
 void registerQueries(NamedQueries &registry)
 {
     registry.add(BarCodeStore::queries());
+    registry.add(TimePeriodStore::queries());
+    registry.add(ReceiptStore::queries());
+    registry.add(LabelMessageStore::queries());
 }
 
 } // namespace ulvo::labels

@@ -2,6 +2,9 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/labels/frmbarcodeetichetta.h"
 #include "ulvo95/labels/frmbarcodescontrino.h"
+#include "ulvo95/labels/frmmesetichetta.h"
+#include "ulvo95/labels/frmscontrino.h"
+#include "ulvo95/labels/frmtimeperiod.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/mdiformmain.h"
 
@@ -10,6 +13,13 @@ namespace ulvo::labels {
 void registerMainWindow(MDIFormMain &main);
 
 namespace {
+
+// A print that fails (no printer, no report file) is told to the user.
+QWidget *withReportErrors(ArchiveForm *window)
+{
+    window->report().setErrorHandler(reports::showReportError);
+    return window;
+}
 
 const MDIFormMain::ChildWindow kWindows[] = {
     {"frmBarCodeEtichetta",
@@ -21,6 +31,10 @@ const MDIFormMain::ChildWindow kWindows[] = {
      }},
     {"frmBarCodeScontrino",
      [](MDIFormMain &) { return new frmBarCodeScontrino(shared().gDatabase, reports::programContext()); }},
+    {"frmTimePeriod", [](MDIFormMain &) { return withReportErrors(new frmTimePeriod(shared().gDatabase, reports::programContext())); }},
+    {"frmScontrino", [](MDIFormMain &) { return withReportErrors(new frmScontrino(shared().gDatabase, reports::programContext())); }},
+    {"frmMesEtichetta",
+     [](MDIFormMain &) { return withReportErrors(new frmMesEtichetta(shared().gDatabase, reports::programContext())); }},
 };
 
 } // namespace

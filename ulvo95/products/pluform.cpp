@@ -13,6 +13,7 @@
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plustore.h"
 #include "ulvo95/products/plutext.h"
+#include "ulvo95/widgets/scaletextbox.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCheckBox>
@@ -149,7 +150,6 @@ const Caption kLabelCaptions[] = {
 
 // Tab captions, page 0 to 5.
 const int kTabCaptions[] = {301, 302, 303, 304, 305, 65435};
-constexpr int kStrNoFont = 4723;
 constexpr int kStrGrams = 4728;
 
 // Column values of a stored row: a Null reads as 0 or empty.
@@ -238,7 +238,7 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
         m_rules->SetDefaults();
         SetButtons(true, true, false);
     }
-    setTextFormat(PluText::kPlainSize, Qt::AlignLeft);
+    setTextFormat(ScaleTextRule::kPlainSize, Qt::AlignLeft);
     // Captioned first, so that the window opens at least at its layout's size.
     SetCaptions();
     UlvoMain::CenterForm(this, 9200, 5500, 0.6);
@@ -595,64 +595,39 @@ void PluForm::buildPrint(QWidget *page)
 void PluForm::buildTexts(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
+    m_textTools = new ScaleTextTools(Qt::Vertical);
+    connect(m_textTools, &ScaleTextTools::edited, this, [this] { textEdited(); });
     const int labels[3] = {26, 27, 28};
     for (int i = 0; i < 3; ++i) {
-        auto *line = new QTextEdit;
+        auto *line = new ScaleTextEdit;
         line->setObjectName(QStringLiteral("txtFieldsRTF(%1)").arg(i));
-        line->setAcceptRichText(false);
         line->installEventFilter(this);
+        connect(line, &ScaleTextEdit::typed, this, [this] { textEdited(); });
+        m_textTools->addBox(line);
         txtFieldsRTF[i] = line;
         auto *label = new QLabel;
         label->setObjectName(QStringLiteral("lbltxtFields(%1)").arg(labels[i]));
         lbltxtFields.insert(labels[i], label);
         grid->addWidget(label, i, 0, Qt::AlignTop);
         grid->addWidget(line, i, 1);
-        connect(line, &QTextEdit::cursorPositionChanged, this, [this, i] { textSelectionChanged(i); });
-        connect(line, &QTextEdit::selectionChanged, this, [this, i] { textSelectionChanged(i); });
     }
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, m_family.textLines == 2 ? 1 : 2);
     grid->setRowStretch(1, 1);
     grid->setRowStretch(2, 1);
 
-    auto *tools = new QVBoxLayout;
-    chkFont = new QCheckBox;
-    chkFont->setObjectName(QStringLiteral("chkFont"));
-    connect(chkFont, &QCheckBox::clicked, this, [this] { run([this] { chkFont_Click(); }); });
-    tools->addWidget(chkFont);
-    auto *font = new QHBoxLayout;
-    auto *character = new QLabel;
-    character->setObjectName(QStringLiteral("lblLabels(6)"));
-    lblLabels.insert(Label::Character, character);
-    txtFont = new QLineEdit;
-    txtFont->setObjectName(QStringLiteral("txtFont"));
-    txtFont->setMaxLength(1);
-    txtFont->setReadOnly(true);
-    txtFont->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWW")));
-    font->addWidget(character);
-    font->addWidget(txtFont);
-    for (int i = 0; i < 2; ++i) {
-        UpDwFont[i] = new QToolButton;
-        UpDwFont[i]->setObjectName(QStringLiteral("UpDwFont(%1)").arg(i));
-        UpDwFont[i]->setArrowType(i == 0 ? Qt::DownArrow : Qt::UpArrow);
-        const bool up = i == 1;
-        connect(UpDwFont[i], &QToolButton::clicked, this, [this, up] { run([this, up] { fontStep(up); }); });
-        font->addWidget(UpDwFont[i]);
-    }
-    tools->addLayout(font);
-    cmdAlign = new QPushButton;
-    cmdAlign->setObjectName(QStringLiteral("cmdAlign"));
-    connect(cmdAlign, &QPushButton::clicked, this, [this] { run([this] { cmdAlign_Click(); }); });
-    tools->addWidget(cmdAlign);
-    tools->addStretch(1);
-    grid->addLayout(tools, 0, 2, 3, 1);
+    chkFont = m_textTools->chkFont;
+    txtFont = m_textTools->txtFont;
+    UpDwFont[0] = m_textTools->UpDwFont[0];
+    UpDwFont[1] = m_textTools->UpDwFont[1];
+    cmdAlign = m_textTools->cmdAlign;
+    m_textTools->lblCharacter->setObjectName(QStringLiteral("lblLabels(6)"));
+    lblLabels.insert(Label::Character, m_textTools->lblCharacter);
+    grid->addWidget(m_textTools, 0, 2, 3, 1);
     if (m_family.textLines == 2) {
         txtFieldsRTF[2]->hide();
         lbltxtFields[28]->hide();
-        for (QWidget *w : {static_cast<QWidget *>(chkFont), static_cast<QWidget *>(txtFont),
-                           static_cast<QWidget *>(UpDwFont[0]), static_cast<QWidget *>(UpDwFont[1]),
-                           static_cast<QWidget *>(cmdAlign), static_cast<QWidget *>(character)})
-            w->hide();
+        m_textTools->hide();
     }
 }
 
@@ -726,8 +701,6 @@ void PluForm::SetCaptions()
     lbltxtFields[4]->setText(LoadResString(kStrGrams));
     for (const int line : {26, 27, 28})
         lbltxtFields[line]->setText(LoadResString(381 + line - 26) + QLatin1Char(':'));
-    chkFont->setText(LoadResString(kStrNoFont));
-    cmdAlign->setText(LoadResString(65424));
     for (int i = 0; i < 6; ++i)
         SSTab1->setTabText(i, LoadResString(kTabCaptions[i]));
 }
@@ -846,23 +819,8 @@ QTextDocument &PluForm::textLine(int line)
 
 void PluForm::setTextFormat(double pointSize, Qt::Alignment alignment)
 {
-    m_fontSize = pointSize;
-    m_alignment = alignment;
-    for (QTextEdit *line : txtFieldsRTF) {
-        QTextCursor cursor(line->document());
-        cursor.movePosition(QTextCursor::Start);
-        QTextCharFormat format;
-        format.setFontFamilies({QStringLiteral("Courier New")});
-        format.setFontPointSize(pointSize);
-        // A shown text keeps its own alignment, or saving it would lose it.
-        if (line->document()->isEmpty()) {
-            QTextBlockFormat block = cursor.blockFormat();
-            block.setAlignment(alignment);
-            cursor.setBlockFormat(block);
-        }
-        line->setTextCursor(cursor);
-        line->setCurrentCharFormat(format);
-    }
+    for (QTextEdit *line : txtFieldsRTF)
+        static_cast<ScaleTextEdit *>(line)->startFormat(pointSize, alignment);
 }
 
 void PluForm::EnableField(Input input, bool on)
@@ -1013,10 +971,7 @@ void PluForm::showRow(const QSqlRecord &record)
         break;
     }
 
-    const Flag sync(m_syncFont);
-    const platform::RichText::SelectionFormat f =
-        platform::RichText::selectionFormat(txtFieldsRTF[m_curText]->textCursor());
-    chkFont->setChecked(f.bold.value_or(false));
+    m_textTools->showBold();
 }
 
 void PluForm::showEmpty()
@@ -1237,37 +1192,16 @@ bool PluForm::eventFilter(QObject *watched, QEvent *event)
     for (int i = 0; i < 3; ++i) {
         if (watched != txtFieldsRTF[i])
             continue;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            textFocused(i);
-            break;
-        case QEvent::FocusOut:
-            if (leavesForAnInput(event) && isVisible() && !m_closing)
-                run([this, i] { CheckText(i); });
-            break;
-        case QEvent::KeyPress:
-            if (typesACharacter(event)) {
-                MarkChanged();
-                fNonPriceChanged = true;
-            }
-            break;
-        default:
-            break;
-        }
+        if (event->type() == QEvent::FocusOut && leavesForAnInput(event) && isVisible() && !m_closing)
+            run([this, i] { CheckText(i); });
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void PluForm::textFocused(int line)
+void PluForm::textEdited()
 {
-    m_curText = line;
-    const Flag sync(m_syncFont);
-    chkFont->setChecked(platform::RichText::selectionFormat(txtFieldsRTF[line]->textCursor()).bold.value_or(false));
-}
-
-void PluForm::textSelectionChanged(int line)
-{
-    txtFont->setText(PluText::letterOf(platform::RichText::selectionFormat(txtFieldsRTF[line]->textCursor()).pointSize));
+    MarkChanged();
+    fNonPriceChanged = true;
 }
 
 bool PluForm::CheckText(int index)
@@ -1285,65 +1219,6 @@ bool PluForm::CheckText(int index)
     if (index == 0)
         setBoxText(Box::Description, UlvoConstant::FirstLine(plainLine(textLine(0)), kDescriptionLength));
     return true;
-}
-
-void PluForm::fontStep(bool up)
-{
-    QTextEdit *line = txtFieldsRTF[m_curText];
-    QTextCursor cursor = line->textCursor();
-    // The size of the first character of the selection, or of the one after the caret.
-    QTextCursor first(line->document());
-    first.setPosition(cursor.selectionStart());
-    if (!first.atEnd())
-        first.movePosition(QTextCursor::NextCharacter);
-    const double size = platform::RichText::pointSize(first.charFormat(), *line->document());
-    m_fontSize = PluText::stepSize(size, up);
-    QTextCharFormat format;
-    format.setFontPointSize(m_fontSize);
-    if (cursor.hasSelection())
-        cursor.mergeCharFormat(format);
-    else
-        line->mergeCurrentCharFormat(format);
-    line->setFocus();
-    MarkChanged();
-    fNonPriceChanged = true;
-    textSelectionChanged(m_curText);
-}
-
-void PluForm::chkFont_Click()
-{
-    if (m_syncFont)
-        return;
-    QTextEdit *line = txtFieldsRTF[m_curText];
-    QTextCursor cursor = line->textCursor();
-    const int start = cursor.selectionStart();
-    cursor.select(QTextCursor::Document);
-    QTextCharFormat format;
-    format.setFontPointSize(PluText::kPlainSize);
-    format.setFontWeight(chkFont->isChecked() ? QFont::Bold : QFont::Normal);
-    cursor.mergeCharFormat(format);
-    m_fontSize = PluText::kPlainSize;
-    for (QToolButton *arrow : UpDwFont)
-        arrow->setEnabled(!chkFont->isChecked());
-    cursor.clearSelection();
-    cursor.setPosition(start);
-    line->setTextCursor(cursor);
-    line->mergeCurrentCharFormat(format);
-    line->setFocus();
-    MarkChanged();
-    fNonPriceChanged = true;
-}
-
-void PluForm::cmdAlign_Click()
-{
-    QTextEdit *line = txtFieldsRTF[m_curText];
-    const std::optional<Qt::Alignment> now = platform::RichText::selectionFormat(line->textCursor()).alignment;
-    // Left and centre alternate; a right-aligned or mixed selection becomes left.
-    m_alignment = now && (*now & Qt::AlignLeft) ? Qt::AlignHCenter : Qt::AlignLeft;
-    line->setAlignment(m_alignment);
-    line->setFocus();
-    MarkChanged();
-    fNonPriceChanged = true;
 }
 
 // ---- VELDRA article code ----------------------------------------------------

@@ -36,6 +36,10 @@ class QTextEdit;
 class QToolButton;
 class QTreeWidgetItem;
 
+namespace ulvo {
+class ScaleTextTools;
+}
+
 namespace ulvo::products {
 
 class PluList;
@@ -154,11 +158,8 @@ private:
     void optionClicked(int index);
     void boxEdited(int index);
     void listActivated(int list);
-    void textFocused(int line);
-    void textSelectionChanged(int line);
-    void fontStep(bool up);
-    void chkFont_Click();
-    void cmdAlign_Click();
+    // A key typed in a text line or a change of its formatting.
+    void textEdited();
     void rebuildEan();
     bool checkPercent();
     void leaveBox(int index);
@@ -172,11 +173,8 @@ private:
     std::unique_ptr<CFind> m_find;
     QHash<int, QList<LookupRow>> m_lookups;
     QHash<int, QString> m_listCodes;
-    int m_curText = 0;
-    bool m_syncFont = false;
+    ScaleTextTools *m_textTools = nullptr;
     bool m_closing = false;
-    double m_fontSize = 12;
-    Qt::Alignment m_alignment = Qt::AlignLeft;
 };
 
 } // namespace ulvo::products

@@ -5,16 +5,14 @@
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/plurules.h"
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace ulvo::products {
 
 namespace {
 constexpr int kStrTooManyLines = 65525;
-constexpr int kStrPipe = 65526;
 constexpr int kStrLire = 65527;
 constexpr int kStrEuro = 65508;
 constexpr int kStrNotShown = 4760;
@@ -28,8 +26,8 @@ constexpr int kPictureToDelete = 30016;
 
 int PluText::refusal(const QString &text, TextForm form)
 {
-    if (text.contains(QLatin1Char('|')))
-        return kStrPipe;
+    if (const int pipe = ScaleTextRule::refusal(text))
+        return pipe;
     if (form == TextForm::Wrapped && Rq740Main::CountLines(Rq740Main::WrapLines(text, kZtWidth)) > kZtMaxLines)
         return kStrTooManyLines;
     return 0;
@@ -41,19 +39,6 @@ QString PluText::refusalText(const QString &text, TextForm form)
         return LoadResString(kStrNotShown).arg(c, platform::Cp1252::codePoint(c));
     const int message = refusal(text, form);
     return message ? LoadResString(message) : QString();
-}
-
-double PluText::stepSize(double current, bool up)
-{
-    const double size = std::clamp(std::round(current * 2) / 2, kMinSize, kMaxSize);
-    if (up)
-        return size < kMaxSize ? size + 0.5 : size;
-    return size > kMinSize ? size - 0.5 : size;
-}
-
-QString PluText::letterOf(std::optional<double> pointSize)
-{
-    return pointSize ? Rq740Main::FontCodeLetter(float(*pointSize)) : QString();
 }
 
 int PluTree::pictureOf(int fAttivo)

@@ -1,19 +1,15 @@
 #pragma once
 // The rules of the product editors' text lines and summary tree that need no
-// window: the check of a line when it is left, the font size steps, and the
-// text and picture of a product's node.
+// window: the check of a line when it is left, and the text and picture of a
+// product's node. The size steps and font letters are the scale-text box's
+// (widgets/scaletextbox.h).
 #include "ulvo95/products/plufamily.h"
 
 #include <QString>
 
-#include <optional>
-
 namespace ulvo::products {
 
 namespace PluText {
-inline constexpr double kMinSize = 8;
-inline constexpr double kMaxSize = 22;
-inline constexpr double kPlainSize = 12;
 // The longest ZT text, in wrapped lines of kZtWidth characters.
 inline constexpr int kZtMaxLines = 200;
 inline constexpr int kZtWidth = 200;
@@ -25,14 +21,6 @@ int refusal(const QString &text, TextForm form);
 // character the scales cannot show (outside Windows-1252), named, then
 // what refusal refuses.
 QString refusalText(const QString &text, TextForm form);
-
-// The size after one step of the arrows. A size outside 8-22 points or
-// between half points (pasted text) is first brought to the nearest half
-// point within 8-22, so that a step never leaves that range.
-double stepSize(double current, bool up);
-
-// The scale font letter of a size; empty when the selection mixes sizes.
-QString letterOf(std::optional<double> pointSize);
 } // namespace PluText
 
 namespace PluTree {

@@ -9,7 +9,7 @@
 #include "ulvo95/products/fieldchecks.h"
 #include "ulvo95/t422/t422inputs.h"
 #include "ulvo95/transmission/desplu.h"
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include <QFont>
 #include <QLoggingCategory>

@@ -1,4 +1,5 @@
 #include "ulvo95/traceability/carcasskinds.h"
+#include "ulvo95/traceability/carcassformatstore.h"
 
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/traceability/presetcarcassstore.h"
@@ -76,7 +77,11 @@ CarcassaMsgStore::CarcassaMsgStore(Database &db, const CarcassKind &kind)
 void registerQueries(NamedQueries &registry)
 {
     registry.add(kQueries);
+<<<<<<< HEAD
     registry.add(PresetCarcassStore::queries());
+=======
+    registry.add(CarcassFormatStore::queries());
+>>>>>>> i38
 }
 
 } // namespace ulvo::traceability

@@ -3,7 +3,7 @@
 #include "platform/locale.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/ulvoconstant.h"
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include <QDate>
 #include <QSqlRecord>

@@ -3,6 +3,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/traceability/frmcarcassaformato.h"
 #include "ulvo95/traceability/frmcarcassamsg.h"
 #include "ulvo95/traceability/frmcarcassaolmodel.h"
 #include "ulvo95/traceability/frmcarcassaoltab.h"
@@ -30,6 +31,12 @@ void registerMainWindow(MDIFormMain &main)
                        [](MDIFormMain &) -> QWidget * { return new frmCarcassaOLModel(shared().gDatabase); }});
     windows.push_back({"frmCarcassaOLTab", [](MDIFormMain &) -> QWidget * {
                            return new frmCarcassaOLTab(shared().gDatabase, reports::programContext());
+                       }});
+    windows.push_back({"frmCarcassaFormato", [](MDIFormMain &) -> QWidget * {
+                           auto *window = new frmCarcassaFormato(shared().gDatabase, reports::programContext());
+                           // A print that fails (no printer, no report file) is told to the user.
+                           window->report().setErrorHandler(reports::showReportError);
+                           return window;
                        }});
     main.addWindows(windows);
 }

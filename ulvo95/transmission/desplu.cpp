@@ -1,6 +1,6 @@
 #include "ulvo95/transmission/desplu.h"
 
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include <QTextDocument>
 

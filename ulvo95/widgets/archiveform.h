@@ -125,6 +125,7 @@ public:
     // An editor without a report file leaves the print items off.
     bool canPrint() const override { return m_spec.reportFile != nullptr; }
     reports::ReportControl &report() { return m_report; }
+    const reports::ReportContext &reportContext() const { return m_context; }
 
     void SetDefaults() override;
     // Logs the database's detail of a refused write; the user reads the

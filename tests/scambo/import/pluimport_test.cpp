@@ -5,7 +5,7 @@
 
 #include "platform/richtext.h"
 #include "scambo/import/conversions.h"
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include <gtest/gtest.h>
 

@@ -245,30 +245,6 @@ TEST_F(PluFormTest, ApplyWritesTheRowAndShowsIt)
     EXPECT_EQ(column(QStringLiteral("CodArticolo"), 7, 6).toString(), QStringLiteral("M6"));
 }
 
-TEST(PluTextRules, FontLetterOfEachSize)
-{
-    const std::vector<std::pair<double, QString>> cases = {
-        {8, QStringLiteral("1")},    {11.5, QStringLiteral("8")}, {12, QStringLiteral("A")},
-        {16.5, QStringLiteral("L")}, {17, QStringLiteral("M")},   {21.5, QStringLiteral("V")},
-        {22, QStringLiteral("Z")},   {7.5, QStringLiteral("Z")},  {22.5, QString()},
-    };
-    for (const auto &[size, letter] : cases)
-        EXPECT_EQ(PluText::letterOf(size), letter) << size;
-    EXPECT_EQ(PluText::letterOf(std::nullopt), QString());
-}
-
-// Steps stop at 8 and 22 points, also from a size pasted outside that range
-// or between half points.
-TEST(PluTextRules, SizeStepsStayWithinEightToTwentyTwo)
-{
-    const std::vector<std::tuple<double, bool, double>> cases = {
-        {12, true, 12.5}, {12, false, 11.5}, {8, false, 8},   {22, true, 22},    {6, false, 8},
-        {6, true, 8.5},   {30, true, 22},    {30, false, 21.5}, {10.3, true, 11}, {10.2, false, 9.5},
-    };
-    for (const auto &[from, up, to] : cases)
-        EXPECT_EQ(PluText::stepSize(from, up), to) << from << (up ? " up" : " down");
-}
-
 TEST(PluTextRules, PipeAndZtLineLimit)
 {
     const QString lines200 = QStringList(200, QStringLiteral("riga")).join(QLatin1Char('\n'));

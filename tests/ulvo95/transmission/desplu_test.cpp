@@ -1,7 +1,7 @@
 #include "ulvo95/transmission/desplu.h"
 #include "platform/richtext.h"
-#include "ulvo95/transmission/scaletext.h"
-#include "tests/ulvo95/transmission/scaletexts.h"
+#include "ulvo95/scaletext/scaletext.h"
+#include "tests/ulvo95/scaletext/scaletexts.h"
 
 #include <gtest/gtest.h>
 

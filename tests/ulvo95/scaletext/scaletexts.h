@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the scale-text tests: expected texts written with "␛" where the
 // escape character goes, and runs in the editors' usual font.
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/richtextbuilder.h"
 

@@ -1,4 +1,4 @@
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include "platform/richtext.h"
 

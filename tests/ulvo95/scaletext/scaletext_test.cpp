@@ -1,5 +1,5 @@
-#include "ulvo95/transmission/scaletext.h"
-#include "tests/ulvo95/transmission/scaletexts.h"
+#include "ulvo95/scaletext/scaletext.h"
+#include "tests/ulvo95/scaletext/scaletexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,27 @@
+#pragma once
+// The rules of the scale-text box (scaletextbox.h) that need no window, so
+// that code without windows (the product rules) checks a text the same way.
+#include <QString>
+
+#include <optional>
+
+namespace ulvo {
+
+namespace ScaleTextRule {
+inline constexpr double kMinSize = 8;
+inline constexpr double kMaxSize = 22;
+inline constexpr double kPlainSize = 12;
+
+// The size after one click of an arrow: a size outside 8-22 points or
+// between half points (pasted text) is first brought to the nearest half
+// point within 8-22, so that a step never leaves that range; at a bound it
+// stays.
+double stepSize(double current, bool up);
+// The scale font letter of a size; empty when the selection mixes sizes.
+QString letterOf(std::optional<double> pointSize);
+// The message that refuses a text on saving, 0 when it passes: "|" is never
+// stored, the scales take it as a line separator.
+int refusal(const QString &plain);
+} // namespace ScaleTextRule
+
+} // namespace ulvo
