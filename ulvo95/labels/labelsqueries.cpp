@@ -1,6 +1,7 @@
 // The saved queries of the labels concern, registered at start.
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/labels/barcodestore.h"
+#include "ulvo95/labels/etichettastore.h"
 
 namespace ulvo::labels {
 
@@ -9,6 +10,7 @@ void registerQueries(NamedQueries &registry);
 void registerQueries(NamedQueries &registry)
 {
     registry.add(BarCodeStore::queries());
+    registry.add(EtichettaStore::queries());
 }
 
 } // namespace ulvo::labels

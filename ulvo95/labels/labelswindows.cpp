@@ -2,6 +2,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/labels/frmbarcodeetichetta.h"
 #include "ulvo95/labels/frmbarcodescontrino.h"
+#include "ulvo95/labels/frmetichetta.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/mdiformmain.h"
 
@@ -21,6 +22,8 @@ const MDIFormMain::ChildWindow kWindows[] = {
      }},
     {"frmBarCodeScontrino",
      [](MDIFormMain &) { return new frmBarCodeScontrino(shared().gDatabase, reports::programContext()); }},
+    {"frmEtichetta",
+     [](MDIFormMain &) { return new frmEtichetta(shared().gDatabase, reports::programContext()); }},
 };
 
 } // namespace
