@@ -255,6 +255,16 @@ if [ ! -f "$inst/Import/prodotti.txt" ]; then
     '0001000012000016800000000000012Arrosto di vitello            00' > "$inst/Import/prodotti.txt"
 fi
 
+# A label format at 0 degrees, and a label definition file of a 90 degrees
+# label for the label format editor's "&Importa...".
+sqlite3 "$db/Scale.mdb" <<'SQL'
+INSERT OR IGNORE INTO Etichetta (CodEtichetta, DesEtichetta, CodType, fPreProg, CodMsg1, CodMsg2, CodMsg3,
+                                 TestoProdotto1, Prezzo, Peso, Importo, BarCode) VALUES
+    (10, 'Peso e prezzo', 0, 0, 0, 0, 0, '005055038030B', '030055026020C', '005025026020C', '030055018010F',
+     '005055008000D');
+SQL
+[ -f "$inst/Import/etichetta90.lbl" ] || install -m 644 "$here/tests/ulvo95/labels/data/label90.lbl" "$inst/Import/etichetta90.lbl"
+
 # The driver's network description and department defaults, from the
 # databases, as the network editors rebuild them when they close.
 if [ ! -f "$driver/Network.ctl" ]; then

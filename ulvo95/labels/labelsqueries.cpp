@@ -1,6 +1,7 @@
 // The saved queries of the labels concern, registered at start.
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/labels/barcodestore.h"
+#include "ulvo95/labels/etichettastore.h"
 #include "ulvo95/labels/textstores.h"
 
 namespace ulvo::labels {
@@ -13,6 +14,7 @@ void registerQueries(NamedQueries &registry)
     registry.add(TimePeriodStore::queries());
     registry.add(ReceiptStore::queries());
     registry.add(LabelMessageStore::queries());
+    registry.add(EtichettaStore::queries());
 }
 
 } // namespace ulvo::labels

@@ -2,6 +2,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/labels/frmbarcodeetichetta.h"
 #include "ulvo95/labels/frmbarcodescontrino.h"
+#include "ulvo95/labels/frmetichetta.h"
 #include "ulvo95/labels/frmmesetichetta.h"
 #include "ulvo95/labels/frmscontrino.h"
 #include "ulvo95/labels/frmtimeperiod.h"
@@ -14,27 +15,19 @@ void registerMainWindow(MDIFormMain &main);
 
 namespace {
 
-// A print that fails (no printer, no report file) is told to the user.
-QWidget *withReportErrors(ArchiveForm *window)
-{
-    window->report().setErrorHandler(reports::showReportError);
-    return window;
-}
-
 const MDIFormMain::ChildWindow kWindows[] = {
+    // A print that fails is told to the user by the editor frame itself.
     {"frmBarCodeEtichetta",
-     [](MDIFormMain &) {
-         auto *window = new frmBarCodeEtichetta(shared().gDatabase, reports::programContext());
-         // A print that fails (no printer, no report file) is told to the user.
-         window->report().setErrorHandler(reports::showReportError);
-         return window;
-     }},
+     [](MDIFormMain &) { return new frmBarCodeEtichetta(shared().gDatabase, reports::programContext()); }},
     {"frmBarCodeScontrino",
      [](MDIFormMain &) { return new frmBarCodeScontrino(shared().gDatabase, reports::programContext()); }},
-    {"frmTimePeriod", [](MDIFormMain &) { return withReportErrors(new frmTimePeriod(shared().gDatabase, reports::programContext())); }},
-    {"frmScontrino", [](MDIFormMain &) { return withReportErrors(new frmScontrino(shared().gDatabase, reports::programContext())); }},
+    {"frmTimePeriod",
+     [](MDIFormMain &) { return new frmTimePeriod(shared().gDatabase, reports::programContext()); }},
+    {"frmScontrino", [](MDIFormMain &) { return new frmScontrino(shared().gDatabase, reports::programContext()); }},
     {"frmMesEtichetta",
-     [](MDIFormMain &) { return withReportErrors(new frmMesEtichetta(shared().gDatabase, reports::programContext())); }},
+     [](MDIFormMain &) { return new frmMesEtichetta(shared().gDatabase, reports::programContext()); }},
+    {"frmEtichetta",
+     [](MDIFormMain &) { return new frmEtichetta(shared().gDatabase, reports::programContext()); }},
 };
 
 } // namespace

@@ -66,13 +66,6 @@ constexpr int kLabelFields = 24;
 // A layout column left empty: the field is not printed.
 const QString kNoLayout = QStringLiteral("000000000000D");
 
-// The layout columns of a label format, in the order the record joins them.
-const char *const kLayoutColumns[kLabelFields] = {
-    "TestoProdotto1", "TestoProdotto2", "TestoProdotto3", "Cliche",        "PrimaData",
-    "SecondaData",    "Prezzo",         "Peso",           "Importo",       "BarCode",
-    "Messaggio1",     "Messaggio2",     "Messaggio3",     "SimboloPrezzo", "SimboloPeso",
-    "SimboloImporto", "Tara",           "SimboloTara",    "SecondoPrezzo", "SimboloSecondoPrezzo",
-    "SecondoImporto", "SimboloSecondoImporto", "Operatore", "SecondoMessaggio"};
 
 // The tables as the senders read them; codes in ascending order. The VAT,
 // discount, tare, fixed-weight, merchandise group, advertising message and
@@ -287,7 +280,7 @@ const Table<rq740ol::Rq740LabelForm_53> kLabels{
         record.OpenLabel(kLabelFields);
         for (const QSqlRecord &row : rows) {
             QString layout;
-            for (const char *column : kLayoutColumns) {
+            for (const char *column : Rq740Kl_Tx::kLabelLayoutColumns) {
                 const QString piece = text(row, column);
                 layout += piece.isEmpty() ? kNoLayout : piece;
             }
@@ -300,6 +293,13 @@ const Table<rq740ol::Rq740LabelForm_53> kLabels{
     nullptr, nullptr, false, true};
 
 } // namespace
+
+const char *const Rq740Kl_Tx::kLabelLayoutColumns[kLabelFields] = {
+    "TestoProdotto1", "TestoProdotto2", "TestoProdotto3", "Cliche",        "PrimaData",
+    "SecondaData",    "Prezzo",         "Peso",           "Importo",       "BarCode",
+    "Messaggio1",     "Messaggio2",     "Messaggio3",     "SimboloPrezzo", "SimboloPeso",
+    "SimboloImporto", "Tara",           "SimboloTara",    "SecondoPrezzo", "SimboloSecondoPrezzo",
+    "SecondoImporto", "SimboloSecondoImporto", "Operatore", "SecondoMessaggio"};
 
 std::span<const NamedQuery> Rq740Kl_Tx::storeTableQueries()
 {

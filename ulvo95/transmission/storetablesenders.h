@@ -23,6 +23,10 @@ namespace ulvo::Rq740Kl_Tx {
 
 std::span<const NamedQuery> storeTableQueries();
 
+// The layout columns of table Etichetta (its positions 7 to 30), in the
+// order a label format's record joins them.
+extern const char *const kLabelLayoutColumns[24];
+
 // Label messages of the family (0 KL, 1 T422, 2 VELDRA; KL and VELDRA share
 // the messages stored under 0), ids 0 to 39; -1 is the family's group number.
 bool SendSalesMessages(int family, int department, const Progress &progress = {});
