@@ -1,6 +1,7 @@
 // The T422 editor windows offscreen: what a stored row shows, the button
 // states, the text and row-length checks, the moves, the customer variants of
 // a base product and the weight-range table, and the summary trees.
+#include "platform/error.h"
 #include "resources/strings/stringtable.h"
 #include "tests/ulvo95/t422/t422fixture.h"
 #include "ulvo95/t422/t422form.h"
@@ -290,6 +291,20 @@ TEST_F(T422FormTest, TreeShowsPricesInTheReferenceCurrency)
         w->SSTab1->setCurrentIndex(0);
         EXPECT_EQ(w->boxText(Box::Code), QStringLiteral("6"));
     }
+}
+
+// No window for a department that is gone; no customer window for a product
+// that cannot be saved.
+TEST_F(T422FormTest, RefusedOpenings)
+{
+    EXPECT_THROW(T422Form(99, {}), Error);
+    product(5);
+    auto w = open();
+    w->setBoxText(Box::LabelFormat, QStringLiteral("0"));
+    w->cmdCustomer->click();
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(answering.texts.last(), LoadResString(695));
 }
 
 // A variant of a packaged product starts from the base window's values and
