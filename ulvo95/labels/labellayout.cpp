@@ -1,7 +1,7 @@
 #include "ulvo95/labels/labellayout.h"
 
 #include "platform/cp1252.h"
-#include "ulvo95/transmission/scaletext.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include <algorithm>
 #include <cmath>

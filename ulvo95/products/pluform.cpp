@@ -6,7 +6,6 @@
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -27,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -36,7 +34,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -54,7 +51,6 @@ constexpr int kStrToDelete = 334;
 constexpr int kStrZtTitle = 4700;
 constexpr int kStrNoDepartment = 4742;
 constexpr int kPicture = 30014;
-constexpr int kKeyRole = Qt::UserRole;
 constexpr int kDescriptionLength = 30;
 const QDate kNoEnd(2100, 1, 1);
 const QString kPercentPattern = QStringLiteral("#0.00");
@@ -103,16 +99,8 @@ inline constexpr int PromoEndHint = 2;
 inline constexpr int Character = 6;
 } // namespace Label
 
-// Captions from the string table, by the control they name. A box's or a
-// list's label ends with ":" unless the row says false (the design's own
-// words); options, frames and free labels take the text as it is.
-struct Caption
-{
-    int index;
-    int text;
-    bool colon = true;
-};
-
+// Captions from the string table, by the control they name (the design's
+// own words where a label has no ":"); free labels take the text as it is.
 const Caption kBoxCaptions[] = {
     {Box::Code, 306}, {Box::Article, 307}, {Box::State, 310}, {Box::Description, 308}, {Box::Quantity, 313},
     {Box::Price, 309}, {Box::Cost, 311}, {Box::Margin, 312}, {Box::FixedWeight, 331}, {Box::ActiveUntil, 326},
@@ -152,16 +140,6 @@ const Caption kLabelCaptions[] = {
 const int kTabCaptions[] = {301, 302, 303, 304, 305, 65435};
 constexpr int kStrGrams = 4728;
 
-// Column values of a stored row: a Null reads as 0 or empty.
-struct Row
-{
-    const QSqlRecord &r;
-    QVariant v(const char *c) const { return r.value(QLatin1String(c)); }
-    int whole(const char *c) const { return v(c).isNull() ? 0 : v(c).toInt(); }
-    double number(const char *c) const { return v(c).isNull() ? 0 : v(c).toDouble(); }
-    QString text(const char *c) const { return v(c).isNull() ? QString() : v(c).toString(); }
-};
-
 QString plainLine(const QTextDocument &doc)
 {
     QString text = doc.toPlainText();
@@ -186,20 +164,6 @@ QString shownDate(const QString &stored)
     return !d.isValid() || d == kNoEnd ? QString() : d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// Sets a flag for a scope and clears it on every way out.
-struct Flag
-{
-    bool &flag;
-    explicit Flag(bool &f)
-        : flag(f)
-    {
-        flag = true;
-    }
-    ~Flag() { flag = false; }
-    Flag(const Flag &) = delete;
-    Flag &operator=(const Flag &) = delete;
-};
-
 } // namespace
 
 QString PluForm::windowName(ScaleFamily family)
@@ -215,7 +179,7 @@ QString PluForm::windowName(ScaleFamily family)
 }
 
 PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidget *parent)
-    : EditorFrame(parent)
+    : PluWindow(parent)
     , m_family(PluFamily::of(family))
     , m_services(std::move(services))
 {
@@ -226,6 +190,8 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
     setAttribute(Qt::WA_DeleteOnClose);
     m_rules = std::make_unique<PluRules>(*this, m_family, *department);
     m_list = new PluList(codReparto, this);
+    setLockedBoxes(kLockedBoxes);
+    setTextsTab(kTabTexts);
     build();
     setPositionPrefix(department->desReparto + QStringLiteral(" : "));
     for (const int index : m_family.unavailableOptions)
@@ -249,21 +215,6 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
 
 PluForm::~PluForm() = default;
 
-int PluForm::count() const
-{
-    return m_list->rowCount();
-}
-
-QAbstractItemModel *PluForm::records() const
-{
-    return m_list;
-}
-
-void PluForm::run(const std::function<void()> &work)
-{
-    guarded(work);
-}
-
 void PluForm::SetDefaults()
 {
     m_rules->SetDefaults();
@@ -275,84 +226,6 @@ void PluForm::SaveRecord()
 }
 
 // ---- layout ---------------------------------------------------------------
-
-QLineEdit *PluForm::addBox(int index, int maxLength)
-{
-    auto *box = new QLineEdit;
-    box->setObjectName(QStringLiteral("txtFields(%1)").arg(index));
-    box->setMaxLength(maxLength);
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("lbltxtFields(%1)").arg(index));
-    txtFields.insert(index, box);
-    lbltxtFields.insert(index, label);
-    if (kLockedBoxes.contains(index))
-        box->setReadOnly(true);
-    connect(box, &QLineEdit::textEdited, this, [this, index] { run([this, index] { boxEdited(index); }); });
-    box->installEventFilter(this);
-    return box;
-}
-
-QComboBox *PluForm::addList(int index)
-{
-    auto *list = new QComboBox;
-    list->setObjectName(QStringLiteral("cmbFields(%1)").arg(index));
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("lblcmbFields(%1)").arg(index));
-    cmbFields.insert(index, list);
-    lblcmbFields.insert(index, label);
-    m_listCodes.insert(index, QStringLiteral("0"));
-    list->installEventFilter(this);
-    connect(list, qOverload<int>(&QComboBox::activated), this,
-            [this, index] { run([this, index] { listActivated(index); }); });
-    return list;
-}
-
-QRadioButton *PluForm::addOption(int index)
-{
-    auto *option = new QRadioButton;
-    option->setObjectName(QStringLiteral("opnAttivo(%1)").arg(index));
-    // The rules keep each group to one choice, so a button can be cleared from code.
-    option->setAutoExclusive(false);
-    opnAttivo.insert(index, option);
-    connect(option, &QRadioButton::clicked, this, [this, index] { run([this, index] { optionClicked(index); }); });
-    return option;
-}
-
-QGroupBox *PluForm::addFrame(int index)
-{
-    auto *frame = new QGroupBox;
-    frame->setObjectName(QStringLiteral("frmFields(%1)").arg(index));
-    frmFields.insert(index, frame);
-    return frame;
-}
-
-namespace {
-
-// A label and its input on one row of a grid.
-void place(QGridLayout *grid, int row, int column, QLabel *label, QWidget *input, QWidget *extra = nullptr)
-{
-    if (label)
-        grid->addWidget(label, row, column);
-    grid->addWidget(input, row, column + 1);
-    if (extra)
-        grid->addWidget(extra, row, column + 2);
-}
-
-} // namespace
-
-QLineEdit *PluForm::boxRow(QGridLayout *grid, int row, int index, int maxLength, QWidget *extra)
-{
-    QLineEdit *box = addBox(index, maxLength);
-    place(grid, row, 0, lbltxtFields[index], box, extra);
-    return box;
-}
-
-QComboBox *PluForm::listRow(QGridLayout *grid, int row, int index)
-{
-    QComboBox *list = addList(index);
-    place(grid, row, 0, lblcmbFields[index], list);
-    return list;
-}
 
 void PluForm::buildMain(QWidget *page)
 {
@@ -685,19 +558,9 @@ void PluForm::SetCaptions()
                                                             : LoadResString(300));
     setWindowIcon(ResIcon(kPicture));
     Image1->setPixmap(ResIcon(kPicture).pixmap(48, 48));
-    const auto caption = [](const Caption &c) { return LoadResString(c.text) + (c.colon ? QStringLiteral(":") : QString()); };
-    for (const Caption &c : kBoxCaptions)
-        if (QLabel *l = lbltxtFields.value(c.index))
-            l->setText(caption(c));
-    for (const Caption &c : kListCaptions)
-        if (QLabel *l = lblcmbFields.value(c.index))
-            l->setText(caption(c));
-    for (const Caption &c : kOptionCaptions)
-        opnAttivo[c.index]->setText(LoadResString(c.text));
-    for (const Caption &c : kFrameCaptions)
-        frmFields[c.index]->setTitle(LoadResString(c.text));
+    applyCaptions(kBoxCaptions, kListCaptions, kOptionCaptions, kFrameCaptions);
     for (const Caption &c : kLabelCaptions)
-        lblLabels[c.index]->setText(caption(c));
+        lblLabels[c.index]->setText(LoadResString(c.text) + (c.colon ? QStringLiteral(":") : QString()));
     lbltxtFields[4]->setText(LoadResString(kStrGrams));
     for (const int line : {26, 27, 28})
         lbltxtFields[line]->setText(LoadResString(381 + line - 26) + QLatin1Char(':'));
@@ -736,80 +599,23 @@ void PluForm::LoadCombos()
     for (const int list : PluLookups::listsOf(m_family)) {
         const QList<LookupRow> rows = PluLookups::rows(list);
         m_lookups.insert(list, rows);
-        QComboBox *box = cmbFields[list];
-        const QSignalBlocker block(box);
-        box->clear();
-        for (const LookupRow &row : rows)
-            box->addItem(row.text, row.code);
-        setListValue(list, QStringLiteral("0"));
+        fillList(list, rows);
     }
 }
 
 // ---- PluEditor --------------------------------------------------------------
 
-QString PluForm::boxText(int box) const
-{
-    const QLineEdit *b = txtFields.value(box);
-    return b ? b->text() : QString();
-}
-
-void PluForm::setBoxText(int box, const QString &text)
-{
-    if (QLineEdit *b = txtFields.value(box))
-        b->setText(text);
-}
-
-void PluForm::setBoxEnabled(int box, bool enabled)
-{
-    if (QLineEdit *b = txtFields.value(box))
-        b->setEnabled(enabled);
-}
-
-void PluForm::focusBox(int box)
-{
-    if (QLineEdit *b = txtFields.value(box)) {
-        QPointer<QLineEdit> target(b);
-        // After the message box has given the focus back to the window.
-        QTimer::singleShot(0, this, [target] {
-            if (target)
-                target->setFocus();
-        });
-    }
-}
-
-QString PluForm::listValue(int list) const
-{
-    return m_listCodes.value(list, QStringLiteral("0"));
-}
-
 void PluForm::setListValue(int list, const QString &code)
 {
-    m_listCodes.insert(list, code);
-    if (QComboBox *box = cmbFields.value(list)) {
-        const QSignalBlocker block(box);
-        box->setCurrentIndex(box->findData(code.toInt()));
-    }
+    PluWindow::setListValue(list, code);
     // A new format rebuilds the EAN, unless a stored product is being shown.
     if (list == List::BarCode && m_family.articleEan && !fLoading)
         rebuildEan();
 }
 
-bool PluForm::option(int index) const
-{
-    const QRadioButton *o = opnAttivo.value(index);
-    return o && o->isChecked();
-}
-
-void PluForm::setOption(int index, bool on)
-{
-    if (QRadioButton *o = opnAttivo.value(index))
-        o->setChecked(on);
-}
-
 void PluForm::setOptionAvailable(int index, bool available)
 {
-    if (QRadioButton *o = opnAttivo.value(index))
-        o->setEnabled(available && !m_family.unavailableOptions.contains(index));
+    PluWindow::setOptionAvailable(index, available && !m_family.unavailableOptions.contains(index));
 }
 
 QTextDocument &PluForm::textLine(int line)
@@ -823,41 +629,14 @@ void PluForm::setTextFormat(double pointSize, Qt::Alignment alignment)
         static_cast<ScaleTextEdit *>(line)->startFormat(pointSize, alignment);
 }
 
-void PluForm::EnableField(Input input, bool on)
-{
-    QWidget *field = nullptr;
-    QLabel *label = nullptr;
-    if (input.kind == Input::Kind::List) {
-        field = cmbFields.value(input.index);
-        label = lblcmbFields.value(input.index);
-        if (!on)
-            setListValue(input.index, QStringLiteral("0"));
-    } else {
-        QLineEdit *box = txtFields.value(input.index);
-        field = box;
-        label = lbltxtFields.value(input.index);
-        if (box) {
-            if (!on)
-                box->setText(QStringLiteral("0"));
-            box->setReadOnly(!on);
-        }
-    }
-    if (field)
-        field->setEnabled(on);
-    if (label)
-        label->setEnabled(on);
-}
-
 int PluForm::currentCode() const
 {
-    return position() >= 0 ? m_list->codeAt(position()) : 0;
+    return shownKey();
 }
 
 void PluForm::showStored(int codPlu)
 {
-    m_list->reload();
-    const int row = m_list->rowOfCode(codPlu);
-    moveTo(row < 0 ? 0 : row);
+    showKey(codPlu);
 }
 
 // ---- showing a product ------------------------------------------------------
@@ -869,7 +648,7 @@ void PluForm::afterReposition()
 
 void PluForm::LoadRecord()
 {
-    const Flag loading(fLoading);
+    const ScopedFlag loading(fLoading);
     if (position() < 0) {
         showEmpty();
         return;
@@ -884,7 +663,7 @@ void PluForm::LoadRecord()
 
 void PluForm::showRow(const QSqlRecord &record)
 {
-    const Row r{record};
+    const PluRow r{record};
     setBoxText(Box::Code, QString::number(r.whole("CodPlu")));
     setBoxText(Box::Article, r.text("CodArticolo"));
     const char *rtf[3] = {"DesPluRTF1", "DesPluRTF2", "DesPluRTF3"};
@@ -1050,11 +829,9 @@ void PluForm::boxEdited(int index)
 
 void PluForm::listActivated(int list)
 {
-    QComboBox *box = cmbFields[list];
-    const QVariant code = box->currentData();
-    m_listCodes.insert(list, code.isValid() ? QString::number(code.toInt()) : QStringLiteral("0"));
-    MarkChanged();
-    fNonPriceChanged = true;    if (list == List::BarCode && m_family.articleEan && !fLoading)
+    PluWindow::listActivated(list);
+    fNonPriceChanged = true;
+    if (list == List::BarCode && m_family.articleEan && !fLoading)
         rebuildEan();
 }
 
@@ -1063,24 +840,8 @@ void PluForm::listActivated(int list)
 void PluForm::FillTree()
 {
     TreeView1->setUpdatesEnabled(false);
-    TreeView1->clear();
     const PluDepartment &d = m_rules->department();
-    const auto node = [](const QString &key, const QString &text, int picture) {
-        auto *item = new QTreeWidgetItem;
-        item->setText(0, text);
-        item->setData(0, kKeyRole, key);
-        item->setIcon(0, ResIcon(picture));
-        return item;
-    };
-    QTreeWidgetItem *store = node(QStringLiteral("r"), shared().gDesNegozio, 30004);
-    TreeView1->addTopLevelItem(store);
-    QTreeWidgetItem *parent = store;
-    if (d.codSettore != 0) {
-        parent = node(QStringLiteral("r1"), d.desSettore, 30008);
-        store->addChild(parent);
-    }
-    QTreeWidgetItem *department = node(QStringLiteral("g"), d.desReparto, 30011);
-    parent->addChild(department);
+    QTreeWidgetItem *department = fillTreeTop(d, QStringLiteral("g"));
     const QString onShow = boxText(Box::Code);
     QList<QTreeWidgetItem *> products;
     QTreeWidgetItem *selected = nullptr;
@@ -1091,7 +852,7 @@ void PluForm::FillTree()
         const QString code = QString::number(row.codPlu);
         // Keyed by the product code, so that a node names its product however
         // the list has changed since the tree was built.
-        item->setData(0, kKeyRole, QLatin1Char('/') + code);
+        item->setData(0, Qt::UserRole, QLatin1Char('/') + code);
         item->setText(0, PluTree::nodeText(row.codPlu, row.desPlu, row.pzUnita, row.fAttivo));
         item->setIcon(0, pictures[row.fAttivo == 0 ? 0 : row.fAttivo == 1 ? 1 : 2]);
         if (!fNewRecord && code == onShow)
@@ -1099,62 +860,12 @@ void PluForm::FillTree()
         products.append(item);
     });
     department->addChildren(products);
-    store->setExpanded(true);
-    if (parent != store)
-        parent->setExpanded(true);
-    department->setExpanded(true);
     if (selected)
         TreeView1->setCurrentItem(selected);
     TreeView1->setUpdatesEnabled(true);
 }
 
-void PluForm::showSummary()
-{
-    if (fTreeDirty) {
-        FillTree();
-        fTreeDirty = false;
-    }
-}
-
-void PluForm::leaveTab(int tab)
-{
-    if (tab == kTabTexts)
-        CheckText(0);
-}
-
-std::optional<int> PluForm::rowOfNode(const QTreeWidgetItem *node) const
-{
-    const QString key = node ? node->data(0, kKeyRole).toString() : QString();
-    if (!key.startsWith(QLatin1Char('/')))
-        return std::nullopt;
-    const int code = key.mid(1).toInt();
-    // Only another product moves the editor; the one on show keeps its edits.
-    if (!fNewRecord && position() >= 0 && code == currentCode())
-        return std::nullopt;
-    const int row = m_list->rowOfCode(code);
-    return row >= 0 ? std::optional<int>(row) : std::nullopt;
-}
-
 // ---- text lines -------------------------------------------------------------
-
-namespace {
-
-// The focus leaves an input for another one of the window, not for a message
-// box, a menu or the closing of the window.
-bool leavesForAnInput(const QEvent *event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-// A key that types a character (Enter and Backspace too), not one that moves the focus.
-bool typesACharacter(const QEvent *event)
-{
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
-}
-
-} // namespace
 
 void PluForm::leaveBox(int index)
 {
@@ -1166,36 +877,15 @@ void PluForm::leaveBox(int index)
         m_rules->ValidateField(index);
 }
 
-void PluForm::closeEvent(QCloseEvent *event)
-{
-    m_closing = true;
-    QWidget::closeEvent(event);
-}
-
 bool PluForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (auto *box = qobject_cast<QLineEdit *>(watched); box && !m_closing) {
-        const int index = txtFields.key(box, -1);
-        if (index >= 0 && event->type() == QEvent::FocusOut && leavesForAnInput(event) && isVisible())
-            run([this, index] { leaveBox(index); });
-        else if (index >= 0 && event->type() == QEvent::KeyPress && typesACharacter(event) && !box->isReadOnly())
-            boxEdited(index);
-        return QWidget::eventFilter(watched, event);
-    }
-    // Opening a list or a key in it counts as a change, whatever is chosen.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-        && qobject_cast<QComboBox *>(watched)) {
-        MarkChanged();
-        fNonPriceChanged = true;
-        return QWidget::eventFilter(watched, event);
-    }
     for (int i = 0; i < 3; ++i) {
         if (watched != txtFieldsRTF[i])
             continue;
-        if (event->type() == QEvent::FocusOut && leavesForAnInput(event) && isVisible() && !m_closing)
+        if (event->type() == QEvent::FocusOut && leavesForAnInput(event))
             run([this, i] { CheckText(i); });
     }
-    return QWidget::eventFilter(watched, event);
+    return PluWindow::eventFilter(watched, event);
 }
 
 void PluForm::textEdited()
@@ -1209,11 +899,7 @@ bool PluForm::CheckText(int index)
     QTextEdit *line = txtFieldsRTF[index];
     if (const QString message = PluText::refusalText(line->toPlainText(), m_family.textForm); !message.isEmpty()) {
         Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrTitle));
-        QPointer<QTextEdit> target(line);
-        QTimer::singleShot(0, this, [target] {
-            if (target)
-                target->setFocus();
-        });
+        refocusInput(line);
         return false;
     }
     if (index == 0)

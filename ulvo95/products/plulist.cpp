@@ -36,9 +36,24 @@ constexpr int kMaxPages = 64;
 } // namespace
 
 PluList::PluList(int codReparto, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_codReparto(codReparto)
+    : PluList(Source{kCodes, kPageQuery, QStringLiteral("CodPlu"), {{QStringLiteral(":P_CodReparto"), codReparto}}},
+              parent)
 {
+}
+
+PluList::PluList(Source source, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_source(std::move(source))
+{
+}
+
+QSqlQuery PluList::prepared(const QString &query) const
+{
+    QSqlQuery q = shared().gDatabase.prepare(query);
+    q.setForwardOnly(true);
+    for (auto it = m_source.scope.cbegin(); it != m_source.scope.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    return q;
 }
 
 std::span<const NamedQuery> PluList::queries()
@@ -52,18 +67,15 @@ void PluList::reload()
     m_codes.clear();
     m_pages.clear();
     try {
-        QSqlQuery q = shared().gDatabase.prepare(kCodes);
-        q.setForwardOnly(true);
-        q.bindValue(QStringLiteral(":P_CodReparto"), m_codReparto);
-        Database::exec(q, kCodes);
+        QSqlQuery q = prepared(m_source.keys);
+        Database::exec(q, m_source.keys);
         while (q.next())
             m_codes.push_back(q.value(0).toInt());
         if (m_columns.isEmpty()) {
-            QSqlQuery columns = shared().gDatabase.prepare(kPageQuery);
-            columns.bindValue(QStringLiteral(":P_CodReparto"), m_codReparto);
+            QSqlQuery columns = prepared(m_source.page);
             columns.bindValue(QStringLiteral(":P_From"), 1);
             columns.bindValue(QStringLiteral(":P_To"), 0);
-            Database::exec(columns, kPageQuery);
+            Database::exec(columns, m_source.page);
             const QSqlRecord r = columns.record();
             for (int i = 0; i < r.count(); ++i)
                 m_columns.append(r.fieldName(i));
@@ -137,13 +149,11 @@ void PluList::readPage(int page) const
     const int first = page * kPage;
     const int last = std::min(first + kPage, int(m_codes.size())) - 1;
     std::vector<QSqlRecord> rows(std::size_t(last - first + 1));
-    QSqlQuery q = shared().gDatabase.prepare(kPageQuery);
-    q.setForwardOnly(true);
-    q.bindValue(QStringLiteral(":P_CodReparto"), m_codReparto);
+    QSqlQuery q = prepared(m_source.page);
     q.bindValue(QStringLiteral(":P_From"), m_codes[std::size_t(first)]);
     q.bindValue(QStringLiteral(":P_To"), m_codes[std::size_t(last)]);
-    Database::exec(q, kPageQuery);
-    const int codeColumn = q.record().indexOf(QStringLiteral("CodPlu"));
+    Database::exec(q, m_source.page);
+    const int codeColumn = q.record().indexOf(m_source.keyColumn);
     while (q.next()) {
         const int row = rowOfCode(q.value(codeColumn).toInt());
         if (row >= first && row <= last)

@@ -1,11 +1,15 @@
 #pragma once
-// The products of one department as the editor browses them, in code order.
-// Opening reads only the codes; the rows themselves are read a page at a time
-// when they are first asked for, so a department of a hundred thousand
-// products opens at once and the find window can still search every row.
+// The products of one department as the editor browses them, in code order
+// (or the rows of another source: the customer variants of one product in
+// customer order). Opening reads only the keys; the rows themselves are read a
+// page at a time when they are first asked for, so a department of a hundred
+// thousand products opens at once and the find window can still search every
+// row.
 #include <QAbstractTableModel>
+#include <QSqlQuery>
 #include <QHash>
 #include <QSqlRecord>
+#include <QVariantMap>
 #include <QStringList>
 
 #include <functional>
@@ -24,7 +28,20 @@ class PluList : public QAbstractTableModel
 public:
     static constexpr int kPage = 200;
 
+    // Where the rows come from: a saved query of the keys in ascending order
+    // (one column), one of the whole rows whose key lies between :P_From and
+    // :P_To, the key's column, and the values bound by name to both.
+    struct Source
+    {
+        QString keys;
+        QString page;
+        QString keyColumn;
+        QVariantMap scope;
+    };
+
+    // The products of department codReparto, customer 0.
     explicit PluList(int codReparto, QObject *parent = nullptr);
+    PluList(Source source, QObject *parent);
 
     // The saved queries it runs, registered under their names.
     static std::span<const NamedQuery> queries();
@@ -49,8 +66,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The key of a row, and the row of a key (-1 when there is no such row).
     int codeAt(int row) const { return m_codes.at(std::size_t(row)); }
-    // The row of a product code; -1 when the department has no such product.
     int rowOfCode(int code) const;
     // Row row with every column of Plu. Throws DbError.
     const QSqlRecord &record(int row) const;
@@ -58,7 +75,9 @@ public:
 private:
     void readPage(int page) const;
 
-    int m_codReparto;
+    QSqlQuery prepared(const QString &query) const;
+
+    Source m_source;
     std::vector<int> m_codes;
     QStringList m_columns;
     mutable QHash<int, std::vector<QSqlRecord>> m_pages;

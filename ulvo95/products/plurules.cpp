@@ -1,5 +1,7 @@
 #include "ulvo95/products/plurules.h"
 
+#include "ulvo95/products/optionrules.h"
+
 #include "ulvo95/products/fieldchecks.h"
 
 #include "platform/locale.h"
@@ -207,33 +209,14 @@ void PluRules::optionChosen(int index)
 
 void PluRules::ApplyOption(int index)
 {
-    if (m_editor.fLoading)
+    if (m_editor.fLoading || applySharedOption(m_editor, *this, index, {kStrActive, kStrToDelete, kStrNotActive}))
         return;
     switch (index) {
-    case Option::Active:
-        m_editor.setBoxText(Box::State, LoadResString(kStrActive));
-        EnableFinoA(true);
-        m_editor.setBoxText(Box::ActiveUntil, QString());
-        break;
-    case Option::ToDelete:
-        m_editor.setBoxText(Box::State, LoadResString(kStrToDelete));
-        EnableFinoA(false);
-        break;
-    case Option::NotActive:
-        m_editor.setBoxText(Box::State, LoadResString(kStrNotActive));
-        EnableFinoA(false);
-        break;
     case Option::OpenPrice:
         EnablePrezzo(false);
         break;
     case Option::ClosedPrice:
         EnablePrezzo(true);
-        break;
-    case Option::ByWeight:
-        EnablePeso(true);
-        break;
-    case Option::Packaged:
-        EnablePeso(false);
         break;
     case Option::PromoNone:
         EnablePromo(index);
@@ -248,31 +231,14 @@ void PluRules::ApplyOption(int index)
         EnablePromo(index);
         m_editor.setBoxText(Box::PromoEnd, kNoEnd.toString(kDatePattern) + kPromoEndTime);
         break;
-    case Option::PackingNone:
-    case Option::ExpiryNone:
-        EnableDurata(index);
-        break;
-    case Option::PackingDays:
-    case Option::PackingMonths:
-    case Option::PackingHour:
-        EnableDurata(index);
-        m_editor.setBoxText(Box::PackingDuration, QStringLiteral("0"));
-        break;
-    case Option::ExpiryDays:
-    case Option::ExpiryMonths:
-    case Option::ExpiryHour:
-        EnableDurata(index);
-        m_editor.setBoxText(Box::ExpiryDuration, QStringLiteral("0"));
-        break;
-    case Option::BarCodeNo:
-        EnableBarCode(false, 0);
-        break;
-    case Option::BarCodeYes:
-        EnableBarCode(true, 1);
-        break;
     default:
         break;
     }
+}
+
+void PluRules::EnableBarCode(bool on)
+{
+    EnableBarCode(on, on ? 1 : 0);
 }
 
 void PluRules::EnablePrezzo(bool closed)

@@ -4,12 +4,13 @@
 // work on the window through PluEditor and on the database through PluStore;
 // messages go through the Notifier.
 #include "ulvo95/products/plueditor.h"
+#include "ulvo95/products/optionrules.h"
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/products/plustore.h"
 
 namespace ulvo::products {
 
-class PluRules
+class PluRules : public OptionSwitches
 {
 public:
     PluRules(PluEditor &editor, const PluFamily &family, PluDepartment department);
@@ -33,10 +34,11 @@ public:
     // The six option rules; record loading calls them directly.
     void EnablePrezzo(bool closed);
     void EnableBarCode(bool on, int code);
-    void EnableDurata(int index);
+    void EnableBarCode(bool on) override;
+    void EnableDurata(int index) override;
     void EnablePromo(int index);
-    void EnableFinoA(bool on);
-    void EnablePeso(bool weighed);
+    void EnableFinoA(bool on) override;
+    void EnablePeso(bool weighed) override;
 
     // For the window's record loading: the option buttons a stored row
     // selects, one per group, and the rules that row applies, in loading

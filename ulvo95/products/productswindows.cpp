@@ -2,6 +2,7 @@
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/pluform.h"
+#include "ulvo95/products/productswindows.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/ulvoreport.h"
@@ -15,22 +16,27 @@ namespace ulvo::products {
 
 void registerMainWindow(MDIFormMain &main);
 
-namespace {
-
-// What the editors call outside this concern: the product sender, and the
-// product table print on a report control of the editor's own.
-PluServices editorServices(MDIFormMain &main)
+std::function<void(int department, int destination)> productTablePrint(MDIFormMain &main)
 {
     auto control = std::make_shared<reports::ReportControl>();
     control->setContext(reports::programContext());
     control->setPreviewParent(&main);
     control->setErrorHandler(reports::showReportError);
+    return [control, &main](int department, int destination) {
+        reports::UlvoReport::ResetReport(*control);
+        UlvoReport::PrintTabPlu(*control, destination, QString::number(department), &main);
+    };
+}
+
+namespace {
+
+// What the editors call outside this concern: the product sender, and the
+// product table print.
+PluServices editorServices(MDIFormMain &main)
+{
     return {
         [](int department, int family, const QString &code) { Rq740Main::SendPluByGroup(department, family, code); },
-        [control, &main](int department, int destination) {
-            reports::UlvoReport::ResetReport(*control);
-            UlvoReport::PrintTabPlu(*control, destination, QString::number(department), &main);
-        },
+        productTablePrint(main),
     };
 }
 

@@ -7,12 +7,15 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/products/fieldchecks.h"
+#include "ulvo95/products/optionrules.h"
+#include "ulvo95/products/plurow.h"
 #include "ulvo95/t422/t422inputs.h"
 #include "ulvo95/transmission/desplu.h"
 #include "ulvo95/scaletext/scaletext.h"
 
 #include <QFont>
 #include <QLoggingCategory>
+#include <QSqlRecord>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -28,6 +31,7 @@ using products::Empty;
 using products::Shown;
 
 constexpr int kStrActive = 632;
+constexpr int kStrNotActive = 633;
 constexpr int kStrToDelete = 634;
 constexpr int kStrCode = 684;
 constexpr int kStrPriceTooHigh = 686;
@@ -46,9 +50,22 @@ constexpr int kStrProgram = 701;
 constexpr int kStrTotalCode = 5390;
 constexpr int kStrFlagNumber = 5391;
 constexpr int kStrRowLength = 5392;
+constexpr int kStrRangeWeight = 6042;
 constexpr int kStrCannotSave = 65521;
 constexpr int kStrTooManyLines = 65525;
 constexpr int kStrBar = 65526;
+
+// The shared option reactions work on the same indexes as the other product windows.
+static_assert(Option::Active == products::Option::Active && Option::ToDelete == products::Option::ToDelete
+              && Option::NotActive == products::Option::NotActive && Option::ByWeight == products::Option::ByWeight
+              && Option::Packaged == products::Option::Packaged && Option::PackingNone == products::Option::PackingNone
+              && Option::PackingMonths == products::Option::PackingMonths
+              && Option::ExpiryNone == products::Option::ExpiryNone
+              && Option::ExpiryMonths == products::Option::ExpiryMonths
+              && Option::BarCodeNo == products::Option::BarCodeNo && Option::BarCodeYes == products::Option::BarCodeYes);
+static_assert(Box::State == products::Box::State && Box::ActiveUntil == products::Box::ActiveUntil
+              && Box::PackingDuration == products::Box::PackingDuration
+              && Box::ExpiryDuration == products::Box::ExpiryDuration);
 
 Q_LOGGING_CATEGORY(lcT422, "ulvo.t422")
 
@@ -74,6 +91,21 @@ const QList<QList<int>> kOptionGroups = {
     {Option::Slow, Option::Medium, Option::Fast},
     {Option::BarCodeNo, Option::BarCodeYes},
     {Option::CarcassNo, Option::CarcassYes},
+};
+
+// The options of the groups whose stored value may be none of them, by
+// group, with the stored value of each option.
+struct Offered
+{
+    int option;
+    int value;
+};
+const QList<QList<Offered>> kOffered = {
+    {{Option::PackingDays, 0}, {Option::PackingMonths, 1}, {Option::PackingNone, 3}},
+    {{Option::ExpiryDays, 0}, {Option::ExpiryMonths, 1}, {Option::ExpiryNone, 3}},
+    {{Option::CheckNone, 0}, {Option::CheckRefuseInside, 1}, {Option::CheckRefuseOutside, 2},
+     {Option::CheckFixedOrRefuse, 3}, {Option::CheckFixedOrWeight, 4}},
+    {{Option::Slow, 0}, {Option::Medium, 1}, {Option::Fast, 2}},
 };
 
 // The checks of the base and variant boxes when they lose the focus.
@@ -106,8 +138,8 @@ const BoxRule kRules[] = {
 
 // The checks of the weight-range window.
 const BoxRule kRangeRules[] = {
-    {RangeBox::Low, Check::Number, 0, 99999, kStrCode, Empty::Refused, Shown::AsTyped, -1},
-    {RangeBox::Upper, Check::Number, 0, 99999, kStrCode, Empty::Refused, Shown::AsTyped, -1},
+    {RangeBox::Low, Check::Number, 0, 99999, kStrRangeWeight, Empty::Refused, Shown::AsTyped, -1},
+    {RangeBox::Upper, Check::Number, 0, 99999, kStrRangeWeight, Empty::Refused, Shown::AsTyped, -1},
     {RangeBox::LabelFormat, Check::Number, 1, 255, kStrLabel, Empty::Refused, Shown::AsTyped, -1},
     {RangeBox::LabelSubCode, Check::Number, 0, 255, kStrLabelSub, Empty::Refused, Shown::AsTyped, -1},
 };
@@ -182,22 +214,9 @@ void T422Rules::optionChosen(int index)
 
 void T422Rules::ApplyOption(int index)
 {
-    if (m_editor.fLoading)
+    if (m_editor.fLoading || products::applySharedOption(m_editor, *this, index, {kStrActive, kStrToDelete, kStrNotActive}))
         return;
     switch (index) {
-    case Option::Active:
-        m_editor.setBoxText(Box::State, LoadResString(kStrActive));
-        EnableFinoA(true);
-        m_editor.setBoxText(Box::ActiveUntil, QString());
-        break;
-    case Option::ToDelete:
-        m_editor.setBoxText(Box::State, LoadResString(kStrToDelete));
-        EnableFinoA(false);
-        break;
-    case Option::ByWeight:
-    case Option::Packaged:
-        EnablePeso(index == Option::ByWeight);
-        break;
     case Option::CheckNone:
         EnablePesoCheck(false, false, false);
         break;
@@ -208,24 +227,6 @@ void T422Rules::ApplyOption(int index)
     case Option::CheckFixedOrRefuse:
     case Option::CheckFixedOrWeight:
         EnablePesoCheck(true, true, true);
-        break;
-    case Option::PackingNone:
-    case Option::ExpiryNone:
-        EnableDurata(index);
-        break;
-    case Option::PackingDays:
-    case Option::PackingMonths:
-        EnableDurata(index);
-        m_editor.setBoxText(Box::PackingDuration, QStringLiteral("0"));
-        break;
-    case Option::ExpiryDays:
-    case Option::ExpiryMonths:
-        EnableDurata(index);
-        m_editor.setBoxText(Box::ExpiryDuration, QStringLiteral("0"));
-        break;
-    case Option::BarCodeNo:
-    case Option::BarCodeYes:
-        EnableBarCode(index == Option::BarCodeYes);
         break;
     default:
         break;
@@ -277,6 +278,8 @@ void T422Rules::InitTextFont()
 {
     m_editor.setTextFormat(kTextPointSize, Qt::AlignLeft);
     QFont font(QStringLiteral("Courier New"));
+    // A monospace font where Courier New is missing.
+    font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(kTextPointSize);
     QTextCharFormat chars;
     chars.setFont(font);
@@ -333,37 +336,11 @@ void T422Rules::SetDefaults()
         return;
     }
 
+    showEmpty();
     const QString code = QString::number(NewCodice());
     m_editor.setBoxText(Box::Code, code);
     m_editor.setBoxText(Box::Article, code);
-    m_editor.setBoxText(Box::Description, QString());
     m_editor.setBoxText(Box::Margin, products::formatted(0, products::kPercentPattern));
-    m_editor.setBoxText(Box::State, LoadResString(kStrActive));
-    m_editor.setListValue(List::Group, zero);
-    const std::pair<int, const char *> starting[] = {
-        {Box::Price, "0"},        {Box::PriceCopy, "0"},    {Box::Cost, "0"},           {Box::CostCopy, "0"},
-        {Box::PackingDuration, "0"}, {Box::ExpiryDuration, "0"}, {Box::Ean, "0"},      {Box::FlagNumber, "0"},
-        {Box::LabelFormat, "1"},  {Box::LabelSubCode, "0"}, {Box::BarCode, "0"},        {Box::PrintProgram, "1"},
-        {Box::LabelPosition, "47"}, {Box::PlungerForce, "75"}, {Box::ConveyorStop, "0"}, {Box::Total1, "0"},
-        {Box::Total2, "0"},       {Box::Total3, "0"},       {Box::Total5, "0"},         {Box::Tare, "0"},
-        {Box::FixedWeight, "0"},  {Box::CheckLow, "0"},     {Box::CheckUpper, "0"},     {Box::CheckFixed, "0"},
-    };
-    for (const auto &[b, value] : starting)
-        m_editor.setBoxText(b, QString::fromLatin1(value));
-    for (const int option : {Option::Active, Option::ByWeight, Option::BarCodeNo, Option::PackingNone,
-                             Option::ExpiryNone, Option::Slow, Option::CheckNone, Option::CarcassNo})
-        select(option);
-    EnableFinoA(false);
-    EnablePeso(true);
-    EnableBarCode(false);
-    EnableDurata(Option::PackingNone);
-    EnableDurata(Option::ExpiryNone);
-    EnablePesoCheck(false, false, false);
-    m_editor.setBoxText(Box::ActiveUntil, QString());
-    for (int box = 0; box < kTextBoxes; ++box)
-        m_editor.textLine(box).clear();
-    InitTextFont();
-    m_editor.setBoxText(Box::RowLength, zero);
 }
 
 int T422Rules::refusal(int index, const QString &text)
@@ -530,26 +507,197 @@ T422Plu T422Rules::readRecord()
     const auto dateKind = [&e](int days, int months) {
         return stored(e.option(days) ? DateKind::Days : e.option(months) ? DateKind::Months : DateKind::None);
     };
-    r.tipoData1 = dateKind(Option::PackingDays, Option::PackingMonths);
-    r.tipoData2 = dateKind(Option::ExpiryDays, Option::ExpiryMonths);
+    r.tipoData1 = unoffered(Group::PackingDate).value_or(dateKind(Option::PackingDays, Option::PackingMonths));
+    r.tipoData2 = unoffered(Group::ExpiryDate).value_or(dateKind(Option::ExpiryDays, Option::ExpiryMonths));
 
     const WeightCheckMode mode = e.option(Option::CheckRefuseInside)    ? WeightCheckMode::RejectInside
                                  : e.option(Option::CheckRefuseOutside) ? WeightCheckMode::RejectOutside
                                  : e.option(Option::CheckFixedOrRefuse) ? WeightCheckMode::FixedInsideRejectOutside
                                  : e.option(Option::CheckFixedOrWeight) ? WeightCheckMode::FixedInsideWeighedOutside
                                                                         : WeightCheckMode::None;
-    r.pesoCheckMode = stored(mode);
-    const bool limits = mode != WeightCheckMode::None;
-    const bool fixed =
-        mode == WeightCheckMode::FixedInsideRejectOutside || mode == WeightCheckMode::FixedInsideWeighedOutside;
+    const std::optional<int> keptMode = unoffered(Group::WeightCheck);
+    r.pesoCheckMode = keptMode.value_or(stored(mode));
+    // A mode the options do not offer keeps the limits as they are shown.
+    const bool limits = keptMode || mode != WeightCheckMode::None;
+    const bool fixed = keptMode || mode == WeightCheckMode::FixedInsideRejectOutside
+                       || mode == WeightCheckMode::FixedInsideWeighedOutside;
     r.pesoCheckLow = limits ? wholeOf(e.boxText(Box::CheckLow)) : 0;
     r.pesoCheckUpper = limits ? wholeOf(e.boxText(Box::CheckUpper)) : 0;
     r.pesoCheckFix = fixed ? wholeOf(e.boxText(Box::CheckFixed)) : 0;
-    r.printConvSpeed = stored(e.option(Option::Medium) ? ConveyorSpeed::Medium
-                              : e.option(Option::Fast) ? ConveyorSpeed::Fast
-                                                       : ConveyorSpeed::Slow);
+    r.printConvSpeed = unoffered(Group::ConveyorSpeed)
+                           .value_or(stored(e.option(Option::Medium) ? ConveyorSpeed::Medium
+                                            : e.option(Option::Fast) ? ConveyorSpeed::Fast
+                                                                     : ConveyorSpeed::Slow));
     r.fCarcassPlu = e.option(Option::CarcassYes) ? 1 : 0;
     return r;
+}
+
+std::optional<int> T422Rules::unoffered(Group group) const
+{
+    const auto kept = m_unoffered.constFind(int(group));
+    if (kept == m_unoffered.cend())
+        return std::nullopt;
+    for (const Offered &o : kOffered.at(int(group))) {
+        if (m_editor.option(o.option))
+            return std::nullopt;  // the user picked one
+    }
+    return *kept;
+}
+
+void T422Rules::showStored(const QSqlRecord &record)
+{
+    const products::PluRow r{record};
+    PluEditor &e = m_editor;
+    m_unoffered.clear();
+    const char *rtf[kTextBoxes] = {"DesPluRTF1", "DesPluRTF2", "DesPluRTF3", "MsgVal"};
+    for (int box = 0; box < kTextBoxes; ++box)
+        platform::RichText::fromRtf(r.text(rtf[box]), e.textLine(box));
+    InitTextFont();
+    e.setBoxText(Box::RowLength, QString::number(r.whole("LenTextRow")));
+    if (!isVariant()) {
+        e.setBoxText(Box::Code, QString::number(r.whole("CodPlu")));
+        e.setBoxText(Box::Article, r.text("CodArticolo"));
+        QString first = plainOf(e.textLine(0));
+        first.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        e.setBoxText(Box::Description, UlvoConstant::FirstLine(first, 30));
+    } else {
+        e.setListValue(List::Customer, QString::number(r.whole("CodCustomer")));
+    }
+    products::FieldChecks::showPrice(e, Box::Price, Box::PriceCopy, r.number("PzUnita"));
+    products::FieldChecks::showPrice(e, Box::Cost, Box::CostCopy, r.number("CostoIniziale"));
+    e.setBoxText(Box::Margin, products::formatted(r.number("PcMargine"), products::kPercentPattern));
+    const std::pair<int, const char *> texts[] = {
+        {Box::Ean, "EAN"},
+        {Box::PackingDuration, "DurataData1"},
+        {Box::ExpiryDuration, "DurataData2"},
+        {Box::FlagNumber, "FlagNumber"},
+        {Box::CheckLow, "PesoCheckLow"},
+        {Box::CheckUpper, "PesoCheckUpper"},
+        {Box::CheckFixed, "PesoCheckFix"},
+        {Box::LabelFormat, "EtichVal"},
+        {Box::LabelSubCode, "EtichVal_sub"},
+        {Box::PrintProgram, "PrintLabPrg"},
+        {Box::LabelPosition, "PrintLabPos"},
+        {Box::PlungerForce, "PrintPlungerFor"},
+        {Box::ConveyorStop, "PrintStopPos"},
+        {Box::Total1, "Totale1"},
+        {Box::Total2, "Totale2"},
+        {Box::Total3, "Totale3"},
+        {Box::Total5, "Totale5"},
+    };
+    for (const auto &[b, column] : texts) {
+        // A Null shows as 0, an empty flag number as nothing.
+        const QVariant v = r.v(column);
+        e.setBoxText(b, v.isNull() ? (b == Box::FlagNumber ? QString() : QStringLiteral("0")) : v.toString());
+    }
+    const QDate until = QDate::fromString(r.text("DataAttivoA").left(10), Qt::ISODate);
+    e.setBoxText(Box::ActiveUntil, !until.isValid() || until == kNoEnd ? QString() : until.toString(products::kDatePattern));
+    e.setListValue(List::Group, QString::number(r.whole("CodGruppo")));
+
+    const int fAttivo = r.whole("fAttivo");
+    const int state = fAttivo == stored(PluState::Active)     ? Option::Active
+                      : fAttivo == stored(PluState::ToDelete) ? Option::ToDelete
+                                                              : Option::NotActive;
+    select(state);
+    e.setBoxText(Box::State, LoadResString(state == Option::Active     ? kStrActive
+                                          : state == Option::ToDelete ? kStrToDelete
+                                                                      : kStrNotActive));
+    const QString untilShown = e.boxText(Box::ActiveUntil);
+    EnableFinoA(state == Option::Active);
+    if (state == Option::Active)
+        e.setBoxText(Box::ActiveUntil, untilShown);
+
+    const bool weighed = r.whole("Peso-Confezione") == stored(SaleUnit::ByWeight);
+    select(weighed ? Option::ByWeight : Option::Packaged);
+    e.setBoxText(weighed ? Box::Tare : Box::FixedWeight,
+                 QString::number(r.whole(weighed ? "TaraVal" : "PesoFissoVal")));
+    EnablePeso(weighed);
+
+    // The groups: the stored value's option, or none of them and the value kept.
+    const auto group = [this, &r, &e](Group g, const char *column) -> std::optional<int> {
+        const int value = r.whole(column);
+        for (const Offered &o : kOffered.at(int(g))) {
+            if (o.value == value) {
+                select(o.option);
+                return o.option;
+            }
+        }
+        for (const Offered &o : kOffered.at(int(g)))
+            e.setOption(o.option, false);
+        m_unoffered.insert(int(g), value);
+        return std::nullopt;
+    };
+    const QString packing = e.boxText(Box::PackingDuration);
+    const QString expiry = e.boxText(Box::ExpiryDuration);
+    EnableDurata(group(Group::PackingDate, "TipoData1").value_or(Option::PackingDays));
+    EnableDurata(group(Group::ExpiryDate, "TipoData2").value_or(Option::ExpiryDays));
+    // A duration box switched on shows the stored duration.
+    if (!e.option(Option::PackingNone))
+        e.setBoxText(Box::PackingDuration, packing);
+    if (!e.option(Option::ExpiryNone))
+        e.setBoxText(Box::ExpiryDuration, expiry);
+
+    const QString low = e.boxText(Box::CheckLow);
+    const QString upper = e.boxText(Box::CheckUpper);
+    const QString fixed = e.boxText(Box::CheckFixed);
+    const std::optional<int> check = group(Group::WeightCheck, "PesoCheckMode");
+    const bool limits = !check || *check != Option::CheckNone;
+    const bool fixedOn = !check || *check == Option::CheckFixedOrRefuse || *check == Option::CheckFixedOrWeight;
+    EnablePesoCheck(limits, limits, fixedOn);
+    if (limits) {
+        e.setBoxText(Box::CheckLow, low);
+        e.setBoxText(Box::CheckUpper, upper);
+    }
+    if (fixedOn)
+        e.setBoxText(Box::CheckFixed, fixed);
+    group(Group::ConveyorSpeed, "PrintConvSpeed");
+
+    const bool barcode = r.whole("fBarcode") != 0;
+    select(barcode ? Option::BarCodeYes : Option::BarCodeNo);
+    EnableBarCode(barcode);
+    // Shown after the switch: a product without barcode still shows its code.
+    e.setBoxText(Box::BarCode, QString::number(r.whole("BarCodeVal")));
+    if (!isVariant())
+        select(r.whole("fCarcassPLU") != 0 ? Option::CarcassYes : Option::CarcassNo);
+}
+
+void T422Rules::showEmpty()
+{
+    PluEditor &e = m_editor;
+    m_unoffered.clear();
+    for (int box = 0; box < kTextBoxes; ++box)
+        e.textLine(box).clear();
+    InitTextFont();
+    const QString zero = QStringLiteral("0");
+    if (!isVariant()) {
+        for (const int b : {Box::Code, Box::Article, Box::Description})
+            e.setBoxText(b, QString());
+    }
+    const std::pair<int, const char *> shown[] = {
+        {Box::RowLength, "0"},    {Box::Price, "0"},       {Box::PriceCopy, "0"},     {Box::Cost, "0"},
+        {Box::CostCopy, "0"},     {Box::Margin, "0"},      {Box::PackingDuration, "0"}, {Box::ExpiryDuration, "0"},
+        {Box::BarCode, "0"},      {Box::FlagNumber, "0"},  {Box::CheckLow, "0"},      {Box::CheckUpper, "0"},
+        {Box::CheckFixed, "0"},   {Box::LabelFormat, "1"}, {Box::LabelSubCode, "0"},  {Box::PrintProgram, "1"},
+        {Box::LabelPosition, "47"}, {Box::PlungerForce, "75"}, {Box::ConveyorStop, "0"}, {Box::Tare, "0"},
+        {Box::FixedWeight, "0"},  {Box::Total1, "0"},      {Box::Total2, "0"},        {Box::Total3, "0"},
+        {Box::Total5, "0"},
+    };
+    for (const auto &[b, value] : shown)
+        e.setBoxText(b, QString::fromLatin1(value));
+    // A variant window without variants shows no EAN.
+    e.setBoxText(Box::Ean, isVariant() ? QString() : zero);
+    e.setBoxText(Box::State, LoadResString(kStrActive));
+    e.setListValue(List::Group, zero);
+    for (const int option : {Option::Active, Option::ByWeight, Option::BarCodeNo, Option::PackingNone,
+                             Option::ExpiryNone, Option::Slow, Option::CheckNone, Option::CarcassNo})
+        select(option);
+    EnableFinoA(false);
+    e.setBoxText(Box::ActiveUntil, QString());
+    EnablePeso(true);
+    EnableBarCode(false);
+    EnableDurata(Option::PackingNone);
+    EnableDurata(Option::ExpiryNone);
+    EnablePesoCheck(false, false, false);
 }
 
 bool T422Rules::SaveRecord()

@@ -4,17 +4,22 @@
 // values a new variant starts with) and write the variant's own row. The
 // rules work on the windows through PluEditor, on the database through
 // T422Store; messages go through the Notifier.
+#include "ulvo95/products/optionrules.h"
 #include "ulvo95/products/plueditor.h"
 #include "ulvo95/products/plustore.h"
 #include "ulvo95/t422/t422store.h"
 
+#include <QHash>
+#include <optional>
 #include <QString>
+
+class QSqlRecord;
 
 namespace ulvo::t422 {
 
 using products::PluEditor;
 
-class T422Rules
+class T422Rules : public products::OptionSwitches
 {
 public:
     // base: the base window, for the rules of the customer variant window;
@@ -37,10 +42,10 @@ public:
     void select(int index);
 
     void EnablePesoCheck(bool low, bool upper, bool fixed);
-    void EnableBarCode(bool on);
-    void EnableDurata(int index);
-    void EnableFinoA(bool on);
-    void EnablePeso(bool weighed);
+    void EnableBarCode(bool on) override;
+    void EnableDurata(int index) override;
+    void EnableFinoA(bool on) override;
+    void EnablePeso(bool weighed) override;
     // The four text boxes shown in Courier New 14, left-aligned.
     void InitTextFont();
 
@@ -49,6 +54,14 @@ public:
     void ValidateField(int index);
     // The message id that refuses text in box index, 0 when accepted or unchecked.
     static int refusal(int index, const QString &text);
+
+    // The inputs of a stored row (a Null reads as 0 or empty); a variant's
+    // code, article and description stay the base product's. A stored option
+    // value that its group does not offer shows no option of the group and is
+    // saved unchanged unless the user picks one.
+    void showStored(const QSqlRecord &row);
+    // The inputs with no current row.
+    void showEmpty();
 
     // The scale text: the four text boxes wrapped to 100 characters, each
     // followed by the row separator.
@@ -77,12 +90,17 @@ public:
     static int textRefusal(const QString &text);
 
 private:
+    // The groups whose stored value may lie outside the options.
+    enum class Group { PackingDate, ExpiryDate, WeightCheck, ConveyorSpeed };
+    // The stored value of group when no option of it is chosen.
+    std::optional<int> unoffered(Group group) const;
     void switchBox(int box, bool on);
     bool refused();
 
     PluEditor &m_editor;
     products::PluDepartment m_department;
     PluEditor *m_base;
+    QHash<int, int> m_unoffered;  // by Group
 };
 
 } // namespace ulvo::t422

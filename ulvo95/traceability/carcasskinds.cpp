@@ -77,11 +77,8 @@ CarcassaMsgStore::CarcassaMsgStore(Database &db, const CarcassKind &kind)
 void registerQueries(NamedQueries &registry)
 {
     registry.add(kQueries);
-<<<<<<< HEAD
     registry.add(PresetCarcassStore::queries());
-=======
     registry.add(CarcassFormatStore::queries());
->>>>>>> i38
 }
 
 } // namespace ulvo::traceability

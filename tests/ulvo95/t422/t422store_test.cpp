@@ -167,8 +167,9 @@ TEST_P(RangeBoxes, CheckedWithTheirMessages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, RangeBoxes,
-                         ::testing::Values(RangeBoxCase{"LowTooHeavy", RangeBox::Low, "100000", 684},
+                         ::testing::Values(RangeBoxCase{"LowTooHeavy", RangeBox::Low, "100000", 6042},
                                            RangeBoxCase{"UpperHighest", RangeBox::Upper, "99999", 0},
+                                           RangeBoxCase{"UpperTooHeavy", RangeBox::Upper, "100000", 6042},
                                            RangeBoxCase{"LabelZero", RangeBox::LabelFormat, "0", 695},
                                            RangeBoxCase{"SubCodeTooHigh", RangeBox::LabelSubCode, "256", 696}),
                          [](const ::testing::TestParamInfo<RangeBoxCase> &p) { return std::string(p.param.name); });
