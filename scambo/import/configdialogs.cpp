@@ -1,0 +1,139 @@
+#include "scambo/import/configdialogs.h"
+
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/guard.h"
+#include "ulvo95/core/notifier.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ulvo::scambo {
+
+namespace {
+
+constexpr int kStrOpenCaption = 1300;
+constexpr int kStrConfiguration = 1301;
+constexpr int kStrNewCaption = 1302;
+constexpr int kStrType = 1303;
+constexpr int kStrName = 1304;
+constexpr int kStrChoose = 5475;
+constexpr int kStrNameMissing = 6120;
+constexpr int kStrExists = 6121;
+constexpr int kStrOk = 65428;
+constexpr int kStrCancel = 65427;
+constexpr int kStrAttention = 65523;
+
+void refuse(const QString &text)
+{
+    Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
+}
+
+// "&Ok" and "A&nnulla" below the dialog's content; the dialog centred on the
+// screen once laid out.
+void finish(QDialog &dialog, QLayout *content, const std::function<void()> &ok)
+{
+    auto *okButton = new QPushButton(LoadResString(kStrOk), &dialog);
+    okButton->setObjectName(QStringLiteral("cmdOk"));
+    okButton->setDefault(true);
+    auto *cancel = new QPushButton(LoadResString(kStrCancel), &dialog);
+    cancel->setObjectName(QStringLiteral("cmdAnnulla"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(content);
+    layout->addLayout(buttons);
+    QObject::connect(okButton, &QPushButton::clicked, &dialog, ok);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    dialog.adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+}
+
+} // namespace
+
+frmNuovo::frmNuovo(ConfigCatalogue &catalogue, int kind, LoadConfig load, QWidget *parent)
+    : QDialog(parent)
+    , m_catalogue(catalogue)
+    , m_kind(kind)
+    , m_load(std::move(load))
+{
+    setObjectName(QStringLiteral("frmNuovo"));
+    setWindowTitle(LoadResString(kStrNewCaption));
+    cmbTipoConf = new QComboBox(this);
+    cmbTipoConf->setObjectName(QStringLiteral("cmbTipoConf"));
+    cmbTipoConf->addItems(m_catalogue.types());
+    cmbTipoConf->setCurrentIndex(0);
+    txtNomeConf = new QLineEdit(this);
+    txtNomeConf->setObjectName(QStringLiteral("txtNomeConf"));
+    auto *form = new QFormLayout;
+    form->addRow(LoadResString(kStrType) + QLatin1Char(':'), cmbTipoConf);
+    form->addRow(LoadResString(kStrName) + QLatin1Char(':'), txtNomeConf);
+    finish(*this, form, [this] { cmdOk_Click(); });
+}
+
+void frmNuovo::cmdOk_Click()
+{
+    const QString name = txtNomeConf->text().trimmed();
+    const QString type = cmbTipoConf->currentText();
+    if (name.isEmpty()) {
+        refuse(LoadResString(kStrNameMissing));
+        txtNomeConf->setFocus();
+        return;
+    }
+    bool done = false;
+    guarded([&] {
+        if (m_catalogue.exists(m_kind, name, type)) {
+            refuse(LoadResString(kStrExists).arg(name, type));
+            return;
+        }
+        m_catalogue.create(m_kind, name, type);
+        done = m_load({QString(), name, type, m_kind});
+    });
+    if (done)
+        accept();
+}
+
+frmApri::frmApri(ConfigCatalogue &catalogue, int kind, LoadConfig load, QWidget *parent)
+    : QDialog(parent)
+    , m_load(std::move(load))
+{
+    setObjectName(QStringLiteral("frmApri"));
+    setWindowTitle(LoadResString(kStrOpenCaption));
+    lstNome = new QListWidget(this);
+    lstNome->setObjectName(QStringLiteral("lstNome"));
+    auto *label = new QLabel(LoadResString(kStrConfiguration) + QLatin1Char(':'), this);
+    label->setBuddy(lstNome);
+    guarded([&] { m_entries = catalogue.list(kind); });
+    for (const ConfigEntry &entry : m_entries)
+        lstNome->addItem(entry.descr);
+    auto *content = new QVBoxLayout;
+    content->addWidget(label);
+    content->addWidget(lstNome);
+    connect(lstNome, &QListWidget::itemDoubleClicked, this, [this] { cmdOk_Click(); });
+    finish(*this, content, [this] { cmdOk_Click(); });
+}
+
+void frmApri::cmdOk_Click()
+{
+    const int row = lstNome->currentRow();
+    if (row < 0 || row >= int(m_entries.size()) || !lstNome->currentItem()->isSelected()) {
+        refuse(LoadResString(kStrChoose));
+        return;
+    }
+    bool done = false;
+    guarded([&] { done = m_load(m_entries[std::size_t(row)]); });
+    if (done)
+        accept();
+}
+
+} // namespace ulvo::scambo
