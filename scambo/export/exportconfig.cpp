@@ -196,19 +196,6 @@ QList<ExportField> ExportTemplate(int kind)
             row("", 90, 0, 0, "flr")};
 }
 
-QList<ExportConfigName> ExportConfigList(int kind)
-{
-    QSqlQuery q = db().prepareSql(QStringLiteral(
-        "SELECT CodExportPlu, TipoConf, TipoTot FROM TabExportPlu WHERE TipoTot = :Kind "
-        "GROUP BY CodExportPlu, TipoConf, TipoTot ORDER BY CodExportPlu, TipoConf"));
-    q.bindValue(QStringLiteral(":Kind"), kind);
-    Database::exec(q, QStringLiteral("qryExportPluList"));
-    QList<ExportConfigName> list;
-    while (q.next())
-        list << ExportConfigName{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()};
-    return list;
-}
-
 bool TestOutputFile(const QString &path, bool append)
 {
     if (path.trimmed().isEmpty())

@@ -76,15 +76,6 @@ void CreateExportConfig(int kind, const QString &name, const QString &type);
 // The rows a new configuration starts with.
 QList<ExportField> ExportTemplate(int kind);
 
-// The stored configurations of a kind: name, type code, kind.
-struct ExportConfigName
-{
-    QString name;
-    QString type;
-    int kind = kProducts;
-};
-QList<ExportConfigName> ExportConfigList(int kind);
-
 // Whether the export can write path: its folder exists and takes a new file
 // beside the target, and an existing target is a file that can be read (for
 // appending) and replaced. The target itself is never opened for writing, so

@@ -249,7 +249,10 @@ QDateTime LastTotalDateTo(int kind, int family, const QDate &day, const QDate &t
 
 void registerExportQueries(NamedQueries &registry)
 {
-    registry.add(kQueries);
+    // The program registers them with its commands, a test before it opens
+    // its database: whichever comes first.
+    if (!registry.contains(QString::fromLatin1(kQueries[0].name)))
+        registry.add(kQueries);
 }
 
 } // namespace ulvo::scambo::exporting

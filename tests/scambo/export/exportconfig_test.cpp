@@ -2,6 +2,8 @@
 // them, the output-file test and the date range defaults.
 #include "tests/scambo/export/exportfixture.h"
 
+#include "scambo/export/exportcatalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -56,9 +58,10 @@ TEST_F(ExportConfigTest, SavingReplacesTheRowsAndTheFormatsOfThatConfigurationOn
     EXPECT_EQ(back.formats.skipDepartments, QStringLiteral("1;18"));
     EXPECT_EQ(LoadExportConfig(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"))->fields.size(),
               ExportTemplate(kCarcasses).size());
-    const QList<ExportConfigName> list = ExportConfigList(kProducts);
-    ASSERT_EQ(list.size(), 1);
-    EXPECT_EQ(list[0].name, QStringLiteral("DEMO"));
+    const std::vector<ulvo::scambo::ConfigEntry> list = ExportCatalogue().list(kProducts);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].descr, QStringLiteral("DEMO - KL"));
+    EXPECT_EQ(list[0].kind, kProducts);
 }
 
 TEST_F(ExportConfigTest, AFailedSaveLeavesTheStoredRows)
