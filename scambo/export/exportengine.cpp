@@ -2,6 +2,8 @@
 
 #include "platform/cp1252.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/rq740searchplu_09.h"
+#include "rq740ol/scaletext.h"
 #include "scambo/export/exportrecord.h"
 #include "scambo/import/importconfig.h"
 #include "ulvo95/core/namedqueries.h"
@@ -29,7 +31,8 @@ constexpr int kStrField = 6180;
 constexpr int kStrEmpty = 6182;
 
 // Amounts in the reference currency (the tables keep the scales' units),
-// weights in kilograms, pieces and the "WI" columns as the scales count them.
+// weights in kilograms, pieces and the "WI" columns as the scales count them;
+// DesPlu becomes the plain first line of the scale text once read.
 #define ULVO_EXPORT_PLU_COLUMNS                                                                                    \
     "SELECT t.IdData AS IdData, t.CodReparto AS CodReparto, t.CodPlu AS CodPlu, t.BCodCustomer AS BCodCustomer, "  \
     "COALESCE((SELECT p.DesPlu FROM Plu p WHERE p.CodReparto = t.CodReparto AND p.CodPlu = t.CodPlu "              \
@@ -79,6 +82,15 @@ QVariant rep(int family)
     return family < 0 ? QVariant(QStringLiteral("*")) : QVariant(family);
 }
 
+// The first line of a scale text without its codes and cell bars: the
+// description as a file reader wants it.
+QString plainDescription(const QVariant &scaleText)
+{
+    QString line = scaleText.toString().section(rq740ol::ScaleText::LineSeparator(), 0, 0);
+    line.replace(QLatin1Char('|'), QLatin1Char(' '));
+    return rq740ol::Rq740SearchPlu_09::StripControlCodes(line).simplified();
+}
+
 class ExportFailed : public Error
 {
 public:
@@ -100,8 +112,11 @@ std::vector<QSqlRecord> readTotals(int kind, const ExportRun &run)
     }
     Database::exec(q, name);
     std::vector<QSqlRecord> rows;
-    while (q.next())
+    while (q.next()) {
         rows.push_back(q.record());
+        if (kind == kProducts)
+            rows.back().setValue(QStringLiteral("DesPlu"), plainDescription(rows.back().value(QStringLiteral("DesPlu"))));
+    }
     return rows;
 }
 

@@ -27,8 +27,11 @@ protected:
                            "(1, 'KL', 0, 1), (4, 'T422', 1, 2)"));
         run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
                            "(5, 1, 1), (6, 1, 2), (9, 1, 3), (8, 4, 1)"));
+        // The scale text of 6/7 carries its codes and a second line.
         run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu) VALUES "
-                           "(5, 1, 0, 'Prosciutto crudo'), (6, 7, 0, 'Lasagne'), (9, 4, 0, 'Salame'), "
+                           "(5, 1, 0, 'Prosciutto crudo'), "
+                           "(6, 7, 0, char(27) || '<L>' || char(27) || '<V>Lasagne|' || char(27) || '<R>al ragù|'), "
+                           "(9, 4, 0, 'Salame'), "
                            "(8, 3, 0, 'Arrosto')"));
     }
 
