@@ -5,6 +5,7 @@
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/scambostartup.h"
+#include "ulvo95/reportwindows/reportpreview.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QApplication>
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Scambo"));
     platform::AppLocale::install();
     platform::AppLocale::installTranslations();
+    // The subtotal windows it shows print to the preview as ulvo95's do.
+    ulvo::reports::usePreviewWindow();
 
     BatchNotifier batchNotifier(invocation ? invocation->command->name : args.join(QLatin1Char(' ')));
     ulvo::MessageBoxNotifier windowNotifier;

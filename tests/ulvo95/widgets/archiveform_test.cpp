@@ -153,6 +153,7 @@ const ArchiveSpec kMissingReportSpec = {
     .reportFile = "TabMancante.rpt",
     .formulas = {},
     .fields = {{"CodIva", 65436, BoxKind::Integer}, {"ValoreIva", 65435, BoxKind::Number, 50, 2}},
+    .send = {},
 };
 
 using frmProvaStampa = frmProva<kMissingReportSpec>;
