@@ -1,9 +1,7 @@
 #include "ulvo95/core/sqlitestatement.h"
 
-#include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dberror.h"
-#include "ulvo95/core/namedqueries.h"
 
 #include <QSqlDriver>
 
@@ -12,8 +10,6 @@
 namespace ulvo {
 
 namespace {
-
-constexpr int kStrUnknownQuery = 3808;
 
 QString errorText(sqlite3 *db, int rc)
 {
@@ -43,10 +39,8 @@ SqliteStatement::SqliteStatement(const Database &db, const QString &sql, const Q
 
 SqliteStatement SqliteStatement::named(const Database &db, const QString &name)
 {
-    const QString sql = NamedQueries::global().sql(name);
-    if (sql.isEmpty())
-        throw DbError(name, LoadResString(kStrUnknownQuery));
-    return SqliteStatement(db, sql, name);
+    // The registry the database was opened with has the statement.
+    return SqliteStatement(db, db.prepare(name).lastQuery(), name);
 }
 
 SqliteStatement::~SqliteStatement()
