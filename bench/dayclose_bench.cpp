@@ -1,8 +1,10 @@
 // The KL day closing of 100 scales with 2,000 product totals each (200,000
 // product records read, stored in the received table and appended to the
 // permanent one, every other reading empty) against a raw insert of the
-// same rows into the permanent table in one transaction; prints how many
-// times slower the closing is. Goal: at most 2 times.
+// same rows into the permanent table in one transaction, through Qt and
+// through SQLite's own prepared statement (the floor); prints how many times
+// slower the closing is than each. Goal: at most 2 times. The same for the
+// product reading alone, outside a closing.
 //
 // The stand-in driver hands over a product total file prepared before the
 // run, as the scales' answer, so the figure is the program's own work.
@@ -19,8 +21,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <vector>
@@ -98,16 +103,23 @@ Installation &Store()
     return installation;
 }
 
-void BM_DayCloseKl(benchmark::State &state)
+// Runs work (true when it went well) once an iteration.
+template <class Work>
+void Repeat(benchmark::State &state, const char *failure, Work work)
 {
     Store();
     for (auto _ : state) {
-        if (ulvo::Rq740Kl_Rx::CloseDay() != 0) {
-            state.SkipWithError("the closing failed");
+        if (!work()) {
+            state.SkipWithError(failure);
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_DayCloseKl(benchmark::State &state)
+{
+    Repeat(state, "the closing failed", [] { return ulvo::Rq740Kl_Rx::CloseDay() == 0; });
 }
 
 void BM_RawInsert(benchmark::State &state)
@@ -143,14 +155,69 @@ void BM_RawInsert(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The product reading alone, outside a closing (as the subtotal reports
+// run it): the same 200,000 records into the received table.
+void BM_PluReading(benchmark::State &state)
+{
+    Repeat(state, "the reading failed",
+           [] { return ulvo::Rq740Kl_Rx::ReceivePluTotals(0, QStringLiteral("05/03/2026 20:15:00")); });
+}
+
+// The floor: the same rows and values bound straight through SQLite.
+void BM_SqliteInsert(benchmark::State &state)
+{
+    const std::vector<Record> &records = Store().records;
+    ulvo::Database &db = ulvo::shared().gDatabase;
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(db.connection().driver()->handle().data());
+    const QByteArray stamp = QByteArrayLiteral("2026-03-05 20:15:00");
+    for (auto _ : state) {
+        ulvo::DbTransaction transaction(db);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(handle,
+                           "INSERT INTO Total_Plu VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        for (const Record &r : records) {
+            sqlite3_bind_text(insert, 1, stamp.constData(), int(stamp.size()), SQLITE_STATIC);
+            sqlite3_bind_int(insert, 2, r.department);
+            sqlite3_bind_int(insert, 3, r.plu);
+            sqlite3_bind_int(insert, 4, 0);
+            sqlite3_bind_double(insert, 5, r.values[0]);
+            sqlite3_bind_double(insert, 6, r.values[1]);
+            sqlite3_bind_double(insert, 7, 0.0);
+            sqlite3_bind_double(insert, 8, 0.0);
+            sqlite3_bind_int(insert, 9, r.count);
+            sqlite3_bind_int(insert, 10, 1);
+            sqlite3_bind_double(insert, 11, r.values[0] + r.values[2]);
+            sqlite3_bind_double(insert, 12, r.values[2]);
+            sqlite3_bind_double(insert, 13, r.values[3]);
+            for (int column = 13; column < 26; ++column)
+                sqlite3_bind_double(insert, column + 1, r.values[column % 4]);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                state.SkipWithError("insert failed");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        transaction.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
 BENCHMARK(BM_DayCloseKl)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PluReading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunAndPrintRatio(argc, argv, "BM_DayCloseKl/iterations:3", "BM_RawInsert/iterations:3",
-                                   "KL day closing / raw insert", 2);
+    return bench::RunAndPrintRatios(
+        argc, argv,
+        {bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_RawInsert/iterations:3", "KL day closing / raw insert", 2},
+         bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_SqliteInsert/iterations:3",
+                      "KL day closing / SQLite prepared insert", 2},
+         bench::Ratio{"BM_PluReading/iterations:3", "BM_SqliteInsert/iterations:3",
+                      "product reading outside the closing / SQLite prepared insert", 2}});
 }

@@ -2,7 +2,7 @@
 // database read, product records, command files, log row and marking)
 // against a raw read of the same rows plus one write of the same bytes;
 // prints how many times slower the send is. Goal: at most 3 times. The same
-// for a T422 department of 100,000 base products (its batch noted, read,
+// for those products stored without a LastEdit, and for a T422 department of 100,000 base products (its batch noted, read,
 // written and marked), against a raw read of its columns and one write of
 // its command file.
 //
@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kProducts = 100000;
 constexpr int kDepartment = 5;
+constexpr int kUndatedDepartment = 6;
 constexpr int kT422Department = 8;
 
 const char *const kT422Columns =
@@ -72,6 +73,12 @@ public:
             "SELECT 5, i, 'Prodotto ' || i || char(27) || '<R>Origine Italia' || char(27) || '<R>Conservare in frigo', "
             "printf('2%011d', i), 1 + (i % 5000) / 100.0, 0.9 + (i % 5000) / 100.0, 0.8 + (i % 5000) / 100.0, 1, "
             "i % 3, 250, 1, i % 2, 3, 1, 1 + i % 5, '2100-01-01', 1, '2026-01-02 10:00:00' FROM n"));
+        // The same products stored without a LastEdit, as the demo stores its own.
+        db.execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (6, 'Gastronomia')"));
+        db.execSql(QStringLiteral("CREATE TEMP TABLE Undated AS SELECT * FROM Plu WHERE CodReparto = 5"));
+        db.execSql(QStringLiteral("UPDATE Undated SET CodReparto = 6, LastEdit = NULL"));
+        db.execSql(QStringLiteral("INSERT INTO Plu SELECT * FROM Undated"));
+        db.execSql(QStringLiteral("DROP TABLE Undated"));
         db.execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (8, 'Confezionatrici')"));
         db.execSql(QStringLiteral(
             "INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, FlagNumber, PzUnita, CodGruppo, TaraVal, "
@@ -96,16 +103,26 @@ Installation &Store()
     return installation;
 }
 
-void BM_FullSend(benchmark::State &state)
+void FullSend(benchmark::State &state, int department)
 {
     Store();
     for (auto _ : state) {
-        if (!ulvo::Rq740Kl_Tx::SendAllPlu(kDepartment, false)) {
+        if (!ulvo::Rq740Kl_Tx::SendAllPlu(department, false)) {
             state.SkipWithError("send failed");
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * kProducts);
+}
+
+void BM_FullSend(benchmark::State &state)
+{
+    FullSend(state, kDepartment);
+}
+
+void BM_UndatedFullSend(benchmark::State &state)
+{
+    FullSend(state, kUndatedDepartment);
 }
 
 // Reads every column of the department's rows once and writes the command
@@ -169,6 +186,7 @@ void BM_T422RawReadAndWrite(benchmark::State &state)
 
 BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_T422RawReadAndWrite)->Unit(benchmark::kMillisecond);
 
@@ -180,6 +198,8 @@ int main(int argc, char **argv)
     return bench::RunAndPrintRatios(
         argc, argv,
         {bench::Ratio{"BM_FullSend", "BM_RawReadAndWrite", "full product send / raw read and write", 3},
+         bench::Ratio{"BM_UndatedFullSend", "BM_RawReadAndWrite",
+                      "full send of products without LastEdit / raw read and write", 3},
          bench::Ratio{"BM_T422FullSend", "BM_T422RawReadAndWrite", "full T422 product send / raw read and write",
                       3}});
 }

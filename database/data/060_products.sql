@@ -86,3 +86,8 @@ CREATE TABLE Plu (
     LastEdit            TEXT,
     PRIMARY KEY (CodReparto, CodPlu, CodCustomer)
 );
+
+-- The change tracking of a send looks for the products whose promotion or
+-- active period has ended: through these it reads those alone.
+CREATE INDEX PluPromoEnd ON Plu (CodReparto, PromoDataA);
+CREATE INDEX PluActiveUntil ON Plu (CodReparto, DataAttivoA);

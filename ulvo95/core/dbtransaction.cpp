@@ -1,8 +1,12 @@
 #include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/dbjoinedtransaction.h"
 
 #include "ulvo95/core/database.h"
+#include "ulvo95/core/sqlitestatement.h"
 
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 namespace ulvo {
 
@@ -30,6 +34,18 @@ void DbTransaction::commit()
         throw DbError(QStringLiteral("COMMIT"), text);
     }
     m_open = false;
+}
+
+DbJoinedTransaction::DbJoinedTransaction(Database &db)
+{
+    if (sqlite3_get_autocommit(sqliteHandle(db)) != 0)
+        m_own.emplace(db);
+}
+
+void DbJoinedTransaction::commit()
+{
+    if (m_own)
+        m_own->commit();
 }
 
 } // namespace ulvo

@@ -2,6 +2,8 @@
 // The common tail of every reading: log the run, empty the received-totals
 // table, insert one row per record, close the total file.
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/dbjoinedtransaction.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/totalsstore.h"
 
@@ -45,6 +47,9 @@ bool Store(Reader &reader, const QString &job, const QString &stamp, const QStri
            const QString &table, int columns, RowOf rowOf)
 {
     DayClose::WriteLog(reader.IsError(), stamp, job, reader.MessageLog());
+    // The rows of a reading go in together (within the closing's
+    // transaction when it runs in one): one disk write for all of them.
+    DbJoinedTransaction transaction(shared().gDatabase);
     TotalsStore::run(deleteQuery);
     TotalsStore::RowInserter rows(table, columns);
     const QString idData = TotalsStore::dbStamp(stamp);
@@ -71,6 +76,7 @@ bool Store(Reader &reader, const QString &job, const QString &stamp, const QStri
         if (rows.inserted() % kRowsBetweenEvents == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    transaction.commit();
     reader.CloseTotal();
     if (reader.IsError())
         return false;

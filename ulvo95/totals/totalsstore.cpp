@@ -160,15 +160,16 @@ RowInserter::RowInserter(const QString &table, int columns)
     QStringList marks;
     for (int i = 0; i < columns; ++i)
         marks.append(QStringLiteral("?"));
-    m_query = db().prepareSql(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))));
+    m_query.emplace(db(), QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))),
+                    table);
 }
 
 void RowInserter::insert(const QVariantList &row)
 {
     Q_ASSERT(row.size() == m_columns);
     for (int i = 0; i < row.size(); ++i)
-        m_query.bindValue(i, row.at(i));
-    Database::exec(m_query, m_table);
+        m_query->bind(i + 1, row.at(i));
+    m_query->run();
     ++m_inserted;
 }
 

@@ -3,6 +3,7 @@
 // appends of a closing into the permanent tables, the rows the readers ask
 // for, and the clearings still owed to the scales.
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/sqlitestatement.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -68,7 +69,7 @@ public:
 private:
     QString m_table;
     int m_columns;
-    QSqlQuery m_query;
+    std::optional<SqliteStatement> m_query;
     int m_inserted = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/sqlitestatement.h"
 #include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
@@ -20,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 #include <array>
@@ -56,10 +56,13 @@ constexpr int kProgressStep = 1000;
 #define ULVO_TXPLU_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
 // A product is marked only while it is as the batch read it: saved before
 // the second the reading began, or one of the products read that were saved
-// in that second or later ([[code, LastEdit], ...]), with that LastEdit still.
+// in that second or later or never ([[code, LastEdit], ...]), with that
+// LastEdit still. The list is looked up as a set (an empty blob stands for a
+// Null LastEdit, which no text equals), so a department of undated products
+// is marked in one pass rather than one scan of the list per product.
 #define ULVO_TXPLU_SENT                                                                                      \
-    "(LastEdit < :P_BatchMoment OR EXISTS (SELECT 1 FROM json_each(:P_SameSecond) j "                         \
-    "WHERE j.value ->> 0 = Plu.CodPlu AND (j.value ->> 1) IS Plu.LastEdit)) "                                 \
+    "(LastEdit < :P_BatchMoment OR (Plu.CodPlu, COALESCE(Plu.LastEdit, x'')) IN "                             \
+    "(SELECT j.value ->> 0, COALESCE(j.value ->> 1, x'') FROM json_each(:P_SameSecond) j)) "                 \
     "AND Plu.CodPlu NOT IN (SELECT value FROM json_each(:P_Refused))"
 
 // The columns of a product record, in the order of Col below.
@@ -80,14 +83,18 @@ enum Col {
 
 const NamedQuery kQueries[] = {
     // An ended promotion is taken off the product, which goes out whole.
+    // The stored ISO text is compared first, through its index, so that only
+    // the products whose date has come are looked at: one dated today or
+    // before is below tomorrow's date.
     {"qryTxPlu_1_PromoOut",
      "UPDATE Plu SET TipoPromo = 0, PromoDataA = NULL, fEdit = 1, LastEdit = " ULVO_TXPLU_NOW " WHERE "
-     ULVO_TXPLU_SELECTION " AND fAttivo = 0 AND TipoPromo <> 0 "
-     "AND datetime(PromoDataA) <= datetime('now', 'localtime')"},
+     ULVO_TXPLU_SELECTION " AND PromoDataA < date('now', 'localtime', '+1 day') AND fAttivo = 0 "
+     "AND TipoPromo <> 0 AND datetime(PromoDataA) <= datetime('now', 'localtime')"},
     // A product past the last day it is active is to be deleted.
     {"qryTxPlu_2_StatusOut",
      "UPDATE Plu SET fAttivo = 1, fEdit = 1, LastEdit = " ULVO_TXPLU_NOW " WHERE " ULVO_TXPLU_SELECTION
-     " AND fAttivo = 0 AND date(DataAttivoA) < date('now', 'localtime')"},
+     " AND DataAttivoA < date('now', 'localtime') AND fAttivo = 0 "
+     "AND date(DataAttivoA) < date('now', 'localtime')"},
     {"qryTxPlu_3_Delete",
      "SELECT CodPlu, LastEdit FROM Plu WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 1 ORDER BY CodPlu"},
     {"qryTxPlu_4_OnlyPrice",
@@ -117,20 +124,36 @@ public:
     void start() { m_moment = UlvoConstant::DbDateTime(QDateTime::currentDateTime()); }
     QString moment() const { return m_moment; }
 
-    void add(int code, const QVariant &lastEdit)
+    // The product read at the current row of q, its LastEdit in column. A
+    // department of undated products puts every one in the list: written
+    // straight as JSON text, with no JSON object per product.
+    void add(int code, const SqliteStatement &q, int column)
     {
-        const QString text = lastEdit.toString();
-        if (lastEdit.isNull() || text >= m_moment)
-            m_sameSecond.append(QJsonArray{code, lastEdit.isNull() ? QJsonValue() : QJsonValue(text)});
+        if (q.isNull(column)) {
+            entry(code, QByteArrayLiteral("null"));
+            return;
+        }
+        const QString text = q.value(column).toString();
+        if (text >= m_moment)
+            entry(code, QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).chopped(1).sliced(1));
     }
-    QString sameSecond() const { return QString::fromUtf8(QJsonDocument(m_sameSecond).toJson(QJsonDocument::Compact)); }
+    QString sameSecond() const { return QString::fromUtf8(m_sameSecond + ']'); }
     // A product the batch read but did not send stays to be sent.
     void refuse(int code) { m_refused.append(code); }
     QString refused() const { return QString::fromUtf8(QJsonDocument(m_refused).toJson(QJsonDocument::Compact)); }
 
 private:
+    void entry(int code, const QByteArray &lastEdit)
+    {
+        m_sameSecond += m_sameSecond.size() > 1 ? ",[" : "[";
+        m_sameSecond += QByteArray::number(code);
+        m_sameSecond += ',';
+        m_sameSecond += lastEdit;
+        m_sameSecond += ']';
+    }
+
     QString m_moment;
-    QJsonArray m_sameSecond;
+    QByteArray m_sameSecond = QByteArrayLiteral("[");  // closed by sameSecond()
     QJsonArray m_refused;
 };
 
@@ -155,31 +178,33 @@ struct Send
     const PluSendProgressFn &progress;
 };
 
-QSqlQuery select(const char *name, const Send &s)
+// The rows of a send are many: read through SQLite's own statement, each
+// value straight from its column.
+SqliteStatement select(const char *name, const Send &s)
 {
     const QString query = QString::fromLatin1(name);
-    QSqlQuery q = shared().gDatabase.prepare(query);
-    q.setForwardOnly(true);
+    SqliteStatement q = SqliteStatement::named(shared().gDatabase, query);
     if (query == QLatin1String("qryTxPlu_5bis_AllAll")) {
-        q.addBindValue(s.department);
+        q.bind(1, s.department);
     } else {
-        q.bindValue(QStringLiteral(":P_CodReparto"), s.department);
-        q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
+        q.bind(q.parameter(":P_CodReparto"), s.department);
+        q.bind(q.parameter(":P_NumPlu"), s.selector);
     }
-    Database::exec(q, query);
     return q;
 }
 
 void run(const char *name, const Send &s)
 {
-    select(name, s);
+    select(name, s).run();
 }
 
 // A column read as a whole number, rounded half to even; Null refused.
+// Integers and reals are taken as they are stored; any other value goes the
+// way of a QVariant, as the editors read it.
 class RowReader
 {
 public:
-    RowReader(const QSqlQuery &q, int department)
+    RowReader(const SqliteStatement &q, int department)
         : m_q(q)
         , m_department(department)
     {
@@ -187,6 +212,26 @@ public:
 
     QVariant value(int column) const { return m_q.value(column); }
 
+    int whole(int column) const
+    {
+        if (m_q.kind(column) == SqliteStatement::Kind::Integer) {
+            const qint64 n = m_q.integer(column);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                return int(n);
+        }
+        return number(column, required(column));
+    }
+    int wholeOrZero(int column) const { return m_q.isNull(column) ? 0 : whole(column); }
+    int times10(int column) const { return rounded(column, decimal(column) * 10); }
+    int price(int column) const { return rounded(column, UlvoConstant::PriceToUnits(decimal(column))); }
+    QString text(int column) const
+    {
+        if (m_q.kind(column) == SqliteStatement::Kind::Text)
+            return m_q.text(column);
+        return required(column).toString();
+    }
+
+private:
     QVariant required(int column) const
     {
         QVariant v = m_q.value(column);
@@ -195,14 +240,7 @@ public:
         return v;
     }
 
-    int whole(int column) const { return number(column, required(column)); }
-    int wholeOrZero(int column) const { return number(column, m_q.value(column)); }
-    int times10(int column) const { return rounded(column, decimal(column) * 10); }
-    int price(int column) const { return rounded(column, UlvoConstant::PriceToUnits(decimal(column))); }
-    QString text(int column) const { return required(column).toString(); }
-
-private:
-    QString name(int column) const { return m_q.record().fieldName(column); }
+    QString name(int column) const { return m_q.columnName(column); }
     QString code() const { return m_q.value(cCodPlu).toString(); }
     Error notANumber(int column, const QVariant &v) const
     {
@@ -225,6 +263,14 @@ private:
     }
     double decimal(int column) const
     {
+        switch (m_q.kind(column)) {
+        case SqliteStatement::Kind::Real:
+            return m_q.real(column);
+        case SqliteStatement::Kind::Integer:
+            return double(m_q.integer(column));
+        default:
+            break;
+        }
         const QVariant v = required(column);
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -234,7 +280,7 @@ private:
     }
     int rounded(int column, double value) const { return number(column, QVariant(value)); }
 
-    const QSqlQuery &m_q;
+    const SqliteStatement &m_q;
     int m_department;
 };
 
@@ -329,12 +375,12 @@ void report(const Send &s, int written)
 
 void deleteList(const Send &s, SentProducts &sent)
 {
-    QSqlQuery q = select("qryTxPlu_3_Delete", s);
+    SqliteStatement q = select("qryTxPlu_3_Delete", s);
     std::vector<int> codes;
     while (q.next()) {
         const int code = RowReader(q, s.department).whole(0);
         codes.push_back(code);
-        sent.add(code, q.value(1));
+        sent.add(code, q, 1);
     }
     if (codes.empty())
         return;
@@ -347,13 +393,13 @@ void deleteList(const Send &s, SentProducts &sent)
 
 void priceList(const Send &s, SentProducts &sent)
 {
-    QSqlQuery q = select("qryTxPlu_4_OnlyPrice", s);
+    SqliteStatement q = select("qryTxPlu_4_OnlyPrice", s);
     std::vector<std::array<int, 4>> prices;
     while (q.next()) {
         const RowReader r(q, s.department);
         const std::array<int, 4> entry{r.whole(0), r.price(1), r.price(2), r.price(3)};
         prices.push_back(entry);
-        sent.add(entry[0], q.value(4));
+        sent.add(entry[0], q, 4);
     }
     if (prices.empty())
         return;
@@ -366,7 +412,7 @@ void priceList(const Send &s, SentProducts &sent)
 
 void productList(const Send &s, SentProducts &sent)
 {
-    QSqlQuery q = select(s.full ? "qryTxPlu_5bis_AllAll" : "qryTxPlu_5_All", s);
+    SqliteStatement q = select(s.full ? "qryTxPlu_5bis_AllAll" : "qryTxPlu_5_All", s);
     // Opened at the first row: a list without rows writes no job.
     std::optional<rq740ol::Rq740Plu_1> plu;
     ProductRow row;
@@ -386,7 +432,7 @@ void productList(const Send &s, SentProducts &sent)
             sent.refuse(row.n[cCodPlu]);
             continue;
         }
-        sent.add(row.n[cCodPlu], q.value(cLastEdit));
+        sent.add(row.n[cCodPlu], q, cLastEdit);
         if (!plu) {
             plu.emplace();
             if (s.road.zt)

@@ -16,6 +16,7 @@
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/sqlitestatement.h"
 #include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
@@ -23,9 +24,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <exception>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -177,40 +178,63 @@ bool names(const QString &sql, const QString &parameter)
     return sql.contains(QRegularExpression(QRegularExpression::escape(parameter) + QStringLiteral("\\b")));
 }
 
-// A saved query run with those of the send's values that its statement names.
-QSqlQuery prepared(const char *name, const Send &s)
+// A saved query with those of the send's values that its statement names,
+// read through SQLite's own statement: the rows of a send are many.
+SqliteStatement prepared(const char *name, const Send &s)
 {
     const QString query = QString::fromLatin1(name);
     const QString sql = NamedQueries::global().sql(query);
-    QSqlQuery q = shared().gDatabase.prepare(query);
-    q.setForwardOnly(true);
-    for (const QString &department : {QStringLiteral(":P_CodReparto"), QStringLiteral(":P_CodReparto1")}) {
-        if (names(sql, department))
-            q.bindValue(department, s.department);
+    SqliteStatement q = SqliteStatement::named(shared().gDatabase, query);
+    for (const char *department : {":P_CodReparto", ":P_CodReparto1"}) {
+        if (names(sql, QLatin1String(department)))
+            q.bind(q.parameter(department), s.department);
     }
     if (names(sql, QStringLiteral(":P_NumPlu")))
-        q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
-    Database::exec(q, query);
+        q.bind(q.parameter(":P_NumPlu"), s.selector);
     return q;
 }
 
 // The columns of a query's current row by name, as the records take them;
 // an empty or non-numeric column stops the send with a message naming the
-// product and the column.
+// product and the column. Integers and reals are taken as stored; any
+// other value goes the way of a QVariant.
 class Columns
 {
 public:
-    Columns(const QSqlQuery &q, int department)
+    Columns(const SqliteStatement &q, int department)
         : m_q(q)
         , m_department(department)
     {
     }
 
-    int whole(const char *column) const { return number(column, required(column)); }
+    int whole(const char *column) const
+    {
+        const int i = index(column);
+        if (m_q.kind(i) == SqliteStatement::Kind::Integer) {
+            const qint64 n = m_q.integer(i);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                return int(n);
+        }
+        return number(column, required(column));
+    }
     int times10(const char *column) const { return number(column, decimal(column) * 10); }
     int price(const char *column) const { return number(column, UlvoConstant::PriceToUnits(decimal(column))); }
-    QString text(const char *column) const { return required(column).toString(); }
+    QString text(const char *column) const
+    {
+        const int i = index(column);
+        if (m_q.kind(i) == SqliteStatement::Kind::Text)
+            return m_q.text(i);
+        return required(column).toString();
+    }
     QVariant value(const char *column) const { return m_q.value(index(column)); }
+    // A flag or code read as a whole number, Null as 0.
+    qint64 flag(const char *column) const
+    {
+        const int i = index(column);
+        if (m_q.kind(i) == SqliteStatement::Kind::Integer)
+            return m_q.integer(i);
+        return value(column).toLongLong();
+    }
 
 private:
     // Looked up once a query: the names are the literals of this file.
@@ -218,7 +242,7 @@ private:
     {
         auto it = m_index.constFind(column);
         if (it == m_index.cend())
-            it = m_index.insert(column, m_q.record().indexOf(QLatin1String(column)));
+            it = m_index.insert(column, m_q.column(column));
         return *it;
     }
     QVariant required(const char *column) const
@@ -230,6 +254,11 @@ private:
     }
     double decimal(const char *column) const
     {
+        const int i = index(column);
+        if (m_q.kind(i) == SqliteStatement::Kind::Real)
+            return m_q.real(i);
+        if (m_q.kind(i) == SqliteStatement::Kind::Integer)
+            return double(m_q.integer(i));
         const QVariant v = required(column);
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -252,7 +281,7 @@ private:
     }
     QString code() const { return value("CodPlu").toString(); }
 
-    const QSqlQuery &m_q;
+    const SqliteStatement &m_q;
     int m_department;
     mutable QHash<const char *, int> m_index;
 };
@@ -297,9 +326,9 @@ enum class Kind { Base, Variant, Sub };
 
 Kind kindOf(const Columns &c)
 {
-    if (c.value("fSubPlu").toInt() != 0)
+    if (c.flag("fSubPlu") != 0)
         return Kind::Sub;
-    return c.value("CodCustomer").toInt() != 0 ? Kind::Variant : Kind::Base;
+    return c.flag("CodCustomer") != 0 ? Kind::Variant : Kind::Base;
 }
 
 void report(const Send &s, int written)
@@ -334,7 +363,7 @@ void deletions(const Send &s)
 {
     std::vector<Removed> kinds[3];
     {
-        QSqlQuery q = prepared("qryTxPluT422_DTrasm", s);
+        SqliteStatement q = prepared("qryTxPluT422_DTrasm", s);
         const Columns c(q, s.department);
         while (q.next())
             kinds[int(kindOf(c))].push_back(Removed{c.whole("CodPlu"), c.value("CodCustomer")});
@@ -344,7 +373,7 @@ void deletions(const Send &s)
     deleteList<rq740ol::PluDeleteSub_184>(s, kinds[int(Kind::Sub)]);
 
     std::vector<int> tables;
-    QSqlQuery q = prepared("qryTxPluT422_DTabPeso", s);
+    SqliteStatement q = prepared("qryTxPluT422_DTabPeso", s);
     const Columns c(q, s.department);
     while (q.next())
         tables.push_back(c.whole("CodTabPeso"));
@@ -361,7 +390,7 @@ void deletions(const Send &s)
 // kind (a kind without rows writes no job) and sent when its kind ends.
 int products(const Send &s)
 {
-    QSqlQuery q = prepared("qryTxPluT422_UTrasm", s);
+    SqliteStatement q = prepared("qryTxPluT422_UTrasm", s);
     const Columns c(q, s.department);
     std::optional<rq740ol::Plu_101> base;
     std::optional<rq740ol::Plu_151> variants;
@@ -443,7 +472,7 @@ int products(const Send &s)
 
 void tables(const Send &s)
 {
-    QSqlQuery q = prepared("qryTxPluT422_UTabPeso2", s);
+    SqliteStatement q = prepared("qryTxPluT422_UTabPeso2", s);
     const Columns c(q, s.department);
     std::optional<rq740ol::TabWeight_191> tab;
     int current = 0;
@@ -472,7 +501,7 @@ void tables(const Send &s)
 
 void runAction(const char *name, const Send &s)
 {
-    prepared(name, s);
+    prepared(name, s).run();
 }
 
 // Forgets the batch whatever happened: its rows not marked stay pending.

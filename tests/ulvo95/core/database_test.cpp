@@ -3,8 +3,10 @@
 #include "dbfixture.h"
 
 #include "ulvo95/core/database.h"
+#include "ulvo95/core/dbjoinedtransaction.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/sqlitestatement.h"
 #include "ulvo95/core/ulvomain.h"
 
 #include <QFileInfo>
@@ -247,6 +249,66 @@ TEST_F(TransactionTest, ASecondTransactionOnTheConnectionIsRefused)
 {
     DbTransaction tx(db());
     EXPECT_THROW(DbTransaction inner(db()), DbError);
+}
+
+// Alone it is a transaction of its own; inside another it leaves the
+// commit to that one, and goes with that one's rollback.
+TEST_F(TransactionTest, AJoinedTransactionCommitsAloneAndFollowsAnOpenOne)
+{
+    {
+        DbJoinedTransaction alone(db());
+        writeBothFiles();
+    }
+    EXPECT_EQ(rowsWritten(), 0);
+    {
+        DbJoinedTransaction alone(db());
+        writeBothFiles();
+        alone.commit();
+    }
+    EXPECT_EQ(rowsWritten(), 2);
+    {
+        DbTransaction outer(db());
+        DbJoinedTransaction joined(db());
+        writeBothFiles();
+        joined.commit();
+        EXPECT_EQ(rowsWritten(), 4);
+    }
+    EXPECT_EQ(rowsWritten(), 2);
+}
+
+// The statement of the bulk paths stores each value as Qt's own binding
+// does, and reads back what Qt reads: the values of every kind a row takes.
+TEST_F(TransactionTest, ASqliteStatementBindsAndReadsAsQtDoes)
+{
+    run(QStringLiteral("CREATE TEMP TABLE Kinds (Way TEXT, V)"));
+    const QVariantList values{QVariant(42), QVariant(qint64(1) << 40), QVariant(2.5), QVariant(true),
+                              QVariant(QStringLiteral("Caffè")), QVariant(QByteArray("\x01\x02", 2)),
+                              QVariant(QMetaType::fromType<int>()), QVariant(QString())};
+    QSqlQuery qt = db().prepareSql(QStringLiteral("INSERT INTO Kinds VALUES ('qt', ?)"));
+    SqliteStatement own(db(), QStringLiteral("INSERT INTO Kinds VALUES ('own', ?)"), QStringLiteral("Kinds"));
+    for (const QVariant &v : values) {
+        qt.bindValue(0, v);
+        Database::exec(qt, QStringLiteral("Kinds"));
+        own.bind(1, v);
+        own.run();
+    }
+    QSqlQuery stored = db().execSql(QStringLiteral(
+        "SELECT a.V IS b.V AND typeof(a.V) = typeof(b.V) FROM Kinds a JOIN Kinds b ON b.rowid = a.rowid + 1 "
+        "WHERE a.Way = 'qt' AND b.Way = 'own' ORDER BY a.rowid"));
+    int same = 0;
+    while (stored.next())
+        same += stored.value(0).toInt();
+    EXPECT_EQ(same, int(values.size()));
+
+    SqliteStatement read(db(), QStringLiteral("SELECT V FROM Kinds WHERE Way = 'own' ORDER BY rowid"),
+                         QStringLiteral("Kinds"));
+    QSqlQuery qtRead = db().execSql(QStringLiteral("SELECT V FROM Kinds WHERE Way = 'qt' ORDER BY rowid"));
+    while (read.next()) {
+        ASSERT_TRUE(qtRead.next());
+        EXPECT_EQ(read.value(0), qtRead.value(0));
+        EXPECT_EQ(read.value(0).isNull(), qtRead.value(0).isNull());
+    }
+    EXPECT_FALSE(qtRead.next());
 }
 
 TEST(NamedQueriesTest, QueriesArePreparedByNameWithBoundValues)

@@ -17,6 +17,7 @@
 
 #include <QSqlQuery>
 
+#include <array>
 #include <ostream>
 #include <vector>
 
@@ -110,6 +111,22 @@ protected:
     }
 
     static std::vector<LogRow> log() { return test::logRows(); }
+
+    // Department 5 sent, product 1 saved once while the send runs.
+    static void sendSavingProductOneMeanwhile()
+    {
+        bool saved = false;
+        const auto saveProductOne = [&](const PluSendProgress &p) {
+            if (p.written == 0 || saved)
+                return;
+            saved = true;
+            run(QStringLiteral(
+                    "UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = %1 WHERE CodReparto = 5 AND CodPlu = 1")
+                    .arg(kNow));
+        };
+        EXPECT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*"), saveProductOne));
+        ASSERT_TRUE(saved);
+    }
 
     QByteArray file(const QString &name) const { return driver.read(name); }
 
@@ -351,6 +368,28 @@ TEST_F(PluSendTest, EndedPromotionGoesOutWithoutItAndExpiredProductIsDeleted)
     EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
 }
 
+// Around today: a promotion ends at its moment (a bare date at its
+// midnight), a product is active through its last day.
+TEST_F(PluSendTest, PromotionAndActivePeriodEndAtTheirMoment)
+{
+    const QString promo = QStringLiteral("TipoPromo = 2, PromoDataA = %1, fEdit = 0");
+    product(5, 1, promo.arg(QStringLiteral("datetime('now', 'localtime', '-1 minute')")));
+    product(5, 2, promo.arg(QStringLiteral("datetime('now', 'localtime', '+1 minute')")));
+    product(5, 3, promo.arg(QStringLiteral("date('now', 'localtime')")));
+    product(5, 4, QStringLiteral("DataAttivoA = date('now', 'localtime'), fEdit = 0"));
+    product(5, 5, QStringLiteral("DataAttivoA = date('now', 'localtime', '-1 day'), fEdit = 0"));
+    ASSERT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*")));
+
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT CodPlu, TipoPromo, fAttivo FROM Plu WHERE CodReparto = 5 "
+                                              "ORDER BY CodPlu"));
+    std::vector<std::array<int, 3>> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    const std::vector<std::array<int, 3>> expected{{1, 0, 0}, {2, 2, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 2}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.004")), "|04|,|5|\r\n|5|\r\n");
+}
+
 // ---- Failures ----------------------------------------------------------------
 
 TEST_F(PluSendTest, DriverFaultLeavesTheMarksPendingWithOneErrorRow)
@@ -385,16 +424,7 @@ TEST_F(PluSendTest, FailedFullSendShowsTheMessageAfterItsLogRow)
 TEST_F(PluSendTest, ProductSavedDuringTheSendStaysPending)
 {
     departmentFive();
-    bool saved = false;
-    const auto saveProductOne = [&](const PluSendProgress &p) {
-        if (p.written == 0 || saved)
-            return;
-        saved = true;
-        run(QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = %1 WHERE CodReparto = 5 AND CodPlu = 1")
-                .arg(kNow));
-    };
-    EXPECT_TRUE(Rq740Main::SendPluByGroup(5, 0, QStringLiteral("*"), saveProductOne));
-    ASSERT_TRUE(saved);
+    sendSavingProductOneMeanwhile();
     EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
     EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
     EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
@@ -409,6 +439,20 @@ TEST_F(PluSendTest, ProductSavedJustBeforeTheSendIsMarkedSent)
     EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
     EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
     EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
+}
+
+// Products stored without a LastEdit (as the demo's are) go out and are
+// marked like any other; one saved while the send ran stays pending.
+TEST_F(PluSendTest, UndatedProductsAreMarkedSentUnlessSavedDuringTheSend)
+{
+    departmentFive();
+    run(QStringLiteral("UPDATE Plu SET LastEdit = NULL WHERE CodReparto = 5"));
+    sendSavingProductOneMeanwhile();
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
+    EXPECT_EQ(marks(5, 4), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 5), (Marks{2, 1}));
 }
 
 TEST_F(PluSendTest, ProgressTellsDepartmentFamilyAndProductsWritten)
