@@ -1,6 +1,7 @@
 #include "ulvo95/labels/frmmesetichetta.h"
 
 #include "resources/strings/stringtable.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/transmission/storetablesenders.h"
 
 #include <QGridLayout>
@@ -11,8 +12,8 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kFamilyKl = 0;
-constexpr int kFamilyVeldra = 2;
+constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
+constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 
 void sendMessages()
 {

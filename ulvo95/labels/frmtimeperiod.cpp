@@ -1,6 +1,7 @@
 #include "ulvo95/labels/frmtimeperiod.h"
 
 #include "resources/strings/stringtable.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/reports/archivelists.h"
 #include "ulvo95/reports/ulvoreport.h"
@@ -16,8 +17,8 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kFamilyKl = 0;
-constexpr int kFamilyVeldra = 2;
+constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
+constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 constexpr int kStrDays = 5982;
 constexpr int kStrMonday = 5983;
 constexpr int kStrBadDates = 5992;

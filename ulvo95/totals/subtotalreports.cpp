@@ -1,6 +1,7 @@
 #include "ulvo95/totals/subtotalreports.h"
 
 #include "resources/strings/stringtable.h"
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/totals/dayclose.h"
@@ -72,9 +73,9 @@ namespace {
 constexpr int kStrProgress = 4836;
 constexpr int kStrHandTitle = 4834;
 
-constexpr int kKl = 0;
-constexpr int kT422 = 1;
-constexpr int kVeldra = 2;
+constexpr int kKl = int(rq740ol::ScaleFamily::KL);
+constexpr int kT422 = int(rq740ol::ScaleFamily::T422);
+constexpr int kVeldra = int(rq740ol::ScaleFamily::VELDRA);
 
 // When a routine prints, after its reads.
 enum class PrintRule {
