@@ -4,7 +4,6 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/guard.h"
-#include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/reports/ulvoreport.h"
@@ -87,9 +86,7 @@ ArchiveForm::ArchiveForm(const ArchiveSpec &spec, ArchiveStore &store, const rep
     m_report.setContext(report);
     m_report.setPreviewParent(this);
     // A print that fails is told, not only logged; a window may set its own handler.
-    m_report.setErrorHandler([](const QString &text) {
-        Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrTitle));
-    });
+    m_report.setErrorHandler([this](const QString &text) { message(text, true); });
     m_model = new ArchiveModel(store, this);
 }
 
