@@ -187,8 +187,8 @@ std::optional<int> frmCarcassaMsg::rowOfNode(const QTreeWidgetItem *node) const
 void frmCarcassaMsg::Stampa(int destination)
 {
     const QString selection = QStringLiteral("{rptTabCarcassaMsgOffLine.TipoCarcassa}=%1").arg(m_kind.digit());
-    if (!PrintTitled(report(), kReport, LoadResString(m_kind.title), selection, destination))
-        message(report().lastError(), true);
+    // A failure reaches the user through the editor frame.
+    PrintTitled(report(), kReport, LoadResString(m_kind.title), selection, destination);
 }
 
 } // namespace ulvo::traceability

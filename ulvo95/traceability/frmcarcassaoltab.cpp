@@ -166,8 +166,8 @@ std::optional<int> frmCarcassaOLTab::rowOfNode(const QTreeWidgetItem *node) cons
 
 void frmCarcassaOLTab::Stampa(int destination)
 {
-    if (!PrintTitled(report(), kReport, LoadResString(kStrTitle), QString(), destination))
-        message(report().lastError(), true);
+    // A failure reaches the user through the editor frame.
+    PrintTitled(report(), kReport, LoadResString(kStrTitle), QString(), destination);
 }
 
 } // namespace ulvo::traceability

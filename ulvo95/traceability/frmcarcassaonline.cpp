@@ -381,8 +381,8 @@ std::optional<int> frmCarcassaOnLine::rowOfNode(const QTreeWidgetItem *node) con
 
 void frmCarcassaOnLine::Stampa(int destination)
 {
-    if (!PrintTitled(report(), kReport, LoadResString(kStrTitle), QString(), destination))
-        message(report().lastError(), true);
+    // A failure reaches the user through the editor frame.
+    PrintTitled(report(), kReport, LoadResString(kStrTitle), QString(), destination);
 }
 
 } // namespace ulvo::traceability
