@@ -98,11 +98,19 @@ Invocation CommandRegistry::resolve(const QStringList &args) const
     Invocation invocation;
     invocation.command = spec;
     invocation.arguments = line.arguments;
-    invocation.batch = spec->job && (!spec->window || !line.arguments.isEmpty());
+    const QList<char> letters = line.arguments.letters();
+    const auto forWindow = [spec](char letter) {
+        return std::find(spec->windowSwitches.begin(), spec->windowSwitches.end(), letter) != spec->windowSwitches.end();
+    };
+    const bool windowOnly = std::all_of(letters.begin(), letters.end(), forWindow);
+    invocation.batch = spec->job && (!spec->window || !windowOnly);
     if (invocation.batch) {
         checkBatch(*spec, line.arguments);
-    } else if (!line.arguments.isEmpty()) {
-        throw BadArguments(LoadResString(kStrNotTaken).arg(switchName(line.arguments.letters().first()), spec->name));
+    } else {
+        for (char letter : letters) {
+            if (!forWindow(letter))
+                throw BadArguments(LoadResString(kStrNotTaken).arg(switchName(letter), spec->name));
+        }
     }
     return invocation;
 }

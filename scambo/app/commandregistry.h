@@ -26,6 +26,9 @@ struct CommandSpec
     std::function<int(JobContext &)> job;
     // Opens the command's window; the program lives until it is closed.
     std::function<void(JobContext &)> window;
+    // Switches the window takes: given alone, they open the window; given
+    // with any other switch, the line is refused.
+    std::vector<char> windowSwitches = {};
 };
 
 // A command line checked against its command.

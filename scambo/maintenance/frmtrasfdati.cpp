@@ -1,5 +1,7 @@
 #include "scambo/maintenance/frmtrasfdati.h"
 
+#include "scambo/app/centeronscreen.h"
+
 #include "lotrix/multistore.h"
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
@@ -81,14 +83,7 @@ frmTrasfDati::frmTrasfDati(int iTipoForm, QWidget *parent)
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
 
     setWindowTitle(ulvo::LoadResString(kStrCaptionData));
-    const QSize size(platform::twipsToPixels(kWidthTwips), platform::twipsToPixels(kHeightTwips));
-    resize(size.expandedTo(minimumSizeHint()));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + std::max(0, (area.width() - width()) / 2),
-             area.top() + std::max(0, int((area.height() - height()) / 2 * kCentreFactor)));
-    }
-    setFixedSize(size.expandedTo(minimumSizeHint()));
+    setFixedSize(ulvo::scambo::CenterOnScreen(this, kWidthTwips, kHeightTwips, kCentreFactor));
     ApplyMode();
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The totals export configurations of TabExportPlu as the new and open
+// dialogs see them; "*" (every family) is a type of its own here.
+#include "scambo/import/configcatalogue.h"
+
+namespace ulvo::scambo::exporting {
+
+class ExportCatalogue : public ConfigCatalogue
+{
+public:
+    QStringList types() const override;
+    std::vector<ConfigEntry> list(int kind) const override;
+    bool exists(int kind, const QString &name, const QString &type) const override;
+    void create(int kind, const QString &name, const QString &type) override;
+};
+
+} // namespace ulvo::scambo::exporting

@@ -1,0 +1,273 @@
+#include "scambo/export/exportengine.h"
+
+#include "platform/cp1252.h"
+#include "resources/strings/stringtable.h"
+#include "rq740ol/rq740searchplu_09.h"
+#include "rq740ol/scaletext.h"
+#include "scambo/export/exportrecord.h"
+#include "scambo/import/importconfig.h"
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <vector>
+
+namespace ulvo::scambo::exporting {
+
+namespace {
+
+constexpr int kStrErrors = 1319;
+constexpr int kStrRunning = 1334;
+constexpr int kStrRunning2 = 1335;
+constexpr int kStrDone = 1336;
+constexpr int kStrNotWritten = 6186;
+constexpr int kStrNotEncodable = 6187;
+constexpr int kStrField = 6180;
+constexpr int kStrEmpty = 6182;
+
+// Amounts in the reference currency (the tables keep the scales' units),
+// weights in kilograms, pieces and the "WI" columns as the scales count them;
+// DesPlu becomes the plain first line of the scale text once read.
+#define ULVO_EXPORT_PLU_COLUMNS                                                                                    \
+    "SELECT t.IdData AS IdData, t.CodReparto AS CodReparto, t.CodPlu AS CodPlu, t.BCodCustomer AS BCodCustomer, "  \
+    "COALESCE((SELECT p.DesPlu FROM Plu p WHERE p.CodReparto = t.CodReparto AND p.CodPlu = t.CodPlu "              \
+    "AND p.CodCustomer = t.BCodCustomer), '') AS DesPlu, "                                                        \
+    "t.SalesValue / :Factor AS SalesValue, t.SalesWI AS SalesWI, t.TransactionCount AS TransactionCount, "         \
+    "t.NormalValue / :Factor AS NormalValue, t.NormalWI AS NormalWI, "                                             \
+    "t.OverrideValue / :Factor AS OverrideValue, t.OverrideWI AS OverrideWI, "                                     \
+    "t.ZSecondValue / :Factor AS ZSecondValue, t.ZSecondWI AS ZSecondWI, "                                         \
+    "t.ZThirdValue / :Factor AS ZThirdValue, t.ZThirdWI AS ZThirdWI, "                                             \
+    "t.ZFreeValue / :Factor AS ZFreeValue, t.ZFreeWI AS ZFreeWI, "                                                 \
+    "t.BSalesValue / :Factor AS BSalesValue, t.BTotalWeight / 1000.0 AS BTotalWeight, "                            \
+    "t.BTransactionCount AS BTransactionCount, t.BTotalTareValue / 1000.0 AS BTotalTareValue, "                    \
+    "t.Spare1 / :Factor AS Spare1, t.Spare2 / :Factor AS Spare2 "
+#define ULVO_EXPORT_PLU_FROM(table)                                                                                \
+    "FROM " table " t LEFT JOIN serRepartiUsati u ON u.CodReparto = t.CodReparto "                                 \
+    "WHERE (:Rep = '*' OR u.CodGroupScale = :Rep) "
+#define ULVO_EXPORT_CARCASS_COLUMNS                                                                                \
+    "SELECT IdData, CarcassNumber, TotalValue / :Factor AS TotalValue, TotalWeight / 1000.0 AS TotalWeight, "      \
+    "TotalItem, TransactionCount, LastPackDate, PreWeightModeWeight, WeightLimit, ExpiryDate, CodGroupScale "
+#define ULVO_EXPORT_CARCASS_FROM(table) "FROM " table " WHERE (:Rep = '*' OR CodGroupScale = :Rep) "
+// Closing stamps are ISO text, so the range compares as text, both ends in.
+#define ULVO_EXPORT_RANGE(column) "AND " column " BETWEEN :DataDa AND :DataA "
+
+const NamedQuery kQueries[] = {
+    {"qryExportTotPlu", ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_FROM("Total_Plu") ULVO_EXPORT_RANGE("t.IdData")
+                        "ORDER BY t.IdData, t.CodReparto, t.CodPlu, t.rowid"},
+    {"qryExportTotPluSub",
+     ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_FROM("Total_Plu_Tmp") "ORDER BY t.CodReparto, t.CodPlu, t.rowid"},
+    {"qryExportTotCarcassa", ULVO_EXPORT_CARCASS_COLUMNS ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")
+                             ULVO_EXPORT_RANGE("IdData") "ORDER BY IdData, CarcassNumber, rowid"},
+    {"qryExportTotCarcassaSub",
+     ULVO_EXPORT_CARCASS_COLUMNS ULVO_EXPORT_CARCASS_FROM("Total_Carcassa_Tmp") "ORDER BY CodGroupScale, CarcassNumber, rowid"},
+    {"qryExportTotPlu1", "SELECT MAX(t.IdData) AS DataF " ULVO_EXPORT_PLU_FROM("Total_Plu")},
+    {"qryExportTotCarcassa1", "SELECT MAX(IdData) AS DataF " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")},
+};
+
+#undef ULVO_EXPORT_RANGE
+#undef ULVO_EXPORT_CARCASS_FROM
+#undef ULVO_EXPORT_CARCASS_COLUMNS
+#undef ULVO_EXPORT_PLU_FROM
+#undef ULVO_EXPORT_PLU_COLUMNS
+
+const QString kDbFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QVariant rep(int family)
+{
+    return family < 0 ? QVariant(QStringLiteral("*")) : QVariant(family);
+}
+
+// The first line of a scale text without its codes and cell bars: the
+// description as a file reader wants it.
+QString plainDescription(const QVariant &scaleText)
+{
+    QString line = scaleText.toString().section(rq740ol::ScaleText::LineSeparator(), 0, 0);
+    line.replace(QLatin1Char('|'), QLatin1Char(' '));
+    return rq740ol::Rq740SearchPlu_09::StripControlCodes(line).simplified();
+}
+
+class ExportFailed : public Error
+{
+public:
+    using Error::Error;
+};
+
+std::vector<QSqlRecord> readTotals(int kind, const ExportRun &run)
+{
+    const bool sub = run.mode == TotalsMode::Subtotals;
+    const QString name = kind == kCarcasses ? (sub ? QStringLiteral("qryExportTotCarcassaSub") : QStringLiteral("qryExportTotCarcassa"))
+                                            : (sub ? QStringLiteral("qryExportTotPluSub") : QStringLiteral("qryExportTotPlu"));
+    QSqlQuery q = shared().gDatabase.prepare(name);
+    q.bindValue(QStringLiteral(":Rep"), rep(run.family));
+    q.bindValue(QStringLiteral(":Factor"), double(std::max(shared().gPriceFactor, 1)));
+    if (!sub) {
+        // Whole seconds, as the closings stamp them.
+        q.bindValue(QStringLiteral(":DataDa"), run.from.toString(kDbFormat));
+        q.bindValue(QStringLiteral(":DataA"), run.to.toString(kDbFormat));
+    }
+    Database::exec(q, name);
+    std::vector<QSqlRecord> rows;
+    while (q.next()) {
+        rows.push_back(q.record());
+        if (kind == kProducts)
+            rows.back().setValue(QStringLiteral("DesPlu"), plainDescription(rows.back().value(QStringLiteral("DesPlu"))));
+    }
+    return rows;
+}
+
+void tell(const ExportRun &run, const QString &text)
+{
+    if (run.status)
+        run.status(text);
+}
+
+int exportTotals(int kind, const ExportConfig &config, const ExportRun &run)
+{
+    const std::vector<QSqlRecord> rows = readTotals(kind, run);
+    if (rows.empty())
+        return ExportCode::NoTotals;
+    const int count = static_cast<int>(rows.size());
+    if (run.started)
+        run.started(count);
+    tell(run, LoadResString(kStrRunning) + QString::number(count) + LoadResString(kStrRunning2));
+
+    const QList<ExportField> layout = config.layout();
+    const QString skip = kind == kProducts ? NormalizeDeptList(run.skipDepartments) : QString();
+    RecordContext context;
+    context.formats = config.formats;
+    context.kind = kind;
+    context.currency = static_cast<int>(shared().gValutaRif);
+
+    QSaveFile out(run.path);
+    try {
+        QByteArray earlier;
+        if (run.append && QFile::exists(run.path)) {
+            QFile old(run.path);
+            if (!old.open(QIODevice::ReadOnly))
+                throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, old.errorString()));
+            earlier = old.readAll();
+        }
+        if (!out.open(QIODevice::WriteOnly) || out.write(earlier) != earlier.size())
+            throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
+        qint64 counter = 0;
+        qint64 rowNumber = 0;
+        for (const QSqlRecord &row : rows) {
+            ++counter;
+            context.row = ++rowNumber;
+            if (run.progress)
+                run.progress(static_cast<int>(rowNumber));
+            if (kind == kProducts) {
+                const QVariant department = row.value(QStringLiteral("CodReparto"));
+                if (department.isNull()) {
+                    throw ExportFailed(LoadResString(kStrField).arg(rowNumber).arg(
+                        QStringLiteral("CodReparto"), QStringLiteral("-"), LoadResString(kStrEmpty)));
+                }
+                // Left-out rows are not counted, so that "nrec" has no gaps.
+                if (skip.contains(QStringLiteral(";%1;").arg(department.toLongLong()))) {
+                    --counter;
+                    continue;
+                }
+            }
+            context.number = counter;
+            const QString record = BuildRecord(layout, row, context) + QStringLiteral("\r\n");
+            if (const QString bad = platform::Cp1252::firstUnencodable(record); !bad.isEmpty()) {
+                throw ExportFailed(LoadResString(kStrNotEncodable).arg(platform::Cp1252::codePoint(bad))
+                                   + QStringLiteral(" (%1)").arg(rowNumber));
+            }
+            const QByteArray bytes = platform::Cp1252::encode(record);
+            if (out.write(bytes) != bytes.size())
+                throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
+        }
+        if (!out.commit())
+            throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
+    } catch (const Error &e) {
+        out.cancelWriting();
+        tell(run, LoadResString(kStrErrors) + e.message());
+        if (run.error)
+            *run.error = e.message();
+        qWarning("Totals export to %s stopped: %s", qPrintable(run.path), qPrintable(e.detail()));
+        return kind == kProducts ? ExportCode::PluErrors : ExportCode::CarcassErrors;
+    }
+    tell(run, LoadResString(kStrDone));
+    return ExportCode::Done;
+}
+
+QDateTime dayAt(const QDate &day, const QTime &time)
+{
+    return QDateTime(day, time);
+}
+
+QDateTime rangeEnd(int kind, int family, const QDate &day, const QDate &today, const QTime &time)
+{
+    if (day != today || !IsLastTotalDayOption())
+        return dayAt(day, time);
+    const std::optional<QDateTime> last = LastClosing(kind, family);
+    return last ? *last : dayAt(today, time);
+}
+
+} // namespace
+
+int ExportPluTotals(const ExportConfig &config, const ExportRun &run)
+{
+    ExportRun whole = run;
+    // Whole seconds: a closing stamped within the last second is in.
+    whole.from = QDateTime::fromString(run.from.toString(kDbFormat), kDbFormat);
+    whole.to = QDateTime::fromString(run.to.toString(kDbFormat), kDbFormat);
+    return exportTotals(kProducts, config, whole);
+}
+
+int ExportCarcassTotals(const ExportConfig &config, const ExportRun &run)
+{
+    return exportTotals(kCarcasses, config, run);
+}
+
+std::optional<QDateTime> LastClosing(int kind, int family)
+{
+    const QString name = kind == kCarcasses ? QStringLiteral("qryExportTotCarcassa1") : QStringLiteral("qryExportTotPlu1");
+    QSqlQuery q = shared().gDatabase.prepare(name);
+    q.bindValue(QStringLiteral(":Rep"), rep(family));
+    const QVariant value = Database::scalar(q, name);
+    if (value.isNull())
+        return std::nullopt;
+    const QDateTime dt = QDateTime::fromString(value.toString(), kDbFormat);
+    if (!dt.isValid())
+        return std::nullopt;
+    return dt;
+}
+
+bool IsLastTotalDayOption()
+{
+    QSqlQuery q = shared().gDatabase.execSql(QStringLiteral("SELECT bLastTotalDay FROM Opzioni LIMIT 1"));
+    return q.next() && q.value(0).toInt() != 0;
+}
+
+QDate LastTotalDate(int family, const QDate &today)
+{
+    const std::optional<QDateTime> last = LastClosing(kProducts, family);
+    return last ? last->date() : today;
+}
+
+QDateTime LastTotalDateFrom(int kind, int family, const QDate &day, const QDate &today)
+{
+    return rangeEnd(kind, family, day, today, QTime(0, 0, 0));
+}
+
+QDateTime LastTotalDateTo(int kind, int family, const QDate &day, const QDate &today)
+{
+    return rangeEnd(kind, family, day, today, QTime(23, 59, 59));
+}
+
+void registerExportQueries(NamedQueries &registry)
+{
+    // The program registers them with its commands, a test before it opens
+    // its database: whichever comes first.
+    if (!registry.contains(QString::fromLatin1(kQueries[0].name)))
+        registry.add(kQueries);
+}
+
+} // namespace ulvo::scambo::exporting

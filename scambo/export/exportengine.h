@@ -1,0 +1,79 @@
+#pragma once
+// The totals export: the product or carcass totals of a range of closings,
+// or the live subtotals, written one record per totals row into a file laid
+// out by an export configuration, in Windows-1252.
+//
+// The records go to a new file beside the target (in append mode the
+// target's content first), renamed over the target only when the whole
+// export went well: no totals, an error or a stopped program leave the
+// earlier file as it was.
+#include "scambo/export/exportconfig.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ulvo {
+class NamedQueries;
+}
+
+namespace ulvo::scambo::exporting {
+
+// Result codes, also the batch exports' exit codes.
+namespace ExportCode {
+inline constexpr int Done = 0;
+inline constexpr int NoConfig = 10;
+inline constexpr int BadFile = 11;
+inline constexpr int NoTotals = 12;
+inline constexpr int PluErrors = 13;
+inline constexpr int CarcassErrors = 14;
+} // namespace ExportCode
+
+// What the export reads: the totals of closed days in a range, or the live
+// subtotals last read from the scales.
+enum class TotalsMode { Closed = 0, Subtotals = 1 };
+
+struct ExportRun
+{
+    QString path;
+    bool append = false;
+    int family = 0;  // TipoConfIndex of the configuration: 0 to 4, -1 every family
+    TotalsMode mode = TotalsMode::Closed;
+    QDateTime from;  // the range, both ends included (closed days only)
+    QDateTime to;
+    // Departments whose product totals are left out, as typed ("1;18").
+    QString skipDepartments;
+    // Progress: the number of totals rows once known, then each row.
+    std::function<void(int)> started;
+    std::function<void(int)> progress;
+    // The status line: progress, success or the error that stopped it.
+    std::function<void(const QString &)> status;
+    // Set to the reason when the export stops on an error.
+    QString *error = nullptr;
+};
+
+// The product totals: 0, 12 (no totals) or 13 (an error stopped it).
+int ExportPluTotals(const ExportConfig &config, const ExportRun &run);
+// The carcass totals: 0, 12 or 14. The department list has no effect.
+int ExportCarcassTotals(const ExportConfig &config, const ExportRun &run);
+
+// The date and time of the last closing whose totals of kind are stored for
+// family (-1 every family); none when there is none. Throws DbError.
+std::optional<QDateTime> LastClosing(int kind, int family);
+// The shop option "always export the totals of the last closing of the day".
+bool IsLastTotalDayOption();
+// The default day of the range: the day of the last product closing of
+// family, today when there is none.
+QDate LastTotalDate(int family, const QDate &today = QDate::currentDate());
+// The start and end instants of the export for day: the day at 00:00:00 and
+// 23:59:59; for today, with the option on, the instant of the last closing
+// of kind and family for both, when there is one.
+QDateTime LastTotalDateFrom(int kind, int family, const QDate &day, const QDate &today = QDate::currentDate());
+QDateTime LastTotalDateTo(int kind, int family, const QDate &day, const QDate &today = QDate::currentDate());
+
+// The saved queries of the totals export.
+void registerExportQueries(NamedQueries &registry);
+
+} // namespace ulvo::scambo::exporting

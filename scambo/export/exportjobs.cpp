@@ -1,0 +1,96 @@
+#include "scambo/export/exportjobs.h"
+
+#include "resources/strings/stringtable.h"
+#include "scambo/export/exportengine.h"
+#include "scambo/maintenance/compaction.h"
+#include "ulvo95/core/notifier.h"
+#include "ulvo95/totals/subtotalreports.h"
+
+namespace ulvo::scambo::exporting {
+
+namespace {
+
+constexpr int kStrNotCompacted = 1620;
+constexpr int kStrAttention = 65523;
+
+int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first, const QDate &last)
+{
+    const Arguments &a = context.arguments;
+    const QString type = a.value('T').trimmed().toUpper();
+    const QString name = a.value('C');
+    std::optional<ExportConfig> config;
+    if (ExportConfigExists(kind, name, type))
+        config = LoadExportConfig(kind, name, type);
+    if (!config)
+        return ExportCode::NoConfig;
+    const int family = TipoConfIndex(type);
+
+    ExportRun run;
+    run.path = a.value('F');
+    run.append = a.yes('P');
+    run.family = family;
+    run.mode = mode;
+    run.from = LastTotalDateFrom(kind, family, first);
+    run.to = LastTotalDateTo(kind, family, last);
+    // A batch job exports the configuration as stored, departments included.
+    run.skipDepartments = config->formats.skipDepartments;
+    QString error;
+    run.error = &error;
+    if (!TestOutputFile(run.path, run.append))
+        return ExportCode::BadFile;
+    if (mode == TotalsMode::Subtotals)
+        ReadSubtotals(kind);
+
+    const int code = kind == kCarcasses ? ExportCarcassTotals(*config, run) : ExportPluTotals(*config, run);
+    if (!error.isEmpty())
+        context.notifier.message(Notifier::Kind::Warning, error, LoadResString(kStrAttention));
+    if (code == ExportCode::Done) {
+        // The export stays done when another program keeps the databases open.
+        try {
+            CloseAndCompact(context);
+        } catch (const Error &e) {
+            context.notifier.message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()),
+                                     QString());
+        }
+    }
+    return code;
+}
+
+QDate dateOr(const JobContext &context, char letter, const QDate &today)
+{
+    return context.arguments.date(letter).value_or(today);
+}
+
+} // namespace
+
+void ReadSubtotals(int kind)
+{
+    if (kind == kCarcasses)
+        UlvoReport::PrintSubCarcassa(false, nullptr);
+    else
+        UlvoReport::PrintSubPlu(false, nullptr);
+}
+
+int BatchExportTotals(JobContext &context)
+{
+    const QDate today = QDate::currentDate();
+    return runExport(context, kProducts, TotalsMode::Closed, dateOr(context, 'S', today), dateOr(context, 'E', today));
+}
+
+int BatchExportCarcass(JobContext &context)
+{
+    const QDate today = QDate::currentDate();
+    return runExport(context, kCarcasses, TotalsMode::Closed, today, today);
+}
+
+int BatchExportSubtotals(JobContext &context)
+{
+    return runExport(context, kProducts, TotalsMode::Subtotals, QDate(), QDate());
+}
+
+int BatchExportCarcassSubtotals(JobContext &context)
+{
+    return runExport(context, kCarcasses, TotalsMode::Subtotals, QDate(), QDate());
+}
+
+} // namespace ulvo::scambo::exporting

@@ -1,0 +1,21 @@
+#pragma once
+// The batch exports: the product totals of a range of closings, the carcass
+// totals of today, and the live product and carcass subtotals, read from
+// the scales (nothing printed) just before they are exported. Each checks
+// its configuration and file, runs the export, compacts the databases after
+// a clean run and returns the export's code: 10 configuration missing,
+// 11 file unusable, 12 no totals, 13 (products) or 14 (carcasses) errors.
+#include "scambo/app/jobcontext.h"
+
+namespace ulvo::scambo::exporting {
+
+int BatchExportTotals(JobContext &context);
+int BatchExportCarcass(JobContext &context);
+int BatchExportSubtotals(JobContext &context);
+int BatchExportCarcassSubtotals(JobContext &context);
+
+// Reads the live subtotals of kind (0 products, 1 carcasses) from every
+// family in use into their table, printing nothing. Throws Error.
+void ReadSubtotals(int kind);
+
+} // namespace ulvo::scambo::exporting

@@ -1,0 +1,173 @@
+// Export configurations in the database, the formats as the window gives
+// them, the output-file test and the date range defaults.
+#include "tests/scambo/export/exportfixture.h"
+
+#include "scambo/export/exportcatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using namespace ulvo::scambo::exporting;
+
+class ExportConfigTest : public ulvo::test::ExportFixture
+{
+};
+
+TEST_F(ExportConfigTest, ANewConfigurationIsTheTemplateStoredOnce)
+{
+    EXPECT_FALSE(ExportConfigExists(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL")));
+    CreateExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    EXPECT_TRUE(ExportConfigExists(kProducts, QStringLiteral("demo"), QStringLiteral("KL")));
+    EXPECT_FALSE(ExportConfigExists(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL")));
+    EXPECT_FALSE(ExportConfigExists(kProducts, QStringLiteral("DEMO"), QStringLiteral("T422")));
+    EXPECT_THROW(CreateExportConfig(kProducts, QStringLiteral("Demo"), QStringLiteral("KL")), ulvo::DbError);
+
+    const std::optional<ExportConfig> c = LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->fields.size(), ExportTemplate(kProducts).size());
+    EXPECT_EQ(c->formats.dateFormat, QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(c->formats.separator, QStringLiteral("."));
+    EXPECT_EQ(c->formats.decimals, 3);
+    // Only placed rows make the record, in order of their start.
+    const QList<ExportField> layout = c->layout();
+    ASSERT_FALSE(layout.isEmpty());
+    for (qsizetype i = 1; i < layout.size(); ++i)
+        EXPECT_LE(layout[i - 1].start, layout[i].start);
+    EXPECT_TRUE(std::none_of(layout.begin(), layout.end(), [](const ExportField &f) { return f.start == 0; }));
+}
+
+TEST_F(ExportConfigTest, SavingReplacesTheRowsAndTheFormatsOfThatConfigurationOnly)
+{
+    CreateExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    CreateExportConfig(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    ExportConfig c = *LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    c.fields = {Field("CodPlu", 1, 6, "int"), Field("", 7, 2, "flr", "<CRLF>")};
+    c.formats = NormalizeFormats(QStringLiteral("ddmmyy"), QStringLiteral("   "), QStringLiteral("x"),
+                                 QStringLiteral("1;18"));
+    SaveExportConfig(c);
+    const ExportConfig back = *LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    ASSERT_EQ(back.fields.size(), 2);
+    EXPECT_EQ(back.fields[1].valDefault, QStringLiteral("<CRLF>"));
+    EXPECT_EQ(back.formats.dateFormat, QStringLiteral("ddmmyy"));
+    EXPECT_EQ(back.formats.separator, QString());
+    EXPECT_EQ(back.formats.decimals, 3);
+    EXPECT_EQ(back.formats.skipDepartments, QStringLiteral("1;18"));
+    EXPECT_EQ(LoadExportConfig(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"))->fields.size(),
+              ExportTemplate(kCarcasses).size());
+    const std::vector<ulvo::scambo::ConfigEntry> list = ExportCatalogue().list(kProducts);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].descr, QStringLiteral("DEMO - KL"));
+    EXPECT_EQ(list[0].kind, kProducts);
+}
+
+TEST_F(ExportConfigTest, AFailedSaveLeavesTheStoredRows)
+{
+    CreateExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    ExportConfig c = *LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    run(QStringLiteral("CREATE TRIGGER dati.refuse BEFORE INSERT ON TabExportPlu WHEN NEW.Start = 99 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    c.fields = {Field("CodPlu", 1, 6, "int"), Field("CodReparto", 99, 2, "int")};
+    EXPECT_THROW(SaveExportConfig(c), ulvo::DbError);
+    EXPECT_EQ(LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"))->fields.size(),
+              ExportTemplate(kProducts).size());
+}
+
+TEST(ExportFormats, AsTheWindowGivesThem)
+{
+    struct
+    {
+        const char *decimals;
+        int stored;
+    } cases[] = {{"0", 3}, {"x", 3}, {"", 3}, {"10", 3}, {"1", 1}, {"9", 9}, {" 4 ", 4}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(NormalizeFormats(QString(), QString(), QString::fromLatin1(c.decimals), QString()).decimals, c.stored)
+            << c.decimals;
+    }
+    EXPECT_EQ(NormalizeFormats(QString(), QStringLiteral(" ,"), QString(), QStringLiteral("  ")).separator,
+              QStringLiteral(" ,"));
+    EXPECT_EQ(NormalizeFormats(QString(), QStringLiteral(" ,"), QString(), QStringLiteral("  ")).skipDepartments,
+              QString());
+}
+
+TEST(ExportTypeCode, ComparedExactly)
+{
+    const std::pair<const char *, int> cases[] = {{"KL", 0},  {"T422", 1}, {"R", 2},  {"ZT", 3},  {"RW", 4},
+                                                  {"*", -1},  {" KL", 0},  {"kl", 0}, {"rw", 0},  {"XYZ", 0}};
+    for (const auto &[type, index] : cases)
+        EXPECT_EQ(TipoConfIndex(QString::fromLatin1(type)), index) << type;
+}
+
+TEST(ExportOutputFile, TestedWithoutTouchingTheTarget)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("totali.txt"));
+    EXPECT_TRUE(TestOutputFile(file, false));
+    EXPECT_TRUE(TestOutputFile(file, true));
+    EXPECT_FALSE(QFile::exists(file)) << "the test created the file";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("VECCHIO\r\n");
+    }
+    EXPECT_TRUE(TestOutputFile(file, false));
+    EXPECT_EQ(QFileInfo(file).size(), 9) << "the test emptied the file";
+    EXPECT_FALSE(TestOutputFile(dir.filePath(QStringLiteral("manca/totali.txt")), false));
+    EXPECT_FALSE(TestOutputFile(dir.path(), false));
+    EXPECT_FALSE(TestOutputFile(QString(), false));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a probe was left behind";
+}
+
+class ExportDatesTest : public ulvo::test::ExportFixture
+{
+protected:
+    static void Option(bool on) { run(QStringLiteral("UPDATE Opzioni SET bLastTotalDay = %1").arg(int(on))); }
+    const QDate today{2026, 3, 5};
+    const QDate yesterday{2026, 3, 4};
+};
+
+TEST_F(ExportDatesTest, NoStoredTotalsGiveToday)
+{
+    Option(true);
+    EXPECT_EQ(LastTotalDate(-1, today), today);
+    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, today, today), QDateTime(today, QTime(0, 0, 0)));
+    EXPECT_EQ(LastTotalDateTo(kProducts, 0, today, today), QDateTime(today, QTime(23, 59, 59)));
+}
+
+TEST_F(ExportDatesTest, OptionOffGivesTheWholeDay)
+{
+    Option(false);
+    Plu("Total_Plu", "2026-03-05 18:30:05", 5, 1, 100, 1, 1);
+    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, today, today), QDateTime(today, QTime(0, 0, 0)));
+    EXPECT_EQ(LastTotalDateTo(kProducts, 0, today, today), QDateTime(today, QTime(23, 59, 59)));
+}
+
+TEST_F(ExportDatesTest, OptionOnGivesTheInstantOfTodaysLastClosingOfTheFamily)
+{
+    Option(true);
+    Plu("Total_Plu", "2026-03-05 18:30:05", 5, 1, 100, 1, 1);
+    Plu("Total_Plu", "2026-03-05 20:00:00", 8, 3, 100, 1, 1);  // T422
+    const QDateTime closing(today, QTime(18, 30, 5));
+    EXPECT_EQ(LastTotalDate(0, today), today);
+    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, today, today), closing);
+    EXPECT_EQ(LastTotalDateTo(kProducts, 0, today, today), closing);
+    EXPECT_EQ(LastTotalDateTo(kProducts, -1, today, today), QDateTime(today, QTime(20, 0, 0)));
+    // Another day is always the whole day.
+    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, yesterday, today), QDateTime(yesterday, QTime(0, 0, 0)));
+    // The carcass totals have their own last closing: none here.
+    EXPECT_EQ(LastTotalDateTo(kCarcasses, 0, today, today), QDateTime(today, QTime(23, 59, 59)));
+}
+
+TEST_F(ExportDatesTest, YesterdaysClosingIsTheDefaultDay)
+{
+    Option(true);
+    Plu("Total_Plu", "2026-03-04 19:00:00", 5, 1, 100, 1, 1);
+    EXPECT_EQ(LastTotalDate(0, today), yesterday);
+    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, yesterday, today), QDateTime(yesterday, QTime(0, 0, 0)));
+    EXPECT_EQ(LastTotalDateTo(kProducts, 0, yesterday, today), QDateTime(yesterday, QTime(23, 59, 59)));
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// A store for the totals export: KL departments 5, 6 and 9, T422 department
+// 8, a few products, and helpers that write totals rows and read files.
+#include "tests/scambo/export/exportfiles.h"
+#include "tests/scambo/queryregistration.h"
+#include "tests/ulvo95/core/dbfixture.h"
+
+#include "scambo/export/exportengine.h"
+
+#include <QTemporaryDir>
+
+namespace ulvo::test {
+
+class ExportFixture : public SharedDbTest
+{
+protected:
+    void SetUp() override
+    {
+        scambotest::registerOnce<&scambo::exporting::registerExportQueries>();
+        SharedDbTest::SetUp();
+        shared().gPriceFactor = 100;
+        shared().gValutaRif = CurrencyCode::Euro;
+        shared().gValEuro = 1936.27;
+        run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria'), "
+                           "(6, 'Gastronomia'), (8, 'Confezioni'), (9, 'Salumi')"));
+        run(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES "
+                           "(1, 'KL', 0, 1), (4, 'T422', 1, 2)"));
+        run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
+                           "(5, 1, 1), (6, 1, 2), (9, 1, 3), (8, 4, 1)"));
+        // The scale text of 6/7 carries its codes and a second line.
+        run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu) VALUES "
+                           "(5, 1, 0, 'Prosciutto crudo'), "
+                           "(6, 7, 0, char(27) || '<L>' || char(27) || '<V>Lasagne|' || char(27) || '<R>al ragù|'), "
+                           "(9, 4, 0, 'Salame'), "
+                           "(8, 3, 0, 'Arrosto')"));
+    }
+
+    // A product total: stamp, department, product, value in cents, weight
+    // in grams, sales.
+    static void Plu(const char *table, const char *stamp, int department, int product, double cents, int grams,
+                    int sales)
+    {
+        run(QStringLiteral("INSERT INTO %1 (IdData, CodReparto, CodPlu, BCodCustomer, SalesValue, SalesWI, "
+                           "TransactionCount) VALUES ('%2', %3, %4, 0, %5, %6, %7)")
+                .arg(QLatin1String(table), QLatin1String(stamp))
+                .arg(department)
+                .arg(product)
+                .arg(cents)
+                .arg(grams)
+                .arg(sales));
+    }
+
+    static scambo::exporting::ExportField Field(const char *column, int start, int len, const char *type,
+                                                const char *valDefault = "")
+    {
+        return {QString::fromLatin1(column), 0, start, len, QString::fromLatin1(type), QString::fromLatin1(valDefault)};
+    }
+
+    QString Path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    static QByteArray Read(const QString &path) { return exporttest::Read(path); }
+    static void Write(const QString &path, const QByteArray &bytes) { exporttest::Write(path, bytes); }
+    static QByteArray Expected(const char *name) { return Read(QStringLiteral(ULVO_TEST_DATA "/") + QLatin1String(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace ulvo::test

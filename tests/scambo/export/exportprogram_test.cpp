@@ -1,0 +1,126 @@
+// The batch exports as a calling batch file runs them: exit codes, the file
+// written or left alone, and the command lines refused.
+#include "tests/scambo/export/exportfiles.h"
+#include "tests/ulvo95/shell/testinstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+class ExportProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        inst.execData(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria'), (8, 'Banco')"));
+        inst.execData(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES "
+                                     "(1, 'KL', 0, 1), (4, 'T422', 1, 2)"));
+        inst.execData(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
+                                     "(5, 1, 1), (8, 4, 1)"));
+        inst.execData(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu) VALUES "
+                                     "(5, 1, 0, 'Fiorentina'), (5, 2, 0, 'Salsiccia'), (8, 3, 0, 'Arrosto')"));
+        // Department 1-4, code 5-10, text 11-20, value 21-28 (two decimals), record 29-31.
+        const char *rows[][5] = {{"CodReparto", "1", "4", "int", ""}, {"CodPlu", "5", "6", "int", ""},
+                                 {"DesPlu", "11", "10", "text", ""},  {"SalesValue", "21", "8", "float", ""},
+                                 {"", "29", "3", "nrec", ""}};
+        for (const auto &r : rows) {
+            inst.execData(QStringLiteral("INSERT INTO TabExportPlu (CodExportPlu, TipoConf, TipoTot, DesFieldPluDb, "
+                                         "Start, Len, TypeField, ValDefault, Fr_Data, fr_decim, Fr_CifreDec, Fr_NoRep) "
+                                         "VALUES ('DEMO', 'KL', 0, '%1', %2, %3, '%4', '%5', 'dd/mm/yyyy', ',', 2, '')")
+                              .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2]),
+                                   QLatin1String(r[3]), QLatin1String(r[4])));
+        }
+    }
+
+    void Totals(const QDate &day)
+    {
+        const QString stamp = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 18:30:05");
+        inst.execData(QStringLiteral("INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, BCodCustomer, SalesValue) VALUES "
+                                     "('%1', 5, 1, 0, 1890), ('%1', 5, 2, 0, 950), ('%1', 8, 3, 0, 1680)")
+                          .arg(stamp));
+    }
+
+    int Scambo(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(inst.installDir());
+        p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        m_err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QStringList Export(const QString &file, const char *name = "DEMO", const char *command = "ESPORTA_TOTALI")
+    {
+        return {QStringLiteral("/A"), QLatin1String(command), QStringLiteral("/T"), QStringLiteral("kl"),
+                QStringLiteral("/C"), QLatin1String(name), QStringLiteral("/F"), file, QStringLiteral("/L"),
+                QStringLiteral("SI")};
+    }
+    QString File(const char *name) const { return QDir(inst.installDir()).filePath(QLatin1String(name)); }
+    static QByteArray Read(const QString &path) { return exporttest::Read(path); }
+    static void Write(const QString &path, const QByteArray &bytes) { exporttest::Write(path, bytes); }
+    QByteArray ExitFile() const { return Read(File("SetErrorLevelUlvo.bat")); }
+
+    ulvotest::TestInstallation inst;
+    QString m_err;
+};
+
+TEST_F(ExportProgramTest, TodaysProductTotalsOfTheFamily)
+{
+    Totals(QDate::currentDate());
+    Totals(QDate::currentDate().addDays(-1));
+    const QString file = File("totali.txt");
+    ASSERT_EQ(Scambo(Export(file)), 0) << m_err.toStdString();
+    EXPECT_EQ(Read(file), QByteArray("0005000001Fiorentina00018,90001\r\n"
+                                     "0005000002Salsiccia 00009,50002\r\n"));
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=0\r\n"));
+}
+
+TEST_F(ExportProgramTest, ADayGivenWithSAndE)
+{
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    Totals(yesterday);
+    const QString file = File("totali.txt");
+    const QString day = yesterday.toString(QStringLiteral("dd/MM/yyyy"));
+    ASSERT_EQ(Scambo(Export(file) << QStringLiteral("/S") << day << QStringLiteral("/E") << day), 0) << m_err.toStdString();
+    EXPECT_EQ(Read(file).count("\r\n"), 2);
+}
+
+TEST_F(ExportProgramTest, NoTotalsGive12AndLeaveTheEarlierFile)
+{
+    const QString file = File("totali.txt");
+    Write(file, "VECCHIO\r\n");
+    EXPECT_EQ(Scambo(Export(file)), 12) << m_err.toStdString();
+    EXPECT_EQ(Read(file), QByteArray("VECCHIO\r\n"));
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=12\r\n"));
+}
+
+TEST_F(ExportProgramTest, RefusalsBeforeTheExport)
+{
+    Totals(QDate::currentDate());
+    EXPECT_EQ(Scambo(Export(File("manca/totali.txt"))), 11) << m_err.toStdString();
+    EXPECT_EQ(Scambo(Export(File("totali.txt"), "ALTRA")), 10) << m_err.toStdString();
+    EXPECT_FALSE(QFile::exists(File("totali.txt")));
+    // The carcass configuration of that name does not exist.
+    EXPECT_EQ(Scambo(Export(File("totali.txt"), "DEMO", "ESPORTA_CARCASSA")), 10) << m_err.toStdString();
+    // "/V SI" asks a question: with batch switches the line is refused.
+    EXPECT_EQ(Scambo(Export(File("totali.txt"), "DEMO", "SUBTOTALI_PLU") << QStringLiteral("/V") << QStringLiteral("SI")),
+              64);
+}
+
+TEST_F(ExportProgramTest, AValueThatDoesNotFitGives13)
+{
+    inst.execData(QStringLiteral("UPDATE TabExportPlu SET Len = 4 WHERE DesFieldPluDb = 'SalesValue'"));
+    Totals(QDate::currentDate());
+    const QString file = File("totali.txt");
+    Write(file, "VECCHIO\r\n");
+    EXPECT_EQ(Scambo(Export(file) << QStringLiteral("/P") << QStringLiteral("SI")), 13);
+    EXPECT_EQ(Read(file), QByteArray("VECCHIO\r\n"));
+    EXPECT_TRUE(m_err.contains(QStringLiteral("SalesValue"))) << m_err.toStdString();
+}
+
+} // namespace
