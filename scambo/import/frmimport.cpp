@@ -2,6 +2,7 @@
 
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/app/centeronscreen.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/jobcontext.h"
 #include "scambo/import/configdialogs.h"

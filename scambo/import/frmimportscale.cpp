@@ -1,6 +1,7 @@
 #include "scambo/import/frmimportscale.h"
 
 #include "resources/strings/stringtable.h"
+#include "scambo/app/centeronscreen.h"
 #include "scambo/import/readback.h"
 #include "scambo/import/transcodingwindows.h"
 #include "ulvo95/core/guard.h"

@@ -2,6 +2,7 @@
 
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/app/centeronscreen.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"
 
@@ -38,20 +39,6 @@ QString text(int id)
 }
 
 } // namespace
-
-void CenterOnScreen(QWidget *window, int width, int height, double factor)
-{
-    const QSize hint = window->sizeHint();
-    window->resize(std::max(platform::twipsToPixels(width), hint.width()),
-                   std::max(platform::twipsToPixels(height), hint.height()));
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const int left = area.left() + std::max(0, (area.width() - window->width()) / 2);
-    const int top = area.top() + std::max(0, int((area.height() - window->height()) / 2 * factor));
-    window->move(left, top);
-}
 
 TranscodingWindow::TranscodingWindow(const ArchiveQueries &queries, const QString &key, QList<GridColumn> columns)
     : m_store(std::make_unique<ArchiveStore>(shared().gDatabase, key, queries))

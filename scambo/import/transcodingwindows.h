@@ -16,10 +16,6 @@ class QPushButton;
 
 namespace ulvo::scambo {
 
-// Sizes a window at least to twips, never below what its layout needs, and
-// centres it on the screen, its top at factor × the centred position.
-void CenterOnScreen(QWidget *window, int width, int height, double factor);
-
 class TranscodingWindow : public QWidget
 {
     Q_OBJECT
