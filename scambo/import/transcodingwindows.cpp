@@ -7,11 +7,9 @@
 #include "ulvo95/core/sharedstate.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ulvo::scambo {

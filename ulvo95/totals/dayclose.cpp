@@ -129,11 +129,6 @@ void WriteLog(bool isError, const QString &stamp, const QString &command, const 
         g_written->push_back({isError, stamp, command, message});
 }
 
-QString Stamp()
-{
-    return rq740ol::JobStamp();
-}
-
 void AppendGrand(const QString &stamp)
 {
     TotalsStore::append(QStringLiteral("qryTotal_Grand_Sub_group"),
@@ -183,10 +178,10 @@ namespace {
 // the owed closings, which the stored rows are told apart by.
 QString NewStamp(const QStringList &taken)
 {
-    QString stamp = Stamp();
+    QString stamp = rq740ol::JobStamp();
     while (stamp == g_lastStamp || taken.contains(stamp)) {
         QThread::msleep(100);
-        stamp = Stamp();
+        stamp = rq740ol::JobStamp();
     }
     g_lastStamp = stamp;
     return stamp;
@@ -204,7 +199,7 @@ int Close(const Plan &plan, bool retry, bool *cleared)
         closing.emplace();
     } catch (const Error &e) {
         const QString text = LoadResString(kStrLockRefused).arg(title, e.message());
-        Rq740Main::WriteLog(true, Stamp(), job, text + QStringLiteral("\r\n"));
+        Rq740Main::WriteLog(true, rq740ol::JobStamp(), job, text + QStringLiteral("\r\n"));
         tell(text);
         return plan.failedBit;
     }

@@ -88,8 +88,6 @@ void AppendGrand(const QString &stamp);
 void AppendKinds(std::initializer_list<const char *> kinds);
 void AppendCarcass(const char *family);
 
-// The stamp of a closing taken now: "dd/mm/yyyy hh:mm:ss".
-QString Stamp();
 
 // Clears totals and carcass totals of the family on the scales; true when
 // both succeeded. products: the T422 products read at the closing, cleared

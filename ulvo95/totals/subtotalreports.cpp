@@ -1,6 +1,7 @@
 #include "ulvo95/totals/subtotalreports.h"
 
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/ulvoreport.h"
@@ -203,7 +204,7 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control)
 {
     const Routine &r = routine(kind);
     const TotalsRun exclusive;
-    const QString stamp = DayClose::Stamp();
+    const QString stamp = rq740ol::JobStamp();
     TotalsStore::run(QStringLiteral("%1_delete").arg(QStringLiteral("qry") + QLatin1String(r.table)));
 
     bool anyRead = false;

@@ -33,10 +33,7 @@ void registerMainWindow(MDIFormMain &main)
                            return new frmCarcassaOLTab(shared().gDatabase, reports::programContext());
                        }});
     windows.push_back({"frmCarcassaFormato", [](MDIFormMain &) -> QWidget * {
-                           auto *window = new frmCarcassaFormato(shared().gDatabase, reports::programContext());
-                           // A print that fails (no printer, no report file) is told to the user.
-                           window->report().setErrorHandler(reports::showReportError);
-                           return window;
+                           return new frmCarcassaFormato(shared().gDatabase, reports::programContext());
                        }});
     main.addWindows(windows);
 }
