@@ -1,13 +1,14 @@
 // The product editors of the KL, VELDRA and ZT families in the main window.
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/guard.h"
 #include "ulvo95/products/pluform.h"
+#include "ulvo95/products/printtabplu.h"
 #include "ulvo95/products/productswindows.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/totals/printtabplu.h"
 #include "ulvo95/transmission/plusend.h"
 
 #include <memory>
@@ -46,6 +47,23 @@ QWidget *openEditor(MDIFormMain &main, ScaleFamily family)
     return new PluForm(family, shared().gCodReparto, editorServices(main));
 }
 
+// Rapporti ▸ the product table, on the main window's own report control.
+reports::ReportControl &mainReport(MDIFormMain &main)
+{
+    static reports::ReportControl control;
+    control.setContext(reports::programContext());
+    control.setErrorHandler(reports::showReportError);
+    control.setPreviewParent(&main);
+    return control;
+}
+
+const MDIFormMain::MenuAction kActions[] = {
+    {"mnuReport(12)", nullptr,
+     [](MDIFormMain &main) {
+         guarded([&main] { UlvoReport::PrintTabPlu(mainReport(main), reports::ReportControl::Preview, QString(), &main); });
+     }},
+};
+
 const MDIFormMain::ChildWindow kWindows[] = {
     {"frmPlu", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::KL); }},
     {"frmPlu_VELDRA", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::VELDRA); }},
@@ -56,6 +74,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
 
 void registerMainWindow(MDIFormMain &main)
 {
+    main.addMenuActions(kActions);
     main.addWindows(kWindows);
 }
 

@@ -10,7 +10,6 @@
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/frmreport.h"
 #include "ulvo95/totals/frmsubreport.h"
-#include "ulvo95/totals/printtabplu.h"
 #include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/totals/totalsstore.h"
 #include "ulvo95/widgets/formwait.h"
@@ -67,16 +66,6 @@ void OpenSubReport(MDIFormMain &main, int kind)
     main.showChild(name);
 }
 
-// The main window's own report control, for the product table report.
-reports::ReportControl &mainReport(MDIFormMain &main)
-{
-    static reports::ReportControl control;
-    control.setContext(reports::programContext());
-    control.setErrorHandler(reports::showReportError);
-    control.setPreviewParent(&main);
-    return control;
-}
-
 const MDIFormMain::MenuAction kActions[] = {
     {"mnuComunicazione(6)", nullptr, [](MDIFormMain &main) { guarded([&main] { OpChiusuraGiornata(main); }); }},
     {"mnuReport(2)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubReparto); }},
@@ -87,10 +76,6 @@ const MDIFormMain::MenuAction kActions[] = {
     {"mnuReport(7)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubMacchina); }},
     {"mnuReport(8)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubCarcassa); }},
     {"mnuReport(9)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubHand); }},
-    {"mnuReport(12)", nullptr,
-     [](MDIFormMain &main) {
-         guarded([&main] { UlvoReport::PrintTabPlu(mainReport(main), reports::ReportControl::Preview, QString(), &main); });
-     }},
 };
 
 const MDIFormMain::ChildWindow kWindows[] = {

@@ -1,15 +1,12 @@
 // The report windows of the totals, headless: the analysis window over the
-// permanent totals, its department choice, the subtotal window and the
-// product table's choice of products.
+// permanent totals, its department choice and the subtotal window.
 #include "tests/ulvo95/core/dbfixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "tests/ulvo95/shell/modal.h"
 #include "ulvo95/totals/clschoserep.h"
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/totals/frmreport.h"
-#include "ulvo95/totals/frmselectprint.h"
 #include "ulvo95/totals/frmsubreport.h"
-#include "ulvo95/totals/printtabplu.h"
 
 #include <gtest/gtest.h>
 
@@ -254,31 +251,6 @@ TEST_F(ReportWindowsTest, TheSubtotalWindowShowsAReportError)
     QTest::mouseClick(window.cmdExec(), Qt::LeftButton);
     EXPECT_EQ(m_messages, QStringList{"Il report HandEuro.rpt non esiste"});
     EXPECT_EQ(window.lblText()->text(), "Esecuzione report completata");
-}
-
-TEST_F(ReportWindowsTest, TheProductTableIsPrintedOnlyWhenConfirmed)
-{
-    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, PzUnita) VALUES (3, 11, 'Bistecca', 12.5)"));
-    ReportControl control;
-    control.setContext(context());
-    control.setErrorHandler([this](const QString &text) { m_messages << text; });
-
-    ulvotest::whenModal([](QWidget *w) { qobject_cast<frmSelectPrint *>(w)->cmdAnnulla->click(); });
-    EXPECT_FALSE(UlvoReport::PrintTabPlu(control, ReportControl::Printer, QString()));
-    EXPECT_TRUE(control.ReportFileName().isEmpty());
-    EXPECT_FALSE(QFile::exists(pdfPath()));
-
-    bool listHidden = false;
-    ulvotest::whenModal([&listHidden](QWidget *w) {
-        auto *dialog = qobject_cast<frmSelectPrint *>(w);
-        listHidden = dialog->cmbReparti->isHidden() && dialog->lblLabel->isHidden();
-        dialog->cmdOk->click();
-    });
-    EXPECT_TRUE(UlvoReport::PrintTabPlu(control, ReportControl::Printer, QStringLiteral("3")));
-    EXPECT_TRUE(listHidden);
-    EXPECT_EQ(control.SelectionFormula(), "{rptPlu.CodReparto} = 3");
-    EXPECT_TRUE(pdf().contains(QLatin1String("Bistecca")));
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
 } // namespace

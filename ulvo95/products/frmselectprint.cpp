@@ -1,4 +1,4 @@
-#include "ulvo95/totals/frmselectprint.h"
+#include "ulvo95/products/frmselectprint.h"
 
 #include "resources/strings/stringtable.h"
 #include "ulvo95/totals/frmchoserep.h"

@@ -1,7 +1,7 @@
-#include "ulvo95/totals/printtabplu.h"
+#include "ulvo95/products/printtabplu.h"
 
 #include "ulvo95/reports/reportcontrol.h"
-#include "ulvo95/totals/frmselectprint.h"
+#include "ulvo95/products/frmselectprint.h"
 #include "ulvo95/totals/totalreports.h"
 
 #include <QApplication>
