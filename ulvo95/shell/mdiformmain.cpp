@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
+#include "ulvo95/shell/childaccesskeys.h"
 #include "ulvo95/shell/commandstore.h"
 #include "ulvo95/shell/frmsceltareparto.h"
 #include "ulvo95/shell/pluchoice.h"
@@ -271,6 +272,7 @@ MDIFormMain::MDIFormMain(QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     buildMenus();
     connect(m_area, &QMdiArea::subWindowActivated, this, [this] { followActiveChild(); });
+    new ChildAccessKeys(m_area);
     MainWindowHost::setMainWindow(this);
 }
 

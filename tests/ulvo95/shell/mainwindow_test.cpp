@@ -10,6 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -222,6 +226,52 @@ TEST_F(MainWindowTest, ChildWindowOpensOnceAndIsBroughtForward)
     EXPECT_EQ(created, 1);
     EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), iva);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
+}
+
+// The access keys of the active child's buttons come before the menu bar's:
+// "&Trasmetti" and "&Chiudi" meet "Rappor&ti" and "&Comunicazione".
+TEST_F(MainWindowTest, AccessKeysOfTheActiveChildComeBeforeTheMenus)
+{
+    main.InitMenu();
+    main.show();
+    QLineEdit *edit = nullptr;
+    int sent = 0;
+    int closed = 0;
+    main.setWindowFactory(QStringLiteral("frmIva"), [&] {
+        auto *child = new QWidget;
+        auto *layout = new QVBoxLayout(child);
+        edit = new QLineEdit(child);
+        auto *send = new QPushButton(QStringLiteral("&Trasmetti"), child);
+        auto *close = new QPushButton(QStringLiteral("&Chiudi"), child);
+        auto *hidden = new QPushButton(QStringLiteral("&Aggiungi"), child);
+        hidden->hide();
+        QObject::connect(send, &QPushButton::clicked, [&sent] { ++sent; });
+        QObject::connect(close, &QPushButton::clicked, [&closed] { ++closed; });
+        layout->addWidget(edit);
+        layout->addWidget(send);
+        layout->addWidget(close);
+        layout->addWidget(hidden);
+        return child;
+    });
+    main.mnuArchivioTabelle_Click(1);
+    ASSERT_NE(edit, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&sent] { return sent == 1; }));
+    QTest::keyClick(edit, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&closed] { return closed == 1; }));
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(edit->text(), QString());
+
+    // A hidden button's access key opens its menu.
+    QTest::keyClick(edit, Qt::Key_A, Qt::AltModifier);
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), "mnuArchivio");
+    popup->close();
 }
 
 TEST_F(MainWindowTest, ItemOfAWindowNotInThisBuildIsPresentButDisabled)
