@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 
 namespace ulvo {
 
@@ -21,9 +22,12 @@ QAbstractButton *ChildAccessKeys::buttonFor(QObject *receiver, const QKeyEvent &
 {
     if (key.modifiers() != Qt::AltModifier || key.key() < Qt::Key_0 || key.key() > Qt::Key_Z)
         return nullptr;
+    // The focus may be in the child or, after a wait window, on no widget of
+    // it; a key the menu bar itself holds the focus for stays the menus'.
     QMdiSubWindow *active = m_area->activeSubWindow();
     auto *widget = qobject_cast<QWidget *>(receiver);
-    if (!active || !active->widget() || !widget || !active->isAncestorOf(widget))
+    if (!active || !active->widget() || !widget || widget->window() != m_area->window()
+        || qobject_cast<QMenuBar *>(widget))
         return nullptr;
     const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
     QAbstractButton *found = nullptr;
@@ -47,7 +51,8 @@ bool ChildAccessKeys::eventFilter(QObject *watched, QEvent *event)
             event->accept();
             return true;
         }
-    } else if (event->type() == QEvent::KeyPress && m_pending) {
+    } else if (event->type() == QEvent::KeyPress && m_pending && watched->isWidgetType()) {
+        // The press passes the system window first; the focus widget takes it.
         QPointer<QAbstractButton> button = std::exchange(m_pending, nullptr);
         if (button && buttonFor(watched, *static_cast<QKeyEvent *>(event)) == button) {
             button->animateClick();

@@ -229,7 +229,8 @@ TEST_F(MainWindowTest, ChildWindowOpensOnceAndIsBroughtForward)
 }
 
 // The access keys of the active child's buttons come before the menu bar's:
-// "&Trasmetti" and "&Chiudi" meet "Rappor&ti" and "&Comunicazione".
+// "&Trasmetti" and "&Chiudi" meet "Rappor&ti" and "&Comunicazione". The keys go
+// to the main window, as the system delivers them.
 TEST_F(MainWindowTest, AccessKeysOfTheActiveChildComeBeforeTheMenus)
 {
     main.InitMenu();
@@ -258,16 +259,18 @@ TEST_F(MainWindowTest, AccessKeysOfTheActiveChildComeBeforeTheMenus)
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(main.windowHandle(), Qt::Key_T, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&sent] { return sent == 1; }));
-    QTest::keyClick(edit, Qt::Key_C, Qt::AltModifier);
+    // Also when the focus has left the child's inputs, as after a wait window.
+    main.setFocus();
+    QTest::keyClick(main.windowHandle(), Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&closed] { return closed == 1; }));
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(edit->text(), QString());
 
     // A hidden button's access key opens its menu.
-    QTest::keyClick(edit, Qt::Key_A, Qt::AltModifier);
+    QTest::keyClick(main.windowHandle(), Qt::Key_A, Qt::AltModifier);
     QWidget *popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->objectName(), "mnuArchivio");
