@@ -1,9 +1,9 @@
 #include "driver/jobreader.h"
 
+#include "driver/simulatorstore.h"
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace vx {
@@ -22,13 +22,134 @@ const QRegularExpression kJobLine(QStringLiteral(R"(^Com-File\\([A-Za-z0-9_]+\.[
                                                  R"((?: Rec-File\\([A-Za-z0-9_]+\.[A-Za-z0-9]+) APPEND)?$)"),
                                   QRegularExpression::CaseInsensitiveOption);
 
+QString Located(const QString &where, int line, const QString &what)
+{
+    return line > 0 ? QStringLiteral("%1, riga %2: %3").arg(where).arg(line).arg(what)
+                    : QStringLiteral("%1: %2").arg(where, what);
+}
+
+const RecordLayout *LayoutFor(const ReceivedJob &job, const QString &code, int line, QString *error)
+{
+    const RecordLayout *layout = RecordLayouts::Find(code);
+    if (!layout)
+        *error = Located(job.commandPath, line, QStringLiteral("record \"%1\" sconosciuto").arg(code));
+    else if (layout->format != job.format)
+        *error = Located(job.commandPath, line, QStringLiteral("il record %1 va inviato con il formato \"%2\"")
+                                                    .arg(code, rq740ol::FormatLineText(layout->format)));
+    else
+        return layout;
+    return nullptr;
+}
+
+bool ReadRecord(const ReceivedJob &job, const QString &text, int line, ReceivedRecord &record, QString *error)
+{
+    const RecordLayout *layout = job.layout;
+    QStringView syntax(text);
+    if (layout && layout->trailingComma) {
+        if (!syntax.endsWith(QLatin1Char(','))) {
+            *error = Located(job.commandPath, line, QStringLiteral("manca la virgola finale"));
+            return false;
+        }
+        syntax.chop(1);
+    }
+    QString bad;
+    auto fields = rq740ol::RecordSyntax::Split(syntax, &bad);
+    if (!fields) {
+        *error = Located(job.commandPath, line, bad);
+        return false;
+    }
+    if (!layout) {
+        // A header-less file: every record names its own layout.
+        const int at = RecordLayouts::CodeField(job.format);
+        layout = LayoutFor(job, at < fields->size() ? fields->at(at) : QString(), line, error);
+        if (!layout)
+            return false;
+    }
+    if (bad = RecordLayouts::CheckRecord(*layout, *fields); !bad.isEmpty()) {
+        *error = Located(job.commandPath, line, bad);
+        return false;
+    }
+    record.line = line;
+    record.code = layout->code;
+    record.fields = std::move(*fields);
+    return true;
+}
+
 } // namespace
 
 QString ReceivedJob::RecordCode() const
 {
-    if (!headerCode.isEmpty() || records.empty())
-        return headerCode;
-    return records.front().code;
+    return headerCode.isEmpty() ? firstCode : headerCode;
+}
+
+JobRecords ReceivedJob::Records() const
+{
+    return JobRecords(*this);
+}
+
+LineReader::LineReader(const QString &folder, const QString &driverPath)
+    : m_file(platform::FileNames::resolve(folder, driverPath))
+    , m_driverPath(driverPath)
+{
+    if (!m_file.exists())
+        m_error = Located(driverPath, 0, QStringLiteral("file mancante"));
+    else if (!m_file.open(QIODevice::ReadOnly))
+        m_error = Located(driverPath, 0, QStringLiteral("impossibile leggere: %1").arg(m_file.errorString()));
+}
+
+std::optional<QString> LineReader::Next()
+{
+    if (!m_error.isEmpty() || m_file.atEnd())
+        return std::nullopt;
+    ++m_number;
+    const QByteArray bytes = m_file.readLine();
+    const qsizetype size = bytes.size() - 2;
+    if (size < 0 || !bytes.endsWith("\r\n") || bytes.indexOf('\r') != size) {
+        m_error = Located(m_driverPath, m_number, QStringLiteral("la riga non termina con CR LF"));
+        return std::nullopt;
+    }
+    return platform::Cp1252::decode(bytes.first(size));
+}
+
+RecordCursor::RecordCursor(const ReceivedJob &job)
+    : m_job(job)
+    , m_lines(job.folder, job.commandPath)
+    , m_line(rq740ol::HasHeader(job.format) ? 1 : 0)
+{
+}
+
+bool RecordCursor::Next(QString *error)
+{
+    for (;;) {
+        const std::optional<QString> text = m_lines.Next();
+        if (!text) {
+            *error = m_lines.Error();
+            return false;
+        }
+        ++m_line;
+        // A position the sender never filled: nothing to keep.
+        if (text->isEmpty() && m_job.layout && m_job.layout->emptyLines)
+            continue;
+        return ReadRecord(m_job, *text, m_line, m_record, error);
+    }
+}
+
+JobRecords::Iterator::Iterator(const ReceivedJob &job)
+    : m_cursor(std::make_unique<RecordCursor>(job))
+{
+    // The header was checked with the file: what follows it is read again.
+    if (rq740ol::HasHeader(job.format) && !m_cursor->Lines().Next() && !m_cursor->Lines().Error().isEmpty())
+        throw StoreError(m_cursor->Lines().Error());
+    ++*this;
+}
+
+JobRecords::Iterator &JobRecords::Iterator::operator++()
+{
+    QString error;
+    m_done = !m_cursor->Next(&error);
+    if (!error.isEmpty())
+        throw StoreError(error);
+    return *this;
 }
 
 JobReader::JobReader(const QString &folder)
@@ -38,34 +159,19 @@ JobReader::JobReader(const QString &folder)
 
 bool JobReader::Fail(const QString &where, int line, const QString &what)
 {
-    m_error = line > 0 ? QStringLiteral("%1, riga %2: %3").arg(where).arg(line).arg(what)
-                       : QStringLiteral("%1: %2").arg(where, what);
+    m_error = Located(where, line, what);
     return false;
 }
 
 std::optional<QStringList> JobReader::ReadLines(const QString &driverPath)
 {
-    QFile file(platform::FileNames::resolve(m_folder, driverPath));
-    if (!file.exists()) {
-        Fail(driverPath, 0, QStringLiteral("file mancante"));
-        return std::nullopt;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail(driverPath, 0, QStringLiteral("impossibile leggere: %1").arg(file.errorString()));
-        return std::nullopt;
-    }
-    const QString text = platform::Cp1252::decode(file.readAll());
+    LineReader reader(m_folder, driverPath);
     QStringList lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype end = text.indexOf(QStringLiteral("\r\n"), start);
-        const QString line = text.mid(start, end < 0 ? -1 : end - start);
-        if (end < 0 || line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) {
-            Fail(driverPath, int(lines.size()) + 1, QStringLiteral("la riga non termina con CR LF"));
-            return std::nullopt;
-        }
-        lines.append(line);
-        start = end + 2;
+    while (const std::optional<QString> line = reader.Next())
+        lines.append(*line);
+    if (!reader.Error().isEmpty()) {
+        m_error = reader.Error();
+        return std::nullopt;
     }
     return lines;
 }
@@ -83,7 +189,7 @@ std::optional<std::vector<ReceivedJob>> JobReader::Read()
             return std::nullopt;
         }
         ReceivedJob job;
-        if (!ReadJob(lines->at(i), lines->at(i + 1), number, job) || !ReadCommandFile(job))
+        if (!ReadJob(lines->at(i), lines->at(i + 1), number, job) || !CheckCommandFile(job))
             return std::nullopt;
         jobs.push_back(std::move(job));
     }
@@ -98,6 +204,7 @@ bool JobReader::ReadJob(const QString &jobLine, const QString &formatLine, int l
     const auto format = rq740ol::ParseFormatLine(formatLine);
     if (!format)
         return Fail(kJobList, lineNumber + 1, QStringLiteral("formato sconosciuto \"%1\"").arg(formatLine));
+    job.folder = m_folder;
     job.fileName = match.captured(1);
     job.commandPath = QStringLiteral("Com-File\\") + job.fileName;
     job.resultFile = match.captured(2);
@@ -105,31 +212,17 @@ bool JobReader::ReadJob(const QString &jobLine, const QString &formatLine, int l
     return true;
 }
 
-const RecordLayout *JobReader::LayoutFor(const ReceivedJob &job, const QString &code, int line)
+bool JobReader::CheckCommandFile(ReceivedJob &job)
 {
-    const RecordLayout *layout = RecordLayouts::Find(code);
-    if (!layout)
-        Fail(job.commandPath, line, QStringLiteral("record \"%1\" sconosciuto").arg(code));
-    else if (layout->format != job.format)
-        Fail(job.commandPath, line, QStringLiteral("il record %1 va inviato con il formato \"%2\"")
-                                        .arg(code, rq740ol::FormatLineText(layout->format)));
-    else
-        return layout;
-    return nullptr;
-}
-
-bool JobReader::ReadCommandFile(ReceivedJob &job)
-{
-    const auto lines = ReadLines(job.commandPath);
-    if (!lines)
-        return false;
-    const RecordLayout *fileLayout = nullptr;
-    qsizetype first = 0;
+    RecordCursor cursor(job);
     if (rq740ol::HasHeader(job.format)) {
-        if (lines->isEmpty())
-            return Fail(job.commandPath, 1, QStringLiteral("manca l'intestazione"));
+        const std::optional<QString> first = cursor.Lines().Next();
+        if (!first) {
+            m_error = cursor.Lines().Error();
+            return m_error.isEmpty() ? Fail(job.commandPath, 1, QStringLiteral("manca l'intestazione")) : false;
+        }
         QString error;
-        const auto header = rq740ol::RecordSyntax::Split(lines->first(), &error);
+        const auto header = rq740ol::RecordSyntax::Split(*first, &error);
         if (!header)
             return Fail(job.commandPath, 1, error);
         const qsizetype expected = job.format == FormatLine::CmdInHeader12 ? 2 : 1;
@@ -137,8 +230,8 @@ bool JobReader::ReadCommandFile(ReceivedJob &job)
             return Fail(job.commandPath, 1,
                         QStringLiteral("intestazione di %1 campi invece di %2").arg(header->size()).arg(expected));
         job.headerCode = header->first();
-        fileLayout = LayoutFor(job, job.headerCode, 1);
-        if (!fileLayout)
+        job.layout = LayoutFor(job, job.headerCode, 1, &m_error);
+        if (!job.layout)
             return false;
         if (expected == 2) {
             if (const QString bad = RecordLayouts::CheckField(rq740ol::FieldKind::Integer, header->at(1));
@@ -146,46 +239,14 @@ bool JobReader::ReadCommandFile(ReceivedJob &job)
                 return Fail(job.commandPath, 1, QStringLiteral("reparto: %1").arg(bad));
             job.department = header->at(1).toInt();
         }
-        first = 1;
-    }
-    for (qsizetype i = first; i < lines->size(); ++i) {
-        // A position the sender never filled: nothing to keep.
-        if (lines->at(i).isEmpty() && fileLayout && fileLayout->emptyLines)
-            continue;
-        ReceivedRecord record;
-        if (!ReadRecord(job, lines->at(i), int(i) + 1, fileLayout, record))
-            return false;
-        job.records.push_back(std::move(record));
-    }
-    return true;
-}
-
-bool JobReader::ReadRecord(const ReceivedJob &job, const QString &text, int line, const RecordLayout *layout,
-                           ReceivedRecord &record)
-{
-    QStringView syntax(text);
-    if (layout && layout->trailingComma) {
-        if (!syntax.endsWith(QLatin1Char(',')))
-            return Fail(job.commandPath, line, QStringLiteral("manca la virgola finale"));
-        syntax.chop(1);
     }
     QString error;
-    const auto fields = rq740ol::RecordSyntax::Split(syntax, &error);
-    if (!fields)
-        return Fail(job.commandPath, line, error);
-    if (!layout) {
-        // A header-less file: every record names its own layout.
-        const int at = RecordLayouts::CodeField(job.format);
-        layout = LayoutFor(job, at < fields->size() ? fields->at(at) : QString(), line);
-        if (!layout)
-            return false;
+    for (bool first = true; cursor.Next(&error); first = false) {
+        if (first)
+            job.firstCode = cursor.Record().code;
     }
-    if (const QString bad = RecordLayouts::CheckRecord(*layout, *fields); !bad.isEmpty())
-        return Fail(job.commandPath, line, bad);
-    record.line = line;
-    record.code = layout->code;
-    record.fields = *fields;
-    return true;
+    m_error = error;
+    return error.isEmpty();
 }
 
 } // namespace vx

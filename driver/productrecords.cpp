@@ -117,21 +117,22 @@ Reached Reach(const SimulatorStore &store, const ReceivedJob &job, const QString
 QStringList KeepProducts(SimulatorStore &store, const ReceivedJob &job)
 {
     const Target &target = TargetOf(job);
-    std::map<int, std::vector<HeldRow>> byDepartment;
-    for (const ReceivedRecord &record : job.records) {
+    // A send may hold a million products: they wait in the store, not in memory.
+    SimulatorStore::Staging staged(store);
+    for (const ReceivedRecord &record : job.Records()) {
         const int department =
             target.departmentInLine ? record.fields.at(kProductDepartment).toInt() : job.department.value_or(0);
-        byDepartment[department].push_back(HeldRow{KeyOf(target, record.fields), record.fields});
+        staged.Add(department, KeyOf(target, record.fields), record.fields);
     }
     QStringList lines;
-    for (const auto &[department, rows] : byDepartment) {
+    for (const auto &[department, rows] : staged.Groups()) {
         const Reached reached = Reach(store, job, target.families, target.fallback, department);
         for (const Holder &holder : reached.holders)
-            store.PutRows(holder, job.RecordCode(), rows);
+            staged.Put(holder, job.RecordCode(), department);
         lines.append(QStringLiteral("%1: %2 del reparto %3, %4 righe, %5")
                          .arg(job.commandPath, RecordName(job.RecordCode()))
                          .arg(department)
-                         .arg(rows.size())
+                         .arg(rows)
                          .arg(reached.where));
     }
     if (lines.isEmpty())
@@ -147,7 +148,7 @@ QStringList ApplyPrices(SimulatorStore &store, const ReceivedJob &job)
     const QString products = QStringLiteral("01");
     int changed = 0;
     QStringList missing;
-    for (const ReceivedRecord &record : job.records) {
+    for (const ReceivedRecord &record : job.Records()) {
         const QString key = Number(record.fields.at(0));
         bool held = false;
         for (const Holder &holder : reached.holders) {
@@ -178,13 +179,13 @@ QStringList DeleteListed(SimulatorStore &store, const ReceivedJob &job)
     const Target &target = TargetOf(job);
     const int department = job.department.value_or(0);
     const Reached reached = Reach(store, job, target.families, target.fallback, department);
-    QStringList keys;
-    for (const ReceivedRecord &record : job.records)
-        keys.append(KeyOf(target, record.fields));
     int removed = 0;
-    for (const Holder &holder : reached.holders) {
-        for (const QString &record : target.removes)
-            removed += store.RemoveRows(holder, record, keys);
+    for (const ReceivedRecord &line : job.Records()) {
+        const QStringList keys{KeyOf(target, line.fields)};
+        for (const Holder &holder : reached.holders) {
+            for (const QString &record : target.removes)
+                removed += store.RemoveRows(holder, record, keys);
+        }
     }
     return {QStringLiteral("%1: %2 del reparto %3, %4 righe cancellate, %5")
                 .arg(job.commandPath, RecordName(job.RecordCode()))
@@ -196,7 +197,7 @@ QStringList DeleteListed(SimulatorStore &store, const ReceivedJob &job)
 QStringList ClearProducts(SimulatorStore &store, const ReceivedJob &job)
 {
     QStringList lines;
-    for (const ReceivedRecord &line : job.records) {
+    for (const ReceivedRecord &line : job.Records()) {
         const int code = line.fields.at(0).toInt();
         // The file names no family: the code reaches its groups in every one.
         const Reached reached = Reach(store, job, {QString()}, {kKL, kZT, kT422}, code);

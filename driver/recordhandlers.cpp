@@ -69,7 +69,7 @@ QStringList ReplaceOnScales(SimulatorStore &store, const ReceivedJob &job, const
             }
         }
     } else {
-        for (const ReceivedRecord &record : job.records) {
+        for (const ReceivedRecord &record : job.Records()) {
             const int scale = record.fields.first().toInt();
             if (address == Address::Scale && !network.Scale(scale))
                 throw StoreError(QStringLiteral("%1, riga %2: bilancia %3 non presente in Network.ctl")
@@ -105,7 +105,7 @@ ApplyJob ReplaceTable(int departmentField = -1, RowKey key = FirstField, Address
         std::map<int, std::vector<HeldRow>> byDepartment;
         if (departmentField < 0)
             byDepartment[job.department.value_or(0)];
-        for (const ReceivedRecord &record : job.records) {
+        for (const ReceivedRecord &record : job.Records()) {
             const int department =
                 departmentField < 0 ? job.department.value_or(0) : record.fields.at(departmentField).toInt();
             byDepartment[department].push_back(HeldRow{key(record), record.fields});

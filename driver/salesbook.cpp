@@ -248,14 +248,13 @@ QDateTime SaleTime(const QString &text)
 
 } // namespace
 
-std::vector<Sale> SalesBook::Select(const QString &sql) const
+void SalesBook::Select(const QString &sql, const std::function<void(const Sale &)> &each) const
 {
     QSqlQuery query(m_store.Database());
     // Rows are read once, in order: no copy of the whole result is kept.
     query.setForwardOnly(true);
     if (!query.exec(sql))
         Fail(QStringLiteral("lettura delle vendite"), query);
-    std::vector<Sale> sales;
     while (query.next()) {
         Sale s;
         int c = 0;
@@ -286,43 +285,40 @@ std::vector<Sale> SalesBook::Select(const QString &sql) const
         s.salesOpen = next().toInt() != 0;
         s.machineOpen = next().toInt() != 0;
         s.carcassOpen = next().toInt() != 0;
-        sales.push_back(std::move(s));
+        each(s);
     }
-    return sales;
 }
 
-std::vector<Sale> SalesBook::Open(OpenTotals kind) const
+void SalesBook::ForEachOpen(OpenTotals kind, const std::function<void(const Sale &)> &each) const
 {
     switch (kind) {
     case OpenTotals::Sales:
-        return Select(kOpenSales);
+        return Select(kOpenSales, each);
     case OpenTotals::Machine:
-        return Select(kOpenMachine);
+        return Select(kOpenMachine, each);
     case OpenTotals::Carcass:
-        return Select(kOpenCarcass);
+        return Select(kOpenCarcass, each);
     }
-    return {};
 }
 
-void SalesBook::Close(const std::vector<Sale> &sales, OpenTotals kind)
+void SalesBook::Close(const std::vector<qint64> &ids, OpenTotals kind)
 {
     const QString &sql = kind == OpenTotals::Sales ? kCloseSales : kind == OpenTotals::Machine ? kCloseMachine
                                                                                               : kCloseCarcass;
     QSqlQuery query(m_store.Database());
     if (!query.prepare(sql))
         Fail(QStringLiteral("azzeramento dei totali"), query);
-    for (const Sale &sale : sales) {
-        query.addBindValue(sale.id);
+    for (const qint64 id : ids) {
+        query.addBindValue(id);
         if (!query.exec())
-            Fail(QStringLiteral("azzeramento dei totali della vendita %1").arg(sale.id), query);
+            Fail(QStringLiteral("azzeramento dei totali della vendita %1").arg(id), query);
     }
 }
 
-QStringList SalesBook::Dump() const
+void SalesBook::Dump(QTextStream &out) const
 {
-    QStringList lines;
-    for (const Sale &s : Select(kAll)) {
-        lines.append(QStringLiteral("vendita %1 bilancia=%2 famiglia=%3 reparto=%4 plu=%5 cliente=%6 operatore=%7"
+    Select(kAll, [&out](const Sale &s) {
+        out << (QStringLiteral("vendita %1 bilancia=%2 famiglia=%3 reparto=%4 plu=%5 cliente=%6 operatore=%7"
                                     " gruppo=%8 ora=%9")
                          .arg(s.id)
                          .arg(s.scale)
@@ -349,9 +345,9 @@ QStringList SalesBook::Dump() const
                            .arg(s.carcass.isEmpty() ? QStringLiteral("-") : s.carcass)
                            .arg(int(s.salesOpen))
                            .arg(int(s.machineOpen))
-                           .arg(int(s.carcassOpen)));
-    }
-    return lines;
+                           .arg(int(s.carcassOpen)))
+            << '\n';
+    });
 }
 
 } // namespace vx

@@ -24,7 +24,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 
+#include <functional>
 #include <vector>
 
 namespace vx {
@@ -74,15 +76,17 @@ public:
     // n random sales on every scale of the network that holds a product;
     // one line a scale saying what was booked.
     QStringList Book(const NetworkDescription &network, int n);
-    // The sales whose totals of that kind are still open.
-    std::vector<Sale> Open(OpenTotals kind) const;
-    void Close(const std::vector<Sale> &sales, OpenTotals kind);
+    // Each sale whose totals of that kind are still open, in booking order,
+    // read one at a time: an enquiry adds them up without holding them.
+    void ForEachOpen(OpenTotals kind, const std::function<void(const Sale &)> &each) const;
+    // Closes the totals of that kind of the sales of these ids.
+    void Close(const std::vector<qint64> &ids, OpenTotals kind);
     // One line a sale: "vendita 7 bilancia=3 famiglia=KL reparto=5 ...".
-    QStringList Dump() const;
+    void Dump(QTextStream &out) const;
 
 private:
     void Insert(QSqlQuery &query, const Sale &sale);
-    std::vector<Sale> Select(const QString &sql) const;
+    void Select(const QString &sql, const std::function<void(const Sale &)> &each) const;
 
     SimulatorStore &m_store;
 };

@@ -41,7 +41,7 @@ QStringList KeepPerHost(SimulatorStore &store, const ReceivedJob &job, const Sca
 {
     const NetworkDescription &network = Network(store, job);
     std::map<int, std::map<QString, QStringList>> byScale;
-    for (const ReceivedRecord &record : job.records) {
+    for (const ReceivedRecord &record : job.Records()) {
         for (const int id : ScalesOfHostLine(network, job, record)) {
             const HeldRow held = row(record, *network.Scale(id));
             byScale[id][held.key] = held.fields;
@@ -102,7 +102,7 @@ QStringList SetClock(SimulatorStore &store, const ReceivedJob &job)
     if (scales.empty())
         throw StoreError(QStringLiteral("%1: nessuna bilancia nel gruppo %2").arg(job.commandPath).arg(group));
     QString clock;
-    for (const ReceivedRecord &record : job.records) {
+    for (const ReceivedRecord &record : job.Records()) {
         const QStringList &f = record.fields;
         const QDateTime at(QDate(2000 + f[2].toInt(), f[1].toInt(), f[0].toInt()), QTime(f[3].toInt(), f[4].toInt()));
         if (!at.isValid())
@@ -119,7 +119,7 @@ QStringList CheckNetwork(SimulatorStore &store, const ReceivedJob &job)
     QStringList results;
     QStringList failures;
     std::vector<int> asked;
-    for (const ReceivedRecord &record : job.records) {
+    for (const ReceivedRecord &record : job.Records()) {
         const int host = record.fields.first().toInt() - kHostBase;
         if (std::find(asked.begin(), asked.end(), host) != asked.end())
             continue;
@@ -151,7 +151,7 @@ QStringList KeepNetworkParameters(SimulatorStore &store, const ReceivedJob &job)
     const NetworkDescription &network = Network(store, job);
     std::map<int, std::vector<HeldRow>> byScale;
     QStringList unserved;
-    for (const ReceivedRecord &record : job.records) {
+    for (const ReceivedRecord &record : job.Records()) {
         const std::vector<int> scales = network.ScalesOfGroup(QString(), record.fields.first().toInt());
         if (scales.empty())
             unserved.append(record.fields.first());

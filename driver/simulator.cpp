@@ -138,8 +138,8 @@ int Dump(const QString &folder, QTextStream &out)
 {
     try {
         SimulatorStore store(folder);
-        for (const QString &line : store.Dump() + SalesBook(store).Dump())
-            out << line << '\n';
+        store.Dump(out);
+        SalesBook(store).Dump(out);
     } catch (const StoreError &e) {
         out << e.message() << '\n';
         return kExitRefused;

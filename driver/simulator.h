@@ -2,7 +2,10 @@
 // The stand-in driver: a scale simulator. A run reads the job list and every
 // command file, refuses the whole run at the first malformed line, keeps what
 // each job delivered in "simulator.db" and writes "Status.Log": "OK,0" and a
-// line per job, or "ERR,1" and the reason naming file and line.
+// line per job, or "ERR,1" and the reason naming file and line. Every
+// command file is checked whole before any job is applied, and read again a
+// line at a time as it is applied, all in one transaction of the store: a
+// send of a million products needs no more memory than one of ten.
 //
 // The scales simulated are those of "Network.ctl" (see networkdescription.h),
 // read at every run together with "Default.ctl", whose defaults each scale

@@ -50,7 +50,7 @@ const QString kSetClock = QStringLiteral("UPDATE Scale SET Clock = ? WHERE Id = 
 const QString kDumpScales = QStringLiteral(
     "SELECT Id, Family, Host, Slot, Link, Address, Clock FROM Scale ORDER BY Id");
 const QString kDumpScaleHeld = QStringLiteral(
-    "SELECT Scale, Record, Fields FROM ScaleHeld ORDER BY Scale, Record, CAST(Key AS INTEGER), Key");
+    "SELECT Record, Fields FROM ScaleHeld WHERE Scale = ? ORDER BY Record, CAST(Key AS INTEGER), Key");
 
 // Rows of one holder: a scale's, or a family's department's.
 const QString kRemoveScaleRow = QStringLiteral("DELETE FROM ScaleHeld WHERE Scale = ? AND Record = ? AND Key = ?");
@@ -63,6 +63,19 @@ const QString kScaleRows = QStringLiteral(
     "SELECT Key, Fields FROM ScaleHeld WHERE Scale = ? AND Record = ? ORDER BY CAST(Key AS INTEGER), Key");
 const QString kRows = QStringLiteral(
     "SELECT Key, Fields FROM Held WHERE Family = ? AND Department = ? AND Record = ? ORDER BY CAST(Key AS INTEGER), Key");
+
+const QString kCreateStaged =
+    QStringLiteral("CREATE TEMP TABLE Staged (Grp INTEGER NOT NULL, Key TEXT NOT NULL, Fields TEXT NOT NULL)");
+const QString kIndexStaged = QStringLiteral("CREATE INDEX temp.StagedGrp ON Staged (Grp)");
+const QString kDropStaged = QStringLiteral("DROP TABLE IF EXISTS temp.Staged");
+const QString kStage = QStringLiteral("INSERT INTO temp.Staged (Grp, Key, Fields) VALUES (?, ?, ?)");
+const QString kStagedGroups = QStringLiteral("SELECT Grp, COUNT(*) FROM temp.Staged GROUP BY Grp ORDER BY Grp");
+const QString kPutStagedScale = QStringLiteral(
+    "INSERT OR REPLACE INTO ScaleHeld (Scale, Record, Key, Fields)"
+    " SELECT ?, ?, Key, Fields FROM temp.Staged WHERE Grp = ? ORDER BY rowid");
+const QString kPutStaged = QStringLiteral(
+    "INSERT OR REPLACE INTO Held (Family, Department, Record, Key, Fields)"
+    " SELECT ?, ?, ?, Key, Fields FROM temp.Staged WHERE Grp = ? ORDER BY rowid");
 
 QVariantList Where(const Holder &holder, const QString &record)
 {
@@ -90,6 +103,8 @@ SimulatorStore::SimulatorStore(const QString &folder)
     Exec(QStringLiteral("creazione"), kCreate);
     Exec(QStringLiteral("creazione"), kCreateScales);
     Exec(QStringLiteral("creazione"), kCreateScaleHeld);
+    // A staged send goes to a file beside the database, not to memory.
+    Exec(QStringLiteral("creazione"), QStringLiteral("PRAGMA temp_store = FILE"));
 }
 
 SimulatorStore::~SimulatorStore()
@@ -135,36 +150,42 @@ void SimulatorStore::ReplaceTable(const QString &family, int department, const Q
     PutRows(Holder{-1, family, department}, record, rows);
 }
 
-QStringList SimulatorStore::Dump()
+void SimulatorStore::Dump(QTextStream &out)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection));
-    if (!query.exec(kDump))
-        throw StoreError(QStringLiteral("simulator.db, lettura: %1").arg(query.lastError().text()));
-    QStringList lines;
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    const auto read = [&](QSqlQuery &query, const QString &sql, const QVariantList &values = {}) {
+        // Rows are written as they are read: nothing of the result is kept.
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw StoreError(QStringLiteral("simulator.db, lettura: %1").arg(query.lastError().text()));
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            throw StoreError(QStringLiteral("simulator.db, lettura: %1").arg(query.lastError().text()));
+    };
+    QSqlQuery query(db);
+    read(query, kDump);
     while (query.next()) {
-        lines.append(QStringLiteral("%1 %2 %3 %4")
-                         .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                              query.value(3).toString()));
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString())
+            << '\n';
     }
-    std::map<int, QStringList> held;
-    if (!query.exec(kDumpScaleHeld))
-        throw StoreError(QStringLiteral("simulator.db, lettura: %1").arg(query.lastError().text()));
-    while (query.next()) {
-        held[query.value(0).toInt()].append(QStringLiteral("bilancia %1 %2 %3")
-                                                .arg(query.value(0).toString(), query.value(1).toString(),
-                                                     query.value(2).toString()));
-    }
-    if (!query.exec(kDumpScales))
-        throw StoreError(QStringLiteral("simulator.db, lettura: %1").arg(query.lastError().text()));
+    QSqlQuery held(db);
+    read(query, kDumpScales);
     while (query.next()) {
         const QString clock = query.value(6).toString();
-        lines.append(QStringLiteral("bilancia %1 %2 host %3 posizione %4 %5 %6 orologio %7")
-                         .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                              query.value(3).toString(), query.value(4).toString(), query.value(5).toString(),
-                              clock.isEmpty() ? QStringLiteral("-") : clock));
-        lines += held[query.value(0).toInt()];
+        out << QStringLiteral("bilancia %1 %2 host %3 posizione %4 %5 %6 orologio %7")
+                   .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString(), query.value(4).toString(), query.value(5).toString(),
+                        clock.isEmpty() ? QStringLiteral("-") : clock)
+            << '\n';
+        read(held, kDumpScaleHeld, {query.value(0)});
+        while (held.next())
+            out << QStringLiteral("bilancia %1 %2 %3").arg(query.value(0).toString(), held.value(0).toString(),
+                                                          held.value(1).toString())
+                << '\n';
     }
-    return lines;
 }
 
 void SimulatorStore::UseNetwork(const NetworkDescription *network, const std::set<int> &absent)
@@ -257,7 +278,16 @@ std::optional<QStringList> SimulatorStore::Row(const Holder &holder, const QStri
 
 std::vector<HeldRow> SimulatorStore::Rows(const Holder &holder, const QString &record)
 {
+    std::vector<HeldRow> rows;
+    ForEachRow(holder, record, [&rows](const HeldRow &row) { rows.push_back(row); });
+    return rows;
+}
+
+void SimulatorStore::ForEachRow(const Holder &holder, const QString &record,
+                                const std::function<void(const HeldRow &)> &each)
+{
     QSqlQuery query(QSqlDatabase::database(m_connection));
+    query.setForwardOnly(true);
     const QString operation = QStringLiteral("lettura del record %1, %2").arg(record, NameOf(holder));
     if (!query.prepare(holder.scale >= 0 ? kScaleRows : kRows))
         throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
@@ -265,15 +295,58 @@ std::vector<HeldRow> SimulatorStore::Rows(const Holder &holder, const QString &r
         query.addBindValue(value);
     if (!query.exec())
         throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
-    std::vector<HeldRow> rows;
     while (query.next()) {
         QString error;
-        const auto fields = rq740ol::RecordSyntax::Split(query.value(1).toString(), &error);
+        auto fields = rq740ol::RecordSyntax::Split(query.value(1).toString(), &error);
         if (!fields)
             throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, error));
-        rows.push_back(HeldRow{query.value(0).toString(), *fields});
+        each(HeldRow{query.value(0).toString(), std::move(*fields)});
     }
-    return rows;
+}
+
+SimulatorStore::Staging::Staging(SimulatorStore &store)
+    : m_store(store)
+    , m_add(store.Database())
+{
+    const QString operation = QStringLiteral("righe in attesa");
+    m_store.Exec(operation, kDropStaged);
+    m_store.Exec(operation, kCreateStaged);
+    m_store.Exec(operation, kIndexStaged);
+    if (!m_add.prepare(kStage))
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, m_add.lastError().text()));
+}
+
+SimulatorStore::Staging::~Staging()
+{
+    m_add.finish();
+    QSqlQuery(m_store.Database()).exec(kDropStaged);
+}
+
+void SimulatorStore::Staging::Add(int group, const QString &key, const QStringList &fields)
+{
+    m_add.bindValue(0, group);
+    m_add.bindValue(1, key);
+    m_add.bindValue(2, rq740ol::RecordSyntax::Join(fields));
+    if (!m_add.exec())
+        throw StoreError(QStringLiteral("simulator.db, riga %1 in attesa: %2").arg(key, m_add.lastError().text()));
+}
+
+std::map<int, qsizetype> SimulatorStore::Staging::Groups()
+{
+    QSqlQuery query(m_store.Database());
+    query.setForwardOnly(true);
+    if (!query.exec(kStagedGroups))
+        throw StoreError(QStringLiteral("simulator.db, righe in attesa: %1").arg(query.lastError().text()));
+    std::map<int, qsizetype> groups;
+    while (query.next())
+        groups[query.value(0).toInt()] = query.value(1).toLongLong();
+    return groups;
+}
+
+void SimulatorStore::Staging::Put(const Holder &holder, const QString &record, int group)
+{
+    m_store.Exec(QStringLiteral("righe del record %1, %2").arg(record, NameOf(holder)),
+                 holder.scale >= 0 ? kPutStagedScale : kPutStaged, Where(holder, record) << group);
 }
 
 } // namespace vx

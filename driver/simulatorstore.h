@@ -4,9 +4,13 @@
 // no new table. With a "Network.ctl" the rows are kept per simulated scale,
 // with each scale's link and clock; without one per family and department.
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -53,8 +57,8 @@ public:
     // What the family's department holds of the record becomes exactly rows.
     void ReplaceTable(const QString &family, int department, const QString &record, const std::vector<HeldRow> &rows);
     // One line a row: family, department, record and the fields as sent;
-    // then each simulated scale and the rows it holds.
-    QStringList Dump();
+    // then each simulated scale and the rows it holds. Written as read.
+    void Dump(QTextStream &out);
 
     const QString &Folder() const { return m_folder; }
 
@@ -78,9 +82,34 @@ public:
     std::optional<QStringList> Row(const Holder &holder, const QString &record, const QString &key);
     // Every row the holder keeps of the record, in key order.
     std::vector<HeldRow> Rows(const Holder &holder, const QString &record);
+    // The same rows one at a time, none of them kept.
+    void ForEachRow(const Holder &holder, const QString &record, const std::function<void(const HeldRow &)> &each);
 
     // The connection, for the tables kept beside the held rows (the sales book).
     QSqlDatabase Database() const { return QSqlDatabase::database(m_connection); }
+
+    // Rows of a send too large to hold in memory, set aside in a temporary
+    // table by group (a department) and put group by group, each group's
+    // rows in the order staged, so a later row replaces an earlier one of the
+    // same key as if all had been held. Dropped when it ends.
+    class Staging
+    {
+    public:
+        explicit Staging(SimulatorStore &store);
+        ~Staging();
+        Staging(const Staging &) = delete;
+        Staging &operator=(const Staging &) = delete;
+
+        void Add(int group, const QString &key, const QStringList &fields);
+        // How many rows each group has, in group order.
+        std::map<int, qsizetype> Groups();
+        // Puts the group's rows as PutRows does.
+        void Put(const Holder &holder, const QString &record, int group);
+
+    private:
+        SimulatorStore &m_store;
+        QSqlQuery m_add;
+    };
 
 private:
     // Returns the number of rows changed.

@@ -104,26 +104,65 @@ struct Split
 template <class Key>
 using Grouped = std::map<Key, Sums>;
 
-template <class Key>
-Grouped<Key> GroupBy(const std::vector<Sale> &sales, const std::function<bool(const Sale &)> &keep,
-                     const std::function<Key(const Sale &)> &key)
+// The request lines of an enquiry: a few, a line a department or code.
+std::vector<ReceivedRecord> Requests(const ReceivedJob &job)
 {
-    Grouped<Key> groups;
-    for (const Sale &sale : sales) {
-        if (keep(sale))
-            groups[key(sale)].Add(sale);
-    }
+    std::vector<ReceivedRecord> requests;
+    for (const ReceivedRecord &request : job.Records())
+        requests.push_back(request);
+    return requests;
+}
+
+using Keep = std::function<bool(const ReceivedRecord &, const Sale &)>;
+
+// The open sales of kind that each request keeps, grouped by key. The sales
+// are read once for all the requests, one at a time, and added up as they
+// come: a book of any size is summed without being held.
+template <class Key>
+std::vector<Grouped<Key>> GroupByRequest(SimulatorStore &store, OpenTotals kind,
+                                         const std::vector<ReceivedRecord> &requests, const Keep &keep,
+                                         const std::function<Key(const Sale &)> &key)
+{
+    std::vector<Grouped<Key>> groups(requests.size());
+    SalesBook(store).ForEachOpen(kind, [&](const Sale &sale) {
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (keep(requests[i], sale))
+                groups[i][key(sale)].Add(sale);
+        }
+    });
     return groups;
 }
 
-Sums Total(const std::vector<Sale> &sales, const std::function<bool(const Sale &)> &keep)
+// The open sales of kind that keep keeps, grouped by key.
+template <class Key>
+Grouped<Key> GroupBy(SimulatorStore &store, OpenTotals kind, const std::function<bool(const Sale &)> &keep,
+                     const std::function<Key(const Sale &)> &key)
 {
-    Sums sums;
-    for (const Sale &sale : sales) {
+    const ReceivedRecord everything;
+    return GroupByRequest<Key>(
+        store, kind, {everything}, [&](const ReceivedRecord &, const Sale &s) { return keep(s); }, key)
+        .front();
+}
+
+// The sums of the open sales of kind that keep keeps, for each request.
+std::vector<Sums> TotalByRequest(SimulatorStore &store, OpenTotals kind, const std::vector<ReceivedRecord> &requests,
+                                 const Keep &keep)
+{
+    std::vector<Sums> totals;
+    for (const Grouped<int> &group : GroupByRequest<int>(store, kind, requests, keep, [](const Sale &) { return 0; }))
+        totals.push_back(group.empty() ? Sums() : group.begin()->second);
+    return totals;
+}
+
+// The ids of the open sales of kind that keep keeps.
+std::vector<qint64> OpenIds(const SalesBook &book, OpenTotals kind, const std::function<bool(const Sale &)> &keep)
+{
+    std::vector<qint64> ids;
+    book.ForEachOpen(kind, [&](const Sale &sale) {
         if (keep(sale))
-            sums.Add(sale);
-    }
-    return sums;
+            ids.push_back(sale.id);
+    });
+    return ids;
 }
 
 // The totals of a product that records 12 and 112 carry alike: the Z group
@@ -157,19 +196,19 @@ QString DateParts(const QDateTime &at, bool withTime)
 
 QStringList AnswerPlu(SimulatorStore &store, const ReceivedJob &job)
 {
-    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
+    const std::vector<ReceivedRecord> requests = Requests(job);
+    const auto byRequest = GroupByRequest<int>(
+        store, OpenTotals::Sales, requests,
+        [](const ReceivedRecord &request, const Sale &s) {
+            const int code = Code(request);
+            return s.department == DepartmentOf(code) && (code != kAll || s.family != kVELDRA)
+                && (code != kAllVeldra || s.family == kVELDRA);
+        },
+        [](const Sale &s) { return s.plu; });
     QStringList lines;
-    for (const ReceivedRecord &request : job.records) {
-        const int code = Code(request);
-        const int department = DepartmentOf(code);
-        const auto products = GroupBy<int>(
-            sales,
-            [&](const Sale &s) {
-                return s.department == department && (code != kAll || s.family != kVELDRA)
-                    && (code != kAllVeldra || s.family == kVELDRA);
-            },
-            [](const Sale &s) { return s.plu; });
-        for (const auto &[plu, sums] : products) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const int code = Code(requests[i]);
+        for (const auto &[plu, sums] : byRequest[i]) {
             const Amount &normal = sums.Price(PriceKind::Normal);
             const Amount &overridden = sums.Price(PriceKind::Override);
             lines.append(rq740ol::RecordSyntax::Join(Fields{job.RecordCode(), N(code), N(plu)} + ZAndB(sums)
@@ -182,15 +221,17 @@ QStringList AnswerPlu(SimulatorStore &store, const ReceivedJob &job)
 
 QStringList AnswerPromo(SimulatorStore &store, const ReceivedJob &job)
 {
-    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
+    const std::vector<ReceivedRecord> requests = Requests(job);
+    const auto byRequest = GroupByRequest<std::pair<int, int>>(
+        store, OpenTotals::Sales, requests,
+        [](const ReceivedRecord &request, const Sale &s) {
+            return s.family == kVELDRA && s.promo != 0 && s.department == DepartmentOf(Code(request));
+        },
+        [](const Sale &s) { return std::pair(s.plu, s.promo); });
     QStringList lines;
-    for (const ReceivedRecord &request : job.records) {
-        const int code = Code(request);
-        const auto promotions = GroupBy<std::pair<int, int>>(
-            sales,
-            [&](const Sale &s) { return s.family == kVELDRA && s.promo != 0 && s.department == DepartmentOf(code); },
-            [](const Sale &s) { return std::pair(s.plu, s.promo); });
-        for (const auto &[key, sums] : promotions) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const int code = Code(requests[i]);
+        for (const auto &[key, sums] : byRequest[i]) {
             lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), N(0), N(key.second), N(key.first),
                                                       N(sums.all.value), N(sums.promoReduction), N(sums.all.weight),
                                                       N(sums.all.items)}));
@@ -201,14 +242,17 @@ QStringList AnswerPromo(SimulatorStore &store, const ReceivedJob &job)
 
 QStringList AnswerPluCustomer(SimulatorStore &store, const ReceivedJob &job)
 {
-    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
+    const std::vector<ReceivedRecord> requests = Requests(job);
+    const auto byRequest = GroupByRequest<std::pair<int, int>>(
+        store, OpenTotals::Sales, requests,
+        [](const ReceivedRecord &request, const Sale &s) {
+            return s.family == kT422 && s.department == DepartmentOf(Code(request));
+        },
+        [](const Sale &s) { return std::pair(s.plu, s.customer); });
     QStringList lines;
-    for (const ReceivedRecord &request : job.records) {
-        const int code = Code(request);
-        const auto products = GroupBy<std::pair<int, int>>(
-            sales, [&](const Sale &s) { return s.family == kT422 && s.department == DepartmentOf(code); },
-            [](const Sale &s) { return std::pair(s.plu, s.customer); });
-        for (const auto &[key, sums] : products)
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const int code = Code(requests[i]);
+        for (const auto &[key, sums] : byRequest[i])
             lines.append(rq740ol::RecordSyntax::Join(Fields{job.RecordCode(), N(code), N(key.first), N(key.second)}
                                                      + ZAndB(sums)));
     }
@@ -219,8 +263,9 @@ QStringList AnswerGrand(SimulatorStore &store, const ReceivedJob &job)
 {
     const int group = job.department.value_or(kAll);
     const QString family = FamilyOfGroup(group);
-    const Sums sums =
-        Total(SalesBook(store).Open(OpenTotals::Sales), [&](const Sale &s) { return s.family == family; });
+    const Grouped<int> grand = GroupBy<int>(
+        store, OpenTotals::Sales, [&](const Sale &s) { return s.family == family; }, [](const Sale &) { return 0; });
+    const Sums sums = grand.empty() ? Sums() : grand.begin()->second;
     Fields fields{job.RecordCode(),        N(group), N(sums.all.value), N(sums.all.count), N(0), N(0), N(0), N(0),
                   N(sums.counter.value), N(sums.prepacked.value), N(0), N(sums.all.count), N(0), N(0),
                   N(sums.tax)};
@@ -240,10 +285,9 @@ QStringList AnswerByCode(SimulatorStore &store, const ReceivedJob &job, int (*ke
 {
     const int group = job.department.value_or(kAll);
     const QString family = FamilyOfGroup(group);
-    const auto sums = GroupBy<int>(
-        SalesBook(store).Open(OpenTotals::Sales), [&](const Sale &s) { return s.family == family; }, key);
+    const auto sums = GroupBy<int>(store, OpenTotals::Sales, [&](const Sale &s) { return s.family == family; }, key);
     QStringList lines;
-    for (const ReceivedRecord &request : job.records) {
+    for (const ReceivedRecord &request : job.Records()) {
         const auto found = sums.find(Code(request));
         if (found != sums.end())
             lines.append(rq740ol::RecordSyntax::Join(Fields{job.RecordCode(), N(group)} + line(found->first, found->second)));
@@ -296,16 +340,19 @@ QStringList AnswerHourly(SimulatorStore &store, const ReceivedJob &job)
 
 QStringList AnswerDepartment(SimulatorStore &store, const ReceivedJob &job)
 {
-    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
-    QStringList lines;
-    for (const ReceivedRecord &request : job.records) {
-        const int code = Code(request);
-        // Both families ask for their common products as 900: the key tells them apart.
-        const QString common = code == kAllVeldra || Code(request, 1) == 0 ? kVELDRA : kKL;
-        const Sums sums = Total(sales, [&](const Sale &s) {
+    const std::vector<ReceivedRecord> requests = Requests(job);
+    const std::vector<Sums> totals =
+        TotalByRequest(store, OpenTotals::Sales, requests, [](const ReceivedRecord &request, const Sale &s) {
+            const int code = Code(request);
+            // Both families ask for their common products as 900: the key tells them apart.
+            const QString &common = code == kAllVeldra || Code(request, 1) == 0 ? kVELDRA : kKL;
             return s.department == DepartmentOf(code) && (s.family == kKL || s.family == kVELDRA)
                 && (DepartmentOf(code) != 0 || s.family == common);
         });
+    QStringList lines;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const int code = Code(requests[i]);
+        const Sums &sums = totals[i];
         if (sums.all.count > 0)
             lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), N(0), N(sums.counter.value),
                                                       N(sums.prepacked.value), N(sums.all.value),
@@ -317,11 +364,13 @@ QStringList AnswerDepartment(SimulatorStore &store, const ReceivedJob &job)
 QStringList AnswerMachine(SimulatorStore &store, const ReceivedJob &job)
 {
     const bool t422 = job.RecordCode() == QLatin1String("T86");
-    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Machine);
+    // Every line asks for one scale's sums.
+    const Grouped<int> byScale = GroupBy<int>(
+        store, OpenTotals::Machine, [](const Sale &) { return true; }, [](const Sale &s) { return s.scale; });
     QStringList lines;
     const NetworkDescription *network = store.Network();
     std::set<int> t422Hosts;  // a T422 request names the host alone, once a machine
-    for (const ReceivedRecord &request : job.records) {
+    for (const ReceivedRecord &request : job.Records()) {
         const int host = Code(request) - kHostBase;
         if (t422 && !t422Hosts.insert(host).second)
             continue;
@@ -329,7 +378,8 @@ QStringList AnswerMachine(SimulatorStore &store, const ReceivedJob &job)
             const SimulatedScale *scale = network->Scale(id);
             if ((scale->family == kT422) != t422 || (!t422 && scale->slot != Code(request, 1)))
                 continue;
-            const Sums sums = Total(sales, [&](const Sale &s) { return s.scale == id; });
+            const auto found = byScale.find(id);
+            const Sums sums = found == byScale.end() ? Sums() : found->second;
             lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(host + kHostBase), N(scale->slot),
                                                       N(sums.all.value), N(sums.all.count), N(sums.counter.value),
                                                       N(sums.prepacked.value), N(sums.all.count), N(sums.all.weight)}));
@@ -340,17 +390,24 @@ QStringList AnswerMachine(SimulatorStore &store, const ReceivedJob &job)
 
 QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
 {
-    const std::vector<Sale> sales = SalesBook(store).Open(OpenTotals::Sales);
-    QStringList lines;
-    for (const ReceivedRecord &request : job.records) {
-        const int code = Code(request);
+    const std::vector<ReceivedRecord> requests = Requests(job);
+    struct HandSums
+    {
         Split all, counter, prepacked;
-        for (const Sale &s : sales) {
-            if (s.family != kVELDRA || s.department != DepartmentOf(code))
+    };
+    std::vector<HandSums> totals(requests.size());
+    SalesBook(store).ForEachOpen(OpenTotals::Sales, [&](const Sale &s) {
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (s.family != kVELDRA || s.department != DepartmentOf(Code(requests[i])))
                 continue;
-            all.Add(s);
-            (s.prepacked ? prepacked : counter).Add(s);
+            totals[i].all.Add(s);
+            (s.prepacked ? totals[i].prepacked : totals[i].counter).Add(s);
         }
+    });
+    QStringList lines;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const int code = Code(requests[i]);
+        const auto &[all, counter, prepacked] = totals[i];
         if (all.weighed.count + all.pieces.count == 0)
             continue;
         Fields fields{job.RecordCode(), N(code)};
@@ -359,7 +416,7 @@ QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
                    << N((counter.*kind).quantity) << N((prepacked.*kind).value) << N((prepacked.*kind).quantity)
                    << N(0) << N(0) << N((all.*kind).count) << N(0);
         }
-        for (int i = 0; i < 10; ++i)
+        for (int zero = 0; zero < 10; ++zero)
             fields << N(0);
         lines.append(rq740ol::RecordSyntax::Join(fields));
     }
@@ -368,39 +425,48 @@ QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
 
 QStringList AnswerCarcass(SimulatorStore &store, const ReceivedJob &job)
 {
-    SalesBook book(store);
-    const std::vector<Sale> sales = book.Open(OpenTotals::Carcass);
-    QStringList lines;
-    std::vector<Sale> cleared;
-    for (const ReceivedRecord &request : job.records) {
-        const int code = Code(request);
-        // The operation: reading KL 1, T422 and VELDRA 0; clearing KL 7, T422 2, VELDRA 6.
+    // The operation: reading KL 1, T422 and VELDRA 0; clearing KL 7, T422 2, VELDRA 6.
+    const std::map<int, QStringList> kFamilies = {{1, {kKL}},   {0, {kT422, kVELDRA}}, {7, {kKL}},
+                                                  {2, {kT422}}, {6, {kVELDRA}}};
+    struct Request
+    {
+        int code = 0;
+        const QStringList *families = nullptr;
+        bool clear = false;
+        std::map<QString, std::pair<Sums, QDateTime>> carcasses;
+    };
+    std::vector<Request> requests;
+    for (const ReceivedRecord &request : Requests(job)) {
         const int operation = Code(request, 6);
-        const std::map<int, QStringList> families = {{1, {kKL}},   {0, {kT422, kVELDRA}}, {7, {kKL}},
-                                                     {2, {kT422}}, {6, {kVELDRA}}};
-        const auto found = families.find(operation);
-        if (found == families.end())
+        const auto found = kFamilies.find(operation);
+        if (found == kFamilies.end())
             throw StoreError(QStringLiteral("%1, riga %2: operazione %3 sconosciuta")
                                  .arg(job.commandPath)
                                  .arg(request.line)
                                  .arg(operation));
-        const bool clear = operation == 7 || operation == 2 || operation == 6;
-        std::map<QString, std::pair<Sums, QDateTime>> carcasses;
-        for (const Sale &s : sales) {
-            if (s.department != DepartmentOf(code) || !found->second.contains(s.family))
+        requests.push_back(Request{Code(request), &found->second, operation == 7 || operation == 2 || operation == 6, {}});
+    }
+    SalesBook book(store);
+    std::vector<qint64> cleared;
+    book.ForEachOpen(OpenTotals::Carcass, [&](const Sale &s) {
+        for (Request &request : requests) {
+            if (s.department != DepartmentOf(request.code) || !request.families->contains(s.family))
                 continue;
-            if (clear) {
-                cleared.push_back(s);
+            if (request.clear) {
+                cleared.push_back(s.id);
                 continue;
             }
-            auto &[sums, last] = carcasses[s.carcass];
+            auto &[sums, last] = request.carcasses[s.carcass];
             sums.Add(s);
             if (!last.isValid() || s.at > last)
                 last = s.at;
         }
-        for (const auto &[carcass, entry] : carcasses) {
+    });
+    QStringList lines;
+    for (const Request &request : requests) {
+        for (const auto &[carcass, entry] : request.carcasses) {
             const auto &[sums, last] = entry;
-            lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), carcass, N(sums.all.value),
+            lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(request.code), carcass, N(sums.all.value),
                                                       N(sums.all.weight), N(sums.all.items), N(sums.all.count)})
                          + QLatin1Char(',') + DateParts(last, true) + QStringLiteral(",|0|,|0|,")
                          + DateParts(last.addDays(7), false));
@@ -420,7 +486,7 @@ QStringList AnswerSearch(SimulatorStore &store, const ReceivedJob &job)
     const NetworkDescription *network = store.Network();
     QStringList lines;
     int scale = -1;
-    for (const ReceivedRecord &request : job.records) {
+    for (const ReceivedRecord &request : job.Records()) {
         const bool common = request.code == QLatin1String("09R");
         if (!common)
             scale = Code(request);
@@ -436,15 +502,15 @@ QStringList AnswerSearch(SimulatorStore &store, const ReceivedJob &job)
         const bool apart = held->family == kKL;
         const int first = Code(request, 1);
         const int last = Code(request, 2);
-        for (const HeldRow &row :
-             store.Rows(Holder{held->id, QString(), 0}, zt ? QStringLiteral("01Z") : QStringLiteral("01"))) {
+        const Holder holder{held->id, QString(), 0};
+        store.ForEachRow(holder, zt ? QStringLiteral("01Z") : QStringLiteral("01"), [&](const HeldRow &row) {
             const QStringList &p = row.fields;
             const int plu = p.value(0).toInt();
             const bool allDepartments = p.value(38).toInt() == kAll;
             if ((apart || common) && allDepartments != common)
-                continue;
+                return;
             if (plu < first || plu > last)
-                continue;
+                return;
             Fields fields{request.code};
             for (const int from : kFrom)
                 fields.append(from < 0 ? QString() : p.value(from));
@@ -456,7 +522,7 @@ QStringList AnswerSearch(SimulatorStore &store, const ReceivedJob &job)
             for (const QString &cell : cells)
                 fields.append(cell);
             lines.append(rq740ol::RecordSyntax::Join(fields));
-        }
+        });
     }
     return Answered(store, job, lines);
 }
@@ -478,30 +544,24 @@ QStringList ClearTotals(SimulatorStore &store, const ReceivedJob &job)
             return s.family == kVELDRA;
         return s.department == group && (s.family == kKL || s.family == kVELDRA);
     };
-    std::vector<Sale> sales;
+    std::size_t sales = 0;
     for (const OpenTotals kind : {OpenTotals::Sales, OpenTotals::Machine}) {
-        std::vector<Sale> open;
-        for (const Sale &s : book.Open(kind)) {
-            if (covered(s))
-                open.push_back(s);
-        }
+        const std::vector<qint64> open = OpenIds(book, kind, covered);
         book.Close(open, kind);
-        sales.insert(sales.end(), open.begin(), open.end());
+        sales += open.size();
     }
-    return {QStringLiteral("%1: %2 del gruppo %3, %4 vendite").arg(job.commandPath, RecordName(job)).arg(group).arg(sales.size())};
+    return {QStringLiteral("%1: %2 del gruppo %3, %4 vendite").arg(job.commandPath, RecordName(job)).arg(group).arg(sales)};
 }
 
 QStringList ClearMachine(SimulatorStore &store, const ReceivedJob &job)
 {
     SalesBook book(store);
     std::set<int> machines;
-    for (const ReceivedRecord &record : job.records)
+    for (const ReceivedRecord &record : job.Records())
         machines.insert(Code(record));
-    std::vector<Sale> open;
-    for (const Sale &s : book.Open(OpenTotals::Machine)) {
-        if (s.family == kT422 && machines.contains(s.scale))
-            open.push_back(s);
-    }
+    const std::vector<qint64> open = OpenIds(book, OpenTotals::Machine, [&](const Sale &s) {
+        return s.family == kT422 && machines.contains(s.scale);
+    });
     book.Close(open, OpenTotals::Machine);
     return {QStringLiteral("%1: %2, %3 vendite").arg(job.commandPath, RecordName(job)).arg(open.size())};
 }
@@ -511,13 +571,11 @@ QStringList ClearPluTotals(SimulatorStore &store, const ReceivedJob &job)
     SalesBook book(store);
     const int department = job.department.value_or(0);
     std::set<int> products;
-    for (const ReceivedRecord &record : job.records)
+    for (const ReceivedRecord &record : job.Records())
         products.insert(Code(record));
-    std::vector<Sale> open;
-    for (const Sale &s : book.Open(OpenTotals::Sales)) {
-        if (s.family == kT422 && s.department == department && products.contains(s.plu))
-            open.push_back(s);
-    }
+    const std::vector<qint64> open = OpenIds(book, OpenTotals::Sales, [&](const Sale &s) {
+        return s.family == kT422 && s.department == department && products.contains(s.plu);
+    });
     book.Close(open, OpenTotals::Sales);
     return {QStringLiteral("%1: %2 reparto %3, %4 vendite")
                 .arg(job.commandPath, RecordName(job))

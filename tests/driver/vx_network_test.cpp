@@ -185,4 +185,39 @@ TEST_F(VxNetwork, EveryScaleOfAGroupKeepsItsDefaultsAndStaleGroupsArePassedOver)
     EXPECT_EQ(Read(QStringLiteral("Status.Log")), "ERR,1\r\nDefault.ctl, riga 2: riga \"1033 NUMERICO 3\" non valida\r\n");
 }
 
+// A product line of record 01 with its code, text and department (field 39).
+QByteArray ProductLine(int code, const char *text, int department)
+{
+    QByteArrayList fields(46, "0");
+    fields[0] = QByteArray::number(code);
+    fields[37] = text;
+    fields[38] = QByteArray::number(department);
+    return '|' + fields.join("|,|") + '|';
+}
+
+// A scale reached by two departments keeps, of a code sent by both, the line
+// of the higher department, though the file sends it first; within one
+// department the later line of a code is kept.
+TEST_F(VxNetwork, AProductSentTwiceToAScaleKeepsTheHigherDepartmentThenTheLaterLine)
+{
+    Write(QStringLiteral("Network.ctl"), NetworkFile("kl_department0.ctl"));
+    const QByteArray all = ProductLine(1, "Tutti", 900);
+    const QByteArray later = ProductLine(2, "Secondo", 7);
+    EXPECT_EQ(RunJob(QStringLiteral("Command.001"), "CSV LEADING CMDinHEADER 1",
+                     "|01|\r\n" + all + "\r\n" + ProductLine(1, "Sette", 7) + "\r\n" + ProductLine(2, "Primo", 7)
+                         + "\r\n" + later + "\r\n"),
+              "OK,0\r\n"
+              "Com-File\\Command.001: prodotti del reparto 7, 3 righe, bilance 4, 6, 7\r\n"
+              "Com-File\\Command.001: prodotti del reparto 900, 1 righe, bilance 4, 5, 6, 7, 8\r\n");
+    QStringList held;
+    for (const QString &line : Scales()) {
+        if (!line.contains(QStringLiteral(" host ")))
+            held.append(line);
+    }
+    const QString a = QString::fromLatin1(all);
+    const QString b = QString::fromLatin1(later);
+    EXPECT_EQ(held, QStringList({"bilancia 4 01 " + a, "bilancia 4 01 " + b, "bilancia 5 01 " + a, "bilancia 6 01 " + a,
+                                 "bilancia 6 01 " + b, "bilancia 7 01 " + a, "bilancia 7 01 " + b, "bilancia 8 01 " + a}));
+}
+
 } // namespace
