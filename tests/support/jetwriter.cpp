@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -203,17 +204,30 @@ QByteArray encodeRow(const JetWriterTable &table, const Layout &layout, const QV
     if (layout.variableColumns > 0) {
         row += variable;
         const int end = int(row.size());
-        // Offsets are one byte each: past 255 the format needs a jump table.
-        if (end + layout.variableColumns + 2 + nullMask.size() > 255)
-            fail(QStringLiteral("%1 row %2: 256 bytes or more").arg(table.name).arg(number));
-        row += char(end);
+        // Offsets are one byte each. A row of 256 bytes or more has a jump
+        // table, an entry for each 256 bytes it spans (its size counting the
+        // table itself): the number of the first offset at or past that
+        // many bytes, the end of the data counting as the last offset,
+        // 0xFF where there is none.
+        std::vector<int> offsets = starts;
+        offsets.push_back(end);
+        const int tail = layout.variableColumns + 2 + int(nullMask.size());
+        int jumps = 0;
+        while ((end + tail + jumps - 1) / 256 > jumps)
+            ++jumps;
+        row += char(end & 0xFF);
         for (auto it = starts.rbegin(); it != starts.rend(); ++it)
-            row += char(*it);
+            row += char(*it & 0xFF);
+        // The first span's entry sits next to the count of columns.
+        for (int span = jumps; span >= 1; --span) {
+            const auto first = std::find_if(offsets.begin(), offsets.end(), [&](int at) { return at >= 256 * span; });
+            row += char(first == offsets.end() ? 0xFF : int(first - offsets.begin()));
+        }
         row += char(layout.variableColumns);
     }
     row += nullMask;
-    if (row.size() > 255)
-        fail(QStringLiteral("%1 row %2: 256 bytes or more").arg(table.name).arg(number));
+    if (row.size() > kPage - kDataHeader - 2)
+        fail(QStringLiteral("%1 row %2: larger than a page").arg(table.name).arg(number));
     return row;
 }
 

@@ -42,8 +42,8 @@ struct JetWriterTable
 
 // The bytes of a Jet 3 file holding the tables. Throws std::runtime_error
 // for what it cannot write: a text with a character Windows-1252 lacks or
-// longer than its column, a number out of range, a definition larger than a
-// page, a row of 256 bytes or more, more than 984 pages.
+// longer than its column, a number out of range, a definition or a row
+// larger than a page, more than 984 pages.
 QByteArray Jet3File(const std::vector<JetWriterTable> &tables);
 // The same, written at path.
 void WriteJet3File(const QString &path, const std::vector<JetWriterTable> &tables);

@@ -63,9 +63,13 @@ TEST(JetWriter, WritesWhatLibmdbReadsBack)
     JetWriterTable many{QStringLiteral("Molte"), {{QStringLiteral("N"), LongInt}, {QStringLiteral("T"), Text}}, {}};
     for (int i = 0; i < 300; ++i)
         many.rows.push_back({i, QStringLiteral("riga numero %1").arg(i)});
-    // The longest row without a jump table: 255 bytes.
-    const JetWriterTable longest{QStringLiteral("Lunga"), {{QStringLiteral("T"), Text}}, {{QString(250, QLatin1Char('x'))}}};
-    test::WriteJet3File(path, {types, many, JetWriterTable{QStringLiteral("Vuota"), {{QStringLiteral("A"), Int}}, {}}, longest});
+    // Rows of 256 bytes (the most without a jump table), 258 (one entry,
+    // past the data) and 772 (three entries).
+    const QString a(250, QLatin1Char('a')), b(250, QLatin1Char('b')), c(250, QLatin1Char('c'));
+    const JetWriterTable wide{QStringLiteral("Lunga"),
+                              {{QStringLiteral("T"), Text}, {QStringLiteral("U"), Text}, {QStringLiteral("V"), Memo}},
+                              {{a.left(249)}, {a.left(250)}, {a, b, c}}};
+    test::WriteJet3File(path, {types, many, JetWriterTable{QStringLiteral("Vuota"), {{QStringLiteral("A"), Int}}, {}}, wide});
 
     QStringList tables;
     std::vector<scambo::JetColumn> columns;
@@ -97,7 +101,11 @@ TEST(JetWriter, WritesWhatLibmdbReadsBack)
         EXPECT_EQ(read[std::size_t(i)][1], std::optional(QStringLiteral("riga numero %1").arg(i).toUtf8())) << i;
     EXPECT_EQ(rows.count(QStringLiteral("Vuota")), 0u);
     ASSERT_EQ(rows.count(QStringLiteral("Lunga")), 1u);
-    EXPECT_EQ(rows.at(QStringLiteral("Lunga")).front().front(), std::optional(QByteArray(250, 'x')));
+    const auto bytes = [](const QString &value) { return std::optional(value.toUtf8()); };
+    EXPECT_EQ(rows.at(QStringLiteral("Lunga")),
+              (std::vector<scambo::JetSource::RawRow>{{bytes(a.left(249)), std::nullopt, std::nullopt},
+                                                      {bytes(a.left(250)), std::nullopt, std::nullopt},
+                                                      {bytes(a), bytes(b), bytes(c)}}));
 }
 
 TEST(JetWriter, RefusesWhatItCannotWrite)
@@ -109,7 +117,10 @@ TEST(JetWriter, RefusesWhatItCannotWrite)
         {"text longer than its column", {QStringLiteral("T"), {{QStringLiteral("A"), Text, 3}}, {{QStringLiteral("abcd")}}}},
         {"number out of range", {QStringLiteral("T"), {{QStringLiteral("A"), Int}}, {{40000}}}},
         {"not a date", {QStringLiteral("T"), {{QStringLiteral("A"), DateTime}}, {{QStringLiteral("ieri")}}}},
-        {"row of 256 bytes", {QStringLiteral("T"), {{QStringLiteral("A"), Text}}, {{QString(251, QLatin1Char('x'))}}}},
+        {"row larger than a page",
+         {QStringLiteral("T"),
+          std::vector<JetWriterColumn>(9, {QStringLiteral("A"), Text}),
+          {QVariantList(9, QString(250, QLatin1Char('x')))}}},
     };
     for (const auto &[name, table] : cases)
         EXPECT_THROW(test::Jet3File({table}), std::runtime_error) << name;
