@@ -140,7 +140,7 @@ QByteArray encodeValue(const JetWriterColumn &column, const QVariant &value, con
     case JetType::Double: return littleEndian(std::bit_cast<quint64>(real(value, where)), 8);
     case JetType::DateTime: return littleEndian(std::bit_cast<quint64>(jetDate(value, where)), 8);
     case JetType::Text: return text(value.toString(), column.size, where);
-    case JetType::Memo: return inlineLongValue(text(value.toString(), 255, where));
+    case JetType::Memo: return inlineLongValue(text(value.toString(), kPage, where));
     case JetType::Ole: return inlineLongValue(value.toByteArray());
     default: fail(where + QStringLiteral(": column type %1 is not written").arg(int(column.type)));
     }
@@ -173,6 +173,8 @@ struct Layout
 QByteArray encodeRow(const JetWriterTable &table, const Layout &layout, const QVariantList &values, int number)
 {
     const int count = int(table.columns.size());
+    if (count > 255)
+        fail(table.name + QStringLiteral(": more than 255 columns"));
     QByteArray fixed(layout.fixedBytes, '\0');
     QByteArray variable;
     std::vector<int> starts;
@@ -204,7 +206,7 @@ QByteArray encodeRow(const JetWriterTable &table, const Layout &layout, const QV
     if (layout.variableColumns > 0) {
         row += variable;
         const int end = int(row.size());
-        // Offsets are one byte each. A row of 256 bytes or more has a jump
+        // Offsets are one byte each. A row of more than 256 bytes has a jump
         // table, an entry for each 256 bytes it spans (its size counting the
         // table itself): the number of the first offset at or past that
         // many bytes, the end of the data counting as the last offset,
