@@ -14,12 +14,11 @@ constexpr int kStrBusy = 1525;
 } // namespace
 
 InstallationLock::InstallationLock(const QString &installDir, const QString &dataPath, DataFile data)
-    : m_instance(std::make_unique<QLockFile>(QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName))))
+    : m_instance(takeInstanceLock(installDir))
 {
-    // A lock left by a program that no longer runs is taken over, as ulvo95 does.
-    m_instance->setStaleLockTime(0);
-    if (!m_instance->tryLock(0))
-        throw BusyError(LoadResString(kStrBusy), QStringLiteral("%1 held").arg(m_instance->fileName()));
+    if (!m_instance)
+        throw BusyError(LoadResString(kStrBusy),
+                        QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName)) + QStringLiteral(" held"));
     if (QFileInfo::exists(dataPath) && !m_data.tryLock(dataPath, platform::FileLock::Mode::Exclusive))
         throw BusyError(LoadResString(kStrBusy), dataPath + QStringLiteral(": ") + m_data.error());
     if (data == DataFile::Check)

@@ -4,12 +4,23 @@
 // for the first configuration; a missing file is a broken installation.
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
+
 namespace ulvo {
 
 inline constexpr char kInstallMarkerName[] = "Ulvo95Ins.stp";
 // Beside the marker: held by a running ulvo95, and by the jobs that replace
 // the database files, so that neither starts while the other works.
 inline constexpr char kInstanceLockName[] = "Ulvo95.lock";
+
+// Takes the instance lock of the folder; nullptr while another program
+// holds it. A lock left by a program that no longer runs is taken over: one
+// naming a process that is gone, and one left empty by a program stopped
+// while writing it, which no process holds (after a short grace, so that a
+// lock being written now is never taken).
+std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir);
 
 enum class InstallState { Missing, Installed, NotInstalled };
 

@@ -47,7 +47,6 @@ const QString kLastLogin = ProfileKeys::lastLogin();
 // Fixed names of the program, not numbered texts.
 const QString kDBMngName = QStringLiteral("\\Database\\ScaleMng.mdb");
 const QString kImportName = QStringLiteral("\\Import");
-const QString kLockName = QString::fromLatin1(kInstanceLockName);
 
 } // namespace
 
@@ -62,13 +61,8 @@ UlvoStartup::~UlvoStartup() = default;
 
 bool UlvoStartup::takeInstanceLock()
 {
-    m_lock = std::make_unique<QLockFile>(QDir(m_folders.installDir).filePath(kLockName));
-    // A lock left by a program that no longer runs is taken over.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
-        return true;
-    m_lock.reset();
-    return false;
+    m_lock = ulvo::takeInstanceLock(m_folders.installDir);
+    return m_lock != nullptr;
 }
 
 QString UlvoStartup::defaultDriverFolder() const

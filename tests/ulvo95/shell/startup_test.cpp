@@ -12,8 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QLockFile>
 #include <QSqlQuery>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +279,50 @@ TEST_F(StartupTest, TheProgramOfAnotherLoginOnTheSameInstallationIsRefused)
 
     otherLogin.unlock();
     EXPECT_EQ(start(), StartOutcome::Started);
+}
+
+// A program stopped between creating its lock file and writing it leaves an
+// empty file that names no process: the next start takes it over, unless it
+// is new (a program writing it now) or a live process holds it.
+TEST_F(StartupTest, AnEmptyLockLeftByAStoppedProgramIsTakenOver)
+{
+    const QString path = QDir(inst.installDir()).filePath(QStringLiteral("Ulvo95.lock"));
+    struct Case
+    {
+        const char *name;
+        qint64 ageSeconds;
+        bool heldByAnother;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"left an hour ago", 3600, false, true},
+        {"being written now", 0, false, false},
+        {"held by a running program", 3600, true, false},
+    };
+    for (const Case &c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        if (c.heldByAnother) {
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        std::unique_ptr<QLockFile> lock = takeInstanceLock(inst.installDir());
+        EXPECT_EQ(lock != nullptr, c.taken) << c.name;
+        ::close(holder);
+        if (lock) {
+            qint64 pid = 0;
+            QString host;
+            QString application;
+            EXPECT_TRUE(lock->getLockInfo(&pid, &host, &application)) << c.name;
+            EXPECT_EQ(pid, QCoreApplication::applicationPid()) << c.name;
+        }
+        lock.reset();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
