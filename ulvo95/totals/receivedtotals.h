@@ -1,6 +1,7 @@
 #pragma once
-// The common tail of every reading: log the run, empty the received-totals
-// table, insert one row per record, close the total file.
+// The readers every family shares (receivedtotals.cpp), and the common tail
+// of every reading: log the run, empty the received-totals table, insert one
+// row per record, close the total file.
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbjoinedtransaction.h"
 #include "ulvo95/core/sharedstate.h"
@@ -11,6 +12,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <optional>
 #include <set>
 
 namespace ulvo::ReceivedTotals {
@@ -25,6 +27,23 @@ constexpr qsizetype kMaxKeys = 3;
 bool Grand(const QString &stamp, int key, bool veldra);
 bool Operators(const QString &stamp, int key, bool veldra);
 bool Groups(const QString &stamp, int key, bool veldra);
+
+// The readers of any family. Each logs its run, empties its received-totals
+// table and inserts one row per record with bound, typed values; true when
+// the driver run succeeded and every line of the total file could be read.
+// Database and library errors are thrown.
+// Products of the KL and VELDRA families; VELDRA's promotions with them
+// (promotionsRead: whether that reading succeeded).
+bool Products(int family, const QString &stamp, bool *promotionsRead = nullptr);
+bool Departments(int family, const QString &stamp, int key);
+bool Machines(int family, const QString &stamp, int key);
+bool Carcasses(int family, const QString &stamp);
+
+// Clears the carcass totals of the family on the scales; department:
+// std::nullopt for every department of the family.
+bool ClearCarcasses(int family, const QString &stamp, std::optional<int> department);
+// The network test of every machine; true when it failed.
+bool CheckNetwork(const QString &stamp);
 
 // The job name of a string, trailing blanks kept as the log stores them.
 inline QString Job(int id)

@@ -8,8 +8,6 @@
 #include "rq740ol/scalefamily.h"
 #include "rq740ol/totalplucustomer_112.h"
 #include "ulvo95/totals/receivedtotals.h"
-#include "ulvo95/totals/rq740kl_rx.h"
-
 
 #include <algorithm>
 
@@ -136,8 +134,8 @@ DayClose::Plan ClosingPlan()
     plan.failedBit = DayClose::kT422Failed;
     plan.readings = {
         [](const QString &s) { return ReceivePluTotals(kT422Family, s); },
-        [](const QString &s) { return Rq740Kl_Rx::ReceiveMachineTotals(kT422Family, s, 1); },
-        [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kT422Family, s); },
+        [](const QString &s) { return ReceivedTotals::Machines(kT422Family, s, 1); },
+        [](const QString &s) { return ReceivedTotals::Carcasses(kT422Family, s); },
     };
     plan.appends = [](const QString &) {
         DayClose::AppendKinds({"Plu", "Macchina"});

@@ -3,7 +3,6 @@
 #include "rq740ol/rq740totalhand_96.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
-#include "ulvo95/totals/rq740kl_rx.h"
 
 namespace ulvo::Rq740Veldra_Rx {
 
@@ -73,17 +72,17 @@ DayClose::Plan ClosingPlan()
     plan.readings = {
         [](const QString &s) { return ReceiveGrandTotal(s, 0); },
         [](const QString &s) { return ReceiveOperatorTotals(s, 0); },
-        [](const QString &s) { return Rq740Kl_Rx::ReceiveDeptTotals(kVeldraFamily, s, 0); },
+        [](const QString &s) { return ReceivedTotals::Departments(kVeldraFamily, s, 0); },
         // A failed promotion reading stops the closing too: its totals
         // would be cleared on the scales without ever being stored.
         [](const QString &s) {
             bool promotions = false;
-            const bool products = Rq740Kl_Rx::ReceivePluTotals(kVeldraFamily, s, &promotions);
+            const bool products = ReceivedTotals::Products(kVeldraFamily, s, &promotions);
             return products && promotions;
         },
         [](const QString &s) { return ReceiveGroupTotals(s, 0); },
         [](const QString &s) { return ReceiveHandTotals(kVeldraFamily, s, 0); },
-        [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kVeldraFamily, s); },
+        [](const QString &s) { return ReceivedTotals::Carcasses(kVeldraFamily, s); },
     };
     plan.appends = [](const QString &stamp) {
         DayClose::AppendGrand(stamp);
