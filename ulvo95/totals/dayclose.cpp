@@ -228,6 +228,7 @@ int Close(const Plan &plan, bool retry, bool *cleared)
     {
         const KeepLogRows keep(written);
         try {
+            const TotalsStore::PagesInMemory inMemory;
             DbTransaction transaction(shared().gDatabase);
             bool read = true;
             for (const Reading &reading : plan.readings) {

@@ -15,7 +15,6 @@ namespace ulvo::ReceivedTotals {
 
 namespace {
 
-using V = QVariantList;
 
 constexpr int kStrPlu = 14;
 constexpr int kStrOperators = 15;
@@ -30,10 +29,10 @@ const QString kCarcassJob = QStringLiteral("RICEZIONE TOTALI CARCASSA ");
 const QString kCarcassClearJob = QStringLiteral("CANCELLAZIONE TOTALI CARCASSA ");
 const QString kNetworkJob = QStringLiteral("STATO DELLA RETE");
 
-V PluRow(const rq740ol::Rq740TotalPlu_12 &r, int family)
+auto PluRow(const rq740ol::Rq740TotalPlu_12 &r, int family)
 {
     const bool veldra = family == kVeldraFamily;
-    return V{r.CodReparto(),
+    return Row(r.CodReparto(),
              r.CodPlu(),
              r.BCodCustomer(),
              veldra ? r.XNormalValue() : r.ZNormalValue(),
@@ -58,7 +57,7 @@ V PluRow(const rq740ol::Rq740TotalPlu_12 &r, int family)
              0.0,
              0.0,
              0.0,
-             veldra ? r.XOverrideWI() + r.XNormalWI() : r.ZSecondWI() + r.ZNormalWI() + r.ZThirdWI() + r.ZOverrideWI()};
+             veldra ? r.XOverrideWI() + r.XNormalWI() : r.ZSecondWI() + r.ZNormalWI() + r.ZThirdWI() + r.ZOverrideWI());
 }
 
 bool Promotions(const QString &stamp)
@@ -73,8 +72,8 @@ bool Promotions(const QString &stamp)
     TotalsStore::run(QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
     const bool ok = Store(reader, Job(kStrPromotions), stamp, QStringLiteral("qryTotal_Plu_Promo_Sub_delete"),
                           QStringLiteral("Total_Plu_Promo_Sub"), 8, [](const rq740ol::Rq740TotalPromo_13 &r) {
-                              return V{r.CodDepartment(), r.CodPlu(), 0, r.PromoVL(), r.PromoReductionVL(),
-                                       r.PromoWI(), r.PromoIT()};
+                              return Row(r.CodDepartment(), r.CodPlu(), 0, r.PromoVL(), r.PromoReductionVL(),
+                                       r.PromoWI(), r.PromoIT());
                           });
     TotalsStore::run(QStringLiteral("qryTotal_Plu_Promo_Sub_group"));
     return ok;
@@ -114,11 +113,11 @@ bool Operators(const QString &stamp, int key, bool veldra)
     Start(Job(kStrOperators), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
                  QStringLiteral("Total_Operatore_Sub"), 18, [](const rq740ol::Rq740TotalOper_84 &r) {
-                     return V{r.CodOperatore(),  r.SalesValue(),        r.ReceiptCount(),     r.ManualReceiptDiscount(),
+                     return Row(r.CodOperatore(),  r.SalesValue(),        r.ReceiptCount(),     r.ManualReceiptDiscount(),
                               r.VoidValue(),     r.VoidCount(),         r.NoSaleCount(),      r.CounterValue(),
                               r.PrePackValue(),  r.PrePackWeight(),     r.PrePackItems(),     r.ManualPluDiscount(),
                               r.TransactionCount(), r.ReturnValue(),    r.ReturnCount(),      r.OverrideValue(),
-                              r.OverrideCount()};
+                              r.OverrideCount());
                  });
 }
 
@@ -134,9 +133,9 @@ bool Groups(const QString &stamp, int key, bool veldra)
     Start(Job(kStrGroups), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
                  QStringLiteral("Total_GruppoMerc_Sub"), 12, [](const rq740ol::Rq740TotalGroup_80 &r) {
-                     return V{r.CodGruppoMerc(), r.PrePackItems(), r.PrePackWeight(), r.PrePackValue(),
+                     return Row(r.CodGruppoMerc(), r.PrePackItems(), r.PrePackWeight(), r.PrePackValue(),
                               r.CounterItems(),  r.CounterWeight(), r.CounterValue(), r.SalesValue(),
-                              r.SalesItem(),     r.ReturnValue(),  r.ReturnCount()};
+                              r.SalesItem(),     r.ReturnValue(),  r.ReturnCount());
                  });
 }
 
@@ -151,7 +150,7 @@ bool Grand(const QString &stamp, int key, bool veldra)
     });
     return Store(reader, Job(kStrGrand), stamp, QStringLiteral("qryTotal_Grand_Sub_delete"),
                  QStringLiteral("Total_Grand_Sub"), 34, [](const rq740ol::Rq740TotalGrand_88 &r) {
-                     return V{r.SalesValue(),     r.ReceiptCount(),  r.ReceiptDiscountValue(), r.VoidValue(),
+                     return Row(r.SalesValue(),     r.ReceiptCount(),  r.ReceiptDiscountValue(), r.VoidValue(),
                               r.VoidCount(),      r.NoSaleCount(),   r.CounterValue(),         r.PrePackValue(),
                               r.ManualPluDiscount(), r.TransactionCount(), r.ReturnValue(),    r.ReturnCount(),
                               r.TaxValue(),       r.Tax0(),          r.Tax1(),                 r.Tax2(),
@@ -159,7 +158,7 @@ bool Grand(const QString &stamp, int key, bool veldra)
                               r.Tax7(),           r.Tax8(),          r.Tax9(),                 r.SalesValue0(),
                               r.SalesValue1(),    r.SalesValue2(),   r.SalesValue3(),          r.SalesValue4(),
                               r.SalesValue5(),    r.SalesValue6(),   r.SalesValue7(),          r.SalesValue8(),
-                              r.SalesValue9()};
+                              r.SalesValue9());
                  });
 }
 
@@ -174,8 +173,8 @@ bool Departments(int family, const QString &stamp, int key)
     Start(Job(kStrDepartments), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
                  QStringLiteral("Total_Reparto_Sub"), 6, [](const rq740ol::Rq740TotalDept_78 &r) {
-                     return V{r.CodDepartment(), r.CounterValue(), r.PrePackValue(), r.SalesValue(),
-                              r.TransactionCount()};
+                     return Row(r.CodDepartment(), r.CounterValue(), r.PrePackValue(), r.SalesValue(),
+                              r.TransactionCount());
                  });
 }
 
@@ -191,8 +190,8 @@ bool Machines(int family, const QString &stamp, int key)
     Start(Job(kStrMachines), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrMachines), stamp, QStringLiteral("qryTotal_Macchina_Sub_delete"),
                  QStringLiteral("Total_Macchina_Sub"), 8, [](const rq740ol::Rq740TotalMachine_86 &r) {
-                     return V{r.IdScale(),      r.SalesValue(),       r.SalesTransactionCount(), r.CounterValue(),
-                              r.PrePackValue(), r.TransactionCount(), r.TotalWeight()};
+                     return Row(r.IdScale(),      r.SalesValue(),       r.SalesTransactionCount(), r.CounterValue(),
+                              r.PrePackValue(), r.TransactionCount(), r.TotalWeight());
                  });
 }
 
@@ -205,9 +204,9 @@ bool Carcasses(int family, const QString &stamp)
     Start(kCarcassJob, [&] { reader.ReceiveTotal(); });
     return Store(reader, kCarcassJob, stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
                  QStringLiteral("Total_Carcassa_Sub"), 10, [](const rq740ol::Rq740CarcassTot_107 &r) {
-                     return V{r.CarcassNumber(),    r.TotalValue(),           r.TotalWeight(),
+                     return Row(r.CarcassNumber(),    r.TotalValue(),           r.TotalWeight(),
                               r.TotalItem(),        r.TransactionCount(),     r.LastPackDate(),
-                              r.PreWeightModeWeight(), r.WeightLimit(),       r.ExpiryDate()};
+                              r.PreWeightModeWeight(), r.WeightLimit(),       r.ExpiryDate());
                  });
 }
 

@@ -11,7 +11,7 @@ namespace {
 using ReceivedTotals::Job;
 using ReceivedTotals::Start;
 using ReceivedTotals::Store;
-using V = QVariantList;
+using ReceivedTotals::Row;
 
 constexpr int kStrHours = 19;
 constexpr int kStrKlClosing = 21;
@@ -54,10 +54,10 @@ bool ReceiveHourlyTotals(const QString &stamp, int key)
     Start(Job(kStrHours), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrHours), stamp, QStringLiteral("qryTotal_Orario_Sub_delete"),
                  QStringLiteral("Total_Orario_Sub"), 14, [](const rq740ol::Rq740TotalHourly_82 &r) {
-                     return V{r.CodHour(),      r.SalesValue(),   r.ReceiptCount(),      r.ManualReceiptDiscount(),
+                     return Row(r.CodHour(),      r.SalesValue(),   r.ReceiptCount(),      r.ManualReceiptDiscount(),
                               r.VoidValue(),    r.VoidCount(),    r.NoSaleCount(),       r.CounterValue(),
                               r.PrePackValue(), r.ManualPluDiscount(), r.TransactionCount(), r.ReturnValue(),
-                              r.ReturnCount()};
+                              r.ReturnCount());
                  });
 }
 

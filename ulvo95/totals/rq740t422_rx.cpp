@@ -17,7 +17,7 @@ namespace {
 
 using ReceivedTotals::Job;
 using ReceivedTotals::Start;
-using V = QVariantList;
+using ReceivedTotals::Row;
 
 constexpr int kStrClear = 10;
 constexpr int kStrPluCustomer = 12;
@@ -97,13 +97,13 @@ bool ReceivePluTotals(int family, const QString &stamp)
     return ReceivedTotals::Store(
         reader, Job(kStrPluCustomer), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"), QStringLiteral("Total_Plu_Sub"),
         26, [](const rq740ol::TotalPluCustomer_112 &r) {
-            return V{r.CodReparto(),        r.CodPlu(),           r.BCodCustomer(),   r.ZNormalValue(),
+            return Row(r.CodReparto(),        r.CodPlu(),           r.BCodCustomer(),   r.ZNormalValue(),
                      r.ZNormalWI(),         r.ZOverrideValue(),   r.ZOverrideWI(),    r.ZTransactionCount(),
                      r.SalesValuesValid(),  r.ZSecondValue() + r.ZNormalValue() + r.ZThirdValue(),
                      r.ZSecondValue(),      r.ZSecondWI(),        r.ZThirdValue(),    r.ZThirdWI(),
                      r.ZFreeValue(),        r.ZFreeWI(),          r.BTotalWeight(),   r.BSalesValue(),
                      r.BTransactionCount(), r.BTotalTareValue(),  0.0,                0.0,
-                     0.0,                   0.0,                  r.ZOverrideWI() + r.ZNormalWI()};
+                     0.0,                   0.0,                  r.ZOverrideWI() + r.ZNormalWI());
         });
 }
 

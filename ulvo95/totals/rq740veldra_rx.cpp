@@ -11,7 +11,7 @@ namespace {
 using ReceivedTotals::Job;
 using ReceivedTotals::Start;
 using ReceivedTotals::Store;
-using V = QVariantList;
+using ReceivedTotals::Row;
 
 constexpr int kStrVeldraClosing = 81;
 constexpr int kStrHand = 89;
@@ -45,7 +45,7 @@ bool ReceiveHandTotals(int family, const QString &stamp, int key)
     Start(Job(kStrHand), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
                  QStringLiteral("Total_Hand_Sub"), 32, [](const rq740ol::Rq740TotalHand_96 &r) {
-                     return V{r.CodDepartment(),
+                     return Row(r.CodDepartment(),
                               r.WghdSaleVL(),       r.WghdSaleWI(),       r.WghdCounterVL(),    r.WghdCounterWI(),
                               r.WghdPrepackVL(),    r.WghdPrepackWI(),    r.WghdReturnVL(),     r.WghdReturnWI(),
                               r.WghdTransCN(),      r.WghdReturnCN(),
@@ -54,7 +54,7 @@ bool ReceiveHandTotals(int family, const QString &stamp, int key)
                               r.PNoWghdTransCN(),   r.PNoWghdReturnCN(),
                               r.NNoWghdSaleVL(),    r.NNoWghdSaleIT(),    r.NNoWghdCounterVL(), r.NNoWghdCounterIT(),
                               r.NNoWghdPrepackVL(), r.NNoWghdPrepackIT(), r.NNoWghdReturnVL(),  r.NNoWghdReturnIT(),
-                              r.NNoWghdTransCN(),   r.NNoWghdReturnCN()};
+                              r.NNoWghdTransCN(),   r.NNoWghdReturnCN());
                  });
 }
 
