@@ -71,11 +71,16 @@ public:
             }
         }
         Write(QStringLiteral("plu.answer"), totals);
-        // Every other reading gets an empty result file: the scales had nothing of it.
+        // Every other reading gets an empty result file: the scales had nothing of it. Shell builtins and a
+        // link, no copy: the stand-in's own time stays out of the figure.
         Write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\n"
-                                          "for f in $(sed -n 's/.*Rec-File.\\(Total\\.[0-9]*\\).*/\\1/p' Filedef.ctl); "
-                                          "do : > Rec-File/$f; done\n"
-                                          "if grep -q 'Total.012' Filedef.ctl; then cp plu.answer Rec-File/Total.012; fi\n");
+                                          "while IFS= read -r line; do\n"
+                                          "  case $line in *Rec-File?Total.*)\n"
+                                          "    n=${line##*Rec-File?Total.}; n=${n%%[!0-9]*}\n"
+                                          "    if [ \"$n\" = 012 ]; then ln -f plu.answer Rec-File/Total.012;\n"
+                                          "    else : > Rec-File/Total.$n; fi ;;\n"
+                                          "  esac\n"
+                                          "done < Filedef.ctl\n");
         QFile::setPermissions(Path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         rq740ol::Rq740Environment().SetEnvironment(m_dir.path(), m_dir.path());
 

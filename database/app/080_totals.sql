@@ -5,7 +5,37 @@
 -- position, so the column order is binding. IdData is the reading's stamp.
 -- The closing appends them to the permanent totals of their kind, whose
 -- columns they have, in the same order.
-CREATE TABLE Total_Plu_Sub AS SELECT * FROM dati.Total_Plu WHERE 0;
+-- The product totals are the volume of a closing: their received table is
+-- declared as dati.Total_Plu is, defaults included, so that the append
+-- copies each row as it is stored instead of taking it apart and back.
+CREATE TABLE Total_Plu_Sub (
+    IdData             TEXT,
+    CodReparto         INTEGER DEFAULT 0,
+    CodPlu             INTEGER DEFAULT 0,
+    BCodCustomer       INTEGER DEFAULT 0,
+    NormalValue        REAL DEFAULT 0,
+    NormalWI           REAL DEFAULT 0,
+    OverrideValue      REAL DEFAULT 0,
+    OverrideWI         REAL DEFAULT 0,
+    TransactionCount   INTEGER DEFAULT 0,
+    SalesValuesValid   INTEGER DEFAULT 0,
+    SalesValue         REAL DEFAULT 0,
+    ZSecondValue       REAL DEFAULT 0,
+    ZSecondWI          REAL DEFAULT 0,
+    ZThirdValue        REAL DEFAULT 0,
+    ZThirdWI           REAL DEFAULT 0,
+    ZFreeValue         REAL DEFAULT 0,
+    ZFreeWI            REAL DEFAULT 0,
+    BTotalWeight       REAL DEFAULT 0,
+    BSalesValue        REAL DEFAULT 0,
+    BTransactionCount  REAL DEFAULT 0,
+    BTotalTareValue    REAL DEFAULT 0,
+    Spare1             REAL DEFAULT 0,
+    Spare2             REAL DEFAULT 0,
+    Spare3             REAL DEFAULT 0,
+    Spare4             REAL DEFAULT 0,
+    SalesWI            REAL DEFAULT 0
+);
 CREATE TABLE Total_GruppoMerc_Sub AS SELECT * FROM dati.Total_GruppoMerc WHERE 0;
 CREATE TABLE Total_Macchina_Sub AS SELECT * FROM dati.Total_Macchina WHERE 0;
 CREATE TABLE Total_Operatore_Sub AS SELECT * FROM dati.Total_Operatore WHERE 0;

@@ -90,6 +90,13 @@ void SqliteStatement::bind(int parameter, const QString &value)
         fail(rc);
 }
 
+void SqliteStatement::bindUtf8(int parameter, QByteArrayView value)
+{
+    const int rc = sqlite3_bind_text(m_statement, parameter, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
 void SqliteStatement::bindNull(int parameter)
 {
     if (const int rc = sqlite3_bind_null(m_statement, parameter); rc != SQLITE_OK)

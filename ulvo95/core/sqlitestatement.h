@@ -6,6 +6,7 @@
 // that DbTransaction holds; the statement is prepared once and reused, row
 // after row.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -40,6 +41,8 @@ public:
     void bind(int parameter, int value) { bind(parameter, qint64(value)); }
     void bind(int parameter, double value);
     void bind(int parameter, const QString &value);
+    // Text already in UTF-8, the database's own encoding: stored as it is.
+    void bindUtf8(int parameter, QByteArrayView value);
     void bindNull(int parameter);
     // As QSqlQuery binds it: a null value as Null, numbers as numbers,
     // anything else as its text.

@@ -12,6 +12,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
@@ -133,7 +134,7 @@ void AppendGrand(const QString &stamp)
 {
     TotalsStore::append(QStringLiteral("qryTotal_Grand_Sub_group"),
                         TotalsStore::rowCount(QStringLiteral("Total_Grand_Sub")));
-    Rq740Kl_Rx::StoreVatRates(stamp);
+    TotalsStore::storeVatRates(stamp);
 }
 
 void AppendKinds(std::initializer_list<const char *> kinds)
@@ -160,7 +161,7 @@ bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<
     bool carcasses = false;
     try {
         totals = Rq740T422_Rx::ClearTotals(family, std::nullopt, products, &parts);
-        carcasses = Rq740Kl_Rx::ClearCarcassTotals(family, stamp, std::nullopt);
+        carcasses = ReceivedTotals::ClearCarcasses(family, stamp, std::nullopt);
         if (carcasses)
             parts.append(QStringLiteral("carcassa"));
     } catch (const Error &e) {
@@ -227,6 +228,7 @@ int Close(const Plan &plan, bool retry, bool *cleared)
     {
         const KeepLogRows keep(written);
         try {
+            const TotalsStore::PagesInMemory inMemory;
             DbTransaction transaction(shared().gDatabase);
             bool read = true;
             for (const Reading &reading : plan.readings) {

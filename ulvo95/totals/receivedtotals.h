@@ -1,6 +1,7 @@
 #pragma once
-// The common tail of every reading: log the run, empty the received-totals
-// table, insert one row per record, close the total file.
+// The readers every family shares (receivedtotals.cpp), and the common tail
+// of every reading: log the run, empty the received-totals table, insert one
+// row per record, close the total file.
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbjoinedtransaction.h"
 #include "ulvo95/core/sharedstate.h"
@@ -8,10 +9,16 @@
 #include "ulvo95/totals/totalsstore.h"
 
 #include <QCoreApplication>
-#include <QVariantList>
+#include <QVariant>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace ulvo::ReceivedTotals {
 
@@ -25,6 +32,23 @@ constexpr qsizetype kMaxKeys = 3;
 bool Grand(const QString &stamp, int key, bool veldra);
 bool Operators(const QString &stamp, int key, bool veldra);
 bool Groups(const QString &stamp, int key, bool veldra);
+
+// The readers of any family. Each logs its run, empties its received-totals
+// table and inserts one row per record with bound, typed values; true when
+// the driver run succeeded and every line of the total file could be read.
+// Database and library errors are thrown.
+// Products of the KL and VELDRA families; VELDRA's promotions with them
+// (promotionsRead: whether that reading succeeded).
+bool Products(int family, const QString &stamp, bool *promotionsRead = nullptr);
+bool Departments(int family, const QString &stamp, int key);
+bool Machines(int family, const QString &stamp, int key);
+bool Carcasses(int family, const QString &stamp);
+
+// Clears the carcass totals of the family on the scales; department:
+// std::nullopt for every department of the family.
+bool ClearCarcasses(int family, const QString &stamp, std::optional<int> department);
+// The network test of every machine; true when it failed.
+bool CheckNetwork(const QString &stamp);
 
 // The job name of a string, trailing blanks kept as the log stores them.
 inline QString Job(int id)
@@ -40,8 +64,60 @@ void Start(const QString &job, Receive receive)
     receive();
 }
 
-// rowOf gives the values after IdData, in column order, typed as the
-// table's columns. True when the run succeeded and every line was read.
+// The values of one row after IdData, in column order, each with its own type.
+template <class... Values>
+std::tuple<Values...> Row(const Values &...values)
+{
+    return {values...};
+}
+
+using Key = std::array<qint64, kMaxKeys>;
+
+// The key value of a row's value: its number.
+template <class Value>
+qint64 KeyValue(const Value &value)
+{
+    if constexpr (std::is_integral_v<Value>)
+        return value;
+    else
+        return QVariant::fromValue(value).toLongLong();
+}
+
+// The first count values of row (count at most kMaxKeys), the rest 0.
+template <class Tuple>
+Key KeyOf(const Tuple &row, qsizetype count)
+{
+    Key key{};
+    constexpr std::size_t kTaken = std::min(std::tuple_size_v<Tuple>, std::size_t(kMaxKeys));
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((I < std::size_t(count) ? void(key[I] = KeyValue(std::get<I>(row))) : void()), ...);
+    }(std::make_index_sequence<kTaken>{});
+    return key;
+}
+
+// The first row whose key an earlier row had, as "CodPlu 7, ..."; empty
+// when every key came once. keys: the rows' keys in reading order.
+inline QString FirstReadTwice(const std::vector<Key> &keys, const QStringList &names)
+{
+    // Sorted, equal keys stand side by side: none, and the reading is sound.
+    std::vector<Key> sorted(keys);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return QString();
+    std::set<Key> seen;
+    for (const Key &key : keys) {
+        if (seen.insert(key).second)
+            continue;
+        QStringList named;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            named.append(names[i] + QLatin1Char(' ') + QString::number(key[std::size_t(i)]));
+        return named.join(QStringLiteral(", "));
+    }
+    return QString();
+}
+
+// rowOf gives the values after IdData as a tuple, in column order, typed as
+// the table's columns. True when the run succeeded and every line was read.
 template <class Reader, class RowOf>
 bool Store(Reader &reader, const QString &job, const QString &stamp, const QString &deleteQuery,
            const QString &table, int columns, RowOf rowOf)
@@ -49,34 +125,25 @@ bool Store(Reader &reader, const QString &job, const QString &stamp, const QStri
     DayClose::WriteLog(reader.IsError(), stamp, job, reader.MessageLog());
     // The rows of a reading go in together (within the closing's
     // transaction when it runs in one): one disk write for all of them.
+    const TotalsStore::PagesInMemory inMemory;
     DbJoinedTransaction transaction(shared().gDatabase);
     TotalsStore::run(deleteQuery);
-    TotalsStore::RowInserter rows(table, columns);
-    const QString idData = TotalsStore::dbStamp(stamp);
+    TotalsStore::RowInserter rows(table, columns, TotalsStore::dbStamp(stamp));
     // Each key once: a record read twice would be stored twice.
-    const QStringList keys = TotalsStore::keyColumns(table);
-    std::set<std::array<qint64, kMaxKeys>> seen;
-    QString twice;
+    const QStringList keyNames = TotalsStore::keyColumns(table);
+    const qsizetype keyCount = std::min(keyNames.size(), kMaxKeys);
+    std::vector<Key> keys;
     for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
-        QVariantList row{idData};
-        row += rowOf(reader);
-        if (!keys.isEmpty() && twice.isEmpty()) {
-            std::array<qint64, kMaxKeys> key{};
-            for (qsizetype i = 0; i < keys.size() && i < kMaxKeys; ++i)
-                key[std::size_t(i)] = row.at(1 + i).toLongLong();
-            if (!seen.insert(key).second) {
-                QStringList named;
-                for (qsizetype i = 0; i < keys.size(); ++i)
-                    named.append(keys[i] + QLatin1Char(' ') + row.at(1 + i).toString());
-                twice = named.join(QStringLiteral(", "));
-            }
-        }
-        rows.insert(row);
+        const auto row = rowOf(reader);
+        if (keyCount > 0)
+            keys.push_back(KeyOf(row, keyCount));
+        std::apply([&rows](const auto &...values) { rows.insert(values...); }, row);
         // Thousands of records take a while: the wait window keeps painting.
         if (rows.inserted() % kRowsBetweenEvents == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     transaction.commit();
+    const QString twice = FirstReadTwice(keys, keyNames.first(keyCount));
     reader.CloseTotal();
     if (reader.IsError())
         return false;

@@ -1,10 +1,8 @@
 #pragma once
-// Reception of the totals of the KL family and of the readers the other
-// families share, the VAT rates of a closing, the carcass clearing, the
-// network test and the KL day closing.
+// Reception of the totals of the KL family and its day closing. The readers
+// every family shares are in receivedtotals.h; those with a family below
+// are their KL names, which take any family.
 #include <QString>
-
-#include <optional>
 
 namespace ulvo::DayClose {
 struct Plan;
@@ -22,13 +20,8 @@ bool ReceiveGroupTotals(const QString &stamp, int key);
 bool ReceiveGrandTotal(const QString &stamp, int key);
 bool ReceiveDeptTotals(int family, const QString &stamp, int key);
 bool ReceiveHourlyTotals(const QString &stamp, int key);
-bool ReceiveMachineTotals(int family, const QString &stamp, int key);
 bool ReceiveCarcassTotals(int family, const QString &stamp);
 
-void StoreVatRates(const QString &stamp);
-
-// department: std::nullopt for every department of the family.
-bool ClearCarcassTotals(int family, const QString &stamp, std::optional<int> department);
 // True when the network test failed.
 bool CheckNetwork(const QString &stamp);
 

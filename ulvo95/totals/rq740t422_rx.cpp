@@ -8,8 +8,6 @@
 #include "rq740ol/scalefamily.h"
 #include "rq740ol/totalplucustomer_112.h"
 #include "ulvo95/totals/receivedtotals.h"
-#include "ulvo95/totals/rq740kl_rx.h"
-
 
 #include <algorithm>
 
@@ -19,7 +17,7 @@ namespace {
 
 using ReceivedTotals::Job;
 using ReceivedTotals::Start;
-using V = QVariantList;
+using ReceivedTotals::Row;
 
 constexpr int kStrClear = 10;
 constexpr int kStrPluCustomer = 12;
@@ -99,13 +97,13 @@ bool ReceivePluTotals(int family, const QString &stamp)
     return ReceivedTotals::Store(
         reader, Job(kStrPluCustomer), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"), QStringLiteral("Total_Plu_Sub"),
         26, [](const rq740ol::TotalPluCustomer_112 &r) {
-            return V{r.CodReparto(),        r.CodPlu(),           r.BCodCustomer(),   r.ZNormalValue(),
+            return Row(r.CodReparto(),        r.CodPlu(),           r.BCodCustomer(),   r.ZNormalValue(),
                      r.ZNormalWI(),         r.ZOverrideValue(),   r.ZOverrideWI(),    r.ZTransactionCount(),
                      r.SalesValuesValid(),  r.ZSecondValue() + r.ZNormalValue() + r.ZThirdValue(),
                      r.ZSecondValue(),      r.ZSecondWI(),        r.ZThirdValue(),    r.ZThirdWI(),
                      r.ZFreeValue(),        r.ZFreeWI(),          r.BTotalWeight(),   r.BSalesValue(),
                      r.BTransactionCount(), r.BTotalTareValue(),  0.0,                0.0,
-                     0.0,                   0.0,                  r.ZOverrideWI() + r.ZNormalWI()};
+                     0.0,                   0.0,                  r.ZOverrideWI() + r.ZNormalWI());
         });
 }
 
@@ -136,8 +134,8 @@ DayClose::Plan ClosingPlan()
     plan.failedBit = DayClose::kT422Failed;
     plan.readings = {
         [](const QString &s) { return ReceivePluTotals(kT422Family, s); },
-        [](const QString &s) { return Rq740Kl_Rx::ReceiveMachineTotals(kT422Family, s, 1); },
-        [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kT422Family, s); },
+        [](const QString &s) { return ReceivedTotals::Machines(kT422Family, s, 1); },
+        [](const QString &s) { return ReceivedTotals::Carcasses(kT422Family, s); },
     };
     plan.appends = [](const QString &) {
         DayClose::AppendKinds({"Plu", "Macchina"});

@@ -3,7 +3,6 @@
 #include "rq740ol/rq740totalhand_96.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
-#include "ulvo95/totals/rq740kl_rx.h"
 
 namespace ulvo::Rq740Veldra_Rx {
 
@@ -12,7 +11,7 @@ namespace {
 using ReceivedTotals::Job;
 using ReceivedTotals::Start;
 using ReceivedTotals::Store;
-using V = QVariantList;
+using ReceivedTotals::Row;
 
 constexpr int kStrVeldraClosing = 81;
 constexpr int kStrHand = 89;
@@ -46,7 +45,7 @@ bool ReceiveHandTotals(int family, const QString &stamp, int key)
     Start(Job(kStrHand), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
                  QStringLiteral("Total_Hand_Sub"), 32, [](const rq740ol::Rq740TotalHand_96 &r) {
-                     return V{r.CodDepartment(),
+                     return Row(r.CodDepartment(),
                               r.WghdSaleVL(),       r.WghdSaleWI(),       r.WghdCounterVL(),    r.WghdCounterWI(),
                               r.WghdPrepackVL(),    r.WghdPrepackWI(),    r.WghdReturnVL(),     r.WghdReturnWI(),
                               r.WghdTransCN(),      r.WghdReturnCN(),
@@ -55,7 +54,7 @@ bool ReceiveHandTotals(int family, const QString &stamp, int key)
                               r.PNoWghdTransCN(),   r.PNoWghdReturnCN(),
                               r.NNoWghdSaleVL(),    r.NNoWghdSaleIT(),    r.NNoWghdCounterVL(), r.NNoWghdCounterIT(),
                               r.NNoWghdPrepackVL(), r.NNoWghdPrepackIT(), r.NNoWghdReturnVL(),  r.NNoWghdReturnIT(),
-                              r.NNoWghdTransCN(),   r.NNoWghdReturnCN()};
+                              r.NNoWghdTransCN(),   r.NNoWghdReturnCN());
                  });
 }
 
@@ -73,17 +72,17 @@ DayClose::Plan ClosingPlan()
     plan.readings = {
         [](const QString &s) { return ReceiveGrandTotal(s, 0); },
         [](const QString &s) { return ReceiveOperatorTotals(s, 0); },
-        [](const QString &s) { return Rq740Kl_Rx::ReceiveDeptTotals(kVeldraFamily, s, 0); },
+        [](const QString &s) { return ReceivedTotals::Departments(kVeldraFamily, s, 0); },
         // A failed promotion reading stops the closing too: its totals
         // would be cleared on the scales without ever being stored.
         [](const QString &s) {
             bool promotions = false;
-            const bool products = Rq740Kl_Rx::ReceivePluTotals(kVeldraFamily, s, &promotions);
+            const bool products = ReceivedTotals::Products(kVeldraFamily, s, &promotions);
             return products && promotions;
         },
         [](const QString &s) { return ReceiveGroupTotals(s, 0); },
         [](const QString &s) { return ReceiveHandTotals(kVeldraFamily, s, 0); },
-        [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kVeldraFamily, s); },
+        [](const QString &s) { return ReceivedTotals::Carcasses(kVeldraFamily, s); },
     };
     plan.appends = [](const QString &stamp) {
         DayClose::AppendGrand(stamp);

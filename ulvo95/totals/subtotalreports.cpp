@@ -6,6 +6,7 @@
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/totals/dayclose.h"
+#include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
@@ -120,7 +121,7 @@ const Routine &routine(int kind)
             "Total_Reparto_Tmp",
             {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveDeptTotals(kKl, s, 1); },
               {"qryTotal_Reparto_Tmp_group"}},
-             {kVeldra, [](const QString &s) { return Rq740Kl_Rx::ReceiveDeptTotals(kVeldra, s, 0); },
+             {kVeldra, [](const QString &s) { return ReceivedTotals::Departments(kVeldra, s, 0); },
               {"qryTotal_Reparto_Tmp_group"}}},
             PrintRule::LastReadOrNone, false, "SubReparto.rpt",
             {{"00_Titolo", 1120}, {"01_Reparto", 1121}, {"02_Banco", 1027}, {"03_Prepack", 1028},
@@ -130,7 +131,7 @@ const Routine &routine(int kind)
             {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceivePluTotals(kKl, s); }, {"qryTotal_Plu_Tmp_group"}},
              {kT422, [](const QString &s) { return Rq740T422_Rx::ReceivePluTotals(kT422, s); },
               {"qryTotal_Plu_Tmp_group"}},
-             {kVeldra, [](const QString &s) { return Rq740Kl_Rx::ReceivePluTotals(kVeldra, s); },
+             {kVeldra, [](const QString &s) { return ReceivedTotals::Products(kVeldra, s); },
               {"qryTotal_Plu_Tmp_group", "qryTotal_Plu_Tmp_AddPromo"}}},
             PrintRule::AnyRead, true, "SubPlu.rpt",
             {{"00_Titolo", 1100}, {"01_Reparto", 1101}, {"02_Prodotto", 1102}, {"03_Incasso", 1103},
@@ -173,9 +174,9 @@ const Routine &routine(int kind)
              {"13_ResiN", 1032}, {"14_Tot", 1003}, {"15_DataR", kDateR}, {"16_Pagina", kPage}}};
         r[SubMacchina - 1] = {
             "Total_Macchina_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveMachineTotals(kKl, s, 1); },
+            {{kKl, [](const QString &s) { return ReceivedTotals::Machines(kKl, s, 1); },
               {"qryTotal_Macchina_Tmp_group"}},
-             {kT422, [](const QString &s) { return Rq740Kl_Rx::ReceiveMachineTotals(kT422, s, 1); },
+             {kT422, [](const QString &s) { return ReceivedTotals::Machines(kT422, s, 1); },
               {"qryTotal_Macchina_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubMacchina.rpt",
             {{"00_Titolo", 1065}, {"01_TipoM", 1061}, {"02_Macchina", 1062}, {"03_Banco", 1027},
@@ -185,9 +186,9 @@ const Routine &routine(int kind)
             "Total_Carcassa_Tmp",
             {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kKl, s); },
               {"qryTotal_Carcassa_Tmp_group_KL"}},
-             {kVeldra, [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kVeldra, s); },
+             {kVeldra, [](const QString &s) { return ReceivedTotals::Carcasses(kVeldra, s); },
               {"qryTotal_Carcassa_Tmp_group_R"}},
-             {kT422, [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kT422, s); },
+             {kT422, [](const QString &s) { return ReceivedTotals::Carcasses(kT422, s); },
               {"qryTotal_Carcassa_Tmp_group_T422"}}},
             PrintRule::AnyRead, true, "SubCarcassa.rpt", {}};
         r[SubHand - 1] = {

@@ -153,24 +153,52 @@ std::span<const NamedQuery> views()
     return kViews;
 }
 
-RowInserter::RowInserter(const QString &table, int columns)
-    : m_table(table)
-    , m_columns(columns)
+RowInserter::RowInserter(const QString &table, int columns, const QString &idData)
+    : m_columns(columns)
 {
     QStringList marks;
     for (int i = 0; i < columns; ++i)
         marks.append(QStringLiteral("?"));
     m_query.emplace(db(), QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))),
                     table);
+    // The statement keeps its values from one row to the next.
+    m_query->bindUtf8(1, idData.toUtf8());
 }
 
-void RowInserter::insert(const QVariantList &row)
+void RowInserter::bindValue(int parameter, const QString &value)
 {
-    Q_ASSERT(row.size() == m_columns);
-    for (int i = 0; i < row.size(); ++i)
-        m_query->bind(i + 1, row.at(i));
-    m_query->run();
-    ++m_inserted;
+    if (value.isNull())
+        m_query->bindNull(parameter);
+    else
+        m_query->bind(parameter, value);
+}
+
+namespace {
+
+int g_pagesInMemory = 0;
+
+void setCacheSpill(bool on)
+{
+    // Only the speed depends on it: a refusal is warned of, not thrown.
+    try {
+        db().execSql(on ? QStringLiteral("PRAGMA cache_spill = ON") : QStringLiteral("PRAGMA cache_spill = OFF"));
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+    }
+}
+
+} // namespace
+
+PagesInMemory::PagesInMemory()
+{
+    if (g_pagesInMemory++ == 0)
+        setCacheSpill(false);
+}
+
+PagesInMemory::~PagesInMemory()
+{
+    if (--g_pagesInMemory == 0)
+        setCacheSpill(true);
 }
 
 QString dbStamp(const QString &stamp)

@@ -56,21 +56,49 @@ namespace TotalsStore {
 std::span<const NamedQuery> queries();
 std::span<const NamedQuery> views();
 
-// Inserts rows of one received-totals table by position, every value bound
-// with its own type. Each row must hold the table's column count.
+// Inserts rows of one received-totals table by position through one
+// prepared statement, every value bound straight with its own type; the
+// stamp (IdData, the first column) is bound once for all of them.
 class RowInserter
 {
 public:
-    RowInserter(const QString &table, int columns);
+    RowInserter(const QString &table, int columns, const QString &idData);
+    // The values after IdData, in column order, as many as the table has.
     // Throws DbError naming the table when the row is refused.
-    void insert(const QVariantList &row);
+    template <class... Values>
+    void insert(const Values &...values)
+    {
+        Q_ASSERT(int(sizeof...(values)) + 1 == m_columns);
+        int parameter = 2;
+        (bindValue(parameter++, values), ...);
+        m_query->run();
+        ++m_inserted;
+    }
     int inserted() const { return m_inserted; }
 
 private:
-    QString m_table;
+    void bindValue(int parameter, qint32 value) { m_query->bind(parameter, value); }
+    void bindValue(int parameter, double value) { m_query->bind(parameter, value); }
+    // A null text is Null, as the database layer binds it.
+    void bindValue(int parameter, const QString &value);
+
     int m_columns;
     std::optional<SqliteStatement> m_query;
     int m_inserted = 0;
+};
+
+// While the outermost one lives, the pages a transaction writes stay in
+// memory until its commit: SQLite writes none of them to the file on the
+// way, which would sync the journal each time. A closing or a reading of
+// thousands of rows then syncs its journals once, at the commit; what the
+// transaction stores and when it becomes durable do not change.
+class PagesInMemory
+{
+public:
+    PagesInMemory();
+    ~PagesInMemory();
+    PagesInMemory(const PagesInMemory &) = delete;
+    PagesInMemory &operator=(const PagesInMemory &) = delete;
 };
 
 // The stamp as the database stores it; throws Error when it is no date.

@@ -5,7 +5,7 @@
 #include "rq740ol/logstamp.h"
 #include "rq740ol/pluclear_5.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/totals/rq740kl_rx.h"
+#include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/totalsstore.h"
 #include "ulvo95/transmission/networkrebuild.h"
@@ -171,7 +171,7 @@ void Run(const Choice &choice, const Title &title)
         const std::optional<int> cleared = department == -1 ? std::nullopt : std::optional<int>(department);
         for (int g : clearedFamilies(family)) {
             Rq740T422_Rx::ClearTotals(g, cleared);
-            Rq740Kl_Rx::ClearCarcassTotals(g, start, cleared);
+            ReceivedTotals::ClearCarcasses(g, start, cleared);
         }
     }
 }

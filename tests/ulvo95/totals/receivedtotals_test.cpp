@@ -141,6 +141,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCase{"NoResultFile", "OK,0\r\n", {}, "il driver non ha scritto il file dei risultati", false}),
     [](const ::testing::TestParamInfo<FailedCase> &p) { return std::string(p.param.name); });
 
+// Two products each read twice: the first line that repeats an earlier one
+// is named, not the smallest key repeated.
+TEST_F(ReceivedTotalsTest, TheFirstProductReadAgainIsNamed)
+{
+    auto line = [](int plu) {
+        return "|12|,|5|,|" + QByteArray::number(plu)
+            + "|,|100|,|2|,|10|,|1|,|3|,|1|,|0|,|20|,|4|,|30|,|5|,|0|,|0|,|6|,|7|,|8|,|9|,|40|,|11|,|12|,|0|,|50|,|13|\r\n";
+    };
+    folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.012"), line(9) + line(3) + line(9) + line(3));
+    EXPECT_FALSE(Rq740Kl_Rx::ReceivePluTotals(0, kStamp));
+    QSqlQuery log = db().execSql(QStringLiteral("SELECT group_concat(Message, '') FROM ErrorLog WHERE Error <> 0"));
+    ASSERT_TRUE(log.next());
+    EXPECT_TRUE(log.value(0).toString().contains(
+        QStringLiteral("Totali letti due volte per CodReparto 5, CodPlu 9, BCodCustomer 0")))
+        << log.value(0).toString().toStdString();
+}
+
 // A driver that writes an empty result file read nothing: no totals, no fault.
 TEST_F(ReceivedTotalsTest, AnEmptyResultFileIsAReadingWithoutTotals)
 {

@@ -1,0 +1,240 @@
+#include "ulvo95/totals/receivedtotals.h"
+
+#include "rq740ol/networkstatus_99.h"
+#include "rq740ol/rq740carcasstot_107.h"
+#include "rq740ol/rq740totaldept_78.h"
+#include "rq740ol/rq740totalgrand_88.h"
+#include "rq740ol/rq740totalgroup_80.h"
+#include "rq740ol/rq740totalmachine_86.h"
+#include "rq740ol/rq740totaloper_84.h"
+#include "rq740ol/rq740totalplu_12.h"
+#include "rq740ol/rq740totalpromo_13.h"
+#include "rq740ol/scalefamily.h"
+
+namespace ulvo::ReceivedTotals {
+
+namespace {
+
+
+constexpr int kStrPlu = 14;
+constexpr int kStrOperators = 15;
+constexpr int kStrGroups = 16;
+constexpr int kStrGrand = 17;
+constexpr int kStrDepartments = 18;
+constexpr int kStrMachines = 20;
+constexpr int kStrPromotions = 90;
+constexpr int kVeldraFamily = int(rq740ol::ScaleFamily::VELDRA);
+
+const QString kCarcassJob = QStringLiteral("RICEZIONE TOTALI CARCASSA ");
+const QString kCarcassClearJob = QStringLiteral("CANCELLAZIONE TOTALI CARCASSA ");
+const QString kNetworkJob = QStringLiteral("STATO DELLA RETE");
+
+auto PluRow(const rq740ol::Rq740TotalPlu_12 &r, int family)
+{
+    const bool veldra = family == kVeldraFamily;
+    return Row(r.CodReparto(),
+             r.CodPlu(),
+             r.BCodCustomer(),
+             veldra ? r.XNormalValue() : r.ZNormalValue(),
+             veldra ? r.XNormalWI() : r.ZNormalWI(),
+             veldra ? r.XOverrideValue() : r.ZOverrideValue(),
+             veldra ? r.XOverrideWI() : r.ZOverrideWI(),
+             veldra ? r.XTransactionCount() : r.ZTransactionCount(),
+             r.SalesValuesValid(),
+             veldra ? r.XOverrideValue() + r.XNormalValue()
+                    : r.ZSecondValue() + r.ZNormalValue() + r.ZThirdValue() + r.ZOverrideValue(),
+             r.ZSecondValue(),
+             r.ZSecondWI(),
+             r.ZThirdValue(),
+             r.ZThirdWI(),
+             r.ZFreeValue(),
+             r.ZFreeWI(),
+             r.BTotalWeight(),
+             r.BSalesValue(),
+             r.BTransactionCount(),
+             r.BTotalTareValue(),
+             0.0,
+             0.0,
+             0.0,
+             0.0,
+             veldra ? r.XOverrideWI() + r.XNormalWI() : r.ZSecondWI() + r.ZNormalWI() + r.ZThirdWI() + r.ZOverrideWI());
+}
+
+bool Promotions(const QString &stamp)
+{
+    rq740ol::Rq740TotalPromo_13 reader;
+    reader.NewEnquiry();
+    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+        if (d.family == kVeldraFamily)
+            reader.AddDepartment(d.codReparto, 0);
+    }
+    Start(Job(kStrPromotions), [&] { reader.ReceiveTotal(); });
+    TotalsStore::run(QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
+    const bool ok = Store(reader, Job(kStrPromotions), stamp, QStringLiteral("qryTotal_Plu_Promo_Sub_delete"),
+                          QStringLiteral("Total_Plu_Promo_Sub"), 8, [](const rq740ol::Rq740TotalPromo_13 &r) {
+                              return Row(r.CodDepartment(), r.CodPlu(), 0, r.PromoVL(), r.PromoReductionVL(),
+                                       r.PromoWI(), r.PromoIT());
+                          });
+    TotalsStore::run(QStringLiteral("qryTotal_Plu_Promo_Sub_group"));
+    return ok;
+}
+
+} // namespace
+
+bool Products(int family, const QString &stamp, bool *promotionsRead)
+{
+    rq740ol::Rq740TotalPlu_12 reader;
+    reader.NewEnquiry(family, TotalsStore::numGroupScale(family));
+    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+        if (d.family == family)
+            reader.AddDept(d.codReparto);
+    }
+    Start(Job(kStrPlu), [&] { reader.ReceiveTotal(); });
+    const bool ok = Store(reader, Job(kStrPlu), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
+                          QStringLiteral("Total_Plu_Sub"), 26,
+                          [family](const rq740ol::Rq740TotalPlu_12 &r) { return PluRow(r, family); });
+    if (family == kVeldraFamily) {
+        const bool promotions = Promotions(stamp);
+        if (promotionsRead)
+            *promotionsRead = promotions;
+    }
+    return ok;
+}
+
+bool Operators(const QString &stamp, int key, bool veldra)
+{
+    rq740ol::Rq740TotalOper_84 reader;
+    if (veldra)
+        reader.NewEnquiryVELDRA();
+    else
+        reader.NewEnquiry();
+    for (int code : TotalsStore::operators())
+        reader.AddOperator(code, key);
+    Start(Job(kStrOperators), [&] { reader.ReceiveTotal(); });
+    return Store(reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
+                 QStringLiteral("Total_Operatore_Sub"), 18, [](const rq740ol::Rq740TotalOper_84 &r) {
+                     return Row(r.CodOperatore(),  r.SalesValue(),        r.ReceiptCount(),     r.ManualReceiptDiscount(),
+                              r.VoidValue(),     r.VoidCount(),         r.NoSaleCount(),      r.CounterValue(),
+                              r.PrePackValue(),  r.PrePackWeight(),     r.PrePackItems(),     r.ManualPluDiscount(),
+                              r.TransactionCount(), r.ReturnValue(),    r.ReturnCount(),      r.OverrideValue(),
+                              r.OverrideCount());
+                 });
+}
+
+bool Groups(const QString &stamp, int key, bool veldra)
+{
+    rq740ol::Rq740TotalGroup_80 reader;
+    if (veldra)
+        reader.NewEnquiryVELDRA();
+    else
+        reader.NewEnquiry();
+    for (int code : TotalsStore::merchandiseGroups())
+        reader.AddLocalGroup(code, key);
+    Start(Job(kStrGroups), [&] { reader.ReceiveTotal(); });
+    return Store(reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
+                 QStringLiteral("Total_GruppoMerc_Sub"), 12, [](const rq740ol::Rq740TotalGroup_80 &r) {
+                     return Row(r.CodGruppoMerc(), r.PrePackItems(), r.PrePackWeight(), r.PrePackValue(),
+                              r.CounterItems(),  r.CounterWeight(), r.CounterValue(), r.SalesValue(),
+                              r.SalesItem(),     r.ReturnValue(),  r.ReturnCount());
+                 });
+}
+
+bool Grand(const QString &stamp, int key, bool veldra)
+{
+    rq740ol::Rq740TotalGrand_88 reader;
+    Start(Job(kStrGrand), [&] {
+        if (veldra)
+            reader.ReceiveTotalVELDRA(key);
+        else
+            reader.ReceiveTotal(key);
+    });
+    return Store(reader, Job(kStrGrand), stamp, QStringLiteral("qryTotal_Grand_Sub_delete"),
+                 QStringLiteral("Total_Grand_Sub"), 34, [](const rq740ol::Rq740TotalGrand_88 &r) {
+                     return Row(r.SalesValue(),     r.ReceiptCount(),  r.ReceiptDiscountValue(), r.VoidValue(),
+                              r.VoidCount(),      r.NoSaleCount(),   r.CounterValue(),         r.PrePackValue(),
+                              r.ManualPluDiscount(), r.TransactionCount(), r.ReturnValue(),    r.ReturnCount(),
+                              r.TaxValue(),       r.Tax0(),          r.Tax1(),                 r.Tax2(),
+                              r.Tax3(),           r.Tax4(),          r.Tax5(),                 r.Tax6(),
+                              r.Tax7(),           r.Tax8(),          r.Tax9(),                 r.SalesValue0(),
+                              r.SalesValue1(),    r.SalesValue2(),   r.SalesValue3(),          r.SalesValue4(),
+                              r.SalesValue5(),    r.SalesValue6(),   r.SalesValue7(),          r.SalesValue8(),
+                              r.SalesValue9());
+                 });
+}
+
+bool Departments(int family, const QString &stamp, int key)
+{
+    rq740ol::Rq740TotalDept_78 reader;
+    reader.NewEnquiry();
+    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+        if (d.family == family && d.isSubRep)
+            reader.AddDepartment(d.codReparto, key);
+    }
+    Start(Job(kStrDepartments), [&] { reader.ReceiveTotal(); });
+    return Store(reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
+                 QStringLiteral("Total_Reparto_Sub"), 6, [](const rq740ol::Rq740TotalDept_78 &r) {
+                     return Row(r.CodDepartment(), r.CounterValue(), r.PrePackValue(), r.SalesValue(),
+                              r.TransactionCount());
+                 });
+}
+
+bool Machines(int family, const QString &stamp, int key)
+{
+    const std::vector<NetworkMachine> machines = TotalsStore::machines();
+    rq740ol::Rq740TotalMachine_86 reader;
+    reader.NewEnquiry(family, int(machines.size()));
+    for (const NetworkMachine &m : machines) {
+        if (m.family == family)
+            reader.AddScale(m.idScale, m.idHostRete, m.idSlave, key);
+    }
+    Start(Job(kStrMachines), [&] { reader.ReceiveTotal(); });
+    return Store(reader, Job(kStrMachines), stamp, QStringLiteral("qryTotal_Macchina_Sub_delete"),
+                 QStringLiteral("Total_Macchina_Sub"), 8, [](const rq740ol::Rq740TotalMachine_86 &r) {
+                     return Row(r.IdScale(),      r.SalesValue(),       r.SalesTransactionCount(), r.CounterValue(),
+                              r.PrePackValue(), r.TransactionCount(), r.TotalWeight());
+                 });
+}
+
+bool Carcasses(int family, const QString &stamp)
+{
+    rq740ol::Rq740CarcassTot_107 reader;
+    reader.NewEnquiry(family, stamp);
+    for (int department : TotalsStore::carcassDepartments(family, false, std::nullopt))
+        reader.AddDept(department);
+    Start(kCarcassJob, [&] { reader.ReceiveTotal(); });
+    return Store(reader, kCarcassJob, stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
+                 QStringLiteral("Total_Carcassa_Sub"), 10, [](const rq740ol::Rq740CarcassTot_107 &r) {
+                     return Row(r.CarcassNumber(),    r.TotalValue(),           r.TotalWeight(),
+                              r.TotalItem(),        r.TransactionCount(),     r.LastPackDate(),
+                              r.PreWeightModeWeight(), r.WeightLimit(),       r.ExpiryDate());
+                 });
+}
+
+bool ClearCarcasses(int family, const QString &stamp, std::optional<int> department)
+{
+    const std::vector<int> departments = TotalsStore::carcassDepartments(family, true, department);
+    if (departments.empty())
+        return true;
+    rq740ol::Rq740CarcassTot_107 clearing;
+    clearing.NewEnquiry(family, stamp);
+    for (int code : departments)
+        clearing.AddDeptClearTotal(code);
+    Start(kCarcassClearJob, [&] { clearing.ClearTotal(); });
+    DayClose::WriteLog(clearing.IsError(), stamp, kCarcassClearJob, clearing.MessageLog());
+    clearing.CloseTotal();
+    return !clearing.IsError();
+}
+
+bool CheckNetwork(const QString &stamp)
+{
+    const std::vector<NetworkMachine> machines = TotalsStore::machines();
+    rq740ol::NetworkStatus_99 check;
+    check.NewEnquiry(int(machines.size()));
+    for (const NetworkMachine &m : machines)
+        check.AddScale(m.idScale, m.idHostRete, m.idSlave, 0);
+    Start(kNetworkJob, [&] { check.CheckNetwork(); });
+    DayClose::WriteLog(check.IsError(), stamp, kNetworkJob, check.MessageLog());
+    return check.IsError();
+}
+
+} // namespace ulvo::ReceivedTotals
