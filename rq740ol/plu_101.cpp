@@ -3,7 +3,7 @@
 namespace rq740ol {
 
 namespace {
-constexpr int kCarcass = 32;  // among the fields, after the cells on the line
+constexpr int kCarcass = 72;  // after the cells
 }
 
 Plu_101::Plu_101()
@@ -13,7 +13,7 @@ Plu_101::Plu_101()
 
 void Plu_101::CarcassPLU(const QVariant &value)
 {
-    SetField(kCarcass, !value.isNull() && value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+    SetField(kCarcass, !value.isNull() && value.toBool() ? u"1" : u"0");
 }
 
 } // namespace rq740ol

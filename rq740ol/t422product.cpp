@@ -54,10 +54,10 @@ void T422Product::Set(int sharedField, int value, QStringView mask)
 
 void T422Product::SetPlain(int sharedField, int value)
 {
-    SetField(Number(sharedField), QString::number(value));
+    SetNumber(Number(sharedField), value);
 }
 
-void T422Product::SetText(int sharedField, const QString &value)
+void T422Product::SetText(int sharedField, QStringView value)
 {
     SetField(Number(sharedField), value);
 }
@@ -75,8 +75,8 @@ void T422Product::UnitOfMeasure(int value) { SetPlain(FUnitOfMeasure, value); }
 void T422Product::CountryCode(int value) { Set(FCountryCode, value, k2); }
 void T422Product::CodLabel(int value) { Set(FCodLabel, value, k3); }
 void T422Product::CodLabelSub(int value) { Set(FCodLabelSub, value, k3); }
-void T422Product::EAN(const QString &value) { SetText(FEAN, value); }
-void T422Product::FlagNumber(const QString &value) { SetText(FFlagNumber, value); }
+void T422Product::EAN(QStringView value) { SetText(FEAN, value); }
+void T422Product::FlagNumber(QStringView value) { SetText(FFlagNumber, value); }
 void T422Product::CodBarCode(int value) { Set(FCodBarCode, value == 0 ? 1 : value, k2); }
 void T422Product::CodMsg1(int value) { Set(FCodMsg1, value, k2); }
 void T422Product::DateOffSet1(int value) { Set(FDateOffSet1, value, k3); }

@@ -2,6 +2,7 @@
 #include "rq740ol/t422record.h"
 
 #include <QString>
+#include <QStringView>
 
 namespace rq740ol {
 
@@ -24,8 +25,8 @@ public:
     void CountryCode(int value);
     void CodLabel(int value);
     void CodLabelSub(int value);
-    void EAN(const QString &value);         // as given
-    void FlagNumber(const QString &value);  // as given
+    void EAN(QStringView value);         // as given
+    void FlagNumber(QStringView value);  // as given
     void CodBarCode(int value);             // 0 is sent as 1
     void CodMsg1(int value);
     void DateOffSet1(int value);
@@ -51,7 +52,7 @@ protected:
 
     void Set(int sharedField, int value, QStringView mask);
     void SetPlain(int sharedField, int value);
-    void SetText(int sharedField, const QString &value);
+    void SetText(int sharedField, QStringView value);
 
 private:
     int Number(int sharedField) const;

@@ -5,33 +5,33 @@
 namespace rq740ol {
 
 namespace {
-const QString kBlankCell = QStringLiteral(" ");
+
+// The fields before the cells, a blank in every cell, then the fields after them.
+QStringList WithCells(const QStringList &defaults, qsizetype fieldsBeforeCells, qsizetype cells)
+{
+    return defaults.mid(0, fieldsBeforeCells) + QStringList(cells, QStringLiteral(" "))
+        + defaults.mid(fieldsBeforeCells);
 }
+
+} // namespace
 
 T422Record::T422Record(const QString &recordCode, const QString &fileName, const QStringList &defaults,
                        qsizetype fieldsBeforeCells, qsizetype cellRows)
-    : PropertyRecord(recordCode, defaults)
+    : PropertyRecord(recordCode, WithCells(defaults, fieldsBeforeCells, cellRows * kCellsPerRow))
     , m_fileName(fileName)
     , m_fieldsBeforeCells(fieldsBeforeCells)
-    , m_cells(cellRows, QStringList(kCellsPerRow, kBlankCell))
+    , m_cellRows(cellRows)
 {
 }
 
 void T422Record::NewPlu()
 {
     NewRecord();
-    for (QStringList &row : m_cells)
-        row.fill(kBlankCell);
 }
 
 void T422Record::UpdatePlu()
 {
-    const QStringList &fields = Fields();
-    QStringList line = fields.mid(0, m_fieldsBeforeCells);
-    for (const QStringList &row : std::as_const(m_cells))
-        line += row;
-    line += fields.mid(m_fieldsBeforeCells);
-    WriteRecord(line);
+    UpdateRecord();
 }
 
 void T422Record::OpenPlu(int iRep, int /*iMax*/, int fMode)
@@ -45,13 +45,25 @@ void T422Record::SendPlu(int iAct)
     SendStream(iAct);
 }
 
-void T422Record::PluText(const QString &value)
+void T422Record::PluText(QStringView value)
 {
-    const QStringList rows = ScaleText::Lines(value);
-    for (qsizetype row = 0; row < std::min(rows.size(), m_cells.size()); ++row) {
-        const QStringList cells = ScaleText::Cells(rows[row], kCellsPerRow);
-        for (qsizetype cell = 0; cell < cells.size(); ++cell)
-            m_cells[row][cell] = cells[cell];
+    // Cut in place: the text of every product of a send passes here.
+    const QString separator = ScaleText::LineSeparator();
+    qsizetype start = 0;
+    for (qsizetype row = 0; row < m_cellRows; ++row) {
+        const qsizetype end = value.indexOf(separator, start);
+        if (end < 0)
+            break;
+        const QStringView line = value.sliced(start, end - start);
+        qsizetype from = 0;
+        for (qsizetype cell = 0; cell < kCellsPerRow; ++cell) {
+            const qsizetype bar = line.indexOf(u'|', from);
+            if (bar < 0)
+                break;
+            SetField(int(m_fieldsBeforeCells + row * kCellsPerRow + cell + 1), line.sliced(from, bar - from));
+            from = bar + 1;
+        }
+        start = end + separator.size();
     }
 }
 

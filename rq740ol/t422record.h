@@ -2,9 +2,10 @@
 // The T422 product records (101, 151, 181): fields, then the product text in
 // rows of ten cells, then for some records more fields. The command file is
 // fixed; its header carries the department exactly as passed (0 stays 0).
+// The cells are fields of the record like the others, numbered after the
+// fields before them, so that a line is written straight from its slots.
 #include "rq740ol/propertyrecord.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,7 @@ public:
     // Rows ended by a line separator, cells ended by "|", ten cells a row:
     // the record's first rows are cut into its cells; the rest is dropped. A
     // cell the text does not reach keeps its text.
-    void PluText(const QString &value);
+    void PluText(QStringView value);
 
 protected:
     // defaults: the fields before the cells, then those after them.
@@ -35,7 +36,7 @@ private:
 
     QString m_fileName;
     qsizetype m_fieldsBeforeCells;
-    QList<QStringList> m_cells;
+    qsizetype m_cellRows;
 };
 
 } // namespace rq740ol

@@ -17,3 +17,9 @@ CREATE TABLE TabPeso (
 );
 -- The range of a sub-product, as the product send looks it up.
 CREATE INDEX TabPesoSubPlu ON TabPeso (CodReparto, CodPlu, CodCustomer);
+-- The product send looks for the products to delete, the customer variants
+-- and the sub-products of a department: through these it reads those alone,
+-- not every product of the department.
+CREATE INDEX PluToDelete ON Plu (CodReparto, CodPlu, CodCustomer) WHERE fAttivo = 1;
+CREATE INDEX PluVariant ON Plu (CodReparto, CodPlu, CodCustomer) WHERE CodCustomer <> 0;
+CREATE INDEX PluSubPlu ON Plu (CodReparto, CodPlu, CodCustomer) WHERE fSubPlu <> 0;

@@ -15,6 +15,7 @@
 #include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
+#include "ulvo95/transmission/rowreader.h"
 #include "ulvo95/transmission/t422send.h"
 
 #include <QDateTime>
@@ -24,8 +25,6 @@
 #include <QVariant>
 
 #include <array>
-#include <exception>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -36,8 +35,6 @@ namespace {
 constexpr int kJobChangedKl = 34;
 constexpr int kJobAll = 35;
 constexpr int kJobChangedZt = 93;
-constexpr int kStrColumnEmpty = 4600;
-constexpr int kStrColumnNotNumber = 4601;
 constexpr int kStrAttention = 65523;
 constexpr int kStrNotShown = 4610;
 
@@ -197,92 +194,6 @@ void run(const char *name, const Send &s)
 {
     select(name, s).run();
 }
-
-// A column read as a whole number, rounded half to even; Null refused.
-// Integers and reals are taken as they are stored; any other value goes the
-// way of a QVariant, as the editors read it.
-class RowReader
-{
-public:
-    RowReader(const SqliteStatement &q, int department)
-        : m_q(q)
-        , m_department(department)
-    {
-    }
-
-    QVariant value(int column) const { return m_q.value(column); }
-
-    int whole(int column) const
-    {
-        if (m_q.kind(column) == SqliteStatement::Kind::Integer) {
-            const qint64 n = m_q.integer(column);
-            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                return int(n);
-        }
-        return number(column, required(column));
-    }
-    int wholeOrZero(int column) const { return m_q.isNull(column) ? 0 : whole(column); }
-    int times10(int column) const { return rounded(column, decimal(column) * 10); }
-    int price(int column) const { return rounded(column, UlvoConstant::PriceToUnits(decimal(column))); }
-    QString text(int column) const
-    {
-        if (m_q.kind(column) == SqliteStatement::Kind::Text)
-            return m_q.text(column);
-        return required(column).toString();
-    }
-
-private:
-    QVariant required(int column) const
-    {
-        QVariant v = m_q.value(column);
-        if (v.isNull())
-            throw Error(LoadResString(kStrColumnEmpty).arg(code()).arg(m_department).arg(name(column)));
-        return v;
-    }
-
-    QString name(int column) const { return m_q.columnName(column); }
-    QString code() const { return m_q.value(cCodPlu).toString(); }
-    Error notANumber(int column, const QVariant &v) const
-    {
-        return Error(LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(name(column), v.toString()));
-    }
-
-    int number(int column, const QVariant &v) const
-    {
-        // Whole columns come as 64-bit integers: no rounding to do.
-        if (v.typeId() == QMetaType::LongLong) {
-            const qlonglong n = v.toLongLong();
-            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                return int(n);
-        }
-        try {
-            return UlvoConstant::IsNullLng(v);
-        } catch (const std::exception &) {
-            throw notANumber(column, v);
-        }
-    }
-    double decimal(int column) const
-    {
-        switch (m_q.kind(column)) {
-        case SqliteStatement::Kind::Real:
-            return m_q.real(column);
-        case SqliteStatement::Kind::Integer:
-            return double(m_q.integer(column));
-        default:
-            break;
-        }
-        const QVariant v = required(column);
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            throw notANumber(column, v);
-        return d;
-    }
-    int rounded(int column, double value) const { return number(column, QVariant(value)); }
-
-    const SqliteStatement &m_q;
-    int m_department;
-};
 
 // One product as its record takes it, converted while the rows are read.
 struct ProductRow

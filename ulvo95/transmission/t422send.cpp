@@ -1,7 +1,6 @@
 #include "ulvo95/transmission/t422send.h"
 
 #include "platform/cp1252.h"
-#include "platform/error.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/plu_101.h"
 #include "rq740ol/plu_151.h"
@@ -18,15 +17,13 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/sqlitestatement.h"
 #include "ulvo95/core/transmissionlog.h"
-#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
+#include "ulvo95/transmission/rowreader.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <exception>
-#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -36,8 +33,6 @@ namespace ulvo::Rq740T422_Tx {
 namespace {
 
 constexpr int kJob = 22;
-constexpr int kStrColumnEmpty = 4600;
-constexpr int kStrColumnNotNumber = 4601;
 constexpr int kStrNotShown = 4610;
 constexpr int kStrAttention = 65523;
 constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
@@ -49,43 +44,60 @@ constexpr int kBandDeleted = 3;
     "(SELECT :P_CodReparto AS rep, CAST(NULLIF(:P_NumPlu, '*') AS INTEGER) AS code) sel"
 // Base products or variants (cond on p) of the selection, noted in the batch.
 #define ULVO_T422_NOTE_ROWS(phase, cond)                                                                        \
-    "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, CodTabPeso, fAttivo, fEdit, "     \
-    "LastEdit) SELECT '" phase "', p.CodReparto, p.CodPlu, p.CodCustomer, 0, COALESCE(p.CodTabPeso, 0), "     \
-    "p.fAttivo, p.fEdit, p.LastEdit FROM Plu p JOIN " ULVO_T422_SEL " ON p.CodReparto = sel.rep "            \
-    "AND p.CodPlu = COALESCE(sel.code, p.CodPlu) WHERE COALESCE(p.fSubPlu, 0) = 0 AND " cond
+    "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, Variant, CodTabPeso, fAttivo, "    \
+    "fEdit, LastEdit) SELECT '" phase "', p.CodReparto, p.CodPlu, p.CodCustomer, 0, p.CodCustomer <> 0, "       \
+    "COALESCE(p.CodTabPeso, 0), p.fAttivo, p.fEdit, p.LastEdit FROM Plu p JOIN " ULVO_T422_SEL " "              \
+    "ON p.CodReparto = sel.rep AND p.CodPlu = COALESCE(sel.code, p.CodPlu) "                                    \
+    "WHERE COALESCE(p.fSubPlu, 0) = 0 AND " cond
 // Sub-products (cond on s) of the selection: with "*" every one of the
 // department, else the bands of the product's table; noted with their band.
+// "fSubPlu <> 0" as it stands reads them through their own index.
 #define ULVO_T422_NOTE_SUBS(phase, cond)                                                                        \
-    "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, CodTabPeso, fAttivo, fEdit, "     \
-    "fEditSubPlu, LastEdit, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT '" phase "', s.CodReparto, "        \
-    "s.CodPlu, s.CodCustomer, 1, tp.CodTabPeso, s.fAttivo, s.fEdit, s.fEditSubPlu, s.LastEdit, s.DesPlu, "   \
-    "s.EtichVal, s.EtichVal_sub, tp.da, tp.a FROM Plu s JOIN " ULVO_T422_SEL " ON s.CodReparto = sel.rep "  \
-    "LEFT JOIN TabPeso tp ON tp.CodReparto = s.CodReparto AND tp.CodPlu = s.CodPlu "                        \
-    "AND tp.CodCustomer = s.CodCustomer WHERE COALESCE(s.fSubPlu, 0) <> 0 AND (sel.code IS NULL OR EXISTS "  \
-    "(SELECT 1 FROM Plu o WHERE o.CodReparto = s.CodReparto AND o.CodPlu = sel.code "                      \
-    "AND COALESCE(o.fSubPlu, 0) = 0 AND o.CodTabPeso <> 0 AND o.CodTabPeso = tp.CodTabPeso)) AND " cond
-// A row of Plu that the batch holds in phase (b its batch row).
-#define ULVO_T422_IN_BATCH(phase, sub)                                                                          \
-    "EXISTS (SELECT 1 FROM T422Batch b WHERE b.Phase = '" phase "' AND b.fSubPlu = " sub " "                  \
-    "AND b.CodReparto = Plu.CodReparto AND b.CodPlu = Plu.CodPlu AND b.CodCustomer = Plu.CodCustomer "        \
+    "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, Variant, CodTabPeso, fAttivo, "    \
+    "fEdit, fEditSubPlu, LastEdit, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT '" phase "', s.CodReparto, "   \
+    "s.CodPlu, s.CodCustomer, 1, s.CodCustomer <> 0, tp.CodTabPeso, s.fAttivo, s.fEdit, s.fEditSubPlu, "        \
+    "s.LastEdit, s.DesPlu, s.EtichVal, s.EtichVal_sub, tp.da, tp.a FROM Plu s JOIN " ULVO_T422_SEL " "          \
+    "ON s.CodReparto = sel.rep LEFT JOIN TabPeso tp ON tp.CodReparto = s.CodReparto "                           \
+    "AND tp.CodPlu = s.CodPlu AND tp.CodCustomer = s.CodCustomer WHERE s.fSubPlu <> 0 "                         \
+    "AND (sel.code IS NULL OR EXISTS (SELECT 1 FROM Plu o WHERE o.CodReparto = s.CodReparto "                   \
+    "AND o.CodPlu = sel.code AND COALESCE(o.fSubPlu, 0) = 0 AND o.CodTabPeso <> 0 "                             \
+    "AND o.CodTabPeso = tp.CodTabPeso)) AND " cond
+// A base product or a variant that the batch holds in phase, as it read it:
+// the batch's rows lead, each finding its product by its key, so that only
+// they are looked at (one batch row a product).
+#define ULVO_T422_BATCH_ROWS(phase)                                                                             \
+    "FROM T422Batch b WHERE b.Phase = '" phase "' AND b.fSubPlu = 0 AND b.CodReparto = :P_CodReparto "          \
+    "AND Plu.CodReparto = b.CodReparto AND Plu.CodPlu = b.CodPlu AND Plu.CodCustomer = b.CodCustomer "          \
     "AND Plu.LastEdit IS b.LastEdit AND Plu.fAttivo IS b.fAttivo AND Plu.fEdit IS b.fEdit"
+// A sub-product that the batch holds in phase (b its batch row; a
+// sub-product may have more than one). Only the rows of the batch are looked
+// at, each found by its key; Variant is given so that the batch row is found
+// by its key too.
+#define ULVO_T422_IN_BATCH(phase)                                                                               \
+    "(CodReparto, CodPlu, CodCustomer) IN (SELECT CodReparto, CodPlu, CodCustomer FROM T422Batch "              \
+    "WHERE Phase = '" phase "' AND fSubPlu = 1 AND CodReparto = :P_CodReparto) "                                \
+    "AND EXISTS (SELECT 1 FROM T422Batch b WHERE b.Phase = '" phase "' AND b.fSubPlu = 1 "                      \
+    "AND b.CodReparto = Plu.CodReparto AND b.Variant = (Plu.CodCustomer <> 0) AND b.CodPlu = Plu.CodPlu "       \
+    "AND b.CodCustomer = Plu.CodCustomer AND Plu.LastEdit IS b.LastEdit AND Plu.fAttivo IS b.fAttivo "          \
+    "AND Plu.fEdit IS b.fEdit"
 // Unchanged since the batch read it: a range edit leaves LastEdit alone, so
 // the band and the columns its records carry are compared too.
 #define ULVO_T422_SUB_UNCHANGED                                                                                \
-    " AND Plu.fEditSubPlu IS b.fEditSubPlu AND Plu.DesPlu IS b.DesPlu AND Plu.EtichVal IS b.EtichVal "       \
-    "AND Plu.EtichVal_sub IS b.EtichVal_sub AND b.da IS (SELECT tp.da FROM TabPeso tp WHERE "               \
-    "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu) AND b.a IS (SELECT tp.a FROM TabPeso tp WHERE "  \
+    " AND Plu.fEditSubPlu IS b.fEditSubPlu AND Plu.DesPlu IS b.DesPlu AND Plu.EtichVal IS b.EtichVal "          \
+    "AND Plu.EtichVal_sub IS b.EtichVal_sub AND b.da IS (SELECT tp.da FROM TabPeso tp WHERE "                   \
+    "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu) AND b.a IS (SELECT tp.a FROM TabPeso tp WHERE "     \
     "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu))"
 
 // The rows of the sends under way, on this connection only: nothing of it
 // outlives the program. Phase D to delete, U to send, T a table to send; the
-// key finds a row of Plu in its phase.
+// key finds a row of Plu in its phase, and gives the order in which the
+// records go: base products, variants (Variant 1), sub-products.
 const NamedQuery kWorkTables[] = {
     {"T422Batch",
-     "Phase TEXT NOT NULL, CodReparto INTEGER NOT NULL, fSubPlu INTEGER, CodPlu INTEGER, CodCustomer INTEGER, "
-     "CodTabPeso INTEGER, fAttivo INTEGER, fEdit INTEGER, fEditSubPlu INTEGER, LastEdit TEXT, DesPlu TEXT, "
-     "EtichVal INTEGER, EtichVal_sub INTEGER, da REAL, a REAL, "
-     "PRIMARY KEY (Phase, CodReparto, fSubPlu, CodPlu, CodCustomer, CodTabPeso)"},
+     "Phase TEXT NOT NULL, CodReparto INTEGER NOT NULL, fSubPlu INTEGER, Variant INTEGER, CodPlu INTEGER, "
+     "CodCustomer INTEGER, CodTabPeso INTEGER, fAttivo INTEGER, fEdit INTEGER, fEditSubPlu INTEGER, "
+     "LastEdit TEXT, DesPlu TEXT, EtichVal INTEGER, EtichVal_sub INTEGER, da REAL, a REAL, "
+     "PRIMARY KEY (Phase, CodReparto, fSubPlu, Variant, CodPlu, CodCustomer, CodTabPeso)"},
 };
 
 const NamedQuery kQueries[] = {
@@ -96,17 +108,18 @@ const NamedQuery kQueries[] = {
     {"qryTxPluT422_DPeso_1", ULVO_T422_NOTE_SUBS("D", "s.fEditSubPlu = 3 AND s.fAttivo <> 2")},
     // The ranges of the tables of the products deleted now go with them.
     {"qryTxPluT422_DPeso_2",
-     "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, CodTabPeso, fAttivo, fEdit, "
-     "fEditSubPlu, LastEdit, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT DISTINCT 'D', s.CodReparto, s.CodPlu, "
-     "s.CodCustomer, 1, tp.CodTabPeso, s.fAttivo, s.fEdit, s.fEditSubPlu, s.LastEdit, s.DesPlu, s.EtichVal, "
-     "s.EtichVal_sub, tp.da, tp.a FROM T422Batch o JOIN TabPeso tp ON tp.CodTabPeso = o.CodTabPeso "
+     "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, Variant, CodTabPeso, fAttivo, "
+     "fEdit, fEditSubPlu, LastEdit, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT DISTINCT 'D', s.CodReparto, "
+     "s.CodPlu, s.CodCustomer, 1, s.CodCustomer <> 0, tp.CodTabPeso, s.fAttivo, s.fEdit, s.fEditSubPlu, "
+     "s.LastEdit, s.DesPlu, s.EtichVal, s.EtichVal_sub, tp.da, tp.a FROM T422Batch o "
+     "JOIN TabPeso tp ON tp.CodTabPeso = o.CodTabPeso "
      "JOIN Plu s ON s.CodReparto = tp.CodReparto AND s.CodPlu = tp.CodPlu AND s.CodCustomer = tp.CodCustomer "
      "WHERE o.Phase = 'D' AND o.fSubPlu = 0 AND o.CodTabPeso <> 0 AND o.CodReparto = :P_CodReparto "
      "AND s.fAttivo <> 2 AND NOT EXISTS (SELECT 1 FROM T422Batch d WHERE d.Phase = 'D' AND d.fSubPlu = 1 "
-     "AND d.CodReparto = s.CodReparto AND d.CodPlu = s.CodPlu)"},
+     "AND d.CodReparto = s.CodReparto AND d.Variant IN (0, 1) AND d.CodPlu = s.CodPlu)"},
     {"qryTxPluT422_DTrasm",
      "SELECT CodPlu, CodCustomer, fSubPlu FROM T422Batch WHERE Phase = 'D' AND CodReparto = :P_CodReparto1 "
-     "ORDER BY fSubPlu, CodCustomer <> 0, CodPlu, CodCustomer"},
+     "ORDER BY fSubPlu, Variant, CodPlu, CodCustomer"},
     {"qryTxPluT422_DTabPeso",
      "SELECT DISTINCT CodTabPeso FROM T422Batch WHERE Phase = 'D' AND fSubPlu = 0 AND CodTabPeso <> 0 "
      "AND CodReparto = :P_CodReparto1 ORDER BY CodTabPeso"},
@@ -116,13 +129,16 @@ const NamedQuery kQueries[] = {
     {"qryTxPluT422_UPeso_1",
      ULVO_T422_NOTE_SUBS("U", "s.fAttivo = 0 AND COALESCE(s.fEditSubPlu, 0) <> 3 AND (s.fEdit = 1 OR "
                               "s.fEditSubPlu = 1) AND NOT EXISTS (SELECT 1 FROM T422Batch d WHERE d.Phase = 'D' "
-                              "AND d.fSubPlu = 1 AND d.CodReparto = s.CodReparto AND d.CodPlu = s.CodPlu)")},
-    // A table goes whole when one of its ranges changed, unless it goes away.
+                              "AND d.fSubPlu = 1 AND d.CodReparto = s.CodReparto AND d.Variant IN (0, 1) "
+                              "AND d.CodPlu = s.CodPlu)")},
+    // A table goes whole when one of its ranges changed, unless it goes away;
+    // only the sub-products of the batch are looked at.
     {"qryTxPluT422_UPeso_2",
      "INSERT INTO T422Batch (Phase, CodReparto, CodTabPeso) SELECT DISTINCT 'T', b.CodReparto, b.CodTabPeso "
-     "FROM T422Batch b WHERE b.fSubPlu = 1 AND b.CodTabPeso IS NOT NULL AND b.CodReparto = :P_CodReparto "
-     "AND (b.Phase = 'U' OR b.fEditSubPlu = 3) AND NOT EXISTS (SELECT 1 FROM T422Batch o WHERE o.Phase = 'D' "
-     "AND o.fSubPlu = 0 AND o.CodReparto = b.CodReparto AND o.CodTabPeso = b.CodTabPeso)"},
+     "FROM T422Batch b WHERE b.Phase IN ('D', 'U') AND b.CodReparto = :P_CodReparto AND b.fSubPlu = 1 "
+     "AND b.CodTabPeso IS NOT NULL AND (b.Phase = 'U' OR b.fEditSubPlu = 3) AND NOT EXISTS (SELECT 1 "
+     "FROM T422Batch o WHERE o.Phase = 'D' AND o.fSubPlu = 0 AND o.CodReparto = b.CodReparto "
+     "AND o.CodTabPeso = b.CodTabPeso)"},
     {"qryTxPluT422_UTrasm",
      "SELECT p.CodPlu, p.CodCustomer, p.fSubPlu, p.CodGruppo, p.TaraVal, p.PesoCheckMode, p.PesoCheckLow, "
      "p.PesoCheckUpper, p.PesoCheckFix, p.CodTabPeso, p.PzUnita, p.\"Peso-Confezione\", p.EtichVal, "
@@ -130,8 +146,7 @@ const NamedQuery kQueries[] = {
      "p.TipoData2, p.PesoFissoVal, p.PrintLabPos, p.PrintPlungerFor, p.PrintStopPos, p.PrintConvSpeed, "
      "p.PrintLabPrg, p.Totale1, p.Totale2, p.Totale3, p.Totale5, p.fCarcassPLU FROM T422Batch b "
      "JOIN Plu p ON p.CodReparto = b.CodReparto AND p.CodPlu = b.CodPlu AND p.CodCustomer = b.CodCustomer "
-     "WHERE b.Phase = 'U' AND b.CodReparto = :P_CodReparto1 ORDER BY b.fSubPlu, b.CodCustomer <> 0, b.CodPlu, "
-     "b.CodCustomer"},
+     "WHERE b.Phase = 'U' AND b.CodReparto = :P_CodReparto1 ORDER BY b.fSubPlu, b.Variant, b.CodPlu, b.CodCustomer"},
     // Every range of the tables to send, in band order; a range whose
     // sub-product is gone or going is a band of zeros (fEdit 3).
     {"qryTxPluT422_UTabPeso2",
@@ -142,28 +157,40 @@ const NamedQuery kQueries[] = {
      "AND t.CodReparto = :P_CodReparto ORDER BY tp.CodTabPeso, tp.Progr"},
     // Closing, after a run without error: the rows of the batch as it read them.
     {"qryTxPluT422_ZDB_1",
-     "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("D", "0") ")"},
+     "UPDATE Plu SET fAttivo = 2, fEdit = 0 " ULVO_T422_BATCH_ROWS("D")},
     {"qryTxPluT422_ZDB_2",
-     "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("D", "1")
+     "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("D")
          ULVO_T422_SUB_UNCHANGED},
     {"qryTxPluT422_ZDB_3",
-     "UPDATE Plu SET fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("U", "0") ")"},
+     "UPDATE Plu SET fEdit = 0 " ULVO_T422_BATCH_ROWS("U")},
     {"qryTxPluT422_ZDB_4",
      "UPDATE Plu SET fEdit = 0, fEditSubPlu = 0 WHERE CodReparto = :P_CodReparto AND "
-     ULVO_T422_IN_BATCH("U", "1") ULVO_T422_SUB_UNCHANGED},
+     ULVO_T422_IN_BATCH("U") ULVO_T422_SUB_UNCHANGED},
     // After every send: the batch is forgotten, what it did not mark stays pending.
     {"qryTxPluT422_ZDB_5", "DELETE FROM T422Batch WHERE CodReparto = :P_CodReparto"},
     // Full send: every live row of the department counts as changed.
     {"qryTxPluT422_UALL",
      "UPDATE Plu SET fEdit = 1 WHERE CodReparto = :P_CodReparto AND fAttivo = 0 "
-     "AND COALESCE(fEditSubPlu, 0) <> 3"},
+     "AND fEdit <> 1 AND COALESCE(fEditSubPlu, 0) <> 3"},
 };
 
 #undef ULVO_T422_SEL
 #undef ULVO_T422_NOTE_ROWS
 #undef ULVO_T422_NOTE_SUBS
+#undef ULVO_T422_BATCH_ROWS
 #undef ULVO_T422_IN_BATCH
 #undef ULVO_T422_SUB_UNCHANGED
+
+// The columns of qryTxPluT422_UTrasm in its order; qryTxPluT422_DTrasm has
+// its first three.
+enum Col {
+    cCodPlu, cCodCustomer, cfSubPlu, cCodGruppo, cTaraVal, cPesoCheckMode, cPesoCheckLow, cPesoCheckUpper,
+    cPesoCheckFix, cCodTabPeso, cPzUnita, cPesoConfezione, cEtichVal, cEtichVal_sub, cDesPlu, cEAN, cFlagNumber,
+    cBarCodeVal, cDurataData1, cTipoData1, cDurataData2, cTipoData2, cPesoFissoVal, cPrintLabPos, cPrintPlungerFor,
+    cPrintStopPos, cPrintConvSpeed, cPrintLabPrg, cTotale1, cTotale2, cTotale3, cTotale5, cfCarcassPLU
+};
+// The columns of qryTxPluT422_UTabPeso2 in its order.
+enum TabCol { tCodTabPeso, tDa, tA, tCodPlu, tfEdit };
 
 struct Send
 {
@@ -194,141 +221,50 @@ SqliteStatement prepared(const char *name, const Send &s)
     return q;
 }
 
-// The columns of a query's current row by name, as the records take them;
-// an empty or non-numeric column stops the send with a message naming the
-// product and the column. Integers and reals are taken as stored; any
-// other value goes the way of a QVariant.
-class Columns
-{
-public:
-    Columns(const SqliteStatement &q, int department)
-        : m_q(q)
-        , m_department(department)
-    {
-    }
-
-    int whole(const char *column) const
-    {
-        const int i = index(column);
-        if (m_q.kind(i) == SqliteStatement::Kind::Integer) {
-            const qint64 n = m_q.integer(i);
-            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                return int(n);
-        }
-        return number(column, required(column));
-    }
-    int times10(const char *column) const { return number(column, decimal(column) * 10); }
-    int price(const char *column) const { return number(column, UlvoConstant::PriceToUnits(decimal(column))); }
-    QString text(const char *column) const
-    {
-        const int i = index(column);
-        if (m_q.kind(i) == SqliteStatement::Kind::Text)
-            return m_q.text(i);
-        return required(column).toString();
-    }
-    QVariant value(const char *column) const { return m_q.value(index(column)); }
-    // A flag or code read as a whole number, Null as 0.
-    qint64 flag(const char *column) const
-    {
-        const int i = index(column);
-        if (m_q.kind(i) == SqliteStatement::Kind::Integer)
-            return m_q.integer(i);
-        return value(column).toLongLong();
-    }
-
-private:
-    // Looked up once a query: the names are the literals of this file.
-    int index(const char *column) const
-    {
-        auto it = m_index.constFind(column);
-        if (it == m_index.cend())
-            it = m_index.insert(column, m_q.column(column));
-        return *it;
-    }
-    QVariant required(const char *column) const
-    {
-        const QVariant v = value(column);
-        if (v.isNull())
-            throw Error(LoadResString(kStrColumnEmpty).arg(code()).arg(m_department).arg(QLatin1String(column)));
-        return v;
-    }
-    double decimal(const char *column) const
-    {
-        const int i = index(column);
-        if (m_q.kind(i) == SqliteStatement::Kind::Real)
-            return m_q.real(i);
-        if (m_q.kind(i) == SqliteStatement::Kind::Integer)
-            return double(m_q.integer(i));
-        const QVariant v = required(column);
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            throw notANumber(column, v);
-        return d;
-    }
-    int number(const char *column, const QVariant &v) const
-    {
-        try {
-            return UlvoConstant::IsNullLng(v);
-        } catch (const std::exception &) {
-            throw notANumber(column, v);
-        }
-    }
-    Error notANumber(const char *column, const QVariant &v) const
-    {
-        return Error(
-            LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(QLatin1String(column), v.toString()));
-    }
-    QString code() const { return value("CodPlu").toString(); }
-
-    const SqliteStatement &m_q;
-    int m_department;
-    mutable QHash<const char *, int> m_index;
-};
-
 // The fields the base record (101) and the variant record (151) share.
-void writeShared(rq740ol::T422Product &plu, const Columns &c)
+// text: the row's DesPlu, read once.
+void writeShared(rq740ol::T422Product &plu, const RowReader &c, const QString &text)
 {
-    plu.CodLocalGroup(c.whole("CodGruppo"));
-    plu.TareValue(c.times10("TaraVal"));
-    plu.WeightCheckMode(c.whole("PesoCheckMode"));
-    plu.WeightCheckLow(c.times10("PesoCheckLow"));
-    plu.WeightCheckUpper(c.times10("PesoCheckUpper"));
-    plu.WeightCheckFix(c.times10("PesoCheckFix"));
-    plu.WeightBandTab(c.whole("CodTabPeso"));
-    plu.Price(c.price("PzUnita"));
-    plu.UnitOfMeasure(c.whole("Peso-Confezione"));
+    plu.CodLocalGroup(c.whole(cCodGruppo));
+    plu.TareValue(c.times10(cTaraVal));
+    plu.WeightCheckMode(c.whole(cPesoCheckMode));
+    plu.WeightCheckLow(c.times10(cPesoCheckLow));
+    plu.WeightCheckUpper(c.times10(cPesoCheckUpper));
+    plu.WeightCheckFix(c.times10(cPesoCheckFix));
+    plu.WeightBandTab(c.whole(cCodTabPeso));
+    plu.Price(c.price(cPzUnita));
+    plu.UnitOfMeasure(c.whole(cPesoConfezione));
     plu.CountryCode(kCountryCode);
-    plu.CodLabel(c.whole("EtichVal"));
-    plu.CodLabelSub(c.whole("EtichVal_sub"));
-    plu.PluText(c.text("DesPlu"));
-    plu.EAN(c.text("EAN"));
-    plu.FlagNumber(c.text("FlagNumber"));
-    plu.CodBarCode(c.whole("BarCodeVal"));
-    plu.DateOffSet1(c.whole("DurataData1"));
-    plu.DatePrintCnt1(c.whole("TipoData1"));
-    plu.DateOffSet2(c.whole("DurataData2"));
-    plu.DatePrintCnt2(c.whole("TipoData2"));
-    plu.NetWeightVal(c.whole("PesoFissoVal"));
-    plu.LabelPosition(c.whole("PrintLabPos"));
-    plu.PlungerForce(c.whole("PrintPlungerFor"));
-    plu.StopPosition(c.whole("PrintStopPos"));
-    plu.ConveroySpeed(c.whole("PrintConvSpeed"));
-    plu.LabellingProgram(c.whole("PrintLabPrg"));
-    plu.Total1(c.whole("Totale1"));
-    plu.Total2(c.whole("Totale2"));
-    plu.Total3(c.whole("Totale3"));
-    plu.Total5(c.whole("Totale5"));
+    plu.CodLabel(c.whole(cEtichVal));
+    plu.CodLabelSub(c.whole(cEtichVal_sub));
+    plu.PluText(text);
+    plu.EAN(c.text(cEAN));
+    plu.FlagNumber(c.text(cFlagNumber));
+    plu.CodBarCode(c.whole(cBarCodeVal));
+    plu.DateOffSet1(c.whole(cDurataData1));
+    plu.DatePrintCnt1(c.whole(cTipoData1));
+    plu.DateOffSet2(c.whole(cDurataData2));
+    plu.DatePrintCnt2(c.whole(cTipoData2));
+    plu.NetWeightVal(c.whole(cPesoFissoVal));
+    plu.LabelPosition(c.whole(cPrintLabPos));
+    plu.PlungerForce(c.whole(cPrintPlungerFor));
+    plu.StopPosition(c.whole(cPrintStopPos));
+    plu.ConveroySpeed(c.whole(cPrintConvSpeed));
+    plu.LabellingProgram(c.whole(cPrintLabPrg));
+    plu.Total1(c.whole(cTotale1));
+    plu.Total2(c.whole(cTotale2));
+    plu.Total3(c.whole(cTotale3));
+    plu.Total5(c.whole(cTotale5));
 }
 
 // The three kinds of product row, in the order the selections give them.
 enum class Kind { Base, Variant, Sub };
 
-Kind kindOf(const Columns &c)
+Kind kindOf(const RowReader &c)
 {
-    if (c.flag("fSubPlu") != 0)
+    if (c.flag(cfSubPlu) != 0)
         return Kind::Sub;
-    return c.flag("CodCustomer") != 0 ? Kind::Variant : Kind::Base;
+    return c.flag(cCodCustomer) != 0 ? Kind::Variant : Kind::Base;
 }
 
 void report(const Send &s, int written)
@@ -364,9 +300,9 @@ void deletions(const Send &s)
     std::vector<Removed> kinds[3];
     {
         SqliteStatement q = prepared("qryTxPluT422_DTrasm", s);
-        const Columns c(q, s.department);
+        const RowReader c(q, s.department);
         while (q.next())
-            kinds[int(kindOf(c))].push_back(Removed{c.whole("CodPlu"), c.value("CodCustomer")});
+            kinds[int(kindOf(c))].push_back(Removed{c.whole(cCodPlu), c.value(cCodCustomer)});
     }
     deleteList<rq740ol::PluDeleteCom_104>(s, kinds[int(Kind::Base)]);
     deleteList<rq740ol::PluDeleteCus_154>(s, kinds[int(Kind::Variant)]);
@@ -374,9 +310,9 @@ void deletions(const Send &s)
 
     std::vector<int> tables;
     SqliteStatement q = prepared("qryTxPluT422_DTabPeso", s);
-    const Columns c(q, s.department);
+    const RowReader c(q, s.department, -1);
     while (q.next())
-        tables.push_back(c.whole("CodTabPeso"));
+        tables.push_back(c.whole(0));
     if (tables.empty())
         return;
     rq740ol::TabWeightDelete_194 list;
@@ -391,7 +327,7 @@ void deletions(const Send &s)
 int products(const Send &s)
 {
     SqliteStatement q = prepared("qryTxPluT422_UTrasm", s);
-    const Columns c(q, s.department);
+    const RowReader c(q, s.department);
     std::optional<rq740ol::Plu_101> base;
     std::optional<rq740ol::Plu_151> variants;
     std::optional<rq740ol::Plu_181> subs;
@@ -413,14 +349,15 @@ int products(const Send &s)
     };
     std::vector<Skipped> skipped;
     while (q.next()) {
-        if (const QString ch = platform::Cp1252::firstUnencodable(c.text("DesPlu")); !ch.isEmpty()) {
-            const QString text = LoadResString(kStrNotShown)
-                                     .arg(c.whole("CodPlu"))
-                                     .arg(s.department)
-                                     .arg(ch, platform::Cp1252::codePoint(ch));
-            Rq740Main::WriteLog(true, Rq740Main::LogStamp(), LoadResString(kJob), text + QStringLiteral("\r\n"));
-            Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
-            skipped.push_back({c.whole("CodPlu"), c.value("CodCustomer"), kindOf(c) == Kind::Sub ? 1 : 0});
+        const QString text = c.text(cDesPlu);
+        if (const QString ch = platform::Cp1252::firstUnencodable(text); !ch.isEmpty()) {
+            const QString message = LoadResString(kStrNotShown)
+                                        .arg(c.whole(cCodPlu))
+                                        .arg(s.department)
+                                        .arg(ch, platform::Cp1252::codePoint(ch));
+            Rq740Main::WriteLog(true, Rq740Main::LogStamp(), LoadResString(kJob), message + QStringLiteral("\r\n"));
+            Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
+            skipped.push_back({c.whole(cCodPlu), c.value(cCodCustomer), kindOf(c) == Kind::Sub ? 1 : 0});
             continue;
         }
         switch (kindOf(c)) {
@@ -428,28 +365,28 @@ int products(const Send &s)
             if (!base)
                 start(base.emplace());
             base->NewPlu();
-            base->CodPlu(c.whole("CodPlu"));
-            writeShared(*base, c);
-            base->CarcassPLU(c.value("fCarcassPLU"));
+            base->CodPlu(c.whole(cCodPlu));
+            writeShared(*base, c, text);
+            base->CarcassPLU(c.value(cfCarcassPLU));
             base->UpdatePlu();
             break;
         case Kind::Variant:
             if (!variants)
                 start(variants.emplace());
             variants->NewPlu();
-            variants->CodPlu(c.whole("CodPlu"));
-            variants->CodCustomer(c.whole("CodCustomer"));
-            writeShared(*variants, c);
+            variants->CodPlu(c.whole(cCodPlu));
+            variants->CodCustomer(c.whole(cCodCustomer));
+            writeShared(*variants, c, text);
             variants->UpdatePlu();
             break;
         case Kind::Sub:
             if (!subs)
                 start(subs.emplace());
             subs->NewPlu();
-            subs->CodPlu(c.whole("CodPlu"));
-            subs->CodLabel(c.whole("EtichVal"));
-            subs->CodLabelSub(c.whole("EtichVal_sub"));
-            subs->PluText(c.text("DesPlu"));
+            subs->CodPlu(c.whole(cCodPlu));
+            subs->CodLabel(c.whole(cEtichVal));
+            subs->CodLabelSub(c.whole(cEtichVal_sub));
+            subs->PluText(text);
             subs->UpdatePlu();
             break;
         }
@@ -473,7 +410,7 @@ int products(const Send &s)
 void tables(const Send &s)
 {
     SqliteStatement q = prepared("qryTxPluT422_UTabPeso2", s);
-    const Columns c(q, s.department);
+    const RowReader c(q, s.department, tCodPlu);
     std::optional<rq740ol::TabWeight_191> tab;
     int current = 0;
     while (q.next()) {
@@ -481,16 +418,16 @@ void tables(const Send &s)
             tab.emplace();
             tab->OpenTab(s.department, 0);
         }
-        const int table = c.whole("CodTabPeso");
+        const int table = c.whole(tCodTabPeso);
         if (table != current) {
             current = table;
             tab->UpdateTab();
             tab->NewTab(current);
         }
-        const bool deleted = c.whole("fEdit") == kBandDeleted;
-        tab->Low(deleted ? 0 : c.whole("da"));
-        tab->Upper(deleted ? 0 : c.whole("a"));
-        tab->CodSubPlu(deleted ? 0 : c.whole("CodPlu"));
+        const bool deleted = c.whole(tfEdit) == kBandDeleted;
+        tab->Low(deleted ? 0 : c.whole(tDa));
+        tab->Upper(deleted ? 0 : c.whole(tA));
+        tab->CodSubPlu(deleted ? 0 : c.whole(tCodPlu));
         tab->AddTab();
     }
     if (!tab)

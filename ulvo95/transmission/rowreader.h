@@ -1,0 +1,59 @@
+#pragma once
+// The columns of a product send's current row as the records take them,
+// read straight from SQLite's statement: integers and reals as stored, any
+// other value the way of a QVariant, as the editors read it. An empty or
+// non-numeric column stops the send with a message naming the product, the
+// department and the column.
+#include "ulvo95/core/sqlitestatement.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace ulvo {
+
+class RowReader
+{
+public:
+    // codeColumn: the column of the product code the messages name; -1 when
+    // the query has none.
+    RowReader(const SqliteStatement &q, int department, int codeColumn = 0)
+        : m_q(q)
+        , m_department(department)
+        , m_codeColumn(codeColumn)
+    {
+    }
+
+    QVariant value(int column) const { return m_q.value(column); }
+
+    // A whole number, rounded half to even; Null refused.
+    int whole(int column) const;
+    int wholeOrZero(int column) const { return m_q.isNull(column) ? 0 : whole(column); }
+    int times10(int column) const { return rounded(column, decimal(column) * 10); }
+    int price(int column) const;
+    QString text(int column) const
+    {
+        if (m_q.kind(column) == SqliteStatement::Kind::Text)
+            return m_q.text(column);
+        return required(column).toString();
+    }
+    // A flag or code read as a whole number, Null as 0.
+    qint64 flag(int column) const
+    {
+        if (m_q.kind(column) == SqliteStatement::Kind::Integer)
+            return m_q.integer(column);
+        return value(column).toLongLong();
+    }
+
+private:
+    QVariant required(int column) const;
+    QString code() const;
+    int number(int column, const QVariant &v) const;
+    double decimal(int column) const;
+    int rounded(int column, double value) const { return number(column, QVariant(value)); }
+
+    const SqliteStatement &m_q;
+    int m_department;
+    int m_codeColumn;
+};
+
+} // namespace ulvo
