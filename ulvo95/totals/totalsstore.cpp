@@ -154,23 +154,8 @@ std::span<const NamedQuery> views()
 }
 
 RowInserter::RowInserter(const QString &table, int columns)
-    : m_table(table)
-    , m_columns(columns)
+    : m_rows(db(), table, columns, table)
 {
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks.append(QStringLiteral("?"));
-    m_query.emplace(db(), QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))),
-                    table);
-}
-
-void RowInserter::insert(const QVariantList &row)
-{
-    Q_ASSERT(row.size() == m_columns);
-    for (int i = 0; i < row.size(); ++i)
-        m_query->bind(i + 1, row.at(i));
-    m_query->run();
-    ++m_inserted;
 }
 
 QString dbStamp(const QString &stamp)

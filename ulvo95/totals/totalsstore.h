@@ -3,7 +3,7 @@
 // appends of a closing into the permanent tables, the rows the readers ask
 // for, and the clearings still owed to the scales.
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "ulvo95/core/rowinserter.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -63,14 +63,11 @@ class RowInserter
 public:
     RowInserter(const QString &table, int columns);
     // Throws DbError naming the table when the row is refused.
-    void insert(const QVariantList &row);
-    int inserted() const { return m_inserted; }
+    void insert(const QVariantList &row) { m_rows.insert(row); }
+    int inserted() const { return int(m_rows.inserted()); }
 
 private:
-    QString m_table;
-    int m_columns;
-    std::optional<SqliteStatement> m_query;
-    int m_inserted = 0;
+    ulvo::RowInserter m_rows;
 };
 
 // The stamp as the database stores it; throws Error when it is no date.
