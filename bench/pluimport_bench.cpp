@@ -1,8 +1,9 @@
 // The product import of 100,000 new KL products (department, code, price,
 // EAN and six number or flag fields) against a raw prepared insert of the
 // same rows into Plu in one transaction, in one run; beside it the import
-// with one rich-text line per product. The goal is at least half the raw
-// rate: an import at most twice as slow.
+// with one rich-text line per product, and the floor: the same rows bound
+// straight through SQLite's own prepared statement. The goal is at least
+// half the raw rate: an import at most twice as slow.
 #include "database/dbcreate.h"
 #include "scambo/import/importrun.h"
 #include "ulvo95/core/dbtransaction.h"
@@ -15,8 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -150,9 +154,41 @@ void BM_RawInsert(benchmark::State &state)
     }
 }
 
+// The floor: the same rows and values bound straight through SQLite.
+void BM_SqliteInsert(benchmark::State &state)
+{
+    Store &s = store();
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(Store::db().connection().driver()->handle().data());
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store::empty();
+        state.ResumeTiming();
+        ulvo::DbTransaction transaction(Store::db());
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(handle,
+                           "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, PzUnita, EAN, Quantita, SogliaPeso1, "
+                           "SogliaPezzi1, DurataData1, fAttivo, \"Banco-Prepak\", fEdit, LastEdit) "
+                           "VALUES (5, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 1, '2026-03-05 09:07:30')",
+                           -1, &insert, nullptr);
+        for (const Row &r : s.rows) {
+            sqlite3_bind_int(insert, 1, r.code);
+            sqlite3_bind_double(insert, 2, r.price);
+            sqlite3_bind_text16(insert, 3, r.ean.utf16(), int(r.ean.size() * sizeof(char16_t)), SQLITE_STATIC);
+            for (int i = 0; i < 6; ++i)
+                sqlite3_bind_int(insert, 4 + i, r.numbers[i]);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                state.SkipWithError("insert failed");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        transaction.commit();
+    }
+}
+
 BENCHMARK(BM_ImportPlu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportPluRichText)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -166,5 +202,9 @@ int main(int argc, char **argv)
         {bench::Ratio{"BM_ImportPlu/iterations:1", "BM_RawInsert/iterations:1",
                       "import / raw insert of 100,000 KL products", 2},
          bench::Ratio{"BM_ImportPluRichText/iterations:1", "BM_RawInsert/iterations:1",
-                      "import with one rich-text line / raw insert"}});
+                      "import with one rich-text line / raw insert"},
+         bench::Ratio{"BM_ImportPlu/iterations:1", "BM_SqliteInsert/iterations:1",
+                      "import / SQLite prepared insert (the floor)"},
+         bench::Ratio{"BM_RawInsert/iterations:1", "BM_SqliteInsert/iterations:1",
+                      "raw insert / SQLite prepared insert"}});
 }

@@ -3,7 +3,9 @@
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
 #include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/rowinserter.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/sqlitestatement.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -201,29 +203,29 @@ private:
 
     void write(int id, const QStringList &names, const QVariantList &values)
     {
+        static const QString kOperation = QStringLiteral("qryEditCarcassaOnLine");
         QSqlQuery exists = db().prepareSql(QStringLiteral("SELECT 1 FROM CarcassaOnLine WHERE Id = ?"));
         exists.addBindValue(id);
-        Database::exec(exists, QStringLiteral("qryEditCarcassaOnLine"));
+        Database::exec(exists, kOperation);
         const bool stored = exists.next();
         exists.finish();
-        QStringList quoted;
-        for (const QString &n : names)
-            quoted << QLatin1Char('"') + n + QLatin1Char('"');
-        QString sql;
-        if (stored) {
-            QStringList sets;
-            for (const QString &q : std::as_const(quoted))
-                sets << q + QStringLiteral(" = ?");
-            sql = QStringLiteral("UPDATE CarcassaOnLine SET %1 WHERE Id = ?").arg(sets.join(QLatin1String(", ")));
-        } else {
-            sql = QStringLiteral("INSERT INTO CarcassaOnLine (%1, Id) VALUES (%2?)")
-                      .arg(quoted.join(QLatin1String(", ")), QStringLiteral("?, ").repeated(names.size()));
+        if (!stored) {
+            RowInserter insert(db(), QStringLiteral("CarcassaOnLine"), names + QStringList{QStringLiteral("Id")},
+                               kOperation);
+            insert.insert(values + QVariantList{id});
+            return;
         }
-        QSqlQuery q = db().prepareSql(sql);
+        QStringList sets;
+        for (const QString &n : names)
+            sets << QLatin1Char('"') + n + QStringLiteral("\" = ?");
+        SqliteStatement update(
+            db(), QStringLiteral("UPDATE CarcassaOnLine SET %1 WHERE Id = ?").arg(sets.join(QLatin1String(", "))),
+            kOperation);
+        int i = 0;
         for (const QVariant &v : values)
-            q.addBindValue(v);
-        q.addBindValue(id);
-        Database::exec(q, QStringLiteral("qryEditCarcassaOnLine"));
+            update.bind(++i, v);
+        update.bind(++i, id);
+        update.run();
     }
 
     ImportRun &m_run;

@@ -251,6 +251,20 @@ QString flagKey(const QString &field, const QString &value)
 // A customer value that is a number is looked up as its plain decimal form.
 QString lookupForm(const QString &value)
 {
+    // Most values are a few plain digits: their form without the pattern.
+    constexpr qsizetype kPlainDigits = 15;  // below 1e15, as the general form
+    if (!value.isEmpty() && value.size() <= kPlainDigits) {
+        qint64 plain = 0;
+        bool digits = true;
+        for (QChar c : value) {
+            digits = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (!digits)
+                break;
+            plain = plain * 10 + (c.unicode() - '0');
+        }
+        if (digits)
+            return QString::number(plain);
+    }
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
     if (!number.match(value).hasMatch())
         return value;

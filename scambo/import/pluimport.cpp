@@ -83,6 +83,8 @@ public:
         , m_key(key)
         , m_stored(std::move(stored))
     {
+        // Room for what a line usually sets, without growing row after row.
+        m_values.reserve(32);
     }
     bool exists() const { return m_stored.has_value(); }
     const PluKey &key() const { return m_key; }

@@ -3,6 +3,7 @@
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dberror.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -61,6 +62,15 @@ void SqliteStatement::fail(int rc) const
     throw DbError(m_operation, errorText(m_db, rc));
 }
 
+DbError SqliteStatement::stepError(int rc) const
+{
+    // Worded as Qt's own query words a refused row (the database's text, then
+    // the driver's, in the language of the installed translation), so that
+    // the messages and logs read the same whichever path wrote the row.
+    const QString driver = QCoreApplication::translate("QSQLiteResult", "Unable to fetch row");
+    return DbError(m_operation, errorText(m_db, rc) + QLatin1Char(' ') + driver);
+}
+
 int SqliteStatement::parameter(const char *name) const
 {
     const int index = sqlite3_bind_parameter_index(m_statement, name);
@@ -110,8 +120,14 @@ void SqliteStatement::bind(int parameter, const QVariant &value)
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::Bool:
+    // The kinds of the volume, read without a conversion.
     case QMetaType::Int:
+        bind(parameter, qint64(*static_cast<const int *>(value.constData())));
+        return;
+    case QMetaType::Double:
+        bind(parameter, *static_cast<const double *>(value.constData()));
+        return;
+    case QMetaType::Bool:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
@@ -126,7 +142,6 @@ void SqliteStatement::bind(int parameter, const QVariant &value)
     case QMetaType::ULongLong:
         bind(parameter, qint64(value.toULongLong()));
         return;
-    case QMetaType::Double:
     case QMetaType::Float:
         bind(parameter, value.toDouble());
         return;
@@ -164,9 +179,18 @@ void SqliteStatement::bind(int parameter, const QVariant &value)
 void SqliteStatement::run()
 {
     const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        // The step's own message, taken before the reset.
+        const DbError error = stepError(rc);
+        sqlite3_reset(m_statement);
+        throw error;
+    }
     sqlite3_reset(m_statement);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        fail(rc);
+}
+
+qint64 SqliteStatement::changes() const
+{
+    return sqlite3_changes64(m_db);
 }
 
 bool SqliteStatement::next()
@@ -174,9 +198,12 @@ bool SqliteStatement::next()
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
+    if (rc != SQLITE_DONE) {
+        const DbError error = stepError(rc);
+        sqlite3_reset(m_statement);
+        throw error;
+    }
     sqlite3_reset(m_statement);
-    if (rc != SQLITE_DONE)
-        fail(rc);
     return false;
 }
 

@@ -16,6 +16,7 @@ struct sqlite3_stmt;
 namespace ulvo {
 
 class Database;
+class DbError;
 
 class SqliteStatement
 {
@@ -49,8 +50,11 @@ public:
     void bind(int parameter, const QVariant &value);
 
     // Runs a statement without rows (an insert, an update) and makes it ready
-    // for the next values; throws DbError on failure.
+    // for the next values; throws DbError on failure, with the text Qt's own
+    // query gives for it.
     void run();
+    // The rows the last insert, update or delete of the connection changed.
+    qint64 changes() const;
     // Steps to the next row: false at the end. Throws DbError on failure.
     bool next();
     // Back to the start, keeping the values bound.
@@ -72,6 +76,7 @@ public:
 
 private:
     [[noreturn]] void fail(int rc) const;
+    DbError stepError(int rc) const;
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;

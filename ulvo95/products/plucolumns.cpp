@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kStrTooLong = 4370;
 
+// The operation a refused row names.
+const QString kPlu = QStringLiteral("Plu");
+
 // The widths the product editors and the scales take; SQLite keeps any length.
 struct Width
 {
@@ -108,7 +111,6 @@ PluColumns::Statement &PluColumns::statement(Kind kind, const PluValues &values)
 
 PluColumns::Statement &PluColumns::lookup(Kind kind, const PluValues &values)
 {
-    const bool insert = kind != Kind::Update;
     QString signature = QString::number(int(kind));
     for (const auto &[column, value] : values)
         signature += QLatin1Char('|') + column;
@@ -116,47 +118,51 @@ PluColumns::Statement &PluColumns::lookup(Kind kind, const PluValues &values)
     if (it != m_statements.end())
         return **it;
 
-    QStringList names;
-    QStringList marks;
-    QList<int> widths;
+    QStringList columns;
+    auto made = std::make_shared<Statement>();
     for (const auto &[column, value] : values) {
-        names << quoted(column);
-        marks << QStringLiteral("?");
-        widths << textWidth(column);
+        columns << column;
+        made->widths << textWidth(column);
     }
-    QString sql;
-    if (insert) {
-        sql = QStringLiteral("INSERT INTO Plu (%1, CodReparto, CodPlu, CodCustomer) VALUES (%2, ?, ?, ?)")
-                  .arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        if (kind == Kind::InsertIfNew)
-            sql += QStringLiteral(" ON CONFLICT (CodReparto, CodPlu, CodCustomer) DO NOTHING");
-    } else {
+    const QStringList key{QStringLiteral("CodReparto"), QStringLiteral("CodPlu"), QStringLiteral("CodCustomer")};
+    if (kind == Kind::Update) {
         QStringList sets;
-        for (const QString &n : std::as_const(names))
-            sets << n + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?")
-                  .arg(sets.join(QLatin1String(", ")));
+        for (const QString &c : std::as_const(columns))
+            sets << quoted(c) + QStringLiteral(" = ?");
+        made->update.emplace(
+            m_db,
+            QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?")
+                .arg(sets.join(QLatin1String(", "))),
+            kPlu);
+    } else {
+        made->insert.emplace(m_db, kPlu, columns + key, kPlu,
+                             kind == Kind::InsertIfNew ? key : QStringList());
     }
-    auto made = std::make_shared<Statement>(Statement{m_db.prepareSql(sql), widths});
     m_statements.insert(signature, made);
     return *made;
 }
 
-void PluColumns::run(Statement &s, const PluKey &key, const PluValues &values)
+bool PluColumns::run(Statement &s, const PluKey &key, const PluValues &values)
 {
-    static const QString kOperation = QStringLiteral("Plu");
-    QSqlQuery &q = s.query;
-    int i = 0;
-    for (const auto &[column, value] : values) {
-        const int width = s.widths[i];
-        if (width > 0 && value.typeId() == QMetaType::QString && value.toString().size() > width)
-            throw DbError(kOperation, LoadResString(kStrTooLong).arg(column).arg(width));
-        q.bindValue(i++, value);
+    const auto bindRow = [&](auto &target) {
+        int i = 0;
+        for (const auto &[column, value] : values) {
+            const int width = s.widths[i];
+            if (width > 0 && value.typeId() == QMetaType::QString && value.toString().size() > width)
+                throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
+            target.bind(++i, value);
+        }
+        target.bind(++i, key.codReparto);
+        target.bind(++i, key.codPlu);
+        target.bind(++i, key.codCustomer);
+    };
+    if (s.insert) {
+        bindRow(*s.insert);
+        return s.insert->insert();
     }
-    q.bindValue(i++, key.codReparto);
-    q.bindValue(i++, key.codPlu);
-    q.bindValue(i, key.codCustomer);
-    Database::exec(q, kOperation);
+    bindRow(*s.update);
+    s.update->run();
+    return true;
 }
 
 void PluColumns::insert(const PluKey &key, const PluValues &values)
@@ -166,9 +172,7 @@ void PluColumns::insert(const PluKey &key, const PluValues &values)
 
 bool PluColumns::insertIfNew(const PluKey &key, const PluValues &values)
 {
-    Statement &s = statement(Kind::InsertIfNew, values);
-    run(s, key, values);
-    return s.query.numRowsAffected() == 1;
+    return run(statement(Kind::InsertIfNew, values), key, values);
 }
 
 void PluColumns::update(const PluKey &key, const PluValues &values)

@@ -1,10 +1,13 @@
 #pragma once
 // Product rows written column by column, for the imports: the columns a row
 // takes are those of Plu, named in any letter case; the statements are
-// prepared once per set of columns and reused, so that a file of many
-// products runs at the pace of the database. The caller holds the
-// transaction.
+// prepared once per set of columns and reused, and the values bound straight
+// through SQLite's own interface (RowInserter, SqliteStatement), so that a
+// file of many products runs at the pace of the database. The caller holds
+// the transaction.
 #include "ulvo95/core/database.h"
+#include "ulvo95/core/rowinserter.h"
+#include "ulvo95/core/sqlitestatement.h"
 
 #include <QHash>
 #include <QList>
@@ -59,16 +62,19 @@ public:
     void update(const PluKey &key, const PluValues &values);
 
 private:
-    // A statement for one set of columns, with the width of each.
+    // The statement for one set of columns (an insert or an update), with
+    // the width of each.
     struct Statement
     {
-        QSqlQuery query;
+        std::optional<RowInserter> insert;
+        std::optional<SqliteStatement> update;
         QList<int> widths;
     };
     enum class Kind { Insert, InsertIfNew, Update };
     Statement &statement(Kind kind, const PluValues &values);
     Statement &lookup(Kind kind, const PluValues &values);
-    void run(Statement &s, const PluKey &key, const PluValues &values);
+    // False when an insert left the row out, its key being stored.
+    bool run(Statement &s, const PluKey &key, const PluValues &values);
 
     Database &m_db;
     QHash<QString, QString> m_columns;  // lower case -> name

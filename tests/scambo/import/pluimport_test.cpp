@@ -96,6 +96,33 @@ TEST_F(PluImportTest, EveryBadLineIsLoggedByItsPhysicalLineAndTheGoodOnesAreComm
     EXPECT_TRUE(bad[0].startsWith(QStringLiteral("prodotti.txt, riga 3:"))) << bad[0].toStdString();
 }
 
+// A product the database refuses (a VAT code with no row), new or stored, is
+// logged in the words Qt's own query gives for it; the stored one keeps what
+// it held and the good lines are committed.
+TEST_F(PluImportTest, AProductTheDatabaseRefusesIsLoggedInTheDatabasesWords)
+{
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita) VALUES (5, 2, 2.5)"));
+    QString refused;
+    try {
+        shared().gDatabase.execSql(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodIva1) VALUES (5, 9, 99)"));
+    } catch (const DbError &e) {
+        refused = e.driverText();
+    }
+    ASSERT_FALSE(refused.isEmpty());
+    ImportConfig c = Config();
+    c.fields << F("CodIva1", 52, 2, "int");
+    const QStringList lines = {Line({{1, QStringLiteral("0005000001")}, {52, QStringLiteral("99")}}),
+                               Line({{1, QStringLiteral("0005000002")}, {11, QStringLiteral("00000300")},
+                                     {52, QStringLiteral("99")}}),
+                               Kl("0005", "000003")};
+    EXPECT_EQ(Import(c, lines), ImportResult::Errors);
+    EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 1 ") + refused, lines[0],
+                                             QStringLiteral("Errore alla riga 2 ") + refused, lines[1]}));
+    EXPECT_EQ(Plu(5, 1, "CodPlu"), QVariant());
+    EXPECT_DOUBLE_EQ(Plu(5, 2, "PzUnita").toDouble(), 2.5);
+    EXPECT_EQ(Plu(5, 3, "CodPlu").toInt(), 3);
+}
+
 TEST_F(PluImportTest, CodeLimitsByFamily)
 {
     struct Case

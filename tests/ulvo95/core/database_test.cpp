@@ -6,6 +6,7 @@
 #include "ulvo95/core/dbjoinedtransaction.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/core/rowinserter.h"
 #include "ulvo95/core/sqlitestatement.h"
 #include "ulvo95/core/ulvomain.h"
 
@@ -309,6 +310,75 @@ TEST_F(TransactionTest, ASqliteStatementBindsAndReadsAsQtDoes)
         EXPECT_EQ(read.value(0).isNull(), qtRead.value(0).isNull());
     }
     EXPECT_FALSE(qtRead.next());
+}
+
+// A row the database refuses reads as it read through QSqlQuery, whichever
+// constraint refused it, so that an import's log and a closing's message
+// keep their words.
+TEST_F(TransactionTest, ARowInserterRefusesARowWithQtsOwnWords)
+{
+    run(QStringLiteral("CREATE TEMP TABLE Parents (P INTEGER PRIMARY KEY)"));
+    run(QStringLiteral("CREATE TEMP TABLE Rows (K INTEGER UNIQUE, V TEXT NOT NULL, N INTEGER CHECK (N < 10), "
+                       "S INTEGER REFERENCES Parents (P))"));
+    run(QStringLiteral("INSERT INTO Rows (K, V) VALUES (1, 'stored')"));
+    const struct
+    {
+        const char *name;
+        QVariantList row;  // K, V, N, S
+    } cases[] = {
+        {"unique", {1, QStringLiteral("again"), 0, QVariant()}},
+        {"not null", {2, QVariant(QMetaType::fromType<QString>()), 0, QVariant()}},
+        {"check", {3, QStringLiteral("x"), 10, QVariant()}},
+        {"reference", {4, QStringLiteral("x"), 0, 999}},
+    };
+    const QString sql = QStringLiteral("INSERT INTO Rows (K, V, N, S) VALUES (?, ?, ?, ?)");
+    RowInserter own(db(), QStringLiteral("Rows"), {"K", "V", "N", "S"}, QStringLiteral("Rows"));
+    for (const auto &c : cases) {
+        QString qtText;
+        QSqlQuery qt = db().prepareSql(sql);
+        for (int i = 0; i < c.row.size(); ++i)
+            qt.bindValue(i, c.row[i]);
+        try {
+            Database::exec(qt, QStringLiteral("Rows"));
+            ADD_FAILURE() << c.name << ": Qt stored the row";
+        } catch (const DbError &e) {
+            qtText = e.message();
+        }
+        try {
+            own.insert(c.row);
+            ADD_FAILURE() << c.name << ": the inserter stored the row";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), qtText) << c.name;
+        }
+    }
+    EXPECT_EQ(own.inserted(), 0);
+    EXPECT_EQ(valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM Rows")).toInt(), 1);
+}
+
+// With a key to skip on, a row whose key is stored is left out and the
+// stored one kept; the columns not named take their defaults.
+TEST_F(TransactionTest, ARowInserterSkipsAStoredKeyAndCountsWhatItInserted)
+{
+    run(QStringLiteral("CREATE TEMP TABLE Rows (A INTEGER, B INTEGER, V TEXT, D INTEGER DEFAULT 7, "
+                       "PRIMARY KEY (A, B))"));
+    RowInserter rows(db(), QStringLiteral("Rows"), {"A", "B", "V"}, QStringLiteral("Rows"), {"A", "B"});
+    const struct
+    {
+        int a, b;
+        const char *v;
+        bool inserted;
+    } cases[] = {{1, 1, "first", true}, {1, 2, "other", true}, {1, 1, "second", false}, {2, 1, "third", true}};
+    for (const auto &c : cases) {
+        rows.bind(1, c.a);
+        rows.bind(2, c.b);
+        rows.bind(3, QString::fromLatin1(c.v));
+        EXPECT_EQ(rows.insert(), c.inserted) << c.v;
+    }
+    EXPECT_EQ(rows.inserted(), 3);
+    EXPECT_EQ(valueOf(db(), QStringLiteral("SELECT group_concat(V || D, ',') FROM (SELECT V, D FROM Rows "
+                                           "ORDER BY A, B)"))
+                  .toString(),
+              QStringLiteral("first7,other7,third7"));
 }
 
 TEST(NamedQueriesTest, QueriesArePreparedByNameWithBoundValues)
