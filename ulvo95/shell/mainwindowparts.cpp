@@ -5,7 +5,6 @@
 #include "ulvo95/shell/frmcommand.h"
 #include "ulvo95/shell/frmopzioni.h"
 #include "ulvo95/shell/frmtrova.h"
-#include "ulvo95/shell/frmusers.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/scambostart.h"
 #include "ulvo95/shell/storeactions.h"
@@ -20,7 +19,6 @@ namespace {
 // The rights of these items are the menu tree's own (governedMenuItems).
 const MDIFormMain::ChildWindow kWindows[] = {
     {"frmOpzioni", [](MDIFormMain &) { return new frmOpzioni; }},
-    {"frmUsers", [](MDIFormMain &) { return new frmUsers; }},
     {"frmCommand", [](MDIFormMain &main) { return new frmCommand(main.mdiArea()); }},
 };
 

@@ -7,8 +7,8 @@
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/commandstore.h"
 #include "ulvo95/shell/frmsceltareparto.h"
+#include "ulvo95/shell/menurights.h"
 #include "ulvo95/shell/pluchoice.h"
-#include "ulvo95/shell/userrights.h"
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
@@ -404,7 +404,12 @@ void MDIFormMain::SetUserRights()
 
 bool MDIFormMain::UserHasFunction(const QString &login, const QString &key) const
 {
-    return UserRights::UserHasFunction(login, key);
+    return m_rightsCheck && m_rightsCheck(login, key);
+}
+
+void MDIFormMain::setRightsCheck(RightsCheck check)
+{
+    m_rightsCheck = std::move(check);
 }
 
 void MDIFormMain::setWindowFactory(const QString &windowName, WindowFactory factory)

@@ -13,6 +13,9 @@
 // until that part registers it: each concern folder gives its windows and
 // menu actions in tables (addWindows, addMenuActions) from its
 // registerMainWindow, which the build calls (see ulvo95/CMakeLists.txt).
+// What else the main window asks of a concern it asks through a hook the
+// concern installs there, so that the shell includes no concern's header:
+// the users concern's rights check (setRightsCheck).
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -38,6 +41,8 @@ public:
     using Command = std::function<void()>;
     // Runs a user-defined command by its description.
     using CommandRunner = std::function<void(const QString &description)>;
+    // True when the user of that login holds the right of that function key.
+    using RightsCheck = std::function<bool(const QString &login, const QString &key)>;
 
     // A menu action a concern gives: the item's control name ("mnuHelp(2)"),
     // the function key a user must hold to use it (nullptr: only the menu
@@ -62,6 +67,7 @@ public:
     void Form_Load();
     void InitMenu();
     void SetUserRights();
+    // By the rights check; false for everyone until one is set.
     bool UserHasFunction(const QString &login, const QString &key) const;
 
     // 0 the common products, 1 the products of a department.
@@ -74,6 +80,9 @@ public:
     void setWindowFactory(const QString &windowName, WindowFactory factory);
     void setCommand(const QString &itemName, Command command);
     void setCommandRunner(CommandRunner runner);
+    // The users concern's: who holds which right. Until one is set no user
+    // holds any right, so every governed item stays disabled.
+    void setRightsCheck(RightsCheck check);
     void addMenuActions(std::span<const MenuAction> actions);
     void addWindows(std::span<const ChildWindow> windows);
 
@@ -124,6 +133,7 @@ private:
     QHash<QString, bool> m_rights;               // governed item -> right held
     QHash<QString, QString> m_actionRights;      // registered item -> function it needs
     CommandRunner m_commandRunner;
+    RightsCheck m_rightsCheck;
     QList<QAction *> m_windowList;
     int m_commandCount = 0;
 };

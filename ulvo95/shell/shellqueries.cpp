@@ -5,16 +5,12 @@
 #include "ulvo95/shell/loginstore.h"
 #include "ulvo95/shell/pluchoice.h"
 #include "ulvo95/shell/systemstatus.h"
-#include "ulvo95/shell/userrights.h"
-#include "ulvo95/shell/userstore.h"
 
 namespace ulvo::shell {
 
 void registerQueries(NamedQueries &registry)
 {
     registry.add(LoginStore::queries());
-    registry.add(UserRights::queries());
-    registry.add(UserStore::queries());
     registry.add(CommandStore::queries());
     registry.add(PluChoice::queries());
     registry.addViews(PluChoice::views());

@@ -13,7 +13,7 @@
 #include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/shell/installmarker.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/shell/userrights.h"
+#include "ulvo95/shell/menurights.h"
 
 #include <QDir>
 #include <QFileInfo>

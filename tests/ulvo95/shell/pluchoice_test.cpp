@@ -5,6 +5,7 @@
 
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmsceltareparto.h"
+#include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 
 #include <QComboBox>
@@ -30,6 +31,7 @@ protected:
         inst.openShared();
         shared().gUserLogin = QStringLiteral("Amministratore");
         shared().gCodReparto = -7;
+        RegisterMainWindowParts(main);
         main.Form_Load();
         main.show();
         // Stand-ins for the product editors, which record the department

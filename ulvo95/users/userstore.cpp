@@ -1,9 +1,9 @@
-#include "ulvo95/shell/userstore.h"
+#include "ulvo95/users/userstore.h"
 
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/passwordhash.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/userrights.h"
+#include "ulvo95/users/userrights.h"
 
 namespace ulvo {
 

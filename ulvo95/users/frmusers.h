@@ -2,7 +2,7 @@
 // The users window: who may log in, and the functions (menu rights) of each.
 // Stored passwords are never shown: the password boxes of a stored user
 // start empty, and left empty they keep the stored password.
-#include "ulvo95/shell/userstore.h"
+#include "ulvo95/users/userstore.h"
 #include "ulvo95/widgets/editorframe.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 // The menu rights of the logged-in user.
-#include "testinstallation.h"
+#include "tests/ulvo95/shell/testinstallation.h"
 
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/shell/userrights.h"
+#include "ulvo95/users/userrights.h"
 
 #include <QAction>
 
@@ -21,6 +21,7 @@ protected:
     RightsTest()
     {
         inst.openShared();
+        main.setRightsCheck(UserRights::UserHasFunction);
         inst.execShared(QStringLiteral("INSERT INTO Utente (UserLogin, UserPassword, UserDesc) VALUES ('Mario', '', 'Mario')"));
         // One user command, so that the "Utilità" menu is shown.
         inst.execShared(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('COPIA', 'Copia dati')"));

@@ -1,4 +1,4 @@
-#include "ulvo95/shell/frmusers.h"
+#include "ulvo95/users/frmusers.h"
 
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"

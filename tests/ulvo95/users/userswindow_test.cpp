@@ -1,17 +1,17 @@
 // The users window: users, their passwords and their functions; and a user
 // made there logging in at the next start.
-#include "messagescript.h"
-#include "modal.h"
-#include "testinstallation.h"
+#include "tests/ulvo95/shell/messagescript.h"
+#include "tests/ulvo95/shell/modal.h"
+#include "tests/ulvo95/shell/testinstallation.h"
 
 #include "ulvo95/core/passwordhash.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmlogin.h"
-#include "ulvo95/shell/frmusers.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/startup.h"
 #include "ulvo95/shell/startupwindows.h"
-#include "ulvo95/shell/userrights.h"
+#include "ulvo95/users/frmusers.h"
+#include "ulvo95/users/userrights.h"
 
 #include <QAction>
 #include <QLabel>
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"passwordsDiffer", "Anna", "a", "b", "Impossibile salvare, la password non è corretta",
                                   "Attenzione"},
                       RefusalCase{"loginExists", "Mario", "a", "a", "Non è possibile salvare i dati con questo formato",
-                                  "ulvo95_shell_userswindow_test"}),
+                                  "ulvo95_users_userswindow_test"}),
     [](const ::testing::TestParamInfo<RefusalCase> &p) { return std::string(p.param.name); });
 
 TEST_F(UsersWindowTest, StoredUserKeepsItsPasswordUnlessANewOneIsTyped)
