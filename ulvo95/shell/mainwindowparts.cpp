@@ -2,7 +2,6 @@
 
 #include "ulvo95/core/guard.h"
 #include "ulvo95/shell/frmabout.h"
-#include "ulvo95/shell/frmcommand.h"
 #include "ulvo95/shell/frmopzioni.h"
 #include "ulvo95/shell/frmtrova.h"
 #include "ulvo95/shell/mdiformmain.h"
@@ -19,7 +18,6 @@ namespace {
 // The rights of these items are the menu tree's own (governedMenuItems).
 const MDIFormMain::ChildWindow kWindows[] = {
     {"frmOpzioni", [](MDIFormMain &) { return new frmOpzioni; }},
-    {"frmCommand", [](MDIFormMain &main) { return new frmCommand(main.mdiArea()); }},
 };
 
 const MDIFormMain::MenuAction kActions[] = {
@@ -49,9 +47,6 @@ void registerMainWindow(MDIFormMain &main)
 {
     main.addWindows(kWindows);
     main.addMenuActions(kActions);
-    main.setCommandRunner([&main](const QString &description) {
-        frmCommand::RunMenuCommand(main.mdiArea(), description);
-    });
 }
 
 } // namespace ulvo::shell

@@ -5,7 +5,6 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
-#include "ulvo95/shell/commandstore.h"
 #include "ulvo95/shell/frmsceltareparto.h"
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/shell/pluchoice.h"
@@ -370,13 +369,13 @@ void MDIFormMain::InitMenu()
     for (int i = 0; i < kUtilitaCommands; ++i)
         m_items.value(itemName(QStringLiteral("mnuUtilita"), i))->setVisible(false);
     m_items.value(QStringLiteral("mnuMain(8)"))->setVisible(false);
-    const QList<CommandHeader> commands = CommandStore::list();
+    const QStringList commands = m_commandList ? m_commandList() : QStringList();
     m_commandCount = int(commands.size());
     if (!commands.isEmpty()) {
         m_items.value(QStringLiteral("mnuMain(8)"))->setVisible(true);
         for (int i = 0; i < std::min<int>(m_commandCount, kUtilitaCommands); ++i) {
             QAction *item = m_items.value(itemName(QStringLiteral("mnuUtilita"), i));
-            item->setText(commands.at(i).description);
+            item->setText(commands.at(i));
             item->setVisible(true);
         }
     }
@@ -424,8 +423,9 @@ void MDIFormMain::setCommand(const QString &itemName, Command command)
     applyEnabled();
 }
 
-void MDIFormMain::setCommandRunner(CommandRunner runner)
+void MDIFormMain::setUserCommands(CommandList list, CommandRunner runner)
 {
+    m_commandList = std::move(list);
     m_commandRunner = std::move(runner);
     applyEnabled();
 }

@@ -15,7 +15,8 @@
 // registerMainWindow, which the build calls (see ulvo95/CMakeLists.txt).
 // What else the main window asks of a concern it asks through a hook the
 // concern installs there, so that the shell includes no concern's header:
-// the users concern's rights check (setRightsCheck).
+// the users concern's rights check (setRightsCheck), the user commands
+// concern's commands of the "Utilità" menu (setUserCommands).
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -39,6 +40,8 @@ public:
     using WindowFactory = std::function<QWidget *()>;
     // Runs an action of a menu item.
     using Command = std::function<void()>;
+    // The descriptions of the user-defined commands, in list order.
+    using CommandList = std::function<QStringList()>;
     // Runs a user-defined command by its description.
     using CommandRunner = std::function<void(const QString &description)>;
     // True when the user of that login holds the right of that function key.
@@ -79,7 +82,10 @@ public:
 
     void setWindowFactory(const QString &windowName, WindowFactory factory);
     void setCommand(const QString &itemName, Command command);
-    void setCommandRunner(CommandRunner runner);
+    // The user commands concern's: the commands the "Utilità" menu lists
+    // at InitMenu and the run of the one chosen. Until they are set the
+    // menu lists none.
+    void setUserCommands(CommandList list, CommandRunner runner);
     // The users concern's: who holds which right. Until one is set no user
     // holds any right, so every governed item stays disabled.
     void setRightsCheck(RightsCheck check);
@@ -132,6 +138,7 @@ private:
     QHash<QString, Command> m_commands;          // item name -> action
     QHash<QString, bool> m_rights;               // governed item -> right held
     QHash<QString, QString> m_actionRights;      // registered item -> function it needs
+    CommandList m_commandList;
     CommandRunner m_commandRunner;
     RightsCheck m_rightsCheck;
     QList<QAction *> m_windowList;

@@ -1,7 +1,6 @@
 #include "ulvo95/shell/shellqueries.h"
 
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/shell/commandstore.h"
 #include "ulvo95/shell/loginstore.h"
 #include "ulvo95/shell/pluchoice.h"
 #include "ulvo95/shell/systemstatus.h"
@@ -11,7 +10,6 @@ namespace ulvo::shell {
 void registerQueries(NamedQueries &registry)
 {
     registry.add(LoginStore::queries());
-    registry.add(CommandStore::queries());
     registry.add(PluChoice::queries());
     registry.addViews(PluChoice::views());
     registry.add(SystemStatusQueries::queries());

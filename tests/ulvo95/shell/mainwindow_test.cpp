@@ -4,6 +4,7 @@
 
 #include "platform/settingsstore.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/widgets/childwindow.h"
@@ -131,6 +132,8 @@ struct CommandsCase
 
 class UtilitaTest : public MainWindowTest, public ::testing::WithParamInterface<CommandsCase>
 {
+protected:
+    UtilitaTest() { RegisterMainWindowParts(main); }
 };
 
 // The first ten commands become items; "Altri..." appears only past ten.

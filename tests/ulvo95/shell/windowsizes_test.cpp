@@ -5,8 +5,8 @@
 
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/frmcommandadd.h"
-#include "ulvo95/shell/frmcommanddt.h"
+#include "ulvo95/usercommands/frmcommandadd.h"
+#include "ulvo95/usercommands/frmcommanddt.h"
 #include "ulvo95/shell/frmtrova.h"
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/widgets/formwait.h"

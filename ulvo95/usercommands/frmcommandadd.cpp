@@ -1,8 +1,8 @@
-#include "ulvo95/shell/frmcommandadd.h"
+#include "ulvo95/usercommands/frmcommandadd.h"
 
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
-#include "ulvo95/shell/commandstore.h"
+#include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "ulvo95/shell/commandstore.h"
+#include "ulvo95/usercommands/commandstore.h"
 
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"

@@ -1,15 +1,15 @@
 // User-defined commands: adding, editing and deleting them, and running
 // their lines with a log.
-#include "messagescript.h"
-#include "modal.h"
-#include "testinstallation.h"
+#include "tests/ulvo95/shell/messagescript.h"
+#include "tests/ulvo95/shell/modal.h"
+#include "tests/ulvo95/shell/testinstallation.h"
 
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/frmcommand.h"
-#include "ulvo95/shell/frmcommandadd.h"
-#include "ulvo95/shell/frmcommanddt.h"
-#include "ulvo95/shell/runcommand.h"
+#include "ulvo95/usercommands/frmcommand.h"
+#include "ulvo95/usercommands/frmcommandadd.h"
+#include "ulvo95/usercommands/frmcommanddt.h"
+#include "ulvo95/usercommands/runcommand.h"
 
 #include <QDir>
 #include <QFileInfo>

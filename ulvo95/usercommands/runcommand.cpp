@@ -1,10 +1,10 @@
-#include "ulvo95/shell/runcommand.h"
+#include "ulvo95/usercommands/runcommand.h"
 
 #include "resources/strings/stringtable.h"
 #include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/commandstore.h"
+#include "ulvo95/usercommands/commandstore.h"
 
 
 namespace ulvo {

@@ -1,9 +1,9 @@
-#include "ulvo95/shell/frmcommanddt.h"
+#include "ulvo95/usercommands/frmcommanddt.h"
 
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
-#include "ulvo95/shell/commandstore.h"
+#include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
