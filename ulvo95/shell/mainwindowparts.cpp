@@ -3,7 +3,6 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/shell/frmabout.h"
 #include "ulvo95/shell/frmopzioni.h"
-#include "ulvo95/shell/frmtrova.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/scambostart.h"
 #include "ulvo95/shell/storeactions.h"
@@ -21,11 +20,6 @@ const MDIFormMain::ChildWindow kWindows[] = {
 };
 
 const MDIFormMain::MenuAction kActions[] = {
-    {"mnuModifica(0)", nullptr,
-     [](MDIFormMain &main) {
-         const QMdiSubWindow *active = main.mdiArea()->activeSubWindow();
-         frmTrova::Open(&main, active ? active->widget() : nullptr);
-     }},
     // The store items, shown only in multi-store mode.
     {"mnuFile(0)", nullptr, [](MDIFormMain &main) { guarded([&main] { StoreActions::NuovoEsercente(&main); }); }},
     {"mnuFile(1)", nullptr, [](MDIFormMain &main) { guarded([&main] { StoreActions::ApriEsercente(&main); }); }},

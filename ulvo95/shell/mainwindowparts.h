@@ -10,7 +10,7 @@ class MDIFormMain;
 void RegisterMainWindowParts(MDIFormMain &main);
 
 namespace shell {
-// The shell's own: options, find and about.
+// The shell's own: options and about.
 void registerMainWindow(MDIFormMain &main);
 }
 

@@ -7,7 +7,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/usercommands/frmcommandadd.h"
 #include "ulvo95/usercommands/frmcommanddt.h"
-#include "ulvo95/shell/frmtrova.h"
+#include "ulvo95/find/frmtrova.h"
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/widgets/formwait.h"
 #include "ulvo95/shell/mainwindowparts.h"

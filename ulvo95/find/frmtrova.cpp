@@ -1,4 +1,4 @@
-#include "ulvo95/shell/frmtrova.h"
+#include "ulvo95/find/frmtrova.h"
 
 #include "platform/clsstyle.h"
 #include "platform/units.h"

@@ -1,8 +1,8 @@
 // The find definition of an archive window and the find window that moves
 // the window to the matching records.
-#include "messagescript.h"
+#include "tests/ulvo95/shell/messagescript.h"
 
-#include "ulvo95/shell/frmtrova.h"
+#include "ulvo95/find/frmtrova.h"
 #include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
 
