@@ -11,7 +11,7 @@
 #include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/shell/installmarker.h"
 #include "ulvo95/usercommands/runcommand.h"
-#include "ulvo95/shell/storeswitch.h"
+#include "ulvo95/options/storeswitch.h"
 #include "ulvo95/totals/dayclose.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ulvo95/shell/frmopzioni.h"
+#include "ulvo95/options/frmopzioni.h"
 
 #include "lotrix/error.h"
 #include "lotrix/multistore.h"
@@ -7,7 +7,7 @@
 #include "ulvo95/core/optionsstore.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
-#include "ulvo95/shell/storeswitch.h"
+#include "ulvo95/options/storeswitch.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"

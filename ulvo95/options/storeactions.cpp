@@ -1,10 +1,10 @@
-#include "ulvo95/shell/storeactions.h"
+#include "ulvo95/options/storeactions.h"
 
 #include "lotrix/multistore.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/storeswitch.h"
+#include "ulvo95/options/storeswitch.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <exception>

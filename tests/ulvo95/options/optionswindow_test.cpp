@@ -1,14 +1,14 @@
 // The options window: loading and saving the options row, and the switch
 // between single and multi-store operation.
-#include "messagescript.h"
-#include "testinstallation.h"
+#include "tests/ulvo95/shell/messagescript.h"
+#include "tests/ulvo95/shell/testinstallation.h"
 
 #include "lotrix/multistore.h"
 #include "platform/settingsstore.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/frmopzioni.h"
-#include "ulvo95/shell/storemanagement.h"
+#include "ulvo95/options/frmopzioni.h"
+#include "ulvo95/options/storemanagement.h"
 
 #include <QCheckBox>
 #include <QDir>

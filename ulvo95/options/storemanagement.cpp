@@ -1,4 +1,4 @@
-#include "ulvo95/shell/storemanagement.h"
+#include "ulvo95/options/storemanagement.h"
 
 #include "lotrix/multistore.h"
 #include "ulvo95/core/multistoreapi.h"

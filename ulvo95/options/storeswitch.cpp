@@ -1,4 +1,4 @@
-#include "ulvo95/shell/storeswitch.h"
+#include "ulvo95/options/storeswitch.h"
 
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
