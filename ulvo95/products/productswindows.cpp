@@ -1,6 +1,7 @@
 // The product editors of the KL, VELDRA and ZT families in the main window.
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/products/frmsceltareparto.h"
 #include "ulvo95/products/pluform.h"
 #include "ulvo95/products/productswindows.h"
 #include "ulvo95/reports/programreports.h"
@@ -50,6 +51,13 @@ const MDIFormMain::ChildWindow kWindows[] = {
     {"frmPlu", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::KL); }},
     {"frmPlu_VELDRA", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::VELDRA); }},
     {"frmPlu_ZT", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::ZT); }},
+    {"frmSceltaReparto", [](MDIFormMain &main) { return new frmSceltaReparto(&main); }},
+};
+
+// The Archivio product items: the common products, or a department's.
+const MDIFormMain::MenuAction kActions[] = {
+    {"mnuArchivio(0)", nullptr, [](MDIFormMain &main) { OpenPluForm(main, 0); }},
+    {"mnuArchivio(1)", nullptr, [](MDIFormMain &main) { OpenPluForm(main, 1); }},
 };
 
 } // namespace
@@ -57,6 +65,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
 void registerMainWindow(MDIFormMain &main)
 {
     main.addWindows(kWindows);
+    main.addMenuActions(kActions);
 }
 
 } // namespace ulvo::products

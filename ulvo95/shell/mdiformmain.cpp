@@ -5,9 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
-#include "ulvo95/shell/frmsceltareparto.h"
 #include "ulvo95/shell/menurights.h"
-#include "ulvo95/shell/pluchoice.h"
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
@@ -35,7 +33,6 @@ namespace {
 constexpr int kStrCaption = 65407;
 constexpr int kIconMain = 30004;
 constexpr int kStrHelpMissing = 3950;
-constexpr int kStrNoDepartment = 3915;
 constexpr int kUtilitaCommands = 10;
 
 // One line of the menu tree: the item's array and index, its caption (a
@@ -328,13 +325,10 @@ void MDIFormMain::buildMenus()
     m_commands.insert(QStringLiteral("mnuFile(8)"), [this] { printActive(0); });
     m_commands.insert(QStringLiteral("mnuFile(9)"), [this] { printActive(1); });
     m_commands.insert(QStringLiteral("mnuFile(11)"), [this] { close(); });
-    m_commands.insert(QStringLiteral("mnuArchivio(0)"), [this] { OpenPluForm(0); });
-    m_commands.insert(QStringLiteral("mnuArchivio(1)"), [this] { OpenPluForm(1); });
     m_commands.insert(QStringLiteral("mnuFinestra(0)"), [this] { tile(m_area, Qt::Horizontal); });
     m_commands.insert(QStringLiteral("mnuFinestra(1)"), [this] { tile(m_area, Qt::Vertical); });
     m_commands.insert(QStringLiteral("mnuFinestra(2)"), [this] { m_area->cascadeSubWindows(); });
     m_commands.insert(QStringLiteral("mnuHelp(0)"), [this] { openHelp(); });
-    m_factories.insert(QStringLiteral("frmSceltaReparto"), [this] { return new frmSceltaReparto(this); });
 }
 
 QAction *MDIFormMain::menuItem(const QString &name) const
@@ -603,32 +597,6 @@ void MDIFormMain::printActive(int destination)
     auto *child = dynamic_cast<PrintableChild *>(activeChild(m_area));
     if (child && child->canPrint())
         child->Stampa(destination);
-}
-
-void MDIFormMain::OpenPluForm(int kind)
-{
-    if (kind == 0) {
-        shared().gCodReparto = 0;
-        showChild(PluChoice::editorWindow(0));
-        return;
-    }
-    if (kind != 1)
-        return;
-    const QList<PluDepartment> departments = PluChoice::departments();
-    if (departments.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                        LoadResString(kStrNoDepartment), QMessageBox::Ok, this);
-        box.exec();
-        return;
-    }
-    if (departments.size() == 1) {
-        shared().gCodReparto = departments.first().code;
-        const QString editor = PluChoice::editorWindow(departments.first().family);
-        if (!editor.isEmpty())
-            showChild(editor);
-        return;
-    }
-    showChild(QStringLiteral("frmSceltaReparto"));
 }
 
 void MDIFormMain::openHelp()

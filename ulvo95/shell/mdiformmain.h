@@ -73,9 +73,6 @@ public:
     // By the rights check; false for everyone until one is set.
     bool UserHasFunction(const QString &login, const QString &key) const;
 
-    // 0 the common products, 1 the products of a department.
-    void OpenPluForm(int kind);
-
     // The menu item (or submenu item) with that control name; nullptr when none.
     QAction *menuItem(const QString &name) const;
     QStringList menuItemNames() const;

@@ -2,7 +2,6 @@
 
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/shell/loginstore.h"
-#include "ulvo95/shell/pluchoice.h"
 #include "ulvo95/shell/systemstatus.h"
 
 namespace ulvo::shell {
@@ -10,8 +9,6 @@ namespace ulvo::shell {
 void registerQueries(NamedQueries &registry)
 {
     registry.add(LoginStore::queries());
-    registry.add(PluChoice::queries());
-    registry.addViews(PluChoice::views());
     registry.add(SystemStatusQueries::queries());
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The choice of the department whose products the product editor shows.
+// The choice of the department whose products the product editor shows, and
+// the Archivio product items that lead to it.
 #include <QList>
 #include <QWidget>
 
-#include "ulvo95/shell/pluchoice.h"
+#include "ulvo95/products/pluchoice.h"
 
 class QComboBox;
 class QLabel;
@@ -13,6 +14,11 @@ class QTabWidget;
 namespace ulvo {
 
 class MDIFormMain;
+
+// Opens the product editor: kind 0 the common products (department 0), kind
+// 1 the products of a department, chosen in frmSceltaReparto when the store
+// has more than one.
+void OpenPluForm(MDIFormMain &main, int kind);
 
 class frmSceltaReparto : public QWidget
 {

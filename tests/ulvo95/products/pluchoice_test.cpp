@@ -1,10 +1,10 @@
 // Which product editor the Archivio product items open, and for which
 // department.
-#include "modal.h"
-#include "testinstallation.h"
+#include "tests/ulvo95/shell/modal.h"
+#include "tests/ulvo95/shell/testinstallation.h"
 
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/frmsceltareparto.h"
+#include "ulvo95/products/frmsceltareparto.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 

@@ -1,4 +1,4 @@
-#include "ulvo95/shell/frmsceltareparto.h"
+#include "ulvo95/products/frmsceltareparto.h"
 
 #include "platform/units.h"
 #include "resources/strings/stringtable.h"
@@ -8,8 +8,10 @@
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -22,6 +24,7 @@ constexpr int kStrCaption = 265;
 constexpr int kStrDepartment = 266;
 constexpr int kStrOk = 65428;
 constexpr int kStrCancel = 65427;
+constexpr int kStrNoDepartment = 3915;
 constexpr int kWidth = 6195;
 constexpr int kHeight = 2640;
 } // namespace
@@ -120,6 +123,32 @@ void frmSceltaReparto::keyPressEvent(QKeyEvent *event)
 void frmSceltaReparto::closeWindow()
 {
     ShellWindows::UnloadWindow(this);
+}
+
+void OpenPluForm(MDIFormMain &main, int kind)
+{
+    if (kind == 0) {
+        shared().gCodReparto = 0;
+        main.showChild(PluChoice::editorWindow(0));
+        return;
+    }
+    if (kind != 1)
+        return;
+    const QList<PluDepartment> departments = PluChoice::departments();
+    if (departments.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                        LoadResString(kStrNoDepartment), QMessageBox::Ok, &main);
+        box.exec();
+        return;
+    }
+    if (departments.size() == 1) {
+        shared().gCodReparto = departments.first().code;
+        const QString editor = PluChoice::editorWindow(departments.first().family);
+        if (!editor.isEmpty())
+            main.showChild(editor);
+        return;
+    }
+    main.showChild(QStringLiteral("frmSceltaReparto"));
 }
 
 } // namespace ulvo

@@ -1,4 +1,4 @@
-#include "ulvo95/shell/pluchoice.h"
+#include "ulvo95/products/pluchoice.h"
 
 #include "ulvo95/core/sharedstate.h"
 
