@@ -1,9 +1,9 @@
 #include "ulvo95/products/productsqueries.h"
 
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/products/pluchoice.h"
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plulookups.h"
-#include "ulvo95/products/pluchoice.h"
 #include "ulvo95/products/plustore.h"
 
 namespace ulvo::products {
