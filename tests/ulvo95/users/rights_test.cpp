@@ -2,6 +2,7 @@
 #include "tests/ulvo95/shell/testinstallation.h"
 
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/users/userrights.h"
 
@@ -21,7 +22,9 @@ protected:
     RightsTest()
     {
         inst.openShared();
-        main.setRightsCheck(UserRights::UserHasFunction);
+        // The program's registrations: the rights check, and the user
+        // commands that show the "Utilità" menu.
+        RegisterMainWindowParts(main);
         inst.execShared(QStringLiteral("INSERT INTO Utente (UserLogin, UserPassword, UserDesc) VALUES ('Mario', '', 'Mario')"));
         // One user command, so that the "Utilità" menu is shown.
         inst.execShared(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('COPIA', 'Copia dati')"));
