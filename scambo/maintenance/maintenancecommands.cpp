@@ -12,7 +12,7 @@
 #include "scambo/maintenance/frmtrasfdati.h"
 #include "scambo/maintenance/maintenancejobs.h"
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/shell/frmcommand.h"
+#include "ulvo95/usercommands/frmcommand.h"
 
 namespace ulvo::scambo::maintenance {
 

@@ -8,11 +8,11 @@
 #include "scambo/app/installationlock.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/commandstore.h"
+#include "ulvo95/options/storeswitch.h"
 #include "ulvo95/shell/installmarker.h"
-#include "ulvo95/shell/runcommand.h"
-#include "ulvo95/shell/storeswitch.h"
 #include "ulvo95/totals/dayclose.h"
+#include "ulvo95/usercommands/commandstore.h"
+#include "ulvo95/usercommands/runcommand.h"
 
 #include <QDir>
 

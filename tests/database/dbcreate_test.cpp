@@ -4,7 +4,7 @@
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/passwordhash.h"
 #include "ulvo95/core/ulvomain.h"
-#include "ulvo95/shell/userrights.h"
+#include "ulvo95/shell/menurights.h"
 
 #include <gtest/gtest.h>
 

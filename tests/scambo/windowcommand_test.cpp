@@ -9,7 +9,7 @@
 #include "scambo/import/frmtestform.h"
 #include "scambo/import/transcodingwindows.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/frmcommand.h"
+#include "ulvo95/usercommands/frmcommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "ulvo95/products/productsqueries.h"
 
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/products/pluchoice.h"
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plulookups.h"
 #include "ulvo95/products/plustore.h"
@@ -12,6 +13,8 @@ void registerQueries(NamedQueries &registry)
     registry.add(PluStore::queries());
     registry.add(PluList::queries());
     registry.add(PluLookups::queries());
+    registry.add(PluChoice::queries());
+    registry.addViews(PluChoice::views());
 }
 
 } // namespace ulvo::products

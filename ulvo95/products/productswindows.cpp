@@ -1,7 +1,8 @@
 // The product editors of the KL, VELDRA and ZT families in the main window.
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/guard.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/products/frmsceltareparto.h"
 #include "ulvo95/products/pluform.h"
 #include "ulvo95/products/printtabplu.h"
 #include "ulvo95/products/productswindows.h"
@@ -57,25 +58,30 @@ reports::ReportControl &mainReport(MDIFormMain &main)
     return control;
 }
 
+const MDIFormMain::ChildWindow kWindows[] = {
+    {"frmPlu", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::KL); }},
+    {"frmPlu_VELDRA", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::VELDRA); }},
+    {"frmPlu_ZT", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::ZT); }},
+    {"frmSceltaReparto", [](MDIFormMain &main) { return new frmSceltaReparto(&main); }},
+};
+
+// The Archivio product items (the common products, or a department's) and
+// the product table of Rapporti.
 const MDIFormMain::MenuAction kActions[] = {
+    {"mnuArchivio(0)", nullptr, [](MDIFormMain &main) { OpenPluForm(main, 0); }},
+    {"mnuArchivio(1)", nullptr, [](MDIFormMain &main) { OpenPluForm(main, 1); }},
     {"mnuReport(12)", nullptr,
      [](MDIFormMain &main) {
          guarded([&main] { UlvoReport::PrintTabPlu(mainReport(main), reports::ReportControl::Preview, QString(), &main); });
      }},
 };
 
-const MDIFormMain::ChildWindow kWindows[] = {
-    {"frmPlu", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::KL); }},
-    {"frmPlu_VELDRA", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::VELDRA); }},
-    {"frmPlu_ZT", [](MDIFormMain &main) { return openEditor(main, ScaleFamily::ZT); }},
-};
-
 } // namespace
 
 void registerMainWindow(MDIFormMain &main)
 {
-    main.addMenuActions(kActions);
     main.addWindows(kWindows);
+    main.addMenuActions(kActions);
 }
 
 } // namespace ulvo::products

@@ -2,37 +2,14 @@
 
 #include "ulvo95/core/guard.h"
 #include "ulvo95/shell/frmabout.h"
-#include "ulvo95/shell/frmcommand.h"
-#include "ulvo95/shell/frmopzioni.h"
-#include "ulvo95/shell/frmtrova.h"
-#include "ulvo95/shell/frmusers.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/scambostart.h"
-#include "ulvo95/shell/storeactions.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace ulvo::shell {
 
 namespace {
 
-// The rights of these items are the menu tree's own (governedMenuItems).
-const MDIFormMain::ChildWindow kWindows[] = {
-    {"frmOpzioni", [](MDIFormMain &) { return new frmOpzioni; }},
-    {"frmUsers", [](MDIFormMain &) { return new frmUsers; }},
-    {"frmCommand", [](MDIFormMain &main) { return new frmCommand(main.mdiArea()); }},
-};
-
 const MDIFormMain::MenuAction kActions[] = {
-    {"mnuModifica(0)", nullptr,
-     [](MDIFormMain &main) {
-         const QMdiSubWindow *active = main.mdiArea()->activeSubWindow();
-         frmTrova::Open(&main, active ? active->widget() : nullptr);
-     }},
-    // The store items, shown only in multi-store mode.
-    {"mnuFile(0)", nullptr, [](MDIFormMain &main) { guarded([&main] { StoreActions::NuovoEsercente(&main); }); }},
-    {"mnuFile(1)", nullptr, [](MDIFormMain &main) { guarded([&main] { StoreActions::ApriEsercente(&main); }); }},
     // Scambo's import, export and keyboard jobs, by their command lines.
     {"mnuFile(3)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65531); }); }},
     {"mnuFile(4)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65530); }); }},
@@ -49,11 +26,7 @@ const MDIFormMain::MenuAction kActions[] = {
 
 void registerMainWindow(MDIFormMain &main)
 {
-    main.addWindows(kWindows);
     main.addMenuActions(kActions);
-    main.setCommandRunner([&main](const QString &description) {
-        frmCommand::RunMenuCommand(main.mdiArea(), description);
-    });
 }
 
 } // namespace ulvo::shell

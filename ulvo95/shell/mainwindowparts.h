@@ -10,7 +10,7 @@ class MDIFormMain;
 void RegisterMainWindowParts(MDIFormMain &main);
 
 namespace shell {
-// The shell's own: options, users, user commands, find and about.
+// The shell's own: Scambo's jobs and about.
 void registerMainWindow(MDIFormMain &main);
 }
 

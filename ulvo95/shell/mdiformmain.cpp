@@ -6,10 +6,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/shell/childaccesskeys.h"
-#include "ulvo95/shell/commandstore.h"
-#include "ulvo95/shell/frmsceltareparto.h"
-#include "ulvo95/shell/pluchoice.h"
-#include "ulvo95/shell/userrights.h"
+#include "ulvo95/shell/menurights.h"
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
@@ -37,7 +34,6 @@ namespace {
 constexpr int kStrCaption = 65407;
 constexpr int kIconMain = 30004;
 constexpr int kStrHelpMissing = 3950;
-constexpr int kStrNoDepartment = 3915;
 constexpr int kUtilitaCommands = 10;
 
 // One line of the menu tree: the item's array and index, its caption (a
@@ -331,13 +327,10 @@ void MDIFormMain::buildMenus()
     m_commands.insert(QStringLiteral("mnuFile(8)"), [this] { printActive(0); });
     m_commands.insert(QStringLiteral("mnuFile(9)"), [this] { printActive(1); });
     m_commands.insert(QStringLiteral("mnuFile(11)"), [this] { close(); });
-    m_commands.insert(QStringLiteral("mnuArchivio(0)"), [this] { OpenPluForm(0); });
-    m_commands.insert(QStringLiteral("mnuArchivio(1)"), [this] { OpenPluForm(1); });
     m_commands.insert(QStringLiteral("mnuFinestra(0)"), [this] { tile(m_area, Qt::Horizontal); });
     m_commands.insert(QStringLiteral("mnuFinestra(1)"), [this] { tile(m_area, Qt::Vertical); });
     m_commands.insert(QStringLiteral("mnuFinestra(2)"), [this] { m_area->cascadeSubWindows(); });
     m_commands.insert(QStringLiteral("mnuHelp(0)"), [this] { openHelp(); });
-    m_factories.insert(QStringLiteral("frmSceltaReparto"), [this] { return new frmSceltaReparto(this); });
 }
 
 QAction *MDIFormMain::menuItem(const QString &name) const
@@ -372,13 +365,13 @@ void MDIFormMain::InitMenu()
     for (int i = 0; i < kUtilitaCommands; ++i)
         m_items.value(itemName(QStringLiteral("mnuUtilita"), i))->setVisible(false);
     m_items.value(QStringLiteral("mnuMain(8)"))->setVisible(false);
-    const QList<CommandHeader> commands = CommandStore::list();
+    const QStringList commands = m_commandList ? m_commandList() : QStringList();
     m_commandCount = int(commands.size());
     if (!commands.isEmpty()) {
         m_items.value(QStringLiteral("mnuMain(8)"))->setVisible(true);
         for (int i = 0; i < std::min<int>(m_commandCount, kUtilitaCommands); ++i) {
             QAction *item = m_items.value(itemName(QStringLiteral("mnuUtilita"), i));
-            item->setText(commands.at(i).description);
+            item->setText(commands.at(i));
             item->setVisible(true);
         }
     }
@@ -406,7 +399,12 @@ void MDIFormMain::SetUserRights()
 
 bool MDIFormMain::UserHasFunction(const QString &login, const QString &key) const
 {
-    return UserRights::UserHasFunction(login, key);
+    return m_rightsCheck && m_rightsCheck(login, key);
+}
+
+void MDIFormMain::setRightsCheck(RightsCheck check)
+{
+    m_rightsCheck = std::move(check);
 }
 
 void MDIFormMain::setWindowFactory(const QString &windowName, WindowFactory factory)
@@ -421,8 +419,9 @@ void MDIFormMain::setCommand(const QString &itemName, Command command)
     applyEnabled();
 }
 
-void MDIFormMain::setCommandRunner(CommandRunner runner)
+void MDIFormMain::setUserCommands(CommandList list, CommandRunner runner)
 {
+    m_commandList = std::move(list);
     m_commandRunner = std::move(runner);
     applyEnabled();
 }
@@ -600,32 +599,6 @@ void MDIFormMain::printActive(int destination)
     auto *child = dynamic_cast<PrintableChild *>(activeChild(m_area));
     if (child && child->canPrint())
         child->Stampa(destination);
-}
-
-void MDIFormMain::OpenPluForm(int kind)
-{
-    if (kind == 0) {
-        shared().gCodReparto = 0;
-        showChild(PluChoice::editorWindow(0));
-        return;
-    }
-    if (kind != 1)
-        return;
-    const QList<PluDepartment> departments = PluChoice::departments();
-    if (departments.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                        LoadResString(kStrNoDepartment), QMessageBox::Ok, this);
-        box.exec();
-        return;
-    }
-    if (departments.size() == 1) {
-        shared().gCodReparto = departments.first().code;
-        const QString editor = PluChoice::editorWindow(departments.first().family);
-        if (!editor.isEmpty())
-            showChild(editor);
-        return;
-    }
-    showChild(QStringLiteral("frmSceltaReparto"));
 }
 
 void MDIFormMain::openHelp()

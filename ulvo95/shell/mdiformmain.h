@@ -13,6 +13,10 @@
 // until that part registers it: each concern folder gives its windows and
 // menu actions in tables (addWindows, addMenuActions) from its
 // registerMainWindow, which the build calls (see ulvo95/CMakeLists.txt).
+// What else the main window asks of a concern it asks through a hook the
+// concern installs there, so that the shell includes no concern's header:
+// the users concern's rights check (setRightsCheck), the user commands
+// concern's commands of the "Utilità" menu (setUserCommands).
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -36,8 +40,12 @@ public:
     using WindowFactory = std::function<QWidget *()>;
     // Runs an action of a menu item.
     using Command = std::function<void()>;
+    // The descriptions of the user-defined commands, in list order.
+    using CommandList = std::function<QStringList()>;
     // Runs a user-defined command by its description.
     using CommandRunner = std::function<void(const QString &description)>;
+    // True when the user of that login holds the right of that function key.
+    using RightsCheck = std::function<bool(const QString &login, const QString &key)>;
 
     // A menu action a concern gives: the item's control name ("mnuHelp(2)"),
     // the function key a user must hold to use it (nullptr: only the menu
@@ -62,10 +70,8 @@ public:
     void Form_Load();
     void InitMenu();
     void SetUserRights();
+    // By the rights check; false for everyone until one is set.
     bool UserHasFunction(const QString &login, const QString &key) const;
-
-    // 0 the common products, 1 the products of a department.
-    void OpenPluForm(int kind);
 
     // The menu item (or submenu item) with that control name; nullptr when none.
     QAction *menuItem(const QString &name) const;
@@ -73,7 +79,13 @@ public:
 
     void setWindowFactory(const QString &windowName, WindowFactory factory);
     void setCommand(const QString &itemName, Command command);
-    void setCommandRunner(CommandRunner runner);
+    // The user commands concern's: the commands the "Utilità" menu lists
+    // at InitMenu and the run of the one chosen. Until they are set the
+    // menu lists none.
+    void setUserCommands(CommandList list, CommandRunner runner);
+    // The users concern's: who holds which right. Until one is set no user
+    // holds any right, so every governed item stays disabled.
+    void setRightsCheck(RightsCheck check);
     void addMenuActions(std::span<const MenuAction> actions);
     void addWindows(std::span<const ChildWindow> windows);
 
@@ -123,7 +135,9 @@ private:
     QHash<QString, Command> m_commands;          // item name -> action
     QHash<QString, bool> m_rights;               // governed item -> right held
     QHash<QString, QString> m_actionRights;      // registered item -> function it needs
+    CommandList m_commandList;
     CommandRunner m_commandRunner;
+    RightsCheck m_rightsCheck;
     QList<QAction *> m_windowList;
     int m_commandCount = 0;
 };

@@ -1,23 +1,14 @@
 #include "ulvo95/shell/shellqueries.h"
 
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/shell/commandstore.h"
 #include "ulvo95/shell/loginstore.h"
-#include "ulvo95/shell/pluchoice.h"
 #include "ulvo95/shell/systemstatus.h"
-#include "ulvo95/shell/userrights.h"
-#include "ulvo95/shell/userstore.h"
 
 namespace ulvo::shell {
 
 void registerQueries(NamedQueries &registry)
 {
     registry.add(LoginStore::queries());
-    registry.add(UserRights::queries());
-    registry.add(UserStore::queries());
-    registry.add(CommandStore::queries());
-    registry.add(PluChoice::queries());
-    registry.addViews(PluChoice::views());
     registry.add(SystemStatusQueries::queries());
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// The saved queries of the shell's stores: login, rights, users, user
-// commands, the product-editor choice and the network status.
+// The saved queries of the shell's stores: login and the network status.
 namespace ulvo {
 
 class NamedQueries;

@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
+#include "ulvo95/core/notifier.h"
 #include "ulvo95/core/profilekeys.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transcoll.h"
@@ -12,8 +13,7 @@
 #include "ulvo95/core/ulvomain.h"
 #include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/shell/installmarker.h"
-#include "ulvo95/core/notifier.h"
-#include "ulvo95/shell/userrights.h"
+#include "ulvo95/shell/menurights.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,9 @@
 
 #include "platform/settingsstore.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/shell/menurights.h"
 #include "ulvo95/widgets/childwindow.h"
 
 #include <QAction>
@@ -134,6 +136,8 @@ struct CommandsCase
 
 class UtilitaTest : public MainWindowTest, public ::testing::WithParamInterface<CommandsCase>
 {
+protected:
+    UtilitaTest() { RegisterMainWindowParts(main); }
 };
 
 // The first ten commands become items; "Altri..." appears only past ten.
@@ -161,6 +165,23 @@ INSTANTIATE_TEST_SUITE_P(Commands, UtilitaTest,
                          ::testing::Values(CommandsCase{"two", 2}, CommandsCase{"exactlyTen", 10},
                                            CommandsCase{"eleven", 11}),
                          [](const ::testing::TestParamInfo<CommandsCase> &p) { return std::string(p.param.name); });
+
+// The rights come from the users concern; a main window it has not
+// registered with grants none, to the administrator neither.
+TEST_F(MainWindowTest, WithoutARightsCheckNoGovernedItemIsEnabled)
+{
+    for (const GovernedItem &g : governedMenuItems())
+        main.setCommand(QString::fromLatin1(g.item), [] {});
+    main.Form_Load();
+    for (const GovernedItem &g : governedMenuItems())
+        EXPECT_FALSE(item(g.item)->isEnabled()) << g.item;
+    EXPECT_TRUE(item("mnuFile(11)")->isEnabled());
+
+    main.setRightsCheck([](const QString &, const QString &key) { return key == QLatin1String("mnuReport(0)"); });
+    main.SetUserRights();
+    EXPECT_TRUE(item("mnuReport(0)")->isEnabled());
+    EXPECT_FALSE(item("mnuReport(2)")->isEnabled());
+}
 
 TEST_F(MainWindowTest, ClosingStoresTheGeometryFirst)
 {

@@ -5,8 +5,8 @@
 
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/find/frmtrova.h"
 #include "ulvo95/shell/frmabout.h"
-#include "ulvo95/shell/frmtrova.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/widgets/cfind.h"

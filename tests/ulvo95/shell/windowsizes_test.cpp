@@ -5,13 +5,13 @@
 
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/frmcommandadd.h"
-#include "ulvo95/shell/frmcommanddt.h"
-#include "ulvo95/shell/frmtrova.h"
-#include "ulvo95/totals/frmchoserep.h"
-#include "ulvo95/widgets/formwait.h"
+#include "ulvo95/find/frmtrova.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/totals/frmchoserep.h"
+#include "ulvo95/usercommands/frmcommandadd.h"
+#include "ulvo95/usercommands/frmcommanddt.h"
+#include "ulvo95/widgets/formwait.h"
 
 #include <QAbstractButton>
 #include <QAction>

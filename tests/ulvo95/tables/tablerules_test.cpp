@@ -6,7 +6,7 @@
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/frmtrova.h"
+#include "ulvo95/find/frmtrova.h"
 #include "ulvo95/tables/tableeditors.h"
 
 #include <QApplication>

@@ -1,0 +1,29 @@
+#include "ulvo95/options/storeswitch.h"
+
+#include "rq740ol/rq740environment.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/transcoll.h"
+#include "ulvo95/core/ulvoconstant.h"
+
+#include <exception>
+
+namespace ulvo {
+
+void StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
+{
+    SharedState &s = shared();
+    s.gDatabase.close();
+    std::exception_ptr failure;
+    try {
+        action();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    s.gDatabase.open(s.gDBApp, s.gDBDati);
+    s.gDesNegozio = UlvoConstant::LoadOpzioni();
+    rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace ulvo

@@ -1,0 +1,85 @@
+#include "ulvo95/usercommands/frmcommandadd.h"
+
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/dberror.h"
+#include "ulvo95/usercommands/commandstore.h"
+#include "ulvo95/widgets/shellwindows.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ulvo {
+
+namespace {
+constexpr int kStrCaption = 4066;
+constexpr int kStrCode = 4067;
+constexpr int kStrDescription = 4068;
+constexpr int kStrInsertFailed = 4069;
+constexpr int kStrOk = 65428;
+constexpr int kStrCancel = 65427;
+constexpr int kCodeLength = 10;
+constexpr int kDescriptionLength = 50;
+} // namespace
+
+frmCommandAdd::frmCommandAdd(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmCommandAdd"));
+    setModal(true);
+    txtCodice = new QLineEdit(this);
+    txtCodice->setObjectName(QStringLiteral("txtCodice"));
+    txtCodice->setMaxLength(kCodeLength);
+    txtDescrizione = new QLineEdit(this);
+    txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    txtDescrizione->setMaxLength(kDescriptionLength);
+    for (int i = 0; i < 2; ++i)
+        lblLabels[i] = new QLabel(this);
+    lblLabels[0]->setBuddy(txtCodice);
+    lblLabels[1]->setBuddy(txtDescrizione);
+    cmdOk = new QPushButton(this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdAnnulla = new QPushButton(this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdAnnulla->setAutoDefault(false);
+
+    auto *form = new QFormLayout(this);
+    form->addRow(lblLabels[0], txtCodice);
+    form->addRow(lblLabels[1], txtDescrizione);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdAnnulla);
+    form->addRow(buttons);
+    form->setSizeConstraint(QLayout::SetFixedSize);
+
+    setWindowTitle(LoadResString(kStrCaption));
+    lblLabels[0]->setText(LoadResString(kStrCode));
+    lblLabels[1]->setText(LoadResString(kStrDescription));
+    LoadCaptions();
+    connect(cmdOk, &QPushButton::clicked, this, &frmCommandAdd::cmdOk_Click);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmCommandAdd::LoadCaptions()
+{
+    cmdOk->setText(LoadResString(kStrOk));
+    cmdAnnulla->setText(LoadResString(kStrCancel));
+}
+
+// The dialog closes whether the command could be added or not.
+void frmCommandAdd::cmdOk_Click()
+{
+    try {
+        CommandStore::add(txtCodice->text(), txtDescrizione->text());
+    } catch (const DbError &) {
+        ShellWindows::ShowMessage(this, LoadResString(kStrInsertFailed));
+    }
+    accept();
+}
+
+} // namespace ulvo

@@ -1,0 +1,25 @@
+// The users window in the main window, and the rights check its menu asks.
+#include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/users/frmusers.h"
+#include "ulvo95/users/userrights.h"
+
+namespace ulvo::users {
+
+void registerMainWindow(MDIFormMain &main);
+
+namespace {
+
+// The rights of the item are the menu tree's own (governedMenuItems).
+const MDIFormMain::ChildWindow kWindows[] = {
+    {"frmUsers", [](MDIFormMain &) { return new frmUsers; }},
+};
+
+} // namespace
+
+void registerMainWindow(MDIFormMain &main)
+{
+    main.addWindows(kWindows);
+    main.setRightsCheck(&UserRights::UserHasFunction);
+}
+
+} // namespace ulvo::users
