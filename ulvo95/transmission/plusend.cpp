@@ -210,7 +210,14 @@ public:
     {
     }
 
-    QVariant value(int column) const { return m_q.value(column); }
+    // Null or false: false; a stored integer is read as it is.
+    bool flag(int column) const
+    {
+        if (m_q.kind(column) == SqliteStatement::Kind::Integer)
+            return m_q.integer(column) != 0;
+        const QVariant v = m_q.value(column);
+        return !v.isNull() && v.toBool();
+    }
 
     int whole(int column) const
     {
@@ -288,7 +295,7 @@ private:
 struct ProductRow
 {
     std::array<int, kColumns> n{};
-    QVariant carcass;
+    bool carcass = false;
     QString text;
     QString ean;
 };
@@ -307,7 +314,7 @@ void readProduct(const RowReader &r, bool zt, ProductRow &p)
     p.n[cCodPromoTimePeriod] = r.wholeOrZero(cCodPromoTimePeriod);
     if (!zt)
         p.n[cTotale1] = r.whole(cTotale1);
-    p.carcass = r.value(cfCarcassPLU);
+    p.carcass = r.flag(cfCarcassPLU);
     p.text = r.text(cDesPlu);
     p.ean = r.text(cEAN);
 }
