@@ -143,6 +143,20 @@ qsizetype FieldSlots::SetTextUntil(qsizetype index, QStringView text, char16_t s
     return end;
 }
 
+void FieldSlots::SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigits)
+{
+    const qsizetype room = leastDigits + kNumberRoom;
+    if (room > m_slots[std::size_t(index)].capacity)
+        Grow(index, room);
+    char *const slot = m_bytes.data() + m_slots[std::size_t(index)].at;
+    const qsizetype digits = FieldText::WriteMasked(slot + 1, value, leastDigits);
+    slot[digits + 1] = '|';
+    slot[digits + 2] = ',';
+    Store(index, digits);
+    if (m_refused[std::size_t(index)])
+        Accept(index);
+}
+
 void FieldSlots::Accept(qsizetype index)
 {
     m_refused[std::size_t(index)] = 0;

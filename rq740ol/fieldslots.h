@@ -44,18 +44,21 @@ public:
     // value with at least leastDigits digits, zeros in front ("-" before them).
     void SetNumber(qsizetype index, qint64 value, qsizetype leastDigits)
     {
-        // Up to eight digits under a mask of as many fit the smallest slot.
-        const bool small = value >= 0 && value < 100000000 && leastDigits <= 8;
-        static_assert(kSmallNumberRoom <= kSmallSlot);
-        if (!small && leastDigits + kNumberRoom > m_slots[std::size_t(index)].capacity)
-            Grow(index, leastDigits + kNumberRoom);
-        char *const slot = m_bytes.data() + m_slots[std::size_t(index)].at;
-        const qsizetype digits = FieldText::WriteMasked(slot + 1, value, leastDigits);
-        slot[digits + 1] = '|';
-        slot[digits + 2] = ',';
-        Store(index, digits);
-        if (m_refused[std::size_t(index)])
-            Accept(index);
+        // Inline for what nearly every number field holds, a value within
+        // its mask of up to eight digits, which fits a small slot; a field
+        // set with a constant mask is then a few stores.
+        const qsizetype digits = std::max<qsizetype>(leastDigits, 1);
+        const auto i = std::size_t(index);
+        if (digits <= kInlineDigits && value >= 0 && std::uint64_t(value) < FieldText::kPowersOfTen[digits]
+            && !m_refused[i]) {
+            char *const slot = m_bytes.data() + m_slots[i].at;
+            FieldText::WriteExactDigits(slot + 1, std::uint32_t(value), digits);
+            slot[digits + 1] = '|';
+            slot[digits + 2] = ',';
+            m_used[i] = Used(digits + 3);
+            return;
+        }
+        SetAnyNumber(index, value, leastDigits);
     }
 
     // The field's bytes, without its bars.
@@ -81,10 +84,11 @@ private:
     };
     // What a new slot holds: a flag, a code or an amount between its bars.
     static constexpr qsizetype kSmallSlot = 16;
-    // A sign, 19 digits and the two bars and comma; eight digits and those
-    // three, for WriteMasked writes eight bytes at once.
+    // A sign, 19 digits and the two bars and comma.
     static constexpr qsizetype kNumberRoom = 24;
-    static constexpr qsizetype kSmallNumberRoom = 11;
+    // Digits that SetNumber writes inline, in 32 bits, into a small slot.
+    static constexpr qsizetype kInlineDigits = 8;
+    static_assert(kInlineDigits + 3 <= kSmallSlot);
 
     void Store(qsizetype index, qsizetype bytes)
     {
@@ -96,6 +100,8 @@ private:
     // included; returns where it stopped. accepted is false when the scale
     // cannot take the bytes.
     static qsizetype Encode(char *slot, QStringView text, char16_t stop, qsizetype &bytes, bool &accepted);
+    // SetNumber of any value: the slot grown when it must, the field accepted.
+    void SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigits);
     void Grow(qsizetype index, qsizetype room);
     void Accept(qsizetype index);
     void ClearRefused();

@@ -28,6 +28,13 @@ constexpr qsizetype MaskedSize(QStringView mask) { return mask.size() + 21; }
 inline constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                       "8081828384858687888990919293949596979899";
+// 10^n for the masks written digit for digit.
+inline constexpr qsizetype kLongestExact = 18;
+inline constexpr std::uint64_t kPowersOfTen[kLongestExact + 1] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL};
+
 // WriteMasked for any value and mask, the long way.
 qsizetype WriteMaskedAny(char *out, qint64 value, qsizetype leastDigits);
 
@@ -53,13 +60,8 @@ inline qsizetype WriteMasked(char *out, qint64 value, qsizetype leastDigits)
         *out = char('0' + value);
         return 1;
     }
-    constexpr qsizetype kLongestMask = 18;
-    constexpr std::uint64_t kLimits[kLongestMask + 1] = {
-        1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
-        10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
-        1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL};
-    if (leastDigits >= 2 && leastDigits <= kLongestMask && value >= 0
-        && static_cast<std::uint64_t>(value) < kLimits[leastDigits]) {
+    if (leastDigits >= 2 && leastDigits <= kLongestExact && value >= 0
+        && static_cast<std::uint64_t>(value) < kPowersOfTen[leastDigits]) {
         // Codes and amounts in 32 bits, whose division is the cheaper.
         if (leastDigits <= 9)
             WriteExactDigits(out, static_cast<std::uint32_t>(value), leastDigits);
