@@ -63,6 +63,8 @@ CommandFile::CommandFile(const QString &fileName, const QString &recordCode)
 {
     if (!m_layout)
         throw Error(QStringLiteral("%1: record %2 senza tracciato").arg(fileName, recordCode));
+    if (HasHeader(m_layout->format) && m_layout->group.empty() && m_layout->shortForm.empty())
+        m_headerRecordFields = qsizetype(m_layout->fields.size());
 }
 
 CommandFile::~CommandFile()
@@ -171,17 +173,20 @@ void CommandFile::WriteFields(std::span<const std::string> fields)
 void CommandFile::WriteFields(const FieldSlots &fields)
 {
     const qsizetype count = fields.Count();
+    // The usual line, checked at once: a record of a file with a header and
+    // exactly its layout's fields, a product's line of a long send.
+    const bool usual = m_headerRecordFields == count && m_file.isOpen();
     const auto at = qsizetype(RecordLayouts::CodeField(m_layout->format));
-    const QString code = !HasHeader(m_layout->format) && at < count
+    const QString code = !usual && !HasHeader(m_layout->format) && at < count
         ? QString::fromLatin1(fields.Field(at).data(), fields.Field(at).size())
         : QString();
-    const RecordLayout &layout = CheckedLayout(code, count);
+    const RecordLayout &layout = usual ? *m_layout : CheckedLayout(code, count);
     if (count == 0 && layout.emptyLines) {
         Write(kLineEnd);
         return;
     }
     // |a|,|b|,...|z|, as the slots hold them, then the line's own ending.
-    char *out = fields.JoinInto(Room(fields.JoinedSize() + 1 + kLineEnd.size(), FieldSlots::kJoinSlack));
+    char *out = fields.JoinInto(Room(fields.JoinedBound() + 1 + kLineEnd.size(), FieldSlots::kJoinSlack));
     if (count > 0)
         --out;
     if (layout.trailingComma)

@@ -105,6 +105,9 @@ private:
 
     QString m_fileName;
     const RecordLayout *m_layout;
+    // The field count of every record line of a file with a header and a
+    // layout of fixed length, -1 otherwise.
+    qsizetype m_headerRecordFields = -1;
     QFile m_file;
     // Written lines not yet in the file.
     std::unique_ptr<char[]> m_pending;

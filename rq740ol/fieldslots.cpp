@@ -4,6 +4,7 @@
 #include "rq740ol/commandfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -15,26 +16,31 @@ namespace rq740ol {
 namespace {
 
 #if defined(__SSE2__)
-// The eight characters at in as their bytes at out, when all are ASCII;
-// forbidden is set when one of them is a byte the scale cannot take (the
-// bytes of CommandFile::IsForbiddenByte).
-bool EncodeEightAscii(const char16_t *in, char *out, bool &forbidden)
+// The eight characters at in as their bytes at out; returns how many of
+// them, from the first, are ASCII other than stop (the bytes written past
+// those are left for the caller to overwrite). forbidden is set when one of
+// those is a byte the scale cannot take (CommandFile::IsForbiddenByte).
+int EncodeEightAscii(const char16_t *in, char *out, char16_t stop, bool &forbidden)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(short(0xFF80))), zero)) != 0xFFFF)
-        return false;
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(short(0xFF80))), zero);
+    const __m128i stops = _mm_cmpeq_epi16(eight, _mm_set1_epi16(short(stop)));
+    // Two bits a character.
+    const auto taken = unsigned(_mm_movemask_epi8(_mm_andnot_si128(stops, ascii)));
+    const int count = std::countr_one(taken) / 2;
     const __m128i bytes = _mm_packus_epi16(eight, eight);
     const __m128i bad =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('|')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
                      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, zero)));
-    forbidden |= (_mm_movemask_epi8(bad) & 0xFF) != 0;
+    forbidden |= (unsigned(_mm_movemask_epi8(bad)) & ((1U << count) - 1)) != 0;
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
-    return true;
+    return count;
 }
 #endif
 
-// Slot sizes are kept to whole 16-byte steps.
+// Slot sizes are kept to whole 16-byte steps: a slot always holds the
+// sixteen bytes the join copies of it.
 qsizetype Rounded(qsizetype size)
 {
     return (size + 15) / 16 * 16;
@@ -49,8 +55,8 @@ FieldSlots::FieldSlots(const QStringList &defaults)
 {
     qsizetype at = 0;
     for (Slot &slot : m_slots) {
-        slot = Slot{at, kJoinSlack};
-        at += kJoinSlack;
+        slot = Slot{at, kSmallSlot};
+        at += kSmallSlot;
     }
     m_bytes.resize(std::size_t(at));
     m_defaultBytes = m_bytes;
@@ -60,7 +66,7 @@ FieldSlots::FieldSlots(const QStringList &defaults)
     Reset();
 }
 
-bool FieldSlots::Encode(char *slot, QStringView text, qsizetype &bytes)
+qsizetype FieldSlots::Encode(char *slot, QStringView text, char16_t stop, qsizetype &bytes, bool &accepted)
 {
     slot[0] = '|';
     char *out = slot + 1;
@@ -71,28 +77,38 @@ bool FieldSlots::Encode(char *slot, QStringView text, qsizetype &bytes)
     const qsizetype size = text.size();
     qsizetype at = 0;
 #if defined(__SSE2__)
-    for (; at + 8 <= size && EncodeEightAscii(units + at, out, forbidden); at += 8)
-        out += 8;
-    // The last few characters of an ASCII text as its last eight, again.
-    if (at < size && size - at < 8 && size >= 8 && EncodeEightAscii(units + size - 8, slot + 1 + size - 8, forbidden)) {
-        out = slot + 1 + size;
-        at = size;
+    int taken = 8;
+    while (taken == 8 && at + 8 <= size) {
+        taken = EncodeEightAscii(units + at, out, stop, forbidden);
+        at += taken;
+        out += taken;
+    }
+    // The last few characters of an ASCII text as its last eight, again:
+    // those before at are taken already.
+    if (taken == 8 && at < size && size >= 8) {
+        at = size - 8 + EncodeEightAscii(units + size - 8, slot + 1 + size - 8, stop, forbidden);
+        out = slot + 1 + at;
     }
 #endif
-    for (; at < size && units[at] < 0x80; ++at) {
+    for (; at < size && units[at] < 0x80 && units[at] != stop; ++at) {
         const char c = char(units[at]);
         forbidden |= CommandFile::IsForbiddenByte(c);
         *out++ = c;
     }
-    if (at < text.size()) {
+    qsizetype end = at;
+    if (at < size && units[at] != stop) {
+        end = stop < 0x80 ? text.indexOf(QChar(stop), at) : -1;
+        if (end < 0)
+            end = size;
         char *const rest = out;
-        out += platform::Cp1252::encodeInto(text.sliced(at), rest);
+        out += platform::Cp1252::encodeInto(text.sliced(at, end - at), rest);
         forbidden |= std::any_of(rest, out, CommandFile::IsForbiddenByte);
     }
     bytes = out - (slot + 1);
     out[0] = '|';
     out[1] = ',';
-    return !forbidden;
+    accepted = !forbidden;
+    return end;
 }
 
 void FieldSlots::SetDefault(qsizetype index, QStringView text)
@@ -101,25 +117,44 @@ void FieldSlots::SetDefault(qsizetype index, QStringView text)
     if (text.size() + 3 > m_slots[std::size_t(index)].capacity)
         Grow(index, text.size() + 3);
     qsizetype bytes = 0;
-    const bool accepted = Encode(m_defaultBytes.data() + m_slots[std::size_t(index)].at, text, bytes);
+    bool accepted = false;
+    Encode(m_defaultBytes.data() + m_slots[std::size_t(index)].at, text, kNoStop, bytes, accepted);
     Q_ASSERT(accepted);
-    Q_UNUSED(accepted);
-    const Used used = Used(bytes + 3);
-    m_defaultJoinedSize += qsizetype(used) - qsizetype(m_defaultUsed[std::size_t(index)]);
-    m_defaultUsed[std::size_t(index)] = used;
+    m_defaultUsed[std::size_t(index)] = Used(bytes + 3);
 }
 
 bool FieldSlots::SetText(qsizetype index, QStringView text)
 {
+    bool accepted = false;
+    SetTextUntil(index, text, kNoStop, accepted);
+    return accepted;
+}
+
+qsizetype FieldSlots::SetTextUntil(qsizetype index, QStringView text, char16_t stop, bool &accepted)
+{
     if (text.size() + 3 > m_slots[std::size_t(index)].capacity)
         Grow(index, text.size() + 3);
     qsizetype bytes = 0;
-    const bool accepted = Encode(m_bytes.data() + m_slots[std::size_t(index)].at, text, bytes);
+    const qsizetype end = Encode(m_bytes.data() + m_slots[std::size_t(index)].at, text, stop, bytes, accepted);
     Store(index, bytes);
     const std::uint8_t refused = accepted ? 0 : 1;
     m_refusedCount += int(refused) - int(m_refused[std::size_t(index)]);
     m_refused[std::size_t(index)] = refused;
-    return accepted;
+    return end;
+}
+
+void FieldSlots::SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigits)
+{
+    const qsizetype room = leastDigits + kNumberRoom;
+    if (room > m_slots[std::size_t(index)].capacity)
+        Grow(index, room);
+    char *const slot = m_bytes.data() + m_slots[std::size_t(index)].at;
+    const qsizetype digits = FieldText::WriteMasked(slot + 1, value, leastDigits);
+    slot[digits + 1] = '|';
+    slot[digits + 2] = ',';
+    Store(index, digits);
+    if (m_refused[std::size_t(index)])
+        Accept(index);
 }
 
 void FieldSlots::Accept(qsizetype index)
@@ -187,14 +222,12 @@ char *FieldSlots::JoinInto(char *out) const
     for (std::size_t i = 0; i < count; ++i) {
         const char *const slot = bytes + layout[i].at;
         const std::size_t used = sizes[i];
-        // A fixed-size copy is one or two moves; what it writes past the
-        // field the next one overwrites, or lies in the slack.
-        if (used <= 16)
-            std::memcpy(out, slot, 16);
-        else if (used <= std::size_t(kJoinSlack))
-            std::memcpy(out, slot, std::size_t(kJoinSlack));
-        else
-            std::memcpy(out, slot, used);
+        // A short field, nearly every one, is one fixed-size copy of a whole
+        // small slot; what it writes past the field the next one overwrites,
+        // or lies in the slack.
+        std::memcpy(out, slot, std::size_t(kSmallSlot));
+        if (used > std::size_t(kSmallSlot))
+            std::memcpy(out + kSmallSlot, slot + kSmallSlot, used - std::size_t(kSmallSlot));
         out += used;
     }
     return out;

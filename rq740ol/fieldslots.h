@@ -29,7 +29,6 @@ public:
     {
         std::copy(m_defaultBytes.cbegin(), m_defaultBytes.cend(), m_bytes.begin());
         std::copy(m_defaultUsed.cbegin(), m_defaultUsed.cend(), m_used.begin());
-        m_joinedSize = m_defaultJoinedSize;
         if (m_refusedCount > 0)
             ClearRefused();
     }
@@ -39,19 +38,27 @@ public:
     // cannot take them ("|", CR, LF or NUL): they are kept all the same, and
     // the record is refused until the field is set again or reset.
     bool SetText(qsizetype index, QStringView text);
+    // SetText of text up to the first stop character, an ASCII one, in one
+    // pass; returns where that character stands, text.size() when nowhere.
+    qsizetype SetTextUntil(qsizetype index, QStringView text, char16_t stop, bool &accepted);
     // value with at least leastDigits digits, zeros in front ("-" before them).
     void SetNumber(qsizetype index, qint64 value, qsizetype leastDigits)
     {
-        const qsizetype room = leastDigits + kNumberRoom;
-        if (room > m_slots[std::size_t(index)].capacity)
-            Grow(index, room);
-        char *const slot = m_bytes.data() + m_slots[std::size_t(index)].at;
-        const qsizetype digits = FieldText::WriteMasked(slot + 1, value, leastDigits);
-        slot[digits + 1] = '|';
-        slot[digits + 2] = ',';
-        Store(index, digits);
-        if (m_refused[std::size_t(index)])
-            Accept(index);
+        // Inline for what nearly every number field holds, a value within
+        // its mask of up to eight digits, which fits a small slot; a field
+        // set with a constant mask is then a few stores.
+        const qsizetype digits = std::max<qsizetype>(leastDigits, 1);
+        const auto i = std::size_t(index);
+        if (digits <= kInlineDigits && value >= 0 && std::uint64_t(value) < FieldText::kPowersOfTen[digits]
+            && !m_refused[i]) {
+            char *const slot = m_bytes.data() + m_slots[i].at;
+            FieldText::WriteExactDigits(slot + 1, std::uint32_t(value), digits);
+            slot[digits + 1] = '|';
+            slot[digits + 2] = ',';
+            m_used[i] = Used(digits + 3);
+            return;
+        }
+        SetAnyNumber(index, value, leastDigits);
     }
 
     // The field's bytes, without its bars.
@@ -60,10 +67,11 @@ public:
     // The first field the scale cannot take, -1 when there is none.
     qsizetype FirstRefused() const;
 
-    // The fields joined |a|,|b|,...|z|, with a comma after the last one too.
-    qsizetype JoinedSize() const { return m_joinedSize; }
-    // Writes JoinedSize() bytes at out, which must have kJoinSlack bytes of
-    // room beyond them; returns the end of the written bytes.
+    // The fields joined |a|,|b|,...|z|, with a comma after the last one too,
+    // take at most this many bytes: what the slots hold together.
+    qsizetype JoinedBound() const { return qsizetype(m_bytes.size()); }
+    // Writes the joined fields at out, which must have room for JoinedBound()
+    // and kJoinSlack bytes; returns the end of the written bytes.
     char *JoinInto(char *out) const;
     static constexpr qsizetype kJoinSlack = 32;
 
@@ -72,19 +80,28 @@ private:
     struct Slot
     {
         qsizetype at;
-        qsizetype capacity;  // at least kJoinSlack: the join copies that much of every slot
+        qsizetype capacity;  // a multiple of kSmallSlot: the join copies a whole small slot
     };
+    // What a new slot holds: a flag, a code or an amount between its bars.
+    static constexpr qsizetype kSmallSlot = 16;
     // A sign, 19 digits and the two bars and comma.
     static constexpr qsizetype kNumberRoom = 24;
+    // Digits that SetNumber writes inline, in 32 bits, into a small slot.
+    static constexpr qsizetype kInlineDigits = 8;
+    static_assert(kInlineDigits + 3 <= kSmallSlot);
 
     void Store(qsizetype index, qsizetype bytes)
     {
-        const Used used = Used(bytes + 3);
-        m_joinedSize += qsizetype(used) - qsizetype(m_used[std::size_t(index)]);
-        m_used[std::size_t(index)] = used;
+        m_used[std::size_t(index)] = Used(bytes + 3);
     }
-    // Writes text at slot, bars and comma included; false when the scale cannot take it.
-    static bool Encode(char *slot, QStringView text, qsizetype &bytes);
+    // No ASCII character: Encode takes the whole text.
+    static constexpr char16_t kNoStop = 0x80;
+    // Writes text up to its first stop character at slot, bars and comma
+    // included; returns where it stopped. accepted is false when the scale
+    // cannot take the bytes.
+    static qsizetype Encode(char *slot, QStringView text, char16_t stop, qsizetype &bytes, bool &accepted);
+    // SetNumber of any value: the slot grown when it must, the field accepted.
+    void SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigits);
     void Grow(qsizetype index, qsizetype room);
     void Accept(qsizetype index);
     void ClearRefused();
@@ -94,8 +111,6 @@ private:
     std::vector<char> m_defaultBytes;  // the defaults' slots, the same layout
     std::vector<Used> m_used;          // bytes used of each slot, bars and comma included
     std::vector<Used> m_defaultUsed;
-    qsizetype m_joinedSize = 0;
-    qsizetype m_defaultJoinedSize = 0;
     std::vector<std::uint8_t> m_refused;  // per field: holds "|", CR, LF or NUL
     int m_refusedCount = 0;
 };

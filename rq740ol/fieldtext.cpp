@@ -88,13 +88,10 @@ qsizetype WriteMasked(char *out, qint64 value, QStringView mask)
     return WriteMasked(out, value, mask.size());
 }
 
-qsizetype WriteMasked(char *out, qint64 value, qsizetype leastDigits)
+qsizetype WriteMaskedAny(char *out, qint64 value, qsizetype leastDigits)
 {
-    // Written two digits at a time, without library calls: every number
-    // field of a send comes here, most of them small codes and amounts.
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
+    // Written two digits at a time, without library calls.
+    constexpr const char *kPairs = kDigitPairs;
     if (value >= 0 && value < 100 && leastDigits <= 2) {
         if (value < 10 && leastDigits < 2) {
             *out = char('0' + value);

@@ -21,6 +21,13 @@ protected:
 
     void NewRecord() { m_fields.Reset(); }
     void SetField(int number, QStringView text) { m_fields.SetText(number - 1, text); }
+    // SetField of text up to the first stop (an ASCII character); returns
+    // where that stands, text.size() when nowhere.
+    qsizetype SetFieldUntil(int number, QStringView text, char16_t stop)
+    {
+        bool accepted = false;
+        return m_fields.SetTextUntil(number - 1, text, stop, accepted);
+    }
     void SetMasked(int number, qint64 value, QStringView mask) { m_fields.SetNumber(number - 1, value, mask.size()); }
     // Written bare, as QString::number.
     void SetNumber(int number, qint64 value) { m_fields.SetNumber(number - 1, value, 0); }

@@ -23,7 +23,7 @@ enum Field {
 constexpr char16_t k2[] = u"00";
 constexpr char16_t k3[] = u"000";
 constexpr char16_t k6[] = u"000000";
-constexpr qsizetype kEanDigits = 13;
+constexpr char16_t kEanMask[] = u"0000000000000";
 
 const QString kFile = QStringLiteral("Command.001");
 const QString kFileZT = QStringLiteral("CommandZT.001");
@@ -41,13 +41,20 @@ QStringList Defaults()
     return fields;
 }
 
+// Whether text begins with prefix, compared here: a short separator, looked
+// for in every product's text.
+bool StartsWith(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.cbegin(), prefix.cend(), text.cbegin());
+}
+
 // Where separator first stands in text, -1 when nowhere: its first character
 // is looked for with the fast single-character search.
 qsizetype IndexOf(QStringView text, QStringView separator)
 {
     const QChar first = separator.front();
     for (qsizetype at = text.indexOf(first); at >= 0; at = text.indexOf(first, at + 1)) {
-        if (text.sliced(at).startsWith(separator))
+        if (StartsWith(text.sliced(at), separator))
             return at;
     }
     return -1;
@@ -103,12 +110,19 @@ void Rq740Plu_1::CodPromoTimePeriod(int value) { SetMasked(FCodPromoTimePeriod, 
 void Rq740Plu_1::PluText(const QString &value)
 {
     static const QString separator = ScaleText::LineSeparator();
-    // Views until a line is stored: every product of a send comes here.
+    // Each line encoded straight into its field up to the separator's first
+    // character, in one pass: every product of a send comes here.
     QStringView rest = value;
     for (const int line : {FText1, FText2}) {
-        const qsizetype at = IndexOf(rest, separator);
-        SetField(line, at < 0 ? rest : rest.left(at));
-        rest = at < 0 ? QStringView() : rest.mid(at + separator.size());
+        qsizetype at = SetFieldUntil(line, rest, separator.front().unicode());
+        if (at < rest.size() && !StartsWith(rest.sliced(at), separator)) {
+            // That character alone is text: the line is looked for whole.
+            at = IndexOf(rest, separator);
+            if (at < 0)
+                at = rest.size();
+            SetField(line, rest.left(at));
+        }
+        rest = at < rest.size() ? rest.sliced(at + separator.size()) : QStringView();
     }
     if (!rest.isEmpty())
         SetField(FText3, rest);
@@ -132,31 +146,37 @@ void Rq740Plu_1::PluTextLine(QString &text)
 void Rq740Plu_1::EAN(const QString &value)
 {
     const QStringView digits = QStringView(value).trimmed();
-    const bool number = !digits.isEmpty()
-        && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!number) {
-        SetField(FEAN, value);
-        return;
-    }
-    // As a number: leading zeros beyond the thirteen digits go.
+    // As a number: 13 digits at least, leading zeros beyond them gone.
     qsizetype first = 0;
     while (first < digits.size() - 1 && digits[first] == u'0')
         ++first;
-    const QStringView significant = digits.mid(first);
-    if (significant.size() >= kEanDigits) {
-        SetField(FEAN, significant);
-        return;
+    const QStringView significant = digits.sliced(first);
+    // Checked and read in one pass; up to 18 digits the number is written
+    // straight into its field.
+    constexpr qsizetype kLongest = 18;
+    quint64 number = 0;
+    bool other = digits.isEmpty();
+    for (const QChar c : significant) {
+        const unsigned digit = unsigned(c.unicode()) - u'0';
+        other |= digit > 9;
+        number = number * 10 + digit;
     }
-    QChar padded[kEanDigits];
-    const qsizetype zeros = kEanDigits - significant.size();
-    std::fill_n(padded, zeros, QLatin1Char('0'));
-    std::copy(significant.cbegin(), significant.cend(), padded + zeros);
-    SetField(FEAN, QStringView(padded, kEanDigits));
+    if (other)
+        SetField(FEAN, value);
+    else if (significant.size() <= kLongest)
+        SetMasked(FEAN, qint64(number), kEanMask);
+    else
+        SetField(FEAN, significant);
 }
 
 void Rq740Plu_1::CarcassPLU(const QVariant &value)
 {
-    SetNumber(FCarcass, !value.isNull() && value.toBool() ? 1 : 0);
+    CarcassPLU(!value.isNull() && value.toBool());
+}
+
+void Rq740Plu_1::CarcassPLU(bool value)
+{
+    SetNumber(FCarcass, value ? 1 : 0);
 }
 
 void Rq740Plu_1::DiscountPerc(int value)

@@ -117,6 +117,7 @@ public:
     void DatePrintCnt2(int value);
     void CodNetWeight(int value);
     void CarcassPLU(const QVariant &value);  // null or false: 0
+    void CarcassPLU(bool value);
     void CodPromoTimePeriod(int value);
     void DiscountPerc(int value);
 

@@ -104,6 +104,38 @@ TEST_F(FieldSlotsTest, ATextTheScaleCannotTakeIsRefusedUntilSetAgainOrReset)
     }
 }
 
+// A text set up to a stop character: the stop among the first eight, among
+// the last few, after others than ASCII, nowhere; a byte the scale cannot
+// take counts before the stop only.
+TEST_F(FieldSlotsTest, ATextSetUpToItsStopCharacter)
+{
+    struct Case
+    {
+        QString text;
+        qsizetype stop;  // where the first ESC stands, the size when nowhere
+        bool accepted;
+    };
+    for (const Case &c : {
+             Case{QStringLiteral("abc\x1b<R>def"), 3, true},
+             Case{QStringLiteral("abcdefghijk\x1bxyz"), 11, true},
+             Case{QStringLiteral("abcdefghijklmno\x1b"), 15, true},
+             Case{QStringLiteral("\x1b"), 0, true},
+             Case{QStringLiteral("Caffè macchiato\x1b|"), 15, true},
+             Case{QStringLiteral("àèìòù\x1b"), 5, true},
+             Case{QStringLiteral("senza fermata, lungo"), 20, true},
+             Case{QStringLiteral("abcdefgh|\x1b"), 9, false},
+             Case{QStringLiteral("ab|\x1b"), 3, false},
+             Case{QStringLiteral("abcdefghij\x1b|"), 10, true},
+         }) {
+        FieldSlots fields({QStringLiteral("1"), QStringLiteral("x")});
+        bool accepted = !c.accepted;
+        EXPECT_EQ(fields.SetTextUntil(1, c.text, u'\x1b', accepted), c.stop) << c.text.toStdString();
+        EXPECT_EQ(accepted, c.accepted) << c.text.toStdString();
+        EXPECT_EQ(fields.Texts().value(1), c.text.left(c.stop)) << c.text.toStdString();
+        EXPECT_EQ(fields.FirstRefused(), c.accepted ? -1 : 1);
+    }
+}
+
 TEST(FieldTextMasked, NumbersOfEveryLengthUnderEveryMask)
 {
     struct Case
@@ -125,6 +157,10 @@ TEST(FieldTextMasked, NumbersOfEveryLengthUnderEveryMask)
              Case{99999999, u"00000000", "99999999"},
              Case{100000000, u"000000", "100000000"},
              Case{1234, u"0000000000", "0000001234"},
+             Case{12345678901, u"0000000000000", "0012345678901"},
+             Case{999999999999999999, u"000000000000000000", "999999999999999999"},
+             Case{1000000000000000000, u"000000000000000000", "1000000000000000000"},
+             Case{5, u"0000000000000000000", "0000000000000000005"},
              Case{-5, u"00", "-05"},
              Case{-1234567, u"000", "-1234567"},
              Case{std::numeric_limits<qint64>::max(), u"", "9223372036854775807"},

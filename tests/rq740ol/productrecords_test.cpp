@@ -406,7 +406,11 @@ TEST_F(ProductRecords, EanIsThirteenDigitsWhenItIsANumber)
     };
     for (const Case c : {Case{"200000000012", "0200000000012"}, Case{"0000000000000012345", "0000000012345"},
                          Case{"12345678901234", "12345678901234"}, Case{" 42 ", "0000000000042"},
-                         Case{"8001-2", "8001-2"}, Case{"", ""}}) {
+                         Case{"8001-2", "8001-2"}, Case{"", ""}, Case{"000", "0000000000000"},
+                         Case{"\t7\n", "0000000000007"}, Case{"123456789012345678", "123456789012345678"},
+                         Case{"001234567890123456789", "1234567890123456789"},
+                         Case{"98765432109876543210987", "98765432109876543210987"},
+                         Case{"12345678901234567890x", "12345678901234567890x"}}) {
         Rq740Plu_1 p;
         p.OpenPlu(1, 1, 1);
         p.NewPlu();
@@ -462,6 +466,41 @@ TEST_F(ProductRecords, NewPluPutsBackEveryDefault)
     p.UpdatePlu();
     p.SendPlu(0);
     EXPECT_EQ(FieldsOf(folder, QStringLiteral("Command.001"), 2), expected);
+}
+
+// A line ends at a whole separator only: its first character alone is text,
+// before and after the first eight characters and after others than ASCII.
+TEST_F(ProductRecords, TextLinesEndAtTheWholeSeparatorOnly)
+{
+    const QString esc = QStringLiteral("\x1b");
+    struct Case
+    {
+        QString text;
+        QStringList lines;
+    };
+    for (const Case &c : {
+             Case{QStringLiteral("a") + esc + QStringLiteral("b") + S + QStringLiteral("c") + S + QStringLiteral("d"),
+                  {QStringLiteral("a") + esc + QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}},
+             Case{QStringLiteral("Prosciutto") + esc + QStringLiteral("<crudo") + S + QStringLiteral("Caffè") + esc
+                      + S + QStringLiteral("x"),
+                  {QStringLiteral("Prosciutto") + esc + QStringLiteral("<crudo"), QStringLiteral("Caffè") + esc,
+                   QStringLiteral("x")}},
+             Case{QStringLiteral("Prosciutto crudo è buono") + S + QStringLiteral("Stagionato 18 mesi") + S
+                      + QStringLiteral("Conservare in frigo"),
+                  {QStringLiteral("Prosciutto crudo è buono"), QStringLiteral("Stagionato 18 mesi"),
+                   QStringLiteral("Conservare in frigo")}},
+             Case{QStringLiteral("Senza separatori ") + esc, {QStringLiteral("Senza separatori ") + esc, QString(), QStringLiteral("c")}},
+         }) {
+        Rq740Plu_1 p;
+        p.OpenPlu(1, 1, 1);
+        p.NewPlu();
+        p.PluText(QStringLiteral("a") + S + QStringLiteral("b") + S + QStringLiteral("c"));
+        p.PluText(c.text);
+        p.UpdatePlu();
+        p.SendPlu(0);
+        const QStringList fields = FieldsOf(folder, QStringLiteral("Command.001"), 1);
+        EXPECT_EQ((QStringList{fields.value(37), fields.value(41), fields.value(42)}), c.lines) << c.text.toStdString();
+    }
 }
 
 TEST_F(ProductRecords, TextLineThreeKeepsItsValueWhenTheTextHasNoThirdLine)

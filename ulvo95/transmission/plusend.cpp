@@ -199,7 +199,7 @@ void run(const char *name, const Send &s)
 struct ProductRow
 {
     std::array<int, kColumns> n{};
-    QVariant carcass;
+    bool carcass = false;
     QString text;
     QString ean;
 };
@@ -218,7 +218,7 @@ void readProduct(const RowReader &r, bool zt, ProductRow &p)
     p.n[cCodPromoTimePeriod] = r.wholeOrZero(cCodPromoTimePeriod);
     if (!zt)
         p.n[cTotale1] = r.whole(cTotale1);
-    p.carcass = r.value(cfCarcassPLU);
+    p.carcass = r.truth(cfCarcassPLU);
     p.text = r.text(cDesPlu);
     p.ean = r.text(cEAN);
 }

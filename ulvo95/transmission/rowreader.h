@@ -44,6 +44,16 @@ public:
         return value(column).toLongLong();
     }
 
+    // A yes/no column: Null is no, a stored integer is yes unless 0, any
+    // other value as a QVariant takes it.
+    bool truth(int column) const
+    {
+        if (m_q.kind(column) == SqliteStatement::Kind::Integer)
+            return m_q.integer(column) != 0;
+        const QVariant v = value(column);
+        return !v.isNull() && v.toBool();
+    }
+
 private:
     QVariant required(int column) const;
     QString code() const;
