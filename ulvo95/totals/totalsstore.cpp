@@ -154,23 +154,18 @@ std::span<const NamedQuery> views()
 }
 
 RowInserter::RowInserter(const QString &table, int columns, const QString &idData)
-    : m_columns(columns)
+    : m_rows(db(), table, columns, table)
 {
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks.append(QStringLiteral("?"));
-    m_query.emplace(db(), QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))),
-                    table);
     // The statement keeps its values from one row to the next.
-    m_query->bindUtf8(1, idData.toUtf8());
+    m_rows.bindUtf8(1, idData.toUtf8());
 }
 
 void RowInserter::bindValue(int parameter, const QString &value)
 {
     if (value.isNull())
-        m_query->bindNull(parameter);
+        m_rows.bindNull(parameter);
     else
-        m_query->bind(parameter, value);
+        m_rows.bind(parameter, value);
 }
 
 namespace {

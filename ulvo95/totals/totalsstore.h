@@ -3,7 +3,7 @@
 // appends of a closing into the permanent tables, the rows the readers ask
 // for, and the clearings still owed to the scales.
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "ulvo95/core/rowinserter.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -56,9 +56,9 @@ namespace TotalsStore {
 std::span<const NamedQuery> queries();
 std::span<const NamedQuery> views();
 
-// Inserts rows of one received-totals table by position through one
-// prepared statement, every value bound straight with its own type; the
-// stamp (IdData, the first column) is bound once for all of them.
+// Inserts rows of one received-totals table by position through the bulk
+// insert path, every value bound straight with its own type; the stamp
+// (IdData, the first column) is bound once for all of them.
 class RowInserter
 {
 public:
@@ -68,23 +68,20 @@ public:
     template <class... Values>
     void insert(const Values &...values)
     {
-        Q_ASSERT(int(sizeof...(values)) + 1 == m_columns);
+        Q_ASSERT(int(sizeof...(values)) + 1 == m_rows.columns());
         int parameter = 2;
         (bindValue(parameter++, values), ...);
-        m_query->run();
-        ++m_inserted;
+        m_rows.insert();
     }
-    int inserted() const { return m_inserted; }
+    int inserted() const { return int(m_rows.inserted()); }
 
 private:
-    void bindValue(int parameter, qint32 value) { m_query->bind(parameter, value); }
-    void bindValue(int parameter, double value) { m_query->bind(parameter, value); }
+    void bindValue(int parameter, qint32 value) { m_rows.bind(parameter, value); }
+    void bindValue(int parameter, double value) { m_rows.bind(parameter, value); }
     // A null text is Null, as the database layer binds it.
     void bindValue(int parameter, const QString &value);
 
-    int m_columns;
-    std::optional<SqliteStatement> m_query;
-    int m_inserted = 0;
+    ulvo::RowInserter m_rows;
 };
 
 // While the outermost one lives, the pages a transaction writes stay in
