@@ -62,13 +62,16 @@ void SqliteStatement::fail(int rc) const
     throw DbError(m_operation, errorText(m_db, rc));
 }
 
-DbError SqliteStatement::stepError(int rc) const
+void SqliteStatement::failStep(int rc)
 {
     // Worded as Qt's own query words a refused row (the database's text, then
     // the driver's, in the language of the installed translation), so that
-    // the messages and logs read the same whichever path wrote the row.
+    // the messages and logs read the same whichever path wrote the row. The
+    // text is taken before the reset, which would clear it.
     const QString driver = QCoreApplication::translate("QSQLiteResult", "Unable to fetch row");
-    return DbError(m_operation, errorText(m_db, rc) + QLatin1Char(' ') + driver);
+    const DbError error(m_operation, errorText(m_db, rc) + QLatin1Char(' ') + driver);
+    sqlite3_reset(m_statement);
+    throw error;
 }
 
 int SqliteStatement::parameter(const char *name) const
@@ -179,12 +182,8 @@ void SqliteStatement::bind(int parameter, const QVariant &value)
 void SqliteStatement::run()
 {
     const int rc = sqlite3_step(m_statement);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        // The step's own message, taken before the reset.
-        const DbError error = stepError(rc);
-        sqlite3_reset(m_statement);
-        throw error;
-    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        failStep(rc);
     sqlite3_reset(m_statement);
 }
 
@@ -198,11 +197,8 @@ bool SqliteStatement::next()
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE) {
-        const DbError error = stepError(rc);
-        sqlite3_reset(m_statement);
-        throw error;
-    }
+    if (rc != SQLITE_DONE)
+        failStep(rc);
     sqlite3_reset(m_statement);
     return false;
 }

@@ -16,7 +16,6 @@ struct sqlite3_stmt;
 namespace ulvo {
 
 class Database;
-class DbError;
 
 class SqliteStatement
 {
@@ -76,7 +75,8 @@ public:
 
 private:
     [[noreturn]] void fail(int rc) const;
-    DbError stepError(int rc) const;
+    // A failed step: resets the statement for its next use and throws.
+    [[noreturn]] void failStep(int rc);
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
