@@ -39,6 +39,12 @@ QVariant RowReader::required(int column) const
     return v;
 }
 
+Error RowReader::notANumber(int column, const QVariant &v) const
+{
+    return Error(
+        LoadResString(kStrColumnNotNumber).arg(code()).arg(m_department).arg(m_q.columnName(column), v.toString()));
+}
+
 QString RowReader::code() const
 {
     return m_codeColumn < 0 ? QString() : m_q.value(m_codeColumn).toString();
@@ -55,10 +61,7 @@ int RowReader::number(int column, const QVariant &v) const
     try {
         return UlvoConstant::IsNullLng(v);
     } catch (const std::exception &) {
-        throw Error(LoadResString(kStrColumnNotNumber)
-                        .arg(code())
-                        .arg(m_department)
-                        .arg(m_q.columnName(column), v.toString()));
+        throw notANumber(column, v);
     }
 }
 
@@ -76,10 +79,7 @@ double RowReader::decimal(int column) const
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        throw Error(LoadResString(kStrColumnNotNumber)
-                        .arg(code())
-                        .arg(m_department)
-                        .arg(m_q.columnName(column), v.toString()));
+        throw notANumber(column, v);
     return d;
 }
 

@@ -4,6 +4,7 @@
 // other value the way of a QVariant, as the editors read it. An empty or
 // non-numeric column stops the send with a message naming the product, the
 // department and the column.
+#include "platform/error.h"
 #include "ulvo95/core/sqlitestatement.h"
 
 #include <QString>
@@ -57,6 +58,7 @@ public:
 private:
     QVariant required(int column) const;
     QString code() const;
+    Error notANumber(int column, const QVariant &v) const;
     int number(int column, const QVariant &v) const;
     double decimal(int column) const;
     int rounded(int column, double value) const { return number(column, QVariant(value)); }
