@@ -95,7 +95,7 @@ QStringList dataTables()
         QStringLiteral("Opzioni"), QStringLiteral("PesoFisso"), QStringLiteral("Plu"),
         QStringLiteral("Reparto"), QStringLiteral("Rete"), QStringLiteral("Rete-Reparto"),
         QStringLiteral("Rete-Scale"), QStringLiteral("Sconto"), QStringLiteral("Scontrino"),
-        QStringLiteral("Settore"), QStringLiteral("TabExportPlu"), QStringLiteral("TabImportPlu"),
+        QStringLiteral("Settore"), QStringLiteral("T422FullSend"), QStringLiteral("TabExportPlu"), QStringLiteral("TabImportPlu"),
         QStringLiteral("TabImportPluTrasc"), QStringLiteral("TabImportPluTrascFlag"),
         QStringLiteral("TabPeso"), QStringLiteral("TabTastiera"), QStringLiteral("TabTimePeriod"),
         QStringLiteral("Tara"), QStringLiteral("Total_Carcassa"), QStringLiteral("Total_ClearPending"),

@@ -23,3 +23,10 @@ CREATE INDEX TabPesoSubPlu ON TabPeso (CodReparto, CodPlu, CodCustomer);
 CREATE INDEX PluToDelete ON Plu (CodReparto, CodPlu, CodCustomer) WHERE fAttivo = 1;
 CREATE INDEX PluVariant ON Plu (CodReparto, CodPlu, CodCustomer) WHERE CodCustomer <> 0;
 CREATE INDEX PluSubPlu ON Plu (CodReparto, CodPlu, CodCustomer) WHERE fSubPlu <> 0;
+-- The departments whose full product send has been prepared and not yet
+-- marked sent: every live product of one counts as changed until the send
+-- ends well. Left by a program stopped during a send, a row is turned into
+-- pending products when the data database is next opened.
+CREATE TABLE T422FullSend (
+    CodReparto   INTEGER PRIMARY KEY
+);

@@ -1,6 +1,7 @@
 #include "ulvo95/core/database.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/fullsendmark.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QAtomicInteger>
@@ -112,6 +113,7 @@ void Database::attachData(const QString &dataPath)
     if (!m_dataInUse.tryLock(dataPath, platform::FileLock::Mode::Shared))
         throw DbError(dataPath, m_dataInUse.error());
     execSql(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(schema));
+    FullSendMark::settle(*this);
 }
 
 void Database::close()

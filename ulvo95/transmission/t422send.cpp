@@ -13,6 +13,7 @@
 #include "rq740ol/tabweight_191.h"
 #include "rq740ol/tabweightdelete_194.h"
 #include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/fullsendmark.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/sqlitestatement.h"
@@ -80,6 +81,10 @@ constexpr int kBandDeleted = 3;
     "AND b.CodReparto = Plu.CodReparto AND b.Variant = (Plu.CodCustomer <> 0) AND b.CodPlu = Plu.CodPlu "       \
     "AND b.CodCustomer = Plu.CodCustomer AND Plu.LastEdit IS b.LastEdit AND Plu.fAttivo IS b.fAttivo "          \
     "AND Plu.fEdit IS b.fEdit"
+// Pending (t the alias of Plu): changed, or counted as changed by a full send
+// of its department under way.
+#define ULVO_T422_PENDING(t)                                                                                   \
+    "(" t ".fEdit = 1 OR (" ULVO_FULL_SEND_ROW " AND " t ".CodReparto IN (SELECT CodReparto FROM T422FullSend)))"
 // Unchanged since the batch read it: a range edit leaves LastEdit alone, so
 // the band and the columns its records carry are compared too.
 #define ULVO_T422_SUB_UNCHANGED                                                                                \
@@ -124,11 +129,13 @@ const NamedQuery kQueries[] = {
      "SELECT DISTINCT CodTabPeso FROM T422Batch WHERE Phase = 'D' AND fSubPlu = 0 AND CodTabPeso <> 0 "
      "AND CodReparto = :P_CodReparto1 ORDER BY CodTabPeso"},
     // Update phase: the changed base products, variants and ranges.
-    {"qryTxPluT422_UBase", ULVO_T422_NOTE_ROWS("U", "p.CodCustomer = 0 AND p.fAttivo = 0 AND p.fEdit = 1")},
-    {"qryTxPluT422_UCustomer", ULVO_T422_NOTE_ROWS("U", "p.CodCustomer <> 0 AND p.fAttivo = 0 AND p.fEdit = 1")},
+    {"qryTxPluT422_UBase",
+     ULVO_T422_NOTE_ROWS("U", "p.CodCustomer = 0 AND p.fAttivo = 0 AND " ULVO_T422_PENDING("p"))},
+    {"qryTxPluT422_UCustomer",
+     ULVO_T422_NOTE_ROWS("U", "p.CodCustomer <> 0 AND p.fAttivo = 0 AND " ULVO_T422_PENDING("p"))},
     {"qryTxPluT422_UPeso_1",
-     ULVO_T422_NOTE_SUBS("U", "s.fAttivo = 0 AND COALESCE(s.fEditSubPlu, 0) <> 3 AND (s.fEdit = 1 OR "
-                              "s.fEditSubPlu = 1) AND NOT EXISTS (SELECT 1 FROM T422Batch d WHERE d.Phase = 'D' "
+     ULVO_T422_NOTE_SUBS("U", "s.fAttivo = 0 AND COALESCE(s.fEditSubPlu, 0) <> 3 AND (" ULVO_T422_PENDING("s")
+                              " OR s.fEditSubPlu = 1) AND NOT EXISTS (SELECT 1 FROM T422Batch d WHERE d.Phase = 'D' "
                               "AND d.fSubPlu = 1 AND d.CodReparto = s.CodReparto AND d.Variant IN (0, 1) "
                               "AND d.CodPlu = s.CodPlu)")},
     // A table goes whole when one of its ranges changed, unless it goes away;
@@ -155,23 +162,27 @@ const NamedQuery kQueries[] = {
      "JOIN TabPeso tp ON tp.CodTabPeso = t.CodTabPeso LEFT JOIN Plu s ON s.CodReparto = tp.CodReparto "
      "AND s.CodPlu = tp.CodPlu AND s.CodCustomer = tp.CodCustomer WHERE t.Phase = 'T' "
      "AND t.CodReparto = :P_CodReparto ORDER BY tp.CodTabPeso, tp.Progr"},
-    // Closing, after a run without error: the rows of the batch as it read them.
+    // Closing, after a run without error: the rows of the batch as it read
+    // them, leaving alone those that hold their marks already.
     {"qryTxPluT422_ZDB_1",
      "UPDATE Plu SET fAttivo = 2, fEdit = 0 " ULVO_T422_BATCH_ROWS("D")},
     {"qryTxPluT422_ZDB_2",
      "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("D")
          ULVO_T422_SUB_UNCHANGED},
     {"qryTxPluT422_ZDB_3",
-     "UPDATE Plu SET fEdit = 0 " ULVO_T422_BATCH_ROWS("U")},
+     "UPDATE Plu SET fEdit = 0 " ULVO_T422_BATCH_ROWS("U") " AND b.fEdit IS NOT 0"},
     {"qryTxPluT422_ZDB_4",
      "UPDATE Plu SET fEdit = 0, fEditSubPlu = 0 WHERE CodReparto = :P_CodReparto AND "
-     ULVO_T422_IN_BATCH("U") ULVO_T422_SUB_UNCHANGED},
-    // After every send: the batch is forgotten, what it did not mark stays pending.
-    {"qryTxPluT422_ZDB_5", "DELETE FROM T422Batch WHERE CodReparto = :P_CodReparto"},
-    // Full send: every live row of the department counts as changed.
-    {"qryTxPluT422_UALL",
-     "UPDATE Plu SET fEdit = 1 WHERE CodReparto = :P_CodReparto AND fAttivo = 0 "
-     "AND fEdit <> 1 AND COALESCE(fEditSubPlu, 0) <> 3"},
+     ULVO_T422_IN_BATCH("U") " AND NOT (b.fEdit IS 0 AND b.fEditSubPlu IS 0)" ULVO_T422_SUB_UNCHANGED},
+    // The department's full send, marked sent with its rows.
+    {"qryTxPluT422_ZFull", "DELETE FROM T422FullSend WHERE CodReparto = :P_CodReparto"},
+    // After every send: the batch is forgotten, what it did not mark stays
+    // pending. It holds this send's rows alone (one send at a time runs, and
+    // each ends here), so it is emptied whole, the quick way.
+    {"qryTxPluT422_ZDB_5", "DELETE FROM T422Batch"},
+    // Full send: every live row of the department counts as changed, by one
+    // note rather than a write to each row.
+    {"qryTxPluT422_UALL", "INSERT OR IGNORE INTO T422FullSend (CodReparto) VALUES (:P_CodReparto)"},
 };
 
 #undef ULVO_T422_SEL
@@ -180,6 +191,7 @@ const NamedQuery kQueries[] = {
 #undef ULVO_T422_BATCH_ROWS
 #undef ULVO_T422_IN_BATCH
 #undef ULVO_T422_SUB_UNCHANGED
+#undef ULVO_T422_PENDING
 
 // The columns of qryTxPluT422_UTrasm in its order; qryTxPluT422_DTrasm has
 // its first three.
@@ -441,7 +453,8 @@ void runAction(const char *name, const Send &s)
     prepared(name, s).run();
 }
 
-// Forgets the batch whatever happened: its rows not marked stay pending.
+// Forgets the batch whatever happened: its rows not marked stay pending, and
+// a full send not marked sent leaves every row it counted pending.
 class BatchEnd
 {
 public:
@@ -455,6 +468,11 @@ public:
             runAction("qryTxPluT422_ZDB_5", m_send);
         } catch (const std::exception &e) {
             qWarning("qryTxPluT422_ZDB_5: %s", e.what());
+        }
+        try {
+            FullSendMark::settle(shared().gDatabase);
+        } catch (const std::exception &e) {
+            qWarning("T422FullSend: %s", e.what());
         }
     }
     BatchEnd(const BatchEnd &) = delete;
@@ -490,7 +508,8 @@ bool send(const Send &s, bool full)
     if (!ran)
         return false;
     DbTransaction marking(shared().gDatabase);
-    for (const char *name : {"qryTxPluT422_ZDB_1", "qryTxPluT422_ZDB_2", "qryTxPluT422_ZDB_3", "qryTxPluT422_ZDB_4"})
+    for (const char *name : {"qryTxPluT422_ZDB_1", "qryTxPluT422_ZDB_2", "qryTxPluT422_ZDB_3", "qryTxPluT422_ZDB_4",
+                             "qryTxPluT422_ZFull"})
         runAction(name, s);
     marking.commit();
     return true;

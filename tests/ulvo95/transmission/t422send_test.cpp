@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <ostream>
 #include <vector>
@@ -136,6 +138,11 @@ protected:
     }
 
     static std::vector<test::LogRow> log() { return test::logRows(); }
+    static int fullSendNotes()
+    {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT COUNT(*) FROM T422FullSend"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
     static int batchRows()
     {
         QSqlQuery q = db().execSql(QStringLiteral("SELECT COUNT(*) FROM T422Batch"));
@@ -325,7 +332,45 @@ TEST_F(T422SendTest, DriverFaultLeavesEverythingPendingAndTellsOnlyTheFullSend)
     EXPECT_EQ(marks(3, 9), (Marks{1, 1, 0}));
     EXPECT_EQ(marks(900001), (Marks{0, 0, 3}));
     EXPECT_EQ(marks(900002), (Marks{0, 1, 1}));
+    // Sent already before, yet counted by the full send: pending too.
+    EXPECT_EQ(marks(3), (Marks{0, 1, 0}));
     EXPECT_EQ(batchRows(), 0);
+    EXPECT_EQ(fullSendNotes(), 0);
+}
+
+// The program stopped while the driver runs: the files as the send left them
+// then, opened again, hold every row the full send counted as pending.
+TEST_F(T422SendTest, AFullSendStoppedWhileTheDriverRunsLeavesEveryRowPendingAtTheNextOpening)
+{
+    departmentEight();
+    run(QStringLiteral("UPDATE Plu SET fEdit = 0, fEditSubPlu = 0 WHERE fAttivo = 0 AND CodPlu <> 900001"));
+    run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, fEdit) VALUES (9, 1, 0)"));
+    QTemporaryDir stopped;
+    const QString app = stopped.filePath(QStringLiteral("ScaleApp.mdb"));
+    const QString data = stopped.filePath(QStringLiteral("Scale.mdb"));
+    const auto stop = [&](const PluSendProgress &p) {
+        if (p.written == 0)
+            return;
+        ASSERT_TRUE(QFile::copy(m_folder.app(), app));
+        ASSERT_TRUE(QFile::copy(m_folder.data(), data));
+    };
+    EXPECT_TRUE(Rq740Main::SendAllPluByGroup(8, kT422, stop));
+    EXPECT_EQ(marks(3), (Marks{0, 0, 0}));
+    EXPECT_EQ(fullSendNotes(), 0);
+
+    db().close();
+    db().open(app, data);
+    EXPECT_EQ(fullSendNotes(), 0);
+    EXPECT_EQ(marks(1), (Marks{0, 1, 0}));
+    EXPECT_EQ(marks(3), (Marks{0, 1, 0}));
+    EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
+    EXPECT_EQ(marks(900000), (Marks{0, 1, 0}));
+    // Deleted, deleted ranges and other departments are not counted.
+    EXPECT_EQ(marks(2), (Marks{1, 1, 0}));
+    EXPECT_EQ(marks(900001), (Marks{0, 0, 3}));
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT fEdit FROM Plu WHERE CodReparto = 9 AND CodPlu = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
 TEST_F(T422SendTest, FullSendSendsEveryLiveRowOfTheDepartmentOnly)
@@ -338,6 +383,7 @@ TEST_F(T422SendTest, FullSendSendsEveryLiveRowOfTheDepartmentOnly)
     EXPECT_EQ(file(QStringLiteral("Com-File/CommT422.181")).count('\n'), 3);
     EXPECT_EQ(file(QStringLiteral("Com-File/CommT422.191")), expected("command191.txt"));
     EXPECT_EQ(marks(3), (Marks{0, 0, 0}));
+    EXPECT_EQ(fullSendNotes(), 0);
     QSqlQuery q = db().execSql(QStringLiteral("SELECT fEdit FROM Plu WHERE CodReparto = 9 AND CodPlu = 1"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);

@@ -1,0 +1,26 @@
+#include "ulvo95/core/fullsendmark.h"
+
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/dbtransaction.h"
+
+namespace ulvo::FullSendMark {
+
+void settle(Database &db)
+{
+    // A data database made without the T422 tables can hold no note.
+    const QString schema = QLatin1String(Database::kDataSchema);
+    QSqlQuery table = db.prepareSql(
+        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'T422FullSend'").arg(schema));
+    if (Database::scalar(table, QStringLiteral("T422FullSend")).isNull())
+        return;
+    QSqlQuery noted = db.prepareSql(QStringLiteral("SELECT 1 FROM %1.T422FullSend LIMIT 1").arg(schema));
+    if (Database::scalar(noted, QStringLiteral("T422FullSend")).isNull())
+        return;
+    DbTransaction settling(db);
+    db.execSql(QStringLiteral("UPDATE Plu SET fEdit = 1 WHERE CodReparto IN (SELECT CodReparto FROM T422FullSend) "
+                              "AND " ULVO_FULL_SEND_ROW));
+    db.execSql(QStringLiteral("DELETE FROM T422FullSend"));
+    settling.commit();
+}
+
+} // namespace ulvo::FullSendMark
