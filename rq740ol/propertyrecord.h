@@ -29,6 +29,15 @@ protected:
         return m_fields.SetTextUntil(number - 1, text, stop, accepted);
     }
     void SetMasked(int number, qint64 value, QStringView mask) { m_fields.SetNumber(number - 1, value, mask.size()); }
+    // The same for a literal mask ("000000"): its length known here, the
+    // usual field is a few stores, with no count of the mask at run time.
+    template <qsizetype N>
+    void SetMasked(int number, qint64 value, const char16_t (&mask)[N])
+    {
+        static_assert(N > 1, "a mask has one digit at least");
+        (void)mask;
+        m_fields.SetNumber(number - 1, value, N - 1);
+    }
     // Written bare, as QString::number.
     void SetNumber(int number, qint64 value) { m_fields.SetNumber(number - 1, value, 0); }
     // What NewRecord sets the field to from now on.

@@ -47,11 +47,6 @@ int T422Product::Number(int sharedField) const
     return sharedField == FCodPlu ? FCodPlu : sharedField + int(m_extraFields);
 }
 
-void T422Product::Set(int sharedField, int value, QStringView mask)
-{
-    SetMasked(Number(sharedField), value, mask);
-}
-
 void T422Product::SetPlain(int sharedField, int value)
 {
     SetNumber(Number(sharedField), value);

@@ -50,7 +50,11 @@ protected:
     T422Product(const QString &recordCode, const QString &fileName, const QStringList &extra,
                 const QStringList &after);
 
-    void Set(int sharedField, int value, QStringView mask);
+    template <qsizetype N>
+    void Set(int sharedField, int value, const char16_t (&mask)[N])
+    {
+        SetMasked(Number(sharedField), value, mask);
+    }
     void SetPlain(int sharedField, int value);
     void SetText(int sharedField, QStringView value);
 
