@@ -32,10 +32,9 @@ protected:
     // The same for a literal mask ("000000"): its length known here, the
     // usual field is a few stores, with no count of the mask at run time.
     template <qsizetype N>
-    void SetMasked(int number, qint64 value, const char16_t (&mask)[N])
+    void SetMasked(int number, qint64 value, const char16_t (&)[N])
     {
         static_assert(N > 1, "a mask has one digit at least");
-        (void)mask;
         m_fields.SetNumber(number - 1, value, N - 1);
     }
     // Written bare, as QString::number.

@@ -156,6 +156,15 @@ bool Database::isOpen() const
     return !m_connectionName.isEmpty();
 }
 
+bool Database::hasDataTable(const QString &name) const
+{
+    QSqlQuery find = prepareSql(
+        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
+            .arg(QLatin1String(kDataSchema)));
+    find.addBindValue(name);
+    return !scalar(find, m_dataPath).isNull();
+}
+
 QSqlDatabase Database::connection() const
 {
     return QSqlDatabase::database(m_connectionName, false);

@@ -40,6 +40,9 @@ public:
     void releaseDataExclusive();
 
     bool isOpen() const;
+    // Whether the attached data database has a table of that name (any
+    // case). Throws DbError naming the data database.
+    bool hasDataTable(const QString &name) const;
     QString appPath() const { return m_appPath; }
     QString dataPath() const { return m_dataPath; }
     QSqlDatabase connection() const;

@@ -8,12 +8,10 @@ namespace ulvo::FullSendMark {
 void settle(Database &db)
 {
     // A data database made without the T422 tables can hold no note.
-    const QString schema = QLatin1String(Database::kDataSchema);
-    QSqlQuery table = db.prepareSql(
-        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'T422FullSend'").arg(schema));
-    if (Database::scalar(table, QStringLiteral("T422FullSend")).isNull())
+    if (!db.hasDataTable(QStringLiteral("T422FullSend")))
         return;
-    QSqlQuery noted = db.prepareSql(QStringLiteral("SELECT 1 FROM %1.T422FullSend LIMIT 1").arg(schema));
+    QSqlQuery noted = db.prepareSql(
+        QStringLiteral("SELECT 1 FROM %1.T422FullSend LIMIT 1").arg(QLatin1String(Database::kDataSchema)));
     if (Database::scalar(noted, QStringLiteral("T422FullSend")).isNull())
         return;
     DbTransaction settling(db);

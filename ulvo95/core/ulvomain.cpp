@@ -22,10 +22,6 @@ const QString kFindModel = QStringLiteral("SELECT CodTipoScale FROM Services WHE
 const QString kAddModel = QStringLiteral(
     "INSERT INTO Services (CodTipoScale, DesTipoScale, Driver, CodGroupScale, IsSubRep) "
     "VALUES (:Cod, :Name, :Driver, :Family, :IsSubRep)");
-const QString kFindLinkedTable =
-    QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name = :Name COLLATE NOCASE")
-        .arg(QLatin1String(Database::kDataSchema));
-
 // The driver keywords the system knows, with the family and the
 // sub-department flag of their models.
 struct DriverKeyword
@@ -64,13 +60,8 @@ bool RelinkTables(Database &db, const QString &dataPath, QString *reason)
 {
     try {
         db.attachData(dataPath);
-        QSqlQuery find = db.prepareSql(kFindLinkedTable);
         for (const QString &table : LinkedTables()) {
-            find.bindValue(QStringLiteral(":Name"), table);
-            Database::exec(find, dataPath);
-            const bool present = find.next();
-            find.finish();
-            if (!present) {
+            if (!db.hasDataTable(table)) {
                 if (reason)
                     *reason = LoadResString(kStrMissingLinkedTable).arg(table);
                 return false;
