@@ -268,6 +268,18 @@ if [ ! -f "$inst/Import/prodotti.txt" ]; then
     '0001000011000009500000000000011Salsiccia fresca              00' \
     '0001000012000016800000000000012Arrosto di vitello            00' > "$inst/Import/prodotti.txt"
 fi
+# The same layout with values the scales cannot take: the good line is
+# imported, the others are refused and listed with their reasons in
+# "prodotti_errati.txt Errori.txt" (exit 22).
+if [ ! -f "$inst/Import/prodotti_errati.txt" ]; then
+  line() { printf '%-4s%-6s%-8s%-13s%-30s%s%s\r\n' "$@"; }
+  {
+    line 0001 000013 00001250 0000000000013 'Lonza' 0 0
+    line 0001 000014 -0001890 0000000000014 'Prezzo negativo' 0 0
+    line 0001 000015 00000990 0000000000015 'Stato sconosciuto' 0 7
+    line A001 000016 00000990 0000000000016 'Reparto con lettera' 0 0
+  } > "$inst/Import/prodotti_errati.txt"
+fi
 
 # A label format at 0 degrees, and a label definition file of a 90 degrees
 # label for the label format editor's "&Importa...".
