@@ -27,7 +27,6 @@ constexpr int kStrPast32Bits = 1611;
 constexpr int kStrUnknownField = 1612;
 constexpr int kStrNoFreeCarcass = 1613;
 constexpr int kStrTooLong = 4370;
-constexpr int kStrOverLong = 1640;
 
 constexpr int kFirstId = 1;
 constexpr int kLastId = 99;
@@ -106,12 +105,6 @@ private:
         return std::nullopt;
     }
 
-    // A bad line with the reason it is left out.
-    void refuse(const FileLine &line, const QString &why)
-    {
-        m_log.entry(LoadResString(kStrLineFailure).arg(line.physical).arg(why), line.text, line.physical, why);
-    }
-
     void importLine(const FileLine &file)
     {
         const QString &line = file.text;
@@ -119,10 +112,8 @@ private:
         QStringList values;
         for (const ImportField &f : m_config.fields)
             values << cut(line, f);
-        if (file.overLong)
-            return refuse(file, LoadResString(kStrOverLong).arg(RecordLength(m_config)));
-        if (const QString why = ByteRefusal(m_config, values); !why.isEmpty())
-            return refuse(file, why);
+        if (const QString why = LineRefusal(m_config, file, values); !why.isEmpty())
+            return m_log.refused(file, why);
 
         std::optional<qint32> id;
         const bool automatic =

@@ -20,10 +20,12 @@ constexpr int kStrProducts = 1318;
 constexpr int kStrErrors = 1319;
 constexpr int kStrDone = 1320;
 constexpr int kStrCancelled = 1607;
+constexpr int kStrLineFailure = 1602;
 constexpr int kStrBadLine = 1610;
 constexpr int kStrBusy = 1619;
 constexpr int kStrUnreadable = 1614;
 constexpr int kStrLogNotWritten = 1615;
+constexpr int kStrOverLong = 1640;
 constexpr int kStrNoCharacter = 1641;
 constexpr int kStrNul = 1642;
 
@@ -118,8 +120,10 @@ qsizetype RecordLength(const ImportConfig &config)
     return length;
 }
 
-QString ByteRefusal(const ImportConfig &config, const QStringList &values)
+QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values)
 {
+    if (line.overLong)
+        return LoadResString(kStrOverLong).arg(RecordLength(config));
     for (qsizetype i = 0; i < values.size() && i < config.fields.size(); ++i) {
         for (const QChar c : values[i]) {
             if (c.unicode() == 0)
@@ -176,6 +180,11 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
                           .arg(physical)
                           .arg(why.isEmpty() ? text : why));
     }
+}
+
+void ErrorLog::refused(const FileLine &line, const QString &why)
+{
+    entry(LoadResString(kStrLineFailure).arg(line.physical).arg(why), line.text, line.physical, why);
 }
 
 Savepoints::Savepoints(Database &db)

@@ -98,16 +98,27 @@ private:
 // field.
 qsizetype RecordLength(const ImportConfig &config);
 
-// Why the values cut from a line cannot be taken as text of the file's code
-// page (Windows-1252): a byte that has no character there, or a NUL, naming
-// the field and the byte; empty when none.
-QString ByteRefusal(const ImportConfig &config, const QStringList &values);
+
 
 bool isBlank(const QString &line);
 
 // The value of a field in a line: Len characters from Start (1-based), fewer
 // or none past the end; the default when the field has no position.
 QString cut(const QString &line, const ImportField &field);
+
+// A line of the file as runLines hands it on.
+struct FileLine
+{
+    QString text;        // cut at the configuration's record when longer
+    qint64 physical = 0; // its line number in the file
+    bool overLong = false;  // it went on past the record with more than blanks
+};
+
+// Why a line cannot be taken as it stands: it goes on past the record, or a
+// value cut from it holds a byte that has no character in the file's code
+// page (Windows-1252) or a NUL, naming the field and the byte; empty when
+// it can.
+QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values);
 
 // The error log of a run: created empty, then appended to and closed for
 // every entry, so that it survives whatever ends the run.
@@ -119,6 +130,8 @@ public:
     // One entry: its first line and, when given, the input line.
     void entry(const QString &text, const std::optional<QString> &line, qint64 physical,
                const QString &why = QString());
+    // A bad line left out, with its reason.
+    void refused(const FileLine &line, const QString &why);
     bool any() const { return m_any; }
 
 private:
@@ -164,14 +177,6 @@ int finish(ImportRun &run, const ErrorLog &log, bool cancelled);
 
 // "Importazione di <max> prodotti in corso ..."
 QString importingCaption(qint64 max);
-
-// A line of the file as runLines hands it on.
-struct FileLine
-{
-    QString text;        // cut at the configuration's record when longer
-    qint64 physical = 0; // its line number in the file
-    bool overLong = false;  // it went on past the record with more than blanks
-};
 
 // The run over the file: the caption, the header rows skipped, then every
 // non-blank line handed to importLine inside one transaction, committed at

@@ -38,7 +38,6 @@ constexpr int kStrBadPluCode = 1601;
 constexpr int kStrLineFailure = 1602;
 constexpr int kStrPast32Bits = 1611;
 constexpr int kStrUnknownField = 1612;
-constexpr int kStrOverLong = 1640;
 constexpr int kStrDepartmentText = 1643;
 constexpr int kStrUnknownDepartment = 1644;
 constexpr int kStrPriceText = 1647;
@@ -232,12 +231,6 @@ private:
         m_log.entry(LoadResString(kStrLineError).arg(physical), line, physical, why);
     }
 
-    // A bad line with the reason it is left out.
-    void refuse(const FileLine &line, const QString &why)
-    {
-        m_log.entry(LoadResString(kStrLineFailure).arg(line.physical).arg(why), line.text, line.physical, why);
-    }
-
     // A key value: blanks (read as 0) or a number and nothing else.
     static bool isKeyNumber(const QString &value) { return isBlank(value) || ReadsWhollyAsNumber(value); }
 
@@ -252,12 +245,10 @@ private:
         for (qsizetype i = 0; i < m_config.fields.size(); ++i)
             m_values[i] = cut(line, m_config.fields[i]);
 
-        if (file.overLong)
-            return refuse(file, LoadResString(kStrOverLong).arg(RecordLength(m_config)));
-        if (const QString why = ByteRefusal(m_config, m_values); !why.isEmpty())
-            return refuse(file, why);
+        if (const QString why = LineRefusal(m_config, file, m_values); !why.isEmpty())
+            return m_log.refused(file, why);
         if (!isKeyNumber(m_values[0]))
-            return refuse(file, LoadResString(kStrDepartmentText).arg(m_values[0].trimmed()));
+            return m_log.refused(file, LoadResString(kStrDepartmentText).arg(m_values[0].trimmed()));
         const std::optional<qint32> department = ReadWhole(m_values[0]);
         if (!department)
             return lineError(line, physical, LoadResString(kStrPast32Bits));
@@ -278,14 +269,14 @@ private:
             if (!code || !customer)
                 return lineError(line, physical, LoadResString(kStrPast32Bits));
             if (m_customer && !isKeyNumber(m_values[2]))
-                return refuse(file, LoadResString(kStrCustomerText).arg(m_values[2].trimmed()));
+                return m_log.refused(file, LoadResString(kStrCustomerText).arg(m_values[2].trimmed()));
             const int max = m_type == QLatin1String("T422") ? kMaxCodeT422 : kMaxCode;
             if (!isKeyNumber(m_values[1]) || *code < 1 || *code > max) {
                 m_log.entry(LoadResString(kStrBadPluCode).arg(physical), line, physical);
                 continue;
             }
             if (!m_departments.byCode.contains(target)) {
-                refuse(file, LoadResString(kStrUnknownDepartment).arg(target));
+                m_log.refused(file, LoadResString(kStrUnknownDepartment).arg(target));
                 continue;
             }
             if (m_departments.familyOf(target) != m_family)
@@ -293,7 +284,7 @@ private:
             if (!refusal)
                 refusal = checkValues();
             if (!refusal->isEmpty())
-                return refuse(file, *refusal);
+                return m_log.refused(file, *refusal);
             if (!promoRead) {
                 readPromotion();
                 promoRead = true;
