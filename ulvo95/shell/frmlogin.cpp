@@ -28,6 +28,7 @@ constexpr int kStrCancel = 65427;
 constexpr int kStrWrongPassword = 3910;
 constexpr int kStrLoginTitle = 3911;
 constexpr int kIconProgram = 30004;
+constexpr int kStrStoreCaption = 3812;
 
 const QString kProfile = ProfileKeys::section();
 const QString kLastLogin = ProfileKeys::lastLogin();
@@ -93,12 +94,25 @@ void frmLogin::cmdOK_Click()
         txtPassword->selectAll();
         return;
     }
+    this->login = login;
+    if (m_commit)
+        LogIn(login);
+    OK = true;
+    accept();
+}
+
+void frmLogin::forStore(const QString &storeName)
+{
+    m_commit = false;
+    setWindowTitle(LoadResString(kStrCaption) + LoadResString(kStrStoreCaption) + storeName);
+}
+
+void frmLogin::LogIn(const QString &login)
+{
     shared().gUserLogin = login;
     platform::SettingsStore settings;
     settings.setValue(kProfile, kLastLogin, login);
     settings.sync();
-    OK = true;
-    accept();
 }
 
 void frmLogin::cmdCancel_Click()
