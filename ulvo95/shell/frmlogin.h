@@ -19,7 +19,7 @@ public:
 
     explicit frmLogin(QWidget *parent = nullptr, Check check = {});
 
-    // A login to the store about to be opened: the caption names it, and a
+    // A login to the store about to be opened: the window names it, and a
     // successful login is only recorded (OK, the login typed); the caller
     // makes it the program's once the store is the working one.
     void forStore(const QString &storeName);
@@ -31,6 +31,7 @@ public:
     // The login of the successful login, as typed.
     QString login;
 
+    QLabel *lblStore = nullptr;  // shown only for the login to a store being opened
     QLabel *lblLabels[2] = {nullptr, nullptr};
     QLineEdit *txtUserName = nullptr;
     QLineEdit *txtPassword = nullptr;

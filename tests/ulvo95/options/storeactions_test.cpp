@@ -70,7 +70,7 @@ private:
         if (!login || login == m_last)
             return;
         m_last = login;
-        titles.append(login->windowTitle());
+        titles.append(login->windowTitle() + QStringLiteral(" - ") + login->lblStore->text());
         if (m_logins.empty()) {
             login->cmdCancel->click();
             return;
@@ -292,7 +292,7 @@ TEST_F(StoreActionsTest, TheLoginWindowNamesTheStoreItOpens)
     answer(QStringLiteral("Nord"), QString());
     LoginScript script({{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
     StoreActions::NuovoEsercente(main);
-    EXPECT_EQ(script.titles, QStringList{QStringLiteral("Autorizzazione / Esercente: Nord")});
+    EXPECT_EQ(script.titles, QStringList{QStringLiteral("Autorizzazione - Accesso all'esercente \"Nord\"")});
 }
 
 TEST_F(StoreActionsTest, ACancelledDialogSaysNothingAndKeepsTheStore)
