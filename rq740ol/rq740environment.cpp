@@ -117,7 +117,7 @@ void Rq740Environment::ExecJob(const QString &sPrg)
         throw Error(QStringLiteral("Comando \"%1\": il programma va indicato con il percorso completo").arg(sPrg));
     const platform::ProcessResult result =
         Rq740olConstant::ShellAndWaitPause(words.first(), words.mid(1), ProgramFolder());
-    if (!result.started || result.timedOut)
+    if (!result.started || result.timedOut || result.cancelled || !result.finished)
         throw Error(QStringLiteral("Comando \"%1\": %2").arg(sPrg, result.error));
     // What the program says of its own work: a status other than 0 is a failure.
     if (result.crashed)
