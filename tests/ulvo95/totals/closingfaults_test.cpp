@@ -191,13 +191,13 @@ TEST_F(ClosingFaultsTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
     QProcess helper;
     StartHelper(helper, "MEMORIZZAZIONE TOTALI");
     ASSERT_TRUE(WaitFor(Marker())) << helper.readAllStandardError().toStdString();
-    // The first program goes on storing a moment later, while this one tries.
-    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                        {QStringLiteral("-c"), QStringLiteral("sleep 1; touch '%1.go'").arg(Marker())}));
-
+    // The first program holds the closing lock until this one has tried:
+    // it goes on storing only when told to.
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 1);
     EXPECT_TRUE(Told().contains(QStringLiteral("è in corso la chiusura giornata"))) << Told().toStdString();
     EXPECT_THROW(rq740ol::Rq740Environment().NewCommand(), rq740ol::Error) << "no send meanwhile either";
+    EXPECT_EQ(helper.state(), QProcess::Running) << "the first program still holds its closing";
+    folder.write(QStringLiteral("stopped.go"), "");
 
     ASSERT_TRUE(helper.waitForFinished(60000));
     EXPECT_EQ(helper.exitCode(), 0);
