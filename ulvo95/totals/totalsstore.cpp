@@ -769,8 +769,13 @@ QString readingDistrust(int family, bool departmentsRead, bool partlyCleared)
         if (std::abs(a - b) > allowance + kUnit)
             broken.append(LoadResString(kStrFiguresDisagree).arg(what, amount(a), against, amount(b), amount(allowance)));
     };
-    const double products = sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Plu_Sub"));
-    const double topProduct = sumOf(QStringLiteral("SELECT COALESCE(MAX(SalesValue), 0) FROM Total_Plu_Sub"));
+    // The product rows are the many: one pass over them.
+    QSqlQuery sums = db().execSql(QStringLiteral(
+        "SELECT TOTAL(SalesValue), COALESCE(MAX(SalesValue), 0), TOTAL(SalesValue + OverrideValue) FROM Total_Plu_Sub"));
+    const bool any = sums.next();
+    const double products = any ? sums.value(0).toDouble() : 0;
+    const double topProduct = any ? sums.value(1).toDouble() : 0;
+    const double sold = any ? sums.value(2).toDouble() : 0;
     if (t422) {
         // Products and machines cleared apart hold different days.
         if (partlyCleared || !hasMachines(family))
@@ -778,7 +783,6 @@ QString readingDistrust(int family, bool departmentsRead, bool partlyCleared)
         // A machine counts every sale; a product's SalesValue all but its
         // override sales, which its OverrideValue holds.
         const double machines = sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub"));
-        const double sold = sumOf(QStringLiteral("SELECT TOTAL(SalesValue + OverrideValue) FROM Total_Plu_Sub"));
         differ(QStringLiteral("totale delle macchine"), machines, QStringLiteral("totale dei prodotti"), sold, 0);
         if (topProduct > machines + kUnit)
             broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(machines)));
