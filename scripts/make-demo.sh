@@ -5,7 +5,8 @@
 #   DIR/Ulvo95   the installation folder: programs, libraries, the marker
 #                "Ulvo95Ins.stp", the EAN-128 profile "Ean128Profile.ini",
 #                Database/, Report/, Import/, and Rq740/ with the driver
-#                environment files copied at a first start
+#                environment files copied at a first start and the empty
+#                network files a new store starts from
 #   DIR/Rq740    the driver folder: the stand-in driver Vx_Relay (a scale
 #                simulator) with Vx_Open and Vx_Close, "drivers.def", the
 #                environment files, and "Network.ctl" and "Default.ctl"
@@ -74,6 +75,12 @@ for f in "${env_files[@]}"; do
     printf '; Ambiente del driver Rq740 (installazione dimostrativa): %s\r\n' "$f" > "$inst/Rq740/$f"
   fi
   [ -f "$driver/$f" ] || cp "$inst/Rq740/$f" "$driver/$f"
+done
+# What a new store starts from ("Nuovo esercente" in multi-store mode): its
+# database is the empty one, so its network description and department
+# defaults are those of an empty network.
+for f in Network.ctl Default.ctl; do
+  [ -f "$inst/Rq740/$f" ] || : > "$inst/Rq740/$f"
 done
 if [ ! -f "$driver/drivers.def" ]; then
   printf '%s\r\n' \
