@@ -28,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <map>
 #include <vector>
 
 namespace {
@@ -71,14 +72,34 @@ public:
             }
         }
         Write(QStringLiteral("plu.answer"), totals);
-        // Every other reading gets an empty result file: the scales had nothing of it. Shell builtins and a
-        // link, no copy: the stand-in's own time stays out of the figure.
+        // The grand and department totals the products add up to: a closing
+        // stores nothing whose figures disagree.
+        std::map<int, double> byDepartment;
+        double grand = 0;
+        for (const Record &r : records) {
+            byDepartment[r.department] += r.values[0] + r.values[2];
+            grand += r.values[0] + r.values[2];
+        }
+        QByteArray departments;
+        for (const auto &[department, value] : byDepartment)
+            departments += QStringLiteral("|78|,|%1|,|0|,|%2|,|0|,|%2|,|1|\r\n").arg(department).arg(value, 0, 'f', 0).toLatin1();
+        Write(QStringLiteral("dept.answer"), departments);
+        QByteArray grandLine = QStringLiteral("|88|,|900|,|%1|").arg(grand, 0, 'f', 0).toLatin1();
+        for (int field = 4; field <= 35; ++field)
+            grandLine += ",|0|";
+        Write(QStringLiteral("grand.answer"), grandLine + "\r\n");
+        // Every other reading gets an empty result file: the scales had nothing of it. Shell builtins and
+        // links, no copy: the stand-in's own time stays out of the figure.
         Write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\n"
                                           "while IFS= read -r line; do\n"
                                           "  case $line in *Rec-File?Total.*)\n"
                                           "    n=${line##*Rec-File?Total.}; n=${n%%[!0-9]*}\n"
-                                          "    if [ \"$n\" = 012 ]; then ln -f plu.answer Rec-File/Total.012;\n"
-                                          "    else : > Rec-File/Total.$n; fi ;;\n"
+                                          "    case $n in\n"
+                                          "      012) ln -f plu.answer Rec-File/Total.012 ;;\n"
+                                          "      078) ln -f dept.answer Rec-File/Total.078 ;;\n"
+                                          "      088) ln -f grand.answer Rec-File/Total.088 ;;\n"
+                                          "      *) : > Rec-File/Total.$n ;;\n"
+                                          "    esac ;;\n"
                                           "  esac\n"
                                           "done < Filedef.ctl\n");
         QFile::setPermissions(Path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -68,9 +68,16 @@ QString Number(const QString &field)
     return QString::number(field.toLongLong());
 }
 
-QString KeyOf(const Target &target, const QStringList &fields)
+// A scale keeps a product by department and code, as every product, price
+// and delete record names both: a common product (written as 900, or 898 by
+// a VELDRA list) and a department's product of the same code are two rows.
+// The code leads, so that rows keep their order by code.
+QString KeyOf(const Target &target, const QStringList &fields, int department)
 {
-    return target.customerKey ? Number(fields.at(0)) + QLatin1Char('/') + Number(fields.at(1)) : Number(fields.at(0));
+    const QString code =
+        target.customerKey ? Number(fields.at(0)) + QLatin1Char('/') + Number(fields.at(1)) : Number(fields.at(0));
+    const int common = AllDepartmentsCode(kKL);
+    return code + QLatin1Char('@') + QString::number(department == AllDepartmentsCode(kVELDRA) ? common : department);
 }
 
 QString RecordName(const QString &code)
@@ -122,7 +129,7 @@ QStringList KeepProducts(SimulatorStore &store, const ReceivedJob &job)
     for (const ReceivedRecord &record : job.Records()) {
         const int department =
             target.departmentInLine ? record.fields.at(kProductDepartment).toInt() : job.department.value_or(0);
-        staged.Add(department, KeyOf(target, record.fields), record.fields);
+        staged.Add(department, KeyOf(target, record.fields, department), record.fields);
     }
     QStringList lines;
     for (const auto &[department, rows] : staged.Groups()) {
@@ -149,7 +156,8 @@ QStringList ApplyPrices(SimulatorStore &store, const ReceivedJob &job)
     int changed = 0;
     QStringList missing;
     for (const ReceivedRecord &record : job.Records()) {
-        const QString key = Number(record.fields.at(0));
+        const QString code = Number(record.fields.at(0));
+        const QString key = KeyOf(Targets().front(), record.fields, department);
         bool held = false;
         for (const Holder &holder : reached.holders) {
             std::optional<QStringList> fields = store.Row(holder, products, key);
@@ -162,7 +170,7 @@ QStringList ApplyPrices(SimulatorStore &store, const ReceivedJob &job)
             ++changed;
         }
         if (!held)
-            missing.append(key);
+            missing.append(code);
     }
     QString line = QStringLiteral("%1: prezzi del reparto %2, %3 prodotti aggiornati, %4")
                        .arg(job.commandPath)
@@ -181,7 +189,7 @@ QStringList DeleteListed(SimulatorStore &store, const ReceivedJob &job)
     const Reached reached = Reach(store, job, target.families, target.fallback, department);
     int removed = 0;
     for (const ReceivedRecord &line : job.Records()) {
-        const QStringList keys{KeyOf(target, line.fields)};
+        const QStringList keys{KeyOf(target, line.fields, department)};
         for (const Holder &holder : reached.holders) {
             for (const QString &record : target.removes)
                 removed += store.RemoveRows(holder, record, keys);

@@ -134,14 +134,18 @@ INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo,
     (3, 2, 'Mortadella', 'Mortadella', 13.90, '0', 0, 1),
     (3, 3, 'Parmigiano Reggiano', 'Parmigiano', 21.50, '0', 0, 1),
     (4, 1, 'Mele golden', 'Mele', 2.20, '0', 0, 1),
-    (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, '0', 0, 1);
+    (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, '0', 0, 1),
+    -- Common products (department 0): sent to every KL and SERIE R scale,
+    -- product 1 beside each department's own product 1.
+    (0, 1, 'Borsa della spesa', 'Borsa', 0.20, '0', 0, 1),
+    (0, 2, 'Pane comune', 'Pane', 3.50, '0', 0, 1);
 -- The first text line as the editors keep it: rich text, here bold 12 points.
 UPDATE Plu SET DesPluRTF1 = '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs24\b ' || DesPlu || '\par}';
 -- The scale text as the product editors compose it from that line (ESC is
 -- char(27)): KL and SERIE R get the left-alignment and product-mark codes
 -- before the bold text; ZT gets each of its two lines wrapped and ended by
 -- "|", each followed by the row separator (the second line empty: " |").
-UPDATE Plu SET DesPlu = char(27) || '<L>' || char(27) || '<V>' || DesPlu WHERE CodReparto IN (1, 3);
+UPDATE Plu SET DesPlu = char(27) || '<L>' || char(27) || '<V>' || DesPlu WHERE CodReparto IN (0, 1, 3);
 UPDATE Plu SET DesPlu = DesPlu || '|' || char(27) || '<R> |' || char(27) || '<R>' WHERE CodReparto = 4;
 -- The products of the T422 department as its editor keeps them: the text of
 -- four boxes wrapped into cells, the label and printing values a new product

@@ -193,3 +193,18 @@ CREATE TABLE Total_ClearPending (
     Stamps         TEXT,
     Cleared        TEXT
 );
+
+-- The closing journal: where each closing stands, the one record the owed
+-- clearing, its retry and the closing's messages read. A row is written with
+-- the closing's totals, in its transaction, and moved on as its clearing
+-- starts and ends. IdData is the closing's stamp as stored in the totals
+-- ("yyyy-MM-dd hh:mm:ss"): unique over every family and program, so the rows
+-- of the totals tables tell their family through it.
+CREATE TABLE Total_Chiusura (
+    IdData         TEXT NOT NULL PRIMARY KEY,
+    CodGroupScale  INTEGER NOT NULL,          -- ScaleFamily
+    Stato          INTEGER NOT NULL,          -- 1 stored, 2 clearing under way, 3 cleared, 4 clearing refused
+    Parti          TEXT,                      -- the parts of the scales cleared ("totali;carcassa")
+    InCorso        TEXT,                      -- the part whose clearing was started last and never answered
+    AvvioAzzeramento TEXT                     -- when that part's clearing started (ISO, milliseconds)
+);

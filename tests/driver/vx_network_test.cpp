@@ -195,29 +195,39 @@ QByteArray ProductLine(int code, const char *text, int department)
     return '|' + fields.join("|,|") + '|';
 }
 
-// A scale reached by two departments keeps, of a code sent by both, the line
-// of the higher department, though the file sends it first; within one
-// department the later line of a code is kept.
-TEST_F(VxNetwork, AProductSentTwiceToAScaleKeepsTheHigherDepartmentThenTheLaterLine)
+// A scale keeps a product by department and code, as the records name both:
+// the common product 1 (department 900) and product 1 of department 7 are
+// both held where both are sent; within one department the later line of a
+// code is kept.
+TEST_F(VxNetwork, AScaleKeepsAProductByDepartmentAndCodeAndWithinADepartmentTheLaterLine)
 {
     Write(QStringLiteral("Network.ctl"), NetworkFile("kl_department0.ctl"));
     const QByteArray all = ProductLine(1, "Tutti", 900);
+    const QByteArray seven = ProductLine(1, "Sette", 7);
     const QByteArray later = ProductLine(2, "Secondo", 7);
     EXPECT_EQ(RunJob(QStringLiteral("Command.001"), "CSV LEADING CMDinHEADER 1",
-                     "|01|\r\n" + all + "\r\n" + ProductLine(1, "Sette", 7) + "\r\n" + ProductLine(2, "Primo", 7)
-                         + "\r\n" + later + "\r\n"),
+                     "|01|\r\n" + all + "\r\n" + seven + "\r\n" + ProductLine(2, "Primo", 7) + "\r\n" + later
+                         + "\r\n"),
               "OK,0\r\n"
               "Com-File\\Command.001: prodotti del reparto 7, 3 righe, bilance 4, 6, 7\r\n"
               "Com-File\\Command.001: prodotti del reparto 900, 1 righe, bilance 4, 5, 6, 7, 8\r\n");
+    // A later send of the department's product leaves the common one as it is.
+    const QByteArray sevenAgain = ProductLine(1, "Sette bis", 7);
+    EXPECT_EQ(RunJob(QStringLiteral("Command.001"), "CSV LEADING CMDinHEADER 1", "|01|\r\n" + sevenAgain + "\r\n"),
+              "OK,0\r\nCom-File\\Command.001: prodotti del reparto 7, 1 righe, bilance 4, 6, 7\r\n");
     QStringList held;
     for (const QString &line : Scales()) {
         if (!line.contains(QStringLiteral(" host ")))
             held.append(line);
     }
     const QString a = QString::fromLatin1(all);
+    const QString s = QString::fromLatin1(sevenAgain);
     const QString b = QString::fromLatin1(later);
-    EXPECT_EQ(held, QStringList({"bilancia 4 01 " + a, "bilancia 4 01 " + b, "bilancia 5 01 " + a, "bilancia 6 01 " + a,
-                                 "bilancia 6 01 " + b, "bilancia 7 01 " + a, "bilancia 7 01 " + b, "bilancia 8 01 " + a}));
+    EXPECT_EQ(held, QStringList({"bilancia 4 01 " + s, "bilancia 4 01 " + a, "bilancia 4 01 " + b,
+                                 "bilancia 5 01 " + a,
+                                 "bilancia 6 01 " + s, "bilancia 6 01 " + a, "bilancia 6 01 " + b,
+                                 "bilancia 7 01 " + s, "bilancia 7 01 " + a, "bilancia 7 01 " + b,
+                                 "bilancia 8 01 " + a}));
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 #include "ulvo95/totals/totalsrun.h"
 
 #include "platform/error.h"
+#include "platform/filenames.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
 #include "rq740ol/logstamp.h"
+#include "rq740ol/rq740environment.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
@@ -19,7 +21,8 @@
 #include "ulvo95/totals/totalsstore.h"
 
 #include <QDateTime>
-#include <QThread>
+#include <QFile>
+#include <QFileInfo>
 
 #include <array>
 
@@ -43,6 +46,11 @@ constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 constexpr int kStrDayClosing = 4515;
 constexpr int kStrRetryClearing = 4505;
 constexpr int kStrClosingFailed = 4509;
+constexpr int kStrSeveralFamilies = 4517;
+constexpr int kStrOutcomeUnknown = 4518;
+constexpr int kStrDistrust = 4522;
+const QString kPartTotals = QStringLiteral("totali");
+const QString kPartCarcasses = QStringLiteral("carcassa");
 
 struct Family
 {
@@ -153,17 +161,32 @@ void AppendCarcass(const char *family)
 }
 
 bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<int>> &products,
-                 QStringList *cleared)
+                 QStringList *cleared, bool journal)
 {
     step(LoadResString(kStrClearing));
     QStringList parts;
     bool totals = false;
     bool carcasses = false;
+    JournalEntry entry;
+    entry.family = family;
+    entry.state = ClosingState::Clearing;
+    // Each part's start is on record before its driver run: a stop in the
+    // middle leaves the part whose outcome is to be learned.
+    auto starting = [&](const QString &part) {
+        if (!journal)
+            return;
+        entry.inProgress = part;
+        entry.started = QDateTime::currentDateTime();
+        TotalsStore::journalSet(stamp, entry);
+    };
     try {
+        starting(kPartTotals);
         totals = Rq740T422_Rx::ClearTotals(family, std::nullopt, products, &parts);
+        entry.parts = parts;
+        starting(kPartCarcasses);
         carcasses = ReceivedTotals::ClearCarcasses(family, stamp, std::nullopt);
         if (carcasses)
-            parts.append(QStringLiteral("carcassa"));
+            parts.append(kPartCarcasses);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         WriteLog(true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
@@ -175,17 +198,69 @@ bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<
 
 namespace {
 
-// The stamp of a closing differs from the last one taken and from those of
-// the owed closings, which the stored rows are told apart by.
+// The stamp of a closing: now, or a second after the latest stamp of any
+// closing (of any family, by any program: the journal holds them all, and
+// the closing lock keeps the check and the writing of the row together)
+// and of those taken here. A closing is never kept waiting for the clock.
 QString NewStamp(const QStringList &taken)
 {
-    QString stamp = rq740ol::JobStamp();
-    while (stamp == g_lastStamp || taken.contains(stamp)) {
-        QThread::msleep(100);
-        stamp = rq740ol::JobStamp();
+    QDateTime moment = QDateTime::currentDateTime();
+    moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+    std::optional<QDateTime> latest = TotalsStore::lastClosing();
+    QStringList earlier = taken;
+    earlier.append(g_lastStamp);
+    for (const QString &stamp : earlier) {
+        const std::optional<QDateTime> at = stamp.isEmpty() ? std::nullopt : UlvoConstant::ReadLogDate(stamp);
+        if (at && (!latest || *at > *latest))
+            latest = at;
     }
-    g_lastStamp = stamp;
-    return stamp;
+    if (latest && moment <= *latest)
+        moment = latest->addSecs(1);
+    g_lastStamp = moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return g_lastStamp;
+}
+
+// What the driver left says of the part of a closing's clearing that was
+// started at started and never answered: true cleared, false not cleared,
+// std::nullopt when it cannot be told. The library removes the driver's
+// status before every run, so a status older than the start means that no
+// run came after it; the totals of a KL or VELDRA family are cleared by one
+// run of their own order, whose status is read when the last run was that
+// order, written after the start.
+std::optional<bool> PartOutcome(int family, const QString &part, const QDateTime &started)
+{
+    QString folder;
+    try {
+        folder = rq740ol::Rq740Environment::DriverFolder();
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    const QFileInfo status(platform::FileNames::resolve(folder, QStringLiteral("Status.Log")));
+    if (!status.exists() || !started.isValid())
+        return std::nullopt;
+    if (status.lastModified() < started)
+        return false;
+    if (part != kPartTotals || family == kT422Family)
+        return std::nullopt;
+    const QFileInfo jobList(platform::FileNames::resolve(folder, QStringLiteral("Filedef.ctl")));
+    const QFileInfo order(platform::FileNames::resolve(
+        folder, platform::FileNames::driverJoin(rq740ol::Rq740Environment::CommandFolderName(),
+                                                QStringLiteral("Totalcom.090"))));
+    if (!jobList.exists() || !order.exists() || jobList.lastModified() < started || order.lastModified() < started
+        || status.lastModified() < order.lastModified())
+        return std::nullopt;
+    QFile jobs(jobList.filePath());
+    QFile verdict(status.filePath());
+    if (!jobs.open(QIODevice::ReadOnly) || !verdict.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // One job (its line and its format line), the clearing order.
+    const QList<QByteArray> lines = jobs.readAll().trimmed().split('\n');
+    if (lines.size() != 2 || !lines.front().toLower().contains("totalcom.090"))
+        return std::nullopt;
+    const QByteArray first = verdict.readLine().split(',').value(0).trimmed().toUpper();
+    if (first.isEmpty())
+        return std::nullopt;
+    return first.contains("OK");
 }
 
 // A closing, or with retry the owed clearing of the family; *cleared tells
@@ -195,35 +270,72 @@ int Close(const Plan &plan, bool retry, bool *cleared)
     const QString job = LoadResString(plan.jobString);
     const QString title = titleOf(plan.family);
     *cleared = false;
+    auto refuse = [&](const QString &stamp, const QString &text) {
+        Rq740Main::WriteLog(true, stamp, job, text + QStringLiteral("\r\n"));
+        tell(text);
+        return plan.failedBit;
+    };
     std::optional<rq740ol::ClosingLock> closing;
     try {
         closing.emplace();
     } catch (const Error &e) {
-        const QString text = LoadResString(kStrLockRefused).arg(title, e.message());
-        Rq740Main::WriteLog(true, rq740ol::JobStamp(), job, text + QStringLiteral("\r\n"));
-        tell(text);
-        return plan.failedBit;
+        return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
     }
-    const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(plan.family);
-    const QString stamp = NewStamp(pending ? pending->stamps : QStringList());
-    if (pending && !retry) {
-        const QString text = LoadResString(kStrRefused).arg(title, pending->stamp);
-        Rq740Main::WriteLog(true, stamp, job, text + QStringLiteral("\r\n"));
-        tell(text);
-        return plan.failedBit;
+    std::optional<PendingClearing> pending;
+    QString stamp;
+    std::optional<JournalEntry> last;
+    try {
+        // What a clearing removes must have been read: a department that the
+        // family's clearing reaches but that another family's readings own is refused.
+        for (const auto &[department, families] : TotalsStore::departmentsOfSeveralFamilies(plan.family))
+            return refuse(rq740ol::JobStamp(),
+                          LoadResString(kStrSeveralFamilies).arg(title).arg(department).arg(families));
+        pending = TotalsStore::pendingClearing(plan.family);
+        stamp = NewStamp(pending ? pending->stamps : QStringList());
+        if (pending)
+            last = TotalsStore::journalEntry(pending->stamps.back());
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+        return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
     }
+    if (pending && !retry)
+        return refuse(stamp, LoadResString(kStrRefused).arg(title, pending->stamp));
     if (!pending && retry) {
         *cleared = true;
         return kClosed;
     }
 
+    // The last clearing was stopped dead: what it did is learned from what
+    // the driver left, never assumed.
+    std::optional<PendingClearing> owedBefore = pending;
+    const bool learned = last && last->state == ClosingState::Clearing;
+    QStringList learnedParts;
+    if (learned) {
+        std::optional<bool> outcome = true;
+        QStringList &parts = learnedParts;
+        parts = last->parts;
+        if (!last->inProgress.isEmpty()) {
+            outcome = PartOutcome(plan.family, last->inProgress, last->started);
+            if (outcome.value_or(false))
+                parts.append(last->inProgress);
+        }
+        if (!outcome) {
+            const QString started = last->started.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            return refuse(stamp, LoadResString(kStrOutcomeUnknown).arg(title, pending->stamps.back(), started));
+        }
+        // The parts cleared since are off the scales with every closing of the chain.
+        for (const QString &part : parts)
+            owedBefore->cleared[part] = int(owedBefore->stamps.size());
+    }
+
     // Stored with the totals: a stop before the clearing leaves the day
     // stored and the clearing owed, with every closing since on the scales.
-    PendingClearing owed = pending ? *pending : PendingClearing{plan.family, stamp, {}, {}};
+    PendingClearing owed = owedBefore ? *owedBefore : PendingClearing{plan.family, stamp, {}, {}};
     owed.stamps.append(stamp);
     std::map<int, std::set<int>> productsRead;
     std::vector<LogEntry> written;
     QString failure;
+    QString distrust;
     bool committed = false;
     {
         const KeepLogRows keep(written);
@@ -237,14 +349,31 @@ int Close(const Plan &plan, bool retry, bool *cleared)
                     break;
                 }
             }
+            // Figures that break what the records mean are not stored, and
+            // the scales keep them.
+            if (read) {
+                bool partlyCleared = false;
+                for (const auto &[part, count] : owedBefore ? owedBefore->cleared : std::map<QString, int>())
+                    partlyCleared = partlyCleared || part != kPartCarcasses;
+                distrust = TotalsStore::readingDistrust(
+                    plan.family,
+                    !TotalsStore::departmentsRead(plan.family, true).empty()
+                        && plan.kinds.contains(QStringLiteral("Reparto")),
+                    partlyCleared);
+                read = distrust.isEmpty();
+            }
             if (read) {
                 step(LoadResString(kStrStoring));
                 if (plan.family == kT422Family)
                     productsRead = TotalsStore::productsRead();
                 // What was stored already is still on the scales: only the rest is new.
-                if (pending)
-                    TotalsStore::subtractStored(plan.kinds, *pending);
+                if (owedBefore)
+                    TotalsStore::subtractStored(plan.kinds, *owedBefore);
                 plan.appends(stamp);
+                TotalsStore::journalStored(plan.family, stamp);
+                if (learned)
+                    TotalsStore::journalSet(pending->stamps.back(), {plan.family, ClosingState::ClearingRefused,
+                                                                     learnedParts, QString(), QDateTime()});
                 TotalsStore::setPendingClearing(owed);
                 transaction.commit();
                 committed = true;
@@ -261,12 +390,17 @@ int Close(const Plan &plan, bool retry, bool *cleared)
         QString message = LoadResString(kStrFailed);
         if (!failure.isEmpty())
             message += QStringLiteral("\r\n") + failure;
+        if (!distrust.isEmpty()) {
+            const QString text = LoadResString(kStrDistrust).arg(title, distrust);
+            message += QStringLiteral("\r\n") + text;
+            tell(text);
+        }
         Rq740Main::WriteLog(true, stamp, job, message);
         return plan.failedBit;
     }
 
     QStringList parts;
-    *cleared = ClearScales(plan.family, stamp, productsRead, &parts);
+    *cleared = ClearScales(plan.family, stamp, productsRead, &parts, true);
     // The owed state follows what the scales answered.
     std::optional<PendingClearing> outcome;
     if (!*cleared) {
@@ -278,10 +412,14 @@ int Close(const Plan &plan, bool retry, bool *cleared)
     if (*cleared && pending)
         text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
     try {
+        DbTransaction transaction(shared().gDatabase);
+        TotalsStore::journalSet(stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused,
+                                        parts, QString(), QDateTime()});
         if (outcome)
             TotalsStore::setPendingClearing(*outcome);
         else
             TotalsStore::clearPendingClearing(plan.family);
+        transaction.commit();
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         try {
@@ -369,8 +507,6 @@ DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QStr
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure)
 {
-    QDateTime start = QDateTime::currentDateTime();
-    start.setTime(QTime(start.time().hour(), start.time().minute(), start.time().second()));
     DayOutcome outcome;
     QStringList texts;
     bool refused = false;
@@ -395,10 +531,10 @@ DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QStr
         }
         texts = gathered.texts();
     }
-    // A clearing that failed is told by its own text; the failure text is
-    // for totals that were not read.
-    if (announceFailure && !refused && UlvoConstant::IsErrorNow(start)
-        && (outcome.result != kClosed || texts.isEmpty()))
+    // The failure text is for this closing's totals that were not read (a
+    // family that failed); a clearing that failed is told by its own text,
+    // and other programs' errors meanwhile are theirs.
+    if (announceFailure && !refused && outcome.result != kClosed)
         texts.append(LoadResString(kStrClosingFailed));
     outcome.message = texts.join(QStringLiteral("\n\n"));
     return outcome;

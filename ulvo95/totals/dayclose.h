@@ -91,9 +91,11 @@ void AppendCarcass(const char *family);
 
 // Clears totals and carcass totals of the family on the scales; true when
 // both succeeded. products: the T422 products read at the closing, cleared
-// with the archive's; cleared receives the parts of the scales cleared.
+// with the archive's; cleared receives the parts of the scales cleared;
+// journal: the closing of stamp records each part's start in its journal
+// row before the part's driver run (a refusal to record clears nothing).
 bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
-                 QStringList *cleared = nullptr);
+                 QStringList *cleared = nullptr, bool journal = false);
 
 // Families whose last closing still owes its clearing.
 std::vector<int> PendingFamilies();

@@ -64,10 +64,8 @@ bool Promotions(const QString &stamp)
 {
     rq740ol::Rq740TotalPromo_13 reader;
     reader.NewEnquiry();
-    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
-        if (d.family == kVeldraFamily)
-            reader.AddDepartment(d.codReparto, 0);
-    }
+    for (int department : TotalsStore::departmentsRead(kVeldraFamily, false))
+        reader.AddDepartment(department, 0);
     Start(Job(kStrPromotions), [&] { reader.ReceiveTotal(); });
     TotalsStore::run(QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
     const bool ok = Store(reader, Job(kStrPromotions), stamp, QStringLiteral("qryTotal_Plu_Promo_Sub_delete"),
@@ -85,10 +83,8 @@ bool Products(int family, const QString &stamp, bool *promotionsRead)
 {
     rq740ol::Rq740TotalPlu_12 reader;
     reader.NewEnquiry(family, TotalsStore::numGroupScale(family));
-    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
-        if (d.family == family)
-            reader.AddDept(d.codReparto);
-    }
+    for (int department : TotalsStore::departmentsRead(family, false))
+        reader.AddDept(department);
     Start(Job(kStrPlu), [&] { reader.ReceiveTotal(); });
     const bool ok = Store(reader, Job(kStrPlu), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
                           QStringLiteral("Total_Plu_Sub"), 26,
@@ -166,10 +162,8 @@ bool Departments(int family, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalDept_78 reader;
     reader.NewEnquiry();
-    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
-        if (d.family == family && d.isSubRep)
-            reader.AddDepartment(d.codReparto, key);
-    }
+    for (int department : TotalsStore::departmentsRead(family, true))
+        reader.AddDepartment(department, key);
     Start(Job(kStrDepartments), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
                  QStringLiteral("Total_Reparto_Sub"), 6, [](const rq740ol::Rq740TotalDept_78 &r) {

@@ -38,10 +38,8 @@ bool ReceiveHandTotals(int family, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalHand_96 reader;
     reader.NewEnquiry();
-    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
-        if (d.family == family && d.isSubRep)
-            reader.AddDepartment(d.codReparto, key);
-    }
+    for (int department : TotalsStore::departmentsRead(family, true))
+        reader.AddDepartment(department, key);
     Start(Job(kStrHand), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
                  QStringLiteral("Total_Hand_Sub"), 32, [](const rq740ol::Rq740TotalHand_96 &r) {

@@ -10,6 +10,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ulvo::TotalsStore {
 
@@ -78,6 +79,14 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Carcassa_Sub_group_T422", ULVO_CARCASS_APPEND("1")},
     {"qryTotal_Carcassa_Sub_group_R", ULVO_CARCASS_APPEND("2")},
     {"qryTotal_Src_Departments", "SELECT CodReparto, CodGroupScale, IsSubRep FROM serRepartiUsati"},
+    // Departments linked to networks of more than one family, one of them
+    // :Family; department 0 (the common products) is no link's department.
+    {"qryTotal_Src_MixedDepartments",
+     "SELECT rr.CodReparto, GROUP_CONCAT(DISTINCT COALESCE(g.DesGroupScale, n.CodGroupScale)) "
+     "FROM \"Rete-Reparto\" rr JOIN Rete n ON n.IdHostRete = rr.IdHostrete "
+     "LEFT JOIN GroupScale g ON g.CodGroupScale = n.CodGroupScale WHERE rr.CodReparto IS NOT NULL AND rr.CodReparto <> 0 "
+     "AND n.CodGroupScale IS NOT NULL GROUP BY rr.CodReparto "
+     "HAVING COUNT(DISTINCT n.CodGroupScale) > 1 AND MAX(n.CodGroupScale = :Family) = 1 ORDER BY rr.CodReparto"},
     {"qryTotal_Src_Machines",
      "SELECT IdScale, IdHostRete, IdSlave, CodReparto, CodGroupScale FROM serTotalMacchine"},
     {"qryTotal_Src_CarcassAll",
@@ -97,6 +106,14 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Grand_SetVat",
      "UPDATE Total_Grand SET VTax0 = :V0, VTax1 = :V1, VTax2 = :V2, VTax3 = :V3, VTax4 = :V4, VTax5 = :V5, "
      "VTax6 = :V6, VTax7 = :V7, VTax8 = :V8, VTax9 = :V9 WHERE rowid = :Row"},
+    {"qryTotal_Journal_Last", "SELECT MAX(IdData) FROM Total_Chiusura"},
+    {"qryTotal_Journal_Stored",
+     "INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES (:IdData, :Family, 1)"},
+    {"qryTotal_Journal_Set",
+     "UPDATE Total_Chiusura SET Stato = :State, Parti = :Parts, InCorso = :Part, AvvioAzzeramento = :Started "
+     "WHERE IdData = :IdData"},
+    {"qryTotal_Journal_Get",
+     "SELECT CodGroupScale, Stato, Parti, InCorso, AvvioAzzeramento FROM Total_Chiusura WHERE IdData = :IdData"},
     {"qryTotal_ClearPending_Get",
      "SELECT IdData, Stamps, Cleared FROM Total_ClearPending WHERE CodGroupScale = :Family"},
     {"qryTotal_ClearPending_Set",
@@ -236,6 +253,41 @@ std::vector<UsedDepartment> usedDepartments()
     return result;
 }
 
+std::vector<int> departmentsRead(int family, bool subDepartmentsOnly)
+{
+    std::vector<int> result;
+    bool common = false;
+    bool anySubDepartment = false;
+    for (const UsedDepartment &d : usedDepartments()) {
+        if (d.family != family)
+            continue;
+        anySubDepartment = anySubDepartment || d.isSubRep;
+        if (subDepartmentsOnly && !d.isSubRep)
+            continue;
+        common = common || d.codReparto == 0;
+        result.push_back(d.codReparto);
+    }
+    // The common products go to every KL and VELDRA scale (as department
+    // 900) and the family's clearing takes their totals with the rest: they
+    // are read under each family in use, linked or not.
+    const bool commonFamily = family == int(rq740ol::ScaleFamily::KL) || family == int(rq740ol::ScaleFamily::VELDRA);
+    if (commonFamily && !common && !result.empty() && (!subDepartmentsOnly || anySubDepartment))
+        result.push_back(0);
+    return result;
+}
+
+std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(int family)
+{
+    const QString name = QStringLiteral("qryTotal_Src_MixedDepartments");
+    QSqlQuery q = prepared(name);
+    q.bindValue(QStringLiteral(":Family"), family);
+    Database::exec(q, name);
+    std::vector<std::pair<int, QString>> result;
+    while (q.next())
+        result.emplace_back(q.value(0).toInt(), q.value(1).toString().replace(QLatin1Char(','), QStringLiteral(", ")));
+    return result;
+}
+
 std::vector<int> carcassDepartments(int family, bool clearing, std::optional<int> department)
 {
     const QString name =
@@ -324,6 +376,59 @@ void storeVatRates(const QString &stamp)
         update.bindValue(QStringLiteral(":V%1").arg(i), rate[i]);
     update.bindValue(QStringLiteral(":Row"), rowId);
     Database::exec(update, set);
+}
+
+std::optional<QDateTime> lastClosing()
+{
+    const QString name = QStringLiteral("qryTotal_Journal_Last");
+    QSqlQuery q = prepared(name);
+    const QVariant last = Database::scalar(q, name);
+    if (last.isNull())
+        return std::nullopt;
+    const QDateTime moment = QDateTime::fromString(last.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment;
+}
+
+void journalStored(int family, const QString &stamp)
+{
+    const QString name = QStringLiteral("qryTotal_Journal_Stored");
+    QSqlQuery q = prepared(name);
+    q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
+    q.bindValue(QStringLiteral(":Family"), family);
+    Database::exec(q, name);
+}
+
+void journalSet(const QString &stamp, const JournalEntry &entry)
+{
+    const QString name = QStringLiteral("qryTotal_Journal_Set");
+    QSqlQuery q = prepared(name);
+    q.bindValue(QStringLiteral(":State"), int(entry.state));
+    q.bindValue(QStringLiteral(":Parts"), entry.parts.join(QLatin1Char(';')));
+    q.bindValue(QStringLiteral(":Part"), entry.inProgress.isEmpty() ? QVariant() : QVariant(entry.inProgress));
+    q.bindValue(QStringLiteral(":Started"), entry.started.isValid() ? QVariant(entry.started.toString(Qt::ISODateWithMs))
+                                                                    : QVariant());
+    q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
+    Database::exec(q, name);
+}
+
+std::optional<JournalEntry> journalEntry(const QString &stamp)
+{
+    const QString name = QStringLiteral("qryTotal_Journal_Get");
+    QSqlQuery q = prepared(name);
+    q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
+    Database::exec(q, name);
+    if (!q.next())
+        return std::nullopt;
+    JournalEntry entry;
+    entry.family = q.value(0).toInt();
+    entry.state = ClosingState(q.value(1).toInt());
+    entry.parts = q.value(2).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    entry.inProgress = q.value(3).toString();
+    if (!q.value(4).isNull())
+        entry.started = QDateTime::fromString(q.value(4).toString(), Qt::ISODateWithMs);
+    return entry;
 }
 
 namespace {
@@ -428,10 +533,18 @@ std::optional<PendingClearing> pendingClearing(int family)
         pending = found->outcome;
     try {
         if (applies) {
-            if (pending)
+            if (pending) {
+                // The scales' answer settles the journal of the last clearing too.
+                QStringList parts;
+                for (const auto &[part, count] : pending->cleared) {
+                    if (count == int(pending->stamps.size()))
+                        parts.append(part);
+                }
+                journalSet(pending->stamps.back(), {family, ClosingState::ClearingRefused, parts, QString(), {}});
                 setPendingClearing(*pending);
-            else
+            } else {
                 clearPendingClearing(family);
+            }
         }
         kept.erase(found);
         writeKeptOutcomes(kept);
@@ -586,6 +699,10 @@ QString subtractionSql(const KindColumns &k, int family)
                         .arg(part);
     if (k.carcass)
         where += QStringLiteral(" AND p.CodGroupScale = %1").arg(family);
+    // Only the family's own closings: the journal tells whose a stamp is.
+    where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.IdData = p.IdData "
+                            "AND j.CodGroupScale <> %1)")
+                 .arg(family);
     match.append(QStringLiteral("NOT (%1)").arg(wentDown.join(QStringLiteral(" OR "))));
     return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %4 p JOIN temp.ulvo_owed_stamps s "
                           "ON s.IdData = p.IdData WHERE %5%6) AS b WHERE %7")
@@ -614,6 +731,83 @@ QStringList keyColumns(const QString &table)
             keys.append(QLatin1String(c.received));
     }
     return keys;
+}
+
+namespace {
+
+constexpr int kStrGrandLines = 4519;
+constexpr int kStrFiguresDisagree = 4520;
+constexpr int kStrProductAbove = 4521;
+// Amounts are whole price units: anything below one is rounding.
+constexpr double kUnit = 0.5;
+
+double sumOf(const QString &sql)
+{
+    QSqlQuery q = db().execSql(sql);
+    return q.next() ? q.value(0).toDouble() : 0;
+}
+
+// The family's network has scales whose machine totals are read.
+bool hasMachines(int family)
+{
+    const std::vector<NetworkMachine> all = machines();
+    return std::any_of(all.begin(), all.end(), [family](const NetworkMachine &m) { return m.family == family; });
+}
+
+QString amount(double value)
+{
+    return QString::number(value, 'f', 0);
+}
+
+} // namespace
+
+QString readingDistrust(int family, bool departmentsRead, bool partlyCleared)
+{
+    const bool t422 = family == kT422Family;
+    QStringList broken;
+    auto differ = [&](const QString &what, double a, const QString &against, double b, double allowance) {
+        if (std::abs(a - b) > allowance + kUnit)
+            broken.append(LoadResString(kStrFiguresDisagree).arg(what, amount(a), against, amount(b), amount(allowance)));
+    };
+    // The product rows are the many: one pass over them.
+    QSqlQuery sums = db().execSql(QStringLiteral(
+        "SELECT TOTAL(SalesValue), COALESCE(MAX(SalesValue), 0), TOTAL(SalesValue + OverrideValue) FROM Total_Plu_Sub"));
+    const bool any = sums.next();
+    const double products = any ? sums.value(0).toDouble() : 0;
+    const double topProduct = any ? sums.value(1).toDouble() : 0;
+    const double sold = any ? sums.value(2).toDouble() : 0;
+    if (t422) {
+        // Products and machines cleared apart hold different days.
+        if (partlyCleared || !hasMachines(family))
+            return QString();
+        // A machine counts every sale; a product's SalesValue all but its
+        // override sales, which its OverrideValue holds.
+        const double machines = sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub"));
+        differ(QStringLiteral("totale delle macchine"), machines, QStringLiteral("totale dei prodotti"), sold, 0);
+        if (topProduct > machines + kUnit)
+            broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(machines)));
+        return broken.join(QStringLiteral("; "));
+    }
+    // One request, one grand line for the family's group.
+    const int grandLines = int(sumOf(QStringLiteral("SELECT COUNT(*) FROM Total_Grand_Sub")));
+    if (grandLines > 1)
+        broken.append(LoadResString(kStrGrandLines).arg(grandLines));
+    const double grand = sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Grand_Sub"));
+    // What a grand total holds beyond the product and department totals:
+    // the discounts, voids and returns that no product or department carries.
+    const double allowance = sumOf(QStringLiteral(
+        "SELECT TOTAL(ABS(ReceiptDiscountValue) + ABS(ManualPluDiscount) + ABS(VoidValue) + ABS(ReturnValue)) "
+        "FROM Total_Grand_Sub"));
+    differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale dei prodotti"), products, allowance);
+    if (departmentsRead)
+        differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale dei reparti"),
+               sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Reparto_Sub")), allowance);
+    if (family == int(rq740ol::ScaleFamily::KL) && hasMachines(family))
+        differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale delle macchine"),
+               sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub")), allowance);
+    if (topProduct > grand + allowance + kUnit)
+        broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(grand)));
+    return broken.join(QStringLiteral("; "));
 }
 
 void subtractStored(const QStringList &kinds, const PendingClearing &pending)

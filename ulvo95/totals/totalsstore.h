@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace ulvo {
@@ -49,6 +50,23 @@ struct PendingClearing
     // "macchina 20") and how many of stamps were then off the scales: for a
     // part, only the closings from that index on are still on the scales.
     std::map<QString, int> cleared;
+};
+
+// Where a closing stands, as its journal row says.
+enum class ClosingState {
+    Stored = 1,           // its totals are stored; no clearing started yet
+    Clearing = 2,         // its clearing is under way (or was stopped dead in it)
+    Cleared = 3,          // the scales answered that they were cleared
+    ClearingRefused = 4,  // the scales refused (some of) the clearing
+};
+
+struct JournalEntry
+{
+    int family = 0;
+    ClosingState state = ClosingState::Stored;
+    QStringList parts;   // the parts of the scales whose clearing the scales confirmed
+    QString inProgress;  // the part whose clearing was started and not yet answered
+    QDateTime started;   // when it started
 };
 
 namespace TotalsStore {
@@ -111,6 +129,15 @@ qint64 rowCount(const QString &table);
 qint64 groupCount(const QString &countQuery);
 
 std::vector<UsedDepartment> usedDepartments();
+// The departments a reading of the family asks for (subDepartmentsOnly:
+// those whose scale model keeps department totals), in the order of
+// serRepartiUsati, and the common products' department 0 for the KL and
+// VELDRA families in use.
+std::vector<int> departmentsRead(int family, bool subDepartmentsOnly);
+// The departments linked to networks of more than one family, one of them
+// family, each with the names of its families ("KL, SERIE R"): a closing
+// cannot read them whole.
+std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(int family);
 // The departments that keep carcass totals (clearing: those whose carcass
 // totals are cleared at the closing).
 std::vector<int> carcassDepartments(int family, bool clearing, std::optional<int> department);
@@ -133,6 +160,16 @@ bool isGroupUsed(int family);
 // row of the closing; nothing when there is no such row or no VAT row.
 void storeVatRates(const QString &stamp);
 
+// The closing journal (Total_Chiusura). The latest stamp of any closing of
+// any family, by any program: a new closing's stamp comes after it.
+std::optional<QDateTime> lastClosing();
+// The closing's row, written in its transaction with its totals; throws
+// DbError when another closing has the stamp.
+void journalStored(int family, const QString &stamp);
+// Where the closing of stamp stands now.
+void journalSet(const QString &stamp, const JournalEntry &entry);
+std::optional<JournalEntry> journalEntry(const QString &stamp);
+
 // The owed clearing of the family. An outcome kept aside because the
 // database could not take it (see keepClearingOutcome) is applied first.
 std::optional<PendingClearing> pendingClearing(int family);
@@ -149,6 +186,18 @@ void keepClearingOutcome(int family, const QString &firstStamp, const std::optio
 // holds each key once. Empty for the grand, carcass and promotion totals,
 // which carry no key of their own.
 QStringList keyColumns(const QString &table);
+
+// The relations a closing's readings of the family must keep, checked on
+// the received tables before anything is stored or cleared: empty when they
+// hold, else which figures break which. KL and VELDRA: one grand line;
+// grand total = sum of the products (and, departmentsRead, of the
+// departments; KL also of the machines) within the discounts, voids and
+// returns the grand line holds beyond them; no product above the grand
+// total. T422: the machines' total = the products' sales and overrides; no
+// product above it, unless partlyCleared (some of the T422 parts were
+// cleared since the closings still owed: products and machines then hold
+// different days).
+QString readingDistrust(int family, bool departmentsRead, bool partlyCleared);
 
 // The kinds of totals a closing reads, as named in "Total_<kind>_Sub", and
 // "Plu_Promo" for the grouped promotion totals.

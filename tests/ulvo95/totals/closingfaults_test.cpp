@@ -13,6 +13,8 @@
 #include "ulvo95/totals/rq740veldra_rx.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/totalsstore.h"
+#include "ulvo95/core/transmissionlog.h"
+#include "rq740ol/logstamp.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +59,13 @@ double StoredValue(const Family &f)
 
 // Sales value by department and product: as the simulator booked them for
 // a family, and as the permanent product totals hold them.
+// family: nullptr for every family.
 std::map<std::pair<int, int>, double> BookedProducts(const QStringList &dump, const char *family)
 {
     std::map<std::pair<int, int>, double> values;
     for (const QString &line : dump) {
-        if (!line.startsWith(QLatin1String("vendita ")) || !line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family))))
+        if (!line.startsWith(QLatin1String("vendita "))
+            || (family && !line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family)))))
             continue;
         int department = 0;
         int plu = 0;
@@ -158,6 +162,147 @@ const RetryCase kRetryCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Families, OwedClearingTest, ::testing::ValuesIn(kRetryCases));
 
+// ---- Common products and departments of two families ------------------------
+
+double Booked(const QStringList &dump, const char *family)
+{
+    double value = 0;
+    for (const auto &[key, v] : BookedProducts(dump, family))
+        value += v;
+    return value;
+}
+
+struct CommonCase
+{
+    const char *name;
+    bool linked;  // department 0 has links of its own (the demo's has none)
+};
+
+void PrintTo(const CommonCase &c, std::ostream *os) { *os << c.name; }
+
+class CommonProductsTest : public ClosingFixture, public ::testing::WithParamInterface<CommonCase>
+{
+};
+
+// The common products of department 0 are sent to every KL and VELDRA
+// scale; each family's clearing takes their totals: every sale of them is
+// stored under its department and product, and the day reconciles.
+TEST_P(CommonProductsTest, AreStoredUnderEveryFamilyAndTheDayReconciles)
+{
+    if (!GetParam().linked)
+        run(QStringLiteral("DELETE FROM \"Rete-Reparto\" WHERE CodReparto = 0"));
+    BookSales(30);
+    const QStringList dump = folder.dump();
+    bool veldraCommon = false;
+    for (const QString &line : dump)
+        veldraCommon = veldraCommon || (line.contains(QLatin1String(" famiglia=VELDRA reparto=0 ")));
+    ASSERT_TRUE(veldraCommon) << "the VELDRA scale sold common products";
+
+    EXPECT_EQ(DayClose::CloseAllFamilies([](const QString &) {}), DayClose::kClosed);
+
+    EXPECT_EQ(OpenValue("KL") + OpenValue("VELDRA") + OpenValue("T422"), 0.0);
+    EXPECT_EQ(StoredProducts(), BookedProducts(dump, nullptr)) << "product by product, department 0 included";
+    const double grand = Booked(dump, "KL") + Booked(dump, "VELDRA");
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), grand);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Reparto")), grand) << "sum of departments";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu WHERE CodReparto <> 8")), grand)
+        << "sum of products";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CommonProductsTest,
+                         ::testing::Values(CommonCase{"Linked", true}, CommonCase{"NotLinked", false}),
+                         [](const ::testing::TestParamInfo<CommonCase> &p) { return std::string(p.param.name); });
+
+// A department linked to a KL and a VELDRA network is cleared by both
+// families' clearings but no family's readings hold it whole: the closings
+// of those families are refused before anything is read or cleared.
+TEST_F(ClosingFixture, ADepartmentOfTwoFamiliesStopsTheirClosingsBeforeAnyClearing)
+{
+    run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (5, 5, 1)"));
+    BookSales(5);
+    const double kl = OpenValue("KL");
+    const double veldra = OpenValue("VELDRA");
+
+    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), DayClose::kKlFailed);
+    EXPECT_EQ(Rq740Veldra_Rx::CloseDay(), DayClose::kVeldraFailed);
+    EXPECT_EQ(Rq740T422_Rx::CloseDay(), DayClose::kClosed) << "a family that does not hold it closes";
+
+    EXPECT_EQ(OpenValue("KL"), kl);
+    EXPECT_EQ(OpenValue("VELDRA"), veldra);
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 0);
+    ASSERT_FALSE(notifier.seen.empty());
+    EXPECT_TRUE(notifier.seen.front().text.contains(QStringLiteral("reparto 5 è collegato a reti di famiglie diverse")))
+        << notifier.seen.front().text.toStdString();
+}
+
+// ---- Result files spoiled after the driver wrote them ---------------------------
+
+struct SpoiledCase
+{
+    const char *name;
+    const Family *family;
+    const char *order;   // the enquiry whose result file is spoiled
+    const char *result;  // that result file
+    const char *spoil;   // a shell command on it
+};
+
+void PrintTo(const SpoiledCase &c, std::ostream *os) { *os << c.name; }
+
+class SpoiledResultTest : public ClosingFixture, public ::testing::WithParamInterface<SpoiledCase>
+{
+};
+
+// The status says OK and every line keeps its form, but the figures break
+// what the records mean: nothing is stored, nothing cleared, and the user
+// reads which figures.
+TEST_P(SpoiledResultTest, StoresNothingAndClearsNothing)
+{
+    const SpoiledCase &c = GetParam();
+    BookSales(10);
+    const double open = OpenValue(c.family->name);
+    ASSERT_GT(open, 0);
+    QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
+    folder.write(QStringLiteral("Vx_Relay"),
+                 QByteArray("#!/bin/sh\n" ULVO_BIN_DIR "/Vx_Relay \"$@\"\nif grep -qi ") + c.order
+                     + " Filedef.ctl; then f=$(ls Rec-File/* | grep -i " + c.result + "); " + c.spoil
+                     + " \"$f\"; fi\n");
+    QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_NE(c.family->closeDay(), DayClose::kClosed);
+
+    EXPECT_EQ(OpenValue(c.family->name), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Plu"))
+                  + Count(QStringLiteral("Total_Macchina")),
+              0)
+        << "nothing stored";
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+    ASSERT_FALSE(notifier.seen.empty());
+    EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("lettura dei totali non attendibile")))
+        << notifier.seen.back().text.toStdString();
+}
+
+// The fourth field of a product line is its normal sales value.
+#define ULVO_HUGE_PRODUCT "sed -i '1s/^\\(|[^|]*|,|[^|]*|,|[^|]*|,\\)|[^|]*|/\\1|999999999999|/'"
+
+const SpoiledCase kSpoiledCases[] = {
+    {"KlEmptyProducts", &kKl, "totalcom.012", "total.012", ": >"},
+    {"KlEmptyGrand", &kKl, "totalcom.088", "total.088", ": >"},
+    {"KlProductLineMissing", &kKl, "totalcom.012", "total.012", "sed -i 1d"},
+    {"KlGrandDoubled", &kKl, "totalcom.088", "total.088", "sed -i p"},
+    {"KlHugeProduct", &kKl, "totalcom.012", "total.012", ULVO_HUGE_PRODUCT},
+    {"KlDepartmentLineMissing", &kKl, "totalcom.078", "total.078", "sed -i 1d"},
+    {"VeldraEmptyProducts", &kVeldra, "totalcom.012", "total.012", ": >"},
+    {"VeldraGrandDoubled", &kVeldra, "totalcom.088", "total.088", "sed -i p"},
+    {"T422ProductLineMissing", &kT422, "totalcom.112", "total.112", "sed -i 1d"},
+    {"T422MachineLineMissing", &kT422, "totalcom.086", "total.086", "sed -i 1d"},
+};
+
+#undef ULVO_HUGE_PRODUCT
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpoiledResultTest, ::testing::ValuesIn(kSpoiledCases),
+                         [](const ::testing::TestParamInfo<SpoiledCase> &p) { return std::string(p.param.name); });
+
 // ---- Other programs and a killed one ----------------------------------------
 
 class ClosingFaultsTest : public ClosingFixture
@@ -182,7 +327,149 @@ protected:
 
     // The last thing the user was told.
     QString Told() const { return notifier.seen.empty() ? QString() : notifier.seen.back().text; }
+
+    // A driver whose clearing of the sales totals (the job list names
+    // "Totalcom.090") waits until told to go, then runs the simulator
+    // (clears) or, with clears false, ends without a word; every other run
+    // goes straight to the simulator.
+    void HoldTheClearing(bool clears) const
+    {
+        QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
+        const QByteArray then = clears ? QByteArray(ULVO_BIN_DIR "/Vx_Relay \"$@\"\n") : QByteArray();
+        folder.write(QStringLiteral("Vx_Relay"),
+                     "#!/bin/sh\nif grep -qi totalcom.090 Filedef.ctl; then\n"
+                     "  touch clearing\n  while [ ! -e go ]; do sleep 0.02; done\n  " + then + "  touch done\n"
+                     "  exit 0\nfi\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+        QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Waits until no program holds the driver, the orphan's processes included.
+    static bool DriverFree()
+    {
+        QDeadlineTimer deadline(60s);
+        while (!deadline.hasExpired()) {
+            try {
+                const rq740ol::ClosingLock probe;
+                return true;
+            } catch (const rq740ol::Error &) {
+                QThread::msleep(20);
+            }
+        }
+        return false;
+    }
+
+    // A KL closing in another program, killed (kill -9) while its clearing
+    // runs: the driver it started goes on, told to go once it is dead.
+    void KillTheClosingWhileItClears()
+    {
+        QProcess helper;
+        StartHelper(helper, "-");
+        ASSERT_TRUE(WaitFor(folder.path(QStringLiteral("clearing")))) << helper.readAllStandardError().toStdString();
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        helper.waitForFinished();
+        folder.write(QStringLiteral("go"), "");
+        ASSERT_TRUE(WaitFor(folder.path(QStringLiteral("done"))));
+        ASSERT_TRUE(DriverFree());
+    }
 };
+
+// The killed closing's driver finished the clearing; the shop sold more
+// than the day stored: the retry learns from the driver's status that the
+// scales were cleared and stores the new day whole.
+TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtractedAgain)
+{
+    BookSales(3);
+    const double firstDay = BookedValue("KL");
+    HoldTheClearing(true);
+    KillTheClosingWhileItClears();
+    ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "the day was stored";
+    ASSERT_EQ(OpenValue("KL"), 0.0) << "and the driver cleared it";
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+
+    BookSales(12);  // the next day outsells the first
+    const double booked = BookedValue("KL");
+    EXPECT_TRUE(DayClose::RetryClearing(0));
+
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "every sale stored once";
+    EXPECT_EQ(StoredValue(kKl), booked);
+    EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL"));
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+}
+
+// The killed closing's driver ended without a word: whether the scales were
+// cleared cannot be known. Nothing is stored or cleared on a guess, and the
+// user is told what to check.
+TEST_F(ClosingFaultsTest, AClearingWhoseOutcomeTheDriverNeverToldIsNotGuessed)
+{
+    BookSales(3);
+    const double firstDay = BookedValue("KL");
+    HoldTheClearing(false);
+    KillTheClosingWhileItClears();
+    BookSales(12);
+    const double open = OpenValue("KL");
+
+    EXPECT_FALSE(DayClose::RetryClearing(0));
+    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), DayClose::kKlFailed);
+
+    EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "nothing stored";
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    ASSERT_FALSE(notifier.seen.empty());
+    EXPECT_TRUE(notifier.seen.front().text.contains(QStringLiteral("non si sa se le macchine siano state azzerate")))
+        << notifier.seen.front().text.toStdString();
+}
+
+// Another program's closings of the VELDRA family took this second and the
+// next ones (the journal and their grand totals say so): a KL closing takes
+// a stamp of its own at once, and its owed retry subtracts only what the KL
+// closings stored.
+TEST_F(ClosingFaultsTest, AClosingsStampIsItsOwnAndItsRetrySubtractsOnlyItsFamilysRows)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = -2; second <= 120; ++second) {
+        const QString at = now.addSecs(second).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        run(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('%1', 2, 3)").arg(at));
+        run(QStringLiteral("INSERT INTO Total_Grand (IdData, SalesValue) VALUES ('%1', 1000)").arg(at));
+    }
+    const double planted = Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand"));
+    BookSales(4);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    BookSales(4);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    EXPECT_FALSE(DayClose::RetryClearing(0)) << "the retry's clearing fails again";
+    BookSales(4);
+    DayClose::setProgress({});
+    EXPECT_TRUE(DayClose::RetryClearing(0));
+
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")) - planted, BookedValue("KL"))
+        << "every KL sale stored once";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(DISTINCT IdData) FROM Total_Grand")),
+              Count(QStringLiteral("Total_Grand")))
+        << "no two closings share a stamp";
+}
+
+// A closing that stored and cleared everything says nothing of failure,
+// whatever other programs logged meanwhile.
+TEST_F(ClosingFaultsTest, TheClosingsMessageFollowsItsOwnOutcomeNotOtherProgramsErrors)
+{
+    BookSales(3);
+    DayClose::setProgress([](const QString &step) {
+        if (step == QLatin1String("AZZERAMENTO TOTALI"))
+            Rq740Main::WriteLog(true, rq740ol::JobStamp(), QStringLiteral("AGGIORNAMENTO PRODOTTI "),
+                                QStringLiteral("Trasmissione rifiutata\r\n"));
+    });
+    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
+        [](int, const QString &) { return true; }, [](const QString &) {}, true);
+
+    EXPECT_EQ(outcome.result, DayClose::kClosed);
+    EXPECT_EQ(outcome.message, QString()) << outcome.message.toStdString();
+    EXPECT_EQ(OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"), 0.0);
+}
 
 TEST_F(ClosingFaultsTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
 {
@@ -191,13 +478,13 @@ TEST_F(ClosingFaultsTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
     QProcess helper;
     StartHelper(helper, "MEMORIZZAZIONE TOTALI");
     ASSERT_TRUE(WaitFor(Marker())) << helper.readAllStandardError().toStdString();
-    // The first program goes on storing a moment later, while this one tries.
-    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                        {QStringLiteral("-c"), QStringLiteral("sleep 1; touch '%1.go'").arg(Marker())}));
-
+    // The first program holds the closing lock until this one has tried:
+    // it goes on storing only when told to.
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 1);
     EXPECT_TRUE(Told().contains(QStringLiteral("è in corso la chiusura giornata"))) << Told().toStdString();
     EXPECT_THROW(rq740ol::Rq740Environment().NewCommand(), rq740ol::Error) << "no send meanwhile either";
+    EXPECT_EQ(helper.state(), QProcess::Running) << "the first program still holds its closing";
+    folder.write(QStringLiteral("stopped.go"), "");
 
     ASSERT_TRUE(helper.waitForFinished(60000));
     EXPECT_EQ(helper.exitCode(), 0);

@@ -114,10 +114,12 @@ TEST(ClosingMenuWaitTest, TheWaitWindowNamesTheFamilyAndTheStepUnderWay)
     QDir driver(inst.driverDir());
     driver.mkdir(QStringLiteral("Com-File"));
     driver.mkdir(QStringLiteral("Rec-File"));
-    // A driver that answers late, as scales do, and refuses.
+    // A driver that answers only once the test has seen the wait window (or
+    // after a long while, so that a fault cannot hang the test), and refuses.
     QFile relay(driver.filePath(QStringLiteral("Vx_Relay")));
     ASSERT_TRUE(relay.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    relay.write("#!/bin/sh\nsleep 0.3\nprintf 'ERR,1\\r\\nBilance spente\\r\\n' > Status.Log\n");
+    relay.write("#!/bin/sh\ni=0\nwhile [ ! -e seen ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n"
+                "printf 'ERR,1\\r\\nBilance spente\\r\\n' > Status.Log\n");
     relay.close();
     relay.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     rq740ol::Rq740Environment().SetEnvironment(inst.driverDir(), inst.installDir());
@@ -140,6 +142,11 @@ TEST(ClosingMenuWaitTest, TheWaitWindowNamesTheFamilyAndTheStepUnderWay)
             if (titles.isEmpty() || titles.last() != wait->txtTitolo->text())
                 titles.append(wait->txtTitolo->text());
             mainDisabled = mainDisabled || !main.isEnabled();
+            if (mainDisabled && titles.contains(QStringLiteral("Chiusura giornaliera bilance KL - RICEZIONE GRAN TOTALE")))
+            {
+                QFile seen(driver.filePath(QStringLiteral("seen")));
+                EXPECT_TRUE(seen.open(QIODevice::WriteOnly));
+            }
         }
     });
     watch.start(10);

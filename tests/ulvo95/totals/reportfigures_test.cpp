@@ -1,7 +1,10 @@
 // What a shop worker reads: sales booked on the simulated scales, read by the
 // subtotal reports and by a day closing, printed to PDF; every total printed
 // in the currency and in kilograms equals what the simulator booked (its own
-// figures, from "Vx_Relay --dump"), in euro and in lire.
+// figures, from "Vx_Relay --dump"), in euro and in lire. The common products
+// of department 0 are read under every family that sells them, so the day
+// reconciles: the departments, the products and the grand total of the KL
+// and VELDRA scales print the same figure.
 #include "closingfixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "ulvo95/reports/reportcontrol.h"
@@ -46,7 +49,6 @@ struct FigureCase
     std::set<QString> families;
     const char *caption;   // the start of the total line
     Measure measure;
-    bool byDepartment;     // read by the store departments of each family
 };
 
 struct Currency
@@ -61,30 +63,21 @@ const std::set<QString> kAll = {QStringLiteral("KL"), QStringLiteral("T422"), QS
 const std::set<QString> kKlT422 = {QStringLiteral("KL"), QStringLiteral("T422")};
 
 const FigureCase kCases[] = {
-    {"departments", UlvoReport::SubReparto, TotalReports::Reparto, kKlVeldra, "Totale", Measure::Value, true},
-    {"products", UlvoReport::SubPlu, TotalReports::Plu, kAll, "Gran totale", Measure::Value, true},
-    {"groups", UlvoReport::SubGruppoMerc, TotalReports::GruppoMerc, kKlVeldra, "Totale", Measure::Value, false},
-    {"operators", UlvoReport::SubOperatore, TotalReports::Operatore, kKlVeldra, "Totale", Measure::Value, false},
-    {"hours", UlvoReport::SubOrario, TotalReports::Orario, {QStringLiteral("KL")}, "Totale", Measure::Value, false},
-    {"machines", UlvoReport::SubMacchina, TotalReports::Macchina, kKlT422, "Totale", Measure::Value, false},
-    {"machineWeight", UlvoReport::SubMacchina, TotalReports::Macchina, kKlT422, "Totale", Measure::Weight, false},
-    {"carcasses", UlvoReport::SubCarcassa, TotalReports::Carcassa, kAll, "Totale", Measure::CarcassValue, false},
+    {"departments", UlvoReport::SubReparto, TotalReports::Reparto, kKlVeldra, "Totale", Measure::Value},
+    {"products", UlvoReport::SubPlu, TotalReports::Plu, kAll, "Gran totale", Measure::Value},
+    {"groups", UlvoReport::SubGruppoMerc, TotalReports::GruppoMerc, kKlVeldra, "Totale", Measure::Value},
+    {"operators", UlvoReport::SubOperatore, TotalReports::Operatore, kKlVeldra, "Totale", Measure::Value},
+    {"hours", UlvoReport::SubOrario, TotalReports::Orario, {QStringLiteral("KL")}, "Totale", Measure::Value},
+    {"machines", UlvoReport::SubMacchina, TotalReports::Macchina, kKlT422, "Totale", Measure::Value},
+    {"machineWeight", UlvoReport::SubMacchina, TotalReports::Macchina, kKlT422, "Totale", Measure::Weight},
+    {"carcasses", UlvoReport::SubCarcassa, TotalReports::Carcassa, kAll, "Totale", Measure::CarcassValue},
     {"handWeighed", UlvoReport::SubHand, TotalReports::Hand, {QStringLiteral("VELDRA")}, "Totale",
-     Measure::WeighedValue, true},
+     Measure::WeighedValue},
     {"handPieces", UlvoReport::SubHand, TotalReports::Hand, {QStringLiteral("VELDRA")}, "Totale",
-     Measure::PiecesValue, true},
-    {"grand", 0, TotalReports::Gran, kKlVeldra, "Totale", Measure::Value, false},
-    {"productsByGroup", 0, TotalReports::FornPlu, kAll, "Totale generale", Measure::Value, true},
+     Measure::PiecesValue},
+    {"grand", 0, TotalReports::Gran, kKlVeldra, "Totale", Measure::Value},
+    {"productsByGroup", 0, TotalReports::FornPlu, kAll, "Totale generale", Measure::Value},
 };
-
-// The family each store department of the fixture belongs to (the family of
-// its networks, department 0 that of the KL network). The simulator also
-// books the common products on the VELDRA scale, but no reading by
-// department asks the VELDRA scales for department 0 in this store.
-QString FamilyOfDepartment(qint64 department)
-{
-    return department == 8 ? QStringLiteral("T422") : department == 9 ? QStringLiteral("VELDRA") : QStringLiteral("KL");
-}
 
 class ReportFigures : public ClosingFixture, public ::testing::WithParamInterface<Currency>
 {
@@ -120,8 +113,6 @@ protected:
         qint64 sum = 0;
         for (const Booked &s : sales) {
             if (!c.families.count(s.Text("famiglia")))
-                continue;
-            if (c.byDepartment && FamilyOfDepartment(s.Int("reparto")) != s.Text("famiglia"))
                 continue;
             switch (c.measure) {
             case Measure::Value:

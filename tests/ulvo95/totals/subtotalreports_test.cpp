@@ -53,7 +53,9 @@ TEST_F(SubtotalTest, TheProductSubtotalsAreWhatTheScalesHoldAndStayOnThem)
     ASSERT_GT(t422, 0);
 
     ASSERT_TRUE(UlvoReport::PrintSubPlu(true, &m_control)) << m_messages.join(u'\n').toStdString();
-    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6)")), kl);
+    // The common products of department 0 are read from the KL and the VELDRA scales alike.
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6, 9)")),
+              kl + OpenValue("VELDRA"));
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto = 8")), t422);
     const double all = Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp"));
     const QString text = pdf();
@@ -98,8 +100,8 @@ TEST_F(SubtotalTest, WithoutThePrintFlagTheTableIsFilledAndNoControlIsNeeded)
 {
     BookSales(10);
     EXPECT_FALSE(UlvoReport::PrintSubPlu(false, nullptr));
-    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6)")),
-              OpenValue("KL"));
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6, 9)")),
+              OpenValue("KL") + OpenValue("VELDRA"));
     EXPECT_FALSE(UlvoReport::PrintSubCarcassa(false, &m_control));
     EXPECT_TRUE(m_control.ReportFileName().isEmpty());
 }
@@ -109,8 +111,9 @@ TEST_F(SubtotalTest, AFailedReadingIsLeftOutOfTheTable)
     BookSales(10);
     FaultAt(QStringLiteral("Lettura dei subtotali: Total_Plu_Tmp"), QStringLiteral("fail"));
     UlvoReport::PrintSubPlu(true, &m_control);
-    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6)")), 0)
-        << "the KL reading failed";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COALESCE(SUM(SalesValue), 0) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6, 9)")),
+              OpenValue("VELDRA"))
+        << "the KL reading failed: only the VELDRA scale's products, its common ones included";
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto = 8")), OpenValue("T422"));
 }
 
