@@ -112,13 +112,24 @@ void FileReplacement::stage(Item &item) const
     if (!QFileInfo(item.source).isFile())
         throw Error(copyFailure(item.source, item.destination, QStringLiteral("il file non esiste")));
     item.temporary = reserveName(item.destination, QString());
-    if (item.kind == Kind::Database)
-        copyDatabase(item.source, item.temporary, item.destination);
-    else
-        copyPlain(item.source, item.temporary, item.destination);
+    stageCopy(item.source, item.temporary, item.destination, item.kind);
+}
+
+void FileReplacement::stageCopy(const QString &source, const QString &target, const QString &destination, Kind kind)
+{
+    if (kind == Kind::Database) {
+        // The connection opens an existing file only.
+        QFile empty(target);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Error(copyFailure(source, destination, empty.errorString()));
+        empty.close();
+        copyDatabase(source, target, destination);
+    } else {
+        copyPlain(source, target, destination);
+    }
     // The copy takes the place of the file it replaces, so it keeps that file's permissions.
-    const QString model = QFileInfo::exists(item.destination) ? item.destination : item.source;
-    QFile::setPermissions(item.temporary, QFile::permissions(model));
+    const QString model = QFileInfo::exists(destination) ? destination : source;
+    QFile::setPermissions(target, QFile::permissions(model));
 }
 
 void FileReplacement::place(Item &item) const

@@ -108,6 +108,19 @@ QStringList dataTables()
     };
 }
 
+QStringList missingDataTables(const SqliteConnection &db, const char *schema)
+{
+    QSet<QString> present;
+    for (const QString &name : tableNames(db, schema))
+        present.insert(name.toLower());
+    QStringList missing;
+    for (const QString &table : dataTables()) {
+        if (!present.contains(table.toLower()))
+            missing << table;
+    }
+    return missing;
+}
+
 Network::Network()
 {
     ReadEnv();
@@ -197,13 +210,8 @@ bool Network::Relink() const
         const SqliteConnection db(m_dbApp, SqliteConnection::Mode::ReadWrite);
         tableNames(db, "main");
         attach(db, m_dbDati, "dati");
-        QSet<QString> present;
-        for (const QString &name : tableNames(db, "dati"))
-            present.insert(name.toLower());
-        for (const QString &table : dataTables()) {
-            if (!present.contains(table.toLower()))
-                throw Error(QStringLiteral("la tabella %1 manca in \"%2\"").arg(table, m_dbDati));
-        }
+        if (const QStringList missing = missingDataTables(db, "dati"); !missing.isEmpty())
+            throw Error(QStringLiteral("la tabella %1 manca in \"%2\"").arg(missing.first(), m_dbDati));
     } catch (const std::exception &e) {
         qWarning("lotrix: collegamento delle tabelle non riuscito: %s", e.what());
         return false;

@@ -11,8 +11,13 @@
 
 namespace lotrix {
 
+class SqliteConnection;
+
 // The tables the programs reach in the attached data database.
 QStringList dataTables();
+// The tables of dataTables() that schema of db lacks, whatever their letter
+// case. Throws Error when the tables cannot be listed.
+QStringList missingDataTables(const SqliteConnection &db, const char *schema);
 
 class Network
 {

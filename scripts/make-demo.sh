@@ -331,5 +331,14 @@ if [ ! -f "$ini" ]; then
 fi
 [ -f "$inst/Ulvo95Ins.stp" ] || printf 'INSTALLED\r\n' > "$inst/Ulvo95Ins.stp"
 
+# A patch kit beside the installation, as a kit is laid out: its release name
+# and one file for the driver folders. Installed from its own folder with
+# ulvopatch (see the README).
+if [ ! -d "$demo/Kit" ]; then
+  mkdir -p "$demo/Kit/Patch"
+  printf 'Demo SP 1\r\n' > "$demo/Kit/Release.stp"
+  printf 'Aggiornamento dimostrativo del driver.\r\n' > "$demo/Kit/Patch/Leggimi.txt"
+fi
+
 echo "Installazione dimostrativa pronta in $demo"
 echo "Avvio: XDG_CONFIG_HOME=\"$config\" \"$inst/ulvo95\"   (utente Amministratore, password vuota)"

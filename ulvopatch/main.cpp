@@ -63,6 +63,7 @@ int main(int argc, char **argv)
     const QString title = ulvo::LoadPatchResString(kStrTitle) + env->release;
     ulvopatch::InstallOptions options;
     options.loadCheck = ulvopatch::ChildLoadCheck(QCoreApplication::applicationFilePath());
+    options.onStep = ulvopatch::StopAtStepFromEnvironment();
     try {
         const QStringList installed = ulvopatch::InstallPatch(*env, settings, options);
         const QString list = installed.isEmpty() ? ulvo::LoadPatchResString(kStrNoFile) : installed.join(QLatin1Char('\n'));

@@ -1,6 +1,9 @@
 #include "ulvopatch/patchinstall.h"
 
+#include "database/dbcreate.h"
 #include "lotrix/environment.h"
+#include "lotrix/network.h"
+#include "lotrix/sqliteconnection.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
@@ -9,13 +12,21 @@
 #include "platform/processrunner.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/stringtable.h"
+#include "ulvopatch/installjournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -30,9 +41,14 @@ constexpr int kStrNoDatabasePath = 5805;
 constexpr int kStrSettingsNotWritten = 5809;
 constexpr int kStrCheckExit = 5810;
 constexpr int kStrSameName = 5811;
+constexpr int kStrNotPlainName = 5812;
+constexpr int kStrOutsideFolder = 5813;
+constexpr int kStrNotOurDatabase = 5814;
+constexpr int kStrMissingTable = 5815;
+constexpr int kStrSchemaVersion = 5816;
+constexpr int kStrInstallRunning = 5817;
+constexpr int kStrNotADatabase = 5821;
 
-const QString kEnvironment = QStringLiteral("Environment");
-const QString kPatchSection = QStringLiteral("UlvoPatch");
 constexpr std::chrono::seconds kLoadCheckTimeout{60};
 
 // Files that go beside the programs, by their upper-cased names.
@@ -83,6 +99,50 @@ QString installedVersion(const QString &path)
     return QStringLiteral("SHA-256 ") + QString::fromLatin1(hash.result().toHex());
 }
 
+// The path itself, every link followed, or its clean absolute form while it
+// does not exist.
+QString realPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    if (info.isSymLink())
+        return QDir::cleanPath(info.symLinkTarget());
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+// Refuses the kit when path, links followed, is not a file of folder.
+void stayInside(const QString &name, const QString &path, const QString &folder)
+{
+    const QFileInfo info(path);
+    const QString home = realPath(folder);
+    const QString lands = info.isSymLink() ? realPath(path) : realPath(info.absolutePath()) + QLatin1Char('/') + info.fileName();
+    if (QFileInfo(lands).absolutePath() != home)
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrOutsideFolder).arg(name, home, lands));
+}
+
+int schemaVersion(const lotrix::SqliteConnection &db)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK)
+        throw ulvo::Error(db.errorText());
+    const int rc = sqlite3_step(statement);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW)
+        throw ulvo::Error(db.errorText());
+    return version;
+}
+
+// A hidden name beside destination, so that its renames stay in one folder.
+QString beside(const QString &destination, const QString &token, const char *tag)
+{
+    const QFileInfo info(destination);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".ulvopatch-") + token
+        + QLatin1Char('.') + QLatin1String(tag);
+}
+
 } // namespace
 
 QString AddBackslash(const QString &folder)
@@ -127,17 +187,45 @@ QStringList ListPatchFiles(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
+void CheckKitName(const QString &name)
+{
+    bool plain = !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String(".."))
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    // "C:name" names a file of drive C on the system the kits come from.
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter() && name.at(0).unicode() < 128)
+        plain = false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == QLatin1Char('=') || c == QLatin1Char(']'))
+            plain = false;
+    }
+    if (!plain)
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrNotPlainName).arg(name));
+}
+
 std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names)
 {
     using Kind = lotrix::FileReplacement::Kind;
     using platform::FileNames::resolve;
     const QString patchD = env.kitD + QStringLiteral("Patch/");
     std::vector<PatchCopy> plan;
-    const auto add = [&](const QString &name, const QString &destination, Kind kind, bool library) {
-        plan.push_back(PatchCopy{name, patchD + name, destination, kind, library});
+    const auto source = [&](const QString &name) {
+        const QString path = patchD + name;
+        stayInside(name, path, patchD);
+        return path;
+    };
+    // A file placed by its name inside folder.
+    const auto place = [&](const QString &name, const QString &folder, bool library) {
+        const QString destination = resolve(folder, name);
+        stayInside(name, destination, folder);
+        plan.push_back(PatchCopy{name, source(name), destination, Kind::Plain, library});
+    };
+    // A database placed over the path of its setting.
+    const auto database = [&](const QString &name, const QString &destination) {
+        plan.push_back(PatchCopy{name, source(name), destination, Kind::Database, false});
     };
     QStringList seen;
     for (const QString &name : names) {
+        CheckKitName(name);
         const QString upper = name.toUpper();
         if (upper.endsWith(QLatin1String(".EXE")) || upper.endsWith(QLatin1String(".DLL")))
             throw ulvo::Error(ulvo::LoadPatchResString(kStrRefusedFile).arg(name));
@@ -149,78 +237,175 @@ std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QString
         seen << name;
 
         if (std::find(kInstallationFiles.begin(), kInstallationFiles.end(), upper) != kInstallationFiles.end())
-            add(name, resolve(env.ulvo95D, name), Kind::Plain, false);
+            place(name, env.ulvo95D, false);
         else if (upper.startsWith(QLatin1String("LIB")) && upper.contains(QLatin1String(".SO")))
-            add(name, resolve(env.ulvo95D, name), Kind::Plain, true);
+            place(name, env.ulvo95D, true);
         else if (upper == QLatin1String("SCALE.MDB"))
-            add(name, databaseTarget(env.dbDati, name), Kind::Database, false);
+            database(name, databaseTarget(env.dbDati, name));
         else if (upper == QLatin1String("SCALEAPP.MDB"))
-            add(name, databaseTarget(env.dbApp, name), Kind::Database, false);
+            database(name, databaseTarget(env.dbApp, name));
         else if (upper == QLatin1String("SCALEMNG.MDB"))
-            add(name, databaseTarget(env.dbMng, name), Kind::Database, false);
-        else if (upper == QLatin1String("EMPTYVDB.MDB"))
-            add(name, resolve(env.ulvo95D, QStringLiteral("Database/") + name), Kind::Database, false);
-        else if (upper.contains(QLatin1String(".RPT")))
-            add(name, resolve(env.reportD, name), Kind::Plain, false);
+            database(name, databaseTarget(env.dbMng, name));
+        else if (upper == QLatin1String("EMPTYVDB.MDB")) {
+            const QString folder = resolve(env.ulvo95D, QStringLiteral("Database")) + QLatin1Char('/');
+            const QString destination = resolve(folder, name);
+            stayInside(name, destination, folder);
+            database(name, destination);
+        } else if (upper.contains(QLatin1String(".RPT")))
+            place(name, env.reportD, false);
         else {
-            add(name, resolve(env.driverD, name), Kind::Plain, false);
-            add(name, resolve(env.driverCopyD, name), Kind::Plain, false);
+            place(name, env.driverD, false);
+            place(name, env.driverCopyD, false);
         }
     }
     return plan;
 }
 
+void CheckKitDatabase(const PatchCopy &copy)
+{
+    QString why;
+    try {
+        const lotrix::SqliteConnection db(copy.source, lotrix::SqliteConnection::Mode::ReadOnly);
+        const int version = schemaVersion(db);
+        const QString upper = copy.name.toUpper();
+        const bool dataFile = upper == QLatin1String("SCALE.MDB") || upper == QLatin1String("EMPTYVDB.MDB");
+        if (version != ulvo::kSchemaVersion)
+            why = ulvo::LoadPatchResString(kStrSchemaVersion).arg(version).arg(ulvo::kSchemaVersion);
+        else if (const QStringList missing = dataFile ? lotrix::missingDataTables(db, "main") : QStringList();
+                 !missing.isEmpty())
+            why = ulvo::LoadPatchResString(kStrMissingTable).arg(missing.first());
+    } catch (const ulvo::Error &e) {
+        qWarning("ulvopatch: %s: %s", qUtf8Printable(copy.source), qUtf8Printable(e.detail()));
+        why = ulvo::LoadPatchResString(kStrNotADatabase);
+    }
+    if (!why.isEmpty())
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrNotOurDatabase).arg(copy.name, why));
+}
+
 QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &settings,
                          const InstallOptions &options)
 {
+    using Kind = lotrix::FileReplacement::Kind;
     const std::vector<PatchCopy> plan = BuildPatchPlan(env, ListPatchFiles(env.kitD + QStringLiteral("Patch")));
+    for (const PatchCopy &copy : plan) {
+        if (copy.kind == Kind::Database)
+            CheckKitDatabase(copy);
+    }
+
+    // One installer at a time; an install cut short is settled before this one.
+    platform::FileLock installing;
+    if (!TakeInstallLock(installing, env.ulvo95D))
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrInstallRunning), installing.error());
+    SettleJournal(env.ulvo95D, settings);
 
     // Every program holds the data database while it has the databases open:
     // no database is replaced under a running program.
     platform::FileLock installation;
     const bool databases = std::any_of(plan.begin(), plan.end(), [](const PatchCopy &copy) {
-        return copy.kind == lotrix::FileReplacement::Kind::Database;
+        return copy.kind == Kind::Database;
     });
     if (databases && QFileInfo::exists(env.dbDati)
         && !installation.tryLock(env.dbDati, platform::FileLock::Mode::Exclusive))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrDatabaseInUse).arg(env.dbDati), installation.error());
 
-    QStringList dated;
+    // What the journal lists, with where each new file comes from: first the
+    // dated copies of the databases replaced, then the kit's files.
+    const QString token = QString::number(QRandomGenerator::system()->generate64(), 36);
+    InstallJournal journal;
+    std::vector<std::pair<QString, Kind>> sources;
+    const auto add = [&](const QString &source, const QString &destination, Kind kind) {
+        const bool exists = QFileInfo::exists(destination) || QFileInfo(destination).isSymLink();
+        journal.files.append(JournalFile{destination, beside(destination, token, "new"),
+                                         exists ? beside(destination, token, "old") : QString()});
+        sources.emplace_back(source, kind);
+    };
+    for (const PatchCopy &copy : plan) {
+        if (copy.kind == Kind::Database && QFileInfo::exists(copy.destination))
+            add(copy.destination, datedCopy(copy.destination, options.now), Kind::Database);
+    }
+    for (const PatchCopy &copy : plan)
+        add(copy.source, copy.destination, copy.kind);
+    for (const QString &key : settings.keys(PatchSection()))
+        journal.settingsBefore.insert(key, settings.value(PatchSection(), key));
+
+    int step = 0;
+    const auto done = [&](const QString &what) {
+        if (options.onStep)
+            options.onStep(++step, what);
+    };
+    const QString journalPath = JournalPath(env.ulvo95D);
     try {
-        lotrix::FileReplacement replacement;
-        if (options.beforeReplace)
-            replacement.setBeforeReplace(options.beforeReplace);
-        for (const PatchCopy &copy : plan) {
-            if (copy.kind == lotrix::FileReplacement::Kind::Database && QFileInfo::exists(copy.destination)) {
-                dated << datedCopy(copy.destination, options.now);
-                lotrix::FileReplacement::copy(copy.destination, dated.last(), copy.kind);
-            }
-            replacement.add(copy.source, copy.destination, copy.kind);
+        WriteJournal(journalPath, journal);
+        done(QStringLiteral("giornale scritto"));
+        for (qsizetype i = 0; i < journal.files.size(); ++i) {
+            const JournalFile &file = journal.files.at(i);
+            lotrix::FileReplacement::stageCopy(sources[std::size_t(i)].first, file.staged, file.destination,
+                                               sources[std::size_t(i)].second);
+            done(QStringLiteral("copiato ") + file.staged);
         }
-        replacement.apply();
+        QStringList folders;
+        for (const JournalFile &file : journal.files) {
+            if (!file.kept.isEmpty()) {
+                RenameOver(file.destination, file.kept);
+                done(QStringLiteral("messo da parte ") + file.destination);
+            }
+            RenameOver(file.staged, file.destination);
+            done(QStringLiteral("sostituito ") + file.destination);
+            folders << QFileInfo(file.destination).absolutePath();
+        }
+        folders.removeDuplicates();
+        for (const QString &folder : folders)
+            SyncFolder(folder);
         for (const PatchCopy &copy : plan) {
             if (!copy.library)
                 continue;
+            done(QStringLiteral("controllo di ") + copy.destination);
             const QString failure = options.loadCheck ? options.loadCheck(copy.destination) : QString();
             if (!failure.isEmpty())
                 throw ulvo::Error(ulvo::LoadPatchResString(kStrLibraryNotLoaded).arg(copy.destination, failure));
         }
-        settings.setValue(kPatchSection, QStringLiteral("Release"), env.release);
-        settings.setValue(kPatchSection, QStringLiteral("Data"), options.now.toString(Qt::ISODate));
+        settings.setValue(PatchSection(), QStringLiteral("Release"), env.release);
+        settings.setValue(PatchSection(), QStringLiteral("Data"), options.now.toString(Qt::ISODate));
         for (const PatchCopy &copy : plan)
-            settings.setValue(kPatchSection, QStringLiteral("File_") + copy.name, installedVersion(copy.destination));
+            settings.setValue(PatchSection(), QStringLiteral("File_") + copy.name, installedVersion(copy.destination));
         if (!settings.sync())
             throw ulvo::Error(ulvo::LoadPatchResString(kStrSettingsNotWritten), settings.filePath());
-        replacement.commit();
+        done(QStringLiteral("impostazioni scritte"));
+        // From here on the install is the new one.
+        journal.committed = true;
+        WriteJournal(journalPath, journal);
+        done(QStringLiteral("aggiornamento confermato"));
     } catch (...) {
-        for (const QString &path : dated)
-            QFile::remove(path);
+        // Undone as the next start would undo it; what cannot be undone now
+        // stays in the journal for that start.
+        try {
+            SettleJournal(env.ulvo95D, settings);
+        } catch (const ulvo::Error &e) {
+            qWarning("ulvopatch: %s", qUtf8Printable(e.detail()));
+        }
         throw;
     }
+    SettleJournal(env.ulvo95D, settings);
+
     QStringList installed;
     for (const PatchCopy &copy : plan)
         installed << copy.destination;
     return installed;
+}
+
+StepHook StopAtStepFromEnvironment()
+{
+    bool ok = false;
+    const int stopAt = qEnvironmentVariableIntValue(kStopAtStepVariable, &ok);
+    if (!ok)
+        return {};
+    return [stopAt](int step, const QString &done) {
+        if (step != stopAt)
+            return;
+        std::fprintf(stderr, "ulvopatch: passo %d (%s)\n", step, qUtf8Printable(done));
+        std::fflush(stderr);
+        std::raise(SIGSTOP);
+    };
 }
 
 LoadCheck ChildLoadCheck(const QString &program)

@@ -1,9 +1,11 @@
 #pragma once
 // Installs a patch kit over an installation: the kit folder holds
 // "Release.stp" (first line: the release name) and "Patch/" with the files.
-// Every file goes to its place by its name; the whole kit is placed or none of
-// it, a replaced database is kept as a dated copy, and each new library must
-// load from its new place before the change is kept.
+// Every file goes to its place by its plain name, never outside that place;
+// a database must carry this system's schema for its file. The whole kit is
+// placed or none of it, through the install journal, even when the installer
+// is killed; a replaced database is kept as a dated copy, and each new
+// library must load from its new place before the change is kept.
 #include "lotrix/filereplacement.h"
 
 #include <QDateTime>
@@ -56,26 +58,48 @@ struct PatchCopy
     bool library = false; // must load from its new place
 };
 
-// The places of the kit's files, in the order of the names; a file for
-// Windows (".exe", ".dll") refuses the whole kit (throws ulvo::Error).
+// Throws ulvo::Error naming the file unless name is a plain file name: not
+// empty, no "/" or "\\", no "..", no drive prefix ("C:"), no control
+// character, nothing a settings key cannot hold ("=", "]").
+void CheckKitName(const QString &name);
+
+// The places of the kit's files, in the order of the names. The whole kit is
+// refused (throws ulvo::Error naming the file) for a name that is not plain,
+// a file for Windows (".exe", ".dll"), two names that differ only in case,
+// or a name that leads (through a symbolic link) outside its folder.
 std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names);
+
+// Throws ulvo::Error naming the kit file unless the database copy.source is
+// this system's for the file it replaces: its schema version, and for the
+// data database and the empty store database every table the programs reach.
+void CheckKitDatabase(const PatchCopy &copy);
 
 // Empty when library loads, else why it does not.
 using LoadCheck = std::function<QString(const QString &library)>;
 
+// Called at each step of an install, numbered from 1, with what was just
+// done; a throw fails the install there.
+using StepHook = std::function<void(int step, const QString &done)>;
+
 struct InstallOptions
 {
     LoadCheck loadCheck;
-    // Passed to FileReplacement::setBeforeReplace.
-    std::function<void(const QString &destination)> beforeReplace;
+    StepHook onStep;
     QDateTime now = QDateTime::currentDateTime();
 };
 
-// Places the kit's files and records the release and the installed versions
-// in settings section "UlvoPatch". Returns the installed paths; throws
-// ulvo::Error, every file left as it was.
+// Settles an install that was cut short, then places the kit's files and
+// records the release and the installed versions in settings section
+// "UlvoPatch". Returns the installed paths; throws ulvo::Error, every file
+// and the settings left as they were.
 QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &settings,
                          const InstallOptions &options);
+
+// For the tests that kill the installer between two steps: with
+// kStopAtStepVariable set to N the installer says "passo N" on standard
+// error at step N and stops itself (SIGSTOP). No hook when it is not set.
+inline constexpr const char *kStopAtStepVariable = "ULVOPATCH_STOP_AT_STEP";
+StepHook StopAtStepFromEnvironment();
 
 // Loads library in a child process: this program started with kLoadCheckArg.
 LoadCheck ChildLoadCheck(const QString &program);

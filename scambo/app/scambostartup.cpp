@@ -13,6 +13,7 @@
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/shell/installmarker.h"
+#include "ulvopatch/installjournal.h"
 
 #include <QFileInfo>
 
@@ -34,6 +35,8 @@ constexpr int kStrExitCode = 1531;
 
 Installation CheckEnvironment(SharedState &s)
 {
+    if (!ulvopatch::SettleUnfinishedInstall().isEmpty())
+        return Installation::StartFailure;
     const platform::SettingsStore settings;
     if (!EnvironmentPaths::ReadInstallFolder(settings, s))
         return Installation::StartFailure;

@@ -4,10 +4,14 @@
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
+#include "tests/support/delivereddatabases.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,31 @@ const QString kEnv = QStringLiteral("Environment");
 QString installer()
 {
     return QStringLiteral(ULVO_BIN_DIR "/ulvopatch");
+}
+
+// Statements on a database file through a connection of their own.
+void runOn(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kit"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const QString &sql : statements)
+            EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("kit"));
+}
+
+// A delivered database, made from the system's own schema, with the marker
+// table the fixture reads.
+void deliveredDatabase(const QString &name, const QString &path, const QString &marker)
+{
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(QDir(ulvo::test::deliveredFolder()).filePath(name), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    runOn(path, {QStringLiteral("CREATE TABLE Marker (Text TEXT)"),
+                 QStringLiteral("INSERT INTO Marker (Text) VALUES ('%1')").arg(marker)});
 }
 
 // An installation with a report folder and the three database paths, and a
@@ -239,12 +268,12 @@ TEST_F(PatchKit, CopyFailingHalfWayLeavesEveryFileAsItWas)
     kitFile(QStringLiteral("scambo"), "new scambo");
     kitFile(QStringLiteral("Totali.rpt"), "new report");
     kitFile(QStringLiteral("leggimi.txt"), "abc");
-    Installation::writeDatabase(patchDir() + QStringLiteral("/Scale.mdb"), QStringLiteral("new data"));
+    deliveredDatabase(QStringLiteral("Scale.mdb"), patchDir() + QStringLiteral("/Scale.mdb"), QStringLiteral("new data"));
     const auto before = state();
     ulvopatch::InstallOptions options = childCheck();
     int placed = 0;
-    options.beforeReplace = [&placed](const QString &) {
-        if (++placed == 4)
+    options.onStep = [&placed](int, const QString &done) {
+        if (done.startsWith(QLatin1String("sostituito")) && ++placed == 4)
             throw ulvo::Error(QStringLiteral("disco pieno"));
     };
     EXPECT_THROW(install(options), ulvo::Error);
@@ -254,7 +283,7 @@ TEST_F(PatchKit, CopyFailingHalfWayLeavesEveryFileAsItWas)
 
 TEST_F(PatchKit, DatabaseWaitsForEveryProgramToCloseItAndIsKeptDated)
 {
-    Installation::writeDatabase(patchDir() + QStringLiteral("/Scale.mdb"), QStringLiteral("new data"));
+    deliveredDatabase(QStringLiteral("Scale.mdb"), patchDir() + QStringLiteral("/Scale.mdb"), QStringLiteral("new data"));
     kitFile(QStringLiteral("scambo"), "new scambo");
     const QString data = m_inst.dataDatabase();
     const QString oldMarker = Installation::readDatabase(data);
@@ -271,6 +300,183 @@ TEST_F(PatchKit, DatabaseWaitsForEveryProgramToCloseItAndIsKeptDated)
     EXPECT_EQ(Installation::readDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/Scale_20261214_010203.mdb")),
               oldMarker);
     EXPECT_EQ(Installation::readText(m_inst.ulvoDir() + QStringLiteral("/scambo")), QStringLiteral("new scambo"));
+}
+
+// Every name that is not a plain file name refuses the whole kit, naming it,
+// whatever place its letters would give it.
+TEST_F(PatchKit, HostileNamesRefuseTheWholeKit)
+{
+    const std::vector<QString> hostile{
+        QStringLiteral("/etc/passwd"),                      // absolute
+        QStringLiteral("\\..\\..\\escaped.txt"),            // backslash climbs
+        QStringLiteral("\\..\\..\\..\\..\\..\\..\\..\\elsewhere\\abs.txt"),
+        QStringLiteral("..\\escaped.txt"),
+        QStringLiteral("../escaped.txt"),
+        QStringLiteral(".."),
+        QStringLiteral("Totali..rpt"),                      // holds ".."
+        QStringLiteral("C:\\Windows\\win.ini"),             // drive prefixes
+        QStringLiteral("c:autoexec.bat"),
+        QStringLiteral("\\\\.\\PhysicalDrive0"),            // device prefixes
+        QStringLiteral("\\\\?\\C:\\x.txt"),
+        QStringLiteral("//server/share/x.txt"),
+        QStringLiteral("Report/Totali.rpt"),                // separators where none belong
+        QStringLiteral("Report\\Totali.rpt"),
+        QStringLiteral("\\Totali.rpt"),
+        QStringLiteral("scambo\\"),
+        QStringLiteral("a=b.txt"),                          // no settings key holds these
+        QStringLiteral("Totali]rpt"),
+        QStringLiteral("riga\nnuova.txt"),
+        QStringLiteral("tab\t.txt"),
+        QStringLiteral(""),
+        QStringLiteral("."),
+    };
+    const PatchEnvironment env = environment();
+    for (const QString &name : hostile) {
+        try {
+            ulvopatch::BuildPatchPlan(env, {QStringLiteral("Totali.rpt"), name});
+            ADD_FAILURE() << "accepted: " << name.toStdString();
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + name + QLatin1Char('"'))) << e.what();
+        }
+    }
+    // Names that only look alike stay plain names.
+    for (const char *name : {"Totali.rpt.bak", "leggimi.txt", "Vx_Relay", "libnuova.so.2", ".config.ini"})
+        EXPECT_NO_THROW(ulvopatch::BuildPatchPlan(env, {QString::fromLatin1(name)})) << name;
+}
+
+// Kit files named as they came from the other system: the kit is refused and
+// no byte changes anywhere, neither inside the installation nor above it.
+TEST_F(PatchKit, HostileKitOnDiskChangesNothingAnywhere)
+{
+    const QString above = QFileInfo(m_inst.root()).absolutePath();
+    for (const QString &name : {QStringLiteral("\\..\\..\\escaped.txt"),
+                                QStringLiteral("\\..\\..\\..\\..\\..\\..\\..\\elsewhere\\abs.txt"),
+                                QStringLiteral("C:autoexec.bat"), QStringLiteral("riga\nnuova.txt")}) {
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        kitFile(name, "hostile");
+        QMap<QString, QByteArray> before = m_inst.snapshot();
+        const auto settingsBefore = QFile(platform::SettingsStore().filePath()).exists()
+            ? Installation::readText(platform::SettingsStore().filePath()) : QString();
+
+        QProcess process;
+        process.setWorkingDirectory(kitDir());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process.setProcessEnvironment(env);
+        process.start(installer(), {});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 2) << err.toStdString();
+        EXPECT_TRUE(err.contains(name)) << err.toStdString();
+        EXPECT_EQ(m_inst.snapshot(), before) << name.toStdString();
+        EXPECT_EQ(Installation::readText(platform::SettingsStore().filePath()), settingsBefore);
+        EXPECT_FALSE(QFileInfo::exists(above + QStringLiteral("/escaped.txt")));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/elsewhere")));
+    }
+}
+
+// A name leads outside its folder through a symbolic link: in the kit, or
+// where it would be placed. A link that stays in its folder is a plain file.
+TEST_F(PatchKit, LinksLeadingOutsideRefuseTheKit)
+{
+    const QString outside = m_inst.root() + QStringLiteral("/Altrove");
+    QDir().mkpath(outside);
+    Installation::writeText(outside + QStringLiteral("/bersaglio.txt"), "outside");
+
+    // Placed: the report folder's file is a link to a file elsewhere.
+    QFile::remove(reportDir() + QStringLiteral("/Totali.rpt"));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/bersaglio.txt"), reportDir() + QStringLiteral("/Totali.rpt")));
+    kitFile(QStringLiteral("TOTALI.rpt"), "new report");
+    auto before = m_inst.snapshot();
+    try {
+        install(childCheck());
+        ADD_FAILURE() << "a link leading outside was followed";
+    } catch (const ulvo::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"TOTALI.rpt\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(outside + QStringLiteral("/bersaglio.txt"))) << e.what();
+    }
+    EXPECT_EQ(m_inst.snapshot(), before);
+    EXPECT_EQ(QFileInfo(reportDir() + QStringLiteral("/Totali.rpt")).symLinkTarget(),
+              outside + QStringLiteral("/bersaglio.txt"));
+
+    // In the kit: a kit file that is a link to a file elsewhere.
+    QDir(patchDir()).removeRecursively();
+    QDir().mkpath(patchDir());
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/bersaglio.txt"), patchDir() + QStringLiteral("/leggimi.txt")));
+    before = m_inst.snapshot();
+    EXPECT_THROW(install(childCheck()), ulvo::Error);
+    EXPECT_EQ(m_inst.snapshot(), before);
+
+    // A link to a file of the same folder is replaced like any file.
+    QDir(patchDir()).removeRecursively();
+    QDir().mkpath(patchDir());
+    Installation::writeText(reportDir() + QStringLiteral("/Vendite.rpt"), "old sales");
+    ASSERT_TRUE(QFile::link(reportDir() + QStringLiteral("/Vendite.rpt"), reportDir() + QStringLiteral("/Copia.rpt")));
+    kitFile(QStringLiteral("Copia.rpt"), "new copy");
+    install(childCheck());
+    EXPECT_FALSE(QFileInfo(reportDir() + QStringLiteral("/Copia.rpt")).isSymLink());
+    EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Copia.rpt")), QStringLiteral("new copy"));
+    EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Vendite.rpt")), QStringLiteral("old sales"));
+}
+
+// A database of a kit must be this system's for the file it replaces: made
+// from the delivered schema it installs; short of a table the programs
+// reach, of another schema version or no database at all, it refuses the kit.
+TEST_F(PatchKit, DatabaseWithoutThisSystemsSchemaRefusesTheKit)
+{
+    struct SchemaCase
+    {
+        const char *kitName;
+        const char *delivered; // the delivered database it starts from; none: a text file
+        const char *statement; // what spoils it
+        const char *why;
+    };
+    const std::vector<SchemaCase> cases{
+        {"scale.MDB", nullptr, nullptr, "non è un database SQLite leggibile"},
+        {"Scale.mdb", "ScaleMng.mdb", nullptr, "manca la tabella BarCode"},
+        {"Scale.mdb", "Scale.mdb", "DROP TABLE Plu", "manca la tabella Plu"},
+        {"EmptyVDB.mdb", "EmptyVDB.mdb", "DROP TABLE Total_Grand", "manca la tabella Total_Grand"},
+        {"Scale.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 1"},
+        {"ScaleApp.mdb", "ScaleApp.mdb", "PRAGMA user_version = 7", "la versione dello schema è 7 invece di 1"},
+        {"ScaleMng.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 1"},
+    };
+    Installation::writeDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/ScaleMng.mdb"), QStringLiteral("mng"));
+    for (const SchemaCase &c : cases) {
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        const QString path = patchDir() + QLatin1Char('/') + QString::fromLatin1(c.kitName);
+        if (!c.delivered)
+            kitFile(QString::fromLatin1(c.kitName), "SQLite format 3 but not really");
+        else
+            deliveredDatabase(QString::fromLatin1(c.delivered), path, QStringLiteral("new"));
+        if (c.statement)
+            runOn(path, {QString::fromLatin1(c.statement)});
+        const auto before = state();
+        try {
+            install(childCheck());
+            ADD_FAILURE() << c.kitName << " from " << (c.delivered ? c.delivered : "text") << " was installed";
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + QString::fromLatin1(c.kitName) + QLatin1Char('"')))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.what();
+        }
+        EXPECT_EQ(state(), before) << c.kitName;
+    }
+    // Each delivered database is accepted for its own file.
+    QDir(patchDir()).removeRecursively();
+    QDir().mkpath(patchDir());
+    for (const char *name : {"Scale.mdb", "ScaleApp.mdb", "ScaleMng.mdb", "EmptyVDB.mdb"})
+        deliveredDatabase(QString::fromLatin1(name), patchDir() + QLatin1Char('/') + QString::fromLatin1(name),
+                          QStringLiteral("new ") + QString::fromLatin1(name));
+    install(childCheck());
+    for (const char *name : {"Scale.mdb", "ScaleApp.mdb", "ScaleMng.mdb", "EmptyVDB.mdb"})
+        EXPECT_EQ(Installation::readDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/") + QString::fromLatin1(name)),
+                  QStringLiteral("new ") + QString::fromLatin1(name));
 }
 
 // The program itself without a screen: the outcome on standard error and in the exit status.

@@ -14,6 +14,7 @@
 #include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/shell/installmarker.h"
 #include "ulvo95/shell/menurights.h"
+#include "ulvopatch/installjournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,6 +128,13 @@ StartOutcome UlvoStartup::Main()
     if (!takeInstanceLock()) {
         m_ui.alreadyRunning(LoadResString(kStrAlreadyRunning), LoadResString(kStrAttention));
         return StartOutcome::AlreadyRunning;
+    }
+
+    // An install of a kit cut short is completed or undone before any file of
+    // the installation is read; while an installer runs nothing is touched.
+    if (const QString unsettled = ulvopatch::SettleUnfinishedInstall(); !unsettled.isEmpty()) {
+        m_ui.startFailed(unsettled, LoadResString(kStrAttention));
+        return StartOutcome::Failed;
     }
 
     // A database that exists but does not open, a missing options row or a

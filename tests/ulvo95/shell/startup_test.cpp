@@ -9,6 +9,8 @@
 #include "ulvo95/shell/installmarker.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/shell/startup.h"
+#include "ulvopatch/installjournal.h"
+#include "platform/filelock.h"
 
 #include <QDir>
 #include <QFile>
@@ -323,6 +325,38 @@ TEST_F(StartupTest, AnEmptyLockLeftByAStoppedProgramIsTakenOver)
         lock.reset();
         QFile::remove(path);
     }
+}
+
+// A kit's install killed after it put its own marker in place of the old
+// one: the start puts the old one back before it reads it, and does not start
+// while an installer runs.
+TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    const QString dir = inst.installDir();
+    const QString path = dir + QStringLiteral("/Ulvo95Ins.stp");
+    const QString kept = dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.old");
+    ASSERT_TRUE(QFile::rename(path, kept));
+    inst.writeMarker("NOT_INSTALLED\r\n");
+    ulvopatch::InstallJournal journal;
+    journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept});
+    ulvopatch::WriteJournal(ulvopatch::JournalPath(dir), journal);
+
+    {
+        platform::FileLock installer;
+        ASSERT_TRUE(ulvopatch::TakeInstallLock(installer, dir));
+        EXPECT_EQ(start(), StartOutcome::Failed);
+        EXPECT_TRUE(ui.message.contains(QStringLiteral("aggiornamento è in corso"))) << ui.message.toStdString();
+        EXPECT_TRUE(QFile::exists(kept));
+        EXPECT_EQ(marker(), QByteArray("NOT_INSTALLED\r\n"));
+    }
+    shared().gDatabase.close();
+    ui.message.clear();
+    EXPECT_EQ(start(), StartOutcome::Started);
+    EXPECT_FALSE(ui.asked.has_value());
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_FALSE(QFile::exists(ulvopatch::JournalPath(dir)));
 }
 
 TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
