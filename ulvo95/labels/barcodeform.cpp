@@ -1,6 +1,7 @@
 #include "ulvo95/labels/barcodeform.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@ constexpr int kStrType = 282;
 constexpr int kStrLegend = 298;
 constexpr int kStrMaskLength = 278;
 constexpr int kStrBar = 65526;
+constexpr int kStrMaskField = 4785;
 
 // The legend, one line per mask character; "A" and "I" only on labels.
 constexpr int kLegend[] = {284, 285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 296, 297};
@@ -152,12 +154,29 @@ void BarCodeForm::showDefaults()
     showFormat(0, QString());
 }
 
+QString BarCodeForm::legendRefusal() const
+{
+    // The legend's lines say what a position takes: "0-9=Valori" the digits,
+    // "C=Controllo finale" the letter C, and so on.
+    QString allowed;
+    QStringList shown;
+    for (const QLabel *line : Label2) {
+        const QString character = line->text().section(QLatin1Char('='), 0, 0);
+        shown << character;
+        allowed += character == QLatin1String("0-9") ? QStringLiteral("0123456789") : character;
+    }
+    return FieldCheck::legendRefusal(LoadResString(kStrMaskField), maskValue().toUpper(), allowed,
+                                     shown.join(QStringLiteral(", ")));
+}
+
 std::optional<ArchiveForm::Refusal> BarCodeForm::check() const
 {
     if (!UlvoConstant::IsInRange(codeText(), spec().codeMin, spec().codeMax))
         return Refusal{spec().codeMessage};
     if (!CheckMask())
         return Refusal{kStrMaskLength};
+    if (QString refused = legendRefusal(); !refused.isEmpty())
+        return Refusal{0, true, refused};
     if (txtFields[1]->text().contains(QLatin1Char('|')))
         return Refusal{kStrBar};
     return std::nullopt;

@@ -24,6 +24,9 @@ public:
     // True when every position of the mask box is filled; the value then
     // goes back into the box upper-cased.
     bool CheckMask() const;
+    // The message that refuses a mask character outside the legend, naming
+    // it and the legend; empty when every character is in it.
+    QString legendRefusal() const;
     // The characters in the mask box, without separators.
     QString maskValue() const;
     // Fills the mask box from its first position.

@@ -1,13 +1,17 @@
 #include "ulvo95/labels/frmetichetta.h"
 
+#include "platform/settingsstore.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dberror.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/widgets/archivemodel.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -51,6 +55,7 @@ constexpr int kStrOptions[] = {453, 454, 455};
 // The boxes after the code and the description: X1, Y1, length, height.
 constexpr std::size_t kX1 = 2, kY1 = 3, kLength = 4, kHeight = 5;
 constexpr int kPositionRole = Qt::UserRole;
+constexpr int kMaxMillimetres = 999;
 
 const ArchiveSpec kEtichetta = {
     .windowName = "frmEtichetta",
@@ -369,8 +374,27 @@ void frmEtichetta::reload(const QVariant &keyToShow)
     moveTo(row < 0 ? 0 : row);
 }
 
+QString frmEtichetta::positionRefusal() const
+{
+    // Three digits of millimetres each; an empty box counts as 0.
+    for (std::size_t box = kX1; box <= kHeight; ++box) {
+        const QString text = txtFields[box]->text();
+        if (text.trimmed().isEmpty())
+            continue;
+        if (QString refused = FieldCheck::rangeRefusal(LoadResString(spec().fields[box].labelString), text, 0,
+                                                       kMaxMillimetres);
+            !refused.isEmpty())
+            return refused;
+    }
+    return {};
+}
+
 bool frmEtichetta::storeShown()
 {
+    if (const QString refused = positionRefusal(); !refused.isEmpty()) {
+        message(refused, true);
+        return false;
+    }
     const std::optional<QString> layout = BuildLayoutString(txtFields[kX1]->text(), txtFields[kY1]->text(),
                                                             txtFields[kLength]->text(), txtFields[kHeight]->text(),
                                                             updFont->letter());
@@ -423,8 +447,9 @@ void frmEtichetta::SaveRecord()
 std::optional<ArchiveForm::Refusal> frmEtichetta::check() const
 {
     const LabelBlock &block = labelBlock(orientation());
-    if (!UlvoConstant::IsInRange(codeText(), block.first, block.first + block.count - 1))
-        return Refusal{kStrCodeLimits};
+    const int last = block.first + block.count - 1;
+    if (!UlvoConstant::IsInRange(codeText(), block.first, last))
+        return Refusal{kStrCodeLimits, true, FieldCheck::withRange(LoadResString(kStrCodeLimits), block.first, last)};
     return std::nullopt;
 }
 
@@ -459,9 +484,18 @@ void frmEtichetta::cmdElimina_Click()
         message(kStrRefused, false);
 }
 
+QString frmEtichetta::importFolder()
+{
+    const QString folder =
+        platform::SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("ImportD"));
+    return folder.isEmpty() ? QDir(shared().gUlvo95D).filePath(QStringLiteral("Import")) : folder;
+}
+
 QString frmEtichetta::chooseImportFile()
 {
-    return QFileDialog::getOpenFileName(this);
+    // The label definition files are put where the installation keeps the
+    // files to import.
+    return QFileDialog::getOpenFileName(this, QString(), importFolder());
 }
 
 void frmEtichetta::cmdImporta_Click()
@@ -487,7 +521,10 @@ void frmEtichetta::ImportEtichetta(const QString &fileName)
             return;
         }
         if (const std::optional<Refusal> refusal = check()) {
-            message(refusal->message, refusal->titled);
+            if (refusal->text.isEmpty())
+                message(refusal->message, refusal->titled);
+            else
+                message(refusal->text, refusal->titled);
             return;
         }
         txtFields[1]->setText(format->description);

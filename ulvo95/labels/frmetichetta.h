@@ -62,6 +62,9 @@ class frmEtichetta : public ArchiveForm
     Q_OBJECT
 public:
     explicit frmEtichetta(Database &db, const reports::ReportContext &report, QWidget *parent = nullptr);
+    // The installation's folder of files to import (setting
+    // Environment/ImportD; the program folder's "Import" without one).
+    static QString importFolder();
     ~frmEtichetta() override;
 
     // The lowest free code among first to first + count - 1 of the shown
@@ -96,7 +99,8 @@ protected:
     ArchiveRecord collect() const override;
     QString treeText(const ArchiveRecord &row) const override;
     void cmdElimina_Click() override;
-    // The file the user picks; empty when the dialog is cancelled.
+    // The file the user picks, the dialog opening in importFolder; empty
+    // when the dialog is cancelled.
     virtual QString chooseImportFile();
 
 private:
@@ -105,8 +109,11 @@ private:
     void updFont_Change();
     void cmdPredefFont_Click();
     void cmdImporta_Click();
+    // The message that refuses a position box holding no number of
+    // millimetres from 0 to 999, naming the box; empty when all four pass.
+    QString positionRefusal() const;
     // The boxes' layout stored for the shown variable; false (with the
-    // message naming it) when X1 + length passes 999.
+    // message naming it) when a box is refused or X1 + length passes 999.
     bool storeShown();
     void showLayout(const QString &layout);
     // The ticks, message lists and selection of the kept layouts.

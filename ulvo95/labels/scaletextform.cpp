@@ -1,5 +1,6 @@
 #include "ulvo95/labels/scaletextform.h"
 
+#include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QGridLayout>
@@ -59,8 +60,10 @@ std::optional<ArchiveForm::Refusal> ScaleTextForm::check() const
 {
     if (const auto refusal = ArchiveForm::check())
         return refusal;
-    if (const int pipe = ScaleTextRule::refusal(txtFieldsRTF0->toPlainText()))
-        return Refusal{pipe};
+    // The text is named by the window it belongs to.
+    if (QString refused = ScaleTextRule::refusalText(txtFieldsRTF0->toPlainText(), LoadResString(spec().caption));
+        !refused.isEmpty())
+        return Refusal{0, true, refused};
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "lotrix/multistore.h"
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/optionsstore.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -55,6 +56,7 @@ constexpr int kStrAskActivate = 4022;
 constexpr int kStrActivated = 4023;
 constexpr int kStrSaveFailed = 65521;
 constexpr int kStrAttention = 65523;
+constexpr int kPostcodeDigits = 5;
 constexpr int kStrOk = 65428;
 constexpr int kStrCancel = 65427;
 constexpr int kPicture = 30001;
@@ -260,6 +262,14 @@ void frmOpzioni::LoadRecord()
 
 bool frmOpzioni::SaveRecord()
 {
+    // A postcode is five digits (or not given).
+    if (const QString refused = FieldCheck::digitsRefusal(LoadResString(kStrLabelFirst + 2).chopped(1), txtFields[2]->text(),
+                                                          kPostcodeDigits);
+        !refused.isEmpty()) {
+        ShellWindows::ShowMessage(this, refused, LoadResString(kStrAttention));
+        txtFields[2]->setFocus();
+        return false;
+    }
     Opzioni o = m_row.value_or(Opzioni());
     o.codNegozio = txtFields[5]->text();
     o.negozio = txtFields[0]->text();

@@ -1,6 +1,5 @@
 #include "ulvo95/products/plutext.h"
 
-#include "platform/cp1252.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
@@ -15,7 +14,6 @@ namespace {
 constexpr int kStrTooManyLines = 65525;
 constexpr int kStrLire = 65527;
 constexpr int kStrEuro = 65508;
-constexpr int kStrNotShown = 4760;
 constexpr int kStrNotActive = 333;
 constexpr int kStrToDelete = 334;
 constexpr int kTreeTextLength = 20;
@@ -35,8 +33,8 @@ int PluText::refusal(const QString &text, TextForm form)
 
 QString PluText::refusalText(const QString &text, TextForm form)
 {
-    if (const QString c = platform::Cp1252::firstUnencodable(text); !c.isEmpty())
-        return LoadResString(kStrNotShown).arg(c, platform::Cp1252::codePoint(c));
+    if (QString refused = ScaleTextRule::refusalText(text); !refused.isEmpty())
+        return refused;
     const int message = refusal(text, form);
     return message ? LoadResString(message) : QString();
 }

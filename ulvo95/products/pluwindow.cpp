@@ -346,7 +346,7 @@ bool PluWindow::leavesForAnInput(const QEvent *event) const
 {
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible() && !m_closing
-           && !m_refused;
+           && !m_refused && !leftForAnnulla();
 }
 
 bool PluWindow::typesACharacter(const QEvent *event)

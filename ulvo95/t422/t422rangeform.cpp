@@ -325,7 +325,7 @@ bool T422RangeForm::eventFilter(QObject *watched, QEvent *event)
         return ArchiveForm::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
     // A refused box gets the focus back before another box is checked.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_refocus)
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_refocus || leftForAnnulla())
         return ArchiveForm::eventFilter(watched, event);
     if (watched == txtFieldsRTF) {
         run([this] { CheckText(); });

@@ -1,11 +1,11 @@
 #include "ulvo95/tables/tableeditors.h"
 
-#include "platform/cp1252.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/fieldchecks.h"
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -43,12 +43,21 @@ std::function<void()> sendAll(Sender sender)
     };
 }
 
-// The value box of a table of a code and one number, as its Part shows it:
+// The value box of a table of a code and one number, as the window shows it:
 // rates "#0.00", grams "###,##0" (a stored fraction of a gram shown, never
 // rounded away).
 ArchiveField rate(const char *name, int label)
 {
     return {name, label, BoxKind::Number, 50, 2};
+}
+
+// A VAT rate is a percentage of the price: 0 to 100.
+ArchiveField percentage(const char *name, int label)
+{
+    ArchiveField field = rate(name, label);
+    field.min = 0;
+    field.max = 100;
+    return field;
 }
 
 ArchiveField grams(const char *name, int label)
@@ -70,7 +79,7 @@ const ArchiveSpec kIva = {
     .codeMax = 9,
     .reportFile = "TabIva.rpt",
     .formulas = {{"00_Titolo", 1150}, {"01_Codice", 1151}, {"02_Valore", 1152}},
-    .fields = {{"CodIva", 161, BoxKind::Integer}, rate("ValoreIva", 162)},
+    .fields = {{"CodIva", 161, BoxKind::Integer}, percentage("ValoreIva", 162)},
     .send = sendAll(&Rq740Kl_Tx::SendTaxRates),
 };
 
@@ -151,9 +160,7 @@ const ArchiveSpec kCliente = {
     .send = {},
 };
 
-constexpr int kStrBar = 65526;
 constexpr int kStrLineBreak = 527;
-constexpr int kStrNotShown = 4760;
 constexpr int kStrPinRefused = 5900;
 constexpr int kStrLevel = 5901;
 constexpr int kLevels = 10;
@@ -244,23 +251,14 @@ bool hasLineBreak(const QString &text)
     });
 }
 
-struct TextRefusal
+// Why a text for the scales is refused, naming its field: the one check of
+// scale texts, then a line break where the scales keep one line.
+std::optional<QString> scaleTextRefusal(const QString &text, int field, bool oneLine)
 {
-    int message;
-    QString text;  // the message naming what was refused; empty: the message as it is
-};
-
-// Why a text for the scales is refused, in this order: "|" (the record's
-// field mark), a line break where the scales keep one line, a character
-// they cannot show (named).
-std::optional<TextRefusal> scaleTextRefusal(const QString &text, bool oneLine)
-{
-    if (text.contains(QLatin1Char('|')))
-        return TextRefusal{kStrBar, {}};
+    if (QString refused = ScaleTextRule::refusalText(text, LoadResString(field)); !refused.isEmpty())
+        return refused;
     if (oneLine && hasLineBreak(text))
-        return TextRefusal{kStrLineBreak, {}};
-    if (const QString c = platform::Cp1252::firstUnencodable(text); !c.isEmpty())
-        return TextRefusal{kStrNotShown, LoadResString(kStrNotShown).arg(c, platform::Cp1252::codePoint(c))};
+        return LoadResString(kStrLineBreak);
     return std::nullopt;
 }
 
@@ -431,8 +429,8 @@ std::optional<ArchiveForm::Refusal> frmGruppoMerc::check() const
     if (auto refusal = ArchiveForm::check())
         return refusal;
     // Only the description is looked at: an amount with "|" is no number.
-    if (const auto refused = scaleTextRefusal(txtFields[1]->text(), false))
-        return Refusal{refused->message, true, refused->text};
+    if (const auto refused = scaleTextRefusal(txtFields[1]->text(), 152, false))
+        return Refusal{0, true, *refused};
     return std::nullopt;
 }
 
@@ -500,8 +498,8 @@ std::optional<ArchiveForm::Refusal> frmMesPubblicita::check() const
 {
     if (auto refusal = ArchiveForm::check())
         return refusal;
-    if (const auto refused = scaleTextRefusal(txtText->toPlainText(), true))
-        return Refusal{refused->message, true, refused->text};
+    if (const auto refused = scaleTextRefusal(txtText->toPlainText(), 522, true))
+        return Refusal{0, true, *refused};
     return std::nullopt;
 }
 
@@ -605,8 +603,8 @@ std::optional<ArchiveForm::Refusal> frmOperatore::check() const
 {
     if (auto refusal = ArchiveForm::check())
         return refusal;
-    if (const auto refused = scaleTextRefusal(txtFields[1]->text(), false))
-        return Refusal{refused->message, true, refused->text};
+    if (const auto refused = scaleTextRefusal(txtFields[1]->text(), 202, false))
+        return Refusal{0, true, *refused};
     // Empty or one to four digits, as typed: the scales read it as a code.
     static const QRegularExpression pin(QStringLiteral("^[0-9]{0,4}$"));
     if (!pin.match(txtPin()->text()).hasMatch())

@@ -161,9 +161,9 @@ void frmCarcassaMsg::showDefaults()
 
 std::optional<ArchiveForm::Refusal> frmCarcassaMsg::check() const
 {
-    if (const std::optional<int> refusal =
-            checkNumberedText(codeText(), kCodeMax, txtDescrizione->toPlainText(), m_kind.rangeMessage))
-        return Refusal{*refusal};
+    if (std::optional<QString> refusal = checkNumberedText(codeText(), kCodeMax, txtDescrizione->toPlainText(),
+                                                           LoadResString(kStrDescription), m_kind.rangeMessage))
+        return Refusal{0, true, *refusal};
     return std::nullopt;
 }
 

@@ -136,8 +136,9 @@ void frmCarcassaOLTab::SetDefaults()
 
 std::optional<ArchiveForm::Refusal> frmCarcassaOLTab::check() const
 {
-    if (const std::optional<int> refusal = checkNumberedText(codeText(), kListCodeMax, txtFields[1]->text(), kStrRange))
-        return Refusal{*refusal};
+    if (std::optional<QString> refusal = checkNumberedText(codeText(), kListCodeMax, txtFields[1]->text(),
+                                                           LoadResString(spec().fields[1].labelString), kStrRange))
+        return Refusal{0, true, *refusal};
     return std::nullopt;
 }
 

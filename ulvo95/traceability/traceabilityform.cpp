@@ -1,9 +1,11 @@
 #include "ulvo95/traceability/traceabilityform.h"
 
 #include "platform/locale.h"
+#include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/ulvoreport.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QDate>
 #include <QTreeWidgetItem>
@@ -26,20 +28,20 @@ std::optional<int> rowOfTreeNode(const QTreeWidgetItem *node, int count)
 
 namespace {
 
-constexpr int kStrBar = 65526;
 constexpr int kStrLineBreak = 5442;
 
 } // namespace
 
-std::optional<int> checkNumberedText(const QString &code, qint64 max, const QString &text, int rangeMessage)
+std::optional<QString> checkNumberedText(const QString &code, qint64 max, const QString &text, const QString &field,
+                                         int rangeMessage)
 {
     // Whole numbers only: "2,5" would be stored as another code.
     if (!platform::AppLocale::toLongLong(code) || !UlvoConstant::IsInRange(code, 1, double(max)))
-        return rangeMessage;
-    if (text.contains(QLatin1Char('|')))
-        return kStrBar;
+        return LoadResString(rangeMessage);
+    if (QString refused = ScaleTextRule::refusalText(text, field); !refused.isEmpty())
+        return refused;
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-        return kStrLineBreak;
+        return LoadResString(kStrLineBreak);
     return std::nullopt;
 }
 

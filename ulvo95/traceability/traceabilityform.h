@@ -20,9 +20,11 @@ namespace ulvo::traceability {
 std::optional<int> rowOfTreeNode(const QTreeWidgetItem *node, int count);
 
 // The save's checks of a numbered text, in order: the code a whole number
-// from 1 to max (else rangeMessage), no "|" in the text, no line break;
-// the message of the first that fails.
-std::optional<int> checkNumberedText(const QString &code, qint64 max, const QString &text, int rangeMessage);
+// from 1 to max (else rangeMessage), the one check of scale texts (a
+// character the scales cannot show, named with the text's field, or "|"),
+// no line break; the message of the first that fails.
+std::optional<QString> checkNumberedText(const QString &code, qint64 max, const QString &text, const QString &field,
+                                         int rangeMessage);
 
 // Runs the report file with formula 0 "00_Titolo='" title, today's date and
 // "'", and the selection where one is given. False when it did not run (the

@@ -4,6 +4,7 @@
 #include "rq740ol/rq740default.h"
 #include "rq740ol/rq740network.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/transmission/networkstore.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -19,6 +20,7 @@ namespace {
 constexpr int kStrNoGroupNumber = 4410;
 constexpr int kStrNoMaster = 4411;
 constexpr int kStrNoModelName = 4412;
+constexpr int kStrNetworkRefused = 4786;
 constexpr int kStrDefaultWithoutCode = 4413;
 
 // The scales of every network with the store department their machine
@@ -102,6 +104,9 @@ MasterLink readMaster(int host)
     m.dataSecurity = q.value(10).toInt() != 0;
     if (m.model.trimmed().isEmpty())
         throw Error(LoadResString(kStrNoModelName).arg(host));
+    // A port the driver cannot dial is not written: the user mends it first.
+    if (const QString refused = NetworkStore::PortRefusal(m.typeRete, m.idPort); !refused.isEmpty())
+        throw Error(LoadResString(kStrNetworkRefused).arg(QString::number(host), refused));
     return m;
 }
 

@@ -4,6 +4,7 @@
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -26,11 +27,14 @@ constexpr int kStrScaleNotNumber = 4418;
 constexpr int kStrMachineDepartment = 4419;
 constexpr int kStrMasterSlot = 4420;
 constexpr int kStrSlot = 4421;
+constexpr int kStrPort = 565;
 
 constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 constexpr int kMaxHost = 9999;
 constexpr int kMaxScale = 32767;
 constexpr int kMaxMachineDepartment = 99;
+constexpr int kMinPort = 1;
+constexpr int kMaxPort = 65535;
 
 const NamedQuery kQueries[] = {
     {"qryFrmRete_MaxHost", "SELECT MAX(IdHostRete) AS Massimo FROM Rete"},
@@ -58,8 +62,11 @@ const NamedQuery kQueries[] = {
     {"qryFrmRete_DeleteLinks", "DELETE FROM \"Rete-Reparto\" WHERE IdHostrete = :IdHostRete"},
     {"qryFrmRete_Delete", "DELETE FROM Rete WHERE IdHostRete = :IdHostRete"},
     // The common department: machine department 0 of every network serves
-    // store department 0; links of department 0 left by older networks go.
-    {"qryFrmReteRep_DelRepCom", "DELETE FROM \"Rete-Reparto\" WHERE CodReparto = 0"},
+    // store department 0; links of department 0 that no scale uses any more
+    // (left by older networks) go, the others stay as the user assigned them.
+    {"qryFrmReteRep_DelRepCom",
+     "DELETE FROM \"Rete-Reparto\" WHERE CodReparto = 0 AND NOT EXISTS (SELECT 1 FROM \"Rete-Scale\" s "
+     "WHERE s.IdHostRete = \"Rete-Reparto\".IdHostrete AND s.IdReparto_Scale = \"Rete-Reparto\".IdReparto_Scale)"},
     {"qryFrmReteRep_InsRepCom",
      "INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
      "SELECT DISTINCT 0, s.IdHostRete, 0 FROM \"Rete-Scale\" s WHERE s.IdReparto_Scale = 0 "
@@ -328,6 +335,14 @@ bool NetworkStore::CheckMachineDepartments(const NetworkRecord &record)
     });
 }
 
+QString NetworkStore::PortRefusal(const QString &typeRete, const QString &port)
+{
+    // The driver dials a TCP or UDP network at its port.
+    if (typeRete != linkTypeCode(LinkType::Tcp) && typeRete != linkTypeCode(LinkType::Udp))
+        return {};
+    return FieldCheck::wholeRangeRefusal(LoadResString(kStrPort), port, kMinPort, kMaxPort);
+}
+
 int NetworkStore::SaveRecord(const NetworkRecord &record)
 {
     if (!CheckMachineDepartments(record))
@@ -342,6 +357,9 @@ int NetworkStore::SaveRecord(const NetworkRecord &record)
             throw Error(LoadResString(kStrHostRange).arg(record.hostNumber));
         host = *typed;
     }
+    const StoredLink link = LinkOf(record);
+    if (QString refused = PortRefusal(link.typeRete, link.idPort); !refused.isEmpty())
+        throw Error(refused);
     const std::vector<CheckedSlot> scales = checkedSlots(record);
     if (!wholeNumber(record.family) || !wholeNumber(record.model))
         throw Error(LoadResString(kStrCannotSave));

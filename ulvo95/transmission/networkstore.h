@@ -79,12 +79,17 @@ std::optional<NetworkRecord> LoadRecord(int host);
 // every ticked slot; every other family passes.
 bool CheckMachineDepartments(const NetworkRecord &record);
 
+// The message that refuses the port of a network reached by TCP or UDP
+// (typeRete "TCP" or "UDP"): a whole number from 1 to 65535, named as its
+// box "ID Porta"; empty when it passes or the link has no port.
+QString PortRefusal(const QString &typeRete, const QString &port);
+
 // Checks the record, then in one transaction writes the network row (a new
 // one from the host box, a stored one under its stored number), replaces its
 // scale rows, drops its links, and sets the receipt-collection switch. Every
 // statement is keyed on the network's own number, bound. Returns that number.
 // Throws ulvo::Error with the user's text: the VELDRA rule; a host number
-// outside 1 to 9999; a ticked slot whose scale number is not a number or
+// outside 1 to 9999; a port PortRefusal refuses; a ticked slot whose scale number is not a number or
 // whose machine department is not -1 (empty) or 0 to 99 within the box's
 // length (both naming the slot); any database refusal (a duplicate host or
 // scale number among them) as "Non è possibile salvare i dati con questo
@@ -95,7 +100,9 @@ int SaveRecord(const NetworkRecord &record);
 bool DeleteRecord(int host);
 
 // The close road's link queries, in one transaction: the scales of machine
-// department 0 are linked to department 0, the common products.
+// department 0 are linked to department 0, the common products; links of
+// department 0 to a machine department no scale has any more go, the others
+// stay.
 void RunLinkQueries();
 
 // The assignment window: whether a store department may take a machine

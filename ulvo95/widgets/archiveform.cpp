@@ -3,6 +3,7 @@
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
+#include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -289,6 +290,15 @@ std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
     }
     if (!UlvoConstant::IsInRange(codeText(), m_spec.codeMin, m_spec.codeMax))
         return Refusal{m_spec.codeMessage};
+    for (std::size_t i = 1; i < m_spec.fields.size() && i < txtFields.size(); ++i) {
+        const ArchiveField &field = m_spec.fields[i];
+        if (field.max < field.min)
+            continue;
+        if (QString refused = FieldCheck::rangeRefusal(LoadResString(field.labelString), txtFields[i]->text(),
+                                                       field.min, field.max);
+            !refused.isEmpty())
+            return Refusal{0, true, refused};
+    }
     return std::nullopt;
 }
 

@@ -63,6 +63,10 @@ struct ArchiveField
     // A Number shows every decimal it holds ("2,5" in a box of whole grams),
     // so that loading and saving a row never rounds its stored value.
     bool keepFraction = false;
+    // A Number's range, both bounds included, when max is not below min:
+    // Applica refuses a value outside it, naming the field and the range.
+    double min = 0;
+    double max = -1;
 };
 
 struct ArchiveFormula
@@ -168,7 +172,8 @@ protected:
     // The boxes of a new row (the code box already holds NewCodice).
     virtual void showDefaults();
     // The editor's checks before writing: the message and whether it carries
-    // the title "Attenzione"; nothing when the row may be written. A text
+    // the title "Attenzione"; nothing when the row may be written. The
+    // default checks the code and the fields' ranges. A text
     // that names what was refused stands in place of the message.
     struct Refusal { int message; bool titled = true; QString text = {}; };
     virtual std::optional<Refusal> check() const;

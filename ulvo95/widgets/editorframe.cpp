@@ -5,6 +5,7 @@
 #include "ulvo95/widgets/navigator.h"
 #include "ulvo95/widgets/shellwindows.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -215,6 +216,11 @@ void EditorFrame::reposition()
     SetButtons(false, false, false);
     Data1->setText(m_prefix + QStringLiteral("%1/%2").arg(m_position + 1).arg(count()));
     afterReposition();
+}
+
+bool EditorFrame::leftForAnnulla() const
+{
+    return cmdAnnulla && QApplication::focusWidget() == cmdAnnulla;
 }
 
 void EditorFrame::cmdAdd_Click()

@@ -151,6 +151,9 @@ protected:
     // the shown row. The default reads keys "<letter><row>" ("/3"), takes
     // row 0 for no node, and stays on an empty window.
     virtual std::optional<int> rowOfNode(const QTreeWidgetItem *node) const;
+    // A box left for Annulla: what it holds is being discarded, so its check
+    // does not run (the focus is already on its way when the box loses it).
+    bool leftForAnnulla() const;
     // Runs a handler so that no error leaves it: the error is shown.
     virtual void run(const std::function<void()> &work);
     // Where the flags live: a window whose rules keep them elsewhere

@@ -1,5 +1,7 @@
 #include "ulvo95/widgets/scaletextrule.h"
 
+#include "platform/cp1252.h"
+#include "resources/strings/stringtable.h"
 #include "ulvo95/scaletext/scaletext.h"
 
 #include <algorithm>
@@ -9,6 +11,8 @@ namespace ulvo {
 
 namespace {
 constexpr int kStrPipe = 65526;
+constexpr int kStrNotShown = 4760;
+constexpr int kStrFieldNotShown = 4780;
 } // namespace
 
 double ScaleTextRule::stepSize(double current, bool up)
@@ -27,6 +31,17 @@ QString ScaleTextRule::letterOf(std::optional<double> pointSize)
 int ScaleTextRule::refusal(const QString &plain)
 {
     return plain.contains(QLatin1Char('|')) ? kStrPipe : 0;
+}
+
+QString ScaleTextRule::refusalText(const QString &plain, const QString &field)
+{
+    if (const QString c = platform::Cp1252::firstUnencodable(plain); !c.isEmpty()) {
+        const QString point = platform::Cp1252::codePoint(c);
+        return field.isEmpty() ? LoadResString(kStrNotShown).arg(c, point)
+                               : LoadResString(kStrFieldNotShown).arg(field, c, point);
+    }
+    const int message = refusal(plain);
+    return message ? LoadResString(message) : QString();
 }
 
 } // namespace ulvo

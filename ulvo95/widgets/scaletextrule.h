@@ -22,6 +22,11 @@ QString letterOf(std::optional<double> pointSize);
 // The message that refuses a text on saving, 0 when it passes: "|" is never
 // stored, the scales take it as a line separator.
 int refusal(const QString &plain);
+// The one check of every text that goes to a scale: the message that refuses
+// it, empty when it passes. First a character the scales cannot show
+// (outside Windows-1252), named with its code point, then what refusal
+// refuses. A field's caption, when given, opens the message.
+QString refusalText(const QString &plain, const QString &field = QString());
 } // namespace ScaleTextRule
 
 } // namespace ulvo

@@ -80,9 +80,12 @@ void ScaleTextsForm::showRecord(const ArchiveRecord *row)
 
 std::optional<ArchiveForm::Refusal> ScaleTextsForm::check() const
 {
-    for (const ScaleTextEdit *box : boxes)
-        if (const int pipe = ScaleTextRule::refusal(box->toPlainText()))
-            return Refusal{pipe};
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        const ScaleTextPage &page = m_pages[i];
+        const QString field = LoadResString(page.label ? page.label : page.tab);
+        if (QString refused = ScaleTextRule::refusalText(boxes[i]->toPlainText(), field); !refused.isEmpty())
+            return Refusal{0, true, refused};
+    }
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         if (m_pages[i].savedLength > 0 && boxes[i]->plainText().size() > m_pages[i].savedLength)
             return Refusal{m_lengthMessage};

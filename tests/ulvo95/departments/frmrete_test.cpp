@@ -126,6 +126,88 @@ TEST_F(ReteTest, RefusedSaveWritesNothingAndKeepsTheValues)
     }
 }
 
+// The driver dials a TCP or UDP network at its port: a port it cannot dial
+// is refused naming the box and its range, and nothing is written.
+TEST_F(ReteTest, APortTheDriverCannotDialIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        int link;  // 1 TCP, 2 UDP
+        const char *port;
+    };
+    const Case cases[] = {
+        {"TCP letters", 1, "abc"}, {"TCP zero", 1, "0"},      {"TCP past the last port", 1, "65536"},
+        {"TCP empty", 1, ""},      {"TCP a fraction", 1, "30,5"}, {"UDP letters", 2, "abc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier.seen.clear();
+        auto w = open();
+        fillNew(*w, 0, QStringLiteral("0"), QStringLiteral("1"));
+        w->opnFields[c.link]->click();
+        QLineEdit *port = c.link == 1 ? w->txtTcpPort : w->txtUdpPort;
+        type(port, QString::fromLatin1(c.port));
+        EXPECT_TRUE(w->cmdUpdate->isEnabled());
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        ASSERT_EQ(notifier.seen.size(), 1u);
+        EXPECT_EQ(notifier.seen[0].text,
+                  QStringLiteral("ID Porta: il valore \"%1\" non è valido, deve essere un numero da 1 a 65535")
+                      .arg(QString::fromLatin1(c.port)));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Rete")).toInt(), 0);
+        EXPECT_EQ(port->text(), QString::fromLatin1(c.port));
+    }
+    // A port it can dial is stored.
+    notifier.seen.clear();
+    auto w = open();
+    fillNew(*w, 0, QStringLiteral("0"), QStringLiteral("1"));
+    w->opnFields[1]->click();
+    type(w->txtTcpPort, QStringLiteral("65535"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT IDPort FROM Rete")).toString(), QStringLiteral("65535"));
+}
+
+// A port stored before it was checked (an older archive) is not written into
+// the network description: the rebuild says which network to mend.
+TEST_F(ReteTest, AStoredPortTheDriverCannotDialIsNotWritten)
+{
+    auto w = open();
+    fillNew(*w, 0, QStringLiteral("0"), QStringLiteral("0"));
+    w->opnFields[1]->click();
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    ASSERT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+    run(QStringLiteral("UPDATE Rete SET IDPort = 'abc'"));
+    w->close();
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text,
+              QStringLiteral("Rete 1: ID Porta: il valore \"abc\" non è valido, deve essere un numero da 1 a 65535"));
+    EXPECT_FALSE(driver.exists(QStringLiteral("Network.ctl")));
+}
+
+// Looking at a network and closing the window keeps every assignment the
+// user made, those of store department 0 too.
+TEST_F(ReteTest, CloseKeepsTheAssignments)
+{
+    run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria')"));
+    run(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale, TypeRete, Com, BAUD, ECHO) "
+                       "VALUES (1, 'Banco', 0, 1, 'SER', 'COM1', '1200', 'NOECHO'), "
+                       "(2, 'Cassa', 0, 1, 'SER', 'COM1', '1200', 'NOECHO')"));
+    run(QStringLiteral("INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete, IdSlave, \"master-slave\", DesScale, "
+                       "IdReparto_Scale, fReparto) VALUES (1, 1, 0, 0, 'Banco', 1, 1), (2, 2, 0, 0, 'Cassa', 2, 1)"));
+    run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
+                       "VALUES (0, 1, 1), (5, 2, 2)"));
+    const QString links = QStringLiteral("SELECT group_concat(CodReparto || '/' || IdHostrete || '/' || IdReparto_Scale, ' ') "
+                                         "FROM (SELECT * FROM \"Rete-Reparto\" ORDER BY IdHostrete)");
+    auto w = open();
+    w->moveTo(1);
+    w->close();
+    EXPECT_EQ(value(links).toString(), QStringLiteral("0/1/1 5/2/2"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Rete-Scale\" WHERE fReparto = 0")).toInt(), 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(notifier.seen.empty());
+}
+
 TEST_F(ReteTest, DeleteRemovesTheNetworkOrSaysWhyNot)
 {
     auto w = open();

@@ -4,6 +4,7 @@
 // definition file, and Trasmetti sending the stored formats.
 #include "tests/ulvo95/labels/barcodefixture.h"
 #include "tests/ulvo95/labels/labelfile.h"
+#include "platform/settingsstore.h"
 #include "ulvo95/labels/frmetichetta.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <utility>
 
 using namespace ulvo;
 using namespace ulvo::labels;
@@ -88,6 +90,13 @@ protected:
         type(w.txtFields[4], QString::fromLatin1(length));
         type(w.txtFields[5], QString::fromLatin1(height));
     }
+    // The refusal of a code outside the block that starts at first.
+    static QString blockRefusal(int first)
+    {
+        return QStringLiteral("Il codice Etichetta non rispetta i vincoli previsti: deve essere un numero da %1 a %2")
+            .arg(first)
+            .arg(first + 9);
+    }
     // As the user's click, whether or not the window is laid out.
     static void click(QAbstractButton *button) { button->click(); }
     QString writeFile(const QByteArray &bytes)
@@ -104,8 +113,9 @@ protected:
         click(w.cmdImporta);
     }
 
-private:
     QTemporaryDir m_files;
+
+private:
     int m_fileCount = 0;
 };
 
@@ -297,6 +307,32 @@ TEST_F(EtichettaFormTest, NuovoProposesTheLowestFreeCodeOfTheOrientation)
     EXPECT_EQ(w->Data1->text(), QStringLiteral("Etichetta:3/4"));
 }
 
+// Each orientation's Nuovo proposes the first code of its own block on an
+// empty block.
+TEST_F(EtichettaFormTest, NuovoOnAnEmptyOrientationProposesItsFirstCode)
+{
+    auto w = open();
+    for (const auto &[option, code] : {std::pair{1, "30"}, std::pair{2, "50"}, std::pair{0, "10"}}) {
+        SCOPED_TRACE(code);
+        click(w->opnFields[std::size_t(option)]);
+        click(w->cmdAdd);
+        EXPECT_EQ(w->txtFields[0]->text(), QString::fromLatin1(code));
+        EXPECT_EQ(seen(), QStringList());
+    }
+}
+
+// The import's file dialog opens where the installation keeps the files to
+// import.
+TEST_F(EtichettaFormTest, TheImportDialogOpensInTheImportFolder)
+{
+    const QString folder = m_files.path();
+    platform::SettingsStore settings;
+    const QString before = settings.value(QStringLiteral("Environment"), QStringLiteral("ImportD"));
+    settings.setValue(QStringLiteral("Environment"), QStringLiteral("ImportD"), folder);
+    EXPECT_EQ(frmEtichetta::importFolder(), folder);
+    settings.setValue(QStringLiteral("Environment"), QStringLiteral("ImportD"), before);
+}
+
 TEST_F(EtichettaFormTest, AFullBlockStillEntersTheNewRowStateAndApplicaFails)
 {
     for (int code = 50; code < 60; ++code)
@@ -343,7 +379,10 @@ TEST_P(EtichettaCodeTest, TheCodeMustLieInTheOrientationsBlock)
         EXPECT_EQ(userFormats(), 1);
         return;
     }
-    ASSERT_EQ(seen(), QStringList{text(c.message)});
+    // The refusal of a code says which codes the orientation takes.
+    const int first = 10 + 20 * c.option;
+    const QString expected = c.message == 461 ? blockRefusal(first) : text(c.message);
+    ASSERT_EQ(seen(), QStringList{expected});
     EXPECT_EQ(notifier.seen[0].title, c.message == 461 ? QStringLiteral("Attenzione") : QString());
     EXPECT_EQ(userFormats(), 0);
     EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("Prova"));
@@ -538,7 +577,7 @@ TEST_P(EtichettaImportRefusedTest, NothingIsWrittenAndTheStoredFormatShows)
     }
     type(w->txtFields[1], QStringLiteral("Non salvato"));
     import(*w, c.file ? writeFile(c.file()) : QStringLiteral("/nessuna/cartella/etichetta.lbl"));
-    ASSERT_EQ(seen(), QStringList{text(c.message)});
+    ASSERT_EQ(seen(), QStringList{c.message == 461 ? blockRefusal(10) : text(c.message)});
     EXPECT_EQ(notifier.seen[0].title, c.message == 65521 ? QString() : QStringLiteral("Attenzione"));
     EXPECT_EQ(userFormats(), 3);
     EXPECT_EQ(field("DesEtichetta", 10).toString(), QStringLiteral("Peso e prezzo"));
@@ -575,7 +614,7 @@ TEST_F(EtichettaFormTest, ImportChecksTheCodeBoxAsApplicaDoes)
     auto w = open();
     // An empty orientation without Nuovo: the code box is empty.
     import(*w, writeFile(importFile("000", "x").bytes()));
-    EXPECT_EQ(seen(), QStringList{text(461)});
+    EXPECT_EQ(seen(), QStringList{blockRefusal(10)});
     EXPECT_EQ(userFormats(), 0);
     // Typed into an empty orientation, the code is added.
     type(w->txtFields[0], QStringLiteral("17"));

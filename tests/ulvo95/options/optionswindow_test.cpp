@@ -220,6 +220,30 @@ TEST_F(OptionsWindowTest, FailedSaveKeepsTheWindowAndTheInput)
     EXPECT_EQ(shared().gDesNegozio, QStringLiteral("prima"));
 }
 
+// A postcode is five digits, or none: anything else is refused naming the
+// box, the window stays open and nothing is stored.
+TEST_F(OptionsWindowTest, APostcodeOtherThanFiveDigitsIsRefused)
+{
+    for (const char *cap : {"4O121", "abcde", "4012", "40 12"}) {
+        SCOPED_TRACE(cap);
+        frmOpzioni *w = open();
+        type(w->txtFields[2], QString::fromLatin1(cap));
+        MessageScript messages;
+        w->cmdUpdate->click();
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("CAP: il valore \"%1\" non è valido, deve essere vuoto "
+                                                             "o di 5 cifre")
+                                                  .arg(QString::fromLatin1(cap))});
+        EXPECT_FALSE(closed());
+        EXPECT_EQ(option("CAP").toString(), QString());
+        w->cmdAnnulla->click();
+        EXPECT_TRUE(closed());
+    }
+    frmOpzioni *w = open();
+    type(w->txtFields[2], QString());
+    w->cmdUpdate->click();
+    EXPECT_TRUE(closed());
+}
+
 TEST_F(OptionsWindowTest, AnnullaClosesWithoutSaving)
 {
     frmOpzioni *w = open();

@@ -20,7 +20,9 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace ulvo::t422::test {
 
@@ -418,5 +420,68 @@ TEST_F(T422FormTest, WeightRangesOfAProduct)
 }
 
 } // namespace
+
+// Annulla discards what the box holds: leaving a refused value for Annulla
+// runs no check, and the stored values come back.
+TEST_F(T422FormTest, AnnullaDiscardsARefusedValueWithoutCheckingIt)
+{
+    struct Case
+    {
+        const char *name;
+        // Opens the window over a stored row; its box to type into.
+        std::function<std::pair<EditorFrame *, QLineEdit *>(T422Form &)> open;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"CustomerVariantPrice",
+         [this](T422Form &w) -> std::pair<EditorFrame *, QLineEdit *> {
+             w.cmdCustomer->click();
+             auto *variant = qobject_cast<T422Form *>(opened.get());
+             variant->setListValue(List::Customer, QStringLiteral("7"));
+             variant->setBoxText(Box::Price, QStringLiteral("9,90"));
+             variant->SaveRecord();
+             return {variant, variant->txtFields[Box::Price]};
+         },
+         "abc"},
+        {"WeightRangeFrom",
+         [this](T422Form &w) -> std::pair<EditorFrame *, QLineEdit *> {
+             w.cmdSubPlu->click();
+             auto *ranges = qobject_cast<T422RangeForm *>(opened.get());
+             ranges->txtFields[1]->setText(QStringLiteral("0"));
+             ranges->txtFields[2]->setText(QStringLiteral("500"));
+             ranges->txtFieldsRTF->setPlainText(QStringLiteral("Piccola"));
+             ranges->SaveRecord();
+             return {ranges, ranges->txtFields[1]};
+         },
+         "100000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM Plu"));
+        run(QStringLiteral("DELETE FROM TabPeso"));
+        product(5);
+        auto w = open();
+        const auto [window, box] = c.open(*w);
+        ASSERT_NE(window, nullptr);
+        ASSERT_FALSE(window->isNew());
+        const QString stored = box->text();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        typeInto(box, QString::fromLatin1(c.typed));
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        EXPECT_TRUE(window->cmdAnnulla->isEnabled());
+        answering.texts.clear();
+        QTest::mouseClick(window->cmdAnnulla, Qt::LeftButton);
+        EXPECT_EQ(answering.texts, QStringList());
+        EXPECT_EQ(box->text(), stored);
+        EXPECT_FALSE(window->cmdAnnulla->isEnabled());
+        // Leaving it for another box still checks it.
+        typeInto(box, QString::fromLatin1(c.typed));
+        leave(box);
+        EXPECT_EQ(answering.texts.size(), 1);
+        opened.reset();
+    }
+}
 
 } // namespace ulvo::t422::test

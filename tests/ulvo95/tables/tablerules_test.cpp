@@ -122,7 +122,7 @@ TEST_F(TableRulesTest, GroupChecksOnlyTheDescriptionForTheBar)
     type(w->txtFields[2], QStringLiteral("1"));
     w->txtFields[1]->setText(QStringLiteral("Pâine ș"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_EQ(lastSeen(), text(4760).arg(QStringLiteral("ș"), QStringLiteral("U+0219")));
+    EXPECT_EQ(lastSeen(), QStringLiteral("Descrizione: il carattere \"ș\" (U+0219) non può essere mostrato dalle bilance"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GruppoMerc")).toInt(), 1);
 }
 
