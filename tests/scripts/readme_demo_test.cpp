@@ -41,31 +41,38 @@ std::vector<QStringList> ReadmeBlocks()
     return blocks;
 }
 
+// One demo for the suite: making it is most of the time.
 class ReadmeDemoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        ASSERT_TRUE(root.isValid());
-        QDir(root.path()).mkpath(QStringLiteral("home"));
-        QDir(root.path()).mkpath(QStringLiteral("altrove"));
+        root = new QTemporaryDir;
+        QDir(root->path()).mkpath(QStringLiteral("home"));
+        QDir(root->path()).mkpath(QStringLiteral("altrove"));
+        env = new QProcessEnvironment(QProcessEnvironment::systemEnvironment());
         // The demo's settings are not where the caller's environment points.
-        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("altrove")));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("ULVO_BIN_DIR"), QStringLiteral(ULVO_BIN_DIR));
-        const auto [status, output] = Bash(QStringLiteral("bash '" ULVO_SOURCE_DIR "/scripts/make-demo.sh' demo"));
-        ASSERT_EQ(status, 0) << output.toStdString();
+        env->insert(QStringLiteral("HOME"), root->filePath(QStringLiteral("home")));
+        env->insert(QStringLiteral("XDG_CONFIG_HOME"), root->filePath(QStringLiteral("altrove")));
+        env->remove(QStringLiteral("DISPLAY"));
+        env->remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env->remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env->insert(QStringLiteral("ULVO_BIN_DIR"), QStringLiteral(ULVO_BIN_DIR));
+        made = Bash(QStringLiteral("bash '" ULVO_SOURCE_DIR "/scripts/make-demo.sh' demo"));
     }
+    static void TearDownTestSuite()
+    {
+        delete env;
+        delete root;
+    }
+    void SetUp() override { ASSERT_EQ(made.first, 0) << made.second.toStdString(); }
 
     // Runs script with bash in the folder that holds demo/; status and output.
-    std::pair<int, QString> Bash(const QString &script)
+    static std::pair<int, QString> Bash(const QString &script)
     {
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(root.path());
+        p.setProcessEnvironment(*env);
+        p.setWorkingDirectory(root->path());
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
         if (!p.waitForFinished(600000)) {
@@ -75,10 +82,11 @@ protected:
         }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
     }
-    QString Demo(const char *relative) const { return root.filePath(QStringLiteral("demo/") + QLatin1String(relative)); }
+    static QString Demo(const char *relative) { return root->filePath(QStringLiteral("demo/") + QLatin1String(relative)); }
 
-    QTemporaryDir root;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    static inline QTemporaryDir *root = nullptr;
+    static inline QProcessEnvironment *env = nullptr;
+    static inline std::pair<int, QString> made;
 };
 
 TEST_F(ReadmeDemoTest, EveryCommandLineOfTheReadmeRunsAsWritten)
@@ -102,7 +110,7 @@ TEST_F(ReadmeDemoTest, EveryCommandLineOfTheReadmeRunsAsWritten)
     const QString log = QString::fromUtf8(Read(Demo("Ulvo95/Scambo.log")));
     EXPECT_FALSE(log.contains(QLatin1String(" errore: "))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("CHIUSURA_GIORNATA info: Codice di uscita 0"))) << log.toStdString();
-    EXPECT_TRUE(QDir(root.filePath(QStringLiteral("altrove"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+    EXPECT_TRUE(QDir(root->filePath(QStringLiteral("altrove"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         << "the caller's own settings folder is left alone";
 }
 
@@ -113,12 +121,12 @@ TEST_F(ReadmeDemoTest, ScamboOutsideAnInstallationNamesTheSettingsItLookedFor)
     // Started from its installation, wherever the current folder is: it finds them.
     EXPECT_TRUE(output.contains(QLatin1String("uscita 0"))) << output.toStdString();
     // A copy of the program outside any installation has none but the caller's.
-    ASSERT_TRUE(QFile::copy(Demo("Ulvo95/scambo"), root.filePath(QStringLiteral("scambo"))));
-    QFile::setPermissions(root.filePath(QStringLiteral("scambo")), QFile::permissions(Demo("Ulvo95/scambo")));
+    ASSERT_TRUE(QFile::copy(Demo("Ulvo95/scambo"), root->filePath(QStringLiteral("scambo"))));
+    QFile::setPermissions(root->filePath(QStringLiteral("scambo")), QFile::permissions(Demo("Ulvo95/scambo")));
     const auto [status2, output2] = Bash(QStringLiteral("LD_LIBRARY_PATH=demo/Ulvo95 ./scambo /A CHIUSURA_GIORNATA"));
     EXPECT_EQ(status2, 78) << output2.toStdString();
     EXPECT_TRUE(output2.contains(QStringLiteral("File delle impostazioni non trovato: \"%1/Ulvo95/Ulvo95.ini\"")
-                                     .arg(root.filePath(QStringLiteral("altrove")))))
+                                     .arg(root->filePath(QStringLiteral("altrove")))))
         << output2.toStdString();
 }
 
