@@ -5,10 +5,12 @@
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/scambostartup.h"
+#include "scambo/app/settingslocation.h"
 #include "ulvo95/reportwindows/reportpreview.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <optional>
@@ -35,6 +37,10 @@ bool asksHelp(const QStringList &args)
 int main(int argc, char **argv)
 {
     using namespace ulvo::scambo;
+
+    // Before anything reads a setting: the settings of the installation the
+    // program runs from, also when the caller's environment names none.
+    UseInstallationSettings(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
 
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -75,7 +81,8 @@ int main(int argc, char **argv)
     ulvo::Notifier &notifier = batch ? static_cast<ulvo::Notifier &>(batchNotifier) : windowNotifier;
     ulvo::Notifier::install(&notifier);
 
-    ScamboStartup startup(notifier, batch ? &batchNotifier : nullptr);
+    // The log also takes the lines a window command writes there.
+    ScamboStartup startup(notifier, &batchNotifier);
     const std::optional<int> code = refused ? startup.Refuse(*refused) : startup.Run(*invocation);
     const int status = code ? *code : app.exec();
     ulvo::Notifier::install(nullptr);

@@ -12,9 +12,12 @@
 #                environment files, and "Network.ctl" and "Default.ctl"
 #                rebuilt from the demo databases
 #   DIR/config   the settings (XDG_CONFIG_HOME of the demo), so that the demo
-#                never touches the user's own configuration
+#                never touches the user's own configuration; Scambo started
+#                from DIR/Ulvo95 finds them there by itself, so that batch
+#                lines run as the README writes them
 #
-# Builds first (in build/, or ULVO_BUILD_DIR). Run again on an existing DIR, it
+# Builds first (in build/, or ULVO_BUILD_DIR); with ULVO_BIN_DIR it takes the
+# programs already built there instead. Run again on an existing DIR, it
 # refreshes the programs and keeps the databases and settings.
 set -euo pipefail
 
@@ -30,10 +33,14 @@ inst=$demo/Ulvo95
 driver=$demo/Rq740
 config=$demo/config
 
-echo "== Compilazione in $build"
-bash "$here/scripts/configure.sh" "$build"
-cmake --build "$build" --parallel --target ulvo95 scambo ulvopatch ulvo-mkdb ulvo-rebuildnet Vx_Relay Vx_Open Vx_Close
-bin=$build/bin
+if [ -n "${ULVO_BIN_DIR:-}" ]; then
+  bin=$(cd "$ULVO_BIN_DIR" && pwd)
+else
+  echo "== Compilazione in $build"
+  bash "$here/scripts/configure.sh" "$build"
+  cmake --build "$build" --parallel --target ulvo95 scambo ulvopatch ulvo-mkdb ulvo-rebuildnet Vx_Relay Vx_Open Vx_Close
+  bin=$build/bin
+fi
 
 # A program and the project's own shared libraries it loads, beside it.
 install_program() {
@@ -342,3 +349,4 @@ fi
 
 echo "Installazione dimostrativa pronta in $demo"
 echo "Avvio: XDG_CONFIG_HOME=\"$config\" \"$inst/ulvo95\"   (utente Amministratore, password vuota)"
+echo "Scambo: cd \"$inst\" && ./scambo --help"

@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 
-#include <cstring>
 
 namespace ulvo::scambo {
 
@@ -37,11 +36,19 @@ std::optional<QDate> Arguments::date(char letter) const
 
 std::optional<QDate> ReadDate(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    // The same separator twice; the ISO form first, its year leading.
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    static const QRegularExpression italian(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})$"));
+    const QString trimmed = text.trimmed();
+    QDate d;
+    if (const QRegularExpressionMatch m = iso.match(trimmed); m.hasMatch()) {
+        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    } else if (const QRegularExpressionMatch it = italian.match(trimmed); it.hasMatch()) {
+        int year = it.captured(4).toInt();
+        if (it.captured(4).size() == 2)
+            year += year < 30 ? 2000 : 1900;
+        d = QDate(year, it.captured(3).toInt(), it.captured(1).toInt());
+    }
     if (!d.isValid())
         return std::nullopt;
     return d;
@@ -76,7 +83,7 @@ ParsedLine SplitCommandLine(const QStringList &args)
         }
         finish();
         const char letter = arg.at(1).toUpper().toLatin1();
-        if (letter == 0 || std::strchr(kSwitchLetters, letter) == nullptr)
+        if (letter < 'A' || letter > 'Z')
             throw BadArguments(LoadResString(kStrUnknownSwitch).arg(arg));
         if (seen.contains(letter))
             throw BadArguments(LoadResString(kStrRepeatedSwitch).arg(arg.toUpper()));

@@ -5,9 +5,10 @@
 // by one blank and kept as typed, so that paths keep their "/" and their
 // letter case. Commands, type codes and yes/no values compare without case.
 //
-// Every refusal happens here, before anything is opened: an unknown command
-// or switch, a switch given twice, without a value or not taken by the
-// command, a required switch missing, a date that is no date.
+// Every refusal happens here, before anything is opened: an unknown command,
+// a switch given twice or without a value, a required switch missing, a date
+// that is no date. A switch the command does not take, whatever its letter,
+// is left aside (see CommandRegistry).
 #include "platform/error.h"
 
 #include <QChar>
@@ -33,7 +34,7 @@ enum class SwitchKind {
     Text,      // as typed (configuration, command code, store name)
     Path,      // a file, as typed
     YesNo,     // "SI" in any case means yes, any other value no
-    Date,      // a date "dd/mm/yyyy"
+    Date,      // a date as ReadDate reads it
     TypeCode,  // a configuration type code, compared upper-cased
 };
 
@@ -44,7 +45,7 @@ struct SwitchSpec
     bool required = false;
 };
 
-// The letters the command line knows, whatever the command.
+// The letters the commands take, in the order the help lists them.
 inline constexpr char kSwitchLetters[] = "AFCTSEPRLVNO";
 
 // The switches of one command line, keyed by upper-case letter, without "/A".
@@ -79,7 +80,9 @@ struct ParsedLine
 // The arguments after the program name. A refusal throws BadArguments.
 ParsedLine SplitCommandLine(const QStringList &args);
 
-// A date as the command line takes it; none when text is no date.
+// A date as the command line takes it: day, month and year separated by
+// "/", "-" or ".", the year of two digits (00-29 this century, 30-99 the
+// last) or four; or "yyyy-mm-dd". None when text is no date.
 std::optional<QDate> ReadDate(const QString &text);
 
 } // namespace ulvo::scambo

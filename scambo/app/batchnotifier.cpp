@@ -42,9 +42,22 @@ QString oneLine(QString text)
 
 } // namespace
 
+bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text)
+{
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ')
+        + userName() + QLatin1Char(' ') + command + QLatin1Char(' ') + kind + QStringLiteral(": ") + oneLine(text)
+        + QLatin1Char('\n');
+    // One write per line, appended: runs of several programs do not mix lines.
+    QFile file(platform::FileNames::resolve(folder, QString::fromLatin1(kLogFile)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        QTextStream(stderr) << file.fileName() << ": " << file.errorString() << Qt::endl;
+        return false;
+    }
+    return file.write(line.toUtf8()) == line.toUtf8().size();
+}
+
 BatchNotifier::BatchNotifier(QString command)
     : m_command(std::move(command))
-    , m_user(userName())
 {
 }
 
@@ -66,19 +79,9 @@ void BatchNotifier::log(const QString &text)
 
 void BatchNotifier::write(const QString &kind, const QString &text)
 {
-    const QString body = kind + QStringLiteral(": ") + oneLine(text);
-    QTextStream(stderr) << "scambo " << m_command << " " << body << Qt::endl;
-    if (m_folder.isEmpty())
-        return;
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ')
-        + m_user + QLatin1Char(' ') + m_command + QLatin1Char(' ') + body + QLatin1Char('\n');
-    // One write per line, appended: runs of several programs do not mix lines.
-    QFile file(platform::FileNames::resolve(m_folder, QString::fromLatin1(kLogFile)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        QTextStream(stderr) << file.fileName() << ": " << file.errorString() << Qt::endl;
-        return;
-    }
-    file.write(line.toUtf8());
+    QTextStream(stderr) << "scambo " << m_command << " " << kind << ": " << oneLine(text) << Qt::endl;
+    if (!m_folder.isEmpty())
+        AppendToLog(m_folder, m_command, kind, text);
 }
 
 } // namespace ulvo::scambo

@@ -11,6 +11,11 @@ namespace ulvo::scambo {
 
 inline constexpr char kLogFile[] = "Scambo.log";
 
+// Appends one line to "Scambo.log" in folder: the time, the user, the
+// command, the kind ("info", "avviso", "errore") and the text on one line.
+// False when the log cannot be written (standard error says why).
+bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text);
+
 class BatchNotifier : public Notifier
 {
 public:
@@ -31,7 +36,6 @@ private:
     void write(const QString &kind, const QString &text);
 
     QString m_command;
-    QString m_user;
     QString m_folder;
 };
 

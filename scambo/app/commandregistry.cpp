@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kStrUnknownCommand = 1504;
 constexpr int kStrNoCommand = 1505;
-constexpr int kStrNotTaken = 1506;
 constexpr int kStrMissing = 1507;
 constexpr int kStrNotDate = 1508;
 constexpr int kStrUsage = 1540;
@@ -46,12 +45,7 @@ void checkBatch(const CommandSpec &spec, const Arguments &arguments)
 {
     for (char letter : arguments.letters()) {
         const SwitchSpec *s = findSwitch(spec, letter);
-        if (!s) {
-            if (letter == kReturnCode)
-                continue;
-            throw BadArguments(LoadResString(kStrNotTaken).arg(switchName(letter), spec.name));
-        }
-        if (s->kind == SwitchKind::Date && !arguments.date(letter))
+        if (s && s->kind == SwitchKind::Date && !arguments.date(letter))
             throw BadArguments(LoadResString(kStrNotDate).arg(switchName(letter), arguments.value(letter)));
     }
     for (const SwitchSpec &s : spec.switches) {
@@ -97,21 +91,24 @@ Invocation CommandRegistry::resolve(const QStringList &args) const
 
     Invocation invocation;
     invocation.command = spec;
-    invocation.arguments = line.arguments;
     const QList<char> letters = line.arguments.letters();
     const auto forWindow = [spec](char letter) {
         return std::find(spec->windowSwitches.begin(), spec->windowSwitches.end(), letter) != spec->windowSwitches.end();
     };
-    const bool windowOnly = std::all_of(letters.begin(), letters.end(), forWindow);
-    invocation.batch = spec->job && (!spec->window || !windowOnly);
-    if (invocation.batch) {
-        checkBatch(*spec, line.arguments);
-    } else {
-        for (char letter : letters) {
-            if (!forWindow(letter))
-                throw BadArguments(LoadResString(kStrNotTaken).arg(switchName(letter), spec->name));
-        }
+    const auto forJob = [spec](char letter) { return letter == kReturnCode || findSwitch(*spec, letter); };
+    // Any switch besides the window's makes the run a batch one: a batch file
+    // that meant a job never leaves a window waiting for nobody.
+    const bool batchSwitch = !std::all_of(letters.begin(), letters.end(), forWindow);
+    invocation.batch = spec->job && (!spec->window || batchSwitch);
+    for (char letter : letters) {
+        const bool taken = invocation.batch ? forJob(letter) : forWindow(letter);
+        if (taken)
+            invocation.arguments.set(letter, line.arguments.value(letter));
+        else
+            invocation.ignored << switchName(letter) + QLatin1Char(' ') + line.arguments.value(letter);
     }
+    if (invocation.batch)
+        checkBatch(*spec, invocation.arguments);
     return invocation;
 }
 

@@ -4,8 +4,10 @@
 // takes, the batch job that runs without a window and the window it opens.
 //
 // A command with a job only runs in batch. A command with a window only
-// opens it and takes no switch. A command with both runs its job when the
-// command line gives any switch besides "/A", and opens its window otherwise.
+// opens it. A command with both runs its job when the command line gives any
+// switch besides "/A" and the window's own, and opens its window otherwise.
+// A switch the command does not take is left aside (Invocation::ignored):
+// batch files may pass one set of switches to every command.
 #include "scambo/app/arguments.h"
 
 #include <QString>
@@ -27,7 +29,7 @@ struct CommandSpec
     // Opens the command's window; the program lives until it is closed.
     std::function<void(JobContext &)> window;
     // Switches the window takes: given alone, they open the window; given
-    // with any other switch, the line is refused.
+    // with the job's switches, they are left aside.
     std::vector<char> windowSwitches = {};
 };
 
@@ -35,8 +37,9 @@ struct CommandSpec
 struct Invocation
 {
     const CommandSpec *command = nullptr;
-    Arguments arguments;
+    Arguments arguments;  // only the switches the command takes
     bool batch = true;
+    QStringList ignored;  // "/X value" of each switch left aside, in letter order
 };
 
 class CommandRegistry

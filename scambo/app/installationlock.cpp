@@ -13,6 +13,11 @@ namespace {
 constexpr int kStrBusy = 1525;
 } // namespace
 
+bool Ulvo95Running(const QString &installDir)
+{
+    return !takeInstanceLock(installDir);
+}
+
 InstallationLock::InstallationLock(const QString &installDir, const QString &dataPath, DataFile data)
     : m_instance(takeInstanceLock(installDir))
 {

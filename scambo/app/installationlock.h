@@ -22,6 +22,10 @@ public:
     using Error::Error;
 };
 
+// True while ulvo95 runs on the installation (it holds the instance lock):
+// the databases are then in use and a compaction would only be refused.
+bool Ulvo95Running(const QString &installDir);
+
 class InstallationLock
 {
 public:

@@ -1,8 +1,10 @@
 #include "scambo/app/scambostartup.h"
 
+#include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
+#include "rq740ol/rq740olconstant.h"
 #include "scambo/app/batchnotifier.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
@@ -30,27 +32,63 @@ constexpr int kStrSeeHelp = 1509;
 constexpr int kStrNotWritten = 1529;
 constexpr int kStrUnexpected = 1530;
 constexpr int kStrExitCode = 1531;
+constexpr int kStrNoSettings = 6580;
+constexpr int kStrNoKey = 6581;
+constexpr int kStrNoPath = 6582;
+constexpr int kStrNoMarker = 6583;
+constexpr int kStrOldDriver = 6584;
+constexpr int kStrIgnored = 6585;
+
+const QString kEnvironment = QStringLiteral("Environment");
+
+// What the check looked for and did not find: the settings file itself, the
+// key, or the file or folder it names.
+QString missingSetting(const platform::SettingsStore &settings, const QString &key)
+{
+    const QString file = settings.filePath();
+    if (!QFileInfo::exists(file))
+        return LoadResString(kStrNoSettings).arg(file);
+    const QString value = settings.value(kEnvironment, key);
+    if (value.isEmpty())
+        return LoadResString(kStrNoKey).arg(file, key);
+    return LoadResString(kStrNoPath).arg(key, file, value);
+}
 
 } // namespace
 
-Installation CheckEnvironment(SharedState &s)
+Installation CheckEnvironment(SharedState &s, QString *where)
 {
     if (!ulvopatch::SettleUnfinishedInstall().isEmpty())
         return Installation::StartFailure;
     const platform::SettingsStore settings;
+    const auto fail = [where](Installation result, const QString &what) {
+        if (where)
+            *where = what;
+        return result;
+    };
     if (!EnvironmentPaths::ReadInstallFolder(settings, s))
-        return Installation::StartFailure;
+        return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
+    const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(kInstallMarkerName));
     switch (readInstallMarker(s.gUlvo95D)) {
     case InstallState::Missing:
-        return Installation::StartFailure;
+        return fail(Installation::StartFailure, LoadResString(kStrNoMarker).arg(marker));
     case InstallState::NotInstalled:
-        return Installation::NotConfigured;
+        return fail(Installation::NotConfigured, marker);
     case InstallState::Installed:
         break;
     }
-    if (!EnvironmentPaths::ReadDatabasesAndFolders(settings, s))
+    if (!EnvironmentPaths::ReadDatabasesAndFolders(settings, s)) {
+        for (const char *key : {"DBApp", "DBDati", "DBMng", "Rq740DriverD", "ReportD"}) {
+            if (EnvironmentPaths::Existing(settings, QString::fromLatin1(key)).isEmpty())
+                return fail(Installation::StartFailure, missingSetting(settings, QString::fromLatin1(key)));
+        }
         return Installation::StartFailure;
-    return EnvironmentPaths::DriverUsable(s.gRq740DriverD) ? Installation::Usable : Installation::StartFailure;
+    }
+    if (!EnvironmentPaths::DriverUsable(s.gRq740DriverD))
+        return fail(Installation::StartFailure,
+                    LoadResString(kStrOldDriver)
+                        .arg(platform::FileNames::resolve(s.gRq740DriverD, QString::fromLatin1(rq740ol::kDriverProgram))));
+    return Installation::Usable;
 }
 
 ScamboStartup::ScamboStartup(Notifier &notifier, BatchNotifier *log)
@@ -102,13 +140,20 @@ int ScamboStartup::Finish(int code)
 std::optional<int> ScamboStartup::Run(const Invocation &invocation)
 {
     SharedState &s = shared();
-    const Installation installation = CheckEnvironment(s);
+    QString where;
+    const Installation installation = CheckEnvironment(s, &where);
     LocateLog();
     if (installation != Installation::Usable) {
         const int text = installation == Installation::NotConfigured ? kStrNotConfigured : kStrStartFailed;
-        m_notifier.message(Notifier::Kind::Critical, LoadResString(text), LoadResString(kStrAttention));
+        m_notifier.message(Notifier::Kind::Critical, LoadResString(text) + QLatin1Char('\n') + where,
+                           LoadResString(kStrAttention));
         return Finish(ExitCode::NotInstalled);
     }
+    // A batch file may pass one set of switches to every command: those this
+    // one does not take are left aside, and the log says which.
+    if (m_log && !invocation.ignored.isEmpty())
+        m_log->message(Notifier::Kind::Warning,
+                       LoadResString(kStrIgnored).arg(invocation.command->name, invocation.ignored.join(QStringLiteral(", "))));
 
     // A database that does not open, an options row that cannot be used or a
     // driver environment that cannot be made ends the start like a failed check.

@@ -5,6 +5,7 @@
 // exit-code file. A window command leaves its window to run the program.
 #include "scambo/app/commandregistry.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -27,14 +28,15 @@ enum class Installation {
 
 // Reads section "Environment" into the shared state, each path as soon as its
 // check passed: the installation folder, its marker, the five other paths, the
-// driver's version.
-Installation CheckEnvironment(SharedState &s);
+// driver's version. where, when given, receives what was looked for and not
+// found (the settings file, a key, a file or folder it names, the marker).
+Installation CheckEnvironment(SharedState &s, QString *where = nullptr);
 
 class ScamboStartup
 {
 public:
-    // log: the batch notifier whose log file goes into the installation
-    // folder once it is known; nullptr for a window command.
+    // log: the run's log, "Scambo.log" in the installation folder once it is
+    // known (in a batch run the notifier itself); nullptr: none.
     ScamboStartup(Notifier &notifier, BatchNotifier *log);
 
     // A command line refused before anything was opened: says why and ends

@@ -36,6 +36,13 @@ QString zeroFilled(qint64 n, int digits)
     return n < 0 ? QLatin1Char('-') + text : text;
 }
 
+// n zero-filled to width characters, a negative one with its sign inside
+// them ("-0005" in 5): longer only when its digits do not fit.
+QString signedField(qint64 n, int width)
+{
+    return zeroFilled(n, n < 0 ? width - 1 : width);
+}
+
 // Rounded half away from zero, as the export has always rounded.
 qint64 rounded(double v)
 {
@@ -72,15 +79,19 @@ QString floatText(double v, const ExportField &field, const ExportFormats &forma
     const qint64 n = std::llround(v * static_cast<double>(scale));
     const qint64 whole = (n < 0 ? -n : n) / scale;
     const qint64 fraction = (n < 0 ? -n : n) % scale;
-    QString text = zeroFilled(n < 0 ? -whole : whole, field.len - d - 1);
-    if (n < 0 && whole == 0)
-        text = QLatin1Char('-') + text;
     const QString decimals = QString::number(fraction).rightJustified(d, QLatin1Char('0'));
-    fitted(text + QLatin1Char('.') + decimals, field);
-    if (!formats.separator.trimmed().isEmpty())
-        return text + formats.separator.at(0) + decimals;
-    // Implied decimals: a "0" takes the separator's place in front.
-    return QLatin1Char('0') + text + decimals;
+    // The integer digits fill what the separator and the decimals leave; a
+    // negative value's sign stands first, inside the field.
+    const int width = field.len - d - 1;
+    const QString digits = QString::number(whole);
+    if (!formats.separator.trimmed().isEmpty()) {
+        const QString sign = n < 0 ? QStringLiteral("-") : QString();
+        return fitted(sign + digits.rightJustified(width - int(sign.size()), QLatin1Char('0')) + formats.separator.at(0)
+                          + decimals,
+                      field);
+    }
+    // Implied decimals: a "0" (or the sign) takes the separator's place in front.
+    return fitted(QLatin1Char(n < 0 ? '-' : '0') + digits.rightJustified(width, QLatin1Char('0')) + decimals, field);
 }
 
 QString dateText(const QVariant &value, const QString &pattern)
@@ -161,7 +172,7 @@ QString FieldText(const ExportField &field, const QVariant &value, const RecordC
         throw FieldError(LoadResString(kStrEmpty));
     }
     if (field.type == kInt)
-        return fitted(zeroFilled(rounded(number(value)), field.len), field);
+        return fitted(signedField(rounded(number(value)), field.len), field);
     if (field.type == kFloat)
         return floatText(number(value), field, context.formats);
     if (field.type == kData)
@@ -174,11 +185,11 @@ QString FieldText(const ExportField &field, const QVariant &value, const RecordC
     if (field.type == kEuro) {
         const double v = number(value);
         const qint64 cents = rounded((context.currency == 1 ? v : UlvoConstant::ConvertiValuta(v)) * 100.0);
-        return fitted(zeroFilled(cents, cents < 0 ? field.len - 1 : field.len), field);
+        return fitted(signedField(cents, field.len), field);
     }
     if (field.type == kLire) {
         const double v = number(value);
-        return fitted(zeroFilled(rounded(context.currency == 0 ? v : UlvoConstant::ConvertiValuta(v)), field.len),
+        return fitted(signedField(rounded(context.currency == 0 ? v : UlvoConstant::ConvertiValuta(v)), field.len),
                       field);
     }
     // A keyword the export does not know writes nothing: the field stays blank.

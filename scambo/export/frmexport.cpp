@@ -4,6 +4,7 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/app/centeronscreen.h"
 #include "scambo/app/exitcodes.h"
+#include "scambo/app/installationlock.h"
 #include "scambo/app/jobcontext.h"
 #include "scambo/export/exportcatalogue.h"
 #include "scambo/export/exportengine.h"
@@ -446,11 +447,15 @@ void frmExport::cmdChiudi_Click()
 {
     const Arguments none;
     JobContext context{shared(), Notifier::current(), none};
-    try {
-        CloseAndCompact(context);
-    } catch (const Error &e) {
-        Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()),
-                                    QString());
+    // Opened from ulvo95, which holds the databases: a compaction could only
+    // be refused, and the user would be told so every time.
+    if (!Ulvo95Running(shared().gUlvo95D)) {
+        try {
+            CloseAndCompact(context);
+        } catch (const Error &e) {
+            Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()),
+                                        QString());
+        }
     }
     close();
     QCoreApplication::quit();

@@ -4,6 +4,8 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/app/installationlock.h"
 #include "scambo/app/jobcontext.h"
+#include "scambo/maintenance/fileconnection.h"
+#include "scambo/maintenance/repair.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 
@@ -31,74 +33,6 @@ constexpr int kStrDamaged = 1527;
 constexpr int kStrCompacted = 1534;
 constexpr int kStrChecked = 1535;
 constexpr int kStrNoFile = 3801;
-
-// A connection of its own on one database file, removed when it goes.
-class FileConnection
-{
-public:
-    explicit FileConnection(const QString &path)
-        : m_name(QUuid::createUuid().toString())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-        // "mode=rw": a missing file is an error, never a new empty database;
-        // read-write, so that a journal left by a stopped writer is rolled back.
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                           + QStringLiteral("?mode=rw"));
-        if (!db.open())
-            m_error = db.lastError().text();
-    }
-    ~FileConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    FileConnection(const FileConnection &) = delete;
-    FileConnection &operator=(const FileConnection &) = delete;
-
-    // Runs sql with the values bound; the driver's text on failure.
-    bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
-    {
-        if (!m_error.isEmpty())
-            return false;
-        query = QSqlQuery(QSqlDatabase::database(m_name, false));
-        if (!query.prepare(sql)) {
-            m_error = query.lastError().text();
-            return false;
-        }
-        for (const QVariant &v : values)
-            query.addBindValue(v);
-        if (!query.exec()) {
-            m_error = query.lastError().text();
-            return false;
-        }
-        return true;
-    }
-    QString error() const { return m_error; }
-
-private:
-    QString m_name;
-    QString m_error;
-};
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Writes the file's data, or the folder's entries, to the disk.
-bool syncToDisk(const QString &path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 void requireFile(const QString &path)
 {
@@ -138,17 +72,17 @@ void CompactDb(const QString &path)
         fail(path + QStringLiteral("-journal"));
     }
     QFile::setPermissions(copy, QFile::permissions(path));
-    if (!syncToDisk(copy, 0)) {
-        const QString why = systemError();
+    if (!SyncToDisk(copy, 0)) {
+        const QString why = SystemError();
         QFile::remove(copy);
         fail(why);
     }
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = systemError();
+        const QString why = SystemError();
         QFile::remove(copy);
         fail(why);
     }
-    syncToDisk(QFileInfo(path).absolutePath(), O_DIRECTORY);
+    SyncToDisk(QFileInfo(path).absolutePath(), O_DIRECTORY);
 }
 
 void CheckDb(const QString &path)
@@ -197,10 +131,22 @@ void CloseAndCompact(JobContext &context)
 
 void CloseAndRepair(JobContext &context)
 {
-    OnBothFiles(context, kStrChecked, [](const QString &path) {
-        CheckDb(path);
+    SharedState &s = context.state;
+    s.gDatabase.close();
+    const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Hold);
+    for (const QString &path : {s.gDBApp, s.gDBDati}) {
+        try {
+            CheckDb(path);
+        } catch (const Error &e) {
+            // A damaged file is rebuilt from what can still be read.
+            context.notifier.message(Notifier::Kind::Warning, e.message());
+            if (!QFileInfo(path).isFile())
+                throw;
+            context.notifier.message(Notifier::Kind::Information, RepairReport(path, RebuildDb(path)));
+        }
         CompactDb(path);
-    });
+        context.notifier.message(Notifier::Kind::Information, LoadResString(kStrChecked).arg(path));
+    }
 }
 
 } // namespace ulvo::scambo

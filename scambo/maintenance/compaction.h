@@ -27,8 +27,9 @@ void CheckDb(const QString &path);
 // The jobs: close the program's database and take the installation lock
 // (BusyError while another program uses the files), then compact the
 // application database and, when that succeeded, the data database
-// (CloseAndCompact), or check and compact each in turn, application database
-// first, stopping at the first failure (CloseAndRepair). Failures throw Error.
+// (CloseAndCompact), or check each in turn, application database first,
+// rebuild it when it is damaged (see repair.h) and compact it, stopping at
+// the first failure (CloseAndRepair). Failures throw Error.
 void CloseAndCompact(JobContext &context);
 void CloseAndRepair(JobContext &context);
 

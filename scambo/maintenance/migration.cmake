@@ -7,7 +7,7 @@ add_library(scambo_migration STATIC
   jetfile.cpp
 )
 target_include_directories(scambo_migration PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(scambo_migration PUBLIC ulvocore lotrix platform ulvo_strings Qt6::Sql PRIVATE PkgConfig::LIBMDB)
+target_link_libraries(scambo_migration PUBLIC scambocore ulvocore lotrix platform ulvo_strings Qt6::Sql PRIVATE PkgConfig::LIBMDB)
 ulvo_warnings(scambo_migration)
 
 add_library(scambo_migration_ui STATIC frmtrasfdati.cpp frmtrasfdati.h)

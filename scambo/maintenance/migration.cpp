@@ -7,6 +7,7 @@
 #include "platform/filenames.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
+#include "scambo/app/batchnotifier.h"
 #include "scambo/maintenance/migrationarchive.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
@@ -15,14 +16,20 @@
 #include "ulvo95/transmission/networkrebuild.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <exception>
 #include <map>
+#include <tuple>
 
 namespace scambo {
 
@@ -46,6 +53,18 @@ constexpr int kStrMissingTables = 5855;
 constexpr int kStrStoreFailed = 5862;
 constexpr int kStrBrokenReference = 5863;
 constexpr int kStrStores = 5864;
+constexpr int kStrDroppedLog = 6590;
+constexpr int kStrDroppedHeader = 6591;
+constexpr int kStrMissingParent = 6592;
+constexpr int kStrDroppedCount = 6593;
+constexpr int kStrDroppedNotWritten = 6594;
+constexpr int kStrNotNull = 6595;
+constexpr int kStrUnique = 6596;
+constexpr int kStrCheck = 6597;
+constexpr int kStrNoParent = 6598;
+
+// SQLite's codes of a row the layout refuses: too big, a constraint, a type.
+const QStringList kRowRefusals{QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("20")};
 
 using Kind = MigrationStep::Kind;
 
@@ -177,6 +196,64 @@ QString rowLabel(const QStringList &columns, const QVariantList &values)
     return parts.join(QStringLiteral(", "));
 }
 
+QString valueText(const QVariant &value)
+{
+    return value.isNull() ? QStringLiteral("Null") : value.toString();
+}
+
+// Why the layout refused a row, in words; the database's own text otherwise.
+QString refusal(const QString &databaseText)
+{
+    const auto after = [&](const char *prefix) {
+        return databaseText.mid(int(qstrlen(prefix))).trimmed();
+    };
+    if (databaseText.startsWith(QLatin1String("NOT NULL constraint failed:")))
+        return ulvo::LoadResString(kStrNotNull).arg(after("NOT NULL constraint failed:"));
+    if (databaseText.startsWith(QLatin1String("UNIQUE constraint failed:")))
+        return ulvo::LoadResString(kStrUnique).arg(after("UNIQUE constraint failed:"));
+    if (databaseText.startsWith(QLatin1String("CHECK constraint failed:")))
+        return ulvo::LoadResString(kStrCheck).arg(after("CHECK constraint failed:"));
+    if (databaseText.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+        return ulvo::LoadResString(kStrNoParent);
+    return databaseText;
+}
+
+// The key columns of a table of the current layout, in key order.
+QStringList keyColumns(const QSqlDatabase &db, const QString &schema, const QString &table)
+{
+    QSqlQuery info(db);
+    std::map<int, QString> keys;
+    if (info.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, SqlName(table)))) {
+        while (info.next()) {
+            if (info.value(5).toInt() > 0)
+                keys.emplace(info.value(5).toInt(), info.value(1).toString());
+        }
+    }
+    QStringList names;
+    for (const auto &[position, name] : keys)
+        names << name;
+    return names;
+}
+
+// A row as it is left out: its key (the first columns where the table has
+// none) and every value.
+DroppedRow droppedRow(const QString &table, const QStringList &keys, const QStringList &columns,
+                      const QVariantList &values, const QString &reason)
+{
+    DroppedRow row{table, QString(), reason, {}};
+    QStringList key;
+    for (const QString &name : keys) {
+        const qsizetype at = columns.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(name)),
+                                                                QRegularExpression::CaseInsensitiveOption));
+        if (at >= 0)
+            key << columns[at] + QLatin1Char('=') + valueText(values.value(at));
+    }
+    row.key = key.isEmpty() ? rowLabel(columns, values) : key.join(QStringLiteral(", "));
+    for (int i = 0; i < columns.size(); ++i)
+        row.values << columns[i] + QStringLiteral(" = ") + valueText(values.value(i));
+    return row;
+}
+
 struct ColumnMap
 {
     QStringList targets;   // current layout's names
@@ -238,9 +315,9 @@ int appendTable(const QSqlDatabase &db, const QString &schema, const QString &ta
                                  QStringList(map.targets.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     if (!insert.prepare(sql))
         throw ulvo::Error(ulvo::LoadResString(kStrRefusedRow).arg(table).arg(0).arg(QString(), insert.lastError().text()));
+    const QStringList keys = keyColumns(db, schema, table);
     int count = 0;
     old.readRows(table, [&](const QVariantList &values) {
-        ++count;
         for (int k = 0; k < map.sources.size(); ++k) {
             QVariant value = values.value(map.sources[k]);
             // Passwords of the earlier release were kept as typed.
@@ -248,11 +325,19 @@ int appendTable(const QSqlDatabase &db, const QString &schema, const QString &ta
                 value = ulvo::HashPassword(value.toString());
             insert.bindValue(k, value);
         }
-        if (!insert.exec())
+        if (insert.exec()) {
+            ++count;
+            return;
+        }
+        // A row the layout refuses is left out; anything else (the disk, a
+        // lock) is no fault of the row and stops the run.
+        const QSqlError error = insert.lastError();
+        if (!kRowRefusals.contains(error.nativeErrorCode()))
             throw ulvo::Error(ulvo::LoadResString(kStrRefusedRow)
                                   .arg(table)
-                                  .arg(count)
-                                  .arg(rowLabel(oldColumns, values), insert.lastError().databaseText()));
+                                  .arg(count + 1)
+                                  .arg(rowLabel(oldColumns, values), error.databaseText()));
+        outcome.dropped.push_back(droppedRow(table, keys, oldColumns, values, refusal(error.databaseText())));
     });
     return count;
 }
@@ -269,8 +354,57 @@ void runUpdate(const QSqlDatabase &db, const QString &schema, const MigrationSte
     // SalesValue as the rows are appended (mapColumns); nothing is left to do.
 }
 
-// A row whose reference was let wait until the end (DEFERRABLE) is named here,
-// not by a commit that fails without saying which.
+// Rows whose reference was let wait until every table was filled
+// (DEFERRABLE) and is not there are left out; leaving one out may leave its
+// own dependants without their row, so the check runs until none is left.
+void dropBrokenReferences(const QSqlDatabase &db, const QString &schema, MigrationOutcome &outcome)
+{
+    for (;;) {
+        QSqlQuery check(db);
+        execOrThrow(check, QStringLiteral("PRAGMA %1.foreign_key_check").arg(schema), QString());
+        std::vector<std::tuple<QString, qint64, QString>> broken;
+        while (check.next())
+            broken.emplace_back(check.value(0).toString(), check.value(1).toLongLong(), check.value(2).toString());
+        check.finish();
+        if (broken.empty())
+            return;
+        bool left = false;
+        for (const auto &[table, rowid, parent] : broken) {
+            QSqlQuery row(db);
+            row.prepare(QStringLiteral("SELECT * FROM %1.%2 WHERE rowid = ?").arg(schema, SqlName(table)));
+            row.addBindValue(rowid);
+            if (!row.exec() || !row.next())
+                continue;  // named twice by the check (two references), left out once
+            QStringList columns;
+            QVariantList values;
+            for (int i = 0; i < row.record().count(); ++i) {
+                columns << row.record().fieldName(i);
+                values << row.value(i);
+            }
+            row.finish();
+            outcome.dropped.push_back(droppedRow(table, keyColumns(db, schema, table), columns, values,
+                                                 ulvo::LoadResString(kStrMissingParent).arg(parent)));
+            QSqlQuery remove(db);
+            remove.prepare(QStringLiteral("DELETE FROM %1.%2 WHERE rowid = ?").arg(schema, SqlName(table)));
+            remove.addBindValue(rowid);
+            if (!remove.exec())
+                throw ulvo::Error(ulvo::LoadResString(kStrRefusedRow).arg(table).arg(rowid).arg(QString(), remove.lastError().text()));
+            left = true;
+            for (auto &[name, rows] : outcome.rows) {
+                if (name == table) {
+                    --rows;
+                    break;
+                }
+            }
+        }
+        // A reference no row can be found for is named by the final check.
+        if (!left)
+            return;
+    }
+}
+
+// What is left must hold: a broken reference here is named, not left to a
+// commit that fails without saying which.
 void checkReferences(const QSqlDatabase &db, const QString &schema)
 {
     QSqlQuery check(db);
@@ -280,10 +414,14 @@ void checkReferences(const QSqlDatabase &db, const QString &schema)
                               .arg(check.value(0).toString(), check.value(1).toString(), check.value(2).toString()));
 }
 
-// What the user reads at the end: rows per table, and what had no place.
-QString summary(const MigrationOutcome &outcome)
+// What the user reads at the end: rows per table, the rows left out and
+// where they are listed, and what had no place.
+QString summary(const MigrationOutcome &outcome, const QString &droppedNote = QString())
 {
-    QStringList lines{ulvo::LoadResString(kStrDone), QString(), ulvo::LoadResString(kStrRowsPerTable)};
+    QStringList lines{ulvo::LoadResString(kStrDone)};
+    if (!droppedNote.isEmpty())
+        lines << droppedNote;
+    lines << QString() << ulvo::LoadResString(kStrRowsPerTable);
     for (const auto &[table, rows] : outcome.rows)
         lines << QStringLiteral("%1: %2").arg(table).arg(rows);
     if (!outcome.missingTables.isEmpty())
@@ -350,6 +488,40 @@ private:
     bool m_database = false;
     platform::FileLock m_lock;
 };
+
+// Names each row left out in the log and writes them, with their values, to
+// the file beside the archive (or, where that folder cannot be written, the
+// installation folder). The note for the end message; empty with no row.
+QString recordDropped(const std::vector<DroppedRow> &dropped, const QString &archive, const QString &command)
+{
+    if (dropped.empty())
+        return QString();
+    const QString folder = ulvo::shared().gUlvo95D;
+    QStringList text{ulvo::LoadResString(kStrDroppedHeader)
+                         .arg(archive, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))),
+                     QString()};
+    for (const DroppedRow &row : dropped) {
+        const QString line = ulvo::LoadResString(kStrDroppedLog).arg(row.table, row.key, row.reason);
+        if (!folder.isEmpty())
+            ulvo::scambo::AppendToLog(folder, command, QStringLiteral("avviso"), line);
+        text << line;
+        for (const QString &value : row.values)
+            text << QStringLiteral("    ") + value;
+        text << QString();
+    }
+    const QByteArray bytes = text.join(QStringLiteral("\r\n")).toUtf8();
+    const QString count = QString::number(dropped.size());
+    for (const QString &path : {DroppedRowsFile(archive),
+                                folder.isEmpty() ? QString()
+                                                 : QDir(folder).filePath(QFileInfo(DroppedRowsFile(archive)).fileName())}) {
+        if (path.isEmpty())
+            continue;
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            return ulvo::LoadResString(kStrDroppedCount).arg(count, path);
+    }
+    return ulvo::LoadResString(kStrDroppedNotWritten).arg(count, DroppedRowsFile(archive));
+}
 
 void report(const MigrationRequest &request, const QString &status, int value, int maximum)
 {
@@ -418,7 +590,8 @@ int MigrateArchive(const MigrationRequest &request, ulvo::Notifier &notifier)
         report(request, ulvo::LoadResString(kStrOptimising), schema == QLatin1String("main") ? 2 : 1, 2);
     }
     report(request, ulvo::LoadResString(kStrDone), 2, 2);
-    notifier.message(ulvo::Notifier::Kind::Information, summary(outcome));
+    const QString note = recordDropped(outcome.dropped, request.oldArchive, QStringLiteral("MIGRAZIONE_DATI"));
+    notifier.message(ulvo::Notifier::Kind::Information, summary(outcome, note));
     return 0;
 }
 
@@ -475,6 +648,7 @@ int MigrateStores(const MigrationRequest &request, ulvo::Notifier &notifier)
     struct Store
     {
         QString database, old, aside;
+        std::vector<DroppedRow> dropped = {};
     };
     std::vector<Store> built;
     MigrationOutcome total;
@@ -498,6 +672,7 @@ int MigrateStores(const MigrationRequest &request, ulvo::Notifier &notifier)
             buildStore(stores.EmptyVDB(), store.old, store.aside, outcome, [&] {
                 report(request, ulvo::LoadResString(kStrImporting), ++done, steps);
             });
+            store.dropped = outcome.dropped;
             built.push_back(store);
             for (const auto &[table, rows] : outcome.rows) {
                 auto it = std::find_if(total.rows.begin(), total.rows.end(),
@@ -527,17 +702,29 @@ int MigrateStores(const MigrationRequest &request, ulvo::Notifier &notifier)
         return 1;
     }
     removeAside();
-    for (const Store &store : built)
+    // The old copy goes: the rows left out are listed beside the store's database.
+    QStringList notes;
+    for (const Store &store : built) {
         QFile::remove(store.old);
+        const QString note = recordDropped(store.dropped, store.database, QStringLiteral("MIGRAZIONE_ESERCENTI"));
+        if (!note.isEmpty())
+            notes << note;
+    }
     total.unmappedColumns.removeDuplicates();
     total.missingTables.removeDuplicates();
     report(request, ulvo::LoadResString(kStrDone), steps, steps);
     notifier.message(ulvo::Notifier::Kind::Information,
-                     ulvo::LoadResString(kStrStores).arg(count) + QLatin1Char('\n') + summary(total));
+                     ulvo::LoadResString(kStrStores).arg(count) + QLatin1Char('\n')
+                         + summary(total, notes.join(QLatin1Char('\n'))));
     return 0;
 }
 
 } // namespace
+
+QString DroppedRowsFile(const QString &archive)
+{
+    return archive + QStringLiteral(" Scartati.txt");
+}
 
 std::span<const MigrationStep> MigrationPlan()
 {
@@ -548,6 +735,11 @@ MigrationOutcome MigrateTables(const QSqlDatabase &db, const QString &schema, Ar
                                const std::function<void()> &step)
 {
     MigrationOutcome outcome;
+    // References are checked once every table is filled (and rows that break
+    // them left out then): a row left out may be the parent of others. Ends
+    // with the caller's transaction.
+    QSqlQuery defer(db);
+    execOrThrow(defer, QStringLiteral("PRAGMA defer_foreign_keys = ON"), QString());
     for (const MigrationStep &s : kPlan) {
         const QString table = QString::fromLatin1(s.table);
         switch (s.kind) {
@@ -570,6 +762,7 @@ MigrationOutcome MigrateTables(const QSqlDatabase &db, const QString &schema, Ar
         if (step)
             step();
     }
+    dropBrokenReferences(db, schema, outcome);
     checkReferences(db, schema);
     // The programs read the shop's options from its one row.
     QSqlQuery options(db);

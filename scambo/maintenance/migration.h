@@ -33,16 +33,29 @@ struct MigrationStep
 // The 46 deletions, then the 44 appends and the 3 updates, in their order.
 std::span<const MigrationStep> MigrationPlan();
 
+// A row of the archive that the current layout refuses (a value it does not
+// admit, a reference to a row that is not there): left out, and named.
+struct DroppedRow
+{
+    QString table;
+    QString key;          // "Column=value, ..." of its key, as the archive holds it
+    QString reason;
+    QStringList values;   // "Column = value" of every column of the archive
+};
+
 struct MigrationOutcome
 {
-    std::vector<std::pair<QString, int>> rows; // table and rows appended, in plan order
+    std::vector<std::pair<QString, int>> rows; // table and rows migrated, in plan order
     QStringList unmappedColumns;               // "Table.Column" of the archive with no place
     QStringList missingTables;                 // tables the archive does not have
+    std::vector<DroppedRow> dropped;           // rows left out, in the order met
 };
 
 // Runs the plan on the tables of schema ("main", "dati") of db, reading old;
 // step is called after each step. No transaction of its own: the caller's
-// covers it. A refused row throws ulvo::Error naming table and row.
+// covers it. A row the layout refuses, or one whose reference is not there
+// once every table is filled, is left out and listed in the outcome; any
+// other failure throws ulvo::Error.
 MigrationOutcome MigrateTables(const QSqlDatabase &db, const QString &schema, ArchiveReader &old,
                                const std::function<void()> &step = {});
 
@@ -56,9 +69,14 @@ struct MigrationRequest
     std::function<void(const QString &folder, const QString &name)> storeShown;
 };
 
+// The file that lists the rows a migration left out: the archive's path
+// followed by " Scartati.txt", beside it.
+QString DroppedRowsFile(const QString &archive);
+
 // Runs one migration with the shared state of the program (databases, the
 // installation and driver folders); the outcome, or why nothing was changed,
-// goes through notifier. 0 when it succeeded.
+// goes through notifier. Each row left out is named in "Scambo.log" and
+// written, with its values, to DroppedRowsFile. 0 when it succeeded.
 int runDataMigration(const MigrationRequest &request, ulvo::Notifier &notifier);
 
 } // namespace scambo

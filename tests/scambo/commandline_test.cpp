@@ -1,5 +1,5 @@
 // The command line, read as the shell split it: what each command receives,
-// and every refusal, before anything is opened.
+// what it leaves aside, and every refusal, before anything is opened.
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/jobcontext.h"
 
@@ -30,6 +30,9 @@ CommandRegistry Registry()
            &noJob, &noWindow});
     r.add({QStringLiteral("DEFINIZIONE_TASTIERA"), 1592, {}, {}, &noWindow});
     r.add({QStringLiteral("IMPOSTA_ESERCENTE"), 1596, {{'N', SwitchKind::Text, true}}, &noJob, {}});
+    r.add({QStringLiteral("SUBTOTALI_PLU"), 1593,
+           {{'F', SwitchKind::Path, true}, {'C', SwitchKind::Text, true}, {'T', SwitchKind::TypeCode, true}},
+           &noJob, &noWindow, {'V'}});
     return r;
 }
 
@@ -42,6 +45,7 @@ struct LineCase
     QStringList values;   // expected "X=value", in letter order
     int refusal;          // text number of the refusal
     QStringList refusalArgs;
+    QStringList ignored = {};  // switches left aside, with their values
 };
 
 std::ostream &operator<<(std::ostream &os, const LineCase &c) { return os << c.what; }
@@ -79,6 +83,7 @@ TEST_P(CommandLineTest, ReadsOrRefuses)
     EXPECT_EQ(inv.command->name, QLatin1String(c.command));
     EXPECT_EQ(inv.batch, c.batch);
     EXPECT_EQ(Values(inv.arguments), c.values);
+    EXPECT_EQ(inv.ignored, c.ignored);
 }
 
 const QStringList kExport = {"/A", "esporta_totali", "/t", "kl", "/c", "Conf 1", "/f", "/home/Negozio/Tot.txt"};
@@ -97,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dates written with slashes",
                  {"/A", "ESPORTA_TOTALI", "/T", "*", "/C", "A", "/F", "x", "/S", "01/03/2003", "/E", "31/3/2003"},
                  "ESPORTA_TOTALI", true, {"C=A", "E=31/3/2003", "F=x", "S=01/03/2003", "T=*"}, 0, {}},
+        LineCase{"dates with dashes and a two-digit year, ISO",
+                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "x", "/S", "01-12-26", "/E", "2026-12-31"},
+                 "ESPORTA_TOTALI", true, {"C=A", "E=2026-12-31", "F=x", "S=01-12-26", "T=KL"}, 0, {}},
+        // Left aside: a batch file passes one set of switches to every command.
+        LineCase{"/R on the totals export", {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "x", "/R", "SI"},
+                 "ESPORTA_TOTALI", true, {"C=A", "F=x", "T=KL"}, 0, {}, {"/R SI"}},
+        LineCase{"/V of the subtotal window with the batch switches",
+                 {"/A", "SUBTOTALI_PLU", "/V", "SI", "/T", "KL", "/C", "A", "/F", "x", "/L", "SI"}, "SUBTOTALI_PLU",
+                 true, {"C=A", "F=x", "L=SI", "T=KL"}, 0, {}, {"/V SI"}},
+        LineCase{"/V alone opens the subtotal window", {"/A", "SUBTOTALI_PLU", "/V", "SI"}, "SUBTOTALI_PLU", false,
+                 {"V=SI"}, 0, {}},
+        LineCase{"a switch the command does not take", {"/A", "CHIUSURA_GIORNATA", "/F", "x", "/S", "SI"},
+                 "CHIUSURA_GIORNATA", true, {}, 0, {}, {"/F x", "/S SI"}},
+        LineCase{"a letter no command takes", {"/A", "CHIUSURA_GIORNATA", "/X", "1", "/L", "SI"}, "CHIUSURA_GIORNATA",
+                 true, {"L=SI"}, 0, {}, {"/X 1"}},
+        LineCase{"a window-only command leaves its switches aside", {"/A", "DEFINIZIONE_TASTIERA", "/L", "SI"},
+                 "DEFINIZIONE_TASTIERA", false, {}, 0, {}, {"/L SI"}},
         LineCase{"no switch opens the window", {"/A", "Esporta_totali"}, "ESPORTA_TOTALI", false, {}, 0, {}},
         LineCase{"RUN_CMD without /C opens the window", {"/A", "run_cmd"}, "RUN_CMD", false, {}, 0, {}},
         LineCase{"RUN_CMD with /C runs headless", {"/A", "RUN_CMD", "/C", "notte", "/E", "si"}, "RUN_CMD", true,
@@ -111,7 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"a typo in the command", {"/A", "CHIUSURA_GIORNTA"}, "", false, {}, 1504, {"CHIUSURA_GIORNTA"}},
         LineCase{"an unknown command no longer imports products", {"/A", "FOO", "/F", "x.txt", "/C", "A", "/T", "KL"},
                  "", false, {}, 1504, {"FOO"}},
-        LineCase{"an unknown switch", {"/A", "CHIUSURA_GIORNATA", "/X", "1"}, "", false, {}, 1500, {"/X"}},
         LineCase{"a switch given twice", {"/A", "RUN_CMD", "/C", "A", "/c", "B"}, "", false, {}, 1501, {"/C"}},
         LineCase{"/A given twice", {"/A", "RUN_CMD", "/A", "CHIUSURA_GIORNATA"}, "", false, {}, 1501, {"/A"}},
         LineCase{"a switch without value", {"/A", "RUN_CMD", "/C"}, "", false, {}, 1502, {"/C"}},
@@ -120,19 +141,44 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"a value before any switch", {"CHIUSURA_GIORNATA"}, "", false, {}, 1503, {"CHIUSURA_GIORNATA"}},
         LineCase{"a switch glued to its value", {"/FC:\\DATA.TXT", "/A", "RUN_CMD"}, "", false, {}, 1503,
                  {"/FC:\\DATA.TXT"}},
-        LineCase{"a switch the command does not take", {"/A", "CHIUSURA_GIORNATA", "/F", "x"}, "", false, {}, 1506,
-                 {"/F", "CHIUSURA_GIORNATA"}},
-        LineCase{"a window-only command takes no switch", {"/A", "DEFINIZIONE_TASTIERA", "/L", "SI"}, "", false, {},
-                 1506, {"/L", "DEFINIZIONE_TASTIERA"}},
         LineCase{"a required switch missing", {"/A", "RUN_CMD", "/E", "SI"}, "", false, {}, 1507, {"/C", "RUN_CMD"}},
         LineCase{"store switch without a name", {"/A", "IMPOSTA_ESERCENTE", "/L", "SI"}, "", false, {}, 1507,
                  {"/N", "IMPOSTA_ESERCENTE"}},
         LineCase{"a first date that is no date",
-                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "x", "/S", "2003-03-01"}, "", false, {}, 1508,
-                 {"/S", "2003-03-01"}},
+                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "x", "/S", "ieri"}, "", false, {}, 1508,
+                 {"/S", "ieri"}},
+        LineCase{"a switch that is no Latin letter", {"/A", "CHIUSURA_GIORNATA", "/è", "x"}, "", false, {}, 1500,
+                 {"/è"}},
+        LineCase{"a required switch missing, whatever is left aside",
+                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/R", "SI"}, "", false, {}, 1507,
+                 {"/F", "ESPORTA_TOTALI"}},
         LineCase{"a day that does not exist",
                  {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "x", "/E", "31/02/2003"}, "", false, {}, 1508,
                  {"/E", "31/02/2003"}}));
+
+TEST(CommandLine, ReadsADateInEveryItalianForm)
+{
+    struct DateCase
+    {
+        const char *text;
+        QDate date;  // invalid: no date
+    };
+    const DateCase cases[] = {
+        {"1/3/2003", QDate(2003, 3, 1)},     {"01/03/2003", QDate(2003, 3, 1)},  {"01-12-2026", QDate(2026, 12, 1)},
+        {"1.12.2026", QDate(2026, 12, 1)},   {"01/12/26", QDate(2026, 12, 1)},   {"31-12-99", QDate(1999, 12, 31)},
+        {"29.02.28", QDate(2028, 2, 29)},    {"2026-12-01", QDate(2026, 12, 1)}, {" 2026-3-5 ", QDate(2026, 3, 5)},
+        {"31/02/2003", QDate()},             {"01/12-2026", QDate()},            {"2026/12/01", QDate()},
+        {"01122026", QDate()},               {"1/3/203", QDate()},               {"ieri", QDate()},
+        {"", QDate()},
+    };
+    for (const DateCase &c : cases) {
+        const std::optional<QDate> read = ReadDate(QString::fromLatin1(c.text));
+        if (c.date.isValid())
+            EXPECT_EQ(read, std::optional<QDate>(c.date)) << c.text;
+        else
+            EXPECT_FALSE(read.has_value()) << c.text;
+    }
+}
 
 TEST(CommandLine, YesNoAndTypeCodesCompareWithoutCase)
 {

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
@@ -316,15 +318,112 @@ protected:
     ulvotest::RecordingNotifier notifier;
 };
 
-TEST_F(CompactionJobTest, RepairStopsAtADamagedDataFileAfterCompactingTheApplicationFile)
+TEST_F(CompactionJobTest, RepairStopsAtADataFileThatCannotBeRebuiltAfterCompactingTheApplicationFile)
 {
     db().close();
+    // Not even its schema can be read.
     Spoil(m_folder.data());
     const QByteArray data = Hash(m_folder.data());
-    EXPECT_THROW(RunJob(&CloseAndRepair), Error);
+    try {
+        RunJob(&CloseAndRepair);
+        FAIL() << "a file with nothing readable was replaced";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il database \"%1\" non si può ricostruire").arg(m_folder.data())))
+            << e.message().toStdString();
+    }
     EXPECT_EQ(Hash(m_folder.data()), data);
-    ASSERT_EQ(notifier.seen.size(), 1u) << "the application database was checked and compacted";
+    EXPECT_EQ(QDir(install.path()).entryList(QDir::Files), QStringList()) << "no copy, no leftover";
+    ASSERT_EQ(notifier.seen.size(), 2u);
     EXPECT_EQ(notifier.seen[0].text, LoadResString(1535).arg(m_folder.app()));
+    EXPECT_TRUE(notifier.seen[1].text.startsWith(QStringLiteral("Il database \"%1\" è danneggiato").arg(m_folder.data())));
+}
+
+// The pages of a table as the database's own page statistics give them.
+struct TablePage
+{
+    qint64 page;
+    qint64 cells;
+};
+
+std::vector<TablePage> LeafPages(const QString &path, const QString &table)
+{
+    std::vector<TablePage> pages;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                                          "ORDER BY pageno").arg(table)))
+            << q.lastError().text().toStdString();
+        while (q.next())
+            pages.push_back({q.value(0).toLongLong(), q.value(1).toLongLong()});
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return pages;
+}
+
+TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatItRecovered)
+{
+    // Enough products that they fill many pages.
+    run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (7, 'Salumi')"));
+    run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                       "INSERT INTO Plu (CodReparto, CodPlu, DesPlu) SELECT 7, i, 'Prodotto ' || i || ' ' || "
+                       "hex(randomblob(40)) FROM n"));
+    db().close();
+    const int departments = ulvotest::runOn(m_folder.data(), QStringLiteral("SELECT COUNT(*) FROM Reparto")).toInt();
+    const QString schemaSql = QStringLiteral("SELECT group_concat(type || ' ' || name, ',') FROM "
+                                             "(SELECT type, name FROM sqlite_master ORDER BY type, name)");
+    const QString schema = ulvotest::runOn(m_folder.data(), schemaSql).toString();
+    const std::vector<TablePage> pages = LeafPages(m_folder.data(), QStringLiteral("Plu"));
+    ASSERT_GT(pages.size(), 20u);
+    // Two leaves in the middle, apart, and the last one, overwritten.
+    const std::vector<TablePage> hit{pages[5], pages[12], pages.back()};
+    qint64 lost = 0;
+    {
+        QFile file(m_folder.data());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const int pageSize = ulvotest::runOn(m_folder.data(), QStringLiteral("PRAGMA page_size")).toInt();
+        for (const TablePage &p : hit) {
+            lost += p.cells;
+            ASSERT_TRUE(file.seek((p.page - 1) * pageSize));
+            file.write(QByteArray(pageSize, char(0xA5)));
+        }
+    }
+    const QByteArray damaged = Hash(m_folder.data());
+    const int version = ulvotest::runOn(m_folder.data(), QStringLiteral("PRAGMA user_version")).toInt();
+
+    RunJob(&CloseAndRepair);
+
+    const QString data = m_folder.data();
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Plu")).toLongLong(), 3000 - lost);
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Reparto")).toInt(), departments);
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Plu WHERE CodPlu = 1")).toInt(), 1);
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), version);
+    EXPECT_EQ(ulvotest::runOn(data, schemaSql).toString(), schema) << "every table, index, view and trigger";
+    // The damaged file stays beside it, dated, as it was.
+    const QStringList copies = QDir(QFileInfo(data).absolutePath())
+                                   .entryList({QStringLiteral("Scale-danneggiato-*.mdb")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << copies.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Scale-danneggiato-\\d{8}-\\d{6}\\.mdb$")).match(copies[0]).hasMatch());
+    EXPECT_EQ(Hash(QFileInfo(data).absolutePath() + QLatin1Char('/') + copies[0]), damaged);
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".ricostruito")));
+    // What was recovered, per table, and where it was lost.
+    QString report;
+    for (const auto &seen : notifier.seen)
+        report += seen.text + QLatin1Char('\n');
+    EXPECT_TRUE(report.contains(QStringLiteral("\nPlu: %1; alcune pagine sono illeggibili").arg(3000 - lost)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\nReparto: %1\n").arg(departments))) << report.toStdString();
+    EXPECT_TRUE(report.contains(LoadResString(1535).arg(data))) << report.toStdString();
+    // A second repair finds the file sound.
+    notifier.seen.clear();
+    RunJob(&CloseAndRepair);
+    EXPECT_EQ(QDir(QFileInfo(data).absolutePath()).entryList({QStringLiteral("Scale-danneggiato-*")}, QDir::Files).size(), 1);
 }
 
 TEST_F(CompactionJobTest, AnApplicationFileThatCannotBeCompactedLeavesTheDataFileAlone)

@@ -112,8 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedLine{"typo", {"/A", "COMPATA_DB"}, "Comando sconosciuto: COMPATA_DB"},
                       RefusedLine{"unknown command with import switches", {"/A", "FOO", "/F", "x.txt"},
                                   "Comando sconosciuto: FOO"},
-                      RefusedLine{"switch not taken", {"/A", "COMPATTA_DB", "/F", "/tmp/x"},
-                                  "L'opzione /F non è prevista dal comando COMPATTA_DB"},
+                      RefusedLine{"date that is no date",
+                                  {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "x", "/S", "31-02-2026"},
+                                  "L'opzione /S vuole una data"},
                       RefusedLine{"repeated", {"/A", "IMPOSTA_ESERCENTE", "/N", "A", "/n", "B"}, "Opzione ripetuta: /N"},
                       RefusedLine{"no command: the product import wants its file", {"/T", "KL"},
                                   "Manca l'opzione /F richiesta dal comando IMPORTA_PLU"}));
@@ -172,6 +173,52 @@ TEST_F(ScamboProgramTest, TheDayClosingWithNoFamilyInUseEndsWith0AndRunsNoDriver
     EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=0\r\n"));
     EXPECT_FALSE(QFile::exists(QDir(inst.driverDir()).filePath(QStringLiteral("Status.Log"))));
     EXPECT_TRUE(Log().contains(QStringLiteral(" CHIUSURA_GIORNATA info: Codice di uscita 0")));
+}
+
+TEST_F(ScamboProgramTest, SwitchesTheCommandDoesNotTakeAreLeftAsideWithOneLineInTheLog)
+{
+    // One set of switches for every command of a nightly batch file.
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/R"),
+                              QStringLiteral("SI"), QStringLiteral("/F"), QStringLiteral("/tmp/x"), QStringLiteral("/L"),
+                              QStringLiteral("SI")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=0\r\n"));
+    const QStringList warnings = Log().split(QLatin1Char('\n')).filter(QStringLiteral(" avviso: "));
+    ASSERT_EQ(warnings.size(), 1) << Log().toStdString();
+    EXPECT_TRUE(warnings.first().endsWith(
+        QStringLiteral("Opzioni non previste dal comando CHIUSURA_GIORNATA, ignorate: /F /tmp/x, /R SI")))
+        << warnings.first().toStdString();
+}
+
+TEST_F(ScamboProgramTest, AStartThatFindsNoSettingsNamesTheFileItLookedFor)
+{
+    QTemporaryDir nowhere;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), nowhere.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(inst.installDir());
+    p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), {QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 78);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("File delle impostazioni non trovato: \"%1/Ulvo95/Ulvo95.ini\"")
+                                 .arg(nowhere.path())))
+        << err.toStdString();
+}
+
+TEST_F(ScamboProgramTest, AStartThatFindsNoDatabaseNamesTheSettingAndThePath)
+{
+    platform::SettingsStore settings;
+    settings.setValue(QStringLiteral("Environment"), QStringLiteral("DBDati"), QStringLiteral("/non/esiste/Scale.mdb"));
+    ASSERT_TRUE(settings.sync());
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA")});
+    EXPECT_EQ(r.status, 78);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("DBDati delle impostazioni \"%1\" indica \"/non/esiste/Scale.mdb\", "
+                                              "che non esiste")
+                                   .arg(settings.filePath())))
+        << r.err.toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("/non/esiste/Scale.mdb"))) << Log().toStdString();
 }
 
 TEST_F(ScamboProgramTest, TheMarkerIsResetOnlyInTheFolderTheJobStartsIn)

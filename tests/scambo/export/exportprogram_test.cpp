@@ -107,9 +107,11 @@ TEST_F(ExportProgramTest, RefusalsBeforeTheExport)
     EXPECT_FALSE(QFile::exists(File("totali.txt")));
     // The carcass configuration of that name does not exist.
     EXPECT_EQ(Scambo(Export(File("totali.txt"), "DEMO", "ESPORTA_CARCASSA")), 10) << m_err.toStdString();
-    // "/V SI" asks a question: with batch switches the line is refused.
-    EXPECT_EQ(Scambo(Export(File("totali.txt"), "DEMO", "SUBTOTALI_PLU") << QStringLiteral("/V") << QStringLiteral("SI")),
+    // "/V SI" asks a question of the window: with batch switches it is left aside, and said so.
+    EXPECT_NE(Scambo(Export(File("totali.txt"), "DEMO", "SUBTOTALI_PLU") << QStringLiteral("/V") << QStringLiteral("SI")),
               64);
+    EXPECT_TRUE(m_err.contains(QStringLiteral("Opzioni non previste dal comando SUBTOTALI_PLU, ignorate: /V SI")))
+        << m_err.toStdString();
 }
 
 TEST_F(ExportProgramTest, AValueThatDoesNotFitGives13)

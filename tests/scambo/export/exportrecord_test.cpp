@@ -63,7 +63,10 @@ const Case kCases[] = {
     {"the separator's first character, a blank too", F("float", 7), 12.5, " ,", "012 500"},
     {"float rounded half away from zero", F("float", 7), 0.0625, ".", "000.063"},
     {"float that does not fit", F("float", 7), 1234.5, ".", nullptr},
-    {"negative float beyond the field", F("float", 7), -1.5, ".", nullptr},
+    {"negative float, its sign inside the field", F("float", 7), -12.5, ".", "-12.500"},
+    {"negative float with implied decimals", F("float", 7), -12.5, "", "-012500"},
+    {"small negative float keeps its sign", F("float", 7), -0.25, ",", "-00,250"},
+    {"negative float that does not fit", F("float", 7), -123.5, ".", nullptr},
     {"float of a text", F("float", 7), QStringLiteral("abc"), ".", nullptr},
     {"euro", F("euro", 6), 12.34, ".", "001234"},
     {"negative euro keeps the length", F("euro", 6), -12.34, ".", "-01234"},
@@ -71,7 +74,10 @@ const Case kCases[] = {
     {"lire from euro", F("lire", 6), 1.0, ".", "001936"},
     {"int", F("int", 5), 12345, ".", "12345"},
     {"int rounded half away from zero", F("int", 5), 2.5, ".", "00003"},
-    {"negative int is refused, not cut", F("int", 5), -5, ".", nullptr},
+    {"negative int, its sign inside the field", F("int", 5), -5, ".", "-0005"},
+    {"negative int filling the field", F("int", 5), -9999, ".", "-9999"},
+    {"negative int that does not fit is refused, not cut", F("int", 5), -12345, ".", nullptr},
+    {"negative lire", F("lire", 6), -1.0, ".", "-01936"},
     {"int with one digit too many", F("int", 5), 123456, ".", nullptr},
     {"empty product value", F("int", 5), QVariant(), ".", nullptr},
     {"empty carcass int is blank", F("int", 5), QVariant(), ".", "", kCarcasses},
@@ -159,7 +165,7 @@ TEST(ExportRecord, ARefusedFieldNamesTheRowAndTheField)
 {
     RecordContext context;
     context.row = 3;
-    const QSqlRecord row = Row({{"SalesValue", -5}});
+    const QSqlRecord row = Row({{"SalesValue", -12345}});
     try {
         BuildRecord({At("SalesValue", 12, 5, "int")}, row, context);
         FAIL() << "a negative value beyond its field was written";

@@ -19,11 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -106,6 +109,20 @@ TEST_F(FrmExportTest, TheFourModes)
         EXPECT_EQ(w.cmbData->currentText(), QStringLiteral("dd/mm/yyyy"));
         EXPECT_EQ(w.grdGrid->rowCount(), 0);
     }
+}
+
+TEST_F(FrmExportTest, ChiudiOpenedFromUlvo95NeitherCompactsNorWarns)
+{
+    // ulvo95 runs on the installation: it holds the instance lock and the databases.
+    const QString before = std::exchange(ulvo::shared().gUlvo95D, m_dir.path());
+    QLockFile ulvo95(Path("Ulvo95.lock"));
+    ASSERT_TRUE(ulvo95.tryLock(0));
+    frmExport w(kProducts, false);
+    w.show();
+    w.cmdChiudi->click();
+    EXPECT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+    EXPECT_TRUE(ulvo::shared().gDatabase.isOpen()) << "no compaction was attempted";
+    ulvo::shared().gUlvo95D = before;
 }
 
 TEST_F(FrmExportTest, ACarcassConfigurationShowsItsDepartmentsLocked)
@@ -239,7 +256,7 @@ TEST_F(FrmExportTest, TheSubtotalQuestion)
 
 namespace {
 
-TEST(ExportCommandLine, VAloneOpensTheWindowAndWithSwitchesIsRefused)
+TEST(ExportCommandLine, VAloneOpensTheWindowAndWithBatchSwitchesIsLeftAside)
 {
     using ulvo::scambo::BadArguments;
     ulvo::scambo::CommandRegistry registry;
@@ -253,8 +270,11 @@ TEST(ExportCommandLine, VAloneOpensTheWindowAndWithSwitchesIsRefused)
     EXPECT_FALSE(registry.resolve(line({"/A", "SUBTOTALI_PLU"})).batch);
     EXPECT_FALSE(registry.resolve(line({"/A", "subtotali_carcassa", "/V", "SI"})).batch);
     EXPECT_TRUE(registry.resolve(line({"/A", "SUBTOTALI_PLU", "/F", "t.txt", "/C", "DEMO", "/T", "KL"})).batch);
-    EXPECT_THROW(registry.resolve(line({"/A", "SUBTOTALI_PLU", "/F", "t.txt", "/C", "DEMO", "/T", "KL", "/V", "SI"})),
-                 BadArguments);
+    const auto both = registry.resolve(line({"/A", "SUBTOTALI_PLU", "/F", "t.txt", "/C", "DEMO", "/T", "KL", "/V", "SI"}));
+    EXPECT_TRUE(both.batch);
+    EXPECT_FALSE(both.arguments.has('V'));
+    EXPECT_EQ(both.ignored, QStringList{QStringLiteral("/V SI")});
+    // A batch run still wants its own switches.
     EXPECT_THROW(registry.resolve(line({"/A", "ESPORTA_TOTALI", "/V", "SI"})), BadArguments);
     EXPECT_FALSE(registry.resolve(line({"/A", "ESPORTA_CARCASSA"})).batch);
 }

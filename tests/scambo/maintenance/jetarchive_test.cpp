@@ -327,19 +327,24 @@ TEST_F(JetArchiveTest, FillsTheDatabaseAsTheSqliteArchiveDoesAndRebuildsTheNetwo
     EXPECT_EQ(fromJet, carried());
 }
 
-TEST_F(JetArchiveTest, RefusedRowLeavesTheDatabaseAsItWas)
+TEST_F(JetArchiveTest, ARefusedRowIsLeftOutAndListedAndTheRestIsMigrated)
 {
     // The earlier release checked no reference: a product of no department.
     runOn(archive(), {QStringLiteral("PRAGMA foreign_keys = OFF"),
                       QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu) VALUES (77, 1, 'Orfano')")});
     writeJetArchive(archive(), jetArchive());
-    const QStringList before = current();
-    EXPECT_EQ(migrate(jetArchive()), 1);
-    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Migrazione non eseguita"))) << lastMessage().toStdString();
-    EXPECT_TRUE(lastMessage().contains(QStringLiteral("Tabella Plu, riga 4"))) << lastMessage().toStdString();
-    EXPECT_EQ(current(), before);
-    EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), QByteArray("previous\r\n"));
-    EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), QByteArray("previous\r\n"));
+    ASSERT_EQ(migrate(jetArchive()), 0) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("Righe non migrate: 1, elencate in \"%1\"")
+                                           .arg(scambo::DroppedRowsFile(jetArchive()))))
+        << lastMessage().toStdString();
+    QFile list(scambo::DroppedRowsFile(jetArchive()));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray listed = list.readAll();
+    EXPECT_TRUE(listed.contains("tabella Plu, chiave CodReparto=77, CodPlu=1")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("    DesPlu = Orfano")) << listed.toStdString();
+    EXPECT_FALSE(db().execSql(QStringLiteral("SELECT 1 FROM Plu WHERE CodReparto = 77")).next());
+    EXPECT_TRUE(db().execSql(QStringLiteral("SELECT 1 FROM Plu WHERE CodReparto = 5 AND CodPlu = 1")).next());
+    EXPECT_NE(driver.read(QStringLiteral("Network.ctl")), QByteArray("previous\r\n"));
 }
 
 } // namespace

@@ -40,35 +40,90 @@ TEST_F(MigrationTest, SqliteArchiveFillsTheDatabaseAndRebuildsTheNetworkFiles)
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("\nRete-Scale: 10\n"))) << lastMessage().toStdString();
 }
 
-TEST_F(MigrationTest, RefusedRowOrFailedRebuildChangesNothing)
+TEST_F(MigrationTest, ARefusedRowIsLeftOutNamedAndListedAndTheRestIsMigrated)
 {
     struct Case
     {
         const char *name;
         const char *sql;
-        const char *named; // what the message names
+        QStringList named;   // the rows left out, as the log and the file name them
+        const char *value;   // a value of theirs the file lists
+        QStringList products;
+        bool wholeNetwork;   // the network files as with no row left out
     };
+    const QStringList both{QStringLiteral("5 1 Bistecca"), QStringLiteral("6 2 Lasagne")};
     const Case cases[] = {
         {"product of no department", "INSERT INTO Plu (CodReparto, CodPlu, DesPlu) VALUES (77, 1, 'Orfano')",
-         "Tabella Plu, riga 3"},
+         {QStringLiteral("tabella Plu, chiave CodReparto=77, CodPlu=1, CodCustomer=0: manca la riga di Reparto a cui "
+                         "fa riferimento")},
+         "DesPlu = Orfano", both, true},
         {"scale of no network", "INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete, IdSlave) VALUES (40, 99, 0)",
-         "Rete-Scale"},
-        {"default without its code", "UPDATE Reparto SET fTabTara = 1, CodTabTara = NULL WHERE CodReparto = 6",
-         "Reparto 6"},
+         {QStringLiteral("tabella Rete-Scale, chiave IdScale=40: manca la riga di Rete a cui fa riferimento")},
+         "IdHostRete = 99", both, true},
     };
+    shared().gUlvo95D = QFileInfo(m_folder.data()).absolutePath();
     for (const Case &c : cases) {
         QFile::remove(archive());
+        QFile::remove(scambo::DroppedRowsFile(archive()));
+        QFile::remove(m_folder.path(QStringLiteral("Scambo.log")));
         ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), archive()));
         // The earlier release let such rows in: no reference was checked.
         runOn(archive(), archiveRows() << QStringLiteral("PRAGMA foreign_keys = OFF") << QString::fromLatin1(c.sql));
-        const QStringList before = current();
-        EXPECT_EQ(migrate(archive()), 1) << c.name;
-        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Migrazione non eseguita"))) << c.name;
-        EXPECT_TRUE(lastMessage().contains(QString::fromLatin1(c.named))) << c.name << ": " << lastMessage().toStdString();
-        EXPECT_EQ(current(), before) << c.name;
-        EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), QByteArray("previous\r\n")) << c.name;
-        EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), QByteArray("previous\r\n")) << c.name;
+        ASSERT_EQ(migrate(archive()), 0) << c.name << ": " << lastMessage().toStdString();
+
+        // Named in the log, counted in the end message, listed with every value.
+        const QString log = QString::fromUtf8(ExpectedFileAt(m_folder.path(QStringLiteral("Scambo.log"))));
+        const QString listed = QString::fromUtf8(ExpectedFileAt(scambo::DroppedRowsFile(archive())));
+        for (const QString &row : c.named) {
+            EXPECT_TRUE(log.contains(QStringLiteral("MIGRAZIONE_DATI avviso: Riga non migrata: ") + row))
+                << c.name << ": " << log.toStdString();
+            EXPECT_TRUE(listed.contains(QStringLiteral("Riga non migrata: ") + row)) << c.name << ": " << listed.toStdString();
+        }
+        EXPECT_EQ(log.count(QStringLiteral("Riga non migrata")), listed.count(QStringLiteral("Riga non migrata"))) << c.name;
+        EXPECT_TRUE(listed.contains(QStringLiteral("    ") + QLatin1String(c.value))) << c.name;
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("Righe non migrate: %1, elencate in \"%2\"")
+                                               .arg(listed.count(QStringLiteral("Riga non migrata")))
+                                               .arg(scambo::DroppedRowsFile(archive()))))
+            << c.name << ": " << lastMessage().toStdString();
+
+        // The rest is there, and the network files are those of what was migrated.
+        QStringList products;
+        QSqlQuery plu = db().execSql(QStringLiteral("SELECT CodReparto, CodPlu, DesPlu FROM Plu ORDER BY CodPlu"));
+        while (plu.next())
+            products << QStringLiteral("%1 %2 %3").arg(plu.value(0).toString(), plu.value(1).toString(),
+                                                       plu.value(2).toString());
+        EXPECT_EQ(products, c.products) << c.name;
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("\nPlu: %1\n").arg(c.products.size()))) << c.name;
+        EXPECT_EQ(db().execSql(QStringLiteral("PRAGMA dati.foreign_key_check")).next(), false) << c.name;
+        EXPECT_NE(driver.read(QStringLiteral("Network.ctl")), QByteArray("previous\r\n")) << c.name;
+        EXPECT_NE(driver.read(QStringLiteral("Default.ctl")), QByteArray("previous\r\n")) << c.name;
+        if (c.wholeNetwork) {
+            EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), ExpectedFile(QStringLiteral("network/all_families.ctl")))
+                << c.name;
+        }
     }
+    shared().gUlvo95D.clear();
+}
+
+TEST_F(MigrationTest, ARebuildOfTheNetworkFilesThatFailsChangesNothing)
+{
+    // The database takes the row; the department defaults cannot be written from it.
+    runOn(archive(), {QStringLiteral("UPDATE Reparto SET fTabTara = 1, CodTabTara = NULL WHERE CodReparto = 6")});
+    const QStringList before = current();
+    EXPECT_EQ(migrate(archive()), 1);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Migrazione non eseguita"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("Reparto 6"))) << lastMessage().toStdString();
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), QByteArray("previous\r\n"));
+    EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), QByteArray("previous\r\n"));
+    EXPECT_FALSE(QFile::exists(scambo::DroppedRowsFile(archive())));
+}
+
+TEST_F(MigrationTest, AnArchiveWithoutARefusedRowWritesNoList)
+{
+    ASSERT_EQ(migrate(archive()), 0) << lastMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(scambo::DroppedRowsFile(archive())));
+    EXPECT_FALSE(lastMessage().contains(QStringLiteral("Righe non migrate")));
 }
 
 TEST_F(MigrationTest, RefusesWithoutAUsableOtherArchiveOrWhileInUse)
@@ -302,19 +357,23 @@ TEST_F(StoreMigrationTest, RebuildsEveryStoreInOrderAndLeavesNoOldCopy)
     EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Plu: 3"))) << notifier.seen.back().text.toStdString();
 }
 
-TEST_F(StoreMigrationTest, RefusedRowInOneStoreLeavesEveryStoreAsItWas)
+TEST_F(StoreMigrationTest, ARefusedRowInOneStoreIsLeftOutAndListedBesideItsDatabase)
 {
     runOn(store(3) + QStringLiteral("/Scale.mdb"),
           {QStringLiteral("PRAGMA foreign_keys = OFF"),
            QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu) VALUES (88, 1, 'Orfano')")});
-    QList<QStringList> before;
-    for (int k = 1; k <= 3; ++k)
-        before << dump(store(k) + QStringLiteral("/Scale.mdb"));
-    EXPECT_EQ(migrate(), 1);
-    EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Esercente 3 (Negozio 3)")))
+    ASSERT_EQ(migrate(), 0) << notifier.seen.back().text.toStdString();
+    const QString list = scambo::DroppedRowsFile(store(3) + QStringLiteral("/Scale.mdb"));
+    EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Righe non migrate: 1, elencate in \"%1\"").arg(list)))
         << notifier.seen.back().text.toStdString();
-    for (int k = 1; k <= 3; ++k)
-        EXPECT_EQ(dump(store(k) + QStringLiteral("/Scale.mdb")), before[k - 1]) << k;
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("tabella Plu, chiave CodReparto=88, CodPlu=1"));
+    for (int k = 1; k <= 3; ++k) {
+        const QString data = store(k) + QStringLiteral("/Scale.mdb");
+        EXPECT_EQ(value(data, QStringLiteral("SELECT DesPlu FROM Plu")), QStringLiteral("Prodotto %1").arg(k)) << k;
+        EXPECT_EQ(value(data, QStringLiteral("SELECT COUNT(*) FROM Plu")), QStringLiteral("1")) << k;
+    }
 }
 
 TEST_F(StoreMigrationTest, WithoutStoresNothingIsDone)

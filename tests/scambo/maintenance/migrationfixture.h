@@ -27,6 +27,13 @@ inline QByteArray ExpectedFile(const QString &name)
     return expected.open(QIODevice::ReadOnly) ? expected.readAll() : QByteArray("<no expected file>");
 }
 
+// A file's bytes; empty when it is missing.
+inline QByteArray ExpectedFileAt(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Runs statements on a database file of the test's own.
 inline void runOn(const QString &path, const QStringList &statements)
 {

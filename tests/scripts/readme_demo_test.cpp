@@ -1,0 +1,133 @@
+// The README's command lines, run as written on a demo installation that
+// make-demo.sh makes from this build's programs, with the caller's settings
+// folder somewhere else (as a batch file run by cron or by hand has it).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The lines of every fenced block of the README, block by block. Lines that
+// build (scripts/) or need a screen are run by the README's two commands
+// themselves, not here.
+std::vector<QStringList> ReadmeBlocks()
+{
+    const QStringList lines = QString::fromUtf8(Read(QStringLiteral(ULVO_SOURCE_DIR "/README.md"))).split(QLatin1Char('\n'));
+    std::vector<QStringList> blocks;
+    bool inside = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("```"))) {
+            inside = !inside;
+            if (inside)
+                blocks.emplace_back();
+            continue;
+        }
+        if (inside && !line.isEmpty() && !line.contains(QLatin1String("scripts/")))
+            blocks.back() << line;
+    }
+    blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const QStringList &b) { return b.isEmpty(); }),
+                 blocks.end());
+    return blocks;
+}
+
+// One demo for the suite: making it is most of the time.
+class ReadmeDemoTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        root = new QTemporaryDir;
+        QDir(root->path()).mkpath(QStringLiteral("home"));
+        QDir(root->path()).mkpath(QStringLiteral("altrove"));
+        env = new QProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        // The demo's settings are not where the caller's environment points.
+        env->insert(QStringLiteral("HOME"), root->filePath(QStringLiteral("home")));
+        env->insert(QStringLiteral("XDG_CONFIG_HOME"), root->filePath(QStringLiteral("altrove")));
+        env->remove(QStringLiteral("DISPLAY"));
+        env->remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env->remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env->insert(QStringLiteral("ULVO_BIN_DIR"), QStringLiteral(ULVO_BIN_DIR));
+        made = Bash(QStringLiteral("bash '" ULVO_SOURCE_DIR "/scripts/make-demo.sh' demo"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete env;
+        delete root;
+    }
+    void SetUp() override { ASSERT_EQ(made.first, 0) << made.second.toStdString(); }
+
+    // Runs script with bash in the folder that holds demo/; status and output.
+    static std::pair<int, QString> Bash(const QString &script)
+    {
+        QProcess p;
+        p.setProcessEnvironment(*env);
+        p.setWorkingDirectory(root->path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
+        if (!p.waitForFinished(600000)) {
+            p.kill();
+            p.waitForFinished();
+            return {-1, QStringLiteral("did not end")};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    }
+    static QString Demo(const char *relative) { return root->filePath(QStringLiteral("demo/") + QLatin1String(relative)); }
+
+    static inline QTemporaryDir *root = nullptr;
+    static inline QProcessEnvironment *env = nullptr;
+    static inline std::pair<int, QString> made;
+};
+
+TEST_F(ReadmeDemoTest, EveryCommandLineOfTheReadmeRunsAsWritten)
+{
+    const std::vector<QStringList> blocks = ReadmeBlocks();
+    bool scambo = false;
+    for (const QStringList &block : blocks) {
+        // Each block as a reader types it: one line after the other, stopping at a failure.
+        const auto [status, output] = Bash(QStringLiteral("set -ex\n") + block.join(QLatin1Char('\n')));
+        EXPECT_EQ(status, 0) << block.join(QLatin1Char('\n')).toStdString() << "\n" << output.toStdString();
+        scambo = scambo || block.join(QLatin1Char(' ')).contains(QLatin1String("./scambo /A ESPORTA_TOTALI"));
+    }
+    ASSERT_TRUE(scambo) << "the README shows a night's batch work on the demo";
+
+    // The night's work ended well: the last code, a file of totals, nothing
+    // refused in the log.
+    EXPECT_EQ(Read(Demo("Ulvo95/SetErrorLevelUlvo.bat")), QByteArray("SET ERRORLEVELULVO=0\r\n"));
+    const QByteArray totals = Read(Demo("Ulvo95/totali.txt"));
+    EXPECT_TRUE(totals.endsWith("\r\n")) << totals.toStdString();
+    EXPECT_TRUE(totals.startsWith("0001")) << "department 1, the KL products imported";
+    const QString log = QString::fromUtf8(Read(Demo("Ulvo95/Scambo.log")));
+    EXPECT_FALSE(log.contains(QLatin1String(" errore: "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("CHIUSURA_GIORNATA info: Codice di uscita 0"))) << log.toStdString();
+    EXPECT_TRUE(QDir(root->filePath(QStringLiteral("altrove"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+        << "the caller's own settings folder is left alone";
+}
+
+TEST_F(ReadmeDemoTest, ScamboOutsideAnInstallationNamesTheSettingsItLookedFor)
+{
+    const QString output =
+        Bash(QStringLiteral("cd demo && Ulvo95/scambo /A CHIUSURA_GIORNATA /L SI; echo \"uscita $?\"")).second;
+    // Started from its installation, wherever the current folder is: it finds them.
+    EXPECT_TRUE(output.contains(QLatin1String("uscita 0"))) << output.toStdString();
+    // A copy of the program outside any installation has none but the caller's.
+    ASSERT_TRUE(QFile::copy(Demo("Ulvo95/scambo"), root->filePath(QStringLiteral("scambo"))));
+    QFile::setPermissions(root->filePath(QStringLiteral("scambo")), QFile::permissions(Demo("Ulvo95/scambo")));
+    const auto [status2, output2] = Bash(QStringLiteral("LD_LIBRARY_PATH=demo/Ulvo95 ./scambo /A CHIUSURA_GIORNATA"));
+    EXPECT_EQ(status2, 78) << output2.toStdString();
+    EXPECT_TRUE(output2.contains(QStringLiteral("File delle impostazioni non trovato: \"%1/Ulvo95/Ulvo95.ini\"")
+                                     .arg(root->filePath(QStringLiteral("altrove")))))
+        << output2.toStdString();
+}
+
+} // namespace
