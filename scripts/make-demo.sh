@@ -128,8 +128,12 @@ INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo,
     (3, 3, 'Parmigiano Reggiano', 'Parmigiano', 21.50, '0', 0, 1),
     (4, 1, 'Mele golden', 'Mele', 2.20, '0', 0, 1),
     (4, 2, 'Pomodori ramati', 'Pomodori', 3.10, '0', 0, 1);
+-- Each product in its department's sector, as the product editors store it.
+UPDATE Plu SET CodSettore = (SELECT r.CodSettore FROM Reparto r WHERE r.CodReparto = Plu.CodReparto);
 -- The first text line as the editors keep it: rich text, here bold 12 points.
 UPDATE Plu SET DesPluRTF1 = '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs24\b ' || DesPlu || '\par}';
+-- The summary as the editors store it with the line: its first 30 characters.
+UPDATE Plu SET DesPlushort = substr(DesPlu, 1, 30);
 -- The scale text as the product editors compose it from that line (ESC is
 -- char(27)): KL and SERIE R get the left-alignment and product-mark codes
 -- before the bold text; ZT gets each of its two lines wrapped and ended by
@@ -160,9 +164,12 @@ INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu, DesPlushort, DesPluRTF
 SELECT CodReparto, CodPlu, 1, DesPlu, DesPlushort, DesPluRTF1, 12.60, EAN, FlagNumber, EtichVal, EtichVal_sub,
        PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2, DataAttivoA, 1
   FROM Plu WHERE CodReparto = 2 AND CodPlu = 1 AND CodCustomer = 0;
-INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu, DesPlu, DesPlushort, EtichVal, EtichVal_sub, fEdit) VALUES
-    (2, 900000, 0, 1, 'Porzione piccola|' || char(27) || '<R>', 'Porzione piccola', 2, 0, 1),
-    (2, 900001, 0, 1, 'Porzione famiglia|' || char(27) || '<R>', 'Porzione famiglia', 3, 0, 1);
+INSERT INTO Plu (CodSettore, CodReparto, CodPlu, CodCustomer, fSubPlu, DesPlu, DesPlushort, DesPluRTF1, EtichVal,
+                 EtichVal_sub, fEdit) VALUES
+    (2, 2, 900000, 0, 1, 'Porzione piccola|' || char(27) || '<R>', 'Porzione piccola',
+     '{\rtf1\ansi\deff0{\fonttbl{\f0 Courier New;}}\pard\f0\fs28 Porzione piccola\par}', 2, 0, 1),
+    (2, 2, 900001, 0, 1, 'Porzione famiglia|' || char(27) || '<R>', 'Porzione famiglia',
+     '{\rtf1\ansi\deff0{\fonttbl{\f0 Courier New;}}\pard\f0\fs28 Porzione famiglia\par}', 3, 0, 1);
 INSERT INTO TabPeso (CodTabPeso, Progr, CodReparto, CodPlu, CodCustomer, da, a) VALUES
     (1, 1, 2, 900000, 0, 0, 500),
     (1, 2, 2, 900001, 0, 501, 1500);
@@ -269,13 +276,13 @@ if [ ! -f "$inst/Import/prodotti.txt" ]; then
     '0001000012000016800000000000012Arrosto di vitello            00' > "$inst/Import/prodotti.txt"
 fi
 
-# A label format at 0 degrees, and a label definition file of a 90 degrees
+# A label format at 0 degrees that prints label message 1, and a label definition file of a 90 degrees
 # label for the label format editor's "&Importa...".
 sqlite3 "$db/Scale.mdb" <<'SQL'
 INSERT OR IGNORE INTO Etichetta (CodEtichetta, DesEtichetta, CodType, fPreProg, CodMsg1, CodMsg2, CodMsg3,
-                                 TestoProdotto1, Prezzo, Peso, Importo, BarCode) VALUES
-    (10, 'Peso e prezzo', 0, 0, 0, 0, 0, '005055038030B', '030055026020C', '005025026020C', '030055018010F',
-     '005055008000D');
+                                 TestoProdotto1, Prezzo, Peso, Importo, BarCode, Messaggio1) VALUES
+    (10, 'Peso e prezzo', 0, 0, 1, 0, 0, '005055038030B', '030055026020C', '005025026020C', '030055018010F',
+     '005055008000D', '005015050008A');
 SQL
 [ -f "$inst/Import/etichetta90.lbl" ] || install -m 644 "$here/tests/ulvo95/labels/data/label90.lbl" "$inst/Import/etichetta90.lbl"
 
