@@ -176,6 +176,9 @@ INSERT INTO TabPeso (CodTabPeso, Progr, CodReparto, CodPlu, CodCustomer, da, a) 
 UPDATE Plu SET CodTabPeso = 1 WHERE CodReparto = 2 AND CodPlu = 1 AND CodCustomer = 0;
 INSERT INTO MesPubblicita (CodMesPub, DesMesPub, fEdit) VALUES (1, 'Offerta del giorno', 1),
     (2, 'Pane fresco ogni mattina', 1), (3, 'Il giovedi'' pesce fresco al banco', 1);
+-- Each product in the merchandise group of its counter.
+UPDATE Plu SET CodGruppo = CASE CodReparto WHEN 1 THEN 1 WHEN 2 THEN 4 WHEN 3 THEN 2 WHEN 4 THEN 3 ELSE 0 END
+ WHERE fSubPlu = 0;
 -- Mode in Stato (1 training), connection in Istruzione (1 connected).
 INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, SecurityLev, PIN, fEdit) VALUES
     (1, 'Mario', 1, 0, 1, 5, '1234', 1),

@@ -178,7 +178,7 @@ int TitleWidth(const QWidget *window)
     font.setBold(true);
     const QFontMetrics m(font);
     // The icon, up to three buttons and the bar's margins stand beside it.
-    return m.horizontalAdvance(window->windowTitle()) + 7 * m.height();
+    return m.horizontalAdvance(window->windowTitle()) + 10 * m.height();
 }
 
 void FitTitle(QWidget *dialog)

@@ -95,7 +95,7 @@ void onEveryPage(QWidget *window, const std::function<void()> &check)
     }
 }
 
-// The labels, check boxes, option buttons, buttons and frame titles of
+// The labels, check boxes, option buttons, buttons, hints of empty boxes and frame titles of
 // window whose text does not fit their size, on every page of its tabs.
 QStringList cutTexts(QWidget *window)
 {
@@ -129,6 +129,11 @@ QStringList cutTexts(QWidget *window)
             need = button->sizeHint().width();
             if (qobject_cast<QPushButton *>(w))
                 need = std::min(need, m.horizontalAdvance(text) + 2 * m.averageCharWidth());
+        } else if (auto *box = qobject_cast<QLineEdit *>(w);
+                   box && box->text().isEmpty() && !box->placeholderText().isEmpty()) {
+            text = box->placeholderText();
+            room = box->width();
+            need = m.horizontalAdvance(text) + 2 * m.averageCharWidth();
         } else if (auto *frame = qobject_cast<QGroupBox *>(w); frame && !frame->title().isEmpty()) {
             text = shown(frame->title());
             room = frame->width();
