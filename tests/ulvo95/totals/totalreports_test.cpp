@@ -260,7 +260,10 @@ TEST_F(TotalReportsTest, TheProductTableSelectsDatesThenDepartment)
 
 TEST_F(TotalReportsTest, TheProductTablePrintsTheChosenDepartment)
 {
-    run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria'), (6, 'Forno')"));
+    // The heading names the department's sector, whatever its products hold.
+    run(QStringLiteral("INSERT INTO Settore (CodSettore, DesSettore) VALUES (1, 'Freschi')"));
+    run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto, CodSettore) VALUES (5, 'Macelleria', 1), "
+                       "(6, 'Forno', 1)"));
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, PzUnita) VALUES (5, 11, 'Bistecca', 12.5), "
                        "(6, 12, 'Pane', 3.2)"));
     TotalReports::SetTabPlu(m_control, 1, QDate(), QDate(), 5, QDate(2026, 1, 7));
@@ -269,6 +272,7 @@ TEST_F(TotalReportsTest, TheProductTablePrintsTheChosenDepartment)
     const QString text = reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf")));
     EXPECT_TRUE(text.contains(QLatin1String("Bistecca")));
     EXPECT_TRUE(text.contains(QLatin1String("12,50")));
+    EXPECT_TRUE(text.contains(QLatin1String("Settore 1 Freschi"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Pane")));
 }
 
