@@ -158,10 +158,10 @@ INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (1, 'C
 INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1), (2, 'Bar Centrale', 1), (3, 'Mensa aziendale', 1);
 -- The lasagne of the T422 department: a price of its own for the restaurant,
 -- and a weight table of two ranges, each a sub-product with its own label.
-INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu, DesPlushort, DesPluRTF1, PzUnita, EAN, FlagNumber,
-                 EtichVal, EtichVal_sub, PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2,
+INSERT INTO Plu (CodSettore, CodReparto, CodPlu, CodCustomer, DesPlu, DesPlushort, DesPluRTF1, PzUnita, EAN,
+                 FlagNumber, EtichVal, EtichVal_sub, PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2,
                  DataAttivoA, fEdit)
-SELECT CodReparto, CodPlu, 1, DesPlu, DesPlushort, DesPluRTF1, 12.60, EAN, FlagNumber, EtichVal, EtichVal_sub,
+SELECT CodSettore, CodReparto, CodPlu, 1, DesPlu, DesPlushort, DesPluRTF1, 12.60, EAN, FlagNumber, EtichVal, EtichVal_sub,
        PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2, DataAttivoA, 1
   FROM Plu WHERE CodReparto = 2 AND CodPlu = 1 AND CodCustomer = 0;
 INSERT INTO Plu (CodSettore, CodReparto, CodPlu, CodCustomer, fSubPlu, DesPlu, DesPlushort, DesPluRTF1, EtichVal,
