@@ -29,7 +29,7 @@ const QStringList kControlFiles = {QStringLiteral("default.ctl"), QStringLiteral
 // A store name longer than this is refused: it becomes a folder name.
 constexpr int kMaxNameLength = 50;
 
-StoreInput &input()
+StoreInput &installedInput()
 {
     static StoreInput installed;
     return installed;
@@ -289,33 +289,86 @@ void MultiStore::Create(const QString &sFirstStore)
     m_storeError = 0;
 }
 
-void MultiStore::Add(const QString &sStore)
+void MultiStore::Add(const QString &sStore, const Prepare &prepare)
 {
     m_storeError = 1;
     const int count = Count();
     if (count <= 0 || sStore.isEmpty())
         return;
     const QString base = baseFolder();
+    CheckNewName(sStore);
+    const int n = count + 1;
+    platform::SettingsStore settings;
+    const SectionValues before = readSection(settings, kSection);
+    const QString planned = absoluteClean(base + QLatin1Char('/') + sStore);
+    const bool makesFolder = !QFileInfo::exists(planned);
+    try {
+        settings.setValue(kSection, storeKey(n, "Name"), sStore);
+        settings.setValue(kSection, storeKey(n, "Dir"), base + QLatin1Char('/') + sStore);
+        settings.setValue(kSection, kNumStore, QString::number(n));
+        Environment::sync(settings);
+        const QString folder = storeFolder(n);
+        QDir().mkdir(folder);
+        const QString templates = platform::FileNames::resolve(
+            Environment::requiredPath(settings, QStringLiteral("Ulvo95D")), QStringLiteral("Rq740"));
+        // Every driver file of the working set must have its starting copy,
+        // or the new store could never be opened.
+        const QString driver = Environment::requiredPath(settings, QStringLiteral("Rq740DriverD"));
+        for (const QString &name : kControlFiles) {
+            if (QFileInfo::exists(platform::FileNames::resolve(driver, name))
+                && !QFileInfo::exists(platform::FileNames::resolve(templates, name)))
+                throw Error(QStringLiteral("Manca il file iniziale \"%1\" di un nuovo esercente nella cartella "
+                                           "\"%2\".")
+                                .arg(name, templates));
+        }
+        FileReplacement replacement;
+        addStoreFiles(replacement, EmptyVDB(), templates, storeDatabase(folder), folder);
+        replacement.apply();
+        replacement.commit();
+        if (prepare)
+            prepare(folder);
+        // Load finds the new store by its name and leaves StoreError 0 once it is active.
+        Load(sStore);
+        if (m_storeError != 0)
+            throw Error(QStringLiteral("Il nuovo esercente \"%1\" non è stato attivato.").arg(sStore));
+    } catch (...) {
+        // No half-made store: its entry and its folder go, the previous store stays active.
+        m_storeError = 1;
+        restoreSection(settings, kSection, before);
+        if (makesFolder) {
+            QDir dir(planned);
+            for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+                dir.remove(file);
+            QDir().rmdir(planned);
+        }
+        throw;
+    }
+}
+
+void MultiStore::CheckNewName(const QString &sStore) const
+{
     checkPlainName(sStore);
     // The same name would give the new store the folder, and the saved data, of the old one.
     if (FindStore(sStore) != 0)
         throw Error(QStringLiteral("Esiste già un esercente con il nome \"%1\".").arg(sStore.trimmed()));
-    const int n = count + 1;
-    platform::SettingsStore settings;
-    settings.setValue(kSection, storeKey(n, "Name"), sStore);
-    settings.setValue(kSection, storeKey(n, "Dir"), base + QLatin1Char('/') + sStore);
-    settings.setValue(kSection, kNumStore, QString::number(n));
-    Environment::sync(settings);
-    const QString folder = storeFolder(n);
-    QDir().mkdir(folder);
-    const QString templates = platform::FileNames::resolve(
-        Environment::requiredPath(settings, QStringLiteral("Ulvo95D")), QStringLiteral("Rq740"));
-    FileReplacement replacement;
-    addStoreFiles(replacement, EmptyVDB(), templates, storeDatabase(folder), folder);
-    replacement.apply();
-    replacement.commit();
-    // Load finds the new store by its name and leaves StoreError 0 once it is active.
-    Load(sStore);
+}
+
+bool MultiStore::CanLoad(int iNum) const
+{
+    if (iNum < 1 || iNum > Count())
+        return false;
+    if (iNum == Current())
+        return true;
+    const QString folder = DirStore(iNum);
+    if (!m_ulvoDirSet || !isStoreFolder(folder) || !QFileInfo::exists(storeDatabase(folder)))
+        return false;
+    const QString driver = Environment::path(platform::SettingsStore(), QStringLiteral("Rq740DriverD"));
+    for (const QString &name : kControlFiles) {
+        if (!QFileInfo::exists(platform::FileNames::resolve(folder, name))
+            && QFileInfo::exists(platform::FileNames::resolve(driver, name)))
+            return false;
+    }
+    return true;
 }
 
 void MultiStore::Delete(const QString &)
@@ -349,7 +402,12 @@ void MultiStore::Destroy()
 
 void MultiStore::setInput(StoreInput dialogs)
 {
-    input() = std::move(dialogs);
+    installedInput() = std::move(dialogs);
+}
+
+const StoreInput &MultiStore::input()
+{
+    return installedInput();
 }
 
 void MultiStore::Load_Input(QWidget *parent)

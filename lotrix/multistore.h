@@ -38,6 +38,7 @@ public:
 
     // The dialogs every object of the process asks through.
     static void setInput(StoreInput input);
+    static const StoreInput &input();
 
     // Makes the named store the active one; the name compares trimmed and
     // without regard to letter case. Nothing to do with an empty name or
@@ -52,8 +53,15 @@ public:
     void Destroy();
     // A new store from the empty data database and the installation's driver
     // files, made the active one. Nothing to do without stores or with an
-    // empty name.
-    void Add(const QString &sStore);
+    // empty name. prepare, when given, finishes the new store's files in its
+    // folder before they become the working ones. The store is made whole or
+    // not at all: a failure at any step (prepare included) leaves no entry,
+    // no folder of its own and the previous store active.
+    using Prepare = std::function<void(const QString &storeFolder)>;
+    // Throws Error when a new store could not take that name (not a plain
+    // folder name, or the name of a store that exists).
+    void CheckNewName(const QString &sStore) const;
+    void Add(const QString &sStore, const Prepare &prepare = {});
     // Kept for callers of the interface; removes nothing.
     void Delete(const QString &sStore);
 
@@ -66,6 +74,13 @@ public:
     QString NameStore(int iNum) const;
     QString DirStore(int iNum) const;
     QString EmptyVDB() const;
+    // Number of the store with that name (trimmed, without regard to letter
+    // case), 0 when none has it; the first one in numbering order wins.
+    int FindStore(const QString &name) const;
+    // True when store iNum can be made the working one: it is the active
+    // store, or its folder holds the data database and every driver file
+    // that the working set has.
+    bool CanLoad(int iNum) const;
 
     // Asks the user for a store and loads it.
     void Load_Input(QWidget *parent = nullptr);
@@ -76,7 +91,6 @@ public:
 
 private:
     void SaveCurrent();
-    int FindStore(const QString &name) const;
 
     QString baseFolder() const;
     QString storeFolder(int iNum) const;

@@ -23,6 +23,16 @@ namespace {
 // Time granted to a killed process to be reaped.
 constexpr int kReapMs = 5000;
 
+// The user's cancel, and the group of the program being waited for (0: none).
+bool g_cancelled = false;
+qint64 g_waitedGroup = 0;
+
+void killGroup(qint64 group)
+{
+    if (group > 0)
+        ::kill(-static_cast<pid_t>(group), SIGKILL);
+}
+
 // Refuses what must never reach QProcess; "" when the request is sound.
 QString checkRequest(const QString &program, const QString &workingDir)
 {
@@ -96,6 +106,11 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
         if (inheritedFd >= 0)
             ::fcntl(inheritedFd, F_SETFD, 0);
     });
+    if (g_cancelled) {
+        result.cancelled = true;
+        result.error = QStringLiteral("%1 non è stato avviato: operazione annullata dall'utente").arg(program);
+        return result;
+    }
     const QDeadlineTimer deadline(timeout);
     process.start();
     if (!process.waitForStarted()) {
@@ -105,9 +120,21 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
     result.started = true;
 
     if (process.state() != QProcess::NotRunning) {
+        g_waitedGroup = process.processId();
         runEvents(deadline, &process);
-        if (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        if (process.state() != QProcess::NotRunning && !deadline.hasExpired() && !g_cancelled)
             process.waitForFinished(remainingMs(deadline));
+        g_waitedGroup = 0;
+    }
+    // A program that ended by itself before the cancel keeps its own verdict.
+    if (g_cancelled && (process.state() != QProcess::NotRunning || process.exitStatus() == QProcess::CrashExit)) {
+        // What the program started goes with it, as at a time-out.
+        killGroup(process.processId());
+        process.kill();
+        process.waitForFinished(kReapMs);
+        result.cancelled = true;
+        result.error = QStringLiteral("%1 è stato interrotto dall'utente").arg(program);
+        return result;
     }
     if (process.state() != QProcess::NotRunning) {
         ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
@@ -143,6 +170,23 @@ bool ProcessRunner::startDetached(const QString &program, const QStringList &arg
     if (error)
         *error = why;
     return false;
+}
+
+void ProcessRunner::cancel()
+{
+    g_cancelled = true;
+    // The wait's loop ends as the killed program finishes.
+    killGroup(g_waitedGroup);
+}
+
+void ProcessRunner::resetCancel()
+{
+    g_cancelled = false;
+}
+
+bool ProcessRunner::cancelRequested()
+{
+    return g_cancelled;
 }
 
 void ProcessRunner::pause(std::chrono::milliseconds time)

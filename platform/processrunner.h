@@ -15,6 +15,7 @@ struct ProcessResult
     bool finished = false;  // it ended by itself within the time-out
     bool timedOut = false;  // the wait ran out and the process was killed
     bool crashed = false;   // it ended through a signal
+    bool cancelled = false; // the user cancelled the wait: the process was killed, or never started
     int exitCode = -1;
     QString error;          // why it failed, for messages and logs
 
@@ -37,6 +38,13 @@ public:
                               const QString &workingDir, QString *error = nullptr);
     // Keeps the event loop running for the given time.
     static void pause(std::chrono::milliseconds time);
+
+    // The user's Annulla of a long operation: the program being waited for
+    // ends now with every process it started, as at a time-out, and every
+    // later run is refused until resetCancel (the operation is over).
+    static void cancel();
+    static void resetCancel();
+    static bool cancelRequested();
 };
 
 } // namespace platform

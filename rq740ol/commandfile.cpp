@@ -222,7 +222,17 @@ void CommandFile::Open(QIODevice::OpenMode mode)
         Close();
     m_file.setFileName(LocalPath(DriverPath(Rq740Environment::CommandFolderName(), m_fileName)));
     // The pending lines are the only buffer.
-    OpenFile(m_file, mode | QIODevice::Unbuffered);
+    if (m_layout->ownerOnly) {
+        // Created so, and an older file made so before a byte is written.
+        constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!m_file.open(mode | QIODevice::Unbuffered, kOwner) || !m_file.setPermissions(kOwner)) {
+            const QString why = m_file.errorString();
+            m_file.close();
+            throw Error(QStringLiteral("Impossibile aprire \"%1\": %2").arg(m_file.fileName(), why));
+        }
+    } else {
+        OpenFile(m_file, mode | QIODevice::Unbuffered);
+    }
     if (m_pendingCapacity < kWriteChunk) {
         m_pendingCapacity = kWriteChunk + kWriteChunk / 4;
         m_pending = std::make_unique_for_overwrite<char[]>(std::size_t(m_pendingCapacity));

@@ -23,8 +23,11 @@ std::vector<FieldKind> Runs(std::initializer_list<std::pair<int, FieldKind>> run
 // Every record the library writes, with each field of a record line in wire
 // order; the layout tables above the record classes say what each field holds.
 const std::vector<RecordLayout> kLayouts = {
-    {"32", FormatLine::CmdInHeader12, {K::Integer, K::Text, K::Integer, K::Integer, K::Integer, K::Text},
-     "operatori"},
+    {.code = "32",
+     .format = FormatLine::CmdInHeader12,
+     .fields = {K::Integer, K::Text, K::Integer, K::Integer, K::Integer, K::Text},
+     .name = "operatori",
+     .ownerOnly = true},
     {"37", FormatLine::CmdInHeader12, {K::Integer, K::Text, K::DecimalOrEmpty}, "gruppi merceologici"},
     {"40", FormatLine::CmdInHeader12, {K::Integer, K::Text}, "messaggi pubblicitari"},
     {"49", FormatLine::CmdInHeader12, {K::Integer, K::Integer}, "sconti"},

@@ -45,6 +45,8 @@ struct RecordLayout
     bool emptyLines = false;     // a position never filled travels as an empty line
     // A second, shorter form of the line (the one-field requests of T422).
     std::vector<FieldKind> shortForm = {};
+    // The file carries a secret (an operator's PIN): readable by its owner only.
+    bool ownerOnly = false;
 };
 
 namespace RecordLayouts {

@@ -117,8 +117,14 @@ void Rq740Environment::ExecJob(const QString &sPrg)
         throw Error(QStringLiteral("Comando \"%1\": il programma va indicato con il percorso completo").arg(sPrg));
     const platform::ProcessResult result =
         Rq740olConstant::ShellAndWaitPause(words.first(), words.mid(1), ProgramFolder());
-    if (!result.started || result.timedOut)
+    if (!result.started || result.timedOut || result.cancelled || !result.finished)
         throw Error(QStringLiteral("Comando \"%1\": %2").arg(sPrg, result.error));
+    // What the program says of its own work: a status other than 0 is a failure.
+    if (result.crashed)
+        throw JobEnded(QStringLiteral("Comando \"%1\": terminato da un segnale").arg(sPrg), std::nullopt);
+    if (result.exitCode != 0)
+        throw JobEnded(QStringLiteral("Comando \"%1\": stato di uscita %2").arg(sPrg).arg(result.exitCode),
+                       result.exitCode);
 }
 
 bool Rq740Environment::TransColl()

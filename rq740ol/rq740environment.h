@@ -3,6 +3,7 @@
 // driver time-out are process-wide: set once through an Rq740Environment and
 // read by every object of the library. Each Rq740Environment keeps its own
 // result triple, that of its last ExecCommand.
+#include "rq740ol/error.h"
 #include "rq740ol/rq740object.h"
 
 #include <QString>
@@ -11,6 +12,22 @@
 #include <optional>
 
 namespace rq740ol {
+
+// A command line of ExecJob that ran and did not end well.
+class JobEnded : public Error
+{
+public:
+    // status: the program's exit status; none when a signal ended it.
+    JobEnded(const QString &message, std::optional<int> status)
+        : Error(message)
+        , m_status(status)
+    {
+    }
+    std::optional<int> Status() const { return m_status; }
+
+private:
+    std::optional<int> m_status;
+};
 
 class Rq740Environment : public Rq740Object
 {
@@ -29,6 +46,9 @@ public:
     void ExecCommand();
     // Runs a command line (an absolute program and its arguments, split
     // without a shell) from the program folder, waits for it, then 500 ms more.
+    // A program that cannot start or outlives the time-out throws Error; one
+    // that ends with a status other than 0, or through a signal, throws
+    // JobEnded.
     void ExecJob(const QString &sPrg);
 
     static bool TransColl();

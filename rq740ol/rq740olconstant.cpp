@@ -58,7 +58,7 @@ bool RemoveOldStatus(const QString &folder)
 DriverRun RunProgram(const QString &folder, const QString &program)
 {
     const platform::ProcessResult result = ShellAndWait(ProgramPath(folder, program), {}, folder);
-    if (!result.started || result.timedOut)
+    if (!result.started || result.timedOut || result.cancelled)
         return Failure(result.error);
     return DriverRun{true, QString()};
 }

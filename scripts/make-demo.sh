@@ -5,7 +5,8 @@
 #   DIR/Ulvo95   the installation folder: programs, libraries, the marker
 #                "Ulvo95Ins.stp", the EAN-128 profile "Ean128Profile.ini",
 #                Database/, Report/, Import/, and Rq740/ with the driver
-#                environment files copied at a first start
+#                environment files copied at a first start and the empty
+#                network files a new store starts from
 #   DIR/Rq740    the driver folder: the stand-in driver Vx_Relay (a scale
 #                simulator) with Vx_Open and Vx_Close, "drivers.def", the
 #                environment files, and "Network.ctl" and "Default.ctl"
@@ -74,6 +75,12 @@ for f in "${env_files[@]}"; do
     printf '; Ambiente del driver Rq740 (installazione dimostrativa): %s\r\n' "$f" > "$inst/Rq740/$f"
   fi
   [ -f "$driver/$f" ] || cp "$inst/Rq740/$f" "$driver/$f"
+done
+# What a new store starts from ("Nuovo esercente" in multi-store mode): its
+# database is the empty one, so its network description and department
+# defaults are those of an empty network.
+for f in Network.ctl Default.ctl; do
+  [ -f "$inst/Rq740/$f" ] || : > "$inst/Rq740/$f"
 done
 if [ ! -f "$driver/drivers.def" ]; then
   printf '%s\r\n' \
@@ -277,6 +284,18 @@ if [ ! -f "$inst/Import/prodotti.txt" ]; then
     '0001000010000018902000000000010Fiorentina                    00' \
     '0001000011000009500000000000011Salsiccia fresca              00' \
     '0001000012000016800000000000012Arrosto di vitello            00' > "$inst/Import/prodotti.txt"
+fi
+# The same layout with values the scales cannot take: the good line is
+# imported, the others are refused and listed with their reasons in
+# "prodotti_errati.txt Errori.txt" (exit 22).
+if [ ! -f "$inst/Import/prodotti_errati.txt" ]; then
+  line() { printf '%-4s%-6s%-8s%-13s%-30s%s%s\r\n' "$@"; }
+  {
+    line 0001 000013 00001250 0000000000013 'Lonza' 0 0
+    line 0001 000014 -0001890 0000000000014 'Prezzo negativo' 0 0
+    line 0001 000015 00000990 0000000000015 'Stato sconosciuto' 0 7
+    line A001 000016 00000990 0000000000016 'Reparto con lettera' 0 0
+  } > "$inst/Import/prodotti_errati.txt"
 fi
 
 # A label format at 0 degrees that prints label message 1, and a label definition file of a 90 degrees

@@ -2,6 +2,7 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
+#include "scambo/import/valuechecks.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/rowinserter.h"
 #include "ulvo95/core/sharedstate.h"
@@ -78,10 +79,10 @@ public:
 
     int run()
     {
-        return runLines(m_run, m_log, [this](const QString &line, qint64 physical) {
+        return runLines(m_run, m_log, [this](const FileLine &line) {
             if (!m_savepoints)
                 m_savepoints.emplace(shared().gDatabase);
-            importLine(line, physical);
+            importLine(line);
         });
     }
 
@@ -104,11 +105,15 @@ private:
         return std::nullopt;
     }
 
-    void importLine(const QString &line, qint64 physical)
+    void importLine(const FileLine &file)
     {
+        const QString &line = file.text;
+        const qint64 physical = file.physical;
         QStringList values;
         for (const ImportField &f : m_config.fields)
             values << cut(line, f);
+        if (const QString why = LineRefusal(m_config, file, values); !why.isEmpty())
+            return m_log.refused(file, why);
 
         std::optional<qint32> id;
         const bool automatic =
@@ -127,7 +132,11 @@ private:
                 return;
             }
         }
-        if (*id < kFirstId || *id > kLastId) {
+        // A number with anything else in it is no record number, unless a
+        // transcoding row gives one for it.
+        const bool numberText = automatic || isBlank(values[0]) || ReadsWhollyAsNumber(values[0])
+            || m_flags.hasRow(m_config.fields[0].name, values[0]);
+        if (!numberText || *id < kFirstId || *id > kLastId) {
             m_log.entry(LoadResString(kStrBadCarcass).arg(physical), line, physical);
             return;
         }
@@ -171,29 +180,42 @@ private:
     {
         const QString type = f.typeField.trimmed().toLower();
         const QString &prefix = f.prefisso;
+        // A number its column cannot hold, or a text the scales cannot show,
+        // refuses the carcass before anything of it is written.
+        const auto number = [&](double value) {
+            if (const QString why = NumberRefusal(f.name, v, value, CarcassLimit(f.name), m_run.priceFactor);
+                !why.isEmpty())
+                throw Error(why);
+            set(f.name, value);
+        };
+        const auto text = [&](const QString &value) {
+            if (const QString why = ScaleTextRefusal(f.name, value, products::TextForm::Rich); !why.isEmpty())
+                throw Error(why);
+            set(f.name, value);
+        };
         if (type == QLatin1String("int") || type == QLatin1String("float")) {
             if (m_flags.isFlagField(f.name)) {
                 const std::optional<qint32> value = m_flags.transcode(f.name, v);
                 if (!value)
                     throw Error(LoadResString(kStrPast32Bits));
-                set(f.name, *value);
+                number(*value);
             } else {
-                set(f.name, ReadNumber(v));
+                number(ReadNumber(v));
             }
         } else if (type == QLatin1String("crcy")) {
-            set(f.name, PriceFromUnits(ReadNumber(v), m_run.priceFactor));
+            number(PriceFromUnits(ReadNumber(v), m_run.priceFactor));
         } else if (type == QLatin1String("text")) {
             if (f.name == QLatin1String("NumCarcassa") && isWholeNumber(v))
-                set(f.name, StripLeadingZeros(v));
+                text(StripLeadingZeros(v));
             else
-                set(f.name, prefix + v);
+                text(prefix + v);
         } else if (type == QLatin1String("bool")) {
             set(f.name, v == QLatin1String("1") ? 1 : 0);
         } else if (type == QLatin1String("rtf")) {
-            QString text = prefix + v;
-            text.replace(QChar(char16_t(kDegree)), QLatin1Char(' '));
-            text.replace(QLatin1Char('|'), QLatin1Char(' '));
-            set(f.name, text);
+            QString line = prefix + v;
+            line.replace(QChar(char16_t(kDegree)), QLatin1Char(' '));
+            line.replace(QLatin1Char('|'), QLatin1Char(' '));
+            text(line);
             if (!f.desFieldFontDb.trimmed().isEmpty())
                 set(f.desFieldFontDb, f.font.isNull() ? QVariant() : QVariant(f.font));
         } else if (type == QLatin1String("data")) {

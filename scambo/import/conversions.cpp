@@ -39,7 +39,17 @@ std::optional<QDateTime> makeMoment(int day, int month, int year, int yearDigits
 
 } // namespace
 
-double ReadNumber(const QString &text)
+namespace {
+
+// The numeric reading and how much of the text it took.
+struct Reading
+{
+    double value = 0;
+    bool number = false;  // the text begins with a number
+    bool whole = false;   // and holds nothing else but blanks
+};
+
+Reading readNumber(const QString &text)
 {
     // Most values of a file are plain whole numbers.
     qint64 plain = 0;
@@ -55,7 +65,7 @@ double ReadNumber(const QString &text)
         }
     }
     if (!other)
-        return double(plain);
+        return {double(plain), plainDigits > 0, plainDigits > 0};
 
     QString t;
     t.reserve(text.size());
@@ -72,7 +82,7 @@ double ReadNumber(const QString &text)
                    && (hex ? (isDigit(t[j]) || (t[j].toUpper() >= QLatin1Char('A') && t[j].toUpper() <= QLatin1Char('F')))
                            : (t[j] >= QLatin1Char('0') && t[j] <= QLatin1Char('7'))))
                 ++j;
-            return double(t.mid(2, j - 2).toLongLong(nullptr, hex ? 16 : 8));
+            return {double(t.mid(2, j - 2).toLongLong(nullptr, hex ? 16 : 8)), j > 2, j > 2 && j == t.size()};
         }
     }
     qsizetype i = 0;
@@ -93,7 +103,7 @@ double ReadNumber(const QString &text)
         }
     }
     if (!digits)
-        return 0;
+        return {};
     if (i < t.size() && (t[i].toUpper() == QLatin1Char('E') || t[i].toUpper() == QLatin1Char('D'))) {
         QString exponent = QStringLiteral("e");
         qsizetype j = i + 1;
@@ -104,10 +114,38 @@ double ReadNumber(const QString &text)
             exponent += t[j];
             expDigits = true;
         }
-        if (expDigits)
+        if (expDigits) {
             number += exponent;
+            i = j;
+        }
     }
-    return number.toDouble();
+    bool ok = false;
+    double value = number.toDouble(&ok);
+    if (!ok) {
+        // Past what a double holds: the reading overflows to infinity (or to 0 below it).
+        const bool negative = number.startsWith(QLatin1Char('-'));
+        const bool tiny = number.contains(QLatin1String("e-"));
+        value = tiny ? 0.0 : (negative ? -std::numeric_limits<double>::infinity()
+                                       : std::numeric_limits<double>::infinity());
+    }
+    return {value, true, i == t.size()};
+}
+
+} // namespace
+
+double ReadNumber(const QString &text)
+{
+    return readNumber(text).value;
+}
+
+bool ReadsWhollyAsNumber(const QString &text)
+{
+    return readNumber(text).whole;
+}
+
+bool BeginsWithNumber(const QString &text)
+{
+    return readNumber(text).number;
 }
 
 double RoundEven(double value)
@@ -299,6 +337,11 @@ void FlagTranscoder::addValue(const QString &field, const QString &value, qint32
 {
     // Loaded last row first, so that the first row of a pair wins.
     m_values.insert(flagKey(field, lookupForm(value)), shop);
+}
+
+bool FlagTranscoder::hasRow(const QString &field, const QString &value) const
+{
+    return m_values.contains(flagKey(field, lookupForm(value)));
 }
 
 std::optional<qint32> FlagTranscoder::transcode(const QString &field, const QString &value) const

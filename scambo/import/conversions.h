@@ -20,6 +20,12 @@ namespace ulvo::scambo {
 // D) are read up to the first character that does not fit; "&H" and "&O"
 // read hexadecimal and octal whole numbers; no leading number reads 0.
 double ReadNumber(const QString &text);
+// True when the text is a number and nothing else, blanks aside ("0005",
+// " 12.5", "1E3"; not "5A", "abc" or blanks alone).
+bool ReadsWhollyAsNumber(const QString &text);
+// True when the reading finds a number at the start ("12abc"; not "abc",
+// "-" or blanks alone).
+bool BeginsWithNumber(const QString &text);
 // Rounded to the nearest whole number, halves to the even neighbour.
 double RoundEven(double value);
 // The reading as a whole number; none when it does not fit 32 bits.
@@ -60,6 +66,8 @@ public:
     // The shop's value of a customer value; a value without a row is its own
     // number, rounded. None when that does not fit 32 bits.
     std::optional<qint32> transcode(const QString &field, const QString &value) const;
+    // Whether a row gives the shop's value of this customer value.
+    bool hasRow(const QString &field, const QString &value) const;
 
     void setFields(QStringList fields) { m_fields = std::move(fields); }
     void addValue(const QString &field, const QString &value, qint32 shop);

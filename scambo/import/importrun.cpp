@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ulvo::scambo {
 
 namespace {
@@ -18,10 +20,14 @@ constexpr int kStrProducts = 1318;
 constexpr int kStrErrors = 1319;
 constexpr int kStrDone = 1320;
 constexpr int kStrCancelled = 1607;
+constexpr int kStrLineFailure = 1602;
 constexpr int kStrBadLine = 1610;
 constexpr int kStrBusy = 1619;
 constexpr int kStrUnreadable = 1614;
 constexpr int kStrLogNotWritten = 1615;
+constexpr int kStrOverLong = 1640;
+constexpr int kStrNoCharacter = 1641;
+constexpr int kStrNul = 1642;
 
 constexpr qint64 kChunk = 1 << 16;
 
@@ -30,7 +36,8 @@ constexpr qint64 kChunk = 1 << 16;
 std::optional<qint64> CountFileRows(const QString &path)
 {
     try {
-        importframe::LineReader reader(path);
+        // One character tells an empty line from another.
+        importframe::LineReader reader(path, 1);
         qint64 count = 0;
         while (const std::optional<QString> line = reader.next()) {
             if (!line->isEmpty())
@@ -44,8 +51,9 @@ std::optional<qint64> CountFileRows(const QString &path)
 
 namespace importframe {
 
-LineReader::LineReader(const QString &path)
+LineReader::LineReader(const QString &path, qsizetype limit)
     : m_file(path)
+    , m_limit(limit)
 {
     if (QFileInfo(path).isDir() || !m_file.open(QIODevice::ReadOnly))
         throw Error(LoadResString(kStrUnreadable).arg(path, m_file.errorString()));
@@ -54,6 +62,18 @@ LineReader::LineReader(const QString &path)
 std::optional<QString> LineReader::next()
 {
     QByteArray line;
+    bool any = false;
+    m_overLong = false;
+    // Part of a line, kept up to the limit; past it only looked at.
+    const auto take = [&](qsizetype from, qsizetype count) {
+        any = any || count > 0;
+        qsizetype kept = count;
+        if (m_limit >= 0)
+            kept = std::clamp(m_limit - line.size(), qsizetype(0), count);
+        line += m_buffer.mid(from, kept);
+        for (qsizetype i = from + kept; !m_overLong && i < from + count; ++i)
+            m_overLong = m_buffer[i] != ' ';
+    };
     for (;;) {
         if (m_pos >= m_buffer.size()) {
             if (m_eof)
@@ -75,7 +95,7 @@ std::optional<QString> LineReader::next()
         qsizetype end = m_pos;
         while (end < m_buffer.size() && m_buffer[end] != '\r' && m_buffer[end] != '\n')
             ++end;
-        line += m_buffer.mid(m_pos, end - m_pos);
+        take(m_pos, end - m_pos);
         if (end < m_buffer.size()) {
             m_skipLf = m_buffer[end] == '\r';
             m_pos = end + 1;
@@ -84,10 +104,40 @@ std::optional<QString> LineReader::next()
         }
         m_pos = end;
     }
-    if (line.isEmpty())
+    if (!any)
         return std::nullopt;
     ++m_physical;
     return platform::Cp1252::decode(line);
+}
+
+qsizetype RecordLength(const ImportConfig &config)
+{
+    qsizetype length = 0;
+    for (const ImportField &f : config.fields) {
+        if (f.start > 0 && f.len > 0)
+            length = std::max(length, qsizetype(f.start) + f.len - 1);
+    }
+    return length;
+}
+
+QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values)
+{
+    if (line.overLong)
+        return LoadResString(kStrOverLong).arg(RecordLength(config));
+    for (qsizetype i = 0; i < values.size() && i < config.fields.size(); ++i) {
+        for (const QChar c : values[i]) {
+            if (c.unicode() == 0)
+                return LoadResString(kStrNul).arg(config.fields[i].name);
+            // The five bytes Windows-1252 leaves without a character come
+            // back as their C1 code points.
+            if (c.unicode() >= 0x80 && c.unicode() < 0xA0
+                && platform::Cp1252::decode(QByteArray(1, char(c.unicode()))) == QString(c))
+                return LoadResString(kStrNoCharacter)
+                    .arg(config.fields[i].name)
+                    .arg(QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
+        }
+    }
+    return {};
 }
 
 bool isBlank(const QString &line)
@@ -130,6 +180,11 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
                           .arg(physical)
                           .arg(why.isEmpty() ? text : why));
     }
+}
+
+void ErrorLog::refused(const FileLine &line, const QString &why)
+{
+    entry(LoadResString(kStrLineFailure).arg(line.physical).arg(why), line.text, line.physical, why);
 }
 
 Savepoints::Savepoints(Database &db)
@@ -214,9 +269,10 @@ void showProgress(ImportRun &run, qint64 row)
         run.progress(std::min(row, run.max), run.max);
 }
 
-int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const QString &, qint64)> &importLine)
+int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const FileLine &)> &importLine)
 {
-    LineReader reader(run.path);
+    const qsizetype record = RecordLength(run.config);
+    LineReader reader(run.path, record);
     if (run.status)
         run.status(importingCaption(run.max));
     qint64 counter = 0;
@@ -228,11 +284,11 @@ int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const
     bool cancelled = false;
     try {
         DbTransaction transaction(shared().gDatabase);
-        while (const std::optional<QString> line = reader.next()) {
-            if (isBlank(*line))
+        while (std::optional<QString> line = reader.next()) {
+            if (isBlank(*line) && !reader.overLong())
                 continue;
             showProgress(run, ++counter);
-            importLine(*line, reader.physical());
+            importLine({std::move(*line), reader.physical(), reader.overLong()});
             if (run.cancelRequested && run.cancelRequested()) {
                 cancelled = true;
                 break;

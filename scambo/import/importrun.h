@@ -68,29 +68,57 @@ std::optional<qint64> CountFileRows(const QString &path);
 namespace importframe {
 
 // A file read line by line: lines end with CR LF, CR or LF; Windows-1252.
+// A line is kept up to a limit: what lies past it is read through, never
+// held, so a line of any length costs no more memory than the limit.
 class LineReader
 {
 public:
-    // Throws Error when the file cannot be opened.
-    explicit LineReader(const QString &path);
-    // The next line without its end; none at the end of the file.
+    // limit: the characters of a line kept, -1 for all. Throws Error when
+    // the file cannot be opened.
+    explicit LineReader(const QString &path, qsizetype limit = -1);
+    // The next line without its end, cut at the limit; none at the end of
+    // the file.
     std::optional<QString> next();
     qint64 physical() const { return m_physical; }
+    // The last line went on past the limit with more than blanks.
+    bool overLong() const { return m_overLong; }
 
 private:
     QFile m_file;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
+    qsizetype m_limit = -1;
     bool m_eof = false;
     bool m_skipLf = false;
+    bool m_overLong = false;
     qint64 m_physical = 0;
 };
+
+// The characters of a line the configuration reads: the end of its furthest
+// field.
+qsizetype RecordLength(const ImportConfig &config);
+
+
 
 bool isBlank(const QString &line);
 
 // The value of a field in a line: Len characters from Start (1-based), fewer
 // or none past the end; the default when the field has no position.
 QString cut(const QString &line, const ImportField &field);
+
+// A line of the file as runLines hands it on.
+struct FileLine
+{
+    QString text;        // cut at the configuration's record when longer
+    qint64 physical = 0; // its line number in the file
+    bool overLong = false;  // it went on past the record with more than blanks
+};
+
+// Why a line cannot be taken as it stands: it goes on past the record, or a
+// value cut from it holds a byte that has no character in the file's code
+// page (Windows-1252) or a NUL, naming the field and the byte; empty when
+// it can.
+QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values);
 
 // The error log of a run: created empty, then appended to and closed for
 // every entry, so that it survives whatever ends the run.
@@ -102,6 +130,8 @@ public:
     // One entry: its first line and, when given, the input line.
     void entry(const QString &text, const std::optional<QString> &line, qint64 physical,
                const QString &why = QString());
+    // A bad line left out, with its reason.
+    void refused(const FileLine &line, const QString &why);
     bool any() const { return m_any; }
 
 private:
@@ -149,10 +179,9 @@ int finish(ImportRun &run, const ErrorLog &log, bool cancelled);
 QString importingCaption(qint64 max);
 
 // The run over the file: the caption, the header rows skipped, then every
-// non-blank line handed to importLine (with its physical line number) inside
-// one transaction, committed at the end unless the user cancelled; the
-// result by the log.
-int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const QString &, qint64)> &importLine);
+// non-blank line handed to importLine inside one transaction, committed at
+// the end unless the user cancelled; the result by the log.
+int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const FileLine &)> &importLine);
 
 // Progress kept within max.
 void showProgress(ImportRun &run, qint64 row);

@@ -4,6 +4,7 @@
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
 #include "scambo/import/promoperiod.h"
+#include "scambo/import/valuechecks.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
@@ -37,6 +38,10 @@ constexpr int kStrBadPluCode = 1601;
 constexpr int kStrLineFailure = 1602;
 constexpr int kStrPast32Bits = 1611;
 constexpr int kStrUnknownField = 1612;
+constexpr int kStrDepartmentText = 1643;
+constexpr int kStrUnknownDepartment = 1644;
+constexpr int kStrPriceText = 1647;
+constexpr int kStrCustomerText = 1648;
 
 constexpr int kMaxCode = 999999;
 constexpr int kMaxCodeT422 = 899999;
@@ -213,10 +218,10 @@ public:
 
     int run()
     {
-        return runLines(m_run, m_log, [this](const QString &line, qint64 physical) {
+        return runLines(m_run, m_log, [this](const FileLine &line) {
             if (!m_savepoints)
                 m_savepoints.emplace(shared().gDatabase);
-            importLine(line, physical);
+            importLine(line);
         });
     }
 
@@ -226,8 +231,13 @@ private:
         m_log.entry(LoadResString(kStrLineError).arg(physical), line, physical, why);
     }
 
-    void importLine(const QString &line, qint64 physical)
+    // A key value: blanks (read as 0) or a number and nothing else.
+    static bool isKeyNumber(const QString &value) { return isBlank(value) || ReadsWhollyAsNumber(value); }
+
+    void importLine(const FileLine &file)
     {
+        const QString &line = file.text;
+        const qint64 physical = file.physical;
         m_promo.code = -1;
         m_promo.automatic = false;
         m_promoSeen = false;
@@ -235,6 +245,10 @@ private:
         for (qsizetype i = 0; i < m_config.fields.size(); ++i)
             m_values[i] = cut(line, m_config.fields[i]);
 
+        if (const QString why = LineRefusal(m_config, file, m_values); !why.isEmpty())
+            return m_log.refused(file, why);
+        if (!isKeyNumber(m_values[0]))
+            return m_log.refused(file, LoadResString(kStrDepartmentText).arg(m_values[0].trimmed()));
         const std::optional<qint32> department = ReadWhole(m_values[0]);
         if (!department)
             return lineError(line, physical, LoadResString(kStrPast32Bits));
@@ -247,18 +261,30 @@ private:
         const std::optional<qint32> code = ReadWhole(m_values[1]);
         const std::optional<qint32> customer = m_customer ? ReadWhole(m_values[2]) : std::optional<qint32>(0);
         bool promoRead = false;
+        // The values are checked once, before the line's first product.
+        std::optional<QString> refusal;
         for (qint32 target : std::as_const(targets)) {
             if (m_excluded.contains(QLatin1Char(';') + QString::number(target) + QLatin1Char(';')))
                 continue;
             if (!code || !customer)
                 return lineError(line, physical, LoadResString(kStrPast32Bits));
+            if (m_customer && !isKeyNumber(m_values[2]))
+                return m_log.refused(file, LoadResString(kStrCustomerText).arg(m_values[2].trimmed()));
             const int max = m_type == QLatin1String("T422") ? kMaxCodeT422 : kMaxCode;
-            if (*code < 1 || *code > max) {
+            if (!isKeyNumber(m_values[1]) || *code < 1 || *code > max) {
                 m_log.entry(LoadResString(kStrBadPluCode).arg(physical), line, physical);
+                continue;
+            }
+            if (!m_departments.byCode.contains(target)) {
+                m_log.refused(file, LoadResString(kStrUnknownDepartment).arg(target));
                 continue;
             }
             if (m_departments.familyOf(target) != m_family)
                 continue;
+            if (!refusal)
+                refusal = checkValues();
+            if (!refusal->isEmpty())
+                return m_log.refused(file, *refusal);
             if (!promoRead) {
                 readPromotion();
                 promoRead = true;
@@ -364,6 +390,61 @@ private:
         }
     }
 
+    // Why the line's field values cannot be stored as meant: a number out of
+    // its column's range, a price that is no number, a text the scales
+    // cannot show; empty when they can. A value that fails otherwise is left
+    // to the writing, which logs it.
+    QString checkValues() const
+    {
+        const products::TextForm form = m_family == kFamilyZT ? products::TextForm::Wrapped : products::TextForm::Rich;
+        for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
+            const ImportField &f = m_config.fields[i];
+            const QString &v = m_values[i];
+            if (v.isEmpty() || m_fieldTables[i] != QLatin1String("PLU") || m_fieldColumns[i].isEmpty())
+                continue;
+            const QString &type = m_fieldTypes[i];
+            QString why;
+            if (type == QLatin1String("int") || type == QLatin1String("float") || type == QLatin1String("crcy")) {
+                const ValueLimit limit = PluLimit(m_fieldColumns[i]);
+                // Blanks are a zero price, as the file's form writes one; a
+                // field with no number in it is not.
+                if (limit.price && !isBlank(v) && !BeginsWithNumber(v))
+                    return LoadResString(kStrPriceText).arg(f.name, v.trimmed());
+                std::optional<double> stored;
+                if (type == QLatin1String("crcy"))
+                    stored = PriceFromUnits(ReadNumber(v), m_run.priceFactor);
+                else if (!m_flags.isFlagField(f.name))
+                    stored = ReadNumber(v);
+                else if (const std::optional<qint32> flag = m_flags.transcode(f.name, v))
+                    stored = *flag;
+                if (stored)
+                    why = NumberRefusal(f.name, v, *stored, limit, m_run.priceFactor);
+            } else if (type == QLatin1String("text")) {
+                why = ScaleTextRefusal(f.name, v, form);
+            } else if (type == QLatin1String("rtf")) {
+                why = ScaleTextRefusal(f.name, rtfText(f, v), form);
+            }
+            if (!why.isEmpty())
+                return why;
+        }
+        return {};
+    }
+
+    // The plain text of an "rtf" value: the degree sign a blank, "|" a line
+    // break, wrapped for the families that wrap.
+    QString rtfText(const ImportField &f, const QString &v) const
+    {
+        QString text = v;
+        text.replace(QChar(char16_t(kDegree)), QLatin1Char(' '));
+        text.replace(QLatin1Char('|'), QLatin1String("\r\n"));
+        if (m_family == kFamilyT422 || m_family == kFamilyZT) {
+            const double width = RoundEven(ReadNumber(f.valDefault));
+            if (width != 0)
+                text = Rq740Main::WordWrap(text, int(width));
+        }
+        return text;
+    }
+
     void applyField(Product &product, qsizetype index, const ImportField &f, const QString &v, bool &richSeen,
                     bool &maskNeeded)
     {
@@ -402,16 +483,8 @@ private:
             product.set(column, on ? 1 : 0);
         } else if (type == QLatin1String("rtf")) {
             richSeen = true;
-            QString text = v;
-            text.replace(QChar(char16_t(kDegree)), QLatin1Char(' '));
-            text.replace(QLatin1Char('|'), QLatin1String("\r\n"));
-            if (m_family == kFamilyT422 || m_family == kFamilyZT) {
-                const double width = RoundEven(ReadNumber(f.valDefault));
-                if (width != 0)
-                    text = Rq740Main::WordWrap(text, int(width));
-            }
             QTextDocument &box = m_texts.box(boxOf(f.name), product);
-            fillBox(box, text.trimmed(), f.font);
+            fillBox(box, rtfText(f, v).trimmed(), f.font);
             product.set(column, platform::RichText::toRtf(box));
         } else if (type == QLatin1String("data")) {
             if (IsSystemDate(v)) {

@@ -531,4 +531,98 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"Cancelled", true, QString(), QString(), 1, 1, 1, 1}),
     [](const auto &row) { return std::string(row.param.name); });
 
+// A new store is made whole or not at all: whatever step fails, no entry is
+// left, no folder of its own, and the store in use stays the working one.
+struct FailedAdd
+{
+    const char *name;
+    std::function<void(const Installation &inst)> damage;
+    MultiStore::Prepare prepare;
+};
+
+void PrintTo(const FailedAdd &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class FailedAddTest : public MultiStoreTest, public ::testing::WithParamInterface<FailedAdd>
+{
+};
+
+TEST_P(FailedAddTest, LeavesNoStoreBehind)
+{
+    twoStores();
+    inst.writeWorkingSet(QStringLiteral("B2"));
+    const auto settingsBefore = Installation::settingsSection(kSection);
+    GetParam().damage(inst);
+    platform::FileLock otherProgram;
+    if (QString::fromLatin1(GetParam().name) == QLatin1String("SwitchRefused")) {
+        ASSERT_TRUE(otherProgram.tryLock(inst.dataDatabase(), platform::FileLock::Mode::Shared));
+    }
+
+    MultiStore ms = store();
+    EXPECT_THROW(ms.Add(QStringLiteral("Shop C"), GetParam().prepare), lotrix::Error);
+    EXPECT_EQ(ms.StoreError(), 1);
+    EXPECT_EQ(ms.Count(), 2);
+    EXPECT_EQ(ms.Current(), 2);
+    EXPECT_EQ(Installation::settingsSection(kSection), settingsBefore);
+    EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("Shop C"))));
+    EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B2")));
+
+    // The name is free again: once the fault is gone the store is made.
+    otherProgram.unlock();
+    Installation::writeText(inst.ulvoDir() + QStringLiteral("/Rq740/default.ctl"), "template");
+    Installation::writeDatabase(inst.ulvoDir() + QStringLiteral("/Database/EmptyVDB.mdb"), QStringLiteral("empty"));
+    ms.Add(QStringLiteral("Shop C"));
+    EXPECT_EQ(ms.StoreError(), 0);
+    EXPECT_EQ(ms.Current(), 3);
+    EXPECT_EQ(inst.workingSet(), fresh());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MultiStore, FailedAddTest,
+    ::testing::Values(
+        // The driver folder has a "Default.ctl" the new store would have no copy of.
+        FailedAdd{"TemplateMissing",
+                  [](const Installation &i) { QFile::remove(i.ulvoDir() + QStringLiteral("/Rq740/default.ctl")); },
+                  {}},
+        FailedAdd{"EmptyDatabaseMissing",
+                  [](const Installation &i) {
+                      QFile::remove(i.ulvoDir() + QStringLiteral("/Database/EmptyVDB.mdb"));
+                  },
+                  {}},
+        FailedAdd{"PrepareFails", [](const Installation &) {},
+                  [](const QString &) { throw lotrix::Error(QStringLiteral("preparazione non riuscita")); }},
+        FailedAdd{"SwitchRefused", [](const Installation &) {}, {}}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(MultiStoreTest, PrepareFinishesTheNewStoresFilesBeforeTheyAreInUse)
+{
+    twoStores();
+    MultiStore ms = store();
+    QString prepared;
+    ms.Add(QStringLiteral("Shop C"), [&prepared](const QString &storeFolder) {
+        prepared = storeFolder;
+        Installation::writeText(storeFolder + QStringLiteral("/T422.LFL"), "prepared");
+    });
+    EXPECT_EQ(ms.StoreError(), 0);
+    EXPECT_EQ(QDir(prepared), QDir(folder(QStringLiteral("Shop C"))));
+    EXPECT_EQ(Installation::readText(inst.driverDir() + QStringLiteral("/T422.LFL")), QStringLiteral("prepared"));
+}
+
+// Only a store whose files are all there can be opened; the one in use always can.
+TEST_F(MultiStoreTest, CanLoadNeedsEveryFileOfTheStore)
+{
+    twoStores();
+    MultiStore ms = store();
+    EXPECT_TRUE(ms.CanLoad(1));
+    EXPECT_TRUE(ms.CanLoad(2));
+    EXPECT_FALSE(ms.CanLoad(0));
+    EXPECT_FALSE(ms.CanLoad(3));
+    QFile::remove(folder(QStringLiteral("Shop A")) + QStringLiteral("/default.ctl"));
+    EXPECT_FALSE(ms.CanLoad(1));
+    QFile::remove(folder(QStringLiteral("Shop B")) + QStringLiteral("/Scale.mdb"));
+    EXPECT_TRUE(ms.CanLoad(2));
+}
+
 } // namespace

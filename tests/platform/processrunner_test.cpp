@@ -18,6 +18,7 @@ class ProcessRunnerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { ProcessRunner::resetCancel(); }
 
     ProcessResult sh(const QString &script, std::chrono::milliseconds timeout = 10s)
     {
@@ -35,6 +36,29 @@ TEST_F(ProcessRunnerTest, TimeOutKillsAProcessThatNeverEnds)
     EXPECT_FALSE(r.finished);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error, QStringLiteral("/bin/sleep non ha terminato entro 300 ms ed è stato interrotto"));
+}
+
+// The user's Annulla ends the program being waited for at once, and every
+// later run of the same operation is refused until it is over.
+TEST_F(ProcessRunnerTest, CancelEndsTheWaitAndRefusesLaterRunsUntilReset)
+{
+    QTimer::singleShot(0, [] { ProcessRunner::cancel(); });
+    const ProcessResult r = ProcessRunner::run(QStringLiteral("/bin/sleep"), {QStringLiteral("1000")}, dir.path(), 600s);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, QStringLiteral("/bin/sleep è stato interrotto dall'utente"));
+
+    const ProcessResult refused = sh(QStringLiteral("touch ran"));
+    EXPECT_FALSE(refused.started);
+    EXPECT_TRUE(refused.cancelled);
+    EXPECT_EQ(refused.error, QStringLiteral("/bin/sh non è stato avviato: operazione annullata dall'utente"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
+
+    ProcessRunner::resetCancel();
+    EXPECT_TRUE(sh(QStringLiteral("touch ran")).ok());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
 }
 
 // Whether a process still runs: a zombie nobody reaps counts as ended.

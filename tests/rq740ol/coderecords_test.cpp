@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -205,6 +206,42 @@ TEST_F(CodeRecords, TextThatWouldSplitARecordIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(folder.read(QStringLiteral("Com-File/Command.032")), "previous");
     }
     EXPECT_TRUE(folder.companions().isEmpty());
+}
+
+// The scales need the operators' PINs, so they travel; the files that carry
+// them are readable by their owner only, an older file of the same name
+// included, and their bytes stay those of the record.
+TEST_F(CodeRecords, CommandFilesCarryingAPinAreReadableByTheirOwnerOnly)
+{
+    struct Case
+    {
+        const char *name;
+        QString file;
+        void (Rq740Operator_32::*send)(int);
+        bool older;  // a world-readable file of that name is there first
+    };
+    const Case cases[] = {
+        {"operator32_kl", QStringLiteral("Command.032"), &Rq740Operator_32::SendOperator, false},
+        {"operator32_veldra", QStringLiteral("CommandVEL.032"), &Rq740Operator_32::SendOperatorVELDRA, false},
+        {"operator32_kl", QStringLiteral("Command.032"), &Rq740Operator_32::SendOperator, true},
+    };
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const Case &c : cases) {
+        const QString path = folder.path(QStringLiteral("Com-File/") + c.file);
+        QFile::remove(path);
+        if (c.older) {
+            folder.write(QStringLiteral("Com-File/") + c.file, "|32|,|900|\r\n|1|,|Anna|,|1|,|0|,|9|,|9999|\r\n");
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther);
+        }
+        const Verdict verdict = Sent(FillOperators, c.send);
+        EXPECT_FALSE(verdict.isError) << c.file.toStdString() << ": " << verdict.message.toStdString();
+        EXPECT_EQ(folder.read(QStringLiteral("Com-File/") + c.file), Expected(c.name, c.file)) << c.file.toStdString();
+        const QFileDevice::Permissions mode = QFileInfo(path).permissions();
+        EXPECT_TRUE(mode & QFileDevice::ReadOwner) << c.file.toStdString();
+        EXPECT_EQ(mode & kOthers, QFileDevice::Permissions()) << c.file.toStdString() << " older " << c.older;
+    }
 }
 
 TEST_F(CodeRecords, AnIdOutsideTheTableIsAnError)

@@ -459,6 +459,33 @@ TEST_F(Environment, ExecJobRefusesWhatCannotStart)
     EXPECT_THROW(Rq740Environment().ExecJob(QString()), Error);
 }
 
+// A program that ran is judged by its own verdict: a status other than 0,
+// or an end through a signal, is a failure that carries the status.
+TEST_F(Environment, ExecJobFailsWhenTheProgramEndsBadly)
+{
+    struct Case
+    {
+        const char *line;
+        bool fails;
+        std::optional<int> status;
+    };
+    const Case cases[] = {
+        {"/bin/true", false, std::nullopt},
+        {"/bin/false", true, 1},
+        {"/bin/sh -c \"exit 7\"", true, 7},
+        {"/bin/sh -c \"kill -9 $$\"", true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        try {
+            Rq740Environment().ExecJob(QString::fromLatin1(c.line));
+            EXPECT_FALSE(c.fails) << c.line;
+        } catch (const JobEnded &e) {
+            EXPECT_TRUE(c.fails) << c.line;
+            EXPECT_EQ(e.Status(), c.status) << c.line;
+        }
+    }
+}
+
 TEST_F(Environment, FileExistsCountsOnlyAMissingFileOfAnExistingFolder)
 {
     folder.write(QStringLiteral("Rec-File/Total.078"), "x");

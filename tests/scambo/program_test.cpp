@@ -210,6 +210,9 @@ TEST_F(ScamboProgramTest, AUserCommandRunsHeadlessWithOrWithoutClose)
     inst.execData(QStringLiteral("INSERT INTO CommandDT (CodCommand, CodRiga, DesRiga) VALUES "
                                  "('ROTTO', 1, '/non/esiste')"));
     inst.execData(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('VUOTO', 'Senza righe')"));
+    inst.execData(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('FALLITO', 'Esce con 1')"));
+    inst.execData(QStringLiteral("INSERT INTO CommandDT (CodCommand, CodRiga, DesRiga) VALUES "
+                                 "('FALLITO', 1, '/bin/false')"));
 
     for (const QStringList &close : {QStringList{}, QStringList{QStringLiteral("/E"), QStringLiteral("SI")}}) {
         QFile::remove(Install("riga2.txt"));
@@ -222,6 +225,12 @@ TEST_F(ScamboProgramTest, AUserCommandRunsHeadlessWithOrWithoutClose)
     EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"), QStringLiteral("ROTTO")})
                   .status,
               30);
+    // A program that ends with a status other than 0 fails the job, and says its status.
+    const Outcome failed = Scambo({QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"),
+                                   QStringLiteral("FALLITO")});
+    EXPECT_EQ(failed.status, 30);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("> cmd 1: esecuzione .... si è verificato un errore (stato di uscita 1)")))
+        << failed.err.toStdString();
     const Outcome empty = Scambo({QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"),
                               QStringLiteral("VUOTO")});
     EXPECT_EQ(empty.status, 30);

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kStrLogNotWritten = 4400;
 constexpr int kStrUnreadableLogDate = 4401;
+constexpr int kStrDoneSilently = 4964;
+constexpr int kStrFailedSilently = 4965;
 constexpr int kStrAttention = 65523;
 
 } // namespace
@@ -29,6 +31,9 @@ void WriteLog(bool isError, const QString &dateText, const QString &command, con
         row.idDate = QDateTime::currentDateTime();
         row.message += LoadResString(kStrUnreadableLogDate).arg(dateText) + QStringLiteral("\r\n");
     }
+    // Every row says what happened, also when the driver said nothing.
+    if (row.message.trimmed().isEmpty())
+        row.message = LoadResString(isError ? kStrFailedSilently : kStrDoneSilently) + QStringLiteral("\r\n");
     try {
         ErrorLogStore::append(row);
     } catch (const Error &e) {

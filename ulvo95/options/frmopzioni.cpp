@@ -354,6 +354,14 @@ void frmOpzioni::opnEserc_Click(int index)
     MarkChanged();
 }
 
+bool frmOpzioni::saveEdits()
+{
+    if (!SaveRecord())
+        return false;
+    m_changed = false;
+    return true;
+}
+
 void frmOpzioni::cmdUpdate_Click()
 {
     // A failed save keeps the window open with what the user typed.

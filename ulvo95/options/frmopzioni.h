@@ -2,6 +2,7 @@
 // The options window: the shop's options row, and the switch between single
 // and multi-store operation.
 #include "ulvo95/core/optionsstore.h"
+#include "ulvo95/widgets/childwindow.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ class MultiStore;
 
 namespace ulvo {
 
-class frmOpzioni : public QWidget
+class frmOpzioni : public QWidget, public EditingChild
 {
     Q_OBJECT
 public:
@@ -38,6 +39,9 @@ public:
     void LoadStoreMode();
     void MarkChanged();
     void SetButtons(bool enabled, bool isNew, bool changed);
+
+    bool hasUnsavedEdits() const override { return m_changed; }
+    bool saveEdits() override;
 
     QTabWidget *SSTab1 = nullptr;
     QLabel *Image1 = nullptr;

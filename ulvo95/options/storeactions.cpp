@@ -1,13 +1,27 @@
 #include "ulvo95/options/storeactions.h"
 
 #include "lotrix/multistore.h"
+#include "platform/filenames.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/passwordhash.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/options/storeswitch.h"
+#include "ulvo95/shell/frmlogin.h"
+#include "ulvo95/shell/loginstore.h"
+#include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/shell/menurights.h"
+#include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
 #include <exception>
+#include <optional>
 
 namespace ulvo::StoreActions {
 
@@ -16,36 +30,144 @@ namespace {
 constexpr int kStrCreated = 4900;
 constexpr int kStrActivated = 4901;
 constexpr int kStrCompleted = 4902;
+constexpr int kStrSaveBeforeSwitch = 4961;
+constexpr int kStrNoAdministrator = 4962;
+constexpr int kStrAttention = 65523;
 
-void Switch(QWidget *mainWindow, void (lotrix::MultiStore::*input)(QWidget *), int doneText)
+const QString kDatabaseFile = QStringLiteral("Scale.mdb");
+
+lotrix::MultiStore installationStores()
 {
     lotrix::MultiStore store;
     store.setUlvoDir(shared().gUlvo95D);
-    std::exception_ptr failure;
-    try {
-        StoreSwitch::WithDatabaseClosed([&] { (store.*input)(mainWindow); });
-    } catch (...) {
-        // Told after the caption names the store that is now the working one.
-        failure = std::current_exception();
+    return store;
+}
+
+// The login to the store about to be opened; nothing when it was cancelled.
+std::optional<QString> askLogin(MDIFormMain &main, const QString &storeName, frmLogin::Check check)
+{
+    frmLogin window(&main, std::move(check));
+    window.forStore(storeName);
+    window.exec();
+    if (!window.OK)
+        return std::nullopt;
+    return window.login;
+}
+
+// Every window of the store in use closes before its files go: edits not
+// applied are saved or dropped as the user says. False when the user keeps
+// the store (Annulla, a save that failed, a window that stays open).
+bool closeStoreWindows(MDIFormMain &main)
+{
+    QMdiArea *area = main.mdiArea();
+    for (QMdiSubWindow *sub : area->subWindowList()) {
+        auto *editing = dynamic_cast<EditingChild *>(sub->widget());
+        if (editing && editing->hasUnsavedEdits()) {
+            area->setActiveSubWindow(sub);
+            const auto answer = QMessageBox::question(
+                &main, LoadResString(kStrAttention), LoadResString(kStrSaveBeforeSwitch).arg(sub->windowTitle()),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+            if (answer == QMessageBox::Cancel)
+                return false;
+            if (answer == QMessageBox::Yes && !editing->saveEdits())
+                return false;
+        }
+        if (!sub->close())
+            return false;
     }
+    // The closed windows go now, before the database they read is closed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+// After a switch, finished or failed: the user of the store now in use, its
+// menus, the caption, the message; a failure is rethrown last.
+void finish(MDIFormMain &main, const lotrix::MultiStore &store, int wanted, const QString &login,
+            std::exception_ptr failure, int doneText)
+{
+    const bool switched = store.Current() == wanted;
+    // The rights in force are always those of a user who logged in to the store in use.
+    if (switched && login != shared().gUserLogin)
+        frmLogin::LogIn(login);
+    main.InitMenu();
+    main.SetUserRights();
     if (!failure && store.StoreError() == 0)
         Notifier::current().message(Notifier::Kind::Information, LoadResString(doneText),
                                     LoadResString(kStrCompleted));
-    UlvoMain::SetMainCaption(mainWindow);
+    UlvoMain::SetMainCaption(&main);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-} // namespace
-
-void NuovoEsercente(QWidget *mainWindow)
+// Runs the copy of the store files with the database closed, keeping its error for later.
+std::exception_ptr switchFiles(const std::function<void()> &copy)
 {
-    Switch(mainWindow, &lotrix::MultiStore::Add_Input, kStrCreated);
+    try {
+        StoreSwitch::WithDatabaseClosed(copy);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
-void ApriEsercente(QWidget *mainWindow)
+} // namespace
+
+void NuovoEsercente(MDIFormMain &main)
 {
-    Switch(mainWindow, &lotrix::MultiStore::Load_Input, kStrActivated);
+    lotrix::MultiStore store = installationStores();
+    const auto &ask = lotrix::MultiStore::input().newStoreName;
+    const QString name = ask ? ask(&main) : QString();
+    if (name.isEmpty() || store.Count() <= 0) {
+        UlvoMain::SetMainCaption(&main);
+        return;
+    }
+    store.CheckNewName(name);
+    // The new store's administrator is the one of the store in use, password
+    // included: the new store opens to no one else.
+    const QString hash = LoginStore::administratorHash();
+    if (hash.isEmpty())
+        throw Error(LoadResString(kStrNoAdministrator));
+    const std::optional<QString> login = askLogin(main, name, [hash](const QString &user, const QString &password) {
+        return user.compare(QLatin1String(kAdministrator), Qt::CaseInsensitive) == 0
+            && VerifyPassword(hash, password);
+    });
+    if (!login || !closeStoreWindows(main)) {
+        UlvoMain::SetMainCaption(&main);
+        return;
+    }
+    const std::exception_ptr failure = switchFiles([&] {
+        store.Add(name, [&hash](const QString &folder) {
+            LoginStore::setAdministratorHash(platform::FileNames::resolve(folder, kDatabaseFile), hash);
+        });
+    });
+    finish(main, store, store.FindStore(name), *login, failure, kStrCreated);
+}
+
+void ApriEsercente(MDIFormMain &main)
+{
+    lotrix::MultiStore store = installationStores();
+    const auto &choose = lotrix::MultiStore::input().chooseStore;
+    const QString name = choose ? choose(store, &main) : QString();
+    const int wanted = name.isEmpty() ? 0 : store.FindStore(name);
+    if (wanted == 0) {
+        UlvoMain::SetMainCaption(&main);
+        return;
+    }
+    // Another store's users decide who works there: its own saved database
+    // is asked before anything changes.
+    std::optional<QString> login = shared().gUserLogin;
+    if (wanted != store.Current()) {
+        const QString dataFile = platform::FileNames::resolve(store.DirStore(wanted), kDatabaseFile);
+        login = askLogin(main, store.NameStore(wanted), [dataFile](const QString &user, const QString &password) {
+            return LoginStore::checkPasswordIn(dataFile, user, password);
+        });
+    }
+    if (!login || !closeStoreWindows(main)) {
+        UlvoMain::SetMainCaption(&main);
+        return;
+    }
+    const std::exception_ptr failure = switchFiles([&] { store.Load(name); });
+    finish(main, store, wanted, *login, failure, kStrActivated);
 }
 
 } // namespace ulvo::StoreActions

@@ -1,13 +1,22 @@
 #pragma once
 // The File menu's store items in multi-store mode: a new store, or another
 // store made the working one, with the program's database closed meanwhile.
-class QWidget;
+//
+// A store is never entered on the rights held in another: the user logs in
+// to the store about to be opened (a new store's only user is the
+// administrator of the store in use, with the same password), and a
+// cancelled or failed login keeps the store in use. Before the files change,
+// every open window closes, each editor with edits not applied asking to
+// save them or drop them (Annulla keeps the store in use).
+namespace ulvo {
+class MDIFormMain;
+}
 
 namespace ulvo::StoreActions {
 
 // Asks for the new store's name and creates it ("Nuovo esercente").
-void NuovoEsercente(QWidget *mainWindow);
+void NuovoEsercente(MDIFormMain &main);
 // Lets the user pick a store and activates it ("Apri esercente").
-void ApriEsercente(QWidget *mainWindow);
+void ApriEsercente(MDIFormMain &main);
 
 } // namespace ulvo::StoreActions

@@ -516,7 +516,7 @@ void PluForm::build()
     buildPromotion(pages[2]);
     buildPrint(pages[3]);
     buildTexts(pages[4]);
-    buildFrame({.elimina = false, .send = "cmdSend", .sendNeedsRow = true, .pageKeys = false, .flagsOnly = false});
+    buildFrame({.elimina = false, .send = "cmdSend", .sendRight = "mnuComunicazione(0)", .sendNeedsRow = true, .pageKeys = false, .flagsOnly = false});
     TreeView1->setUniformRowHeights(true);
 
     // The promotion end is carried through showing and saving, never shown.

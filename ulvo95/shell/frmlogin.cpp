@@ -28,6 +28,7 @@ constexpr int kStrCancel = 65427;
 constexpr int kStrWrongPassword = 3910;
 constexpr int kStrLoginTitle = 3911;
 constexpr int kIconProgram = 30004;
+constexpr int kStrStoreLogin = 4966;
 
 const QString kProfile = ProfileKeys::section();
 const QString kLastLogin = ProfileKeys::lastLogin();
@@ -60,16 +61,27 @@ frmLogin::frmLogin(QWidget *parent, Check check)
     lblLabels[0]->setBuddy(txtUserName);
     lblLabels[1]->setBuddy(txtPassword);
 
+    // The store a login opens, named in the window: the caption is too short for it.
+    lblStore = new QLabel(this);
+    lblStore->setObjectName(QStringLiteral("lblStore"));
+    lblStore->setTextFormat(Qt::PlainText);
+    lblStore->setWordWrap(true);
+    QFont bold = lblStore->font();
+    bold.setBold(true);
+    lblStore->setFont(bold);
+    lblStore->hide();
+
     auto *grid = new QGridLayout(this);
-    grid->addWidget(lblLabels[0], 0, 0);
-    grid->addWidget(txtUserName, 0, 1);
-    grid->addWidget(lblLabels[1], 1, 0);
-    grid->addWidget(txtPassword, 1, 1);
+    grid->addWidget(lblStore, 0, 0, 1, 2);
+    grid->addWidget(lblLabels[0], 1, 0);
+    grid->addWidget(txtUserName, 1, 1);
+    grid->addWidget(lblLabels[1], 2, 0);
+    grid->addWidget(txtPassword, 2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(buttons, 3, 0, 1, 2);
 
     if (!txtUserName->text().isEmpty())
         txtPassword->setFocus();
@@ -93,12 +105,26 @@ void frmLogin::cmdOK_Click()
         txtPassword->selectAll();
         return;
     }
+    this->login = login;
+    if (m_commit)
+        LogIn(login);
+    OK = true;
+    accept();
+}
+
+void frmLogin::forStore(const QString &storeName)
+{
+    m_commit = false;
+    lblStore->setText(LoadResString(kStrStoreLogin).arg(storeName));
+    lblStore->show();
+}
+
+void frmLogin::LogIn(const QString &login)
+{
     shared().gUserLogin = login;
     platform::SettingsStore settings;
     settings.setValue(kProfile, kLastLogin, login);
     settings.sync();
-    OK = true;
-    accept();
 }
 
 void frmLogin::cmdCancel_Click()

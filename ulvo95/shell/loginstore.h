@@ -14,4 +14,16 @@ std::span<const NamedQuery> queries();
 // than today's is then replaced by a new one. Database errors are thrown.
 bool checkPassword(const QString &login, const QString &password);
 
+// The same check against the users of a store that is not the working one:
+// its own data database at dataFile, read only (nothing is rehashed there).
+bool checkPasswordIn(const QString &dataFile, const QString &login, const QString &password);
+
+// The administrator's stored hash in the working database; empty when the
+// store has no administrator.
+QString administratorHash();
+// Gives the administrator of the data database at dataFile (a store not in
+// use) that stored hash, so that a new store opens to no one who does not
+// know the administrator's password.
+void setAdministratorHash(const QString &dataFile, const QString &hash);
+
 }

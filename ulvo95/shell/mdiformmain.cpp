@@ -8,6 +8,7 @@
 #include "ulvo95/shell/childaccesskeys.h"
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/editorframe.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -35,6 +36,10 @@ constexpr int kStrCaption = 65407;
 constexpr int kIconMain = 30004;
 constexpr int kStrHelpMissing = 3950;
 constexpr int kUtilitaCommands = 10;
+constexpr int kStrSendRefused = 4960;
+
+// The main window whose user's rights the editors' sends follow.
+const void *g_sendRightOwner = nullptr;
 
 // One line of the menu tree: the item's array and index, its caption (a
 // numbered text; 0 for a separator), the item array of its submenu if it has
@@ -279,6 +284,10 @@ MDIFormMain::~MDIFormMain()
     m_area->disconnect(this);
     if (MainWindowHost::mainWindow() == this)
         MainWindowHost::setMainWindow(nullptr);
+    if (g_sendRightOwner == this) {
+        EditorFrame::setSendRight({});
+        g_sendRightOwner = nullptr;
+    }
 }
 
 void MDIFormMain::buildMenus()
@@ -395,6 +404,17 @@ void MDIFormMain::SetUserRights()
         rights.insert(it.key(), rights.value(it.key(), true) && UserHasFunction(login, it.value()));
     m_rights = rights;
     applyEnabled();
+    // An editor's send follows the right of the menu's send of its kind.
+    EditorFrame::setSendRight([this](const QString &function) {
+        if (m_rights.value(function, true))
+            return QString();
+        const QAction *item = m_items.value(function);
+        QString caption = item ? QString(item->text()).remove(QLatin1Char('&')) : function;
+        if (caption.endsWith(QLatin1String("...")))
+            caption.chop(3);
+        return LoadResString(kStrSendRefused).arg(shared().gUserLogin, caption);
+    });
+    g_sendRightOwner = this;
 }
 
 bool MDIFormMain::UserHasFunction(const QString &login, const QString &key) const

@@ -446,6 +446,7 @@ void T422Form::build()
     buildCliche(pages[4]);
     buildFrame({.elimina = false,
                 .send = isVariant() ? nullptr : "cmdSend",
+                .sendRight = "mnuComunicazione(0)",
                 .sendNeedsRow = true,
                 .pageKeys = true,
                 .flagsOnly = false});

@@ -12,6 +12,7 @@
 #include "ulvo95/totals/frmsubreport.h"
 #include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/totals/totalsstore.h"
+#include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/widgets/formwait.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -24,9 +25,16 @@ void registerMainWindow(MDIFormMain &main);
 namespace {
 
 constexpr int kStrAttention = 65523;
+constexpr int kStrNothingToClose = 4969;
 
 void OpChiusuraGiornata(MDIFormMain &main)
 {
+    // A store with no scales to close is told so, rather than left to guess.
+    if (!Rq740Main::IsGroupUsed(0) && !Rq740Main::IsGroupUsed(1) && !Rq740Main::IsGroupUsed(2)) {
+        Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNothingToClose),
+                                    LoadResString(kStrAttention));
+        return;
+    }
     const std::optional<Opzioni> options = OptionsStore::load();
     const bool announceFailure = options && options->altChiusuraTot;
 

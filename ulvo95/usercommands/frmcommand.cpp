@@ -33,10 +33,10 @@ constexpr int kStrProperty = 4064;
 constexpr int kStrAskDelete = 4065;
 constexpr int kStrDelete = 65433;
 // "E&segui...": "&Elimina" holds the E.
-constexpr int kStrRun = 4084;
+constexpr int kStrRun = 4086;
 constexpr int kStrClose = 65429;
 constexpr int kStrAttention = 65523;
-constexpr int kStrChooseCommand = 4083;
+constexpr int kStrChooseCommand = 4085;
 constexpr int kWidth = 7005;
 constexpr int kHeight = 4785;
 

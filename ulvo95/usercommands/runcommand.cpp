@@ -6,6 +6,8 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/usercommands/commandstore.h"
 
+#include <optional>
+
 
 namespace ulvo {
 
@@ -17,6 +19,8 @@ constexpr int kStrRunning = 4079;
 constexpr int kStrLineFailed = 4080;
 constexpr int kStrLineDone = 4081;
 constexpr int kStrEnd = 4082;
+constexpr int kStrExitStatus = 4083;
+constexpr int kStrSignal = 4084;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -25,18 +29,22 @@ QString now()
     return rq740ol::LogStamp();
 }
 
-// Runs one line. The reason of a failure is not logged: a stored command
-// line may carry a password among its arguments.
-bool runLine(const QString &line)
+// Runs one line: empty when it went well, else what the log adds after the
+// failure mark (the exit status of a program that ended badly). The reason
+// of any other failure is not logged: a stored command line may carry a
+// password among its arguments.
+std::optional<QString> runLine(const QString &line)
 {
     const auto &environment = shared().gEnvironment;
     if (!environment)
-        return false;
+        return QString();
     try {
         environment->ExecJob(line);
-        return true;
+        return std::nullopt;
+    } catch (const rq740ol::JobEnded &e) {
+        return e.Status() ? LoadResString(kStrExitStatus).arg(*e.Status()) : LoadResString(kStrSignal);
     } catch (const std::exception &) {
-        return false;
+        return QString();
     }
 }
 
@@ -62,10 +70,10 @@ bool UserCommands::RunCommand(const QString &sCodComm, const RunLog &log)
     }
     for (const CommandLine &l : std::as_const(lines)) {
         log.append(LoadResString(kStrCmd) + QString::number(l.number) + LoadResString(kStrRunning));
-        const bool done = runLine(l.line);
-        if (!done)
+        const std::optional<QString> failure = runLine(l.line);
+        if (failure)
             fail();
-        log.append((done ? LoadResString(kStrLineDone) : LoadResString(kStrLineFailed)) + kCrLf);
+        log.append((failure ? LoadResString(kStrLineFailed) + *failure : LoadResString(kStrLineDone)) + kCrLf);
     }
     log.append(kCrLf + LoadResString(kStrEnd) + now() + kCrLf);
     return ok;

@@ -1,8 +1,9 @@
 #pragma once
 // Running a user-defined command: its lines one after the other, each
 // started without a shell by the driver environment and waited for (within
-// the driver time-out), with a log of the run. A line that fails is logged
-// and the run goes on with the next.
+// the driver time-out), with a log of the run. A line fails when its program
+// cannot start, outlives the time-out or ends with a status other than 0
+// (logged with that status); the run goes on with the next.
 #include <QString>
 
 #include <functional>

@@ -36,6 +36,7 @@ constexpr int kStrAdministrator = 4039;
 constexpr int kStrAskDelete = 4040;
 constexpr int kStrDeleteFailed = 4041;
 constexpr int kStrKeepPassword = 4042;
+constexpr int kStrLoginFixed = 4043;
 constexpr int kStrSaveFailed = 65521;
 constexpr int kStrAttention = 65523;
 constexpr int kStrEditTab = 65436;
@@ -189,9 +190,13 @@ void frmUsers::SaveRecord()
     }
 
     const bool isNew = this->isNew() || !hasCurrent();
+    // A stored user keeps its login: a changed one is said, never dropped unseen.
+    if (!isNew && txtFields[0]->text() != m_users.at(position()).login) {
+        ShellWindows::ShowMessage(this, LoadResString(kStrLoginFixed), LoadResString(kStrAttention));
+        return;
+    }
     UserEdit user;
-    // A stored user keeps its login whatever the box shows.
-    user.login = isNew ? txtFields[0]->text() : m_users.at(position()).login;
+    user.login = txtFields[0]->text();
     user.description = txtFields[2]->text();
     if (isNew || !txtFields[1]->text().isEmpty())
         user.password = txtFields[1]->text();

@@ -27,6 +27,18 @@ public:
     virtual CFind *cFindPar() const = 0;
 };
 
+// A child window whose input may hold edits not applied yet: asked before
+// the store under it changes.
+class EditingChild
+{
+public:
+    virtual ~EditingChild() = default;
+    virtual bool hasUnsavedEdits() const = 0;
+    // Applies the edits as the window's own button does; false when they are
+    // still unsaved (the window has said why).
+    virtual bool saveEdits() = 0;
+};
+
 // The main window of the program (the parent of every child window), or
 // nullptr before it exists.
 namespace MainWindowHost {

@@ -24,6 +24,12 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
 
+EditorFrame::SendRight &sendRightCheck()
+{
+    static EditorFrame::SendRight check;
+    return check;
+}
+
 // Page Up/Page Down pressed on a control move the frame; the key still
 // reaches the control. Installed on no control that holds another, since an
 // ignored key goes on to the control's parents.
@@ -85,8 +91,14 @@ void EditorFrame::buildFrame(const EditorButtons &options)
         addButton(cmdElimina, "cmdElimina", 65433, [](EditorFrame *f) { f->cmdElimina_Click(); });
     addButton(cmdAnnulla, "cmdAnnulla", 65427, [](EditorFrame *f) { f->cmdAnnulla_Click(); });
     addButton(cmdUpdate, "cmdUpdate", 65432, [](EditorFrame *f) { f->SaveRecord(); });
-    if (options.send)
-        addButton(cmbSend, options.send, 65431, [](EditorFrame *f) { f->cmbSend_Click(); });
+    if (options.send) {
+        // The right is checked again at the press: the button is never the way around it.
+        addButton(cmbSend, options.send, 65431, [](EditorFrame *f) {
+            if (f->sendRefusal().isEmpty())
+                f->cmbSend_Click();
+        });
+        enableSend(true);
+    }
     if (options.chiudi)
         addButton(cmdClose, "cmdClose", 65429, [](EditorFrame *f) { f->cmdClose_Click(); });
     column->addStretch(1);
@@ -152,7 +164,33 @@ void EditorFrame::SetButtons(bool enabled, bool isNew, bool changed)
     newFlag() = isNew;
     m_changed = changed;
     if (cmbSend && m_buttons.sendNeedsRow)
-        cmbSend->setEnabled(m_position >= 0);
+        enableSend(m_position >= 0);
+}
+
+void EditorFrame::setSendRight(SendRight check)
+{
+    sendRightCheck() = std::move(check);
+}
+
+QString EditorFrame::sendRefusal() const
+{
+    const SendRight &check = sendRightCheck();
+    if (!check || !m_buttons.sendRight)
+        return QString();
+    return check(QString::fromLatin1(m_buttons.sendRight));
+}
+
+void EditorFrame::enableSend(bool enabled)
+{
+    const QString refusal = sendRefusal();
+    cmbSend->setEnabled(enabled && refusal.isEmpty());
+    cmbSend->setToolTip(refusal);
+}
+
+bool EditorFrame::saveEdits()
+{
+    run([this] { SaveRecord(); });
+    return !m_changed;
 }
 
 void EditorFrame::MoveByKey(int key)

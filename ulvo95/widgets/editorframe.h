@@ -11,6 +11,8 @@
 // Changed row and Changed new row (Annulla, Applica on; Elimina off). Nuovo,
 // Trasmetti and Chiudi stay on. Every move to another row reloads the inputs
 // (unsaved input is dropped without a question) and returns to Browsing.
+// Trasmetti follows the user's right to the menu's send of the same kind: a
+// user without it finds the button off, the reason in its tooltip.
 //
 // A table editor builds on ArchiveForm (archiveform.h), which is this frame
 // over an archive store. A window of its own shape builds on the frame:
@@ -30,6 +32,9 @@
 //         void FillTree() override;     // nodes keyed "/" + row, the shown row selected
 //         void cmdElimina_Click() override;
 //     };
+#include "ulvo95/widgets/childwindow.h"
+
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +55,8 @@ struct EditorButtons
 {
     bool elimina = true;           // the product editors delete nothing
     const char *send = nullptr;    // object name of Trasmetti; nullptr: the editor sends nothing
+    // The right Trasmetti needs: the menu item of the same send ("Aggiornamento tabelle").
+    const char *sendRight = "mnuComunicazione(3)";
     bool sendNeedsRow = false;     // Trasmetti only while a stored row is shown
     bool pageKeys = false;         // Page Up/Page Down on the buttons and the tabs move (MoveByKey)
     bool flagsOnly = false;        // single-row editors: SetButtons keeps the flags, every button stays on
@@ -58,12 +65,24 @@ struct EditorButtons
     bool arrows = true;            // single-row editors do not move: the navigator only shows where it stands
 };
 
-class EditorFrame : public QWidget
+class EditorFrame : public QWidget, public EditingChild
 {
     Q_OBJECT
 public:
+    // Whether the logged-in user holds the right of that function key: an
+    // empty text when so, else why not (shown as the tooltip). The main
+    // window installs it with the user's rights; without one every send is
+    // allowed.
+    using SendRight = std::function<QString(const QString &function)>;
+    static void setSendRight(SendRight check);
+
     explicit EditorFrame(QWidget *parent = nullptr);
     ~EditorFrame() override;
+
+    // Input edited and not applied yet; saveEdits applies it as Applica does
+    // and is true once nothing is left unsaved.
+    bool hasUnsavedEdits() const override { return m_changed; }
+    bool saveEdits() override;
 
     // The first edit of a shown row enables Annulla and Applica; later edits
     // and edits while the window fills its inputs (loading) change nothing.
@@ -146,6 +165,9 @@ protected:
 private:
     void reposition();
     void SSTab1_Click(int index);
+    // Why the user may not send; empty when the send is theirs.
+    QString sendRefusal() const;
+    void enableSend(bool enabled);
 
     EditorButtons m_buttons;
     QObject *m_pageKeys = nullptr;

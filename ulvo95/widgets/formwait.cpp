@@ -1,5 +1,6 @@
 #include "ulvo95/widgets/formwait.h"
 
+#include "platform/processrunner.h"
 #include "platform/units.h"
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
@@ -12,12 +13,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPushButton>
 
 namespace ulvo {
 
 namespace {
 constexpr int kStrWaitCaption = 145;
 constexpr int kIconWait = 30002;
+constexpr int kStrCancel = 65427;
 
 QPointer<frmWait> g_waitWindow;
 
@@ -64,9 +67,19 @@ frmWait::frmWait(QWidget *mainWindow)
     bold.setBold(true);
     txtTitolo->setFont(bold);
 
+    // A driver that hangs need not be waited for until its time-out.
+    cmdAnnulla = new QPushButton(LoadResString(kStrCancel), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdAnnulla->setAutoDefault(false);
+    connect(cmdAnnulla, &QPushButton::clicked, this, [this] {
+        cmdAnnulla->setEnabled(false);
+        platform::ProcessRunner::cancel();
+    });
+
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(Image1);
     layout->addWidget(txtTitolo, 1);
+    layout->addWidget(cmdAnnulla, 0, Qt::AlignVCenter);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
@@ -118,6 +131,7 @@ void FormWait::StartForm()
     if (m_started)
         return;
     m_started = true;
+    platform::ProcessRunner::resetCancel();
     if (m_main) {
         m_main->activateWindow();
         m_main->setEnabled(false);
@@ -156,6 +170,8 @@ void FormWait::Title(const QString &sStr)
 void FormWait::StopForm()
 {
     m_started = false;
+    // The operation is over: the next one runs the driver again.
+    platform::ProcessRunner::resetCancel();
     if (m_window) {
         m_window->finish();
         if (g_waitWindow == m_window)

@@ -8,11 +8,14 @@
 //   wait.StopForm();          // also done by the destructor
 //
 // The destructor stops a running wait, so an exception or an early return
-// inside the operation can never leave the main window disabled.
+// inside the operation can never leave the main window disabled. Annulla
+// ends the driver run under way as its time-out would, and the rest of the
+// operation's runs are refused (each logged as cancelled) until the wait stops.
 #include <QDialog>
 #include <QPointer>
 
 class QLabel;
+class QPushButton;
 
 namespace ulvo {
 
@@ -31,6 +34,7 @@ public:
 
     QLabel *Image1 = nullptr;
     QLabel *txtTitolo = nullptr;
+    QPushButton *cmdAnnulla = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -27,8 +27,11 @@ void frmMultiStore_Apri::setMultiStore(const lotrix::MultiStore &store)
 {
     lstEsercente->clear();
     const int count = store.Count();
-    for (int k = 1; k <= count; ++k)
-        lstEsercente->addItem(store.NameStore(k));
+    // A store whose files are not all there could never be opened: not offered.
+    for (int k = 1; k <= count; ++k) {
+        if (store.CanLoad(k))
+            lstEsercente->addItem(store.NameStore(k));
+    }
 }
 
 QString frmMultiStore_Apri::chosenText() const

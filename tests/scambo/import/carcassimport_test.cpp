@@ -2,6 +2,8 @@
 // rules of a Preset carcass, the bad lines it logs and leaves out.
 #include "tests/scambo/import/importfixture.h"
 
+#include "ulvo95/products/plutext.h"
+
 #include <gtest/gtest.h>
 
 using namespace ulvo;
@@ -67,6 +69,57 @@ TEST_F(CarcassImportTest, RecordNumbersGivenByTheLine)
     }
 }
 
+// Values the scales or the database cannot take as meant make their line a
+// bad line with its reason; the carcasses of the good lines are stored.
+// Record 2 is the bad line's everywhere.
+TEST_F(CarcassImportTest, BadValuesMakeBadLinesWithTheirReason)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        QString entry;  // the log's entry after "Errore alla riga 2"
+    };
+    const QString nul(QChar(u'\0'));
+    const QString c81(QChar(char16_t(0x8D)));
+    const auto at = [](int start, const QString &text) {
+        return Line({{1, QStringLiteral("  2")}, {5, QStringLiteral("000123")}, {start, text}});
+    };
+    const Case cases[] = {
+        {"letter in the record number", Line({{1, QStringLiteral("2A ")}, {5, QStringLiteral("000123")}}),
+         QStringLiteral(": Codice Carcassa non corretto o eccedente i limiti")},
+        {"byte without a character", at(11, QStringLiteral("Ital") + c81),
+         QStringLiteral(" LineaTesto1: il byte 0x8D non ha un carattere nella codifica Windows-1252 del file")},
+        {"NUL in a text", at(33, QStringLiteral("Lotto") + nul),
+         QStringLiteral(" ExtraTesto2: il testo contiene un carattere nullo (byte 0x00)")},
+        {"flag out of its range", at(64, QStringLiteral(" 5")),
+         QStringLiteral(" APeriodo: il valore \"5\" è fuori dai limiti (da 0 a 1)")},
+        {"negative flag", at(64, QStringLiteral("-1")),
+         QStringLiteral(" APeriodo: il valore \"-1\" è fuori dai limiti (da 0 a 1)")},
+        {"a character the scales cannot show", Line({{1, QStringLiteral("  2")}, {5, QStringLiteral("A00123")}}),
+         // The log is a Windows-1252 file: the character shows as "?" beside its code.
+         platform::Cp1252::decode(platform::Cp1252::encode(
+             QStringLiteral(" NumCarcassa: ")
+             + products::PluText::refusalText(QStringLiteral("\u6F22"), products::TextForm::Rich)))},
+        {"line past the record", at(66, QStringLiteral("X")),
+         QStringLiteral(" la riga supera i 65 caratteri del tracciato della configurazione")},
+    };
+    ImportConfig config = Config();
+    config.fields[2].prefisso = QStringLiteral("\u6F22");  // NumCarcassa: taken only by a number with letters
+    config.fields[6].len = 30;                            // ExtraTesto2 within its column
+    config.fields << F("APeriodo", 64, 2, "int");
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM CarcassaOnLine"));
+        const QStringList lines = {Line({{1, QStringLiteral("  1")}, {5, QStringLiteral("000123")}}), c.line,
+                                   Line({{1, QStringLiteral("  3")}, {5, QStringLiteral("000124")}})};
+        EXPECT_EQ(Import(config, lines), ImportResult::Errors) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine WHERE Id IN (1, 3)")), 2) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine WHERE Id = 2")), 0) << c.name;
+        EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 2") + c.entry, c.line.left(65)}))
+            << c.name;
+    }
+}
+
 TEST_F(CarcassImportTest, FieldRules)
 {
     struct Case
@@ -115,7 +168,7 @@ TEST_F(CarcassImportTest, AShortLineKeepsStoredColumnsAndTheListEntriesAreCleare
 
 TEST_F(CarcassImportTest, ATextLongerThanItsColumnIsLoggedAndTheCarcassNotStored)
 {
-    const QString longLine = QStringLiteral("  6") + QString(30, QLatin1Char(' ')) + QString(31, QLatin1Char('x'));
+    const QString longLine = QStringLiteral("  6") + QString(29, QLatin1Char(' ')) + QString(31, QLatin1Char('x'));
     EXPECT_EQ(Import(Config(), {QStringLiteral("  50000777"), longLine}), ImportResult::Errors);
     EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine")), 1);
     const QStringList log = LogLines(m_path);

@@ -5,6 +5,7 @@
 
 #include "platform/richtext.h"
 #include "scambo/import/conversions.h"
+#include "ulvo95/products/plutext.h"
 #include "ulvo95/scaletext/scaletext.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,133 @@ TEST_F(PluImportTest, EveryBadLineIsLoggedByItsPhysicalLineAndTheGoodOnesAreComm
     EXPECT_EQ(log[5], tooLong);
     ASSERT_EQ(bad.size(), 3);
     EXPECT_TRUE(bad[0].startsWith(QStringLiteral("prodotti.txt, riga 3:"))) << bad[0].toStdString();
+}
+
+// Values the scales or the database cannot take as meant: each makes its
+// line a bad line, logged with its reason and the line, and the good lines
+// around it are committed. Code 2 is the bad line's product everywhere.
+TEST_F(PluImportTest, BadValuesMakeBadLinesWithTheirReasonAndTheGoodLinesStay)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        QString entry;  // the log's entry after "Errore alla riga 2"
+    };
+    const QString nul(QChar(u'\0'));
+    const QString c81(QChar(char16_t(0x81)));
+    const Case cases[] = {
+        {"negative price", Kl("0005", "000002", "-0001890"),
+         QStringLiteral(" PzUnita: il valore \"-0001890\" è fuori dai limiti (da 0 a 9999,99)")},
+        {"price past the scale's six digits", Kl("0005", "000002", "99999999"),
+         QStringLiteral(" PzUnita: il valore \"99999999\" è fuori dai limiti (da 0 a 9999,99)")},
+        {"price of 1e300", Kl("0005", "000002", "1e300"),
+         QStringLiteral(" PzUnita: il valore \"1e300\" è fuori dai limiti (da 0 a 9999,99)")},
+        {"price not finite", Kl("0005", "000002", "1e999"), QStringLiteral(" PzUnita: \"1e999\" non è un numero finito")},
+        {"price with no number", Kl("0005", "000002", "abc"), QStringLiteral(" PzUnita: il prezzo \"abc\" non è un numero")},
+        {"letter in the department", Kl("A5", "000002"), QStringLiteral(" il reparto \"A5\" non è un numero")},
+        {"unknown department", Kl("0003", "000002"), QStringLiteral(" il reparto 3 non esiste")},
+        {"letter in the code", Kl("0005", "00002A"), QStringLiteral(": Codice Plu non corretto")},
+        {"byte without a character", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("Pesce") + c81}}),
+         QStringLiteral(" DesPluRTF1: il byte 0x81 non ha un carattere nella codifica Windows-1252 del file")},
+        {"NUL in a text", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("Pe") + nul + QStringLiteral("sce")}}),
+         QStringLiteral(" DesPluRTF1: il testo contiene un carattere nullo (byte 0x00)")},
+        {"bar in the EAN", Kl("0005", "000002", "00000150", "12|4"),
+         QStringLiteral(" EAN: ") + products::PluText::refusalText(QStringLiteral("|"), products::TextForm::Rich)},
+        {"state 7", Line({{1, QStringLiteral("0005000002")}, {52, QStringLiteral("7")}}),
+         QStringLiteral(" fAttivo: il valore \"7\" è fuori dai limiti (da 0 a 2)")},
+        {"promotion type 9", Line({{1, QStringLiteral("0005000002")}, {46, QStringLiteral("9")}}),
+         QStringLiteral(" TipoPromo: il valore \"9\" è fuori dai limiti (da 0 a 6)")},
+        {"line past the record", Line({{1, QStringLiteral("0005000002")}, {121, QStringLiteral("99999999")}}),
+         QStringLiteral(" la riga supera i 120 caratteri del tracciato della configurazione")},
+    };
+    ImportConfig config = Config();
+    config.fields << F("DesPluRTF1", 60, 20, "rtf") << F("fAttivo", 52, 1, "int");
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        bad.clear();
+        const QStringList lines = {Kl("0005", "000001"), c.line, Kl("0005", "000003")};
+        EXPECT_EQ(Import(config, lines), ImportResult::Errors) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5 AND CodPlu IN (1, 3)")), 2) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodPlu = 2")), 0) << c.name;
+        // The log keeps the line as read, cut at the record when it is longer.
+        EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 2") + c.entry, c.line.left(120)}))
+            << c.name;
+        EXPECT_EQ(bad.size(), 1) << c.name;
+    }
+}
+
+// What the file plainly means is kept: a price of blanks or of zeros is a
+// zero price (a field with letters only is not, see above), blanks after the
+// record are no data, the flags take their whole range.
+TEST_F(PluImportTest, ValuesTheFileMeansAreKept)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        const char *column;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {"price of blanks", Kl("0005", "000002", "        "), "PzUnita", 0.0},
+        {"price of zeros", Kl("0005", "000002", "00000000"), "PzUnita", 0.0},
+        {"highest price", Kl("0005", "000002", "00999999"), "PzUnita", 9999.99},
+        {"blanks past the record", Kl("0005", "000002") + QString(200, QLatin1Char(' ')), "PzUnita", 1.5},
+        {"state 2", Line({{1, QStringLiteral("0005000002")}, {52, QStringLiteral("2")}}), "fAttivo", 2},
+        {"promotion type 6", Line({{1, QStringLiteral("0005000002")}, {46, QStringLiteral("6")}}), "TipoPromo", 6},
+        {"department of blanks and digits", Kl("   5", "     2"), "PzUnita", 1.5},
+    };
+    ImportConfig config = Config();
+    config.fields.removeIf([](const ImportField &f) { return f.name == QLatin1String("DesPlushort"); });
+    config.fields << F("fAttivo", 52, 1, "int");
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        EXPECT_EQ(Import(config, {c.line}), ImportResult::Done) << c.name << ": " << LogLines(m_path).join('\n').toStdString();
+        EXPECT_EQ(Plu(5, 2, c.column), c.stored) << c.name;
+    }
+}
+
+// A character the scales cannot show, from the configuration's own default
+// text, refuses every line that takes it; nothing reaches the database.
+TEST_F(PluImportTest, ATextTheScalesCannotShowIsRefusedNamingTheCharacter)
+{
+    ImportConfig config = Config();
+    ImportField text = F("DesPluRTF1", 0, 0, "rtf");
+    text.valDefault = QStringLiteral("Pesce \u6F22");
+    config.fields << text;
+    EXPECT_EQ(Import(config, {Kl("0005", "000001")}), ImportResult::Errors);
+    EXPECT_EQ(Count(QStringLiteral("Plu")), 0);
+    const QStringList log = LogLines(m_path);
+    ASSERT_EQ(log.size(), 2);
+    // The log is a Windows-1252 file: the character shows as "?" beside its code.
+    EXPECT_EQ(log[0], platform::Cp1252::decode(platform::Cp1252::encode(
+                          QStringLiteral("Errore alla riga 1 DesPluRTF1: ")
+                          + products::PluText::refusalText(QStringLiteral("\u6F22"), products::TextForm::Rich))));
+    EXPECT_TRUE(log[0].contains(QStringLiteral("(U+6F22)"))) << log[0].toStdString();
+}
+
+// A line of any length is read through without being held: the reader keeps
+// the record's characters and says whether more than blanks followed.
+TEST_F(PluImportTest, ALongLineIsReadThroughKeepingOnlyTheRecord)
+{
+    const QString path = WriteFile({QString(4 << 20, QLatin1Char('9')), QStringLiteral("0005") + QString(50, QLatin1Char(' ')),
+                                    QStringLiteral("12")});
+    importframe::LineReader reader(path, 10);
+    std::optional<QString> line = reader.next();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, QString(10, QLatin1Char('9')));
+    EXPECT_TRUE(reader.overLong());
+    line = reader.next();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, QStringLiteral("0005      "));
+    EXPECT_FALSE(reader.overLong()) << "blanks past the record are no data";
+    line = reader.next();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, QStringLiteral("12"));
+    EXPECT_FALSE(reader.overLong());
+    EXPECT_EQ(reader.physical(), 3);
+    EXPECT_FALSE(reader.next());
 }
 
 // A product the database refuses (a VAT code with no row), new or stored, is

@@ -134,8 +134,11 @@ TEST_P(WriteLogTest, WritesOneRowWithAllFourColumns)
 INSTANTIATE_TEST_SUITE_P(
     Rows, WriteLogTest,
     ::testing::Values(
+        // The driver said nothing: the row still says what happened.
         WriteCase{"SentWithoutMessages", false, "05/03/24 17:02:09", "AZZERA TOTALI ", "",
-                  {"2024-03-05 17:02:09", 0, "AZZERA TOTALI ", ""}},
+                  {"2024-03-05 17:02:09", 0, "AZZERA TOTALI ", "Eseguito: il driver non ha segnalato errori.\r\n"}},
+        WriteCase{"FailedWithoutMessages", true, "05/03/24 17:02:09", "AGG. IVA KL", "\r\n",
+                  {"2024-03-05 17:02:09", 1, "AGG. IVA KL", "Errore segnalato dal driver senza alcun messaggio.\r\n"}},
         WriteCase{"FailedWithDriverLines", true, "05/03/24 17:02:09", "AGG. IVA KL",
                   "Bilancia 3 non risponde\r\nRiprovare\r\n",
                   {"2024-03-05 17:02:09", 1, "AGG. IVA KL", "Bilancia 3 non risponde\r\nRiprovare\r\n"}},

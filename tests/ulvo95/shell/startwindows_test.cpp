@@ -1,6 +1,7 @@
 // The small windows of the start and of long operations: the first-start
 // folder, the login and the wait window.
 #include "modal.h"
+#include "platform/processrunner.h"
 #include "platform/settingsstore.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmdirworkrq740.h"
@@ -8,6 +9,7 @@
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/widgets/formwait.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -154,6 +156,29 @@ TEST_F(WaitTest, StartTitlesStopLeaveTheMainWindowEnabled)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(FormWait::current(), nullptr);
+}
+
+// Annulla ends the driver run under way, refuses the rest of the
+// operation's runs, and the next operation runs again.
+TEST_F(WaitTest, AnnullaCancelsTheRunsUntilTheWaitStops)
+{
+    FormWait wait(&main);
+    wait.StartForm();
+    frmWait *w = FormWait::current();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->cmdAnnulla, nullptr);
+    EXPECT_EQ(w->cmdAnnulla->text(), QStringLiteral("A&nnulla"));
+    EXPECT_TRUE(w->cmdAnnulla->isEnabled());
+    EXPECT_FALSE(platform::ProcessRunner::cancelRequested());
+    w->cmdAnnulla->click();
+    EXPECT_TRUE(platform::ProcessRunner::cancelRequested());
+    EXPECT_FALSE(w->cmdAnnulla->isEnabled());
+    const platform::ProcessResult refused =
+        platform::ProcessRunner::run(QStringLiteral("/bin/true"), {}, QDir::tempPath(), std::chrono::seconds(10));
+    EXPECT_FALSE(refused.started);
+    EXPECT_TRUE(refused.cancelled);
+    wait.StopForm();
+    EXPECT_FALSE(platform::ProcessRunner::cancelRequested());
 }
 
 // The step reads whole and in black while the main window waits, and the

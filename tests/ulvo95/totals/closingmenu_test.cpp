@@ -84,6 +84,11 @@ TEST_P(ClosingMenuTest, ClosesTheFamiliesInUseAndTellsWhatTheStoreAsks)
     EXPECT_EQ(DayClose::PendingFamilies().size(), c.owedClearing ? 1u : 0u) << "No keeps the clearing owed";
 }
 
+// A store whose departments reach no scale with a day closing is told so.
+const QString kNothingToClose = QStringLiteral("Nessun reparto di questo esercente è collegato a bilance KL, "
+                                               "confezionatrici T422 o bilance SERIE R: non c'è nessuna giornata "
+                                               "da chiudere.");
+
 // The question says what a Yes does: the totals read again, the sales since stored, then the clearing.
 const QString kOwed = QStringLiteral("Chiusura giornaliera bilance KL: le macchine della chiusura del "
                                      "01/03/2026 20:00:00 non sono state azzerate.\nRipetere ora "
@@ -95,7 +100,7 @@ const QString kRefused = QStringLiteral("Chiusura giornaliera bilance KL: la chi
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosingMenuTest,
-    ::testing::Values(MenuCase{"NoFamilyInUse", true, false, false, {}},
+    ::testing::Values(MenuCase{"NoFamilyInUse", true, false, false, {kNothingToClose}},
                       MenuCase{"FailureAnnounced", true, true, false, {kFailed}},
                       MenuCase{"FailureOnlyLogged", false, true, false, {}},
                       MenuCase{"OwedClearingOfferedThenRefused", false, true, true, {kOwed, kRefused}}),

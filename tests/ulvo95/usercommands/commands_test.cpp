@@ -141,6 +141,32 @@ TEST_F(CommandsTest, SecondLineFailingGivesTheLogOfTheRun)
                                                  "> Fine execuzione... T\r\n"));
 }
 
+// A program that ends with a status other than 0 did not do its work: the
+// line is a failure, logged with the status, and the run says so.
+TEST_F(CommandsTest, ALineWhoseProgramEndsBadlyIsAFailureWithItsStatus)
+{
+    command(QStringLiteral("STATI"), QStringLiteral("Stati di uscita"),
+            {{1, QStringLiteral("/bin/true")},
+             {2, QStringLiteral("/bin/false")},
+             {3, QStringLiteral("/bin/sh -c \"exit 7\"")},
+             {4, QStringLiteral("/bin/sh -c \"kill -9 $$\"")},
+             {5, touch("dopo")}});
+    QString log;
+    int failures = 0;
+    const bool ok = UserCommands::RunCommand(
+        QStringLiteral("STATI"), {[&](const QString &text) { log += text; }, [&] { ++failures; }});
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(withoutStamps(log).split(QStringLiteral("\r\n")).mid(2, 5),
+              (QStringList{QStringLiteral("> cmd 1: esecuzione .... completata"),
+                           QStringLiteral("> cmd 2: esecuzione .... si è verificato un errore (stato di uscita 1)"),
+                           QStringLiteral("> cmd 3: esecuzione .... si è verificato un errore (stato di uscita 7)"),
+                           QStringLiteral("> cmd 4: esecuzione .... si è verificato un errore (terminato da un segnale)"),
+                           QStringLiteral("> cmd 5: esecuzione .... completata")}));
+    EXPECT_TRUE(QFileInfo::exists(file("dopo"))) << "the run goes on after a failed line";
+}
+
 TEST_F(CommandsTest, LinesRunInNumberOrderWithoutAShell)
 {
     command(QStringLiteral("ORD"), QStringLiteral("Ordine"),

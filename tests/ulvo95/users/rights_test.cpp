@@ -7,6 +7,9 @@
 #include "ulvo95/users/userrights.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -119,3 +122,27 @@ TEST_F(RightsTest, SubmenuWithoutItsParentRightIsUnreachable)
 }
 
 } // namespace
+
+// An editor's Trasmetti follows the right of the menu's send of its kind:
+// off for a user without it, with the reason in its tooltip.
+TEST_F(RightsTest, AnEditorsSendFollowsTheMenusSendRight)
+{
+    grant("Mario", "mnuArchivioTabelle(1)");
+    loginAs("Mario");
+    QWidget *iva = main.showChild(QStringLiteral("frmIva"));
+    ASSERT_NE(iva, nullptr);
+    auto *send = iva->findChild<QPushButton *>(QStringLiteral("cmbSend"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(send->toolTip(), QStringLiteral("Trasmissione non consentita: l'utente \"Mario\" non è abilitato a "
+                                              "\"Aggiornamento tabelle\"."));
+    qobject_cast<QWidget *>(iva->parent())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    grant("Mario", "mnuComunicazione(3)");
+    loginAs("Mario");
+    iva = main.showChild(QStringLiteral("frmIva"));
+    send = iva->findChild<QPushButton *>(QStringLiteral("cmbSend"));
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_TRUE(send->toolTip().isEmpty());
+}

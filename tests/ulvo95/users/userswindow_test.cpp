@@ -247,6 +247,37 @@ INSTANTIATE_TEST_SUITE_P(
                                   "ulvo95_users_userswindow_test"}),
     [](const ::testing::TestParamInfo<RefusalCase> &p) { return std::string(p.param.name); });
 
+// A stored user's login never changes, and a changed one is refused aloud
+// (the administrator's above all, letter case included).
+class RenameTest : public UsersWindowTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(RenameTest, IsRefusedWithAMessage)
+{
+    addUser("Mario", "vecchia", {2});
+    open();
+    const QString stored = QString::fromLatin1(GetParam());
+    const QVariant description = scalar(QStringLiteral("SELECT UserDesc FROM Utente WHERE UserLogin = ?"), stored);
+    showUser(stored);
+    type(window->txtFields[0], QStringLiteral("amministratore2"));
+    type(window->txtFields[2], QStringLiteral("Altro"));
+    MessageScript messages;
+    window->cmdUpdate->click();
+
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("La login di un utente già salvato non può essere cambiata: "
+                                                         "per un'altra login usare \"Nuovo\".")});
+    EXPECT_EQ(messages.titles, QStringList{QStringLiteral("Attenzione")});
+    EXPECT_EQ(userCount(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT UserDesc FROM Utente WHERE UserLogin = ?"), stored), description);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Utente WHERE UserLogin = ?"), QStringLiteral("amministratore2"))
+                  .toInt(),
+              0);
+    EXPECT_TRUE(window->cmdUpdate->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, RenameTest, ::testing::Values("Amministratore", "Mario"));
+
 TEST_F(UsersWindowTest, StoredUserKeepsItsPasswordUnlessANewOneIsTyped)
 {
     addUser("Mario", "vecchia", {1, 2});

@@ -8,6 +8,7 @@
 #include "ulvo95/widgets/storeinput.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -83,6 +84,11 @@ TEST_P(StoreListTest, GivesTheChosenNameOrNothing)
     settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_01_Name"), QStringLiteral(" Shop A"));
     settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_02_Name"), QStringLiteral("shop b"));
     settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_03_Name"), QStringLiteral("SHOP C "));
+    for (int k = 1; k <= 3; ++k) {
+        const QString folder = inst.baseFolder() + QStringLiteral("/s%1").arg(k);
+        settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("Store_0%1_Dir").arg(k), folder);
+        Installation::writeStoreSet(folder, QStringLiteral("s%1").arg(k));
+    }
     ASSERT_TRUE(settings.sync());
 
     frmMultiStore_Apri dialog;
@@ -97,6 +103,24 @@ TEST_P(StoreListTest, GivesTheChosenNameOrNothing)
     whenModal(GetParam().act);
     dialog.exec();
     EXPECT_EQ(dialog.resultText(), GetParam().result);
+}
+
+// A store whose files are not all there could never be opened: it is not offered.
+TEST_F(DialogTest, AStoreThatCannotBeOpenedIsNotListed)
+{
+    MultiStore ms = store();
+    ms.Create(QStringLiteral("Centro"));
+    ms.Add(QStringLiteral("Nord"));
+    ms.Add(QStringLiteral("Sud"));
+    ASSERT_EQ(ms.Current(), 3);
+    QFile::remove(inst.baseFolder() + QStringLiteral("/Nord/network.ctl"));
+
+    frmMultiStore_Apri dialog;
+    dialog.setMultiStore(ms);
+    auto *list = child<QListWidget>(&dialog, "lstEsercente");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Centro"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Sud"));
 }
 
 void selectSecond(QWidget *dialog)
