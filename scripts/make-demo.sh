@@ -146,8 +146,13 @@ INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo,
     -- product 1 beside each department's own product 1.
     (0, 1, 'Borsa della spesa', 'Borsa', 0.20, '0', 0, 1),
     (0, 2, 'Pane comune', 'Pane', 3.50, '0', 0, 1);
+-- Each product in its department's sector, as the product editors store it.
+UPDATE Plu SET CodSettore = (SELECT r.CodSettore FROM Reparto r WHERE r.CodReparto = Plu.CodReparto)
+ WHERE EXISTS (SELECT 1 FROM Reparto r WHERE r.CodReparto = Plu.CodReparto);
 -- The first text line as the editors keep it: rich text, here bold 12 points.
 UPDATE Plu SET DesPluRTF1 = '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs24\b ' || DesPlu || '\par}';
+-- The summary as the editors store it with the line: its first 30 characters.
+UPDATE Plu SET DesPlushort = substr(DesPlu, 1, 30);
 -- The scale text as the product editors compose it from that line (ESC is
 -- char(27)): KL and SERIE R get the left-alignment and product-mark codes
 -- before the bold text; ZT gets each of its two lines wrapped and ended by
@@ -172,21 +177,27 @@ INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc, HALO, fEdit) VALUES (1, 'C
 INSERT INTO Cliente (CodCliente, DesCliente, fEdit) VALUES (1, 'Ristorante Da Gino', 1), (2, 'Bar Centrale', 1), (3, 'Mensa aziendale', 1);
 -- The lasagne of the T422 department: a price of its own for the restaurant,
 -- and a weight table of two ranges, each a sub-product with its own label.
-INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu, DesPlushort, DesPluRTF1, PzUnita, EAN, FlagNumber,
-                 EtichVal, EtichVal_sub, PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2,
+INSERT INTO Plu (CodSettore, CodReparto, CodPlu, CodCustomer, DesPlu, DesPlushort, DesPluRTF1, PzUnita, EAN,
+                 FlagNumber, EtichVal, EtichVal_sub, PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2,
                  DataAttivoA, fEdit)
-SELECT CodReparto, CodPlu, 1, DesPlu, DesPlushort, DesPluRTF1, 12.60, EAN, FlagNumber, EtichVal, EtichVal_sub,
+SELECT CodSettore, CodReparto, CodPlu, 1, DesPlu, DesPlushort, DesPluRTF1, 12.60, EAN, FlagNumber, EtichVal, EtichVal_sub,
        PrintLabPrg, PrintLabPos, PrintPlungerFor, TipoData1, TipoData2, DataAttivoA, 1
   FROM Plu WHERE CodReparto = 2 AND CodPlu = 1 AND CodCustomer = 0;
-INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu, DesPlu, DesPlushort, EtichVal, EtichVal_sub, fEdit) VALUES
-    (2, 900000, 0, 1, 'Porzione piccola|' || char(27) || '<R>', 'Porzione piccola', 2, 0, 1),
-    (2, 900001, 0, 1, 'Porzione famiglia|' || char(27) || '<R>', 'Porzione famiglia', 3, 0, 1);
+INSERT INTO Plu (CodSettore, CodReparto, CodPlu, CodCustomer, fSubPlu, DesPlu, DesPlushort, DesPluRTF1, EtichVal,
+                 EtichVal_sub, fEdit) VALUES
+    (2, 2, 900000, 0, 1, 'Porzione piccola|' || char(27) || '<R>', 'Porzione piccola',
+     '{\rtf1\ansi\deff0{\fonttbl{\f0 Courier New;}}\pard\f0\fs28 Porzione piccola\par}', 2, 0, 1),
+    (2, 2, 900001, 0, 1, 'Porzione famiglia|' || char(27) || '<R>', 'Porzione famiglia',
+     '{\rtf1\ansi\deff0{\fonttbl{\f0 Courier New;}}\pard\f0\fs28 Porzione famiglia\par}', 3, 0, 1);
 INSERT INTO TabPeso (CodTabPeso, Progr, CodReparto, CodPlu, CodCustomer, da, a) VALUES
     (1, 1, 2, 900000, 0, 0, 500),
     (1, 2, 2, 900001, 0, 501, 1500);
 UPDATE Plu SET CodTabPeso = 1 WHERE CodReparto = 2 AND CodPlu = 1 AND CodCustomer = 0;
 INSERT INTO MesPubblicita (CodMesPub, DesMesPub, fEdit) VALUES (1, 'Offerta del giorno', 1),
     (2, 'Pane fresco ogni mattina', 1), (3, 'Il giovedi'' pesce fresco al banco', 1);
+-- Each product in the merchandise group of its counter.
+UPDATE Plu SET CodGruppo = CASE CodReparto WHEN 1 THEN 1 WHEN 2 THEN 4 WHEN 3 THEN 2 WHEN 4 THEN 3 ELSE 0 END
+ WHERE fSubPlu = 0;
 -- Mode in Stato (1 training), connection in Istruzione (1 connected).
 INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, Stato, Istruzione, SecurityLev, PIN, fEdit) VALUES
     (1, 'Mario', 1, 0, 1, 5, '1234', 1),
@@ -299,13 +310,13 @@ if [ ! -f "$inst/Import/prodotti_errati.txt" ]; then
   } > "$inst/Import/prodotti_errati.txt"
 fi
 
-# A label format at 0 degrees, and a label definition file of a 90 degrees
+# A label format at 0 degrees that prints label message 1, and a label definition file of a 90 degrees
 # label for the label format editor's "&Importa...".
 sqlite3 "$db/Scale.mdb" <<'SQL'
 INSERT OR IGNORE INTO Etichetta (CodEtichetta, DesEtichetta, CodType, fPreProg, CodMsg1, CodMsg2, CodMsg3,
-                                 TestoProdotto1, Prezzo, Peso, Importo, BarCode) VALUES
-    (10, 'Peso e prezzo', 0, 0, 0, 0, 0, '005055038030B', '030055026020C', '005025026020C', '030055018010F',
-     '005055008000D');
+                                 TestoProdotto1, Prezzo, Peso, Importo, BarCode, Messaggio1) VALUES
+    (10, 'Peso e prezzo', 0, 0, 1, 0, 0, '005055038030B', '030055026020C', '005025026020C', '030055018010F',
+     '005055008000D', '005015050008A');
 SQL
 [ -f "$inst/Import/etichetta90.lbl" ] || install -m 644 "$here/tests/ulvo95/labels/data/label90.lbl" "$inst/Import/etichetta90.lbl"
 

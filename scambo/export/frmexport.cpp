@@ -179,6 +179,11 @@ frmExport::frmExport(int kind, bool subtotals, QWidget *parent)
     cmdChiudi = named(new QPushButton(LoadResString(kStrClose), this), QStringLiteral("cmdChiudi"));
     prgBar = named(new QProgressBar(this), QStringLiteral("prgBar"));
     prgBar->setValue(0);
+    // The outcome line keeps its room while hidden, so that showing it
+    // does not squeeze the boxes of the fixed window.
+    QSizePolicy outcome = lbllabels[4]->sizePolicy();
+    outcome.setRetainSizeWhenHidden(true);
+    lbllabels[4]->setSizePolicy(outcome);
     lbllabels[4]->hide();
 
     auto *top = new QHBoxLayout;

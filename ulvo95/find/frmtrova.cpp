@@ -110,6 +110,9 @@ frmTrova::frmTrova(CFind *definition, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmTrova"));
     setModal(false);
+    // The window searches one window's records: it closes with that window,
+    // so the next window's search starts from that window's own fields.
+    connect(definition, &QObject::destroyed, this, &QWidget::close);
     for (int i = 0; i < 3; ++i) {
         lblLabels[i] = new QLabel(this);
         lblLabels[i]->setObjectName(QStringLiteral("lblLabels_%1").arg(i));

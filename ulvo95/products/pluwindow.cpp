@@ -6,6 +6,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plustore.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -102,7 +103,7 @@ QLineEdit *PluWindow::addBox(int index, int maxLength)
     txtFields.insert(index, box);
     lbltxtFields.insert(index, label);
     if (m_lockedBoxes.contains(index))
-        box->setReadOnly(true);
+        ShellWindows::ShowReadOnly(box);
     connect(box, &QLineEdit::textEdited, this, [this, index] { run([this, index] { boxEdited(index); }); });
     box->installEventFilter(this);
     return box;

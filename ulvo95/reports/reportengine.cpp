@@ -67,7 +67,7 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     for (auto it = formulas.begin(); it != formulas.end(); ++it) {
         if (!m_def.declares(it.key()))
             throw ReportError(LoadResString(kStrUndeclaredFormula).arg(it.key(), m_def.fileName));
-        m_formulas.insert(it.key().toLower(), it.value());
+        m_formulas.insert(it.key().toLower(), currencyText(it.value(), currency));
     }
 
     const SqlCondition condition = translateSelection(selection, m_def.record);

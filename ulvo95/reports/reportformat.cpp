@@ -20,6 +20,15 @@ int unitsPerCurrency(int currency, int priceFactor)
     return currency == 1 ? 100 : 1;
 }
 
+QString currencyText(const QString &text, int currency)
+{
+    if (currency != 1)
+        return text;
+    QString out = text;
+    out.replace(u'\u00A3', u'\u20AC');
+    return out;
+}
+
 namespace {
 
 QString number(double value, int decimals)

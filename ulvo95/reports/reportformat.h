@@ -18,6 +18,10 @@ int moneyDecimals(int currency);
 // none is given (0), 100 for euro and 1 for lire.
 int unitsPerCurrency(int currency, int priceFactor);
 
+// A text of the report as a shop of currency reads it: the report texts name
+// the currency with the lira sign, which a euro shop reads as the euro sign.
+QString currencyText(const QString &text, int currency);
+
 // The text of value in a column; a null value is an empty text. Dates are
 // read from ISO text ("2026-03-05", "2026-03-05 09:07:30") and kept as they
 // are when they are not ISO. An amount column divides by the price factor

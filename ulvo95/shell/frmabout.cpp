@@ -3,6 +3,7 @@
 #include "resources/icons/icons.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/widgets/shellwindows.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -65,6 +66,7 @@ frmAbout::frmAbout(QWidget *parent)
     grid->addLayout(buttons, 2, 0, 1, 2);
 
     SetCaptions();
+    UlvoMain::FitTitle(this);
     // Esc closes the window as well: the dialog's own cancel.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);

@@ -93,6 +93,8 @@ public:
     // else created. nullptr when this build has no such window.
     QWidget *showChild(const QString &windowName);
     QWidget *childWindow(const QString &windowName) const;
+    // The names of every child window this build can show.
+    QStringList windowNames() const { return m_factories.keys(); }
     QMdiArea *mdiArea() const { return m_area; }
 
     // The printer chosen with "Imposta pagine...", used by the prints.

@@ -14,6 +14,7 @@
 #include "ulvo95/t422/t422lists.h"
 #include "ulvo95/t422/t422rangeform.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -204,7 +205,7 @@ T422Form::T422Form(int codReparto, std::optional<T422Base> base, T422Services se
         fillList(List::Customer, T422Lists::customers());
         for (const int b : {Box::Code, Box::Article, Box::Description}) {
             setBoxText(b, m_base->values.boxText(b));
-            txtFields[b]->setReadOnly(true);
+            ShellWindows::ShowReadOnly(txtFields[b]);
         }
     }
     m_list->reload();
@@ -546,6 +547,10 @@ void T422Form::SaveRecord()
 {
     if (!isVariant() && fNewRecord)
         txtFields[Box::Code]->setReadOnly(false);
+    // Applica breaks the article lines at the row length before they are
+    // stored, so no line reaches the label longer than that.
+    if (const int rowLength = T422Rules::rowLengthOf(boxText(Box::RowLength)); rowLength > 0)
+        m_rules->WrapTexts(rowLength);
     m_rules->SaveRecord();
 }
 

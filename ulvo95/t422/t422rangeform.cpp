@@ -16,8 +16,10 @@
 #include "ulvo95/t422/t422rules.h"
 #include "ulvo95/t422/t422store.h"
 #include "ulvo95/widgets/archivemodel.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -144,7 +146,11 @@ void T422RangeForm::buildExtra(QGridLayout *tab0)
         auto *label = new QLabel(LoadResString(captions[i]) + QLatin1Char(':'));
         auto *box = new QLineEdit(m_owner[i]);
         box->setObjectName(QStringLiteral("txtOwner(%1)").arg(names[i]));
-        box->setReadOnly(true);
+        ShellWindows::ShowReadOnly(box);
+        // The base product's texts read whole, from their start.
+        const QFontMetrics metrics = box->fontMetrics();
+        box->setMinimumWidth(metrics.horizontalAdvance(m_owner[i] + QStringLiteral("  ")) + 2 * metrics.averageCharWidth());
+        box->setCursorPosition(0);
         owner->addWidget(label, i / 2, (i % 2) * 2);
         owner->addWidget(box, i / 2, (i % 2) * 2 + 1);
     }
@@ -226,13 +232,7 @@ void T422RangeForm::SaveRecord()
         message(kStrMarkedRange, true);
         return;
     }
-    const QString length = txtFields[At::RowLength]->text();
-    int rowLength = 0;
-    try {
-        rowLength = int(std::lround(products::numberOf(length)));
-    } catch (const std::exception &) {
-        rowLength = 0;
-    }
+    const int rowLength = T422Rules::rowLengthOf(txtFields[At::RowLength]->text());
     if (rowLength > 0)
         txtFieldsRTF->setPlainText(T422Rules::wrapText(txtFieldsRTF->toPlainText(), rowLength));
     T422Range range;

@@ -19,6 +19,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace ulvo::t422 {
@@ -384,6 +386,15 @@ void T422Rules::WrapTexts(int rowLength)
         if (text.trimmed().isEmpty())
             continue;
         doc.setPlainText(wrapText(text, rowLength));
+    }
+}
+
+int T422Rules::rowLengthOf(const QString &text)
+{
+    try {
+        return std::max(0, int(std::lround(products::numberOf(text))));
+    } catch (const std::exception &) {
+        return 0;
     }
 }
 

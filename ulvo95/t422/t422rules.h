@@ -68,6 +68,9 @@ public:
     QString BuildDesPlu();
     // Re-wraps every text box that holds more than blanks to rowLength.
     void WrapTexts(int rowLength);
+    // The row length Applica re-wraps the texts to: the box's number rounded
+    // to a whole one; 0 (no re-wrapping) when it holds no number above 0.
+    static int rowLengthOf(const QString &text);
 
     // Checks the inputs again (every switched-on box, the flag number, the
     // texts), then stores the row with its change mark. A refusal shows its

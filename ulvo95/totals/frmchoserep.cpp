@@ -2,6 +2,7 @@
 
 #include "resources/strings/stringtable.h"
 #include "ulvo95/totals/totalreports.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,6 +46,7 @@ frmChoseRep::frmChoseRep(QWidget *parent) : QDialog(parent)
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     FillDepartmentList(cmbReparti, -1);
+    UlvoMain::FitTitle(this);
 
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);

@@ -32,9 +32,11 @@ constexpr int kStrAdd = 4063;
 constexpr int kStrProperty = 4064;
 constexpr int kStrAskDelete = 4065;
 constexpr int kStrDelete = 65433;
-constexpr int kStrRun = 65430;
+// "E&segui...": "&Elimina" holds the E.
+constexpr int kStrRun = 4086;
 constexpr int kStrClose = 65429;
 constexpr int kStrAttention = 65523;
+constexpr int kStrChooseCommand = 4085;
 constexpr int kWidth = 7005;
 constexpr int kHeight = 4785;
 
@@ -202,7 +204,9 @@ void frmCommand::cmdRun_Click()
         return;
     }
     if (sCodComm.isEmpty()) {
+        // Nothing chosen: the window comes back and says why nothing ran.
         showWindow();
+        ShellWindows::ShowMessage(this, LoadResString(kStrChooseCommand), LoadResString(kStrAttention));
         return;
     }
     RunCommand(sCodComm);

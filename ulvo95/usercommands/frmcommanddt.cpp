@@ -33,7 +33,8 @@ constexpr int kStrTab = 4071;
 constexpr int kStrCode = 4067;
 constexpr int kStrDescription = 4068;
 constexpr int kStrApply = 4072;
-constexpr int kStrCancel = 4073;
+// "A&nnulla", as every window has it: "&Applica" holds the A.
+constexpr int kStrCancel = 65427;
 constexpr int kStrClose = 65429;
 constexpr int kStrLine = 4074;
 constexpr int kStrCommands = 4075;
@@ -100,10 +101,7 @@ frmCommandDt::frmCommandDt(const QString &code, const QString &description, QWid
     auto *page = new QWidget;
     txtCodice = new QLineEdit(page);
     txtCodice->setObjectName(QStringLiteral("txtCodice"));
-    txtCodice->setReadOnly(true);
-    QPalette grey = txtCodice->palette();
-    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
-    txtCodice->setPalette(grey);
+    ShellWindows::ShowReadOnly(txtCodice);
     txtDescrizione = new QLineEdit(page);
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
     txtDescrizione->setMaxLength(kDescriptionLength);

@@ -149,9 +149,13 @@ void frmUsers::LoadRecord()
     const UserRow &user = m_users.at(position());
     txtFields[0]->setText(user.login);
     txtFields[2]->setText(user.description);
-    // Left empty, the boxes keep the stored password.
-    txtFields[1]->setPlaceholderText(LoadResString(kStrKeepPassword));
-    txtFields[3]->setPlaceholderText(LoadResString(kStrKeepPassword));
+    // Left empty, the boxes keep the stored password; they say so whole.
+    for (QLineEdit *box : {txtFields[1], txtFields[3]}) {
+        box->setPlaceholderText(LoadResString(kStrKeepPassword));
+        const QFontMetrics m = box->fontMetrics();
+        box->setMinimumWidth(std::max(box->minimumWidth(),
+                                      m.horizontalAdvance(box->placeholderText()) + 4 * m.averageCharWidth()));
+    }
     LoadUserFunctions(user.login);
 }
 

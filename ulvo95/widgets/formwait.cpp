@@ -139,11 +139,17 @@ void FormWait::StartForm()
     if (!g_waitWindow)
         g_waitWindow = new frmWait(m_main);
     m_window = g_waitWindow;
-    m_window->move(clientTopLeft(m_main));
+    const QPoint corner = clientTopLeft(m_main);
+    m_window->move(corner);
     m_window->show();
     // A window owned by a disabled window may be enabled on its own.
     m_window->setEnabled(true);
     letMessagesRun();
+    // A window manager may first place the window by its inside, which puts
+    // the title bar over the menus; once the frame is known, it goes to the
+    // corner whole.
+    if (m_window && m_window->frameGeometry().topLeft() != corner)
+        m_window->move(corner);
 }
 
 void FormWait::Title(const QString &sStr)

@@ -43,6 +43,14 @@ void ShellWindows::EnableField(QLineEdit *field, QLabel *label, bool enabled)
         label->setEnabled(enabled);
 }
 
+void ShellWindows::ShowReadOnly(QLineEdit *field)
+{
+    field->setReadOnly(true);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, QPalette().color(QPalette::Window));
+    field->setPalette(palette);
+}
+
 bool ShellWindows::UnloadWindow(QWidget *window)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))

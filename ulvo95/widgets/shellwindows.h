@@ -18,6 +18,10 @@ bool AskYesNo(QWidget *parent, const QString &text, const QString &title = QStri
 // greyed with the menu colour. The label, if any, follows.
 void EnableField(QLineEdit *field, QLabel *label, bool enabled);
 
+// A box the user reads but never types into: locked and greyed with the
+// menu colour, so that it does not look editable; its text stays.
+void ShowReadOnly(QLineEdit *field);
+
 // Closes window, through its frame when it sits in the main window's client
 // area so that no empty frame is left behind; false when the close was refused.
 bool UnloadWindow(QWidget *window);

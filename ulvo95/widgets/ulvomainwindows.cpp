@@ -10,8 +10,11 @@
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -167,6 +170,31 @@ void SaveFormPos(QWidget *window)
     settings.setValue(kWindowsSection, name + QStringLiteral("_Left"), QString::number(tw(window->x())));
     settings.setValue(kWindowsSection, name + QStringLiteral("_Top"), QString::number(tw(window->y())));
     settings.sync();
+}
+
+int TitleWidth(const QWidget *window)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics m(font);
+    // The icon, up to three buttons and the bar's margins stand beside it.
+    return m.horizontalAdvance(window->windowTitle()) + 10 * m.height();
+}
+
+void FitTitle(QWidget *dialog)
+{
+    const int need = TitleWidth(dialog);
+    QLayout *layout = dialog->layout();
+    if (layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
+        layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+        QSize size = dialog->sizeHint();
+        size.setWidth(std::max(size.width(), need));
+        dialog->setFixedSize(size);
+        return;
+    }
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), need));
+    if (dialog->width() < need)
+        dialog->resize(need, dialog->height());
 }
 
 void CenterForm(QWidget *window, int width, int height, double factor)

@@ -23,6 +23,13 @@ void SaveFormPos(QWidget *window);
 // there. A dialog is centred on the window of its parent.
 void CenterForm(QWidget *window, int width, int height, double factor);
 
+// The width a window needs for its title bar to show its title whole: the
+// title in bold, beside the icon and the buttons of the window manager.
+int TitleWidth(const QWidget *window);
+// Widens a dialog, at its current title, to TitleWidth; a dialog of fixed
+// size stays fixed at its layout's height.
+void FitTitle(QWidget *dialog);
+
 // The main window's caption with the active store's name in multi-store
 // mode, and the store items of the File menu ("mnuFile(0)" to "mnuFile(2)")
 // shown only then. Calling it again does not stack the suffix.

@@ -163,9 +163,15 @@ TEST_F(FrmExportTest, OkExportsTheWholeDayOrTheLastClosing)
     Option(false);
     w.dtpSelectData[0]->setDate(today);
     w.dtpSelectData[1]->setDate(today);
+    w.show();
+    QApplication::processEvents();
+    const QSize formatBox = w.txtfield[3]->size();
     EXPECT_EQ(w.Export(), ExportCode::Done);
     EXPECT_EQ(Read(Path("totali.txt")).count("\r\n"), 2);
     EXPECT_EQ(w.lbllabels[4]->text(), QStringLiteral("Esportazione conclusa correttamente"));
+    // The outcome line takes no room from the boxes of the fixed window.
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtfield[3]->size(), formatBox);
     EXPECT_EQ(w.prgBar->maximum(), 2);
 
     Option(true);

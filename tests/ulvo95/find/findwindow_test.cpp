@@ -248,6 +248,28 @@ TEST_F(FindTest, SearchOverAClosedWindowIsInvalid)
     delete window;
 }
 
+// Closing the searched window closes the find window with it, so the next
+// window's find lists that window's own fields.
+TEST_F(FindTest, ClosesWithTheWindowItSearches)
+{
+    auto *first = new ArchiveWindow;
+    QPointer<frmTrova> open = frmTrova::Open(nullptr, first);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isVisible());
+    delete first;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+
+    ArchiveWindow second;
+    second.find->Add(QStringLiteral("Extra"), QStringLiteral("Ultimo campo"), QStringLiteral("1"));
+    frmTrova *next = frmTrova::Open(nullptr, &second);
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->lstCampo->count(), 5);
+    EXPECT_EQ(next->lstCampo->item(4)->text(), QStringLiteral("Ultimo campo"));
+    next->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(FindTest, OpenNeedsADefinitionAndKeepsOneWindowOnTop)
 {
     QWidget plain;

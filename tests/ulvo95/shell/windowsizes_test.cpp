@@ -2,6 +2,7 @@
 // its layout needs, and dialogs over the window they belong to.
 #include "modal.h"
 #include "testinstallation.h"
+#include "tests/support/recordingnotifier.h"
 
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
@@ -28,10 +29,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QKeySequence>
+#include <QMultiMap>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ulvo;
 
@@ -68,7 +75,27 @@ QString shown(QString text)
     return text;
 }
 
-// The labels, check boxes, option buttons, buttons and frame titles of
+// Runs check on window as it stands, then once on every other page of each
+// of its tabs, and leaves every tab on its page.
+void onEveryPage(QWidget *window, const std::function<void()> &check)
+{
+    check();
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisibleTo(window))
+            continue;
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == current || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            check();
+        }
+        tabs->setCurrentIndex(current);
+    }
+}
+
+// The labels, check boxes, option buttons, buttons, hints of empty boxes and frame titles of
 // window whose text does not fit their size, on every page of its tabs.
 QStringList cutTexts(QWidget *window)
 {
@@ -102,6 +129,11 @@ QStringList cutTexts(QWidget *window)
             need = button->sizeHint().width();
             if (qobject_cast<QPushButton *>(w))
                 need = std::min(need, m.horizontalAdvance(text) + 2 * m.averageCharWidth());
+        } else if (auto *box = qobject_cast<QLineEdit *>(w);
+                   box && box->text().isEmpty() && !box->placeholderText().isEmpty()) {
+            text = box->placeholderText();
+            room = box->width();
+            need = m.horizontalAdvance(text) + 2 * m.averageCharWidth();
         } else if (auto *frame = qobject_cast<QGroupBox *>(w); frame && !frame->title().isEmpty()) {
             text = shown(frame->title());
             room = frame->width();
@@ -120,20 +152,7 @@ QStringList cutTexts(QWidget *window)
         for (QWidget *w : std::as_const(widgets))
             check(w);
     };
-    all();
-    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
-        if (!tabs->isVisible())
-            continue;
-        const int current = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == current || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            QApplication::processEvents();
-            all();
-        }
-        tabs->setCurrentIndex(current);
-    }
+    onEveryPage(window, all);
     found.removeDuplicates();
     return found;
 }
@@ -146,15 +165,60 @@ QStringList cutTexts(QWidget *window)
     return ::testing::AssertionFailure() << found.join(QLatin1Char('\n')).toStdString();
 }
 
-// A dialog as wide as its title, so the title bar shows it whole.
+// A dialog as wide as its title, so the title bar shows it whole: the title
+// in bold beside an icon and three buttons.
 ::testing::AssertionResult titleFits(const QWidget *dialog)
 {
-    const QFontMetrics m(QApplication::font("QMdiSubWindowTitleBar"));
-    const int need = m.horizontalAdvance(dialog->windowTitle()) + 4 * m.height();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics m(bold);
+    const int need = m.horizontalAdvance(dialog->windowTitle()) + 6 * m.height();
     if (dialog->width() >= need)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "\"" << dialog->windowTitle().toStdString() << "\" needs " << need
                                          << ", the dialog is " << dialog->width() << " wide";
+}
+
+// The access keys of window that two controls share, with the controls: on
+// each page of its tabs, among the enabled buttons, the labels that lead to a box,
+// the checkable frames and the tabs themselves.
+QStringList sharedAccessKeys(QWidget *window)
+{
+    QStringList found;
+    const auto collect = [&] {
+        QMultiMap<QString, QString> holders;
+        const auto add = [&](const QString &text, const QString &what) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (!key.isEmpty())
+                holders.insert(key.toString(), what + QStringLiteral(" \"") + shown(text) + u'"');
+        };
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window) || !w->isEnabled())
+                continue;
+            if (auto *button = qobject_cast<QAbstractButton *>(w))
+                add(button->text(), w->objectName());
+            else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+                add(label->text(), w->objectName());
+            else if (auto *frame = qobject_cast<QGroupBox *>(w); frame && frame->isCheckable())
+                add(frame->title(), w->objectName());
+            else if (auto *tabs = qobject_cast<QTabBar *>(w))
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->isTabVisible(i))
+                        add(tabs->tabText(i), QStringLiteral("tab"));
+        }
+        // The editors' "&Nuovo" and "A&nnulla" are the string table's own
+        // pair in every editor; only a new or changed row enables both.
+        const QStringList standardPair = {QStringLiteral("cmdAdd \"Nuovo\""), QStringLiteral("cmdAnnulla \"Annulla\"")};
+        for (const QString &key : holders.uniqueKeys()) {
+            QStringList who = holders.values(key);
+            who.sort();
+            if (who.size() > 1 && who != standardPair)
+                found.append(QStringLiteral("%1: %2").arg(key, who.join(QStringLiteral(", "))));
+        }
+    };
+    onEveryPage(window, collect);
+    found.removeDuplicates();
+    return found;
 }
 
 // The button that closes a child window: "Chiudi", or "Annulla" in a window
@@ -285,6 +349,60 @@ INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                                            ChildCase{"mnuArchivio(7)", "frmMesPubblicita"},
                                            ChildCase{"mnuArchivio(11)", "frmOperatore"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
+
+// No two controls of a window share an access key, so Alt and the letter
+// always press the one control it shows: every window the main window can
+// open, and the dialogs they open.
+TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
+{
+    ulvotest::RecordingNotifier notifier;
+    Notifier::install(&notifier);
+    // A window that asks something on opening gets its question closed.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(0);
+    QStringList shared;
+    const QStringList names = main.windowNames();
+    ASSERT_GT(names.size(), 30);
+    for (const QString &name : names) {
+        QWidget *window = main.showChild(name);
+        if (!window)
+            continue;
+        QApplication::processEvents();
+        for (const QString &key : sharedAccessKeys(window))
+            shared.append(name + QStringLiteral(" ") + key);
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            frame->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    closer.stop();
+
+    QWidget *products = open("mnuArchivio(0)", "frmPlu");
+    ASSERT_NE(products, nullptr);
+    std::vector<std::pair<QString, QWidget *>> dialogs;
+    dialogs.emplace_back(QStringLiteral("frmTrova"), frmTrova::Open(&main, products));
+    frmChoseRep choice(&main);
+    choice.show();
+    dialogs.emplace_back(QStringLiteral("frmChoseRep"), &choice);
+    frmCommandAdd add(&main);
+    add.show();
+    dialogs.emplace_back(QStringLiteral("frmCommandAdd"), &add);
+    frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), &main);
+    detail.show();
+    dialogs.emplace_back(QStringLiteral("frmCommandDt"), &detail);
+    QApplication::processEvents();
+    for (const auto &[name, dialog] : dialogs) {
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        for (const QString &key : sharedAccessKeys(dialog))
+            shared.append(name + QStringLiteral(" ") + key);
+    }
+    Notifier::install(nullptr);
+    EXPECT_TRUE(none(shared));
+}
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)
 {

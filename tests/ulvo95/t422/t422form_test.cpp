@@ -232,6 +232,31 @@ TEST_F(T422FormTest, TextsAndRowLengthAreChecked)
     }
 }
 
+// Applica breaks the article lines at the row length before it stores them;
+// with no row length the lines are stored as typed.
+TEST_F(T422FormTest, ApplicaRewrapsTheTextsToTheRowLength)
+{
+    product(5);
+    product(6);
+    auto w = open();
+    const auto apply = [&](const char *rowLength) {
+        w->txtFieldsRTF[0]->setPlainText(QStringLiteral("Mela rossa del Trentino"));
+        typeInto(w->txtFields[Box::RowLength], QString::fromLatin1(rowLength));
+        ASSERT_TRUE(w->cmdUpdate->isEnabled());
+        w->cmdUpdate->click();
+    };
+    apply("10");
+    EXPECT_TRUE(w->txtFieldsRTF[0]->toPlainText().startsWith(QStringLiteral("Mela\nrossa del\nTrentino")))
+        << w->txtFieldsRTF[0]->toPlainText().toStdString();
+    EXPECT_TRUE(column(QStringLiteral("DesPlu"), 5).toString().startsWith(QStringLiteral("Mela|rossa del|Trentino|")))
+        << column(QStringLiteral("DesPlu"), 5).toString().toStdString();
+
+    w->moveTo(1);
+    apply("0");
+    EXPECT_TRUE(column(QStringLiteral("DesPlu"), 6).toString().startsWith(QStringLiteral("Mela rossa del Trentino|")))
+        << column(QStringLiteral("DesPlu"), 6).toString().toStdString();
+}
+
 TEST_F(T422FormTest, PageKeysStopAtTheEnds)
 {
     product(1);

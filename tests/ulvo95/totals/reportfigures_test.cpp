@@ -164,6 +164,13 @@ protected:
         EXPECT_TRUE(OnTotalLine(text, c.caption, figure)) << report.toStdString() << " " << c.name << "\n"
                                                           << text.toStdString();
         EXPECT_FALSE(text.contains(QChar(0x2026))) << report.toStdString() << ": a value is cut";
+        // Every report speaks of the shop's own currency only.
+        const bool euro = GetParam().code == 1;
+        EXPECT_FALSE(text.contains(euro ? QChar(0x00A3) : QChar(0x20AC)))
+            << report.toStdString() << ": the sign of the other currency\n" << text.toStdString();
+        if (text.contains(QLatin1String(" e Kg"))) {
+            EXPECT_TRUE(text.contains(euro ? QChar(0x20AC) : QChar(0x00A3))) << report.toStdString();
+        }
     }
 
     QTemporaryDir m_out;

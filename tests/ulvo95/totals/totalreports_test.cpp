@@ -185,6 +185,40 @@ TEST_F(TotalReportsTest, EveryDefinitionOfTheReportFolderLoads)
     }
 }
 
+// Two closings of one day read apart by their time; every line of a product
+// carries its base name, a customer's line the customer too; sales of no
+// merchandise group are named as such.
+TEST_F(TotalReportsTest, LinesTellClosingsProductsAndGroupsApart)
+{
+    shared().gDatabase.execSql(QStringLiteral("INSERT INTO Settore (CodSettore, DesSettore) VALUES (1, 'Freschi')"));
+    shared().gDatabase.execSql(
+        QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto, CodSettore) VALUES (3, 'Gastronomia', 1)"));
+    shared().gDatabase.execSql(QStringLiteral("INSERT INTO Cliente (CodCliente, DesCliente) VALUES (1, 'Ristorante')"));
+    shared().gDatabase.execSql(QStringLiteral(
+        "INSERT INTO Plu (CodSettore, CodReparto, CodPlu, CodCustomer, DesPlu, DesPlushort) VALUES "
+        "(1, 3, 7, 0, 'Lasagne alla bolognese', 'Lasagne alla bolognese'), (1, 3, 7, 1, 'Lasagne', 'Lasagne')"));
+    shared().gDatabase.execSql(QStringLiteral(
+        "INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, BCodCustomer, SalesValue) VALUES "
+        "('2026-03-01 18:30:00', 3, 7, 1, 300)"));
+    shared().gDatabase.execSql(QStringLiteral(
+        "INSERT INTO Total_GruppoMerc (IdData, CodGruppoMerc, SalesValue) VALUES ('2026-03-01 10:00:00', 0, 250)"));
+
+    for (int kind : {TotalReports::Plu, TotalReports::FornPlu}) {
+        const QString text = printed(kind);
+        for (const char *time : {"01/03/2026 10:00:00", "01/03/2026 18:30:00", "02/03/2026 23:59:30"})
+            EXPECT_TRUE(text.contains(QLatin1String(time))) << kind << " " << time << "\n" << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1String("Lasagne")), 3) << kind << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1String("Lasagne alla bolognese")), 3) << kind << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("Ristorante"))) << kind;
+    }
+    const QString byGroup = printed(TotalReports::FornPlu);
+    EXPECT_TRUE(byGroup.contains(QLatin1String("Gruppo 0 (nessun gruppo)"))) << byGroup.toStdString();
+    EXPECT_TRUE(byGroup.contains(QLatin1String("Totale gruppo 0 (nessun gruppo)"))) << byGroup.toStdString();
+    const QString groups = printed(TotalReports::GruppoMerc);
+    EXPECT_TRUE(groups.contains(QLatin1String("Famiglia 0 (nessun gruppo)"))) << groups.toStdString();
+    EXPECT_TRUE(groups.contains(QLatin1String("Totale 0 (nessun gruppo)"))) << groups.toStdString();
+}
+
 TEST_F(TotalReportsTest, RangeTextHasNoLeadingZerosAcrossYears)
 {
     EXPECT_EQ(TotalReports::RangeText(QDate(2002, 12, 30), QDate(2003, 1, 2)),
@@ -226,7 +260,10 @@ TEST_F(TotalReportsTest, TheProductTableSelectsDatesThenDepartment)
 
 TEST_F(TotalReportsTest, TheProductTablePrintsTheChosenDepartment)
 {
-    run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria'), (6, 'Forno')"));
+    // The heading names the department's sector, whatever its products hold.
+    run(QStringLiteral("INSERT INTO Settore (CodSettore, DesSettore) VALUES (1, 'Freschi')"));
+    run(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto, CodSettore) VALUES (5, 'Macelleria', 1), "
+                       "(6, 'Forno', 1)"));
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, PzUnita) VALUES (5, 11, 'Bistecca', 12.5), "
                        "(6, 12, 'Pane', 3.2)"));
     TotalReports::SetTabPlu(m_control, 1, QDate(), QDate(), 5, QDate(2026, 1, 7));
@@ -235,6 +272,7 @@ TEST_F(TotalReportsTest, TheProductTablePrintsTheChosenDepartment)
     const QString text = reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf")));
     EXPECT_TRUE(text.contains(QLatin1String("Bistecca")));
     EXPECT_TRUE(text.contains(QLatin1String("12,50")));
+    EXPECT_TRUE(text.contains(QLatin1String("Settore 1 Freschi"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Pane")));
 }
 

@@ -222,7 +222,7 @@ TEST_F(PresetTest, TheModelIsMadeOnceAndCancellaApplicaEmptiesIt)
     frmCarcassaOLModel w(db());
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.setNotifier(&notifier);
-    EXPECT_EQ(w.cmdAdd->text(), QStringLiteral("&Cancella"));
+    EXPECT_EQ(w.cmdAdd->text(), QStringLiteral("Canc&ella"));
     QTest::keyClicks(w.txtLines[0], QStringLiteral("NATO IN"));
     QTest::keyClicks(w.txtLines[9], QStringLiteral("A|B"));
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);

@@ -210,11 +210,13 @@ TEST_F(CommandsTest, RunFromTheListKeepsTheWindowOnlyAfterAnError)
     window->cmdRun->click();
     EXPECT_TRUE(closed());
 
-    // Nothing selected: the window comes back.
+    // Nothing selected: the window comes back and says why nothing ran.
     window = openList();
+    ulvotest::MessageScript messages;
     window->cmdRun->click();
     EXPECT_FALSE(closed());
     EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Selezionare nell'elenco il comando da eseguire")});
 }
 
 TEST_F(CommandsTest, MenuRunsTheFirstCommandWithTheDescription)
