@@ -39,7 +39,7 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     if (!TestOutputFile(run.path, run.append))
         return ExportCode::BadFile;
     if (mode == TotalsMode::Subtotals)
-        ReadSubtotals(kind);
+        ReadSubtotals(kind, family);
 
     const int code = kind == kCarcasses ? ExportCarcassTotals(*config, run) : ExportPluTotals(*config, run);
     if (!error.isEmpty())
@@ -63,9 +63,11 @@ QDate dateOr(const JobContext &context, char letter, const QDate &today)
 
 } // namespace
 
-void ReadSubtotals(int kind)
+void ReadSubtotals(int kind, int family)
 {
-    if (kind == kCarcasses)
+    if (family >= 0)
+        UlvoReport::ReadSubFamily(kind == kCarcasses ? UlvoReport::SubCarcassa : UlvoReport::SubPlu, family);
+    else if (kind == kCarcasses)
         UlvoReport::PrintSubCarcassa(false, nullptr);
     else
         UlvoReport::PrintSubPlu(false, nullptr);

@@ -14,8 +14,9 @@ int BatchExportCarcass(JobContext &context);
 int BatchExportSubtotals(JobContext &context);
 int BatchExportCarcassSubtotals(JobContext &context);
 
-// Reads the live subtotals of kind (0 products, 1 carcasses) from every
-// family in use into their table, printing nothing. Throws Error.
-void ReadSubtotals(int kind);
+// Reads the live subtotals of kind (0 products, 1 carcasses) into their
+// table, printing nothing: from family's scales only, or from every family in
+// use when family is negative. Throws Error.
+void ReadSubtotals(int kind, int family = -1);
 
 } // namespace ulvo::scambo::exporting

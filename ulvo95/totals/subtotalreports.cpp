@@ -201,7 +201,8 @@ const Routine &routine(int kind)
     return all.at(std::size_t(kind - 1));
 }
 
-bool runRoutine(int kind, bool print, reports::ReportControl *control)
+// onlyFamily < 0: every family in use.
+bool runRoutine(int kind, bool print, reports::ReportControl *control, int onlyFamily = -1)
 {
     const Routine &r = routine(kind);
     const TotalsRun exclusive;
@@ -211,7 +212,7 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control)
     bool anyRead = false;
     bool flag = r.rule != PrintRule::AnyRead;
     for (const Read &read : r.reads) {
-        if (!TotalsStore::isGroupUsed(read.family))
+        if (!TotalsStore::isGroupUsed(read.family) || (onlyFamily >= 0 && read.family != onlyFamily))
             continue;
         DayClose::step(LoadResString(kStrProgress).arg(QLatin1String(r.table)));
         const bool ok = read.reader(stamp);
@@ -259,6 +260,12 @@ bool PrintSub(int kind, bool print, reports::ReportControl *control)
     if (kind < 1 || kind > kSubKindCount)
         return false;
     return runRoutine(kind, print, control);
+}
+
+void ReadSubFamily(int kind, int family)
+{
+    if (kind == SubPlu || kind == SubCarcassa)
+        runRoutine(kind, false, nullptr, family);
 }
 
 bool PrintSubReparto(bool print, reports::ReportControl *control) { return runRoutine(SubReparto, print, control); }

@@ -294,6 +294,12 @@ std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
         const ArchiveField &field = m_spec.fields[i];
         if (field.max < field.min)
             continue;
+        // Text that is no number at all keeps the editor's own refusal of
+        // what it cannot save; the range speaks only of numbers.
+        bool isNumber = false;
+        QLocale().toDouble(txtFields[i]->text().trimmed(), &isNumber);
+        if (!isNumber)
+            continue;
         if (QString refused = FieldCheck::rangeRefusal(LoadResString(field.labelString), txtFields[i]->text(),
                                                        field.min, field.max);
             !refused.isEmpty())

@@ -64,7 +64,7 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
     const double open = OpenValue("KL");
     ASSERT_GT(open, 0);
 
-    ReadSubtotals(kProducts);
+    ReadSubtotals(kProducts, job.family);
     job.mode = TotalsMode::Subtotals;
     ASSERT_EQ(ExportPluTotals(config, job), ExportCode::Done);
     const auto [subRecords, subCents] = Exported();
