@@ -65,12 +65,7 @@ QDate dateOr(const JobContext &context, char letter, const QDate &today)
 
 void ReadSubtotals(int kind, int family)
 {
-    if (family >= 0)
-        UlvoReport::ReadSubFamily(kind == kCarcasses ? UlvoReport::SubCarcassa : UlvoReport::SubPlu, family);
-    else if (kind == kCarcasses)
-        UlvoReport::PrintSubCarcassa(false, nullptr);
-    else
-        UlvoReport::PrintSubPlu(false, nullptr);
+    UlvoReport::ReadSubFamily(kind == kCarcasses ? UlvoReport::SubCarcassa : UlvoReport::SubPlu, family);
 }
 
 int BatchExportTotals(JobContext &context)

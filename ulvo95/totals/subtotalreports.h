@@ -35,9 +35,10 @@ bool PrintSubCarcassa(bool print, reports::ReportControl *control);
 bool PrintSubHand(bool print, reports::ReportControl *control);
 
 // Fills the product (SubPlu) or carcass (SubCarcassa) subtotal table from
-// the scales of one family only, printing nothing: the common products of
-// department 0 are on every family's scales, so only a reading of one family
-// tells whose sales its rows are. Throws as the routines do.
+// the scales of one family only (every family in use when family is
+// negative), printing nothing: the common products of department 0 are on
+// every family's scales, so only a reading of one family tells whose sales
+// its rows are. Throws as the routines do.
 void ReadSubFamily(int kind, int family);
 
 // The routine of kind (1 to 8); any other kind runs nothing and returns false.
