@@ -310,12 +310,13 @@ TEST_F(ScamboProgramTest, WhileUlvo95RunsTheCompactionEndsWith75AndTouchesNothin
     // ulvo95's own lock and its open database, held by another process.
     QProcess ulvo95;
     ulvo95.start(QStringLiteral("/bin/sh"),
-                 {QStringLiteral("-c"), QStringLiteral("exec flock -s \"$1\" sleep 30"), QStringLiteral("sh"),
-                  Db("Scale.mdb")});
+                 {QStringLiteral("-c"), QStringLiteral("exec flock -s \"$1\" sh -c 'echo held; exec sleep 30'"),
+                  QStringLiteral("sh"), Db("Scale.mdb")});
     ASSERT_TRUE(ulvo95.waitForStarted());
     QLockFile instance(Install("Ulvo95.lock"));
     ASSERT_TRUE(instance.tryLock(0));
-    QThread::msleep(300);
+    // The database lock is held once the holder says so on its pipe.
+    ASSERT_TRUE(ulvo95.waitForReadyRead(30000));
     const QByteArray app = Hash(Db("ScaleApp.mdb"));
     const QByteArray data = Hash(Db("Scale.mdb"));
 
