@@ -46,9 +46,12 @@ int BatchDayClose(JobContext &context)
     });
     // A clearing owed by an earlier closing comes first, as when the main
     // window's user agrees; a family whose clearing fails again stays refused
-    // by its closing and counts as failed.
+    // by its closing and counts as failed. Whether a stopped clearing happened
+    // is never guessed here: what neither the driver nor the scales tell is
+    // left to the user of the window, and the family is refused meanwhile.
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
         [](int, const QString &) { return true; },
+        [](int, const QString &) { return DayClose::ClearedAnswer::Unknown; },
         [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },
         true);
     if (!outcome.message.isEmpty())

@@ -10,6 +10,7 @@
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
+#include "platform/locale.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transmissionlog.h"
@@ -49,6 +50,8 @@ constexpr int kStrClosingFailed = 4509;
 constexpr int kStrSeveralFamilies = 4517;
 constexpr int kStrOutcomeUnknown = 4518;
 constexpr int kStrDistrust = 4522;
+constexpr int kStrOutcomeKnown = 4523;
+constexpr int kStrOutcomeQuestion = 4524;
 const QString kPartTotals = QStringLiteral("totali");
 const QString kPartCarcasses = QStringLiteral("carcassa");
 
@@ -263,9 +266,38 @@ std::optional<bool> PartOutcome(int family, const QString &part, const QDateTime
     return first.contains("OK");
 }
 
+// Price units as the user reads them on the scales.
+QString money(double units)
+{
+    const int factor = shared().gPriceFactor;
+    if (factor <= 1)
+        return platform::AppLocale::toString(units, 0);
+    return platform::AppLocale::toString(units / factor, int(QString::number(factor).size()) - 1);
+}
+
+// The scales of the family, as the network numbers them ("n. 1, 2, 3").
+QString scalesOf(int family)
+{
+    QStringList ids;
+    for (const NetworkMachine &m : TotalsStore::machines()) {
+        if (m.family == family)
+            ids.append(QString::number(m.idScale));
+    }
+    return QStringLiteral("n. ") + ids.join(QStringLiteral(", "));
+}
+
 // A closing, or with retry the owed clearing of the family; *cleared tells
-// whether the scales were cleared.
-int Close(const Plan &plan, bool retry, bool *cleared)
+// whether the scales were cleared. A stopped clearing that neither the
+// driver nor the reading settles takes answer; without one, nothing is
+// stored, *question receives what to ask and *refusal what to tell when the
+// answer is not known either.
+struct Undecided
+{
+    QString question;
+    QString refusal;
+};
+int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnswer> answer = std::nullopt,
+          Undecided *undecidedOut = nullptr)
 {
     const QString job = LoadResString(plan.jobString);
     const QString title = titleOf(plan.family);
@@ -310,32 +342,35 @@ int Close(const Plan &plan, bool retry, bool *cleared)
     std::optional<PendingClearing> owedBefore = pending;
     const bool learned = last && last->state == ClosingState::Clearing;
     QStringList learnedParts;
+    // The part stopped in the middle whose outcome the driver did not leave:
+    // the fresh reading, or else the user, tells it.
+    QString unknownPart;
+    // The parts cleared since are off the scales with every closing of the chain.
+    auto clearedSince = [&](const QString &part) {
+        owedBefore->cleared[part] = int(owedBefore->stamps.size());
+        if (!learnedParts.contains(part))
+            learnedParts.append(part);
+    };
     if (learned) {
-        std::optional<bool> outcome = true;
-        QStringList &parts = learnedParts;
-        parts = last->parts;
+        for (const QString &part : last->parts)
+            clearedSince(part);
         if (!last->inProgress.isEmpty()) {
-            outcome = PartOutcome(plan.family, last->inProgress, last->started);
-            if (outcome.value_or(false))
-                parts.append(last->inProgress);
+            const std::optional<bool> outcome = PartOutcome(plan.family, last->inProgress, last->started);
+            if (!outcome)
+                unknownPart = last->inProgress;
+            else if (*outcome)
+                clearedSince(last->inProgress);
         }
-        if (!outcome) {
-            const QString started = last->started.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-            return refuse(stamp, LoadResString(kStrOutcomeUnknown).arg(title, pending->stamps.back(), started));
-        }
-        // The parts cleared since are off the scales with every closing of the chain.
-        for (const QString &part : parts)
-            owedBefore->cleared[part] = int(owedBefore->stamps.size());
     }
 
     // Stored with the totals: a stop before the clearing leaves the day
     // stored and the clearing owed, with every closing since on the scales.
-    PendingClearing owed = owedBefore ? *owedBefore : PendingClearing{plan.family, stamp, {}, {}};
-    owed.stamps.append(stamp);
+    PendingClearing owed;
     std::map<int, std::set<int>> productsRead;
     std::vector<LogEntry> written;
     QString failure;
     QString distrust;
+    QString undecided;
     bool committed = false;
     {
         const KeepLogRows keep(written);
@@ -349,10 +384,24 @@ int Close(const Plan &plan, bool retry, bool *cleared)
                     break;
                 }
             }
+            // What the scales hold now may settle the stopped clearing.
+            TotalsStore::ClearingEvidence evidence;
+            if (read && !unknownPart.isEmpty()) {
+                evidence = TotalsStore::clearingEvidence(plan.kinds, *owedBefore, unknownPart == kPartCarcasses);
+                for (const QString &part : evidence.proven)
+                    clearedSince(part);
+                if (!evidence.unknown.isEmpty() && answer == ClearedAnswer::Cleared) {
+                    for (const QString &part : evidence.unknown)
+                        clearedSince(part);
+                }
+            }
             // Figures that break what the records mean are not stored, and
             // the scales keep them.
             if (read) {
-                bool partlyCleared = false;
+                // A T422 clearing stopped in the middle may have cleared some
+                // products or machines and not the others.
+                bool partlyCleared = plan.family == kT422Family && unknownPart == kPartTotals
+                                     && !evidence.unknown.isEmpty();
                 for (const auto &[part, count] : owedBefore ? owedBefore->cleared : std::map<QString, int>())
                     partlyCleared = partlyCleared || part != kPartCarcasses;
                 distrust = TotalsStore::readingDistrust(
@@ -362,7 +411,22 @@ int Close(const Plan &plan, bool retry, bool *cleared)
                     partlyCleared);
                 read = distrust.isEmpty();
             }
+            if (read && !evidence.unknown.isEmpty() && (!answer || *answer == ClearedAnswer::Unknown)) {
+                const QString known = LoadResString(kStrOutcomeKnown)
+                                          .arg(pending->stamps.back(),
+                                               last->started.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+                                          .arg(evidence.storedCount)
+                                          .arg(money(evidence.storedValue), scalesOf(plan.family))
+                                          .arg(evidence.readCount)
+                                          .arg(money(evidence.readValue));
+                undecided = LoadResString(kStrOutcomeUnknown).arg(title, known);
+                if (undecidedOut && !answer)
+                    *undecidedOut = {LoadResString(kStrOutcomeQuestion).arg(title, known), undecided};
+                read = false;
+            }
             if (read) {
+                owed = owedBefore ? *owedBefore : PendingClearing{plan.family, stamp, {}, {}};
+                owed.stamps.append(stamp);
                 step(LoadResString(kStrStoring));
                 if (plan.family == kT422Family)
                     productsRead = TotalsStore::productsRead();
@@ -387,6 +451,9 @@ int Close(const Plan &plan, bool retry, bool *cleared)
         // The rollback took the readers' rows with it; the driver's messages stay.
         for (const LogEntry &row : written)
             Rq740Main::WriteLog(row.isError, row.stamp, row.command, row.message);
+        // The user's answer is awaited: nothing to say yet.
+        if (undecidedOut && !undecidedOut->question.isEmpty())
+            return plan.failedBit;
         QString message = LoadResString(kStrFailed);
         if (!failure.isEmpty())
             message += QStringLiteral("\r\n") + failure;
@@ -394,6 +461,10 @@ int Close(const Plan &plan, bool retry, bool *cleared)
             const QString text = LoadResString(kStrDistrust).arg(title, distrust);
             message += QStringLiteral("\r\n") + text;
             tell(text);
+        }
+        if (!undecided.isEmpty()) {
+            message += QStringLiteral("\r\n") + undecided;
+            tell(undecided);
         }
         Rq740Main::WriteLog(true, stamp, job, message);
         return plan.failedBit;
@@ -436,6 +507,23 @@ int Close(const Plan &plan, bool retry, bool *cleared)
     return kClosed;
 }
 
+// The owed clearing of the plan's family; the user settles what neither the
+// driver nor the scales tell.
+int Retry(const Plan &plan, bool *cleared, const AskCleared &ask)
+{
+    Undecided undecided;
+    const int result = Close(plan, true, cleared, std::nullopt, &undecided);
+    if (undecided.question.isEmpty())
+        return result;
+    const ClearedAnswer answer = ask ? ask(plan.family, undecided.question) : ClearedAnswer::Unknown;
+    if (answer != ClearedAnswer::Unknown)
+        return Close(plan, true, cleared, answer);
+    Rq740Main::WriteLog(true, rq740ol::JobStamp(), LoadResString(plan.jobString),
+                        undecided.refusal + QStringLiteral("\r\n"));
+    tell(undecided.refusal);
+    return plan.failedBit;
+}
+
 } // namespace
 
 int Run(const Plan &plan)
@@ -469,13 +557,13 @@ int FailedBitsInUse()
 
 } // namespace
 
-bool RetryClearing(int family)
+bool RetryClearing(int family, const AskCleared &ask)
 {
     const TotalsRun exclusive;
     for (const Family &f : kFamilies) {
         if (f.family == family) {
             bool cleared = false;
-            Close(f.plan(), true, &cleared);
+            Retry(f.plan(), &cleared, ask);
             return cleared;
         }
     }
@@ -504,6 +592,7 @@ int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown
 }
 
 DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QString &question)> &retry,
+                                 const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure)
 {
@@ -521,7 +610,7 @@ DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QStr
                 const QString title = titleOf(family);
                 titleShown(title);
                 if (retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
-                    RetryClearing(family);
+                    RetryClearing(family, askCleared);
             }
             outcome.result = CloseAllFamilies(titleShown);
         } catch (const rq740ol::Error &e) {

@@ -97,15 +97,28 @@ void AppendCarcass(const char *family);
 bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
                  QStringList *cleared = nullptr, bool journal = false);
 
+// What the user says of an owed clearing that was stopped with no word from
+// the driver and that a fresh reading of the scales cannot settle.
+enum class ClearedAnswer {
+    Unknown,        // not known yet: nothing is stored or cleared
+    StillOnScales,  // the scales still hold the owed closings' sales
+    Cleared,        // the scales were cleared
+};
+// Asks the question (which names the family, the scales and what to check).
+using AskCleared = std::function<ClearedAnswer(int family, const QString &question)>;
+
 // Families whose last closing still owes its clearing.
 std::vector<int> PendingFamilies();
 // The owed clearing of the family, under the closing lock: reads the
 // totals again, stores what the scales hold beyond the closings already
 // stored (the sales made since) as a closing of its own, then clears. True
 // when the scales were cleared; the family's closings are then allowed
-// again. Throws Error while a subtotal report reads (see TotalsRun), as
+// again. When the owed clearing was stopped and neither the driver nor the
+// fresh reading tells whether it happened, ask is asked (no ask: Unknown);
+// an Unknown answer stores and clears nothing and tells the user what to
+// check. Throws Error while a subtotal report reads (see TotalsRun), as
 // CloseAllFamilies.
-bool RetryClearing(int family);
+bool RetryClearing(int family, const AskCleared &ask = {});
 
 // The closings of every family in use, KL, T422, VELDRA, each under its
 // title (titleShown gets it before the family runs). Returns the sum of
@@ -118,13 +131,15 @@ int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown
 // says whether to go on), then CloseAllFamilies. message receives what to
 // tell the user in one message, empty when nothing: the stores and clearings
 // that went wrong, and with announceFailure the failure text when totals
-// were not read (or another error was logged meanwhile).
+// were not read (or another error was logged meanwhile). askCleared: see
+// RetryClearing.
 struct DayOutcome
 {
     int result = kClosed;
     QString message;
 };
 DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QString &question)> &retry,
+                                 const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure);
 

@@ -134,7 +134,12 @@ const NamedQuery kViews[] = {
 
 const NamedQuery kQueries[] = {
     {"qryRpt_DateRichiestaTotali", "SELECT DataSel FROM serDateRichiestaTotali"},
-    {"qryRpt_RepartiUsatiNome", "SELECT CodReparto, DesReparto FROM serRepartiUsatiNome"},
+    // The common products of department 0 go to every KL and VELDRA scale
+    // whether or not a network links them, and are stored under it.
+    {"qryRpt_RepartiUsatiNome",
+     "SELECT CodReparto, DesReparto FROM serRepartiUsatiNome UNION "
+     "SELECT r.CodReparto, r.DesReparto FROM Reparto r WHERE r.CodReparto = 0 "
+     "AND EXISTS (SELECT 1 FROM serRepartiUsati u WHERE u.CodGroupScale IN (0, 2)) ORDER BY 1"},
     {"rptTotal_Hand_Rpt_delete", "DELETE FROM Total_Hand_Rpt"},
     // Closing dates as the numbers yyyymmdd, both days included.
     {"rptTotal_Hand_append_Tot",

@@ -53,7 +53,9 @@ QStringList ClosingDates();
 // "dd/mm/yyyy". Throws Error naming the text when it is no date.
 QDate DateOfRow(const QString &row);
 
-// The departments in use with their names, in the order of serRepartiUsatiNome.
+// The departments in use with their names, by code: those of
+// serRepartiUsatiNome and, when a KL or VELDRA family is in use, the common
+// products' department 0.
 struct DepartmentName
 {
     int code = 0;

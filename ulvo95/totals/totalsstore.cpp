@@ -675,6 +675,29 @@ const std::vector<KindColumns> &kindColumns()
 
 constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 
+// The part of the scales a stored row of the kind lies on, SQL over alias p.
+QString partOf(const KindColumns &k, int family)
+{
+    return family == kT422Family || k.carcass ? QString::fromLatin1(k.t422Part) : QStringLiteral("'totali'");
+}
+
+// The stored rows of the kind that the owed closings (temp.ulvo_owed_stamps)
+// left on the scales: the family's own, of the closings after the part's
+// last clearing.
+QString stillOnScales(const KindColumns &k, int family)
+{
+    QString where = QStringLiteral("s.idx >= COALESCE((SELECT c.n FROM temp.ulvo_owed_cleared c WHERE c.part = %1), 0)")
+                        .arg(partOf(k, family));
+    if (k.carcass)
+        where += QStringLiteral(" AND p.CodGroupScale = %1").arg(family);
+    // Only the family's own closings: the journal tells whose a stamp is.
+    where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.IdData = p.IdData "
+                            "AND j.CodGroupScale <> %1)")
+                 .arg(family);
+    return QStringLiteral("%1 p JOIN temp.ulvo_owed_stamps s ON s.IdData = p.IdData WHERE %2")
+        .arg(QLatin1String(k.stored), where);
+}
+
 QString subtractionSql(const KindColumns &k, int family)
 {
     const QString received = QString::fromLatin1(k.received);
@@ -693,21 +716,10 @@ QString subtractionSql(const KindColumns &k, int family)
         set.append(QStringLiteral("%1 = %2.%1 - b.%3").arg(column, received, alias));
         wentDown.append(QStringLiteral("%1.%2 < b.%3").arg(received, column, alias));
     }
-    const QString part = family == kT422Family || k.carcass ? QString::fromLatin1(k.t422Part)
-                                                           : QStringLiteral("'totali'");
-    QString where = QStringLiteral("s.idx >= COALESCE((SELECT c.n FROM temp.ulvo_owed_cleared c WHERE c.part = %1), 0)")
-                        .arg(part);
-    if (k.carcass)
-        where += QStringLiteral(" AND p.CodGroupScale = %1").arg(family);
-    // Only the family's own closings: the journal tells whose a stamp is.
-    where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.IdData = p.IdData "
-                            "AND j.CodGroupScale <> %1)")
-                 .arg(family);
     match.append(QStringLiteral("NOT (%1)").arg(wentDown.join(QStringLiteral(" OR "))));
-    return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %4 p JOIN temp.ulvo_owed_stamps s "
-                          "ON s.IdData = p.IdData WHERE %5%6) AS b WHERE %7")
-        .arg(received, set.join(QStringLiteral(", ")), base.join(QStringLiteral(", ")), QLatin1String(k.stored),
-             where, groupBy.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", ")),
+    return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %4%5) AS b WHERE %6")
+        .arg(received, set.join(QStringLiteral(", ")), base.join(QStringLiteral(", ")), stillOnScales(k, family),
+             groupBy.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", ")),
              match.join(QStringLiteral(" AND ")));
 }
 
@@ -810,7 +822,11 @@ QString readingDistrust(int family, bool departmentsRead, bool partlyCleared)
     return broken.join(QStringLiteral("; "));
 }
 
-void subtractStored(const QStringList &kinds, const PendingClearing &pending)
+namespace {
+
+// The owed closings as the SQL of the subtraction and of the evidence reads
+// them: their stamps in order, and the parts cleared since.
+void loadOwed(const PendingClearing &pending)
 {
     db().execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_stamps (IdData TEXT, idx INTEGER)"));
     db().execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_cleared (part TEXT, n INTEGER)"));
@@ -828,6 +844,151 @@ void subtractStored(const QStringList &kinds, const PendingClearing &pending)
         part.bindValue(1, count);
         Database::exec(part, QStringLiteral("ulvo_owed_cleared"));
     }
+}
+
+const KindColumns &kindNamed(const char *kind)
+{
+    for (const KindColumns &k : kindColumns()) {
+        if (qstrcmp(k.kind, kind) == 0)
+            return k;
+    }
+    Q_UNREACHABLE();
+}
+
+// A kind whose transaction counters prove a clearing: between two clearings
+// a scale only adds to them, so a counter read below what the closings
+// still on the scales stored was started again. Values are not used: a
+// return lowers them.
+struct Proof
+{
+    const char *kind;
+    const char *value;  // shown to the user beside the counter
+    std::vector<const char *> counters;
+};
+
+// The KL and VELDRA sales totals are cleared by one order and their grand
+// line holds them all; the T422 parts one by one, each machine and each
+// department's products; the carcass totals carcass by carcass.
+std::vector<Proof> proofsOf(int family, bool carcass)
+{
+    if (carcass)
+        return {{"Carcassa", "TotalValue", {"TransactionCount"}}};
+    if (family == kT422Family)
+        return {{"Macchina", "SalesValue", {"SalesTransactionCount", "TransactionCount"}},
+                {"Plu", "SalesValue", {"TransactionCount"}}};
+    return {{"Grand", "SalesValue", {"ReceiptCount", "TransactionCount"}}};
+}
+
+QStringList textColumn(QSqlQuery q)
+{
+    QStringList values;
+    while (q.next())
+        values.append(q.value(0).toString());
+    return values;
+}
+
+} // namespace
+
+ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearing &pending, bool carcass)
+{
+    loadOwed(pending);
+    const int family = pending.family;
+    ClearingEvidence evidence;
+    // The parts whose outcome matters: those holding rows the owed closings stored.
+    QStringList held;
+    for (const KindColumns &k : kindColumns()) {
+        if (!kinds.contains(QLatin1String(k.kind)) || k.carcass != carcass)
+            continue;
+        for (const QString &part : textColumn(db().execSql(
+                 QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(partOf(k, family), stillOnScales(k, family))))) {
+            if (!held.contains(part))
+                held.append(part);
+        }
+    }
+    const std::vector<Proof> proofs = proofsOf(family, carcass);
+    for (const Proof &proof : proofs) {
+        const KindColumns &k = kindNamed(proof.kind);
+        if (!kinds.contains(QLatin1String(k.kind)))
+            continue;
+        QStringList keys, on, sums, below;
+        for (std::size_t i = 0; i < k.keys.size(); ++i) {
+            keys.append(QStringLiteral("p.%1 AS k%2").arg(QLatin1String(k.keys[i].stored)).arg(i));
+            on.append(QStringLiteral("r.%1 IS b.k%2").arg(QLatin1String(k.keys[i].received)).arg(i));
+        }
+        for (std::size_t i = 0; i < proof.counters.size(); ++i) {
+            sums.append(QStringLiteral("SUM(p.%1) AS c%2").arg(QLatin1String(proof.counters[i])).arg(i));
+            below.append(QStringLiteral("r.%1 < b.c%2").arg(QLatin1String(proof.counters[i])).arg(i));
+        }
+        QStringList groupBy{QStringLiteral("part")};
+        for (std::size_t i = 0; i < k.keys.size(); ++i)
+            groupBy.append(QStringLiteral("k%1").arg(i));
+        const QString sql =
+            QStringLiteral("SELECT DISTINCT b.part FROM (SELECT %1 AS part%2, %3 FROM %4 GROUP BY %5) AS b "
+                           "JOIN %6 r ON %7 WHERE %8")
+                .arg(partOf(k, family), keys.isEmpty() ? QString() : QStringLiteral(", ") + keys.join(QStringLiteral(", ")),
+                     sums.join(QStringLiteral(", ")), stillOnScales(k, family), groupBy.join(QStringLiteral(", ")),
+                     QLatin1String(k.received), on.isEmpty() ? QStringLiteral("1") : on.join(QStringLiteral(" AND ")),
+                     below.join(QStringLiteral(" OR ")));
+        for (const QString &part : textColumn(db().execSql(sql))) {
+            if (held.contains(part) && !evidence.proven.contains(part))
+                evidence.proven.append(part);
+        }
+    }
+    // A T422 clearing does the departments' products before any machine:
+    // a machine started again shows that every department was cleared.
+    if (family == kT422Family && !carcass
+        && std::any_of(evidence.proven.begin(), evidence.proven.end(),
+                       [](const QString &part) { return part.startsWith(QLatin1String("macchina ")); })) {
+        for (const QString &part : held) {
+            if (part.startsWith(QLatin1String("reparto ")) && !evidence.proven.contains(part))
+                evidence.proven.append(part);
+        }
+    }
+    for (const QString &part : held) {
+        if (!evidence.proven.contains(part))
+            evidence.unknown.append(part);
+    }
+    if (evidence.unknown.isEmpty())
+        return evidence;
+
+    // What the user can compare with the scales: the figures of the parts
+    // still unknown, as stored by the owed closings and as read now.
+    db().execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_unknown_parts (part TEXT)"));
+    db().execSql(QStringLiteral("DELETE FROM temp.ulvo_unknown_parts"));
+    QSqlQuery add = db().prepareSql(QStringLiteral("INSERT INTO temp.ulvo_unknown_parts VALUES (?)"));
+    for (const QString &part : evidence.unknown) {
+        add.bindValue(0, part);
+        Database::exec(add, QStringLiteral("ulvo_unknown_parts"));
+    }
+    for (const Proof &proof : proofs) {
+        const KindColumns &k = kindNamed(proof.kind);
+        if (!kinds.contains(QLatin1String(k.kind)))
+            continue;
+        const QString part = partOf(k, family);
+        const QString counter = QLatin1String(proof.counters.back());
+        const QString value = QLatin1String(proof.value);
+        QSqlQuery stored = db().execSql(
+            QStringLiteral("SELECT TOTAL(p.%1), TOTAL(p.%2), COUNT(*) FROM %3 AND %4 IN (SELECT part FROM temp.ulvo_unknown_parts)")
+                .arg(counter, value, stillOnScales(k, family), part));
+        if (!stored.next() || stored.value(2).toInt() == 0)
+            continue;
+        QSqlQuery read = db().execSql(
+            QStringLiteral("SELECT TOTAL(p.%1), TOTAL(p.%2) FROM %3 p WHERE %4 IN (SELECT part FROM temp.ulvo_unknown_parts)")
+                .arg(counter, value, QLatin1String(k.received), part));
+        evidence.storedCount = qint64(stored.value(0).toDouble());
+        evidence.storedValue = stored.value(1).toDouble();
+        if (read.next()) {
+            evidence.readCount = qint64(read.value(0).toDouble());
+            evidence.readValue = read.value(1).toDouble();
+        }
+        break;
+    }
+    return evidence;
+}
+
+void subtractStored(const QStringList &kinds, const PendingClearing &pending)
+{
+    loadOwed(pending);
     for (const KindColumns &k : kindColumns()) {
         if (!kinds.contains(QLatin1String(k.kind)))
             continue;

@@ -199,6 +199,23 @@ QStringList keyColumns(const QString &table);
 // different days).
 QString readingDistrust(int family, bool departmentsRead, bool partlyCleared);
 
+// What a fresh reading says of the owed closings' clearing that was stopped
+// with no word from the driver: its sales totals (or, carcass, its carcass
+// totals). Proven: the parts read with a transaction counter below what the
+// closings still on them stored, which only a clearing does. Unknown: the
+// other parts that hold stored rows; with their figures as stored and as read
+// now, for the user to compare with the scales.
+struct ClearingEvidence
+{
+    QStringList proven;
+    QStringList unknown;
+    qint64 storedCount = 0;
+    double storedValue = 0;
+    qint64 readCount = 0;
+    double readValue = 0;
+};
+ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearing &pending, bool carcass);
+
 // The kinds of totals a closing reads, as named in "Total_<kind>_Sub", and
 // "Plu_Promo" for the grouped promotion totals.
 // Turns the received tables of kinds into what the scales hold beyond the

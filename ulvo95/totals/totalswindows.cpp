@@ -17,6 +17,7 @@
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 
 namespace ulvo::totals {
 
@@ -26,6 +27,21 @@ namespace {
 
 constexpr int kStrAttention = 65523;
 constexpr int kStrNothingToClose = 4969;
+
+// A stopped clearing that neither the driver nor the scales settle: the
+// user, having checked the scales, says whether they still hold the owed
+// sales, or leaves it for later.
+DayClose::ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, LoadResString(kStrAttention), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &main);
+    box.setDefaultButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return DayClose::ClearedAnswer::StillOnScales;
+    case QMessageBox::No: return DayClose::ClearedAnswer::Cleared;
+    default: return DayClose::ClearedAnswer::Unknown;
+    }
+}
 
 void OpChiusuraGiornata(MDIFormMain &main)
 {
@@ -49,6 +65,7 @@ void OpChiusuraGiornata(MDIFormMain &main)
             return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::Yes)
                 == Notifier::Answer::Yes;
         },
+        [&main](int, const QString &question) { return AskCleared(main, question); },
         [&](const QString &familyTitle) {
             title = familyTitle;
             wait.Title(familyTitle);

@@ -158,6 +158,12 @@ const RetryCase kRetryCases[] = {
     {&kT422, "AZZERA TOTALI", ""},
     {&kT422, "AZZERAMENTO MACCHINA 21", ""},      // products and machine 20 cleared
     {&kVeldra, "AZZERA TOTALI", ""},
+    // The retry's own reading goes wrong in every way the driver can.
+    {&kKl, "AZZERA TOTALI", "malformed-totals"},
+    {&kKl, "AZZERA TOTALI", "crash"},
+    {&kT422, "AZZERA TOTALI", "fail"},
+    {&kT422, "AZZERA TOTALI", "no-status"},
+    {&kT422, "AZZERAMENTO MACCHINA 21", "malformed-totals"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, OwedClearingTest, ::testing::ValuesIn(kRetryCases));
@@ -328,14 +334,24 @@ protected:
     // The last thing the user was told.
     QString Told() const { return notifier.seen.empty() ? QString() : notifier.seen.back().text; }
 
+    // What the held driver does once told to go.
+    enum class Then {
+        Clears,          // runs the simulator: clears and writes its status
+        ClearsSilently,  // clears, and its status is lost
+        Silent,          // ends without a word: nothing cleared, no status
+    };
+
     // A driver whose clearing of the sales totals (the job list names
-    // "Totalcom.090") waits until told to go, then runs the simulator
-    // (clears) or, with clears false, ends without a word; every other run
-    // goes straight to the simulator.
-    void HoldTheClearing(bool clears) const
+    // "Totalcom.090") waits until told to go, then does then; every other
+    // run goes straight to the simulator.
+    void HoldTheClearing(Then what) const
     {
         QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
-        const QByteArray then = clears ? QByteArray(ULVO_BIN_DIR "/Vx_Relay \"$@\"\n") : QByteArray();
+        QByteArray then;
+        if (what != Then::Silent)
+            then = ULVO_BIN_DIR "/Vx_Relay \"$@\"\n";
+        if (what == Then::ClearsSilently)
+            then += "  rm -f Status.Log\n";
         folder.write(QStringLiteral("Vx_Relay"),
                      "#!/bin/sh\nif grep -qi totalcom.090 Filedef.ctl; then\n"
                      "  touch clearing\n  while [ ! -e go ]; do sleep 0.02; done\n  " + then + "  touch done\n"
@@ -381,7 +397,7 @@ TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtr
 {
     BookSales(3);
     const double firstDay = BookedValue("KL");
-    HoldTheClearing(true);
+    HoldTheClearing(Then::Clears);
     KillTheClosingWhileItClears();
     ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "the day was stored";
     ASSERT_EQ(OpenValue("KL"), 0.0) << "and the driver cleared it";
@@ -398,27 +414,115 @@ TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtr
     EXPECT_TRUE(DayClose::PendingFamilies().empty());
 }
 
-// The killed closing's driver ended without a word: whether the scales were
-// cleared cannot be known. Nothing is stored or cleared on a guess, and the
-// user is told what to check.
-TEST_F(ClosingFaultsTest, AClearingWhoseOutcomeTheDriverNeverToldIsNotGuessed)
+// ---- A clearing stopped with no word from the driver ------------------------
+
+struct UnknownCase
 {
+    const char *name;
+    int then;              // ClosingFaultsTest::Then of the killed closing's driver
+    int salesSince;        // sales booked on every scale before the retry
+    bool asked;            // the scales cannot settle it: the user is asked
+    DayClose::ClearedAnswer answer;
+    bool settled;          // the retry stores and clears
+};
+
+void PrintTo(const UnknownCase &c, std::ostream *os) { *os << c.name; }
+
+class UnknownOutcomeTest : public ClosingFaultsTest, public ::testing::WithParamInterface<UnknownCase>
+{
+};
+
+// The killed closing's driver cleared or not, and left no status. What the
+// scales hold now settles it when a transaction counter went down; else the
+// user, told the figures, the scales and what to check, answers. Every sale
+// ends stored once or still on the scales, whatever the answer.
+TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
+{
+    const UnknownCase &c = GetParam();
     BookSales(3);
     const double firstDay = BookedValue("KL");
-    HoldTheClearing(false);
+    HoldTheClearing(Then(c.then));
     KillTheClosingWhileItClears();
-    BookSales(12);
+    ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay);
+    if (c.salesSince)
+        BookSales(c.salesSince);
+    const double booked = BookedValue("KL");
     const double open = OpenValue("KL");
 
-    EXPECT_FALSE(DayClose::RetryClearing(0));
-    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), DayClose::kKlFailed);
+    QStringList questions;
+    const bool retried = DayClose::RetryClearing(0, [&](int family, const QString &question) {
+        EXPECT_EQ(family, 0);
+        questions.append(question);
+        return c.answer;
+    });
 
+    if (c.asked) {
+        ASSERT_EQ(questions.size(), 1);
+        for (const char *said : {"Chiusura giornaliera bilance KL", "non si sa se le macchine siano state azzerate",
+                                 "le macchine (n. 1, 2, 3) ne segnano ora", "Le macchine conservano ancora quelle vendite?"})
+            EXPECT_TRUE(questions.front().contains(QString::fromUtf8(said))) << said << "\n" << questions.front().toStdString();
+    } else {
+        EXPECT_TRUE(questions.isEmpty()) << "the scales settled it";
+    }
+    EXPECT_EQ(retried, c.settled);
+    if (c.settled) {
+        EXPECT_EQ(OpenValue("KL"), 0.0);
+        EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "every sale stored once";
+        EXPECT_EQ(StoredValue(kKl), booked);
+        EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL")) << "product by product";
+        EXPECT_TRUE(DayClose::PendingFamilies().empty());
+        EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0) << "the family closes again";
+        EXPECT_EQ(StoredValue(kKl), booked);
+    } else {
+        EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
+        EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "nothing stored";
+        EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+        EXPECT_TRUE(Told().contains(QStringLiteral("nulla è stato memorizzato né azzerato"))) << Told().toStdString();
+        EXPECT_TRUE(Told().contains(QStringLiteral("rispondere alla domanda sull'azzeramento"))) << Told().toStdString();
+        EXPECT_EQ(Rq740Kl_Rx::CloseDay(), DayClose::kKlFailed) << "refused until settled";
+    }
+}
+
+using A = DayClose::ClearedAnswer;
+// ClosingFaultsTest::Then as the table gives it.
+constexpr int kClearsSilently = 1, kSilent = 2;
+
+const UnknownCase kUnknownCases[] = {
+    // Nothing sold since: every counter reads below the stored day.
+    {"ClearedAndProvenByTheScales", kClearsSilently, 0, false, A::Unknown, true},
+    // Sold since, more than the day stored: the grand counters grew.
+    {"ClearedThenSoldAnsweredCleared", kClearsSilently, 12, true, A::Cleared, true},
+    // Not cleared: every counter only grew, so only the user can tell.
+    {"NotClearedAnsweredStillOnTheScales", kSilent, 12, true, A::StillOnScales, true},
+    {"NotClearedLeftUnknown", kSilent, 12, true, A::Unknown, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownOutcomeTest, ::testing::ValuesIn(kUnknownCases),
+                         [](const ::testing::TestParamInfo<UnknownCase> &p) { return std::string(p.param.name); });
+
+// A batch closing cannot ask: the family is refused, its bit in the result,
+// and the log says what is known and what to check.
+TEST_F(ClosingFaultsTest, ABatchClosingRefusesAClearingItCannotSettle)
+{
+    BookSales(3);
+    HoldTheClearing(Then::Silent);
+    KillTheClosingWhileItClears();
+    BookSales(5);
+    const double open = OpenValue("KL");
+
+    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
+        [](int, const QString &) { return true; }, [](int, const QString &) { return DayClose::ClearedAnswer::Unknown; },
+        [](const QString &) {}, true);
+
+    EXPECT_EQ(outcome.result, DayClose::kKlFailed) << "T422 and VELDRA closed";
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("non si sa se le macchine siano state azzerate")))
+        << outcome.message.toStdString();
     EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
-    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "nothing stored";
-    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
-    ASSERT_FALSE(notifier.seen.empty());
-    EXPECT_TRUE(notifier.seen.front().text.contains(QStringLiteral("non si sa se le macchine siano state azzerate")))
-        << notifier.seen.front().text.toStdString();
+    EXPECT_EQ(OpenValue("T422") + OpenValue("VELDRA"), 0.0);
+    bool logged = false;
+    for (const LogRow &row : Log())
+        logged = logged || (row.error && row.message.contains(QStringLiteral("non si sa se le macchine")));
+    EXPECT_TRUE(logged);
 }
 
 // Another program's closings of the VELDRA family took this second and the
@@ -464,7 +568,7 @@ TEST_F(ClosingFaultsTest, TheClosingsMessageFollowsItsOwnOutcomeNotOtherPrograms
                                 QStringLiteral("Trasmissione rifiutata\r\n"));
     });
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; }, [](const QString &) {}, true);
+        [](int, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, DayClose::kClosed);
     EXPECT_EQ(outcome.message, QString()) << outcome.message.toStdString();
@@ -561,7 +665,7 @@ TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
     BookSales(3);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; }, [](const QString &) {}, true);
+        [](int, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, DayClose::kClosed);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("totali memorizzati, macchine non azzerate")))

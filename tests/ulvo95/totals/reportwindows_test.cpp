@@ -126,11 +126,33 @@ TEST_F(ReportWindowsTest, TheProductReportAsksForTheDepartmentAndPrintsIt)
         dialog->cmdOk->click();
     });
     QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
-    EXPECT_EQ(offered, QStringList({"Tutti i reparti", "Macelleria", "Forno"}));
+    EXPECT_EQ(offered, QStringList({"Tutti i reparti", "Prodotti comuni", "Macelleria", "Forno"}));
     EXPECT_TRUE(window->rptReport().SelectionFormula().endsWith(QLatin1String(" and {rptTotal_Plu.CodReparto} = 4")));
     const QString text = pdf();
     EXPECT_TRUE(text.contains(QLatin1String("40,04"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("10,01")));
+}
+
+// The common products sold on the KL scales are stored under department 0:
+// the product report offers it, so that its figures can be printed alone.
+TEST_F(ReportWindowsTest, TheCommonProductsDepartmentIsOfferedAndPrintsItsProducts)
+{
+    run(QStringLiteral("INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue) VALUES "
+                       "('2026-03-02 20:00:00', 0, 1, 2002)"));
+    const auto window = analysis();
+    window->lstData()->item(1)->setSelected(true);
+    ulvotest::whenModal([](QWidget *w) {
+        auto *dialog = qobject_cast<frmChoseRep *>(w);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_GE(dialog->cmbReparti->findData(0), 0) << "department 0 offered";
+        dialog->cmbReparti->setCurrentIndex(dialog->cmbReparti->findData(0));
+        dialog->cmdOk->click();
+    });
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    EXPECT_TRUE(window->rptReport().SelectionFormula().endsWith(QLatin1String(" and {rptTotal_Plu.CodReparto} = 0")));
+    const QString text = pdf();
+    EXPECT_TRUE(text.contains(QLatin1String("20,02"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("40,04"))) << text.toStdString();
 }
 
 TEST_F(ReportWindowsTest, CancelInTheDepartmentChoicePrintsNothing)
