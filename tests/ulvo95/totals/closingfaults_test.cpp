@@ -360,6 +360,15 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // The plain simulator again, once the held driver has done its part.
+    void ReleaseTheDriver() const
+    {
+        QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
+        folder.write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+        QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     // Waits until no program holds the driver, the orphan's processes included.
     static bool DriverFree()
     {
@@ -443,6 +452,7 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
     const double firstDay = BookedValue("KL");
     HoldTheClearing(Then(c.then));
     KillTheClosingWhileItClears();
+    ReleaseTheDriver();
     ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay);
     if (c.salesSince)
         BookSales(c.salesSince);
@@ -507,6 +517,7 @@ TEST_F(ClosingFaultsTest, ABatchClosingRefusesAClearingItCannotSettle)
     BookSales(3);
     HoldTheClearing(Then::Silent);
     KillTheClosingWhileItClears();
+    ReleaseTheDriver();
     BookSales(5);
     const double open = OpenValue("KL");
 
