@@ -2,7 +2,9 @@
 // two floors: one buffered write of the same bytes to the same file, made
 // once right after each send (as the writer itself writes over the last
 // send's file), and a copy of those bytes in memory through a buffer of the
-// writer's size. Prints how many times slower the writer is than each, beside
+// writer's size. Before each timed send or write the last file is settled on
+// the disk, untimed: neither waits for what another program left to be
+// written out. Prints how many times slower the writer is than each, beside
 // the floor's own times. Goal: at most 2 times the write in wall time and 3
 // times in processor time. The counters give the shares of the open (driver
 // lock, job list, command file created) and of the send (the file closed),
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -23,6 +26,8 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -130,14 +135,28 @@ double Milliseconds(Clock::duration time)
     return std::chrono::duration<double, std::milli>(time).count();
 }
 
+// The file's bytes on the disk, so that the next timed write does not wait
+// for the last one's to be written out: the writer and its floor both start
+// from a settled disk, whatever else the machine writes.
+void Settle(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ::fdatasync(file.handle());
+}
+
 void BM_PluWriter(benchmark::State &state)
 {
     const int count = int(state.range(0));
     Folder();
     Products();
     Shares shares;
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        Settle(Folder().CommandFile());
+        state.ResumeTiming();
         SendThroughTheWriter(count, shares);
+    }
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["open_ms"] = benchmark::Counter(Milliseconds(shares.open), benchmark::Counter::kAvgIterations);
     state.counters["send_ms"] = benchmark::Counter(Milliseconds(shares.send), benchmark::Counter::kAvgIterations);
@@ -153,8 +172,8 @@ std::optional<QByteArray> SentBytes(int count)
 }
 
 // Each iteration sends untimed, then writes the same bytes over the file the
-// send has just written: the state of the disk the writer meets, and not a
-// tight loop over a file still being written out.
+// send has just written, as the writer writes over the last send's file, and
+// not in a tight loop over a file still being written out.
 void BM_OneWriteAfterSend(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -168,6 +187,7 @@ void BM_OneWriteAfterSend(benchmark::State &state)
         state.PauseTiming();
         Shares shares;
         SendThroughTheWriter(count, shares);
+        Settle(path);
         state.ResumeTiming();
         if (!bench::WriteBytes(path, *bytes)) {
             state.SkipWithError("cannot write");
