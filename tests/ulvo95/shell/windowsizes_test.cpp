@@ -13,6 +13,8 @@
 #include "ulvo95/usercommands/frmcommandadd.h"
 #include "ulvo95/usercommands/frmcommanddt.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -431,6 +433,30 @@ TEST_F(WindowSizesTest, NoMenuOfTheBarSharesAnAccessKey)
             shared.append(QStringLiteral("%1: %2").arg(key, holders.values(key).join(u',')));
     }
     EXPECT_TRUE(none(shared));
+}
+
+// A message's title is read whole in its bar, also when the text is shorter
+// than the title ("Operazione completata" over "Nuovo esercente creato").
+TEST_F(WindowSizesTest, MessagesAndQuestionsFitTheirTitles)
+{
+    const QString title = QStringLiteral("Operazione completata");
+    const QString text = QStringLiteral("Fatto");
+    const std::function<void()> shows[] = {
+        [&] { MessageBoxNotifier(&main).message(Notifier::Kind::Information, text, title); },
+        [&] { MessageBoxNotifier(&main).question(text, title, Notifier::Answer::No); },
+        [&] { ShellWindows::ShowMessage(&main, text, title); },
+        [&] { ShellWindows::AskYesNo(&main, text, title); },
+    };
+    for (const auto &show : shows) {
+        bool checked = false;
+        ulvotest::whenModal([&](QWidget *w) {
+            EXPECT_TRUE(titleFits(w));
+            checked = true;
+            w->close();
+        });
+        show();
+        EXPECT_TRUE(checked);
+    }
 }
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)
