@@ -1,10 +1,14 @@
 // The KL day closing of 100 scales with 2,000 product totals each (200,000
 // product records read, stored in the received table and appended to the
-// permanent one, every other reading empty) against a raw insert of the
-// same rows into the permanent table in one transaction, through Qt and
-// through SQLite's own prepared statement (the floor); prints how many times
-// slower the closing is than each. Goal: at most 2 times. The same for the
-// product reading alone, outside a closing.
+// permanent one, every other reading empty) against two floors, each in one
+// transaction through SQLite's own prepared statement: the same rows
+// inserted into the permanent table, and the writes the design requires (the
+// rows inserted into the received table of the application database, then
+// appended to the permanent table of the data database, one commit over both
+// files). Prints how many times slower the closing is than each, beside the
+// floor's own times. Goal: at most 1.5 times the SQLite insert. The same for
+// the product reading alone, outside a closing. Closings run back to back:
+// none waits for the clock.
 //
 // The stand-in driver hands over a product total file prepared before the
 // run, as the scales' answer, so the figure is the program's own work.
@@ -148,39 +152,6 @@ void BM_DayCloseKl(benchmark::State &state)
     Repeat(state, "the closing failed", [] { return ulvo::Rq740Kl_Rx::CloseDay() == 0; });
 }
 
-void BM_RawInsert(benchmark::State &state)
-{
-    const std::vector<Record> &records = Store().records;
-    ulvo::Database &db = ulvo::shared().gDatabase;
-    for (auto _ : state) {
-        ulvo::DbTransaction transaction(db);
-        // The same 26 values a received product row carries.
-        QSqlQuery insert = db.prepareSql(QStringLiteral(
-            "INSERT INTO Total_Plu VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const Record &r : records) {
-            insert.bindValue(0, QStringLiteral("2026-03-05 20:15:00"));
-            insert.bindValue(1, r.department);
-            insert.bindValue(2, r.plu);
-            insert.bindValue(3, 0);
-            insert.bindValue(4, r.values[0]);
-            insert.bindValue(5, r.values[1]);
-            insert.bindValue(6, 0.0);
-            insert.bindValue(7, 0.0);
-            insert.bindValue(8, r.count);
-            insert.bindValue(9, 1);
-            insert.bindValue(10, r.values[0] + r.values[2]);
-            insert.bindValue(11, r.values[2]);
-            insert.bindValue(12, r.values[3]);
-            for (int column = 13; column < 26; ++column)
-                insert.bindValue(column, r.values[column % 4]);
-            if (!insert.exec())
-                state.SkipWithError("insert failed");
-        }
-        transaction.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * kRecords);
-}
-
 // The product reading alone, outside a closing (as the subtotal reports
 // run it): the same 200,000 records into the received table.
 void BM_PluReading(benchmark::State &state)
@@ -189,49 +160,84 @@ void BM_PluReading(benchmark::State &state)
            [] { return ulvo::Rq740Kl_Rx::ReceivePluTotals(0, QStringLiteral("05/03/2026 20:15:00")); });
 }
 
-// The floor: the same rows and values bound straight through SQLite.
+// The rows' values bound straight through SQLite into table, in the
+// transaction the caller holds.
+bool InsertThroughSqlite(sqlite3 *handle, const char *sql, const std::vector<Record> &records)
+{
+    static const QByteArray stamp = QByteArrayLiteral("2026-03-05 20:15:00");
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &insert, nullptr) != SQLITE_OK)
+        return false;
+    bool done = true;
+    for (const Record &r : records) {
+        sqlite3_bind_text(insert, 1, stamp.constData(), int(stamp.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert, 2, r.department);
+        sqlite3_bind_int(insert, 3, r.plu);
+        sqlite3_bind_int(insert, 4, 0);
+        sqlite3_bind_double(insert, 5, r.values[0]);
+        sqlite3_bind_double(insert, 6, r.values[1]);
+        sqlite3_bind_double(insert, 7, 0.0);
+        sqlite3_bind_double(insert, 8, 0.0);
+        sqlite3_bind_int(insert, 9, r.count);
+        sqlite3_bind_int(insert, 10, 1);
+        sqlite3_bind_double(insert, 11, r.values[0] + r.values[2]);
+        sqlite3_bind_double(insert, 12, r.values[2]);
+        sqlite3_bind_double(insert, 13, r.values[3]);
+        for (int column = 13; column < 26; ++column)
+            sqlite3_bind_double(insert, column + 1, r.values[column % 4]);
+        done = done && sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    return done;
+}
+
+sqlite3 *Handle()
+{
+    return *static_cast<sqlite3 *const *>(ulvo::shared().gDatabase.connection().driver()->handle().data());
+}
+
+// The floor: the same rows and values bound straight through SQLite into the permanent table.
 void BM_SqliteInsert(benchmark::State &state)
 {
     const std::vector<Record> &records = Store().records;
-    ulvo::Database &db = ulvo::shared().gDatabase;
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(db.connection().driver()->handle().data());
-    const QByteArray stamp = QByteArrayLiteral("2026-03-05 20:15:00");
     for (auto _ : state) {
-        ulvo::DbTransaction transaction(db);
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(handle,
-                           "INSERT INTO Total_Plu VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?, ?, ?)",
-                           -1, &insert, nullptr);
-        for (const Record &r : records) {
-            sqlite3_bind_text(insert, 1, stamp.constData(), int(stamp.size()), SQLITE_STATIC);
-            sqlite3_bind_int(insert, 2, r.department);
-            sqlite3_bind_int(insert, 3, r.plu);
-            sqlite3_bind_int(insert, 4, 0);
-            sqlite3_bind_double(insert, 5, r.values[0]);
-            sqlite3_bind_double(insert, 6, r.values[1]);
-            sqlite3_bind_double(insert, 7, 0.0);
-            sqlite3_bind_double(insert, 8, 0.0);
-            sqlite3_bind_int(insert, 9, r.count);
-            sqlite3_bind_int(insert, 10, 1);
-            sqlite3_bind_double(insert, 11, r.values[0] + r.values[2]);
-            sqlite3_bind_double(insert, 12, r.values[2]);
-            sqlite3_bind_double(insert, 13, r.values[3]);
-            for (int column = 13; column < 26; ++column)
-                sqlite3_bind_double(insert, column + 1, r.values[column % 4]);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                state.SkipWithError("insert failed");
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
+        ulvo::DbTransaction transaction(ulvo::shared().gDatabase);
+        if (!InsertThroughSqlite(Handle(),
+                                 "INSERT INTO Total_Plu VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?, ?, ?, ?, ?)",
+                                 records))
+            state.SkipWithError("insert failed");
+        transaction.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// The floor with the writes the design requires: the received table emptied
+// and filled, its rows appended to the permanent table, the one commit
+// covering both database files.
+void BM_SqliteDesignWrites(benchmark::State &state)
+{
+    const std::vector<Record> &records = Store().records;
+    for (auto _ : state) {
+        ulvo::DbTransaction transaction(ulvo::shared().gDatabase);
+        const bool done = sqlite3_exec(Handle(), "DELETE FROM Total_Plu_Sub", nullptr, nullptr, nullptr) == SQLITE_OK
+            && InsertThroughSqlite(Handle(),
+                                   "INSERT INTO Total_Plu_Sub VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                   records)
+            && sqlite3_exec(Handle(), "INSERT INTO Total_Plu SELECT * FROM Total_Plu_Sub", nullptr, nullptr, nullptr)
+                == SQLITE_OK;
+        if (!done)
+            state.SkipWithError("insert failed");
         transaction.commit();
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 BENCHMARK(BM_DayCloseKl)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteDesignWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PluReading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
@@ -241,9 +247,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return bench::RunAndPrintRatios(
         argc, argv,
-        {bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_RawInsert/iterations:3", "KL day closing / raw insert", 2},
-         bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_SqliteInsert/iterations:3",
-                      "KL day closing / SQLite prepared insert", 2},
+        {bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_SqliteInsert/iterations:3",
+                      "KL day closing / SQLite prepared insert", 1.5},
+         bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_SqliteDesignWrites/iterations:3",
+                      "KL day closing / SQLite with the writes the design requires"},
          bench::Ratio{"BM_PluReading/iterations:3", "BM_SqliteInsert/iterations:3",
                       "product reading outside the closing / SQLite prepared insert", 2}});
 }

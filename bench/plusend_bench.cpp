@@ -1,6 +1,12 @@
-// A send of 10,000 KL products through Rq740Plu_1 against writing the same
-// bytes with one buffered write; prints how many times slower the writer is.
-// Goal: at most 2 times. The counters give the shares of the open (driver
+// A send of 10,000 and of 1,000,000 KL products through Rq740Plu_1 against
+// two floors: one buffered write of the same bytes to the same file, made
+// once right after each send (as the writer itself writes over the last
+// send's file), and a copy of those bytes in memory through a buffer of the
+// writer's size. Before each timed send or write the last file is settled on
+// the disk, untimed: neither waits for what another program left to be
+// written out. Prints how many times slower the writer is than each, beside
+// the floor's own times. Goal: at most 2 times the write in wall time and 3
+// times in processor time. The counters give the shares of the open (driver
 // lock, job list, command file created) and of the send (the file closed),
 // which a send pays once whatever its number of products.
 #include "filebytes.h"
@@ -12,15 +18,24 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
+// Distinct texts and codes; a larger send repeats them with codes of its own.
 constexpr int kProducts = 10000;
+constexpr int kLargeSend = 1000000;
+// The writer's own buffer: the bytes go to the file in steps of this size.
+constexpr qsizetype kWriteStep = 1 << 20;
 const QString kSeparator = QStringLiteral("\x1b<R>");
 
 struct Product
@@ -77,15 +92,17 @@ struct Shares
     Clock::duration send{};
 };
 
-void SendThroughTheWriter(Shares &shares)
+void SendThroughTheWriter(int count, Shares &shares)
 {
     rq740ol::Rq740Plu_1 plu;
     const Clock::time_point opening = Clock::now();
-    plu.OpenPlu(5, kProducts, 1);
+    plu.OpenPlu(5, count, 1);
     shares.open += Clock::now() - opening;
-    for (const Product &p : Products()) {
+    const std::vector<Product> &products = Products();
+    for (int code = 1; code <= count; ++code) {
+        const Product &p = products[std::size_t((code - 1) % kProducts)];
         plu.NewPlu();
-        plu.CodPlu(p.code);
+        plu.CodPlu(code);
         plu.CodTax1(1);
         plu.CodLocalGroup(p.group);
         plu.CodTare(p.tare);
@@ -118,29 +135,60 @@ double Milliseconds(Clock::duration time)
     return std::chrono::duration<double, std::milli>(time).count();
 }
 
+// The file's bytes on the disk, so that the next timed write does not wait
+// for the last one's to be written out: the writer and its floor both start
+// from a settled disk, whatever else the machine writes.
+void Settle(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ::fdatasync(file.handle());
+}
+
 void BM_PluWriter(benchmark::State &state)
 {
+    const int count = int(state.range(0));
     Folder();
     Products();
     Shares shares;
-    for (auto _ : state)
-        SendThroughTheWriter(shares);
-    state.SetItemsProcessed(state.iterations() * kProducts);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Settle(Folder().CommandFile());
+        state.ResumeTiming();
+        SendThroughTheWriter(count, shares);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
     state.counters["open_ms"] = benchmark::Counter(Milliseconds(shares.open), benchmark::Counter::kAvgIterations);
     state.counters["send_ms"] = benchmark::Counter(Milliseconds(shares.send), benchmark::Counter::kAvgIterations);
 }
 
-void BM_OneBufferedWrite(benchmark::State &state)
+// The bytes of a send of count products, as the writer leaves them.
+std::optional<QByteArray> SentBytes(int count)
 {
-    const QString path = Folder().CommandFile();
+    Folder();
     Shares shares;
-    SendThroughTheWriter(shares);
-    const std::optional<QByteArray> bytes = bench::ReadBytes(path);
+    SendThroughTheWriter(count, shares);
+    return bench::ReadBytes(Folder().CommandFile());
+}
+
+// Each iteration sends untimed, then writes the same bytes over the file the
+// send has just written, as the writer writes over the last send's file, and
+// not in a tight loop over a file still being written out.
+void BM_OneWriteAfterSend(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString path = Folder().CommandFile();
+    const std::optional<QByteArray> bytes = SentBytes(count);
     if (!bytes) {
         state.SkipWithError("no command file");
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        Shares shares;
+        SendThroughTheWriter(count, shares);
+        Settle(path);
+        state.ResumeTiming();
         if (!bench::WriteBytes(path, *bytes)) {
             state.SkipWithError("cannot write");
             break;
@@ -149,13 +197,47 @@ void BM_OneBufferedWrite(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes->size());
 }
 
-BENCHMARK(BM_PluWriter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneBufferedWrite)->Unit(benchmark::kMillisecond);
+// The same bytes copied through a buffer of the writer's size: what moving
+// them costs without the file.
+void BM_CopyInMemory(benchmark::State &state)
+{
+    const std::optional<QByteArray> bytes = SentBytes(int(state.range(0)));
+    if (!bytes) {
+        state.SkipWithError("no command file");
+        return;
+    }
+    const std::vector<char> source(bytes->cbegin(), bytes->cend());
+    std::vector<char> buffer(static_cast<std::size_t>(kWriteStep));
+    const auto copy = [&] {
+        for (std::size_t at = 0; at < source.size(); at += buffer.size()) {
+            std::memcpy(buffer.data(), source.data() + at, std::min(buffer.size(), source.size() - at));
+            benchmark::ClobberMemory();
+        }
+    };
+    copy();  // every page of both in memory before the first timed copy
+    for (auto _ : state) {
+        copy();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes->size());
+}
+
+BENCHMARK(BM_PluWriter)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneWriteAfterSend)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyInMemory)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::RunAndPrintRatio(argc, argv, "BM_PluWriter", "BM_OneBufferedWrite", "Rq740Plu_1 / one buffered write",
-                                   2);
+    return bench::RunAndPrintRatios(
+        argc, argv,
+        {bench::Ratio{"BM_PluWriter/10000", "BM_OneWriteAfterSend/10000",
+                      "Rq740Plu_1, 10,000 products / one write after the send", 2, 3},
+         bench::Ratio{"BM_PluWriter/1000000", "BM_OneWriteAfterSend/1000000",
+                      "Rq740Plu_1, 1,000,000 products / one write after the send", 2, 3},
+         bench::Ratio{"BM_PluWriter/10000", "BM_CopyInMemory/10000",
+                      "Rq740Plu_1, 10,000 products / copy in memory"},
+         bench::Ratio{"BM_PluWriter/1000000", "BM_CopyInMemory/1000000",
+                      "Rq740Plu_1, 1,000,000 products / copy in memory"}});
 }

@@ -1,7 +1,7 @@
 // The full send of a KL department of 100,000 products (change tracking,
 // database read, product records, command files, log row and marking)
 // against a raw read of the same rows plus one write of the same bytes;
-// prints how many times slower the send is. Goal: at most 3 times. The same
+// prints how many times slower the send is. Goal: at most 2 times. The same
 // for those products stored without a LastEdit, and for a T422 department of 100,000 base products (its batch noted, read,
 // written and marked), against a raw read of its columns and one write of
 // its command file.
@@ -197,9 +197,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return bench::RunAndPrintRatios(
         argc, argv,
-        {bench::Ratio{"BM_FullSend", "BM_RawReadAndWrite", "full product send / raw read and write", 3},
+        {bench::Ratio{"BM_FullSend", "BM_RawReadAndWrite", "full product send / raw read and write", 2},
          bench::Ratio{"BM_UndatedFullSend", "BM_RawReadAndWrite",
-                      "full send of products without LastEdit / raw read and write", 3},
+                      "full send of products without LastEdit / raw read and write", 2},
          bench::Ratio{"BM_T422FullSend", "BM_T422RawReadAndWrite", "full T422 product send / raw read and write",
-                      3}});
+                      2}});
 }

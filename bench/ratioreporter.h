@@ -1,6 +1,7 @@
 #pragma once
 // Runs the benchmarks of a program and prints how many times slower one is
-// than its baseline, measured in the same run.
+// than its floor, measured in the same run, beside the floor's own times and
+// the goal, so that a ratio is read against what its floor took.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +22,7 @@ public:
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
                 cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                units[run.benchmark_name()] = run.time_unit;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -28,6 +30,7 @@ public:
 
     std::map<std::string, double> times;
     std::map<std::string, double> cpuTimes;
+    std::map<std::string, benchmark::TimeUnit> units;
 };
 
 // One ratio to print: how many times slower measured is than baseline.
@@ -36,8 +39,19 @@ struct Ratio
     const char *measured;
     const char *baseline;
     const char *label;
-    double goal = 0;  // 0: printed for information, without a goal
+    double goal = 0;     // wall time; 0: printed for information, without a goal
+    double cpuGoal = 0;  // processor time; 0: none
 };
+
+// "at most 2" or "for information".
+inline std::string GoalText(double goal)
+{
+    if (goal <= 0)
+        return "for information";
+    char text[32];
+    std::snprintf(text, sizeof text, "goal: at most %g", goal);
+    return text;
+}
 
 // Returns 1 when a benchmark of the first ratio did not run.
 inline int RunAndPrintRatios(int argc, char **argv, std::initializer_list<Ratio> ratios)
@@ -59,12 +73,10 @@ inline int RunAndPrintRatios(int argc, char **argv, std::initializer_list<Ratio>
         first = false;
         const double cpuBase = reporter.cpuTimes[ratio.baseline];
         const double cpuRatio = cpuBase > 0 ? reporter.cpuTimes[ratio.measured] / cpuBase : 0.0;
-        if (ratio.goal > 0)
-            std::printf("%s: %.2f (goal: at most %g); processor time: %.2f\n", ratio.label,
-                        slow->second / base->second, ratio.goal, cpuRatio);
-        else
-            std::printf("%s: %.2f (for information); processor time: %.2f\n", ratio.label,
-                        slow->second / base->second, cpuRatio);
+        std::printf("%s: %.2f (%s); processor time: %.2f (%s); floor %s: %.3g wall, %.3g processor (%s)\n",
+                    ratio.label, slow->second / base->second, GoalText(ratio.goal).c_str(), cpuRatio,
+                    GoalText(ratio.cpuGoal).c_str(), ratio.baseline, base->second, cpuBase,
+                    benchmark::GetTimeUnitString(reporter.units[ratio.baseline]));
     }
     benchmark::Shutdown();
     return result;

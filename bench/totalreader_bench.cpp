@@ -1,6 +1,6 @@
 // Reading 100,000 product total lines through Rq740TotalPlu_12, every record
 // through its getters, against a plain line read of the same file; prints how
-// many times slower the reader is. Goal: at most 3 times.
+// many times slower the reader is. Goal: at most 2 times.
 //
 // The driver run that hands the file over (the enquiry, the lock, starting
 // and waiting for the driver process) is no reading: it is left out of the
@@ -169,7 +169,7 @@ int main(int argc, char **argv)
 {
     return bench::RunAndPrintRatios(
         argc, argv,
-        {bench::Ratio{"BM_TotalPlu12", "BM_PlainLineRead", "Rq740TotalPlu_12 reading / plain line read", 3},
+        {bench::Ratio{"BM_TotalPlu12", "BM_PlainLineRead", "Rq740TotalPlu_12 reading / plain line read", 2},
          bench::Ratio{"BM_TotalPlu12WithDriverRun", "BM_PlainLineRead",
                       "Rq740TotalPlu_12 with the driver run / plain line read"}});
 }

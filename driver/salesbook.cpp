@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace vx {
@@ -89,6 +91,40 @@ int T422Department(const NetworkDescription &network, int scale)
     return 0;
 }
 
+// What a sale needs of a product line.
+struct ProductFacts
+{
+    int plu = 0;
+    int department = 0;  // the store's, 0 for the common products
+    int group = 0;
+    int vat = 0;
+    bool weighed = false;
+    qint64 price = 0;
+    qint64 second = 0;
+    qint64 third = 0;
+    int promoPeriod = 0;
+    bool carcass = false;
+};
+
+ProductFacts FactsOf(const QStringList &product, const ProductFields &fields)
+{
+    ProductFacts facts;
+    facts.plu = int(FieldNumber(product, 0));
+    if (fields.department >= 0) {
+        const int department = int(FieldNumber(product, fields.department));
+        facts.department = department == kAllDepartments ? 0 : department;
+    }
+    facts.group = int(FieldNumber(product, fields.group));
+    facts.vat = fields.vat >= 0 ? int(FieldNumber(product, fields.vat) % 10) : 0;
+    facts.weighed = FieldNumber(product, fields.unit) == 0;
+    facts.price = FieldNumber(product, fields.price);
+    facts.second = FieldNumber(product, fields.second);
+    facts.third = FieldNumber(product, fields.third);
+    facts.promoPeriod = int(FieldNumber(product, fields.promoPeriod));
+    facts.carcass = FieldNumber(product, fields.carcass) != 0;
+    return facts;
+}
+
 qint64 Rounded(qint64 numerator, qint64 denominator)
 {
     return (numerator + denominator / 2) / denominator;
@@ -120,53 +156,72 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n)
     for (const SimulatedScale &scale : network.Scales()) {
         const ProductFields *fields = FieldsOf(scale.family);
         const Holder holder{scale.id, QString(), 0};
-        const std::vector<HeldRow> products =
-            fields ? m_store.Rows(holder, QString::fromLatin1(fields->record)) : std::vector<HeldRow>();
-        if (products.empty()) {
+        const QString record = fields ? QString::fromLatin1(fields->record) : QString();
+        const qsizetype count = fields ? m_store.CountRows(holder, record) : 0;
+        if (count == 0) {
             lines.append(QStringLiteral("bilancia %1: nessun prodotto, nessuna vendita").arg(scale.id));
             continue;
         }
+        // The products are drawn first and then read in one pass, keeping of
+        // the drawn ones only what their sales need: a scale of any size is
+        // booked without holding its products.
+        std::vector<quint32> drawn(std::size_t(std::max(n, 0)));
+        for (quint32 &product : drawn)
+            product = random.bounded(quint32(count));
+        std::unordered_map<quint32, ProductFacts> facts;
+        for (const quint32 product : drawn)
+            facts.emplace(product, ProductFacts());
+        quint32 at = 0;
+        m_store.ForEachRow(holder, record, [&](const HeldRow &row) {
+            if (const auto found = facts.find(at++); found != facts.end())
+                found->second = FactsOf(row.fields, *fields);
+        });
+        std::unordered_set<int> plus;
+        for (const auto &[product, fact] : facts)
+            plus.insert(fact.plu);
         // A sale is made by an operator the scale was sent: a slot of the
         // operator table with a name (a send fills the empty slots too); a
         // scale that holds none sells without an operator (0).
         std::vector<int> operators;
-        for (const HeldRow &row : m_store.Rows(holder, QStringLiteral("32"))) {
+        m_store.ForEachRow(holder, QStringLiteral("32"), [&](const HeldRow &row) {
             if (!row.fields.value(1).trimmed().isEmpty())
                 operators.push_back(row.key.toInt());
-        }
+        });
         if (operators.empty())
             operators = {0};
-        const std::vector<HeldRow> variants = m_store.Rows(holder, QStringLiteral("151"));
+        // The customer variants of the drawn products, in key order.
+        std::unordered_map<int, std::vector<int>> variants;
+        m_store.ForEachRow(holder, QStringLiteral("151"), [&](const HeldRow &row) {
+            if (const int plu = int(FieldNumber(row.fields, 0)); plus.contains(plu))
+                variants[plu].push_back(int(FieldNumber(row.fields, 1)));
+        });
+        const int t422Department = fields->department >= 0 ? 0 : T422Department(network, scale.id);
         const QDate today = QDate::currentDate();
-        for (int i = 0; i < n; ++i) {
-            const QStringList &product = products[random.bounded(quint32(products.size()))].fields;
+        for (const quint32 drawnProduct : drawn) {
+            const ProductFacts &product = facts.at(drawnProduct);
             Sale sale;
             sale.scale = scale.id;
             sale.family = scale.family;
             sale.host = scale.host;
             sale.slot = scale.slot;
-            sale.plu = int(FieldNumber(product, 0));
-            if (fields->department >= 0) {
-                const int department = int(FieldNumber(product, fields->department));
-                sale.department = department == kAllDepartments ? 0 : department;
-            } else {
-                sale.department = T422Department(network, scale.id);
-            }
-            for (const HeldRow &variant : variants) {
-                if (FieldNumber(variant.fields, 0) == sale.plu && random.bounded(2) == 0)
-                    sale.customer = int(FieldNumber(variant.fields, 1));
+            sale.plu = product.plu;
+            sale.department = fields->department >= 0 ? product.department : t422Department;
+            if (const auto found = variants.find(sale.plu); found != variants.end()) {
+                for (const int customer : found->second) {
+                    if (random.bounded(2) == 0)
+                        sale.customer = customer;
+                }
             }
             sale.operatorCode = operators[random.bounded(quint32(operators.size()))];
-            sale.localGroup = int(FieldNumber(product, fields->group));
+            sale.localGroup = product.group;
             sale.hour = int(random.bounded(7, 21));
-            sale.vat = fields->vat >= 0 ? int(FieldNumber(product, fields->vat) % 10) : 0;
+            sale.vat = product.vat;
             sale.prepacked = random.bounded(3) == 0;
-            sale.weighed = FieldNumber(product, fields->unit) == 0;
+            sale.weighed = product.weighed;
             sale.price = fields->kinds[random.bounded(quint32(fields->kinds.size()))];
-            const int priceField = sale.price == PriceKind::Second ? fields->second
-                : sale.price == PriceKind::Third                   ? fields->third
-                                                                   : fields->price;
-            qint64 price = FieldNumber(product, priceField);
+            qint64 price = sale.price == PriceKind::Second ? product.second
+                : sale.price == PriceKind::Third           ? product.third
+                                                           : product.price;
             if (price <= 0)
                 price = 100 * random.bounded(1, 30);
             if (sale.price == PriceKind::Override)
@@ -181,12 +236,12 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n)
             const int rate = kVatRates[std::size_t(sale.vat)];
             sale.tax = Rounded(sale.value * rate, 100 + rate);
             if (scale.family == QLatin1String("VELDRA") && random.bounded(3) == 0) {
-                sale.promo = int(FieldNumber(product, fields->promoPeriod));
+                sale.promo = product.promoPeriod;
                 if (sale.promo == 0)
                     sale.promo = 1;
                 sale.promoReduction = sale.value / 10;
             }
-            if (FieldNumber(product, fields->carcass) != 0)
+            if (product.carcass)
                 sale.carcass = QStringLiteral("C%1-%2").arg(sale.plu).arg(random.bounded(1, 3));
             sale.at = QDateTime(today, QTime(sale.hour, int(random.bounded(60))));
             Insert(insert, sale);

@@ -61,6 +61,9 @@ const QString kRow =
     QStringLiteral("SELECT Fields FROM Held WHERE Family = ? AND Department = ? AND Record = ? AND Key = ?");
 const QString kScaleRows = QStringLiteral(
     "SELECT Key, Fields FROM ScaleHeld WHERE Scale = ? AND Record = ? ORDER BY CAST(Key AS INTEGER), Key");
+const QString kCountScaleRows = QStringLiteral("SELECT COUNT(*) FROM ScaleHeld WHERE Scale = ? AND Record = ?");
+const QString kCountRows =
+    QStringLiteral("SELECT COUNT(*) FROM Held WHERE Family = ? AND Department = ? AND Record = ?");
 const QString kRows = QStringLiteral(
     "SELECT Key, Fields FROM Held WHERE Family = ? AND Department = ? AND Record = ? ORDER BY CAST(Key AS INTEGER), Key");
 
@@ -281,6 +284,19 @@ std::vector<HeldRow> SimulatorStore::Rows(const Holder &holder, const QString &r
     std::vector<HeldRow> rows;
     ForEachRow(holder, record, [&rows](const HeldRow &row) { rows.push_back(row); });
     return rows;
+}
+
+qsizetype SimulatorStore::CountRows(const Holder &holder, const QString &record)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    const QString operation = QStringLiteral("conteggio del record %1, %2").arg(record, NameOf(holder));
+    if (!query.prepare(holder.scale >= 0 ? kCountScaleRows : kCountRows))
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+    for (const QVariant &value : Where(holder, record))
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+    return query.value(0).toLongLong();
 }
 
 void SimulatorStore::ForEachRow(const Holder &holder, const QString &record,

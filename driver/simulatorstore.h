@@ -82,6 +82,8 @@ public:
     std::optional<QStringList> Row(const Holder &holder, const QString &record, const QString &key);
     // Every row the holder keeps of the record, in key order.
     std::vector<HeldRow> Rows(const Holder &holder, const QString &record);
+    // How many rows the holder keeps of the record.
+    qsizetype CountRows(const Holder &holder, const QString &record);
     // The same rows one at a time, none of them kept.
     void ForEachRow(const Holder &holder, const QString &record, const std::function<void(const HeldRow &)> &each);
 

@@ -275,6 +275,40 @@ TEST_F(TotalsThroughTheDriver, EveryTotalReadBackIsWhatWasBooked)
     EXPECT_EQ(grand.CounterValue() + grand.PrePackValue(), grandValue);
 }
 
+// Each sale is priced from the product it names, as sent (price, second and
+// third price, unit), whichever products the scale holds beside it.
+TEST_F(TotalsThroughTheDriver, EverySaleIsPricedFromItsOwnProduct)
+{
+    BookSales(40);
+    struct Sent
+    {
+        int unit;
+        qint64 price;
+    };
+    // family, department, product -> as SendProducts sent it
+    const std::map<std::tuple<QString, int, int>, Sent> sent = {
+        {{QStringLiteral("KL"), 5, 1}, {0, 1500}},    {{QStringLiteral("KL"), 5, 2}, {1, 250}},
+        {{QStringLiteral("KL"), 0, 100}, {0, 990}},   {{QStringLiteral("KL"), 6, 7}, {1, 120}},
+        {{QStringLiteral("VELDRA"), 9, 51}, {0, 700}}, {{QStringLiteral("VELDRA"), 9, 52}, {1, 300}},
+        {{QStringLiteral("VELDRA"), 0, 100}, {0, 990}}, {{QStringLiteral("T422"), 8, 31}, {0, 800}},
+        {{QStringLiteral("T422"), 8, 32}, {1, 450}}};
+    const std::vector<Booked> sales = Sales();
+    ASSERT_EQ(sales.size(), std::size_t(40 * 6));
+    for (const Booked &s : sales) {
+        const auto product = sent.find({s.Text("famiglia"), s.Int("reparto"), s.Int("plu")});
+        ASSERT_NE(product, sent.end()) << s.Text("famiglia").toStdString() << " " << s.Int("reparto") << " "
+                                       << s.Int("plu");
+        const int kind = s.Int("prezzo");
+        qint64 price = product->second.price + (kind == 2 ? 10 : kind == 3 ? 20 : 0);
+        if (kind == 1)
+            price = price * 9 / 10;
+        EXPECT_EQ(s.Int("pesato"), product->second.unit == 0 ? 1 : 0) << s.Int("plu");
+        const qint64 value =
+            s.Int("pesato") ? (price * s.Int("peso") + 500) / 1000 : price * s.Int("pezzi");
+        EXPECT_EQ(s.Int("valore"), value) << s.Int("plu") << " prezzo " << kind;
+    }
+}
+
 TEST_F(TotalsThroughTheDriver, ClearedTotalsReadZero)
 {
     BookSales(10);
