@@ -37,7 +37,7 @@ void refuse(const QString &text)
     Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
 }
 
-// "&Ok" and "A&nnulla" below the dialog's content; the dialog centred on the
+// "&Ok" and "Ann&ulla" below the dialog's content; the dialog centred on the
 // screen once laid out.
 void finish(QDialog &dialog, QLayout *content, const std::function<void()> &ok)
 {

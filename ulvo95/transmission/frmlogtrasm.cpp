@@ -203,7 +203,10 @@ void frmLogTrasm::cmdTestRete_Click()
         return;
     guardedSlot(this, [this] {
         const QString now = rq740ol::JobStamp();
-        if (m_networkTest(now))
+        const bool failed = m_networkTest(now);
+        // The test wrote its row: the count says so before any message.
+        showCount(ErrorLogStore::count());
+        if (failed)
             ShellWindows::ShowMessage(this, LoadResString(kStrMachineDown), LoadResString(kStrAttention));
     });
 }

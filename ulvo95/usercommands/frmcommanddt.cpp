@@ -33,7 +33,7 @@ constexpr int kStrTab = 4071;
 constexpr int kStrCode = 4067;
 constexpr int kStrDescription = 4068;
 constexpr int kStrApply = 4072;
-// "A&nnulla", as every window has it: "&Applica" holds the A.
+// "Ann&ulla", as every window has it: "&Applica" holds the A.
 constexpr int kStrCancel = 65427;
 constexpr int kStrClose = 65429;
 constexpr int kStrLine = 4074;

@@ -2,6 +2,7 @@
 
 #include "ulvo95/core/guard.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -40,6 +41,7 @@ bool guardedSlot(QWidget *window, const std::function<void()> &work)
 void MessageBoxNotifier::message(Kind kind, const QString &text, const QString &title)
 {
     QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::Ok, parentWindow());
+    UlvoMain::FitTitle(&box);
     box.exec();
 }
 
@@ -47,6 +49,7 @@ Notifier::Answer MessageBoxNotifier::question(const QString &text, const QString
 {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
                     parentWindow());
+    UlvoMain::FitTitle(&box);
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }

@@ -1,5 +1,7 @@
 #include "ulvo95/widgets/shellwindows.h"
 
+#include "ulvo95/widgets/ulvomainwindows.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +20,14 @@ QString titleOr(const QString &title)
 void ShellWindows::ShowMessage(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Ok, parent);
+    UlvoMain::FitTitle(&box);
     box.exec();
 }
 
 bool ShellWindows::AskYesNo(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
+    UlvoMain::FitTitle(&box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -14,9 +14,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
@@ -184,6 +186,14 @@ int TitleWidth(const QWidget *window)
 void FitTitle(QWidget *dialog)
 {
     const int need = TitleWidth(dialog);
+    // A message box sets its own fixed size when shown: a blank row as wide
+    // as the title widens it.
+    if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+        if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+            grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+        return;
+    }
     QLayout *layout = dialog->layout();
     if (layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
         layout->setSizeConstraint(QLayout::SetDefaultConstraint);

@@ -27,7 +27,7 @@ void CenterForm(QWidget *window, int width, int height, double factor);
 // title in bold, beside the icon and the buttons of the window manager.
 int TitleWidth(const QWidget *window);
 // Widens a dialog, at its current title, to TitleWidth; a dialog of fixed
-// size stays fixed at its layout's height.
+// size stays fixed at its layout's height; a message box gets a row that wide.
 void FitTitle(QWidget *dialog);
 
 // The main window's caption with the active store's name in multi-store

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{"mnuMain(6)", "Rappor&ti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni manuali"},
                       CaptionCase{"mnuReport(12)", "&Prodotti..."}, CaptionCase{"mnuMain(7)", "&Strumenti"},
                       CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "&Utilità"},
-                      CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "&Finestra"},
+                      CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "Fi&nestra"},
                       CaptionCase{"mnuMain(10)", "&?"}, CaptionCase{"mnuHelp(2)", "&Informazioni su..."}));
 
 TEST_F(MainWindowTest, MenuTreeHasEveryItemUnderItsArrayAndIndex)

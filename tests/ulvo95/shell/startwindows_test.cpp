@@ -84,7 +84,7 @@ TEST_F(LoginTest, OpensWithTheLastLoginAndItalianCaptions)
     EXPECT_EQ(w.lblLabels[0]->text(), QStringLiteral("Nome utente:"));
     EXPECT_EQ(w.lblLabels[1]->text(), QStringLiteral("Password:"));
     EXPECT_EQ(w.cmdOK->text(), QStringLiteral("&Ok"));
-    EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("A&nnulla"));
+    EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("Ann&ulla"));
     EXPECT_EQ(w.txtUserName->text(), QStringLiteral("Amministratore"));
     EXPECT_TRUE(w.txtPassword->text().isEmpty());
     EXPECT_EQ(w.txtPassword->echoMode(), QLineEdit::Password);
@@ -167,7 +167,7 @@ TEST_F(WaitTest, AnnullaCancelsTheRunsUntilTheWaitStops)
     frmWait *w = FormWait::current();
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->cmdAnnulla, nullptr);
-    EXPECT_EQ(w->cmdAnnulla->text(), QStringLiteral("A&nnulla"));
+    EXPECT_EQ(w->cmdAnnulla->text(), QStringLiteral("Ann&ulla"));
     EXPECT_TRUE(w->cmdAnnulla->isEnabled());
     EXPECT_FALSE(platform::ProcessRunner::cancelRequested());
     w->cmdAnnulla->click();

@@ -13,6 +13,8 @@
 #include "ulvo95/usercommands/frmcommandadd.h"
 #include "ulvo95/usercommands/frmcommanddt.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -206,17 +209,26 @@ QStringList sharedAccessKeys(QWidget *window)
                     if (tabs->isTabVisible(i))
                         add(tabs->tabText(i), QStringLiteral("tab"));
         }
-        // The editors' "&Nuovo" and "A&nnulla" are the string table's own
-        // pair in every editor; only a new or changed row enables both.
-        const QStringList standardPair = {QStringLiteral("cmdAdd \"Nuovo\""), QStringLiteral("cmdAnnulla \"Annulla\"")};
         for (const QString &key : holders.uniqueKeys()) {
             QStringList who = holders.values(key);
             who.sort();
-            if (who.size() > 1 && who != standardPair)
+            if (who.size() > 1)
                 found.append(QStringLiteral("%1: %2").arg(key, who.join(QStringLiteral(", "))));
         }
     };
     onEveryPage(window, collect);
+    // An editor's new record enables its Annulla and Applica beside Nuovo:
+    // that state is looked at too, then dropped.
+    auto *add = window->findChild<QPushButton *>(QStringLiteral("cmdAdd"));
+    auto *cancel = window->findChild<QPushButton *>(QStringLiteral("cmdAnnulla"));
+    if (add && cancel && add->isVisibleTo(window) && add->isEnabled()) {
+        add->click();
+        QApplication::processEvents();
+        onEveryPage(window, collect);
+        if (cancel->isEnabled())
+            cancel->click();
+        QApplication::processEvents();
+    }
     found.removeDuplicates();
     return found;
 }
@@ -402,6 +414,49 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
     }
     Notifier::install(nullptr);
     EXPECT_TRUE(none(shared));
+}
+
+// No two menus of the menu bar share an access key, so Alt and the letter
+// open the one menu it shows.
+TEST_F(WindowSizesTest, NoMenuOfTheBarSharesAnAccessKey)
+{
+    QMultiMap<QString, QString> holders;
+    for (QAction *menu : main.menuBar()->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(menu->text());
+        if (menu->isVisible() && !key.isEmpty())
+            holders.insert(key.toString(), shown(menu->text()));
+    }
+    ASSERT_GT(holders.size(), 5);
+    QStringList shared;
+    for (const QString &key : holders.uniqueKeys()) {
+        if (holders.count(key) > 1)
+            shared.append(QStringLiteral("%1: %2").arg(key, holders.values(key).join(u',')));
+    }
+    EXPECT_TRUE(none(shared));
+}
+
+// A message's title is read whole in its bar, also when the text is shorter
+// than the title ("Operazione completata" over "Nuovo esercente creato").
+TEST_F(WindowSizesTest, MessagesAndQuestionsFitTheirTitles)
+{
+    const QString title = QStringLiteral("Operazione completata");
+    const QString text = QStringLiteral("Fatto");
+    const std::function<void()> shows[] = {
+        [&] { MessageBoxNotifier(&main).message(Notifier::Kind::Information, text, title); },
+        [&] { MessageBoxNotifier(&main).question(text, title, Notifier::Answer::No); },
+        [&] { ShellWindows::ShowMessage(&main, text, title); },
+        [&] { ShellWindows::AskYesNo(&main, text, title); },
+    };
+    for (const auto &show : shows) {
+        bool checked = false;
+        ulvotest::whenModal([&](QWidget *w) {
+            EXPECT_TRUE(titleFits(w));
+            checked = true;
+            w->close();
+        });
+        show();
+        EXPECT_TRUE(checked);
+    }
 }
 
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)

@@ -315,9 +315,9 @@ TEST_P(NetworkTestTest, WarnsOnlyWhenAMachineDidNotAnswer)
     ASSERT_EQ(stamps.size(), 1);
     static const QRegularExpression form(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)"));
     EXPECT_TRUE(form.match(stamps[0]).hasMatch()) << stamps[0].toStdString();
-    // The count is what it was when the window opened.
-    EXPECT_EQ(w.txtDes->text(), QStringLiteral("Il log contiene 1 elementi"));
+    // The count takes in the test's own row.
     EXPECT_EQ(ErrorLogStore::count(), 2);
+    EXPECT_EQ(w.txtDes->text(), QStringLiteral("Il log contiene 2 elementi"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

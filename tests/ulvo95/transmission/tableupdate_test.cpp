@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -87,6 +88,42 @@ TEST_F(TableUpdateTest, AFailedProductClearingIsLoggedAndTold)
     EXPECT_EQ(log()[0].error, 1);
     EXPECT_EQ(log()[0].command, kClearProducts);
     EXPECT_FALSE(notifier.seen.empty());
+}
+
+// After a failed driver run the later runs of the same update, for the
+// other family and the next table, are logged as what the driver made of
+// each: the failure with its reason, a success only where the scales took
+// the rows (read back from the simulated scales).
+TEST_F(TableUpdateTest, AfterAFailedRunEachLaterRowSaysWhatTheDriverDid)
+{
+    driver.write(QStringLiteral("simulator.fault"), "fail\n");
+    run(choose(std::nullopt, {TableUpdate::Iva, TableUpdate::Sconti}));
+    const std::vector<test::LogRow> rows = log();
+    const std::vector<test::LogRow> expected = {
+        {1, QStringLiteral("AGG. IVA KL"),
+         QStringLiteral("Guasto simulato: comunicazione con le bilance non riuscita\r\n")},
+        {0, QStringLiteral("AGG. IVA SERIE R"),
+         QStringLiteral("Com-File\\CommandVEL.051: aliquote IVA, VELDRA reparto 898, 10 righe\r\n")},
+        {0, QStringLiteral("AGG. SCONTI KL"), QStringLiteral("Com-File\\Command.049: sconti, KL reparto 900, 10 righe\r\n")},
+        {0, QStringLiteral("AGG. SCONTI SERIE R"),
+         QStringLiteral("Com-File\\CommandVEL.049: sconti, VELDRA reparto 898, 9 righe\r\n")},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].error, expected[i].error) << i;
+        EXPECT_EQ(rows[i].command, expected[i].command) << i;
+        EXPECT_EQ(rows[i].message, expected[i].message) << i;
+    }
+    // What the simulated scales hold: rows of each family and record.
+    QMap<QString, int> held;
+    for (const QString &line : driver.dump()) {
+        const QStringList words = line.split(u' ');
+        if (words.size() >= 3 && (words[0] == QLatin1String("KL") || words[0] == QLatin1String("VELDRA")))
+            ++held[words[0] + u' ' + words[2]];
+    }
+    EXPECT_EQ(held, (QMap<QString, int>{{QStringLiteral("KL 49"), 10},
+                                        {QStringLiteral("VELDRA 49"), 9},
+                                        {QStringLiteral("VELDRA 51"), 10}}));
 }
 
 TEST_F(TableUpdateTest, ADepartmentNoLongerLinkedStopsBeforeSending)
