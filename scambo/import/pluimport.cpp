@@ -28,8 +28,8 @@ namespace ulvo::scambo {
 using namespace importframe;
 using products::PluColumns;
 using products::PluKey;
-using products::PluRow;
-using products::PluValues;
+using products::PluColumnRow;
+using products::PluColumnValues;
 
 namespace {
 
@@ -83,7 +83,7 @@ class Product
 {
 public:
     // stored: the row as read, or none for a row taken to be new.
-    Product(PluColumns &columns, const PluKey &key, std::optional<PluRow> stored)
+    Product(PluColumns &columns, const PluKey &key, std::optional<PluColumnRow> stored)
         : m_columns(columns)
         , m_key(key)
         , m_stored(std::move(stored))
@@ -125,8 +125,8 @@ public:
 private:
     PluColumns &m_columns;
     PluKey m_key;
-    std::optional<PluRow> m_stored;
-    PluValues m_values;
+    std::optional<PluColumnRow> m_stored;
+    PluColumnValues m_values;
 };
 
 // The four text lines of a product, loaded from its stored rich text when
