@@ -2,6 +2,7 @@
 
 #include "platform/locale.h"
 #include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -97,14 +98,7 @@ QList<ExportField> ExportConfig::layout() const
 
 int TipoConfIndex(const QString &type)
 {
-    static const char *const kCodes[] = {"KL", "T422", "R", "ZT", "RW"};
-    if (type == QLatin1String("*"))
-        return -1;
-    for (int i = 0; i < 5; ++i) {
-        if (type == QLatin1String(kCodes[i]))
-            return i;
-    }
-    return 0;
+    return stored(configTypeOrKl(type));
 }
 
 bool ExportConfigExists(int kind, const QString &name, const QString &type)

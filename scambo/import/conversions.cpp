@@ -162,15 +162,15 @@ std::optional<qint32> ReadWhole(const QString &text)
     return static_cast<qint32>(value);
 }
 
+ConfigTypeCode ImportConfigType(const QString &type)
+{
+    const ConfigTypeCode code = configTypeOrKl(type.trimmed());
+    return code == ConfigTypeCode::All ? ConfigTypeCode::KL : code;
+}
+
 int TipoConfIndex(const QString &type)
 {
-    static const char *const kTypes[] = {"KL", "T422", "R", "ZT", "RW"};
-    const QString t = type.trimmed();
-    for (int i = 0; i < 5; ++i) {
-        if (t == QLatin1String(kTypes[i]))
-            return i;
-    }
-    return 0;
+    return stored(ImportConfigType(type));
 }
 
 QString ConvertImportDate(const QString &text, int format, const QDateTime &now)

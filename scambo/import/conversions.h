@@ -2,6 +2,8 @@
 // The conversions the import engines and the promotion pre-filter share:
 // numbers, dates, prices, flag transcoding, the barcode formats, the
 // product's scale text, the carcass field forms.
+#include "ulvo95/core/enums.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -31,8 +33,10 @@ double RoundEven(double value);
 // The reading as a whole number; none when it does not fit 32 bits.
 std::optional<qint32> ReadWhole(const QString &text);
 
-// The family index of a configuration type: "KL" 0, "T422" 1, "R" 2, "ZT" 3,
-// "RW" 4, compared trimmed with case; any other text 0.
+// The type of an import configuration, compared trimmed with case; KL for
+// any other text ("*" included: it means every family in exports only).
+ConfigTypeCode ImportConfigType(const QString &type);
+// Its family index: "KL" 0, "T422" 1, "R" 2, "ZT" 3, "RW" 4, any other 0.
 int TipoConfIndex(const QString &type);
 
 // An import date as "dd/mm/yyyy" (or yy, with " hh:nn" for 10 and 12

@@ -155,11 +155,11 @@ QList<ImportField> ConfigTemplate(int kind, const QString &type)
           << MakeField("APeriodo", 0, 0, "bool", "PLU") << MakeField("DataMacellazione", 0, 0, "data", "PLU");
         return f;
     }
-    const int family = TipoConfIndex(type);
+    const ConfigTypeCode code = ImportConfigType(type);
     // The wrapped families take the wrap width in the default of a text line.
-    const char *width = family == 1 ? "100" : family == 3 ? "200" : "";
+    const char *width = code == ConfigTypeCode::T422 ? "100" : code == ConfigTypeCode::ZT ? "200" : "";
     QList<ImportField> f{MakeField("CodReparto", 1, 4, "int", "PLU"), MakeField("CodPlu", 5, 6, "int", "PLU")};
-    if (family == 1)
+    if (code == ConfigTypeCode::T422)
         f << MakeField("CodCustomer", 0, 0, "int", "PLU", "0");
     f << MakeField("DesPluRTF1", 11, 30, "rtf", "PLU", width, "A") << MakeField("PzUnita", 41, 8, "crcy", "PLU")
       << MakeField("EAN", 49, 13, "text", "PLU") << MakeField("TipoPromo", 62, 1, "int", "PLU")

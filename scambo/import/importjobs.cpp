@@ -12,7 +12,7 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
-#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/familysend.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
 
 #include <QFile>
@@ -99,7 +99,7 @@ int importCarcassFile(JobContext &context, const QString &file)
     const QDateTime noted = QDateTime::currentDateTime();
     // The carcasses go to the scales whatever the import gave.
     if (context.arguments.yes('S')) {
-        Rq740Kl_Tx::SendCarcassOnLine(-1, 0);
+        Rq740Kl_Tx::SendCarcassOnLine(-1, rq740ol::ScaleFamily::KL);
         if (UlvoConstant::IsErrorNow(noted))
             result = result != 0 ? Code::CarcassBothFailed : Code::CarcassSendFailed;
     }
@@ -112,12 +112,12 @@ int importCarcassFile(JobContext &context, const QString &file)
 
 bool SendUsedDepartments()
 {
-    QList<std::pair<int, int>> departments;
+    QList<std::pair<int, rq740ol::ScaleFamily>> departments;
     {
         QSqlQuery q = shared().gDatabase.execSql(
             QStringLiteral("SELECT CodReparto, CodGroupScale FROM serRepartiUsati ORDER BY CodReparto"));
         while (q.next())
-            departments.push_back({q.value(0).toInt(), q.value(1).toInt()});
+            departments.push_back({q.value(0).toInt(), rq740ol::scaleFamilyOf(q.value(1).toInt())});
     }
     bool ok = true;
     for (const auto &[department, family] : std::as_const(departments))
@@ -127,8 +127,8 @@ bool SendUsedDepartments()
 
 bool SendTimePeriods()
 {
-    const bool kl = Rq740Kl_Tx::SendTimePeriods(0, -1);
-    const bool veldra = Rq740Kl_Tx::SendTimePeriods(2, -1);
+    const bool kl = Rq740Kl_Tx::SendTimePeriods(rq740ol::ScaleFamily::KL, -1);
+    const bool veldra = Rq740Kl_Tx::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1);
     return kl && veldra;
 }
 

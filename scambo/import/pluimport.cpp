@@ -13,8 +13,6 @@
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/scaletext/scaletext.h"
 
-#include "rq740ol/scalefamily.h"
-
 #include <QHash>
 #include <QSqlQuery>
 #include <QTextCursor>
@@ -28,8 +26,8 @@ namespace ulvo::scambo {
 using namespace importframe;
 using products::PluColumns;
 using products::PluKey;
-using products::PluRow;
-using products::PluValues;
+using products::PluColumnRow;
+using products::PluColumnValues;
 
 namespace {
 
@@ -45,8 +43,6 @@ constexpr int kStrCustomerText = 1648;
 
 constexpr int kMaxCode = 999999;
 constexpr int kMaxCodeT422 = 899999;
-constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
-constexpr int kFamilyZT = int(rq740ol::ScaleFamily::ZT);
 constexpr double kDegree = 176;
 
 struct Department
@@ -83,7 +79,7 @@ class Product
 {
 public:
     // stored: the row as read, or none for a row taken to be new.
-    Product(PluColumns &columns, const PluKey &key, std::optional<PluRow> stored)
+    Product(PluColumns &columns, const PluKey &key, std::optional<PluColumnRow> stored)
         : m_columns(columns)
         , m_key(key)
         , m_stored(std::move(stored))
@@ -125,8 +121,8 @@ public:
 private:
     PluColumns &m_columns;
     PluKey m_key;
-    std::optional<PluRow> m_stored;
-    PluValues m_values;
+    std::optional<PluColumnRow> m_stored;
+    PluColumnValues m_values;
 };
 
 // The four text lines of a product, loaded from its stored rich text when
@@ -199,7 +195,7 @@ public:
         if (m_config.fields.size() < 2)
             throw Error(LoadResString(kStrUnknownField).arg(QString()));
         m_type = m_config.type.trimmed();
-        m_family = TipoConfIndex(m_type);
+        m_code = ImportConfigType(m_type);
         m_excluded = NormalizeDeptList(m_config.noRepImport);
         m_lastEdit = UlvoConstant::DbDateTime(m_run.now);
         m_flags.load(m_config.kind);
@@ -279,7 +275,7 @@ private:
                 m_log.refused(file, LoadResString(kStrUnknownDepartment).arg(target));
                 continue;
             }
-            if (m_departments.familyOf(target) != m_family)
+            if (m_departments.familyOf(target) != stored(m_code))
                 continue;
             if (!refusal)
                 refusal = checkValues();
@@ -396,7 +392,8 @@ private:
     // to the writing, which logs it.
     QString checkValues() const
     {
-        const products::TextForm form = m_family == kFamilyZT ? products::TextForm::Wrapped : products::TextForm::Rich;
+        const products::TextForm form =
+            m_code == ConfigTypeCode::ZT ? products::TextForm::Wrapped : products::TextForm::Rich;
         for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
             const ImportField &f = m_config.fields[i];
             const QString &v = m_values[i];
@@ -437,7 +434,7 @@ private:
         QString text = v;
         text.replace(QChar(char16_t(kDegree)), QLatin1Char(' '));
         text.replace(QLatin1Char('|'), QLatin1String("\r\n"));
-        if (m_family == kFamilyT422 || m_family == kFamilyZT) {
+        if (m_code == ConfigTypeCode::T422 || m_code == ConfigTypeCode::ZT) {
             const double width = RoundEven(ReadNumber(f.valDefault));
             if (width != 0)
                 text = Rq740Main::WordWrap(text, int(width));
@@ -465,11 +462,11 @@ private:
             product.set(column, PriceFromUnits(ReadNumber(v), m_run.priceFactor));
         } else if (type == QLatin1String("text")) {
             if (column == QLatin1String("EAN")) {
-                if (m_family == 2 || m_family == 4) {
+                if (m_code == ConfigTypeCode::R || m_code == ConfigTypeCode::RW) {
                     product.set(column, v);
                     maskNeeded = true;
                 } else {
-                    const bool back = m_family == kFamilyT422 || m_family == kFamilyZT;
+                    const bool back = m_code == ConfigTypeCode::T422 || m_code == ConfigTypeCode::ZT;
                     product.set(column, products::paddedEan(v, back ? products::EanPadding::Back
                                                                     : products::EanPadding::Front));
                 }
@@ -504,7 +501,7 @@ private:
     PluColumns m_columns;
     ErrorLog m_log;
     QString m_type;
-    int m_family = 0;
+    ConfigTypeCode m_code = ConfigTypeCode::KL;  // the type; its value is its departments' family
     QString m_excluded;
     QString m_lastEdit;
     FlagTranscoder m_flags;

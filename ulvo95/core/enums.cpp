@@ -77,4 +77,9 @@ std::optional<ConfigTypeCode> configTypeFromText(const QString &text)
     return valueOf(kConfigTypes, text);
 }
 
+ConfigTypeCode configTypeOrKl(const QString &text)
+{
+    return configTypeFromText(text).value_or(ConfigTypeCode::KL);
+}
+
 } // namespace ulvo

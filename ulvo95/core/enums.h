@@ -101,6 +101,8 @@ enum class ConfigTypeCode : int { All = -1, KL = 0, T422 = 1, R = 2, ZT = 3, RW 
 QString configTypeText(ConfigTypeCode code);
 // Exact comparison; nullopt for any other text.
 std::optional<ConfigTypeCode> configTypeFromText(const QString &text);
+// Exact comparison; KL, the first type, for any other text.
+ConfigTypeCode configTypeOrKl(const QString &text);
 
 // TipoTot of the import and export configurations.
 enum class TotalsKind : int { Products = 0, Carcasses = 1 };

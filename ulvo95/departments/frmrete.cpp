@@ -49,7 +49,6 @@ constexpr int kStrSummary = 65435;
 constexpr int kStrAttention = 65523;
 constexpr int kFamilyRole = Qt::UserRole + 1;  // a family entry's fSubReparto
 constexpr int kHostRole = Qt::UserRole + 2;    // the network of a summary node
-constexpr int kFamilyZt = int(rq740ol::ScaleFamily::ZT);
 
 QLabel *label(int text)
 {
@@ -252,29 +251,31 @@ bool frmRete::familySubDepartments() const
 
 void frmRete::ApplyFamilyRules()
 {
-    const int family = cmbFields[0]->currentIndex() < 0 ? 1 : cmbFields[0]->currentData().toInt();
-    if (family < 0 || family > kFamilyZt)
+    using rq740ol::ScaleFamily;
+    const ScaleFamily family =
+        rq740ol::scaleFamilyOf(cmbFields[0]->currentIndex() < 0 ? 1 : cmbFields[0]->currentData().toInt());
+    if (family < ScaleFamily::KL || family > ScaleFamily::ZT)
         return;
     const bool sub = familySubDepartments();
-    const int length = family == 2 ? 2 : 1;
+    const int length = family == ScaleFamily::VELDRA ? 2 : 1;
     QLineEdit *master = txtNumRep[0];
     master->setMaxLength(length);
-    if (family == 1) {
+    if (family == ScaleFamily::T422) {
         master->setText(sub ? QStringLiteral("0") : QString());
         master->setReadOnly(!sub);
     } else {
         master->setText(QStringLiteral("0"));
         master->setReadOnly(false);
     }
-    txtNumScale[0]->setReadOnly(family != kFamilyZt);
+    txtNumScale[0]->setReadOnly(family != ScaleFamily::ZT);
     for (int i = 1; i < kSlots; ++i) {
-        const bool visible = family == kFamilyZt || sub;
+        const bool visible = family == ScaleFamily::ZT || sub;
         for (QWidget *cell : std::initializer_list<QWidget *>{chkFields[i], lblTitolo[i], txtNumScale[i], cmbMS[i],
                                                                txtDesScale[i], txtNumRep[i]})
             cell->setVisible(visible);
         txtNumRep[i]->setMaxLength(length);
-        txtNumRep[i]->setReadOnly(family == kFamilyZt || !sub);
-        txtNumScale[i]->setReadOnly(family != kFamilyZt);
+        txtNumRep[i]->setReadOnly(family == ScaleFamily::ZT || !sub);
+        txtNumScale[i]->setReadOnly(family != ScaleFamily::ZT);
     }
 }
 
@@ -296,7 +297,7 @@ void frmRete::ApplySlotTick(int slot)
 
 void frmRete::ShareMasterDepartment()
 {
-    if (codeOf(cmbFields[0]) != QString::number(kFamilyZt))
+    if (codeOf(cmbFields[0]) != QString::number(int(rq740ol::ScaleFamily::ZT)))
         return;
     for (int i = 1; i < kSlots; ++i)
         txtNumRep[i]->setText(chkFields[i]->isChecked() ? txtNumRep[0]->text() : QStringLiteral("0"));

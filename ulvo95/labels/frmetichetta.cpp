@@ -86,7 +86,7 @@ const ArchiveSpec kEtichetta = {
     .positionSeparator = ":",
     .resetReportOnClose = false,
     // The stored formats go out, not what the boxes hold.
-    .send = [] { Rq740Kl_Tx::SendLabelForms(-1, -1); },
+    .send = [] { Rq740Kl_Tx::SendLabelForms(-1, rq740ol::ScaleFamily::All); },
     .singleRecord = false,
     .closeButton = true,
 };

@@ -12,13 +12,10 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
-constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
-
 void sendMessages()
 {
-    Rq740Kl_Tx::SendSalesMessages(kFamilyKl, -1);
-    Rq740Kl_Tx::SendSalesMessages(kFamilyVeldra, -1);
+    Rq740Kl_Tx::SendSalesMessages(rq740ol::ScaleFamily::KL, -1);
+    Rq740Kl_Tx::SendSalesMessages(rq740ol::ScaleFamily::VELDRA, -1);
 }
 
 const ArchiveSpec kMesEtichetta = {

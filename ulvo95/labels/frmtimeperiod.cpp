@@ -17,8 +17,6 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
-constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 constexpr int kStrDays = 5982;
 constexpr int kStrMonday = 5983;
 constexpr int kStrBadDates = 5992;
@@ -30,8 +28,8 @@ const char *const kDays[] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
 
 void sendPeriods()
 {
-    Rq740Kl_Tx::SendTimePeriods(kFamilyKl, -1);
-    Rq740Kl_Tx::SendTimePeriods(kFamilyVeldra, -1);
+    Rq740Kl_Tx::SendTimePeriods(rq740ol::ScaleFamily::KL, -1);
+    Rq740Kl_Tx::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1);
 }
 
 const ArchiveSpec kTimePeriod = {

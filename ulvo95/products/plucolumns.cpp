@@ -55,7 +55,7 @@ int PluColumns::textWidth(const QString &column)
     return 0;
 }
 
-std::optional<PluRow> PluColumns::read(const PluKey &key)
+std::optional<PluColumnRow> PluColumns::read(const PluKey &key)
 {
     static const QString kRead = QStringLiteral("qryEditPlu");
     const auto bindKey = [&key](QSqlQuery &q) {
@@ -84,7 +84,7 @@ std::optional<PluRow> PluColumns::read(const PluKey &key)
         q.finish();
         return std::nullopt;
     }
-    PluRow row;
+    PluColumnRow row;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i)
         row.set(record.fieldName(i), q.value(i));
@@ -92,7 +92,7 @@ std::optional<PluRow> PluColumns::read(const PluKey &key)
     return row;
 }
 
-PluColumns::Statement &PluColumns::statement(Kind kind, const PluValues &values)
+PluColumns::Statement &PluColumns::statement(Kind kind, const PluColumnValues &values)
 {
     if (m_last && kind == m_lastKind && values.size() == m_lastColumns.size()) {
         bool same = true;
@@ -109,7 +109,7 @@ PluColumns::Statement &PluColumns::statement(Kind kind, const PluValues &values)
     return *m_last;
 }
 
-PluColumns::Statement &PluColumns::lookup(Kind kind, const PluValues &values)
+PluColumns::Statement &PluColumns::lookup(Kind kind, const PluColumnValues &values)
 {
     QString signature = QString::number(int(kind));
     for (const auto &[column, value] : values)
@@ -142,7 +142,7 @@ PluColumns::Statement &PluColumns::lookup(Kind kind, const PluValues &values)
     return *made;
 }
 
-bool PluColumns::run(Statement &s, const PluKey &key, const PluValues &values)
+bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &values)
 {
     const auto bindRow = [&](auto &target) {
         int i = 0;
@@ -165,17 +165,17 @@ bool PluColumns::run(Statement &s, const PluKey &key, const PluValues &values)
     return true;
 }
 
-void PluColumns::insert(const PluKey &key, const PluValues &values)
+void PluColumns::insert(const PluKey &key, const PluColumnValues &values)
 {
     run(statement(Kind::Insert, values), key, values);
 }
 
-bool PluColumns::insertIfNew(const PluKey &key, const PluValues &values)
+bool PluColumns::insertIfNew(const PluKey &key, const PluColumnValues &values)
 {
     return run(statement(Kind::InsertIfNew, values), key, values);
 }
 
-void PluColumns::update(const PluKey &key, const PluValues &values)
+void PluColumns::update(const PluKey &key, const PluColumnValues &values)
 {
     if (values.isEmpty())
         return;

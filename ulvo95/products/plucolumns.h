@@ -28,7 +28,7 @@ struct PluKey
 };
 
 // A stored row, by column name without case.
-class PluRow
+class PluColumnRow
 {
 public:
     QVariant value(const QString &column) const { return m_values.value(column.toLower()); }
@@ -38,7 +38,7 @@ private:
     QHash<QString, QVariant> m_values;
 };
 
-using PluValues = QList<std::pair<QString, QVariant>>;
+using PluColumnValues = QList<std::pair<QString, QVariant>>;
 
 class PluColumns
 {
@@ -51,15 +51,15 @@ public:
     static int textWidth(const QString &column);
 
     // The stored row; none when the key has no row. Throws DbError.
-    std::optional<PluRow> read(const PluKey &key);
+    std::optional<PluColumnRow> read(const PluKey &key);
     // Adds the row with these columns (the others take their defaults), or
     // changes these columns of the stored row. Columns are those column()
     // gives. Throws DbError; a text longer than its column throws too.
-    void insert(const PluKey &key, const PluValues &values);
+    void insert(const PluKey &key, const PluColumnValues &values);
     // Adds the row unless the key has one; false, with nothing written, when
     // it has.
-    bool insertIfNew(const PluKey &key, const PluValues &values);
-    void update(const PluKey &key, const PluValues &values);
+    bool insertIfNew(const PluKey &key, const PluColumnValues &values);
+    void update(const PluKey &key, const PluColumnValues &values);
 
 private:
     // The statement for one set of columns (an insert or an update), with
@@ -71,10 +71,10 @@ private:
         QList<int> widths;
     };
     enum class Kind { Insert, InsertIfNew, Update };
-    Statement &statement(Kind kind, const PluValues &values);
-    Statement &lookup(Kind kind, const PluValues &values);
+    Statement &statement(Kind kind, const PluColumnValues &values);
+    Statement &lookup(Kind kind, const PluColumnValues &values);
     // False when an insert left the row out, its key being stored.
-    bool run(Statement &s, const PluKey &key, const PluValues &values);
+    bool run(Statement &s, const PluKey &key, const PluColumnValues &values);
 
     Database &m_db;
     QHash<QString, QString> m_columns;  // lower case -> name

@@ -802,7 +802,7 @@ void PluForm::cmbSend_Click()
     fTreeDirty = true;
     if (position() < 0 || !m_services.send)
         return;
-    m_services.send(m_rules->department().codReparto, stored(m_family.family), QString::number(currentCode()));
+    m_services.send(m_rules->department().codReparto, m_family.family, QString::number(currentCode()));
 }
 
 void PluForm::Stampa(int destination)

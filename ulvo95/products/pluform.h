@@ -49,7 +49,7 @@ class PluList;
 // product table (department, 0 preview or 1 printer).
 struct PluServices
 {
-    std::function<void(int department, int family, const QString &code)> send;
+    std::function<void(int department, ScaleFamily family, const QString &code)> send;
     std::function<void(int department, int destination)> print;
 };
 

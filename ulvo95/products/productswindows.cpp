@@ -10,7 +10,7 @@
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/familysend.h"
 
 #include <memory>
 
@@ -37,7 +37,9 @@ namespace {
 PluServices editorServices(MDIFormMain &main)
 {
     return {
-        [](int department, int family, const QString &code) { Rq740Main::SendPluByGroup(department, family, code); },
+        [](int department, ScaleFamily family, const QString &code) {
+            Rq740Main::SendPluByGroup(department, family, code);
+        },
         productTablePrint(main),
     };
 }

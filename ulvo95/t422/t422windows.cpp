@@ -5,7 +5,7 @@
 #include "ulvo95/products/productswindows.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/t422/t422form.h"
-#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/familysend.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,7 +20,7 @@ T422Services editorServices(MDIFormMain &main)
 {
     return {
         [](int department, const QString &code) {
-            Rq740Main::SendPluByGroup(department, stored(ScaleFamily::T422), code);
+            Rq740Main::SendPluByGroup(department, ScaleFamily::T422, code);
         },
         products::productTablePrint(main),
         // The customer and weight-range windows open beside the editor.

@@ -29,7 +29,7 @@ namespace ulvo::tables {
 
 namespace {
 
-using Sender = bool (*)(int, int, const Rq740Kl_Tx::Progress &);
+using Sender = bool (*)(int, rq740ol::ScaleFamily, const Rq740Kl_Tx::Progress &);
 
 // Trasmetti: the stored table to every department of the families in use;
 // the outcome is in the transmission log, the wait window shows each run.
@@ -38,7 +38,7 @@ std::function<void()> sendAll(Sender sender)
     return [sender] {
         FormWait wait;
         wait.StartForm();
-        sender(-1, -1, [&wait](const QString &job) { wait.Title(job); });
+        sender(-1, rq740ol::ScaleFamily::All, [&wait](const QString &job) { wait.Title(job); });
         wait.StopForm();
     };
 }

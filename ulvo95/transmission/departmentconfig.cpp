@@ -23,6 +23,8 @@ namespace ulvo {
 
 namespace {
 
+using rq740ol::ScaleFamily;
+
 constexpr int kJobConfiguration = 11;
 constexpr int kJobScroll = 38;
 constexpr int kJobTalon = 40;
@@ -32,8 +34,6 @@ constexpr int kJobNetworkParams = 86;
 constexpr int kStrValueOutOfList = 4414;
 constexpr int kStrDepartmentOutOfList = 4415;
 
-constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
-constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 constexpr int kShelfLifeDefault = 30;
 
 // Every linked scale, with the store department its machine department serves.
@@ -97,15 +97,21 @@ bool place(QString &list, qsizetype position, const QString &text)
     return true;
 }
 
+// The family of the row's network.
+ScaleFamily familyOf(const QSqlQuery &q)
+{
+    return rq740ol::scaleFamilyOf(q.value(QStringLiteral("CodGroupScale")).toInt());
+}
+
 // The per-network walk: rows of one network are adjacent; start, row and end
 // steps as the sender gives them.
-void walk(QSqlQuery &q, const std::function<void(int host, int family)> &start,
+void walk(QSqlQuery &q, const std::function<void(int host, ScaleFamily family)> &start,
           const std::function<void()> &row, const std::function<void(int host)> &end)
 {
     bool more = q.next();
     while (more) {
         const int host = q.value(QStringLiteral("IdHostRete")).toInt();
-        start(host, q.value(QStringLiteral("CodGroupScale")).toInt());
+        start(host, familyOf(q));
         do {
             row();
             more = q.next();
@@ -122,14 +128,14 @@ void digitLists(QSqlQuery &q, int job, const QString &column, bool withVeldra,
 {
     QString list;
     walk(
-        q, [&](int, int) { list = QString(32, QLatin1Char('0')); },
+        q, [&](int, ScaleFamily) { list = QString(32, QLatin1Char('0')); },
         [&] {
-            const int family = q.value(QStringLiteral("CodGroupScale")).toInt();
-            if (family != kFamilyKl && !(withVeldra && family == kFamilyVeldra))
+            const ScaleFamily family = familyOf(q);
+            if (family != ScaleFamily::KL && !(withVeldra && family == ScaleFamily::VELDRA))
                 return;
             const int slot = q.value(QStringLiteral("IdSlave")).toInt();
             const int value = q.value(column).toInt();
-            const qsizetype position = family == kFamilyKl ? slot + 1 : slot + 2;
+            const qsizetype position = family == ScaleFamily::KL ? slot + 1 : slot + 2;
             if (value < 0 || value > 9 || slot < 0 || !place(list, position, QString::number(value)))
                 logValue(job, q.value(QStringLiteral("IdHostRete")).toInt(), q.value(QStringLiteral("IdScale")).toInt(),
                          slot, QString::number(value));
@@ -159,8 +165,8 @@ void Rq740Kl_Tx::SendMacDept(int fMode, int iAct)
     int count = 0;
     walk(
         q,
-        [&](int host, int family) {
-            count = family == kFamilyVeldra ? 99 : 9;
+        [&](int host, ScaleFamily family) {
+            count = family == ScaleFamily::VELDRA ? 99 : 9;
             record.NewMacDept(host, 0, count);
         },
         [&] {
@@ -185,21 +191,21 @@ void Rq740Kl_Tx::SendAssignMacDept(int fMode, int iAct)
     rq740ol::Rq740AssMacDept_71 record;
     record.OpenAssignMacDept(fMode);
     QString list;
-    int networkFamily = 0;
+    ScaleFamily networkFamily = ScaleFamily::KL;
     walk(
         q,
-        [&](int, int family) {
+        [&](int, ScaleFamily family) {
             list = QString(64, QLatin1Char('0'));
             networkFamily = family;
         },
         [&] {
-            const int family = q.value(QStringLiteral("CodGroupScale")).toInt();
-            if (family != kFamilyKl && family != kFamilyVeldra)
+            const ScaleFamily family = familyOf(q);
+            if (family != ScaleFamily::KL && family != ScaleFamily::VELDRA)
                 return;
             const int slot = q.value(QStringLiteral("IdSlave")).toInt();
             const int department = q.value(QStringLiteral("IdReparto_Scale")).toInt();
             // One digit at slot + 1 for KL (only the first 32 are sent), two at 2 slot + 3 for VELDRA.
-            const bool kl = family == kFamilyKl;
+            const bool kl = family == ScaleFamily::KL;
             const int highest = kl ? 9 : 99;
             const qsizetype position = kl ? slot + 1 : 2 * qsizetype(slot) + 3;
             const QString digits = QStringLiteral("%1").arg(department, kl ? 1 : 2, 10, QLatin1Char('0'));
@@ -209,7 +215,7 @@ void Rq740Kl_Tx::SendAssignMacDept(int fMode, int iAct)
                 logValue(kJobAssignMacDept, q.value(QStringLiteral("IdHostRete")).toInt(),
                          q.value(QStringLiteral("IdScale")).toInt(), slot, QString::number(department));
         },
-        [&](int host) { record.AddAssignMacDept(host, list, networkFamily); });
+        [&](int host) { record.AddAssignMacDept(host, list, int(networkFamily)); });
     record.SendAssignMacDept(iAct);
     logRun(record, kJobAssignMacDept, iAct);
 }

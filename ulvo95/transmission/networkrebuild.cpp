@@ -245,19 +245,19 @@ void Rq740Main::BuildDefaults()
         writer->Commit();
 }
 
-bool Rq740Main::IsGroupUsed(int family)
+bool Rq740Main::IsGroupUsed(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryIsGroupUsed");
     QSqlQuery q = shared().gDatabase.prepare(name);
-    q.bindValue(QStringLiteral(":CodGroupScale"), family);
+    q.bindValue(QStringLiteral(":CodGroupScale"), int(family));
     return Database::scalar(q, name).toInt() > 0;
 }
 
-int Rq740Main::GetNumGroupScale(int family)
+int Rq740Main::GetNumGroupScale(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryGetNumGroupScale");
     QSqlQuery q = shared().gDatabase.prepare(name);
-    q.bindValue(QStringLiteral(":CodGroupScale"), family);
+    q.bindValue(QStringLiteral(":CodGroupScale"), int(family));
     return Database::scalar(q, name).toInt();
 }
 

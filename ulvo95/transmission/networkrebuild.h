@@ -4,6 +4,8 @@
 // the two family lookups that follow the same links.
 #include "ulvo95/core/namedqueries.h"
 
+#include "rq740ol/scalefamily.h"
+
 #include <span>
 
 namespace ulvo::Rq740Main {
@@ -28,8 +30,8 @@ void BuildNetwork();
 void BuildDefaults();
 
 // A family is in use while some store department is linked to one of its networks.
-bool IsGroupUsed(int family);
+bool IsGroupUsed(rq740ol::ScaleFamily family);
 // The family's all-departments number while it is in use, else 0.
-int GetNumGroupScale(int family);
+int GetNumGroupScale(rq740ol::ScaleFamily family);
 
 } // namespace ulvo::Rq740Main

@@ -29,7 +29,6 @@ constexpr int kStrMasterSlot = 4420;
 constexpr int kStrSlot = 4421;
 constexpr int kStrPort = 565;
 
-constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 constexpr int kMaxHost = 9999;
 constexpr int kMaxScale = 32767;
 constexpr int kMaxMachineDepartment = 99;
@@ -126,7 +125,8 @@ QString slotName(int slot)
 // Machine-department box length by family: two characters for VELDRA.
 int boxLength(const QString &family)
 {
-    return NetworkStore::NumericValue(family) == kFamilyVeldra ? 2 : 1;
+    const rq740ol::ScaleFamily code = rq740ol::scaleFamilyOf(NetworkStore::NumericValue(family));
+    return code == rq740ol::ScaleFamily::VELDRA ? 2 : 1;
 }
 
 struct CheckedSlot
@@ -328,7 +328,7 @@ std::optional<NetworkRecord> NetworkStore::LoadRecord(int host)
 
 bool NetworkStore::CheckMachineDepartments(const NetworkRecord &record)
 {
-    if (NumericValue(record.family) != kFamilyVeldra)
+    if (rq740ol::scaleFamilyOf(NumericValue(record.family)) != rq740ol::ScaleFamily::VELDRA)
         return true;
     return std::none_of(record.slot.begin(), record.slot.end(), [](const NetworkSlot &slot) {
         return slot.ticked && (slot.machineDepartment.trimmed().isEmpty() || NumericValue(slot.machineDepartment) == 0);

@@ -8,7 +8,6 @@
 #include "rq740ol/rq740pluprice_3.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/sqlitestatement.h"
@@ -16,7 +15,6 @@
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
 #include "ulvo95/transmission/rowreader.h"
-#include "ulvo95/transmission/t422send.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -32,16 +30,13 @@ namespace ulvo {
 
 namespace {
 
+using rq740ol::ScaleFamily;
+
 constexpr int kJobChangedKl = 34;
 constexpr int kJobAll = 35;
 constexpr int kJobChangedZt = 93;
 constexpr int kStrAttention = 65523;
 constexpr int kStrNotShown = 4610;
-
-constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
-constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
-constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
-constexpr int kFamilyZt = int(rq740ol::ScaleFamily::ZT);
 
 constexpr int kProgressStep = 1000;
 
@@ -167,7 +162,7 @@ constexpr Road kRoadZt{true, kJobChangedZt};
 struct Send
 {
     const Road &road;
-    int family;
+    ScaleFamily family;
     int department;
     bool full;
     QString selector;
@@ -410,35 +405,6 @@ bool sendProducts(const Send &s)
     return true;
 }
 
-const Road *roadOf(int family)
-{
-    switch (family) {
-    case kFamilyKl:
-    case kFamilyVeldra:
-        return &kRoadKl;
-    case kFamilyZt:
-        return &kRoadZt;
-    default:
-        return nullptr;
-    }
-}
-
-bool dispatch(int department, int family, bool full, const QString &numPlu, const PluSendProgressFn &progress)
-{
-    const Road *road = roadOf(family);
-    if (!road && family != kFamilyT422)
-        return false;
-    bool sentWell = false;
-    guarded([&] {
-        if (!road)
-            sentWell = full ? Rq740T422_Tx::SendAllPlu(department, progress)
-                            : Rq740T422_Tx::SendChangedPlu(department, false, numPlu, progress);
-        else
-            sentWell = sendProducts(Send{*road, family, department, full, numPlu, full, progress});
-    });
-    return sentWell;
-}
-
 } // namespace
 
 std::span<const NamedQuery> Rq740Main::pluSendQueries()
@@ -446,36 +412,26 @@ std::span<const NamedQuery> Rq740Main::pluSendQueries()
     return kQueries;
 }
 
-bool Rq740Main::SendPluByGroup(int department, int family, const QString &numPlu, const PluSendProgressFn &progress)
-{
-    return dispatch(department, family, false, numPlu, progress);
-}
-
-bool Rq740Main::SendAllPluByGroup(int department, int family, const PluSendProgressFn &progress)
-{
-    return dispatch(department, family, true, QStringLiteral("*"), progress);
-}
-
 bool Rq740Kl_Tx::SendChangedPlu(int department, bool showMessage, const QString &numPlu,
                                 const PluSendProgressFn &progress)
 {
-    return sendProducts(Send{kRoadKl, kFamilyKl, department, false, numPlu, showMessage, progress});
+    return sendProducts(Send{kRoadKl, ScaleFamily::KL, department, false, numPlu, showMessage, progress});
 }
 
 bool Rq740Kl_Tx::SendAllPlu(int department, bool showMessage, const PluSendProgressFn &progress)
 {
-    return sendProducts(Send{kRoadKl, kFamilyKl, department, true, QStringLiteral("*"), showMessage, progress});
+    return sendProducts(Send{kRoadKl, ScaleFamily::KL, department, true, QStringLiteral("*"), showMessage, progress});
 }
 
 bool Rq740Kl_Tx::SendChangedPluZT(int department, bool showMessage, const QString &numPlu,
                                   const PluSendProgressFn &progress)
 {
-    return sendProducts(Send{kRoadZt, kFamilyZt, department, false, numPlu, showMessage, progress});
+    return sendProducts(Send{kRoadZt, ScaleFamily::ZT, department, false, numPlu, showMessage, progress});
 }
 
 bool Rq740Kl_Tx::SendAllPluZT(int department, bool showMessage, const PluSendProgressFn &progress)
 {
-    return sendProducts(Send{kRoadZt, kFamilyZt, department, true, QStringLiteral("*"), showMessage, progress});
+    return sendProducts(Send{kRoadZt, ScaleFamily::ZT, department, true, QStringLiteral("*"), showMessage, progress});
 }
 
 } // namespace ulvo

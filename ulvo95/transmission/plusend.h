@@ -12,40 +12,18 @@
 // the claim's message. A send that stops on an error before its log row
 // writes that row with Error set, and then passes the error on.
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/transmission/plusendprogress.h"
 
 #include <QString>
 
-#include <functional>
 #include <span>
 
 namespace ulvo {
-
-// What a send is at: the department and its family, and the product records
-// written so far into the product list of its batch.
-struct PluSendProgress
-{
-    int department = 0;
-    int family = 0;
-    int written = 0;
-};
-using PluSendProgressFn = std::function<void(const PluSendProgress &)>;
 
 namespace Rq740Main {
 
 // The saved queries of the product sends.
 std::span<const NamedQuery> pluSendQueries();
-
-// The changed products of the department ("*") or the one product whose code
-// numPlu holds, by the department's family (0 KL, 2 VELDRA, 3 ZT, 1 T422,
-// see t422send.h); any other family does nothing.
-// A failed driver run shows nothing (the log row tells it). An error (a
-// refused claim, the database, the scale link) is reported through the
-// Notifier. True when the driver ran without error.
-bool SendPluByGroup(int department, int family, const QString &numPlu,
-                    const PluSendProgressFn &progress = {});
-// Every product of the department, by family as above; a failed driver run
-// shows the transmission-failure message after its log row.
-bool SendAllPluByGroup(int department, int family, const PluSendProgressFn &progress = {});
 
 } // namespace Rq740Main
 

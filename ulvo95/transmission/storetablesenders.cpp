@@ -30,9 +30,6 @@ using rq740ol::ScaleFamily;
 using Rows = std::vector<QSqlRecord>;
 using Rq740Kl_Tx::Progress;
 
-constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
-constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
-constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 
 constexpr int kJobSalesMessagesKl = 23;
 constexpr int kJobNetWeightsKl = 24;
@@ -107,12 +104,12 @@ struct Reach
     bool veldra = false;
 };
 
-Reach reach(int family)
+Reach reach(ScaleFamily family)
 {
-    const bool klUsed = Rq740Main::IsGroupUsed(kFamilyKl);
-    const bool veldraUsed = Rq740Main::IsGroupUsed(kFamilyVeldra);
-    return {klUsed || veldraUsed, (klUsed && family == -1) || family == kFamilyKl,
-            (veldraUsed && family == -1) || family == kFamilyVeldra};
+    const bool klUsed = Rq740Main::IsGroupUsed(ScaleFamily::KL);
+    const bool veldraUsed = Rq740Main::IsGroupUsed(ScaleFamily::VELDRA);
+    return {klUsed || veldraUsed, (klUsed && family == ScaleFamily::All) || family == ScaleFamily::KL,
+            (veldraUsed && family == ScaleFamily::All) || family == ScaleFamily::VELDRA};
 }
 
 // A code table: read whole, one record filled once, sent to KL then VELDRA.
@@ -135,17 +132,17 @@ struct Table
 };
 
 template <class Record>
-bool sendTable(const Table<Record> &table, int department, int family, const Progress &progress)
+bool sendTable(const Table<Record> &table, int department, ScaleFamily family, const Progress &progress)
 {
     Rq740Kl_Tx::SenderRun run(progress, table.jobKl);
     return run.run([&] {
         const bool klOnly = table.sendVeldra == nullptr;
         Reach to = reach(family);
         if (klOnly) {
-            to.used = Rq740Main::IsGroupUsed(kFamilyKl);
+            to.used = Rq740Main::IsGroupUsed(ScaleFamily::KL);
             to.veldra = false;
         } else if (table.veldraAlwaysAll) {
-            to.veldra = Rq740Main::IsGroupUsed(kFamilyVeldra);
+            to.veldra = Rq740Main::IsGroupUsed(ScaleFamily::VELDRA);
         }
         if (!to.used || (!to.kl && !to.veldra))
             return;
@@ -306,47 +303,47 @@ std::span<const NamedQuery> Rq740Kl_Tx::storeTableQueries()
     return kQueries;
 }
 
-bool Rq740Kl_Tx::SendScrollMsg(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendScrollMsg(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kScroll, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendOperators(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendOperators(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kOperators, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendDiscountRates(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendDiscountRates(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kDiscounts, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendStoredTares(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendStoredTares(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kTares, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendTaxRates(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendTaxRates(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kTaxes, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendLocalGroups(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendLocalGroups(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kGroups, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendNetWeights(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendNetWeights(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kNetWeights, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendLabelForms(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendLabelForms(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kLabels, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendSignMsg(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendSignMsg(int department, ScaleFamily family, const Progress &progress)
 {
     SenderRun run(progress, kJobSignKl);
     return run.run([&] {
@@ -375,20 +372,21 @@ bool Rq740Kl_Tx::SendSignMsg(int department, int family, const Progress &progres
     });
 }
 
-bool Rq740Kl_Tx::SendSalesMessages(int family, int department, const Progress &progress)
+bool Rq740Kl_Tx::SendSalesMessages(ScaleFamily family, int department, const Progress &progress)
 {
-    if (family != kFamilyKl && family != kFamilyT422 && family != kFamilyVeldra)
+    if (family != ScaleFamily::KL && family != ScaleFamily::T422 && family != ScaleFamily::VELDRA)
         return true;
-    const int job = family == kFamilyVeldra ? kJobSalesMessagesVeldra : kJobSalesMessagesKl;
+    const int job = family == ScaleFamily::VELDRA ? kJobSalesMessagesVeldra : kJobSalesMessagesKl;
     SenderRun run(progress, job);
     return run.run([&] {
         if (!Rq740Main::IsGroupUsed(family))
             return;
         run.job(job);
-        const bool t422 = family == kFamilyT422;
-        const Rows rows = ReadRows("qryTxMesEtichetta", {{":CodGroupScale", t422 ? kFamilyT422 : kFamilyKl}});
+        const bool t422 = family == ScaleFamily::T422;
+        const ScaleFamily owner = t422 ? ScaleFamily::T422 : ScaleFamily::KL;
+        const Rows rows = ReadRows("qryTxMesEtichetta", {{":CodGroupScale", int(owner)}});
         rq740ol::SalesMessage_36 record;
-        record.GroupScale(ScaleFamily(family));
+        record.GroupScale(family);
         record.NumGroupScale(department == -1 ? Rq740Main::GetNumGroupScale(family) : department);
         record.NewSalesMessages(0, 39);
         for (const QSqlRecord &row : rows) {
@@ -400,20 +398,20 @@ bool Rq740Kl_Tx::SendSalesMessages(int family, int department, const Progress &p
     });
 }
 
-bool Rq740Kl_Tx::SendBarCodes(int department, int family, const Progress &progress)
+bool Rq740Kl_Tx::SendBarCodes(int department, ScaleFamily family, const Progress &progress)
 {
     struct Part
     {
-        int family;
+        ScaleFamily family;
         int job;
         void (rq740ol::Rq740BarCode_43::*open)(int, int, int);
     };
-    const Part parts[] = {{kFamilyKl, kJobBarCodesKl, &rq740ol::Rq740BarCode_43::OpenBarCode},
-                          {kFamilyVeldra, kJobBarCodesVeldra, &rq740ol::Rq740BarCode_43::OpenBarCodeVELDRA}};
+    const Part parts[] = {{ScaleFamily::KL, kJobBarCodesKl, &rq740ol::Rq740BarCode_43::OpenBarCode},
+                          {ScaleFamily::VELDRA, kJobBarCodesVeldra, &rq740ol::Rq740BarCode_43::OpenBarCodeVELDRA}};
     SenderRun run(progress, kJobBarCodesKl);
     return run.run([&] {
         for (const Part &part : parts) {
-            if (!((family == -1 && Rq740Main::IsGroupUsed(part.family)) || family == part.family))
+            if (!((family == ScaleFamily::All && Rq740Main::IsGroupUsed(part.family)) || family == part.family))
                 continue;
             run.job(part.job);
             // The barcode editors' query of every format.
@@ -438,8 +436,8 @@ bool Rq740Kl_Tx::SendBarCodes(int department, int family, const Progress &progre
 
 bool Rq740Kl_Tx::SendDateTime(const Progress &progress)
 {
-    const std::pair<int, int> families[] = {
-        {kFamilyKl, kJobDateKl}, {kFamilyT422, kJobDateT422}, {kFamilyVeldra, kJobDateVeldra}};
+    const std::pair<ScaleFamily, int> families[] = {
+        {ScaleFamily::KL, kJobDateKl}, {ScaleFamily::T422, kJobDateT422}, {ScaleFamily::VELDRA, kJobDateVeldra}};
     SenderRun run(progress, kJobDateKl);
     return run.run([&] {
         std::optional<rq740ol::Rq740DateTime_48> record;

@@ -6,8 +6,8 @@
 //
 // department: a store department, or -1 for every department of the family
 // (the record writes 900 for KL, 898 for VELDRA). family: the family
-// selector: -1 each of KL and VELDRA that has a department in use; 0 KL or
-// 2 VELDRA alone, once either of the two has one; any other value nothing.
+// selector: All each of KL and VELDRA that has a department in use; KL or
+// VELDRA alone, once either of the two has one; any other family nothing.
 //
 // Every sender returns true when it ran to its end, whatever the driver
 // said (its verdict is in the log rows); false when an error stopped it
@@ -16,6 +16,8 @@
 // through the Notifier. progress receives each job's name before its run.
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/senderrun.h"
+
+#include "rq740ol/scalefamily.h"
 
 #include <span>
 
@@ -27,32 +29,33 @@ std::span<const NamedQuery> storeTableQueries();
 // order a label format's record joins them.
 extern const char *const kLabelLayoutColumns[24];
 
-// Label messages of the family (0 KL, 1 T422, 2 VELDRA; KL and VELDRA share
-// the messages stored under 0), ids 0 to 39; -1 is the family's group number.
-bool SendSalesMessages(int family, int department, const Progress &progress = {});
+// Label messages of the family (KL, T422 or VELDRA; KL and VELDRA share the
+// messages stored under KL), ids 0 to 39; department -1 is the family's group
+// number.
+bool SendSalesMessages(rq740ol::ScaleFamily family, int department, const Progress &progress = {});
 // Fixed weights 0 to 39, KL only: nothing unless a KL department is in use.
-bool SendNetWeights(int department, int family, const Progress &progress = {});
+bool SendNetWeights(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Receipt header and trailer; no receipt row, nothing sent.
-bool SendSignMsg(int department, int family, const Progress &progress = {});
+bool SendSignMsg(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Advertising messages 0 to 9.
-bool SendScrollMsg(int department, int family, const Progress &progress = {});
+bool SendScrollMsg(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Operators 0 to 99 with their PINs; the command files do not outlive the run.
-bool SendOperators(int department, int family, const Progress &progress = {});
+bool SendOperators(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Discount rates 0 to 9; the VELDRA send runs whenever a VELDRA department
 // is in use, for every VELDRA department.
-bool SendDiscountRates(int department, int family, const Progress &progress = {});
+bool SendDiscountRates(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Stored tares 0 to 39.
-bool SendStoredTares(int department, int family, const Progress &progress = {});
+bool SendStoredTares(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // VAT rates 0 to 9.
-bool SendTaxRates(int department, int family, const Progress &progress = {});
+bool SendTaxRates(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Merchandise groups 0 to 99.
-bool SendLocalGroups(int department, int family, const Progress &progress = {});
+bool SendLocalGroups(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Barcode formats 0 to 9; each family's part reads the table itself, and an
-// empty table sends nothing. Runs with selector 0 or 2 even when no
+// empty table sends nothing. Runs with selector KL or VELDRA even when no
 // department of KL or VELDRA is in use.
-bool SendBarCodes(int department, int family, const Progress &progress = {});
+bool SendBarCodes(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Label formats; no format, nothing sent.
-bool SendLabelForms(int department, int family, const Progress &progress = {});
+bool SendLabelForms(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The clock of the KL, T422 and VELDRA families in use, each with the time
 // read just before its own send.
 bool SendDateTime(const Progress &progress = {});

@@ -36,7 +36,6 @@ namespace {
 constexpr int kJob = 22;
 constexpr int kStrNotShown = 4610;
 constexpr int kStrAttention = 65523;
-constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
 constexpr int kCountryCode = 22;
 constexpr int kBandDeleted = 3;
 
@@ -282,7 +281,7 @@ Kind kindOf(const RowReader &c)
 void report(const Send &s, int written)
 {
     if (s.progress)
-        s.progress(PluSendProgress{s.department, kFamilyT422, written});
+        s.progress(PluSendProgress{s.department, rq740ol::ScaleFamily::T422, written});
 }
 
 struct Removed

@@ -15,7 +15,7 @@
 // deletion mark, so that its band keeps its place in its table as a band of
 // zeros and still counts toward the table's 20 ranges.
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/plusendprogress.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/totalsstore.h"
 #include "ulvo95/transmission/networkrebuild.h"
-#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/familysend.h"
 #include "ulvo95/transmission/senderrun.h"
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
@@ -18,6 +18,8 @@
 namespace ulvo::TableUpdate {
 
 namespace {
+
+using rq740ol::ScaleFamily;
 
 constexpr int kStrNotLinked = 4918;
 constexpr int kStrClearProductsJob = 4919;
@@ -31,7 +33,7 @@ constexpr int kStrAskSendAll = 65517;
 struct Used
 {
     int department;
-    int family;
+    ScaleFamily family;
 };
 
 // The departments in use, in the order of serRepartiUsati, or the one given
@@ -41,18 +43,18 @@ std::vector<Used> inUse(std::optional<int> department)
     std::vector<Used> rows;
     for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
         if (!department || d.codReparto == *department)
-            rows.push_back({d.codReparto, d.family.value_or(0)});
+            rows.push_back({d.codReparto, rq740ol::scaleFamilyOf(d.family.value_or(0))});
     }
     return rows;
 }
 
 // The families a clearing reaches: the chosen department's, or each of KL,
 // T422 and VELDRA in use; ZT is never cleared.
-std::vector<int> clearedFamilies(int family)
+std::vector<ScaleFamily> clearedFamilies(ScaleFamily family)
 {
-    std::vector<int> families;
-    for (int g = 0; g <= 2; ++g) {
-        if (family == g || (family == -1 && Rq740Main::IsGroupUsed(g)))
+    std::vector<ScaleFamily> families;
+    for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::T422, ScaleFamily::VELDRA}) {
+        if (family == g || (family == ScaleFamily::All && Rq740Main::IsGroupUsed(g)))
             families.push_back(g);
     }
     return families;
@@ -60,12 +62,12 @@ std::vector<int> clearedFamilies(int family)
 
 // Every product of the department, or of each family's group number, off the
 // scales; logged and told like every other driver run.
-void clearProducts(int department, int family, const Title &title)
+void clearProducts(int department, ScaleFamily family, const Title &title)
 {
     Rq740Kl_Tx::SenderRun run([&title](const QString &job) { title(job); }, kStrClearProductsJob);
     run.run([&] {
         rq740ol::PluClear_5 clear;
-        for (int g : clearedFamilies(family)) {
+        for (ScaleFamily g : clearedFamilies(family)) {
             run.job(kStrClearProductsJob);
             clear.PluClear(department == -1 ? Rq740Main::GetNumGroupScale(g) : department);
             run.logged(clear);
@@ -105,7 +107,7 @@ void Run(const Choice &choice, const Title &title)
 {
     const QString start = rq740ol::JobStamp();
     int department = -1;
-    int family = -1;
+    ScaleFamily family = ScaleFamily::All;
     if (choice.department) {
         const std::vector<Used> chosen = inUse(choice.department);
         // Acting on every department instead would send far more than was asked.
@@ -116,7 +118,7 @@ void Run(const Choice &choice, const Title &title)
     }
     const auto show = [&title](int text) { title(LoadResString(text)); };
     const Rq740Kl_Tx::Progress progress = [&title](const QString &job) { title(job); };
-    using Sender = bool (*)(int, int, const Rq740Kl_Tx::Progress &);
+    using Sender = bool (*)(int, ScaleFamily, const Rq740Kl_Tx::Progress &);
     const std::pair<Job, Sender> tables[] = {
         {Scontrino, &Rq740Kl_Tx::SendSignMsg},           {Etichette, &Rq740Kl_Tx::SendLabelForms},
         {Messaggi, nullptr},                             {MessaggiPubblicitari, &Rq740Kl_Tx::SendScrollMsg},
@@ -134,8 +136,8 @@ void Run(const Choice &choice, const Title &title)
             continue;
         }
         // The label messages go to KL and VELDRA each by its own call.
-        for (int g : {0, 2}) {
-            if (family == g || family == -1)
+        for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::VELDRA}) {
+            if (family == g || family == ScaleFamily::All)
                 Rq740Kl_Tx::SendSalesMessages(g, department, progress);
         }
     }
@@ -146,8 +148,8 @@ void Run(const Choice &choice, const Title &title)
     }
     if (choice.jobs[PeriodiPromozionali]) {
         show(4916);
-        for (int g : {0, 2}) {
-            if (family == g || family == -1)
+        for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::VELDRA}) {
+            if (family == g || family == ScaleFamily::All)
                 Rq740Kl_Tx::SendTimePeriods(g, department, progress);
         }
     }
@@ -169,9 +171,9 @@ void Run(const Choice &choice, const Title &title)
     if (choice.jobs[AzzeraTotali]) {
         show(112);
         const std::optional<int> cleared = department == -1 ? std::nullopt : std::optional<int>(department);
-        for (int g : clearedFamilies(family)) {
-            Rq740T422_Rx::ClearTotals(g, cleared);
-            ReceivedTotals::ClearCarcasses(g, start, cleared);
+        for (ScaleFamily g : clearedFamilies(family)) {
+            Rq740T422_Rx::ClearTotals(int(g), cleared);
+            ReceivedTotals::ClearCarcasses(int(g), start, cleared);
         }
     }
 }

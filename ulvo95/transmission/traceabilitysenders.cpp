@@ -19,12 +19,10 @@ namespace ulvo {
 
 namespace {
 
+using rq740ol::ScaleFamily;
 using Rows = std::vector<QSqlRecord>;
 using Rq740Kl_Tx::Progress;
 
-constexpr int kFamilyKl = int(rq740ol::ScaleFamily::KL);
-constexpr int kFamilyT422 = int(rq740ol::ScaleFamily::T422);
-constexpr int kFamilyVeldra = int(rq740ol::ScaleFamily::VELDRA);
 
 constexpr int kJobCarcassKl = 82;
 constexpr int kJobCarcassVeldra = 83;
@@ -92,7 +90,7 @@ QDateTime moment(const QSqlRecord &row, const char *column)
 template <class Record>
 struct Dispatch
 {
-    int family;
+    ScaleFamily family;
     int job;
     void (Record::*send)();
 };
@@ -106,7 +104,7 @@ bool walkDepartments(const char *view, int department, std::span<const Dispatch<
     Rq740Kl_Tx::SenderRun run(progress, dispatch.front().job);
     return run.run([&] {
         for (const QSqlRecord &row : Rq740Kl_Tx::ReadRows(view, {{":CodReparto", department}})) {
-            const int family = number(row, QStringLiteral("CodGroupScale"));
+            const ScaleFamily family = rq740ol::scaleFamilyOf(number(row, QStringLiteral("CodGroupScale")));
             const auto to = std::find_if(dispatch.begin(), dispatch.end(),
                                          [family](const Dispatch<Record> &d) { return d.family == family; });
             if (to == dispatch.end())
@@ -122,13 +120,13 @@ bool walkDepartments(const char *view, int department, std::span<const Dispatch<
 }
 
 const Dispatch<rq740ol::Rq740Carcass_45> kCarcassTexts[] = {
-    {kFamilyKl, kJobCarcassKl, &rq740ol::Rq740Carcass_45::SendCarcass},
-    {kFamilyVeldra, kJobCarcassVeldra, &rq740ol::Rq740Carcass_45::SendCarcassVELDRA},
+    {ScaleFamily::KL, kJobCarcassKl, &rq740ol::Rq740Carcass_45::SendCarcass},
+    {ScaleFamily::VELDRA, kJobCarcassVeldra, &rq740ol::Rq740Carcass_45::SendCarcassVELDRA},
 };
 
 const Dispatch<rq740ol::CarcassOnLine_56> kPresets[] = {
-    {kFamilyT422, kJobCarcassOnLineT422, &rq740ol::CarcassOnLine_56::SendCarcassT422},
-    {kFamilyVeldra, kJobCarcassVeldra, &rq740ol::CarcassOnLine_56::SendCarcassVELDRA},
+    {ScaleFamily::T422, kJobCarcassOnLineT422, &rq740ol::CarcassOnLine_56::SendCarcassT422},
+    {ScaleFamily::VELDRA, kJobCarcassVeldra, &rq740ol::CarcassOnLine_56::SendCarcassVELDRA},
 };
 
 using TextLine = void (rq740ol::CarcassOnLine_56::*)(const QString &, const QString &);
@@ -161,7 +159,7 @@ QString Rq740Kl_Tx::CarcassLineText(const QString &text, const CarcassLineLookup
     return (entry == lookup.end() ? text : text + entry->second).left(kLineTextLength);
 }
 
-bool Rq740Kl_Tx::SendCarcassMessages(const QString &kind, int department, int, const Progress &progress)
+bool Rq740Kl_Tx::SendCarcassMessages(const QString &kind, int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::Rq740Carcass_45;
     using Add = void (Record::*)(int, const QString &);
@@ -183,7 +181,7 @@ bool Rq740Kl_Tx::SendCarcassMessages(const QString &kind, int department, int, c
         progress);
 }
 
-bool Rq740Kl_Tx::SendCarcassFormats(int department, int, const Progress &progress)
+bool Rq740Kl_Tx::SendCarcassFormats(int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::Rq740Carcass_45;
     return walkDepartments<Record>(
@@ -201,7 +199,7 @@ bool Rq740Kl_Tx::SendCarcassFormats(int department, int, const Progress &progres
         progress);
 }
 
-bool Rq740Kl_Tx::SendCarcassOnLine(int department, int, const Progress &progress)
+bool Rq740Kl_Tx::SendCarcassOnLine(int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::CarcassOnLine_56;
     return walkDepartments<Record>(
@@ -226,11 +224,11 @@ bool Rq740Kl_Tx::SendCarcassOnLine(int department, int, const Progress &progress
         progress);
 }
 
-bool Rq740Kl_Tx::SendTimePeriods(int family, int department, const Progress &progress)
+bool Rq740Kl_Tx::SendTimePeriods(ScaleFamily family, int department, const Progress &progress)
 {
-    if (family != kFamilyKl && family != kFamilyVeldra)
+    if (family != ScaleFamily::KL && family != ScaleFamily::VELDRA)
         return true;
-    const bool kl = family == kFamilyKl;
+    const bool kl = family == ScaleFamily::KL;
     const int job = kl ? kJobPeriodsKl : kJobPeriodsVeldra;
     SenderRun run(progress, job);
     return run.run([&] {

@@ -14,6 +14,8 @@
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/senderrun.h"
 
+#include "rq740ol/scalefamily.h"
+
 #include <QString>
 
 #include <map>
@@ -26,14 +28,16 @@ std::span<const NamedQuery> traceabilityQueries();
 
 // The Non-Preset texts of one kind ("1" origin, "2" cutting, "3" slaughter,
 // "7" category, "8" breed, "9" sex) or of every kind ("*"): KL and VELDRA.
-bool SendCarcassMessages(const QString &kind, int department, int family, const Progress &progress = {});
+bool SendCarcassMessages(const QString &kind, int department, rq740ol::ScaleFamily family,
+                         const Progress &progress = {});
 // The carcass label format with its two barcodes: KL and VELDRA.
-bool SendCarcassFormats(int department, int family, const Progress &progress = {});
+bool SendCarcassFormats(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The Preset carcasses 1 to 99: T422 and VELDRA.
-bool SendCarcassOnLine(int department, int family, const Progress &progress = {});
-// The promotional periods 1 to 99 to family 0 (KL) or 2 (VELDRA), when it is
-// in use; -1 is every department of the family, any other code goes as it is.
-bool SendTimePeriods(int family, int department, const Progress &progress = {});
+bool SendCarcassOnLine(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+// The promotional periods 1 to 99 to the KL or VELDRA family, when it is in
+// use; department -1 is every department of the family, any other code goes
+// as it is.
+bool SendTimePeriods(rq740ol::ScaleFamily family, int department, const Progress &progress = {});
 
 // The entries of the dynamic lists of the Preset text lines: (line, code) to text.
 using CarcassLineLookup = std::map<std::pair<int, int>, QString>;

@@ -9,7 +9,7 @@
 
 #include "scambo/import/conversions.h"
 #include "scambo/import/readback.h"
-#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/familysend.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +244,7 @@ TEST_F(ReadBackSimulatorTest, ProductsSentToAScaleComeBackThroughTheFileIntoTheS
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, PzUnita, Quantita, DataAttivoA, fEdit) "
                        "VALUES (1, 41, 'Mortadella', '', 12.5, 1, '2100-01-01', 1), "
                        "(1, 42, 'Olive', '', 3.99, 1, '2100-01-01', 1)"));
-    ASSERT_TRUE(Rq740Main::SendPluByGroup(1, 0, QStringLiteral("*")));
+    ASSERT_TRUE(Rq740Main::SendPluByGroup(1, rq740ol::ScaleFamily::KL, QStringLiteral("*")));
 
     QTemporaryDir files;
     ReadBackRun back;

@@ -45,7 +45,7 @@ class PluFormTest : public PluTest
 protected:
     std::unique_ptr<PluForm> open(ScaleFamily family)
     {
-        PluServices services{[this](int d, int f, const QString &c) { sent.push_back({d, f, c}); },
+        PluServices services{[this](int d, ScaleFamily f, const QString &c) { sent.push_back({d, int(f), c}); },
                              [this](int d, int dest) { printed.emplace_back(d, dest); }};
         auto w = std::make_unique<PluForm>(family, departmentOf(family), services);
         w->setAttribute(Qt::WA_DeleteOnClose, false);

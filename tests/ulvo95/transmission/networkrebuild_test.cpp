@@ -181,8 +181,8 @@ TEST_P(FamilyLookupTest, UsedOnlyWithALinkedDepartment)
 {
     // The ZT network loses its link: the family has a GroupScale row but is not in use.
     run(QStringLiteral("DELETE FROM \"Rete-Reparto\" WHERE IdHostrete = 3"));
-    EXPECT_EQ(Rq740Main::IsGroupUsed(GetParam().family), GetParam().used);
-    EXPECT_EQ(Rq740Main::GetNumGroupScale(GetParam().family), GetParam().number);
+    EXPECT_EQ(Rq740Main::IsGroupUsed(rq740ol::scaleFamilyOf(GetParam().family)), GetParam().used);
+    EXPECT_EQ(Rq740Main::GetNumGroupScale(rq740ol::scaleFamilyOf(GetParam().family)), GetParam().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, FamilyLookupTest,

@@ -13,6 +13,7 @@
 
 using namespace ulvo;
 using namespace ulvo::Rq740Kl_Tx;
+using rq740ol::ScaleFamily;
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
 struct TableCase
 {
     const char *name;
-    bool (*send)(int department, int family, const Progress &progress);
+    bool (*send)(int department, ScaleFamily family, const Progress &progress);
     const char *klFile;      // command file of the KL send
     const char *veldraFile;  // of the VELDRA send; nullptr: KL only
     const char *klJob;
@@ -78,7 +79,7 @@ TEST_P(TableFilesTest, KlThenVeldraFromTheSameRowsEachLogged)
 {
     const TableCase &c = GetParam();
     Rq740Main::BuildNetwork();
-    ASSERT_TRUE(c.send(-1, -1, {}));
+    ASSERT_TRUE(c.send(-1, ScaleFamily::All, {}));
     const QString expected = QStringLiteral("tables/%1_").arg(QLatin1String(c.name));
     EXPECT_EQ(command(QLatin1String(c.klFile)), test::ExpectedFile(expected + QStringLiteral("kl.txt")));
     std::vector<QString> expectedJobs{QString::fromUtf8(c.klJob)};
@@ -111,8 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"label", SendLabelForms, "Command.053", "CommandVEL.053", "AGG. ETICHETTE KL",
                   "AGG. ETICHETTE SERIE R"},
         TableCase{"salesmessage",
-                  [](int department, int, const Progress &) {
-                      return SendSalesMessages(0, department) && SendSalesMessages(2, department);
+                  [](int department, ScaleFamily, const Progress &) {
+                      return SendSalesMessages(ScaleFamily::KL, department)
+                             && SendSalesMessages(ScaleFamily::VELDRA, department);
                   },
                   "Command.036", "CommandVEL.036", "AGG. MESSAGGI ETICHETTE KL", "AGG. MESSAGGI ETICHETTE SERIE R"}),
     [](const auto &param) { return std::string(param.param.name); });
@@ -123,7 +125,7 @@ TEST_F(StoreTableTest, OperatorPinsTravelAndTheCommandFilesAreRemoved)
 {
     Rq740Main::BuildNetwork();
     keepCommandFiles();
-    ASSERT_TRUE(SendOperators(-1, -1));
+    ASSERT_TRUE(SendOperators(-1, ScaleFamily::All));
     EXPECT_EQ(driver.read(QStringLiteral("seen.Command.032")), test::ExpectedFile(QStringLiteral("tables/operator_kl.txt")));
     EXPECT_EQ(driver.read(QStringLiteral("seen.CommandVEL.032")),
               test::ExpectedFile(QStringLiteral("tables/operator_veldra.txt")));
@@ -136,7 +138,7 @@ TEST_F(StoreTableTest, OperatorCommandFileRemovedAfterAFailedRunToo)
 {
     Rq740Main::BuildNetwork();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    ASSERT_TRUE(SendOperators(-1, 0));
+    ASSERT_TRUE(SendOperators(-1, ScaleFamily::KL));
     EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.032")));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
@@ -147,7 +149,7 @@ TEST_F(StoreTableTest, PinTheRecordCannotCarryStopsTheSendWithoutShowingIt)
 {
     run(QStringLiteral("UPDATE Operatore SET PIN = '12|34' WHERE CodOperatore = 2"));
     Rq740Main::BuildNetwork();
-    EXPECT_FALSE(SendOperators(-1, -1));
+    EXPECT_FALSE(SendOperators(-1, ScaleFamily::All));
     EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.032")));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
@@ -198,26 +200,26 @@ const char *const kAllButT422 = "1, 2, 3, 4";
 INSTANTIATE_TEST_SUITE_P(
     Selectors, RouteTest,
     ::testing::Values(
-        RouteCase{"AllBothInUse", nullptr, [] { return SendTaxRates(-1, -1); }, {"AGG. IVA KL", "AGG. IVA SERIE R"}},
-        RouteCase{"AllOnlyVeldraInUse", kKlHosts, [] { return SendTaxRates(-1, -1); }, {"AGG. IVA SERIE R"}},
-        RouteCase{"AllOnlyKlInUse", kVeldraHost, [] { return SendTaxRates(-1, -1); }, {"AGG. IVA KL"}},
-        RouteCase{"KlWhileOnlyVeldraInUse", kKlHosts, [] { return SendTaxRates(-1, 0); }, {"AGG. IVA KL"}},
-        RouteCase{"VeldraAlone", nullptr, [] { return SendTaxRates(5, 2); }, {"AGG. IVA SERIE R"}},
-        RouteCase{"T422Selector", nullptr, [] { return SendTaxRates(-1, 1); }, {}},
-        RouteCase{"ZtSelector", nullptr, [] { return SendTaxRates(-1, 3); }, {}},
-        RouteCase{"KlNoKlOrVeldraInUse", kKlAndVeldraHosts, [] { return SendTaxRates(-1, 0); }, {}},
-        RouteCase{"DiscountVeldraWhateverTheSelector", nullptr, [] { return SendDiscountRates(5, 0); },
+        RouteCase{"AllBothInUse", nullptr, [] { return SendTaxRates(-1, ScaleFamily::All); }, {"AGG. IVA KL", "AGG. IVA SERIE R"}},
+        RouteCase{"AllOnlyVeldraInUse", kKlHosts, [] { return SendTaxRates(-1, ScaleFamily::All); }, {"AGG. IVA SERIE R"}},
+        RouteCase{"AllOnlyKlInUse", kVeldraHost, [] { return SendTaxRates(-1, ScaleFamily::All); }, {"AGG. IVA KL"}},
+        RouteCase{"KlWhileOnlyVeldraInUse", kKlHosts, [] { return SendTaxRates(-1, ScaleFamily::KL); }, {"AGG. IVA KL"}},
+        RouteCase{"VeldraAlone", nullptr, [] { return SendTaxRates(5, ScaleFamily::VELDRA); }, {"AGG. IVA SERIE R"}},
+        RouteCase{"T422Selector", nullptr, [] { return SendTaxRates(-1, ScaleFamily::T422); }, {}},
+        RouteCase{"ZtSelector", nullptr, [] { return SendTaxRates(-1, ScaleFamily::ZT); }, {}},
+        RouteCase{"KlNoKlOrVeldraInUse", kKlAndVeldraHosts, [] { return SendTaxRates(-1, ScaleFamily::KL); }, {}},
+        RouteCase{"DiscountVeldraWhateverTheSelector", nullptr, [] { return SendDiscountRates(5, ScaleFamily::KL); },
                   {"AGG. SCONTI KL", "AGG. SCONTI SERIE R"}},
-        RouteCase{"DiscountVeldraOnlyWhenInUse", kVeldraHost, [] { return SendDiscountRates(5, 0); },
+        RouteCase{"DiscountVeldraOnlyWhenInUse", kVeldraHost, [] { return SendDiscountRates(5, ScaleFamily::KL); },
                   {"AGG. SCONTI KL"}},
-        RouteCase{"NetWeightNeverToVeldra", nullptr, [] { return SendNetWeights(-1, 2); }, {}},
-        RouteCase{"NetWeightNeedsKlInUse", kKlHosts, [] { return SendNetWeights(-1, 0); }, {}},
-        RouteCase{"BarCodesKlWithNothingInUse", kKlAndVeldraHosts, [] { return SendBarCodes(-1, 0); },
+        RouteCase{"NetWeightNeverToVeldra", nullptr, [] { return SendNetWeights(-1, ScaleFamily::VELDRA); }, {}},
+        RouteCase{"NetWeightNeedsKlInUse", kKlHosts, [] { return SendNetWeights(-1, ScaleFamily::KL); }, {}},
+        RouteCase{"BarCodesKlWithNothingInUse", kKlAndVeldraHosts, [] { return SendBarCodes(-1, ScaleFamily::KL); },
                   {"AGG. BARCODE KL"}},
-        RouteCase{"SalesMessagesZtNothing", nullptr, [] { return SendSalesMessages(3, -1); }, {}},
-        RouteCase{"SalesMessagesT422", nullptr, [] { return SendSalesMessages(1, -1); },
+        RouteCase{"SalesMessagesZtNothing", nullptr, [] { return SendSalesMessages(ScaleFamily::ZT, -1); }, {}},
+        RouteCase{"SalesMessagesT422", nullptr, [] { return SendSalesMessages(ScaleFamily::T422, -1); },
                   {"AGG. MESSAGGI ETICHETTE KL"}},
-        RouteCase{"SalesMessagesVeldraNotInUse", kVeldraHost, [] { return SendSalesMessages(2, -1); }, {}},
+        RouteCase{"SalesMessagesVeldraNotInUse", kVeldraHost, [] { return SendSalesMessages(ScaleFamily::VELDRA, -1); }, {}},
         RouteCase{"DateTimeOnlyT422InUse", kAllButT422, [] { return SendDateTime(); }, {"AGG. DATA T422"}},
         RouteCase{"DateTimeEveryFamilyInUse", nullptr, [] { return SendDateTime(); },
                   {"AGG. DATA KL", "AGG. DATA T422", "AGG. DATA SERIE R"}}),
@@ -226,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTableTest, DiscountsToOneKlDepartmentAndToEveryVeldraDepartment)
 {
     Rq740Main::BuildNetwork();
-    ASSERT_TRUE(SendDiscountRates(5, 0));
+    ASSERT_TRUE(SendDiscountRates(5, ScaleFamily::KL));
     EXPECT_TRUE(command(QStringLiteral("Command.049")).startsWith("|49|,|5|\r\n"));
     EXPECT_TRUE(command(QStringLiteral("CommandVEL.049")).startsWith("|49|,|898|\r\n"));
 }
@@ -234,9 +236,9 @@ TEST_F(StoreTableTest, DiscountsToOneKlDepartmentAndToEveryVeldraDepartment)
 TEST_F(StoreTableTest, SalesMessagesCarryTheDepartmentOrTheGroupNumber)
 {
     Rq740Main::BuildNetwork();
-    ASSERT_TRUE(SendSalesMessages(1, -1));
+    ASSERT_TRUE(SendSalesMessages(ScaleFamily::T422, -1));
     EXPECT_EQ(command(QStringLiteral("CommT422.036")), test::ExpectedFile(QStringLiteral("tables/salesmessage_t422.txt")));
-    ASSERT_TRUE(SendSalesMessages(0, 5));
+    ASSERT_TRUE(SendSalesMessages(ScaleFamily::KL, 5));
     EXPECT_TRUE(command(QStringLiteral("Command.036")).startsWith("|K36|,|5|\r\n"));
 }
 
@@ -248,12 +250,12 @@ TEST_F(StoreTableTest, EmptyTables)
     run(QStringLiteral("DELETE FROM Scontrino"));
     Rq740Main::BuildNetwork();
     // An empty discount table still sends the default of every id.
-    ASSERT_TRUE(SendDiscountRates(-1, 0));
+    ASSERT_TRUE(SendDiscountRates(-1, ScaleFamily::KL));
     EXPECT_EQ(command(QStringLiteral("Command.049")), test::ExpectedFile(QStringLiteral("tables/discount_empty.txt")));
     // No barcode, no label format, no receipt texts: nothing sent.
-    ASSERT_TRUE(SendBarCodes(-1, -1));
-    ASSERT_TRUE(SendLabelForms(-1, -1));
-    ASSERT_TRUE(SendSignMsg(-1, -1));
+    ASSERT_TRUE(SendBarCodes(-1, ScaleFamily::All));
+    ASSERT_TRUE(SendLabelForms(-1, ScaleFamily::All));
+    ASSERT_TRUE(SendSignMsg(-1, ScaleFamily::All));
     EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. SCONTI KL"), QStringLiteral("AGG. SCONTI SERIE R")}));
 }
 
@@ -261,7 +263,7 @@ TEST_F(StoreTableTest, ProgressShowsEachJobBeforeItsRunAndTheJobListHoldsTheLast
 {
     Rq740Main::BuildNetwork();
     std::vector<QString> shown;
-    ASSERT_TRUE(SendTaxRates(-1, -1, [&](const QString &job) {
+    ASSERT_TRUE(SendTaxRates(-1, ScaleFamily::All, [&](const QString &job) {
         shown.push_back(job);
         // Shown before the run: its row is not written yet.
         EXPECT_EQ(log().size(), shown.size() - 1);
@@ -276,7 +278,7 @@ TEST_F(StoreTableTest, FailedKlRunIsLoggedAndTheVeldraSendStillRuns)
 {
     Rq740Main::BuildNetwork();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    EXPECT_TRUE(SendTaxRates(-1, -1));
+    EXPECT_TRUE(SendTaxRates(-1, ScaleFamily::All));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].error, 1);
@@ -323,13 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, StopTest,
     ::testing::Values(
         StopCase{"CodeOutsideTheTable", "INSERT INTO Tara (CodTara, ValoreTara) VALUES (40, 1)",
-                 [] { return SendStoredTares(-1, -1); }, "AGG. TARA KL", "Record 55: codice 40 fuori tabella"},
-        StopCase{"MissingTable", "DROP TABLE Iva", [] { return SendTaxRates(-1, 2); }, "AGG. IVA SERIE R", ""},
+                 [] { return SendStoredTares(-1, ScaleFamily::All); }, "AGG. TARA KL", "Record 55: codice 40 fuori tabella"},
+        StopCase{"MissingTable", "DROP TABLE Iva", [] { return SendTaxRates(-1, ScaleFamily::VELDRA); }, "AGG. IVA SERIE R", ""},
         StopCase{"SecondSendRefused", nullptr,
                  [] {
                      // The clock record waits for its send: another send is refused.
                      rq740ol::Rq740DateTime_48 other;
-                     return SendScrollMsg(-1, -1);
+                     return SendScrollMsg(-1, ScaleFamily::All);
                  },
                  "AGG. MESSAGGI PUBBLICITARI KL", "Un altro invio al driver è in preparazione"}),
     [](const auto &param) { return std::string(param.param.name); });

@@ -11,7 +11,7 @@
 
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/transmission/plusend.h"
+#include "ulvo95/transmission/familysend.h"
 #include "ulvo95/transmission/t422send.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ using rq740ol::test::ExpectedFile;
 
 namespace {
 
-constexpr int kT422 = 1;
+constexpr auto kT422 = rq740ol::ScaleFamily::T422;
 const QString kJob = QStringLiteral("AGG. PRODOTTI T422");
 const QString kFailed =
     QStringLiteral("La trasmissione non si è conclusa correttamente, controllare il Log per ulteriori detttagli");
