@@ -130,7 +130,7 @@ int exportTotals(int kind, const ExportConfig &config, const ExportRun &run)
 {
     const std::vector<QSqlRecord> rows = readTotals(kind, run);
     if (rows.empty())
-        return ExportCode::NoTotals;
+        return ExitCode::ExportNoTotals;
     const int count = static_cast<int>(rows.size());
     if (run.started)
         run.started(count);
@@ -191,10 +191,10 @@ int exportTotals(int kind, const ExportConfig &config, const ExportRun &run)
         if (run.error)
             *run.error = e.message();
         qWarning("Totals export to %s stopped: %s", qPrintable(run.path), qPrintable(e.detail()));
-        return kind == kProducts ? ExportCode::PluErrors : ExportCode::CarcassErrors;
+        return kind == kProducts ? ExitCode::ExportPluErrors : ExitCode::ExportCarcassErrors;
     }
     tell(run, LoadResString(kStrDone));
-    return ExportCode::Done;
+    return ExitCode::Success;
 }
 
 QDateTime dayAt(const QDate &day, const QTime &time)

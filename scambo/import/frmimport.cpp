@@ -55,7 +55,6 @@ constexpr int kStrFont = 1315;
 constexpr int kStrDefault = 1316;
 constexpr int kStrDateFormat = 1330;
 constexpr int kStrStarWithoutFilter = 1616;
-constexpr int kStrNotCompacted = 1620;
 constexpr int kStrChooserTitle = 5861;
 constexpr int kStrCancelQuestion = 6122;
 constexpr int kStrLeftOut = 6126;
@@ -76,8 +75,6 @@ constexpr int kStrClose = 65429;
 constexpr int kStrCancel = 65427;
 constexpr int kStrNew = 65434;
 constexpr int kStrAttention = 65523;
-
-constexpr int kBadFile = 21;
 
 enum Column { ColName, ColStart, ColLen, ColEnd, ColDefault, ColFont, ColPrefix, ColCount };
 
@@ -533,7 +530,7 @@ void frmImport::cmdOK_Click()
 
 void frmImport::importFile()
 {
-    int result = kBadFile;
+    int result = ExitCode::ImportBadFile;
     {
         BusyPointer busy;
         if (!SaveImportConfig())
@@ -599,7 +596,7 @@ int frmImport::runImport(const QString &file, std::optional<qint64> count)
     bAnnullaImport = false;
     m_running = true;
     emit runningChanged(true);
-    int result = 0;
+    int result = ExitCode::Success;
     guarded([&] {
         result = sTipoFormStart == 1 ? ImportCarcass(run)
                                      : ImportPluFile(run, promo, [](const QString &t) {
@@ -665,13 +662,7 @@ void frmImport::cmdChiudi_Click()
     Arguments none;
     LogNotifier log;
     JobContext context{shared(), log, none};
-    try {
-        CloseAndCompact(context);
-    } catch (const Error &e) {
-        qWarning("%s", qPrintable(LoadResString(kStrNotCompacted).arg(e.detail())));
-    } catch (const std::exception &e) {
-        qWarning("%s", qPrintable(LoadResString(kStrNotCompacted).arg(QString::fromUtf8(e.what()))));
-    }
+    guarded(log, [&] { CompactAfterJob(context); });
     close();
 }
 

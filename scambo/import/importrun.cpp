@@ -253,14 +253,14 @@ int finish(ImportRun &run, const ErrorLog &log, bool cancelled)
     };
     if (cancelled) {
         say(LoadResString(kStrCancelled));
-        return ImportResult::Cancelled;
+        return ExitCode::ImportCancelled;
     }
     if (log.any()) {
         say(LoadResString(kStrErrors) + run.errorLog());
-        return ImportResult::Errors;
+        return ExitCode::ImportErrors;
     }
     say(LoadResString(kStrDone));
-    return ImportResult::Done;
+    return ExitCode::Success;
 }
 
 void showProgress(ImportRun &run, qint64 row)

@@ -31,6 +31,7 @@ namespace {
 constexpr int kStrCompactFailed = 1526;
 constexpr int kStrDamaged = 1527;
 constexpr int kStrCompacted = 1534;
+constexpr int kStrNotCompacted = 1620;
 constexpr int kStrChecked = 1535;
 constexpr int kStrNoFile = 3801;
 
@@ -127,6 +128,15 @@ void OnBothFiles(JobContext &context, int doneText, void (*work)(const QString &
 void CloseAndCompact(JobContext &context)
 {
     OnBothFiles(context, kStrCompacted, &CompactDb);
+}
+
+void CompactAfterJob(JobContext &context)
+{
+    try {
+        CloseAndCompact(context);
+    } catch (const Error &e) {
+        context.notifier.message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()));
+    }
 }
 
 void CloseAndRepair(JobContext &context)

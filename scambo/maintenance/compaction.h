@@ -33,4 +33,10 @@ void CheckDb(const QString &path);
 void CloseAndCompact(JobContext &context);
 void CloseAndRepair(JobContext &context);
 
+// After a job's clean work (an import, an export, an import or export window
+// closed): CloseAndCompact, whose refusal (another program uses the
+// installation, a file that cannot be compacted) leaves that work done and
+// is told through the context's notifier as information.
+void CompactAfterJob(JobContext &context);
+
 } // namespace ulvo::scambo
