@@ -137,7 +137,7 @@ int exportTotals(int kind, const ExportConfig &config, const ExportRun &run)
     tell(run, LoadResString(kStrRunning) + QString::number(count) + LoadResString(kStrRunning2));
 
     const QList<ExportField> layout = config.layout();
-    const QString skip = kind == kProducts ? NormalizeDeptList(run.skipDepartments) : QString();
+    const QString skip = kind == kProducts ? import::NormalizeDeptList(run.skipDepartments) : QString();
     RecordContext context;
     context.formats = config.formats;
     context.kind = kind;

@@ -44,7 +44,7 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     if (!error.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, error, LoadResString(kStrAttention));
     if (code == ExitCode::Success)
-        CompactAfterJob(context);
+        maintenance::CompactAfterJob(context);
     return code;
 }
 

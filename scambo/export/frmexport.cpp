@@ -423,8 +423,9 @@ void frmExport::cmdUpdate_Click()
 void frmExport::cmdApri_Click()
 {
     ExportCatalogue catalogue;
-    frmApri dialog(catalogue, sTipoForm, [this](const ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); },
-                   this);
+    import::frmApri dialog(
+        catalogue, sTipoForm,
+        [this](const import::ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); }, this);
     dialog.exec();
     // The range follows the family of the configuration now loaded.
     const QDate today = QDate::currentDate();
@@ -435,8 +436,9 @@ void frmExport::cmdApri_Click()
 void frmExport::cmdNuovo_Click()
 {
     ExportCatalogue catalogue;
-    frmNuovo dialog(catalogue, sTipoForm, [this](const ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); },
-                    this);
+    import::frmNuovo dialog(
+        catalogue, sTipoForm,
+        [this](const import::ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); }, this);
     dialog.exec();
 }
 
@@ -454,7 +456,7 @@ void frmExport::cmdChiudi_Click()
     // Opened from ulvo95, which holds the databases: a compaction could only
     // be refused, and the user would be told so every time.
     if (!Ulvo95Running(shared().gUlvo95D))
-        CompactAfterJob(context);
+        maintenance::CompactAfterJob(context);
     close();
     QCoreApplication::quit();
 }

@@ -37,7 +37,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -404,7 +404,7 @@ void frmImport::closeEvent(QCloseEvent *event)
 bool frmImport::LoadImportConfig(const ConfigEntry &entry)
 {
     std::optional<ImportConfig> loaded;
-    if (!guarded([&] { loaded = ::ulvo::scambo::LoadImportConfig(entry.kind, entry.name, entry.type); }))
+    if (!guarded([&] { loaded = ::ulvo::scambo::import::LoadImportConfig(entry.kind, entry.name, entry.type); }))
         return false;
     if (!loaded) {
         // A configuration without rows: its parameters are the defaults.
@@ -437,7 +437,7 @@ bool frmImport::SaveImportConfig()
     m_config->noRow = int(std::lround(ReadNumber(txtNoRighe->text())));
     m_config->noRepImport = txtNoReparti->text();
     m_config->formatData = std::max(0, cmbData->currentIndex());
-    return guarded([this] { ::ulvo::scambo::SaveImportConfig(*m_config); });
+    return guarded([this] { ::ulvo::scambo::import::SaveImportConfig(*m_config); });
 }
 
 void frmImport::EnableCmd(bool enabled)
@@ -662,8 +662,8 @@ void frmImport::cmdChiudi_Click()
     Arguments none;
     LogNotifier log;
     JobContext context{shared(), log, none};
-    guarded(log, [&] { CompactAfterJob(context); });
+    guarded(log, [&] { maintenance::CompactAfterJob(context); });
     close();
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -18,7 +18,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -81,7 +81,7 @@ int importCarcassFile(JobContext &context, const QString &file)
             result = result != ExitCode::Success ? ExitCode::CarcassBothFailed : ExitCode::CarcassSendFailed;
     }
     if (result == ExitCode::Success)
-        CompactAfterJob(context);
+        maintenance::CompactAfterJob(context);
     return result;
 }
 
@@ -185,7 +185,7 @@ int BatchImportPlu(JobContext &context)
             result = result != ExitCode::Success ? ExitCode::PluBothFailed : ExitCode::PluSendFailed;
     }
     if (result == ExitCode::Success)
-        CompactAfterJob(context);
+        maintenance::CompactAfterJob(context);
     return result;
 }
 
@@ -240,4 +240,4 @@ int ScannerFile(JobContext &context)
     return ExitCode::Success;
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

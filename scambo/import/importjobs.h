@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 struct ImportRun;
 
@@ -39,4 +39,4 @@ bool SendTimePeriods();
 // profile; false when the converter refused or wrote its error line.
 bool ConvertScannerFile(const QString &input, const QString &output, QString *why);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -309,4 +309,4 @@ QString importingCaption(qint64 max)
 
 } // namespace importframe
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

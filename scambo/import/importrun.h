@@ -27,7 +27,7 @@ namespace ulvo {
 class Database;
 }
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 struct ImportRun
 {
@@ -184,4 +184,4 @@ void showProgress(ImportRun &run, qint64 row);
 
 } // namespace importframe
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -23,7 +23,7 @@
 #include <array>
 #include <memory>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 using namespace importframe;
 using products::PluColumns;
@@ -534,4 +534,4 @@ int ImportPlu(ImportRun &run)
     }
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

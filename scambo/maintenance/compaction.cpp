@@ -24,7 +24,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -159,4 +159,4 @@ void CloseAndRepair(JobContext &context)
     }
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

@@ -11,8 +11,10 @@
 #include <QString>
 
 namespace ulvo::scambo {
-
 struct JobContext;
+}
+
+namespace ulvo::scambo::maintenance {
 
 // The copy a compaction of path writes: the whole path followed by "Cp.mdb".
 QString CompactionCopy(const QString &path);
@@ -39,4 +41,4 @@ void CloseAndRepair(JobContext &context);
 // is told through the context's notifier as information.
 void CompactAfterJob(JobContext &context);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

@@ -67,7 +67,7 @@ protected:
     {
         QTimer::singleShot(0, &w, [choose] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<ulvo::scambo::frmApri *>(top);
+                auto *dialog = qobject_cast<ulvo::scambo::import::frmApri *>(top);
                 if (!dialog || !dialog->isVisible())
                     continue;
                 if (choose && dialog->lstNome->count() > 0) {
