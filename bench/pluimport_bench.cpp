@@ -24,8 +24,8 @@
 
 namespace {
 
-using ulvo::scambo::ImportConfig;
-using ulvo::scambo::MakeField;
+using ulvo::scambo::import::ImportConfig;
+using ulvo::scambo::import::MakeField;
 
 constexpr int kProducts = 100000;
 
@@ -109,12 +109,12 @@ void import(benchmark::State &state, bool withText)
     for (auto _ : state) {
         state.PauseTiming();
         Store::empty();
-        ulvo::scambo::ImportRun run;
+        ulvo::scambo::import::ImportRun run;
         run.config = Store::config(withText);
         run.path = s.path(withText ? QStringLiteral("rich.txt") : QStringLiteral("plain.txt"));
         run.max = kProducts;
         state.ResumeTiming();
-        if (ulvo::scambo::ImportPlu(run) != ulvo::scambo::ImportResult::Done)
+        if (ulvo::scambo::import::ImportPlu(run) != ulvo::scambo::ExitCode::Success)
             state.SkipWithError("the import logged errors");
     }
 }

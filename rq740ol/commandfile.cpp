@@ -2,9 +2,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
 #include "rq740ol/fieldslots.h"
-#include "rq740ol/rq740environment.h"
 
 #include <algorithm>
 #include <cstring>
@@ -220,7 +220,7 @@ void CommandFile::Open(QIODevice::OpenMode mode)
 {
     if (m_file.isOpen())
         Close();
-    m_file.setFileName(LocalPath(DriverPath(Rq740Environment::CommandFolderName(), m_fileName)));
+    m_file.setFileName(LocalPath(DriverPath(DriverSettings::CommandFolderName(), m_fileName)));
     // The pending lines are the only buffer.
     if (m_layout->ownerOnly) {
         // Created so, and an older file made so before a byte is written.
@@ -323,9 +323,9 @@ bool CommandFile::InJobList(const Job &job)
 
 QString CommandFile::JobLine(const Job &job)
 {
-    QString line = DriverPath(Rq740Environment::CommandFolderName(), job.commandFile);
+    QString line = DriverPath(DriverSettings::CommandFolderName(), job.commandFile);
     if (!job.resultFile.isEmpty())
-        line += QLatin1Char(' ') + DriverPath(Rq740Environment::ResultFolderName(), job.resultFile)
+        line += QLatin1Char(' ') + DriverPath(DriverSettings::ResultFolderName(), job.resultFile)
             + QStringLiteral(" APPEND");
     return line;
 }
@@ -337,7 +337,7 @@ QString CommandFile::NumberedName(const QString &prefix, int recordNumber)
 
 QString CommandFile::LocalPath(const QString &driverPath)
 {
-    return platform::FileNames::resolve(Rq740Environment::DriverFolder(), driverPath);
+    return platform::FileNames::resolve(DriverSettings::DriverFolder(), driverPath);
 }
 
 QByteArray CommandFile::EncodeLine(const QStringList &fields, const QString &where)

@@ -3,8 +3,8 @@
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
 #include "rq740ol/driverclaim.h"
+#include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
-#include "rq740ol/rq740environment.h"
 
 namespace rq740ol {
 
@@ -19,7 +19,7 @@ bool HasLineBreakOrBar(const QString &text)
 
 ControlFile::ControlFile(const QString &name)
     : m_name(name)
-    , m_file(platform::FileNames::resolve(Rq740Environment::DriverFolder(), name))
+    , m_file(platform::FileNames::resolve(DriverSettings::DriverFolder(), name))
 {
     if (!m_file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Impossibile creare \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));

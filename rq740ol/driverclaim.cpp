@@ -1,7 +1,7 @@
 #include "rq740ol/driverclaim.h"
 
+#include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
-#include "rq740ol/rq740environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +79,7 @@ void WriteHolder(int fd, bool closing)
 void LockDriverFolder(bool closing)
 {
     Session &s = State();
-    const QString path = QDir(Rq740Environment::DriverFolder()).filePath(DriverClaim::LockFileName());
+    const QString path = QDir(DriverSettings::DriverFolder()).filePath(DriverClaim::LockFileName());
     const QByteArray name = QFile::encodeName(path);
     // The last holder removes the file; one opened just before is tried again.
     for (int attempt = 0; attempt < 20; ++attempt) {

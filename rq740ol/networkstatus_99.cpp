@@ -2,8 +2,8 @@
 
 #include "platform/filenames.h"
 #include "rq740ol/departmentcode.h"
+#include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
-#include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
 
 namespace rq740ol {
@@ -35,7 +35,7 @@ void NetworkStatus_99::CheckNetwork()
 {
     m_file.Close();
     const QString result =
-        CommandFile::LocalPath(platform::FileNames::driverJoin(Rq740Environment::ResultFolderName(), kResultFile));
+        CommandFile::LocalPath(platform::FileNames::driverJoin(DriverSettings::ResultFolderName(), kResultFile));
     if (Rq740olConstant::FileExists(result)) {
         QFile file(result);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

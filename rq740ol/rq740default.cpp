@@ -2,8 +2,8 @@
 
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
-#include "rq740ol/rq740environment.h"
 
 #include <QFile>
 
@@ -20,7 +20,7 @@ const char *const kKeywords[] = {
 
 QStringList NetworkLines()
 {
-    QFile file(platform::FileNames::resolve(Rq740Environment::DriverFolder(), kNetworkFile));
+    QFile file(platform::FileNames::resolve(DriverSettings::DriverFolder(), kNetworkFile));
     if (!file.exists())
         throw Error(QStringLiteral("\"%1\" mancante: la descrizione della rete va creata prima").arg(file.fileName()));
     if (!file.open(QIODevice::ReadOnly))

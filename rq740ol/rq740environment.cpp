@@ -1,8 +1,8 @@
 #include "rq740ol/rq740environment.h"
 
 #include "platform/filenames.h"
-#include "platform/settingsstore.h"
 #include "rq740ol/commandfile.h"
+#include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740olconstant.h"
 
@@ -15,40 +15,11 @@ namespace rq740ol {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-struct Environment
-{
-    QString driverFolder;
-    QString programFolder;
-    bool transColl = false;
-    std::optional<std::chrono::milliseconds> timeout;
-};
-
-Environment &State()
-{
-    static Environment environment;
-    return environment;
-}
-
-constexpr std::chrono::seconds kDefaultTimeout = 1800s;
-// A day at most: more is a typing error, and would overflow as milliseconds.
-constexpr std::chrono::seconds kMinTimeout = 1s;
-constexpr std::chrono::seconds kMaxTimeout = 86400s;
-
 // The files the driver needs, copied from the program folder at the first start.
 const char *const kEnvironmentFiles[] = {
     "general.ctl", "syscfg.ctl", "validate.ctl", "input.tpl", "output.tpl",
     "filedef.ctl", "T422.LFL", "T422.REG", "COLLEZIONE.REG",
 };
-
-QString AbsoluteFolder(const QString &folder)
-{
-    if (folder.isEmpty())
-        return QString();
-    return QDir::cleanPath(
-        QFileInfo(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath());
-}
 
 void CopyReplacing(const QString &from, const QString &to)
 {
@@ -71,14 +42,6 @@ void MakeFolder(const QString &driverFolder, const QString &name)
 }
 
 } // namespace
-
-void Rq740Environment::SetEnvironment(const QString &sRq740, const QString &sPrg)
-{
-    Environment &env = State();
-    env.driverFolder = AbsoluteFolder(sRq740);
-    env.programFolder = AbsoluteFolder(sPrg);
-    env.transColl = false;
-}
 
 void Rq740Environment::ExecEnvironment(bool IsFirst, const QString &, const QString &, const QString &,
                                        const QString &)
@@ -125,62 +88,6 @@ void Rq740Environment::ExecJob(const QString &sPrg)
     if (result.exitCode != 0)
         throw JobEnded(QStringLiteral("Comando \"%1\": stato di uscita %2").arg(sPrg).arg(result.exitCode),
                        result.exitCode);
-}
-
-bool Rq740Environment::TransColl()
-{
-    return State().transColl;
-}
-
-void Rq740Environment::TransColl(bool on)
-{
-    State().transColl = on;
-}
-
-QString Rq740Environment::DriverFolder()
-{
-    const QString &folder = State().driverFolder;
-    if (folder.isEmpty())
-        throw Error(QStringLiteral("La cartella del driver non è stata impostata"));
-    return folder;
-}
-
-QString Rq740Environment::ProgramFolder()
-{
-    return State().programFolder;
-}
-
-std::chrono::milliseconds Rq740Environment::DriverTimeout()
-{
-    if (const auto &timeout = State().timeout)
-        return *timeout;
-    const TimeoutSetting setting = ReadDriverTimeout();
-    if (!setting.problem.isEmpty())
-        qWarning("%s", qPrintable(setting.problem));
-    return setting.timeout;
-}
-
-Rq740Environment::TimeoutSetting Rq740Environment::ReadDriverTimeout()
-{
-    const QString text = platform::SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("DriverTimeout"));
-    if (text.trimmed().isEmpty())
-        return {kDefaultTimeout, QString()};
-    bool ok = false;
-    const qlonglong seconds = text.trimmed().toLongLong(&ok);
-    if (ok && seconds >= kMinTimeout.count() && seconds <= kMaxTimeout.count())
-        return {std::chrono::seconds(seconds), QString()};
-    return {kDefaultTimeout,
-            QStringLiteral("L'impostazione Environment/DriverTimeout (\"%1\") non è un numero di secondi da %2 a %3: "
-                           "si usa il valore predefinito di %4 secondi")
-                .arg(text)
-                .arg(kMinTimeout.count())
-                .arg(kMaxTimeout.count())
-                .arg(kDefaultTimeout.count())};
-}
-
-void Rq740Environment::SetDriverTimeout(std::optional<std::chrono::milliseconds> timeout)
-{
-    State().timeout = timeout;
 }
 
 } // namespace rq740ol

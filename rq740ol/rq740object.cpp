@@ -1,8 +1,8 @@
 #include "rq740ol/rq740object.h"
 
+#include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
 #include "rq740ol/logstamp.h"
-#include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
 #include "rq740ol/rq740olmain.h"
 
@@ -35,7 +35,7 @@ void Rq740Object::RunDriverAndReadStatus(After after)
         const Rq740olConstant::DriverRun run = Rq740olConstant::RunDriver();
         failure = run.failure;
         const qsizetype statusFiles =
-            run.ok ? Rq740olConstant::StatusFiles(Rq740Environment::DriverFolder()).size() : 1;
+            run.ok ? Rq740olConstant::StatusFiles(DriverSettings::DriverFolder()).size() : 1;
         if (statusFiles == 0)
             failure = QStringLiteral("Il driver non ha scritto il file di stato \"Status.Log\"");
         else if (statusFiles > 1)

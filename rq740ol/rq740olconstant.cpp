@@ -1,9 +1,8 @@
 #include "rq740ol/rq740olconstant.h"
 
 #include "platform/filenames.h"
-#include "rq740ol/commandfile.h"
 #include "rq740ol/driverclaim.h"
-#include "rq740ol/rq740environment.h"
+#include "rq740ol/driversettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,11 +77,11 @@ DriverRun RunDriver(const QString &program)
     if (g_runActive)
         return Failure(QStringLiteral("Il driver è già in esecuzione: attendere la fine della trasmissione in corso"));
     const ActiveRun active;
-    const QString folder = Rq740Environment::DriverFolder();
+    const QString folder = DriverSettings::DriverFolder();
     if (!RemoveOldStatus(folder))
         return Failure(QStringLiteral("Impossibile eliminare il vecchio \"Status.Log\" del driver"));
 
-    if (!Rq740Environment::TransColl())
+    if (!DriverSettings::TransColl())
         return RunProgram(folder, program);
 
     Pauses(3);
@@ -100,7 +99,7 @@ DriverRun RunDriver(const QString &program)
 platform::ProcessResult ShellAndWait(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
     // The driver's processes hold the driver lock for as long as they live.
-    return platform::ProcessRunner::run(program, arguments, workingDir, Rq740Environment::DriverTimeout(),
+    return platform::ProcessRunner::run(program, arguments, workingDir, DriverSettings::DriverTimeout(),
                                         DriverClaim::LockDescriptor());
 }
 

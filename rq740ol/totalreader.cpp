@@ -3,8 +3,8 @@
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
 #include "rq740ol/commandfile.h"
+#include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
-#include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
 #include "rq740ol/rq740olmain.h"
 
@@ -218,7 +218,7 @@ void TotalReader::AddRequest(const QStringList &fields)
 
 QString TotalReader::ResultPath() const
 {
-    return CommandFile::LocalPath(platform::FileNames::driverJoin(Rq740Environment::ResultFolderName(), m_resultFile));
+    return CommandFile::LocalPath(platform::FileNames::driverJoin(DriverSettings::ResultFolderName(), m_resultFile));
 }
 
 void TotalReader::RemoveResultFile() const

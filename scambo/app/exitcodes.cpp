@@ -19,20 +19,20 @@ struct CodeMessage
 };
 
 constexpr CodeMessage kMessages[] = {
-    {1, 7, 4509},    // the day closing failed
-    {10, 10, 1321},  // export configuration not found
-    {11, 11, 1337},  // export file unusable
-    {12, 12, 1510},
-    {13, 13, 1511},
-    {14, 14, 1512},
-    {20, 20, 1513},
-    {21, 21, 1310},  // import file unusable
-    {22, 22, 1514},
-    {23, 23, 1515},
-    {24, 24, 1516},
-    {25, 25, 1517},
-    {26, 26, 1518},
-    {27, 27, 1519},
+    {ExitCode::DayCloseKl, ExitCode::DayCloseKl + ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra, 4509},
+    {ExitCode::ExportNoConfig, ExitCode::ExportNoConfig, 1321},
+    {ExitCode::ExportBadFile, ExitCode::ExportBadFile, 1337},
+    {ExitCode::ExportNoTotals, ExitCode::ExportNoTotals, 1510},
+    {ExitCode::ExportPluErrors, ExitCode::ExportPluErrors, 1511},
+    {ExitCode::ExportCarcassErrors, ExitCode::ExportCarcassErrors, 1512},
+    {ExitCode::ImportNoConfig, ExitCode::ImportNoConfig, 1513},
+    {ExitCode::ImportBadFile, ExitCode::ImportBadFile, 1310},
+    {ExitCode::ImportErrors, ExitCode::ImportErrors, 1514},
+    {ExitCode::ImportCancelled, ExitCode::ImportCancelled, 1515},
+    {ExitCode::CarcassSendFailed, ExitCode::CarcassSendFailed, 1516},
+    {ExitCode::CarcassBothFailed, ExitCode::CarcassBothFailed, 1517},
+    {ExitCode::PluSendFailed, ExitCode::PluSendFailed, 1518},
+    {ExitCode::PluBothFailed, ExitCode::PluBothFailed, 1519},
 };
 
 } // namespace

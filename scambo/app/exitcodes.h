@@ -12,7 +12,21 @@ inline constexpr int Success = 0;
 inline constexpr int DayCloseKl = 1;
 inline constexpr int DayCloseT422 = 2;
 inline constexpr int DayCloseVeldra = 4;
-// 10 to 14 export, 20 to 27 import and send: given by those jobs.
+// The totals exports; the export engine's results too.
+inline constexpr int ExportNoConfig = 10;       // export configuration not found
+inline constexpr int ExportBadFile = 11;        // export file cannot be opened
+inline constexpr int ExportNoTotals = 12;       // no totals to export
+inline constexpr int ExportPluErrors = 13;      // errors in the product totals export
+inline constexpr int ExportCarcassErrors = 14;  // errors in the carcass totals export
+// The imports and the sends after them; 22 and 23 are the import engines' results too.
+inline constexpr int ImportNoConfig = 20;     // import configuration not found
+inline constexpr int ImportBadFile = 21;      // import file empty or unusable
+inline constexpr int ImportErrors = 22;       // entries logged, the good lines committed
+inline constexpr int ImportCancelled = 23;    // cancelled, everything rolled back
+inline constexpr int CarcassSendFailed = 24;  // carcass import done, its send logged errors
+inline constexpr int CarcassBothFailed = 25;  // carcass import failed and its send logged errors
+inline constexpr int PluSendFailed = 26;      // product import done, its send logged errors
+inline constexpr int PluBothFailed = 27;      // product import failed and its send logged errors
 inline constexpr int JobFailed = 30;       // a job without a code of its own failed
 inline constexpr int BadArguments = 64;    // the command line was refused
 inline constexpr int Unexpected = 70;      // an error the job did not expect

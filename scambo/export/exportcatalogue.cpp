@@ -14,14 +14,14 @@ QStringList ExportCatalogue::types() const
             QStringLiteral("RW"), QStringLiteral("*")};
 }
 
-std::vector<ConfigEntry> ExportCatalogue::list(int kind) const
+std::vector<import::ConfigEntry> ExportCatalogue::list(int kind) const
 {
     QSqlQuery q = shared().gDatabase.prepareSql(QStringLiteral(
         "SELECT CodExportPlu || ' - ' || TipoConf AS Descr, CodExportPlu, TipoConf, TipoTot FROM TabExportPlu "
         "WHERE TipoTot = :P_TipoTot GROUP BY CodExportPlu, TipoConf, TipoTot ORDER BY CodExportPlu, TipoConf"));
     q.bindValue(QStringLiteral(":P_TipoTot"), kind);
     Database::exec(q, QStringLiteral("qryExportPluList"));
-    std::vector<ConfigEntry> entries;
+    std::vector<import::ConfigEntry> entries;
     while (q.next())
         entries.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
     return entries;

@@ -5,11 +5,11 @@
 
 namespace ulvo::scambo::exporting {
 
-class ExportCatalogue : public ConfigCatalogue
+class ExportCatalogue : public import::ConfigCatalogue
 {
 public:
     QStringList types() const override;
-    std::vector<ConfigEntry> list(int kind) const override;
+    std::vector<import::ConfigEntry> list(int kind) const override;
     bool exists(int kind, const QString &name, const QString &type) const override;
     void create(int kind, const QString &name, const QString &type) override;
 };

@@ -130,14 +130,14 @@ int exportTotals(int kind, const ExportConfig &config, const ExportRun &run)
 {
     const std::vector<QSqlRecord> rows = readTotals(kind, run);
     if (rows.empty())
-        return ExportCode::NoTotals;
+        return ExitCode::ExportNoTotals;
     const int count = static_cast<int>(rows.size());
     if (run.started)
         run.started(count);
     tell(run, LoadResString(kStrRunning) + QString::number(count) + LoadResString(kStrRunning2));
 
     const QList<ExportField> layout = config.layout();
-    const QString skip = kind == kProducts ? NormalizeDeptList(run.skipDepartments) : QString();
+    const QString skip = kind == kProducts ? import::NormalizeDeptList(run.skipDepartments) : QString();
     RecordContext context;
     context.formats = config.formats;
     context.kind = kind;
@@ -191,10 +191,10 @@ int exportTotals(int kind, const ExportConfig &config, const ExportRun &run)
         if (run.error)
             *run.error = e.message();
         qWarning("Totals export to %s stopped: %s", qPrintable(run.path), qPrintable(e.detail()));
-        return kind == kProducts ? ExportCode::PluErrors : ExportCode::CarcassErrors;
+        return kind == kProducts ? ExitCode::ExportPluErrors : ExitCode::ExportCarcassErrors;
     }
     tell(run, LoadResString(kStrDone));
-    return ExportCode::Done;
+    return ExitCode::Success;
 }
 
 QDateTime dayAt(const QDate &day, const QTime &time)

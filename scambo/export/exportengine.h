@@ -7,6 +7,7 @@
 // target's content first), renamed over the target only when the whole
 // export went well: no totals, an error or a stopped program leave the
 // earlier file as it was.
+#include "scambo/app/exitcodes.h"
 #include "scambo/export/exportconfig.h"
 
 #include <QDateTime>
@@ -20,16 +21,6 @@ class NamedQueries;
 }
 
 namespace ulvo::scambo::exporting {
-
-// Result codes, also the batch exports' exit codes.
-namespace ExportCode {
-inline constexpr int Done = 0;
-inline constexpr int NoConfig = 10;
-inline constexpr int BadFile = 11;
-inline constexpr int NoTotals = 12;
-inline constexpr int PluErrors = 13;
-inline constexpr int CarcassErrors = 14;
-} // namespace ExportCode
 
 // What the export reads: the totals of closed days in a range, or the live
 // subtotals last read from the scales.
@@ -54,9 +45,10 @@ struct ExportRun
     QString *error = nullptr;
 };
 
-// The product totals: 0, 12 (no totals) or 13 (an error stopped it).
+// The product totals: ExitCode::Success, ExportNoTotals or ExportPluErrors (an
+// error stopped it).
 int ExportPluTotals(const ExportConfig &config, const ExportRun &run);
-// The carcass totals: 0, 12 or 14. The department list has no effect.
+// The carcass totals: ExitCode::Success, ExportNoTotals or ExportCarcassErrors. The department list has no effect.
 int ExportCarcassTotals(const ExportConfig &config, const ExportRun &run);
 
 // The date and time of the last closing whose totals of kind are stored for

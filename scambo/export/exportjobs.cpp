@@ -10,7 +10,6 @@ namespace ulvo::scambo::exporting {
 
 namespace {
 
-constexpr int kStrNotCompacted = 1620;
 constexpr int kStrAttention = 65523;
 
 int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first, const QDate &last)
@@ -22,7 +21,7 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     if (ExportConfigExists(kind, name, type))
         config = LoadExportConfig(kind, name, type);
     if (!config)
-        return ExportCode::NoConfig;
+        return ExitCode::ExportNoConfig;
     const int family = TipoConfIndex(type);
 
     ExportRun run;
@@ -37,22 +36,15 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     QString error;
     run.error = &error;
     if (!TestOutputFile(run.path, run.append))
-        return ExportCode::BadFile;
+        return ExitCode::ExportBadFile;
     if (mode == TotalsMode::Subtotals)
         ReadSubtotals(kind, family);
 
     const int code = kind == kCarcasses ? ExportCarcassTotals(*config, run) : ExportPluTotals(*config, run);
     if (!error.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, error, LoadResString(kStrAttention));
-    if (code == ExportCode::Done) {
-        // The export stays done when another program keeps the databases open.
-        try {
-            CloseAndCompact(context);
-        } catch (const Error &e) {
-            context.notifier.message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()),
-                                     QString());
-        }
-    }
+    if (code == ExitCode::Success)
+        maintenance::CompactAfterJob(context);
     return code;
 }
 

@@ -3,8 +3,8 @@
 // totals of today, and the live product and carcass subtotals, read from
 // the scales (nothing printed) just before they are exported. Each checks
 // its configuration and file, runs the export, compacts the databases after
-// a clean run and returns the export's code: 10 configuration missing,
-// 11 file unusable, 12 no totals, 13 (products) or 14 (carcasses) errors.
+// a clean run and returns the export's exit code (ExitCode::Export...:
+// configuration missing, file unusable, no totals, product or carcass errors).
 #include "scambo/app/jobcontext.h"
 
 namespace ulvo::scambo::exporting {

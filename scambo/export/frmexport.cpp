@@ -47,7 +47,6 @@ constexpr int kStrDateFormat = 1330;
 constexpr int kStrSeparator = 1331;
 constexpr int kStrDecimals = 1332;
 constexpr int kStrFormats = 1333;
-constexpr int kStrNotCompacted = 1620;
 constexpr int kStrBadRange = 4857;
 constexpr int kStrTo = 4856;
 constexpr int kStrChooseFile = 5861;
@@ -371,10 +370,10 @@ int frmExport::Export()
 {
     if (!m_config) {
         tell(LoadResString(kStrNoConfig));
-        return ExportCode::NoConfig;
+        return ExitCode::ExportNoConfig;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    int code = ExportCode::BadFile;
+    int code = ExitCode::ExportBadFile;
     QString error;
     try {
         ExportRun run;
@@ -424,8 +423,9 @@ void frmExport::cmdUpdate_Click()
 void frmExport::cmdApri_Click()
 {
     ExportCatalogue catalogue;
-    frmApri dialog(catalogue, sTipoForm, [this](const ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); },
-                   this);
+    import::frmApri dialog(
+        catalogue, sTipoForm,
+        [this](const import::ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); }, this);
     dialog.exec();
     // The range follows the family of the configuration now loaded.
     const QDate today = QDate::currentDate();
@@ -436,8 +436,9 @@ void frmExport::cmdApri_Click()
 void frmExport::cmdNuovo_Click()
 {
     ExportCatalogue catalogue;
-    frmNuovo dialog(catalogue, sTipoForm, [this](const ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); },
-                    this);
+    import::frmNuovo dialog(
+        catalogue, sTipoForm,
+        [this](const import::ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); }, this);
     dialog.exec();
 }
 
@@ -454,14 +455,8 @@ void frmExport::cmdChiudi_Click()
     JobContext context{shared(), Notifier::current(), none};
     // Opened from ulvo95, which holds the databases: a compaction could only
     // be refused, and the user would be told so every time.
-    if (!Ulvo95Running(shared().gUlvo95D)) {
-        try {
-            CloseAndCompact(context);
-        } catch (const Error &e) {
-            Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()),
-                                        QString());
-        }
-    }
+    if (!Ulvo95Running(shared().gUlvo95D))
+        maintenance::CompactAfterJob(context);
     close();
     QCoreApplication::quit();
 }

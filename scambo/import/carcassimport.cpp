@@ -14,7 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 using namespace importframe;
 
@@ -272,4 +272,4 @@ int ImportCarcass(ImportRun &run)
     }
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

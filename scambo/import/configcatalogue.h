@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 struct ConfigEntry
 {
@@ -44,4 +44,4 @@ public:
     void create(int kind, const QString &name, const QString &type) override;
 };
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

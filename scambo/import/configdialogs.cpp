@@ -16,7 +16,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -139,4 +139,4 @@ void frmApri::cmdOk_Click()
         accept();
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -15,7 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 using LoadConfig = std::function<bool(const ConfigEntry &)>;
 
@@ -54,4 +54,4 @@ private:
     std::vector<ConfigEntry> m_entries;
 };
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -411,4 +411,4 @@ QString ComposeDesPlu(const QString &type, const std::array<const QTextDocument 
     return text.left(1500);
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -15,7 +15,7 @@
 
 class QTextDocument;
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 // The numeric reading of a text: blanks, tabs and line feeds are ignored; an
 // optional sign, digits with at most one "." and an optional exponent (E or
@@ -115,4 +115,4 @@ LineFont FontOfLetter(const QString &letter);
 // lines wrapped at 100; ZT lines 1 and 2 wrapped at 200.
 QString ComposeDesPlu(const QString &type, const std::array<const QTextDocument *, 4> &lines);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

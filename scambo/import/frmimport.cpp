@@ -37,7 +37,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -55,7 +55,6 @@ constexpr int kStrFont = 1315;
 constexpr int kStrDefault = 1316;
 constexpr int kStrDateFormat = 1330;
 constexpr int kStrStarWithoutFilter = 1616;
-constexpr int kStrNotCompacted = 1620;
 constexpr int kStrChooserTitle = 5861;
 constexpr int kStrCancelQuestion = 6122;
 constexpr int kStrLeftOut = 6126;
@@ -76,8 +75,6 @@ constexpr int kStrClose = 65429;
 constexpr int kStrCancel = 65427;
 constexpr int kStrNew = 65434;
 constexpr int kStrAttention = 65523;
-
-constexpr int kBadFile = 21;
 
 enum Column { ColName, ColStart, ColLen, ColEnd, ColDefault, ColFont, ColPrefix, ColCount };
 
@@ -407,7 +404,7 @@ void frmImport::closeEvent(QCloseEvent *event)
 bool frmImport::LoadImportConfig(const ConfigEntry &entry)
 {
     std::optional<ImportConfig> loaded;
-    if (!guarded([&] { loaded = ::ulvo::scambo::LoadImportConfig(entry.kind, entry.name, entry.type); }))
+    if (!guarded([&] { loaded = ::ulvo::scambo::import::LoadImportConfig(entry.kind, entry.name, entry.type); }))
         return false;
     if (!loaded) {
         // A configuration without rows: its parameters are the defaults.
@@ -440,7 +437,7 @@ bool frmImport::SaveImportConfig()
     m_config->noRow = int(std::lround(ReadNumber(txtNoRighe->text())));
     m_config->noRepImport = txtNoReparti->text();
     m_config->formatData = std::max(0, cmbData->currentIndex());
-    return guarded([this] { ::ulvo::scambo::SaveImportConfig(*m_config); });
+    return guarded([this] { ::ulvo::scambo::import::SaveImportConfig(*m_config); });
 }
 
 void frmImport::EnableCmd(bool enabled)
@@ -533,7 +530,7 @@ void frmImport::cmdOK_Click()
 
 void frmImport::importFile()
 {
-    int result = kBadFile;
+    int result = ExitCode::ImportBadFile;
     {
         BusyPointer busy;
         if (!SaveImportConfig())
@@ -599,7 +596,7 @@ int frmImport::runImport(const QString &file, std::optional<qint64> count)
     bAnnullaImport = false;
     m_running = true;
     emit runningChanged(true);
-    int result = 0;
+    int result = ExitCode::Success;
     guarded([&] {
         result = sTipoFormStart == 1 ? ImportCarcass(run)
                                      : ImportPluFile(run, promo, [](const QString &t) {
@@ -665,14 +662,8 @@ void frmImport::cmdChiudi_Click()
     Arguments none;
     LogNotifier log;
     JobContext context{shared(), log, none};
-    try {
-        CloseAndCompact(context);
-    } catch (const Error &e) {
-        qWarning("%s", qPrintable(LoadResString(kStrNotCompacted).arg(e.detail())));
-    } catch (const std::exception &e) {
-        qWarning("%s", qPrintable(LoadResString(kStrNotCompacted).arg(QString::fromUtf8(e.what()))));
-    }
+    guarded(log, [&] { maintenance::CompactAfterJob(context); });
     close();
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -26,7 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 class frmImport : public QWidget
 {
@@ -115,4 +115,4 @@ private:
     QList<QPointer<QWidget>> m_children;
 };
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

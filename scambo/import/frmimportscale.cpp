@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -73,4 +73,4 @@ void frmImportScale::cmdOk_Click()
     accept();
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

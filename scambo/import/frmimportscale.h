@@ -8,7 +8,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 class frmImportScale : public QDialog
 {
@@ -32,4 +32,4 @@ private:
     int m_chosen = -1;
 };
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -54,4 +54,4 @@ frmTestForm::frmTestForm(std::function<void(const QString &)> runCommandLine)
     adjustSize();
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

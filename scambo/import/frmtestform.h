@@ -8,7 +8,7 @@
 
 class QPushButton;
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 class frmTestForm : public QWidget
 {
@@ -24,4 +24,4 @@ private:
     std::function<void(const QString &)> m_run;
 };
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

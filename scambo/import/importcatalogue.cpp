@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 QStringList ImportCatalogue::types() const
 {
@@ -37,4 +37,4 @@ void ImportCatalogue::create(int kind, const QString &name, const QString &type)
     CreateImportConfig(kind, name, type);
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

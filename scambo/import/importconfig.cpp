@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -187,4 +187,4 @@ QString NormalizeDeptList(const QString &text)
     return result;
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

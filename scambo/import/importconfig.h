@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 struct ImportField
 {
@@ -58,4 +58,4 @@ QList<ImportField> ConfigTemplate(int kind, const QString &type);
 // text gives ";;".
 QString NormalizeDeptList(const QString &text);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

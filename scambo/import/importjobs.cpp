@@ -18,26 +18,14 @@
 #include <QFile>
 #include <QSqlQuery>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
 constexpr int kStrFileUnusable = 1310;
 constexpr int kStrStarWithoutFilter = 1616;
-constexpr int kStrNotCompacted = 1620;
 constexpr int kStrNotConverted = 1621;
 constexpr int kStrAttention = 65523;
-
-namespace Code {
-constexpr int NoConfig = 20;
-constexpr int BadFile = 21;
-constexpr int Errors = 22;
-constexpr int Cancelled = 23;
-constexpr int CarcassSendFailed = 24;
-constexpr int CarcassBothFailed = 25;
-constexpr int PluSendFailed = 26;
-constexpr int PluBothFailed = 27;
-} // namespace Code
 
 const QString kProfile = QStringLiteral("Ean128Profile.ini");
 
@@ -56,17 +44,6 @@ ImportRun prepareRun(JobContext &context, ImportConfig config)
     return run;
 }
 
-// After a clean run the databases are compacted, unless another program
-// uses the installation: the import stays done either way.
-void compactAfter(JobContext &context)
-{
-    try {
-        CloseAndCompact(context);
-    } catch (const Error &e) {
-        tell(context, Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()));
-    }
-}
-
 // The file's non-empty lines; none when it is unusable (told).
 std::optional<qint64> usableFile(JobContext &context, const QString &file)
 {
@@ -83,13 +60,13 @@ int importCarcassFile(JobContext &context, const QString &file)
     const QString name = context.arguments.value('C');
     const QString type = context.arguments.value('T').trimmed().toUpper();
     if (!ImportConfigExists(1, name, type))
-        return Code::NoConfig;
+        return ExitCode::ImportNoConfig;
     const std::optional<ImportConfig> config = LoadImportConfig(1, name, type);
     if (!config)
-        return Code::NoConfig;
+        return ExitCode::ImportNoConfig;
     const std::optional<qint64> count = usableFile(context, file);
     if (!count)
-        return Code::BadFile;
+        return ExitCode::ImportBadFile;
     ImportRun run = prepareRun(context, *config);
     run.path = file;
     run.max = *count;
@@ -101,10 +78,10 @@ int importCarcassFile(JobContext &context, const QString &file)
     if (context.arguments.yes('S')) {
         Rq740Kl_Tx::SendCarcassOnLine(-1, rq740ol::ScaleFamily::KL);
         if (UlvoConstant::IsErrorNow(noted))
-            result = result != 0 ? Code::CarcassBothFailed : Code::CarcassSendFailed;
+            result = result != ExitCode::Success ? ExitCode::CarcassBothFailed : ExitCode::CarcassSendFailed;
     }
-    if (result == 0)
-        compactAfter(context);
+    if (result == ExitCode::Success)
+        maintenance::CompactAfterJob(context);
     return result;
 }
 
@@ -143,9 +120,9 @@ int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QSt
                                platform::SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("ImportD")));
     } catch (const Error &e) {
         tellError(e.message());
-        return Code::BadFile;
+        return ExitCode::ImportBadFile;
     }
-    int result = 0;
+    int result = ExitCode::Success;
     try {
         if (split.lines > 0) {
             run.path = split.importFile;
@@ -158,7 +135,7 @@ int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QSt
         throw;
     }
     run.path = file;
-    if (result == Code::Cancelled) {
+    if (result == ExitCode::ImportCancelled) {
         DiscardPromoSplit(split);
     } else {
         try {
@@ -176,21 +153,21 @@ int BatchImportPlu(JobContext &context)
     const QString name = context.arguments.value('C');
     const QString type = context.arguments.value('T').trimmed().toUpper();
     if (!ImportConfigExists(0, name, type))
-        return Code::NoConfig;
+        return ExitCode::ImportNoConfig;
     const std::optional<ImportConfig> config = LoadImportConfig(0, name, type);
     if (!config)
-        return Code::NoConfig;
+        return ExitCode::ImportNoConfig;
     const bool promo = IsPromoCheck();
     const bool star = file == QLatin1String("*");
     if (star && !promo) {
         tell(context, Notifier::Kind::Critical, LoadResString(kStrStarWithoutFilter));
-        return Code::BadFile;
+        return ExitCode::ImportBadFile;
     }
     std::optional<qint64> count;
     if (!star) {
         count = usableFile(context, file);
         if (!count)
-            return Code::BadFile;
+            return ExitCode::ImportBadFile;
     }
 
     ImportRun run = prepareRun(context, *config);
@@ -201,14 +178,14 @@ int BatchImportPlu(JobContext &context)
                                [&context](const QString &text) { tell(context, Notifier::Kind::Critical, text); });
 
     const QDateTime noted = QDateTime::currentDateTime();
-    if (context.arguments.yes('S') && result != Code::Cancelled) {
+    if (context.arguments.yes('S') && result != ExitCode::ImportCancelled) {
         SendUsedDepartments();
         SendTimePeriods();
         if (UlvoConstant::IsErrorNow(noted))
-            result = result != 0 ? Code::PluBothFailed : Code::PluSendFailed;
+            result = result != ExitCode::Success ? ExitCode::PluBothFailed : ExitCode::PluSendFailed;
     }
-    if (result == 0)
-        compactAfter(context);
+    if (result == ExitCode::Success)
+        maintenance::CompactAfterJob(context);
     return result;
 }
 
@@ -248,7 +225,7 @@ int BatchScannerImportCarcass(JobContext &context)
     QString why;
     if (!ConvertScannerFile(file, converted, &why)) {
         tell(context, Notifier::Kind::Critical, LoadResString(kStrNotConverted).arg(why));
-        return Code::BadFile;
+        return ExitCode::ImportBadFile;
     }
     return importCarcassFile(context, converted);
 }
@@ -258,9 +235,9 @@ int ScannerFile(JobContext &context)
     QString why;
     if (!ConvertScannerFile(context.arguments.value('F'), context.arguments.value('O'), &why)) {
         tell(context, Notifier::Kind::Critical, LoadResString(kStrNotConverted).arg(why));
-        return Code::BadFile;
+        return ExitCode::ImportBadFile;
     }
     return ExitCode::Success;
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

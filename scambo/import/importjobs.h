@@ -3,10 +3,10 @@
 // import from a fixed-width file or from an EAN-128 scanner file, and the
 // EAN-128 conversion alone. Each checks its configuration and file, runs the
 // engine, sends to the scales after "/S SI" and compacts the databases after
-// a clean run, and returns its exit code:
-//   20 configuration missing, 21 file empty or unusable (also a failed
-//   conversion or pre-filter), 22 errors logged, 23 cancelled,
-//   24/25 (carcasses) and 26/27 (products) the send logged an error after an
+// a clean run, and returns its exit code (see exitcodes.h):
+//   ImportNoConfig, ImportBadFile (also a failed conversion or pre-filter),
+//   ImportErrors, ImportCancelled, and CarcassSendFailed/CarcassBothFailed,
+//   PluSendFailed/PluBothFailed when the send logged an error after an
 //   import without or with errors.
 #include "scambo/app/jobcontext.h"
 
@@ -14,14 +14,14 @@
 
 #include <functional>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 struct ImportRun;
 
 // The product import of run.path (run.max non-empty lines), as the batch job
 // and the import window run it: through the promotion pre-filter when promo
 // is on (the file "*" then imports only the lines it held back). A file the
-// pre-filter cannot split is told through tellError and gives 21.
+// pre-filter cannot split is told through tellError and gives ImportBadFile.
 int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QString &)> &tellError);
 
 int BatchImportPlu(JobContext &context);
@@ -39,4 +39,4 @@ bool SendTimePeriods();
 // profile; false when the converter refused or wrote its error line.
 bool ConvertScannerFile(const QString &input, const QString &output, QString *why);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

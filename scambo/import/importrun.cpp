@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -253,14 +253,14 @@ int finish(ImportRun &run, const ErrorLog &log, bool cancelled)
     };
     if (cancelled) {
         say(LoadResString(kStrCancelled));
-        return ImportResult::Cancelled;
+        return ExitCode::ImportCancelled;
     }
     if (log.any()) {
         say(LoadResString(kStrErrors) + run.errorLog());
-        return ImportResult::Errors;
+        return ExitCode::ImportErrors;
     }
     say(LoadResString(kStrDone));
-    return ImportResult::Done;
+    return ExitCode::Success;
 }
 
 void showProgress(ImportRun &run, qint64 row)
@@ -309,4 +309,4 @@ QString importingCaption(qint64 max)
 
 } // namespace importframe
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -10,6 +10,7 @@
 // at all (a savepoint each); the file is read to its end so the log lists
 // every bad line. A busy database ends the run with BusyError and nothing
 // written.
+#include "scambo/app/exitcodes.h"
 #include "scambo/import/importconfig.h"
 
 #include <QDateTime>
@@ -26,13 +27,7 @@ namespace ulvo {
 class Database;
 }
 
-namespace ulvo::scambo {
-
-namespace ImportResult {
-inline constexpr int Done = 0;        // nothing logged
-inline constexpr int Errors = 22;     // entries logged, the good lines committed
-inline constexpr int Cancelled = 23;  // cancelled, everything rolled back
-} // namespace ImportResult
+namespace ulvo::scambo::import {
 
 struct ImportRun
 {
@@ -56,7 +51,8 @@ struct ImportRun
     QString errorLog() const { return logPath.isEmpty() ? path + QStringLiteral(" Errori.txt") : logPath; }
 };
 
-// The product and carcass engines: 0, 22 or 23. A failure while preparing
+// The product and carcass engines: ExitCode::Success, ImportErrors or
+// ImportCancelled. A failure while preparing
 // (the log or the file cannot be opened, the database cannot be read) throws
 // Error before anything is written; a busy database throws BusyError.
 int ImportPlu(ImportRun &run);
@@ -188,4 +184,4 @@ void showProgress(ImportRun &run, qint64 row);
 
 } // namespace importframe
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

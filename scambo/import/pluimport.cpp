@@ -21,7 +21,7 @@
 #include <array>
 #include <memory>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 using namespace importframe;
 using products::PluColumns;
@@ -531,4 +531,4 @@ int ImportPlu(ImportRun &run)
     }
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -175,4 +175,4 @@ void DiscardPromoSplit(const PromoSplit &split)
     QFile::remove(split.pendingFuture);
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

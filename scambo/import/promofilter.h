@@ -15,7 +15,7 @@
 #include <QDate>
 #include <QString>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 // The store option.
 bool IsPromoCheck();
@@ -42,4 +42,4 @@ void CommitPromoSplit(const PromoSplit &split);
 // After an import that wrote nothing: the earlier waiting lines stay.
 void DiscardPromoSplit(const PromoSplit &split);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

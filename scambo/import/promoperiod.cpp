@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -116,4 +116,4 @@ int AssignPromoPeriod(const PromoLine &promo, qint64 physical, importframe::Erro
     }
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

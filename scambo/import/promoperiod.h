@@ -5,7 +5,7 @@
 // Written inside the run's transaction.
 #include "scambo/import/importrun.h"
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 struct PromoLine
 {
@@ -19,4 +19,4 @@ struct PromoLine
 // period to take over, limits that are no dates, a refused write).
 int AssignPromoPeriod(const PromoLine &promo, qint64 physical, importframe::ErrorLog &log);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -201,4 +201,4 @@ ReadBackResult ReadPluFromScale(ReadBackRun &run)
     return result;
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

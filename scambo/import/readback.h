@@ -17,7 +17,7 @@
 
 #include <functional>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 struct ReadBackRun
 {
@@ -61,4 +61,4 @@ struct ScaleChoice
 // Throws DbError.
 QList<ScaleChoice> ImportScaleMachines(int family);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 TranscodingModel::TranscodingModel(ArchiveStore &store, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent)
@@ -215,4 +215,4 @@ void TranscodingGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 // The keys that move in a grid or leave it alone (Escape, the arrows, Page Up
 // and Page Down): they do not count as an edit.
@@ -96,4 +96,4 @@ private:
     TranscodingModel &m_model;
 };
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

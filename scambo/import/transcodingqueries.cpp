@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -65,4 +65,4 @@ QList<FlagField> FlagFields(int kind)
     return fields;
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -11,7 +11,7 @@ namespace ulvo {
 class NamedQueries;
 }
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 void registerImportQueries(NamedQueries &registry);
 
@@ -31,4 +31,4 @@ struct FlagField
 // Throws DbError.
 QList<FlagField> FlagFields(int kind);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

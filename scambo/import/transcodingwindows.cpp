@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -166,4 +166,4 @@ void frmTrascFlag::InitializeGrid(const QString &field)
     cmdUpdate->setEnabled(false);
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

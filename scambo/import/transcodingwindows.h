@@ -14,7 +14,7 @@
 class QComboBox;
 class QPushButton;
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 class TranscodingWindow : public QWidget
 {
@@ -66,4 +66,4 @@ private:
     QList<FlagField> m_fields;
 };
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 namespace {
 
@@ -97,4 +97,4 @@ QString ScaleTextRefusal(const QString &column, const QString &text, products::T
     return why.isEmpty() ? why : column + QStringLiteral(": ") + why;
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::import {
 
 struct ValueLimit
 {
@@ -32,4 +32,4 @@ QString NumberRefusal(const QString &column, const QString &text, double stored,
 // empty when it passes.
 QString ScaleTextRefusal(const QString &column, const QString &text, products::TextForm form);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::import

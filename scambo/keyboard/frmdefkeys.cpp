@@ -22,7 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 namespace {
 
@@ -540,4 +540,4 @@ void frmDefKeys::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

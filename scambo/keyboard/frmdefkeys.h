@@ -19,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 class frmDefKeysNew;
 class frmDefKeysOpen;
@@ -125,4 +125,4 @@ private:
     QPointer<frmDefKeysTrasm> m_send;
 };
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 namespace {
 
@@ -66,4 +66,4 @@ void frmDefKeysNew::ok()
     close();
 }
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

@@ -6,7 +6,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 class frmDefKeys;
 
@@ -25,4 +25,4 @@ private:
     QLineEdit *txtNomeConf = nullptr;
 };
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

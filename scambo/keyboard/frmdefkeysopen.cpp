@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 namespace {
 
@@ -87,4 +87,4 @@ void frmDefKeysOpen::ok()
         close();
 }
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

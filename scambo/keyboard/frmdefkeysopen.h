@@ -9,7 +9,7 @@
 
 class QListWidget;
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 class frmDefKeys;
 
@@ -31,4 +31,4 @@ private:
     std::vector<StoredConfig> m_configs;
 };
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 frmDefKeysTrasm::frmDefKeysTrasm(frmDefKeys &editor)
     : QDialog(&editor)
@@ -63,8 +63,8 @@ void frmDefKeysTrasm::ok()
     }
     // Each scale's outcome goes to its own log row; a stopped send is told.
     for (const int scale : scales)
-        Rq740Kl_Tx::SendKeyboard(m_editor.TipoTastiera(), m_editor.sNameConfig, scale);
+        SendKeyboard(m_editor.TipoTastiera(), m_editor.sNameConfig, scale);
     close();
 }
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

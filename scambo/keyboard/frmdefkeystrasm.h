@@ -6,7 +6,7 @@
 
 class QListWidget;
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 class frmDefKeys;
 
@@ -24,4 +24,4 @@ private:
     QListWidget *lstListMc = nullptr;
 };
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

@@ -9,9 +9,9 @@ namespace ulvo::scambo::keyboard {
 void registerCommands(CommandRegistry &registry)
 {
     // Before the database opens, like the main program's concerns.
-    ::ulvo::keyboard::registerQueries(NamedQueries::global());
+    registerQueries(NamedQueries::global());
     registry.add({QStringLiteral("DEFINIZIONE_TASTIERA"), 1598, {}, {},
-                  [](JobContext &) { ::ulvo::keyboard::ShowKeyboardEditor(); }});
+                  [](JobContext &) { ShowKeyboardEditor(); }});
 }
 
 } // namespace ulvo::scambo::keyboard

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace ulvo::Rq740Kl_Tx {
+namespace ulvo::scambo::keyboard {
 
 namespace {
 
@@ -14,15 +14,15 @@ constexpr int kStrJobKeyboard = 2005;
 
 } // namespace
 
-bool SendKeyboard(int type, const QString &name, int scaleId, const Progress &progress)
+bool SendKeyboard(int type, const QString &name, int scaleId, const Rq740Kl_Tx::Progress &progress)
 {
-    SenderRun run(progress, kStrJobKeyboard);
+    Rq740Kl_Tx::SenderRun run(progress, kStrJobKeyboard);
     return run.run([&] {
         run.job(kStrJobKeyboard);
         rq740ol::Rq740KeyDef_124 record;
-        record.OpenKeyDef(Rq740Main::KeyCount(type), type);
-        const std::vector<keyboard::KeySetting> keys = keyboard::KeyboardStore::Load(type, name);
-        for (const keyboard::KeySetting &key : keys) {
+        record.OpenKeyDef(KeyCount(type), type);
+        const std::vector<KeySetting> keys = KeyboardStore::Load(type, name);
+        for (const KeySetting &key : keys) {
             record.AddKeyDefFull(scaleId, key.KeyPos, key.KeyFn, key.NumPlu, key.NumOper, key.NumRep, key.NumTara,
                                  key.CodPannello);
         }
@@ -31,4 +31,4 @@ bool SendKeyboard(int type, const QString &name, int scaleId, const Progress &pr
     });
 }
 
-} // namespace ulvo::Rq740Kl_Tx
+} // namespace ulvo::scambo::keyboard

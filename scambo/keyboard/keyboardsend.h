@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace ulvo::Rq740Kl_Tx {
+namespace ulvo::scambo::keyboard {
 
 // Reads the configuration (type, name) back from TabTastiera and sends every
 // stored key to the scale scaleId. The driver's verdict goes to the log row
@@ -13,6 +13,6 @@ namespace ulvo::Rq740Kl_Tx {
 // an error stopped it (the database, the scale link, the driver in use by
 // another send): the log row then says so and the error was told through
 // the Notifier.
-bool SendKeyboard(int type, const QString &name, int scaleId, const Progress &progress = {});
+bool SendKeyboard(int type, const QString &name, int scaleId, const Rq740Kl_Tx::Progress &progress = {});
 
-} // namespace ulvo::Rq740Kl_Tx
+} // namespace ulvo::scambo::keyboard

@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 namespace {
 
@@ -108,7 +108,7 @@ void Save(int type, const QString &name, std::span<const KeySetting> settings)
     bindConfig(remove, type, name);
     run(remove, "DefKey_EliminaPrec");
     QSqlQuery insert = prepared("DefKey_Insert");
-    const int count = Rq740Main::KeyCount(type);
+    const int count = KeyCount(type);
     for (const KeySetting &key : settings) {
         if (key.KeyPos < 1 || key.KeyPos > count || key.KeyFn.isEmpty())
             continue;
@@ -160,4 +160,4 @@ void registerQueries(NamedQueries &registry)
         registry.add(QString::fromLatin1(kPanelQuery.name), QString::fromLatin1(kPanelQuery.sql));
 }
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 // The setting of one key position; an empty KeyFn: no function given since
 // the layout was set up (not stored).
@@ -66,4 +66,4 @@ std::vector<ListEntry> Panels();
 // Registers the saved queries of the keyboard definition.
 void registerQueries(NamedQueries &registry);
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

@@ -2,7 +2,7 @@
 
 #include "scambo/keyboard/frmdefkeys.h"
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 QWidget *ShowKeyboardEditor()
 {
@@ -12,4 +12,4 @@ QWidget *ShowKeyboardEditor()
     return editor;
 }
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

@@ -5,8 +5,8 @@
 // closes (through its "Chiudi").
 class QWidget;
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 QWidget *ShowKeyboardEditor();
 
-} // namespace ulvo::keyboard
+} // namespace ulvo::scambo::keyboard

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 namespace {
 
@@ -204,14 +204,10 @@ QString codeText(int code)
     return QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0'));
 }
 
-} // namespace ulvo::keyboard
-
-namespace ulvo::Rq740Main {
-
 int KeyCount(int type)
 {
-    const keyboard::KeyboardType *t = keyboard::typeOf(type);
+    const KeyboardType *t = typeOf(type);
     return t ? t->keyCount : 0;
 }
 
-} // namespace ulvo::Rq740Main
+} // namespace ulvo::scambo::keyboard

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-namespace ulvo::keyboard {
+namespace ulvo::scambo::keyboard {
 
 // The main key blocks, by their control names.
 enum class MainBlock { cmdKey, cmdKey7070, cmdKey70, cmdKeyR117, cmdKeyR45 };
@@ -116,12 +116,8 @@ QString codeText(int code);
 
 constexpr const char *kNoFunction = "000";
 
-} // namespace ulvo::keyboard
-
-namespace ulvo::Rq740Main {
-
 // The highest key position of a keyboard type: 255, or 80 for types 2 and 3;
 // 0 for any other value.
 int KeyCount(int type);
 
-} // namespace ulvo::Rq740Main
+} // namespace ulvo::scambo::keyboard

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -140,4 +140,4 @@ int RunBulkChange(const BulkChange &change)
     return changed;
 }
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

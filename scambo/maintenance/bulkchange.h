@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 // The field lists delivered with the application database.
 enum class FieldList { None, Kl, T422 };
@@ -66,4 +66,4 @@ struct BulkChange
 // nothing.
 int RunBulkChange(const BulkChange &change);
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

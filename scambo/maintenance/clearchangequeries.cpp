@@ -4,7 +4,7 @@
 #include "scambo/maintenance/maintenancedepartments.h"
 #include "scambo/maintenance/tableclear.h"
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 void registerClearChangeQueries(NamedQueries &registry)
 {
@@ -13,4 +13,4 @@ void registerClearChangeQueries(NamedQueries &registry)
     registry.add(bulkChangeQueries());
 }
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

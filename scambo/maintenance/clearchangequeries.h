@@ -4,8 +4,8 @@ namespace ulvo {
 class NamedQueries;
 }
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 void registerClearChangeQueries(NamedQueries &registry);
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

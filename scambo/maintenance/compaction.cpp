@@ -24,13 +24,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
 constexpr int kStrCompactFailed = 1526;
 constexpr int kStrDamaged = 1527;
 constexpr int kStrCompacted = 1534;
+constexpr int kStrNotCompacted = 1620;
 constexpr int kStrChecked = 1535;
 constexpr int kStrNoFile = 3801;
 
@@ -129,6 +130,15 @@ void CloseAndCompact(JobContext &context)
     OnBothFiles(context, kStrCompacted, &CompactDb);
 }
 
+void CompactAfterJob(JobContext &context)
+{
+    try {
+        CloseAndCompact(context);
+    } catch (const Error &e) {
+        context.notifier.message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()));
+    }
+}
+
 void CloseAndRepair(JobContext &context)
 {
     SharedState &s = context.state;
@@ -149,4 +159,4 @@ void CloseAndRepair(JobContext &context)
     }
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

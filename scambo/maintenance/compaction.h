@@ -11,8 +11,10 @@
 #include <QString>
 
 namespace ulvo::scambo {
-
 struct JobContext;
+}
+
+namespace ulvo::scambo::maintenance {
 
 // The copy a compaction of path writes: the whole path followed by "Cp.mdb".
 QString CompactionCopy(const QString &path);
@@ -33,4 +35,10 @@ void CheckDb(const QString &path);
 void CloseAndCompact(JobContext &context);
 void CloseAndRepair(JobContext &context);
 
-} // namespace ulvo::scambo
+// After a job's clean work (an import, an export, an import or export window
+// closed): CloseAndCompact, whose refusal (another program uses the
+// installation, a file that cannot be compacted) leaves that work done and
+// is told through the context's notifier as information.
+void CompactAfterJob(JobContext &context);
+
+} // namespace ulvo::scambo::maintenance

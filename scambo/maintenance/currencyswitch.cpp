@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -118,4 +118,4 @@ int SwitchCurrency(JobContext &context, CurrencyCode to)
     return ExitCode::Success;
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

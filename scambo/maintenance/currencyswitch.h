@@ -17,11 +17,11 @@
 
 #include "ulvo95/core/enums.h"
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 // The job of CAMBIO_VALUTA_DA_LIRE_A_EURO (to Euro) and of
 // CAMBIO_VALUTA_DA_EURO_A_LIRE (to Lire): 0 when switched, 30 when the
 // currency is in force already (nothing changes).
 int SwitchCurrency(JobContext &context, CurrencyCode to);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

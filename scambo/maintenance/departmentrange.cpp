@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -43,4 +43,4 @@ DepartmentRange BuildDepartmentRange(QGroupBox *frame, int familySpan)
     return r;
 }
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

@@ -6,7 +6,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 struct DepartmentRange
 {
@@ -20,4 +20,4 @@ struct DepartmentRange
 // row (the family box spanning familySpan columns), "Da"/"A" on the second.
 DepartmentRange BuildDepartmentRange(QGroupBox *frame, int familySpan);
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

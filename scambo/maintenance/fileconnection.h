@@ -17,7 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 // A connection of its own on one database file, removed when it goes.
 class FileConnection
@@ -98,4 +98,4 @@ inline QString SystemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

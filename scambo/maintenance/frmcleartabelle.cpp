@@ -25,7 +25,7 @@
 
 #include <vector>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -283,4 +283,4 @@ QWidget *ShowClearTables()
     return window;
 }
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

@@ -12,7 +12,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 class frmClearTabelle : public QWidget
 {
@@ -54,4 +54,4 @@ private:
 // the open application database (gDatabase). The program ends when it closes.
 QWidget *ShowClearTables();
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

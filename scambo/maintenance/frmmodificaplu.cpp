@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -186,4 +186,4 @@ QWidget *ShowBulkChange()
     return window;
 }
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

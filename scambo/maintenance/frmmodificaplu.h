@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 class frmModificaPlu : public QWidget
 {
@@ -47,4 +47,4 @@ private:
 // closes.
 QWidget *ShowBulkChange();
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -162,4 +162,4 @@ void frmTrasfDati::cmdOK_Click()
     cmdChiudi->setEnabled(true);
 }
 
-} // namespace scambo
+} // namespace ulvo::scambo::maintenance

@@ -12,7 +12,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace scambo {
+namespace ulvo::scambo::maintenance {
 
 class frmTrasfDati : public QWidget
 {
@@ -44,4 +44,4 @@ private:
     int m_tipoForm = 0;
 };
 
-} // namespace scambo
+} // namespace ulvo::scambo::maintenance

@@ -8,7 +8,7 @@
 
 #include <mdbtools.h>
 
-namespace scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::unique_ptr<JetSource> OpenJetFile(const QString &path)
     return std::make_unique<MdbFile>(path);
 }
 
-} // namespace scambo
+} // namespace ulvo::scambo::maintenance

@@ -41,7 +41,7 @@ void openCommandWindow(JobContext &)
 // The data migration window in its mode, alone on the screen.
 void showMigration(int mode)
 {
-    auto *window = new ::scambo::frmTrasfDati(mode);
+    auto *window = new frmTrasfDati(mode);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }
@@ -63,11 +63,11 @@ void registerCommands(CommandRegistry &registry)
                   &BatchRunCommand, &openCommandWindow});
     // The clearing and the bulk change read their lists through saved
     // queries, registered before the database opens.
-    ::ulvo::maintenance::registerClearChangeQueries(NamedQueries::global());
+    registerClearChangeQueries(NamedQueries::global());
     registry.add({QStringLiteral("CANCELLA_TAB"), 1599, {}, {},
-                  [](JobContext &) { ::ulvo::maintenance::ShowClearTables(); }});
+                  [](JobContext &) { ShowClearTables(); }});
     registry.add({QStringLiteral("MODIFICA_PLU"), 1589, {}, {},
-                  [](JobContext &) { ::ulvo::maintenance::ShowBulkChange(); }});
+                  [](JobContext &) { ShowBulkChange(); }});
     registry.add({QStringLiteral("MIGRAZIONE_DATI"), 1587, {}, {},
                   [](JobContext &) { showMigration(0); }});
     registry.add({QStringLiteral("MIGRAZIONE_ESERCENTI"), 1588, {}, {},

@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -44,4 +44,4 @@ QString GetDesGroupScale(int department)
     return q.next() ? q.value(0).toString() : LoadResString(kStrNotInstalled);
 }
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

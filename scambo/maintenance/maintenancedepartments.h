@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 struct DepartmentEntry
 {
@@ -24,4 +24,4 @@ std::vector<DepartmentEntry> DepartmentsInUse();
 // when none does. Throws DbError.
 QString GetDesGroupScale(int department);
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

@@ -18,7 +18,7 @@
 
 #include <optional>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -124,4 +124,4 @@ int BatchRunCommand(JobContext &context)
     return ok ? ExitCode::Success : ExitCode::JobFailed;
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

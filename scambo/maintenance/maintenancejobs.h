@@ -4,7 +4,7 @@
 // of a user-defined command. Each returns its exit code.
 #include "scambo/app/jobcontext.h"
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 // Retries the clearings owed by earlier closings, then closes the day of
 // every family in use: 0, or the sum of 1 (KL), 2 (T422), 4 (VELDRA) for the
@@ -25,4 +25,4 @@ int SetStore(JobContext &context);
 // 0 when every line ran, 30 when the command does not exist or a line failed.
 int BatchRunCommand(JobContext &context);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

@@ -31,7 +31,7 @@
 #include <map>
 #include <tuple>
 
-namespace scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -792,4 +792,4 @@ int runDataMigration(const MigrationRequest &request, ulvo::Notifier &notifier)
     }
 }
 
-} // namespace scambo
+} // namespace ulvo::scambo::maintenance

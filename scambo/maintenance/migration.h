@@ -18,7 +18,7 @@ namespace ulvo {
 class Notifier;
 }
 
-namespace scambo {
+namespace ulvo::scambo::maintenance {
 
 class ArchiveReader;
 
@@ -79,4 +79,4 @@ QString DroppedRowsFile(const QString &archive);
 // written, with its values, to DroppedRowsFile. 0 when it succeeded.
 int runDataMigration(const MigrationRequest &request, ulvo::Notifier &notifier);
 
-} // namespace scambo
+} // namespace ulvo::scambo::maintenance

@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -219,4 +219,4 @@ bool IsUsableArchive(const QString &path)
     }
 }
 
-} // namespace scambo
+} // namespace ulvo::scambo::maintenance

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace scambo {
+namespace ulvo::scambo::maintenance {
 
 class ArchiveReader
 {
@@ -69,4 +69,4 @@ std::unique_ptr<ArchiveReader> OpenArchive(const QString &path);
 // The archive opens and has the table "Opzioni".
 bool IsUsableArchive(const QString &path);
 
-} // namespace scambo
+} // namespace ulvo::scambo::maintenance

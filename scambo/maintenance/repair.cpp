@@ -19,7 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -273,4 +273,4 @@ QString RepairReport(const QString &path, const RepairOutcome &outcome)
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace ulvo::scambo {
+namespace ulvo::scambo::maintenance {
 
 struct TableRecovery
 {
@@ -38,4 +38,4 @@ RepairOutcome RebuildDb(const QString &path);
 // recovered and what was lost.
 QString RepairReport(const QString &path, const RepairOutcome &outcome);
 
-} // namespace ulvo::scambo
+} // namespace ulvo::scambo::maintenance

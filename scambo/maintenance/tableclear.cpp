@@ -11,7 +11,7 @@
 
 #include <utility>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 namespace {
 
@@ -238,4 +238,4 @@ std::vector<ClearOutcome> RunClear(const std::vector<ClearStep> &steps)
     return outcomes;
 }
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

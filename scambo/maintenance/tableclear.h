@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace ulvo::maintenance {
+namespace ulvo::scambo::maintenance {
 
 // The items of the clearing list, by their position.
 enum ClearItem : int {
@@ -78,4 +78,4 @@ void addClearQueries(NamedQueries &registry);
 // still referred to rolls everything back and throws DbError.
 std::vector<ClearOutcome> RunClear(const std::vector<ClearStep> &steps);
 
-} // namespace ulvo::maintenance
+} // namespace ulvo::scambo::maintenance

@@ -25,6 +25,7 @@
 
 using namespace ulvo;
 using namespace ulvo::scambo;
+using namespace ulvo::scambo::maintenance;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 using namespace ulvo::scambo;
+using namespace ulvo::scambo::import;
 
 namespace {
 

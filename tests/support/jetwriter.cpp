@@ -19,7 +19,7 @@ namespace ulvo::test {
 
 namespace {
 
-using scambo::JetType;
+using scambo::maintenance::JetType;
 
 constexpr int kPage = 2048;
 constexpr int kDataHeader = 10;   // type, 1, free space, owner, row count

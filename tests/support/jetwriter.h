@@ -26,7 +26,7 @@ struct JetWriterColumn
     QString name;
     // Bool, Byte, Int, LongInt, Money, Double, DateTime, Text; Memo and Ole
     // kept in the row (a long value page is not written).
-    scambo::JetType type = scambo::JetType::Text;
+    scambo::maintenance::JetType type = scambo::maintenance::JetType::Text;
     int size = 255; // Text: the longest value, in bytes
 };
 

@@ -58,7 +58,7 @@ TEST_F(ExportConfigTest, SavingReplacesTheRowsAndTheFormatsOfThatConfigurationOn
     EXPECT_EQ(back.formats.skipDepartments, QStringLiteral("1;18"));
     EXPECT_EQ(LoadExportConfig(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"))->fields.size(),
               ExportTemplate(kCarcasses).size());
-    const std::vector<ulvo::scambo::ConfigEntry> list = ExportCatalogue().list(kProducts);
+    const std::vector<ulvo::scambo::import::ConfigEntry> list = ExportCatalogue().list(kProducts);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].descr, QStringLiteral("DEMO - KL"));
     EXPECT_EQ(list[0].kind, kProducts);

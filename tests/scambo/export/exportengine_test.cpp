@@ -7,6 +7,7 @@
 
 namespace {
 
+using namespace ulvo::scambo;
 using namespace ulvo::scambo::exporting;
 
 class ExportEngineTest : public ulvo::test::ExportFixture
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(ExportEngineTest, OneRecordPerProductTotalOfTheFamilyAndDay)
 {
-    EXPECT_EQ(ExportPluTotals(config, job), ExportCode::Done);
+    EXPECT_EQ(ExportPluTotals(config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), Expected("plu_kl.txt"));
     EXPECT_EQ(status, QStringLiteral("Esportazione conclusa correttamente"));
 }
@@ -56,7 +57,7 @@ TEST_F(ExportEngineTest, OneRecordPerProductTotalOfTheFamilyAndDay)
 TEST_F(ExportEngineTest, EveryFamilyWithAStar)
 {
     job.family = -1;
-    ASSERT_EQ(ExportPluTotals(config, job), ExportCode::Done);
+    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path).count("\r\n"), 4);
     EXPECT_TRUE(Read(job.path).contains("Arrosto"));
 }
@@ -68,7 +69,7 @@ TEST_F(ExportEngineTest, LeftOutDepartmentsLeaveNoGapInTheNumbers)
     int last = 0;
     job.started = [&max](int n) { max = n; };
     job.progress = [&last](int n) { last = n; };
-    ASSERT_EQ(ExportPluTotals(config, job), ExportCode::Done);
+    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), Expected("plu_kl_no6.txt"));
     EXPECT_EQ(max, 3);
     EXPECT_EQ(last, 3);
@@ -79,7 +80,7 @@ TEST_F(ExportEngineTest, AppendKeepsTheOldRecordsAndNumbersFromOne)
     Write(job.path, "VECCHIO\r\n");
     job.append = true;
     job.skipDepartments = QStringLiteral("6");
-    ASSERT_EQ(ExportPluTotals(config, job), ExportCode::Done);
+    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), "VECCHIO\r\n" + Expected("plu_kl_no6.txt"));
 }
 
@@ -89,7 +90,7 @@ TEST_F(ExportEngineTest, NoTotalsLeaveTheEarlierFileAsItWas)
     status = QStringLiteral("prima");
     job.from = QDateTime(QDate(2026, 3, 6), QTime(0, 0, 0));
     job.to = QDateTime(QDate(2026, 3, 6), QTime(23, 59, 59));
-    EXPECT_EQ(ExportPluTotals(config, job), ExportCode::NoTotals);
+    EXPECT_EQ(ExportPluTotals(config, job), ExitCode::ExportNoTotals);
     EXPECT_EQ(Read(job.path), "VECCHIO\r\n");
     EXPECT_EQ(status, QStringLiteral("prima"));
 }
@@ -98,7 +99,7 @@ TEST_F(ExportEngineTest, AValueThatDoesNotFitStopsTheExportAndKeepsTheEarlierFil
 {
     Write(job.path, "VECCHIO\r\n");
     config.fields[4].len = 5;  // 456,78 of the third row takes six
-    EXPECT_EQ(ExportPluTotals(config, job), ExportCode::PluErrors);
+    EXPECT_EQ(ExportPluTotals(config, job), ExitCode::ExportPluErrors);
     EXPECT_EQ(Read(job.path), "VECCHIO\r\n");
     EXPECT_TRUE(status.startsWith(QStringLiteral("Si sono verificati degli errori, controllare "))) << status.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("riga 3"))) << error.toStdString();
@@ -109,7 +110,7 @@ TEST_F(ExportEngineTest, TheRangeEndsAreIncludedToTheSecond)
 {
     job.from = QDateTime(QDate(2026, 3, 4), QTime(19, 0, 0, 999));
     job.to = QDateTime(QDate(2026, 3, 5), QTime(18, 30, 5, 500));
-    ASSERT_EQ(ExportPluTotals(config, job), ExportCode::Done);
+    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path).count("\r\n"), 4);
 }
 
@@ -118,7 +119,7 @@ TEST_F(ExportEngineTest, SubtotalsIgnoreTheRange)
     Plu("Total_Plu_Tmp", "2026-03-07 10:00:00", 5, 1, 100, 10, 1);
     Plu("Total_Plu_Tmp", "2026-03-07 10:00:00", 8, 3, 200, 20, 1);
     job.mode = TotalsMode::Subtotals;
-    ASSERT_EQ(ExportPluTotals(config, job), ExportCode::Done);
+    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), QByteArray("005000001 Prosciutto c2026030700001,00000010001\r\n"));
 }
 
@@ -133,18 +134,18 @@ TEST_F(ExportEngineTest, CarcassTotals)
                      Field("TotalWeight", 15, 7, "float"), Field("ExpiryDate", 22, 8, "data"),
                      Field("TotalValue", 30, 6, "euro"),   Field("", 36, 2, "nrec")};
     job.skipDepartments = QStringLiteral("5");  // no effect on carcasses
-    ASSERT_EQ(ExportCarcassTotals(config, job), ExportCode::Done);
+    ASSERT_EQ(ExportCarcassTotals(config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), QByteArray("IT123 00123,450001,50        012345  \r\n"));
 
     config.fields[1].len = 5;
-    EXPECT_EQ(ExportCarcassTotals(config, job), ExportCode::CarcassErrors);
+    EXPECT_EQ(ExportCarcassTotals(config, job), ExitCode::ExportCarcassErrors);
     EXPECT_EQ(Read(job.path), QByteArray("IT123 00123,450001,50        012345  \r\n"));
 }
 
 TEST_F(ExportEngineTest, ATextTheFileCannotHoldStopsTheExport)
 {
     run(QStringLiteral("UPDATE Plu SET DesPlu = 'Pr✓sciutto' WHERE CodPlu = 1"));
-    EXPECT_EQ(ExportPluTotals(config, job), ExportCode::PluErrors);
+    EXPECT_EQ(ExportPluTotals(config, job), ExitCode::ExportPluErrors);
     EXPECT_FALSE(QFile::exists(job.path));
 }
 

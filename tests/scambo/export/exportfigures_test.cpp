@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace ulvo::scambo;
 using namespace ulvo::scambo::exporting;
 
 class ExportFiguresTest : public ulvo::test::ClosingFixture
@@ -66,7 +67,7 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
 
     ReadSubtotals(kProducts, job.family);
     job.mode = TotalsMode::Subtotals;
-    ASSERT_EQ(ExportPluTotals(config, job), ExportCode::Done);
+    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
     const auto [subRecords, subCents] = Exported();
     EXPECT_EQ(subCents, open);
     EXPECT_GT(subRecords, 0);
@@ -75,7 +76,7 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
     job.mode = TotalsMode::Closed;
     job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
     job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
-    ASSERT_EQ(ExportPluTotals(config, job), ExportCode::Done);
+    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
     const auto [records, cents] = Exported();
     EXPECT_EQ(cents, BookedValue("KL"));
     EXPECT_EQ(records, subRecords) << "one record per product total, as before the closing";

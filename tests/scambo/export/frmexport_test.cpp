@@ -30,6 +30,7 @@
 
 namespace {
 
+using namespace ulvo::scambo;
 using namespace ulvo::scambo::exporting;
 
 class FrmExportTest : public ulvo::test::ExportFixture
@@ -66,7 +67,7 @@ protected:
     {
         QTimer::singleShot(0, &w, [choose] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<ulvo::scambo::frmApri *>(top);
+                auto *dialog = qobject_cast<ulvo::scambo::import::frmApri *>(top);
                 if (!dialog || !dialog->isVisible())
                     continue;
                 if (choose && dialog->lstNome->count() > 0) {
@@ -166,7 +167,7 @@ TEST_F(FrmExportTest, OkExportsTheWholeDayOrTheLastClosing)
     w.show();
     QApplication::processEvents();
     const QSize formatBox = w.txtfield[3]->size();
-    EXPECT_EQ(w.Export(), ExportCode::Done);
+    EXPECT_EQ(w.Export(), ExitCode::Success);
     EXPECT_EQ(Read(Path("totali.txt")).count("\r\n"), 2);
     EXPECT_EQ(w.lbllabels[4]->text(), QStringLiteral("Esportazione conclusa correttamente"));
     // The outcome line takes no room from the boxes of the fixed window.
@@ -175,7 +176,7 @@ TEST_F(FrmExportTest, OkExportsTheWholeDayOrTheLastClosing)
     EXPECT_EQ(w.prgBar->maximum(), 2);
 
     Option(true);
-    EXPECT_EQ(w.Export(), ExportCode::Done);
+    EXPECT_EQ(w.Export(), ExitCode::Success);
     const QByteArray file = Read(Path("totali.txt"));
     EXPECT_EQ(file.count("\r\n"), 1);
     EXPECT_TRUE(file.startsWith("0006000007")) << file.constData();
@@ -188,7 +189,7 @@ TEST_F(FrmExportTest, AnUnusableFileGives11AndTheConfigurationIsStoredAnyway)
     Open(w);
     w.txtfield[2]->setText(QStringLiteral("x"));
     w.txtfields->setText(Path("manca/totali.txt"));
-    EXPECT_EQ(w.Export(), ExportCode::BadFile);
+    EXPECT_EQ(w.Export(), ExitCode::ExportBadFile);
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_EQ(notifier.seen[0].text, QStringLiteral("Il file non è utilizzabile per l'esportazione o non esiste"));
     EXPECT_EQ(w.txtfield[2]->text(), QStringLiteral("3"));

@@ -8,6 +8,7 @@
 
 using namespace ulvo;
 using namespace ulvo::scambo;
+using namespace ulvo::scambo::import;
 
 namespace {
 
@@ -58,10 +59,10 @@ TEST_F(CarcassImportTest, RecordNumbersGivenByTheLine)
         const int result = Import(Config(), {QLatin1String(c.id) + QStringLiteral("0000123")});
         EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine")), c.stored ? 1 : 0) << c.id;
         if (c.stored) {
-            EXPECT_EQ(result, ImportResult::Done);
+            EXPECT_EQ(result, ExitCode::Success);
             EXPECT_EQ(Carcass(c.stored, "NumCarcassa").toString(), QStringLiteral("123")) << c.id;
         } else {
-            EXPECT_EQ(result, ImportResult::Errors);
+            EXPECT_EQ(result, ExitCode::ImportErrors);
             EXPECT_EQ(LogLines(m_path).value(0),
                       QStringLiteral("Errore alla riga 1: Codice Carcassa non corretto o eccedente i limiti"))
                 << c.id;
@@ -112,7 +113,7 @@ TEST_F(CarcassImportTest, BadValuesMakeBadLinesWithTheirReason)
         run(QStringLiteral("DELETE FROM CarcassaOnLine"));
         const QStringList lines = {Line({{1, QStringLiteral("  1")}, {5, QStringLiteral("000123")}}), c.line,
                                    Line({{1, QStringLiteral("  3")}, {5, QStringLiteral("000124")}})};
-        EXPECT_EQ(Import(config, lines), ImportResult::Errors) << c.name;
+        EXPECT_EQ(Import(config, lines), ExitCode::ImportErrors) << c.name;
         EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine WHERE Id IN (1, 3)")), 2) << c.name;
         EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine WHERE Id = 2")), 0) << c.name;
         EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 2") + c.entry, c.line.left(65)}))
@@ -151,7 +152,7 @@ TEST_F(CarcassImportTest, FieldRules)
     };
     for (const Case &c : cases) {
         run(QStringLiteral("DELETE FROM CarcassaOnLine"));
-        EXPECT_EQ(Import(Config(), {c.line}), ImportResult::Done) << c.name;
+        EXPECT_EQ(Import(Config(), {c.line}), ExitCode::Success) << c.name;
         EXPECT_EQ(Carcass(1, c.column).toString(), c.stored.toString()) << c.name;
         EXPECT_EQ(Carcass(1, "CodTestoLinea1").toInt(), 0);
     }
@@ -160,7 +161,7 @@ TEST_F(CarcassImportTest, FieldRules)
 TEST_F(CarcassImportTest, AShortLineKeepsStoredColumnsAndTheListEntriesAreCleared)
 {
     run(QStringLiteral("INSERT INTO CarcassaOnLine (Id, NumCarcassa, ExtraTesto2, CodTestoLinea3) VALUES (5, 'X', 'resta', 4)"));
-    EXPECT_EQ(Import(Config(), {QStringLiteral("  50000777")}), ImportResult::Done);
+    EXPECT_EQ(Import(Config(), {QStringLiteral("  50000777")}), ExitCode::Success);
     EXPECT_EQ(Carcass(5, "NumCarcassa").toString(), QStringLiteral("777"));
     EXPECT_EQ(Carcass(5, "ExtraTesto2").toString(), QStringLiteral("resta"));
     EXPECT_EQ(Carcass(5, "CodTestoLinea3").toInt(), 0);
@@ -169,7 +170,7 @@ TEST_F(CarcassImportTest, AShortLineKeepsStoredColumnsAndTheListEntriesAreCleare
 TEST_F(CarcassImportTest, ATextLongerThanItsColumnIsLoggedAndTheCarcassNotStored)
 {
     const QString longLine = QStringLiteral("  6") + QString(29, QLatin1Char(' ')) + QString(31, QLatin1Char('x'));
-    EXPECT_EQ(Import(Config(), {QStringLiteral("  50000777"), longLine}), ImportResult::Errors);
+    EXPECT_EQ(Import(Config(), {QStringLiteral("  50000777"), longLine}), ExitCode::ImportErrors);
     EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine")), 1);
     const QStringList log = LogLines(m_path);
     ASSERT_EQ(log.size(), 2);
@@ -181,7 +182,7 @@ TEST_F(CarcassImportTest, AutomaticNumbersTakeTheFirstFreeOnesTheRunsOwnIncluded
 {
     run(QStringLiteral("INSERT INTO CarcassaOnLine (Id, NumCarcassa) VALUES (1, 'a'), (3, 'b'), (999999, 'modello')"));
     EXPECT_EQ(Import(Config(), {QStringLiteral("  11000001"), QStringLiteral("  11000002"), QStringLiteral("  11000003")}),
-              ImportResult::Done);
+              ExitCode::Success);
     EXPECT_EQ(Carcass(2, "NumCarcassa").toString(), QStringLiteral("1"));
     EXPECT_EQ(Carcass(4, "NumCarcassa").toString(), QStringLiteral("2"));
     EXPECT_EQ(Carcass(5, "NumCarcassa").toString(), QStringLiteral("3"));
@@ -192,7 +193,7 @@ TEST_F(CarcassImportTest, NoFreeNumberIsLoggedAndNoCarcassOverwritten)
 {
     run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
                        "INSERT INTO CarcassaOnLine (Id, NumCarcassa) SELECT i, 'old' FROM n"));
-    EXPECT_EQ(Import(Config(), {QStringLiteral("  11000001")}), ImportResult::Errors);
+    EXPECT_EQ(Import(Config(), {QStringLiteral("  11000001")}), ExitCode::ImportErrors);
     EXPECT_EQ(LogLines(m_path).value(0), QStringLiteral("Errore alla riga 1"));
     EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine WHERE NumCarcassa = 'old'")), 99);
 }
@@ -201,7 +202,7 @@ TEST_F(CarcassImportTest, TheSwitchRowIsFoundWithoutCaseAndNeverWritten)
 {
     ImportConfig c = Config();
     c.fields[1].name = QStringLiteral("IDAuto");
-    EXPECT_EQ(Import(c, {QStringLiteral("  11000001")}), ImportResult::Done);
+    EXPECT_EQ(Import(c, {QStringLiteral("  11000001")}), ExitCode::Success);
     EXPECT_EQ(Carcass(1, "NumCarcassa").toString(), QStringLiteral("1"));
 }
 
@@ -212,7 +213,7 @@ TEST_F(CarcassImportTest, WithoutASwitchRowNumbersAreGivenByTheLine)
         if (f.start > 4)
             f.start -= 1;
     }
-    EXPECT_EQ(Import(c, {QStringLiteral("  8000042")}), ImportResult::Done);
+    EXPECT_EQ(Import(c, {QStringLiteral("  8000042")}), ExitCode::Success);
     EXPECT_EQ(Carcass(8, "NumCarcassa").toString(), QStringLiteral("42"));
 }
 
@@ -220,7 +221,7 @@ TEST_F(CarcassImportTest, FlagTranscodingGivesTheRecordNumberAndTheSwitch)
 {
     run(QStringLiteral("INSERT INTO TabImportPluTrascFlag (DesFieldPluDb, ValFlagUlvo, ValFlagUte, TipoTot) VALUES "
                        "('Id', 12, 'AB', 1), ('IdAuto', 1, 'S', 1), ('IdAuto', 0, 'N', 1)"));
-    EXPECT_EQ(Import(Config(), {QStringLiteral(" ABN000001"), QStringLiteral("   S000002")}), ImportResult::Done);
+    EXPECT_EQ(Import(Config(), {QStringLiteral(" ABN000001"), QStringLiteral("   S000002")}), ExitCode::Success);
     EXPECT_EQ(Carcass(12, "NumCarcassa").toString(), QStringLiteral("1"));
     EXPECT_EQ(Carcass(1, "NumCarcassa").toString(), QStringLiteral("2"));
 }
@@ -230,7 +231,7 @@ TEST_F(CarcassImportTest, ACancelledRunStoresNothing)
     m_path = WriteFile({QStringLiteral("  10000001"), QStringLiteral("  20000002")}, QStringLiteral("c.txt"));
     ImportRun r = Run(Config(), m_path);
     r.cancelRequested = [] { return true; };
-    EXPECT_EQ(ImportCarcass(r), ImportResult::Cancelled);
+    EXPECT_EQ(ImportCarcass(r), ExitCode::ImportCancelled);
     EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine")), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 using namespace ulvo::scambo;
+using namespace ulvo::scambo::import;
 
 namespace {
 

@@ -32,10 +32,10 @@ protected:
     }
 
     // A field row: name, start, length, type, table, default, font.
-    static scambo::ImportField F(const char *name, int start, int len, const char *type,
+    static scambo::import::ImportField F(const char *name, int start, int len, const char *type,
                                  const char *table = "PLU", const char *valDefault = "", const char *font = "")
     {
-        return scambo::MakeField(name, start, len, type, table, valDefault, font);
+        return scambo::import::MakeField(name, start, len, type, table, valDefault, font);
     }
 
 public:
@@ -74,9 +74,9 @@ protected:
         return lines;
     }
 
-    scambo::ImportRun Run(const scambo::ImportConfig &config, const QString &path)
+    scambo::import::ImportRun Run(const scambo::import::ImportConfig &config, const QString &path)
     {
-        scambo::ImportRun r;
+        scambo::import::ImportRun r;
         r.config = config;
         r.path = path;
         r.max = 1;

@@ -13,6 +13,7 @@
 
 using namespace ulvo;
 using namespace ulvo::scambo;
+using namespace ulvo::scambo::import;
 
 namespace {
 

@@ -31,6 +31,7 @@
 
 using namespace ulvo;
 using namespace ulvo::scambo;
+using namespace ulvo::scambo::import;
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 using namespace ulvo;
 using namespace ulvo::scambo;
+using namespace ulvo::scambo::import;
 
 namespace {
 
@@ -59,7 +60,7 @@ protected:
 TEST_F(PluImportTest, GoodLinesWriteNewProductsWithTheirDepartmentSectorAndChangeMark)
 {
     EXPECT_EQ(Import(Config(), {Kl("0005", "000001", "00000150", "123"), Kl("5", "2", "00001999", "8001234567890")}),
-              ImportResult::Done);
+              ExitCode::Success);
     EXPECT_DOUBLE_EQ(Plu(5, 1, "PzUnita").toDouble(), 1.5);
     EXPECT_EQ(Plu(5, 1, "EAN").toString(), QStringLiteral("0000000000123"));
     EXPECT_EQ(Plu(5, 1, "fEdit").toInt(), 1);
@@ -82,7 +83,7 @@ TEST_F(PluImportTest, EveryBadLineIsLoggedByItsPhysicalLineAndTheGoodOnesAreComm
         tooLong,                   // text longer than its column
         Kl("0005", "000004"),
     };
-    EXPECT_EQ(Import(Config(), lines), ImportResult::Errors);
+    EXPECT_EQ(Import(Config(), lines), ExitCode::ImportErrors);
     EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5")), 3) << "1, 100000 and 4";
     EXPECT_EQ(Plu(5, 3, "CodPlu"), QVariant()) << "the product with a refused field is not half-written";
     const QStringList log = LogLines(m_path);
@@ -141,7 +142,7 @@ TEST_F(PluImportTest, BadValuesMakeBadLinesWithTheirReasonAndTheGoodLinesStay)
         run(QStringLiteral("DELETE FROM Plu"));
         bad.clear();
         const QStringList lines = {Kl("0005", "000001"), c.line, Kl("0005", "000003")};
-        EXPECT_EQ(Import(config, lines), ImportResult::Errors) << c.name;
+        EXPECT_EQ(Import(config, lines), ExitCode::ImportErrors) << c.name;
         EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5 AND CodPlu IN (1, 3)")), 2) << c.name;
         EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodPlu = 2")), 0) << c.name;
         // The log keeps the line as read, cut at the record when it is longer.
@@ -177,7 +178,8 @@ TEST_F(PluImportTest, ValuesTheFileMeansAreKept)
     config.fields << F("fAttivo", 52, 1, "int");
     for (const Case &c : cases) {
         run(QStringLiteral("DELETE FROM Plu"));
-        EXPECT_EQ(Import(config, {c.line}), ImportResult::Done) << c.name << ": " << LogLines(m_path).join('\n').toStdString();
+        EXPECT_EQ(Import(config, {c.line}), ExitCode::Success)
+            << c.name << ": " << LogLines(m_path).join('\n').toStdString();
         EXPECT_EQ(Plu(5, 2, c.column), c.stored) << c.name;
     }
 }
@@ -190,7 +192,7 @@ TEST_F(PluImportTest, ATextTheScalesCannotShowIsRefusedNamingTheCharacter)
     ImportField text = F("DesPluRTF1", 0, 0, "rtf");
     text.valDefault = QStringLiteral("Pesce \u6F22");
     config.fields << text;
-    EXPECT_EQ(Import(config, {Kl("0005", "000001")}), ImportResult::Errors);
+    EXPECT_EQ(Import(config, {Kl("0005", "000001")}), ExitCode::ImportErrors);
     EXPECT_EQ(Count(QStringLiteral("Plu")), 0);
     const QStringList log = LogLines(m_path);
     ASSERT_EQ(log.size(), 2);
@@ -243,7 +245,7 @@ TEST_F(PluImportTest, AProductTheDatabaseRefusesIsLoggedInTheDatabasesWords)
                                Line({{1, QStringLiteral("0005000002")}, {11, QStringLiteral("00000300")},
                                      {52, QStringLiteral("99")}}),
                                Kl("0005", "000003")};
-    EXPECT_EQ(Import(c, lines), ImportResult::Errors);
+    EXPECT_EQ(Import(c, lines), ExitCode::ImportErrors);
     EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 1 ") + refused, lines[0],
                                              QStringLiteral("Errore alla riga 2 ") + refused, lines[1]}));
     EXPECT_EQ(Plu(5, 1, "CodPlu"), QVariant());
@@ -274,7 +276,7 @@ TEST_F(PluImportTest, CodeLimitsByFamily)
 
 TEST_F(PluImportTest, ADepartmentOfAnotherFamilyIsSkippedWithoutAnEntry)
 {
-    EXPECT_EQ(Import(Config(), {Kl("0008", "000001"), Kl("0004", "000002")}), ImportResult::Done);
+    EXPECT_EQ(Import(Config(), {Kl("0008", "000001"), Kl("0004", "000002")}), ExitCode::Success);
     EXPECT_EQ(Count(QStringLiteral("Plu")), 0);
 }
 
@@ -325,7 +327,7 @@ TEST_F(PluImportTest, TranscodedDepartmentsAndExclusions)
     m_path = WriteFile({Kl("0050", "000001"), Kl("0051", "000002"), Kl("0052", "000003")});
     ImportRun r = Run(c, m_path);
     r.transcodeDepartments = true;
-    EXPECT_EQ(ImportPlu(r), ImportResult::Done);
+    EXPECT_EQ(ImportPlu(r), ExitCode::Success);
     EXPECT_EQ(Count(QStringLiteral("Plu")), 1) << "50 to 5 only: 6 is excluded, 52 has no row";
     EXPECT_EQ(Plu(5, 1, "CodPlu").toInt(), 1);
     c.noRepImport.clear();
@@ -518,7 +520,7 @@ TEST_F(PluImportTest, ACancelledRunLeavesTheProductsAsTheyWere)
     r.cancelRequested = [&] { return ++asked == 2; };
     QString caption;
     r.status = [&](const QString &text) { caption = text; };
-    EXPECT_EQ(ImportPlu(r), ImportResult::Cancelled);
+    EXPECT_EQ(ImportPlu(r), ExitCode::ImportCancelled);
     EXPECT_EQ(caption, QStringLiteral("Importazione annullata"));
     EXPECT_EQ(Count(QStringLiteral("Plu")), 1);
     EXPECT_DOUBLE_EQ(Plu(5, 1, "PzUnita").toDouble(), 9);
@@ -529,7 +531,7 @@ TEST_F(PluImportTest, HeaderRowsAreSkippedWhateverTheyHold)
     ImportConfig c = Config();
     c.noRow = 2;
     EXPECT_EQ(Import(c, {QStringLiteral("intestazione"), QString(), Kl("0005", "000001"), Kl("0005", "000000")}),
-              ImportResult::Errors);
+              ExitCode::ImportErrors);
     EXPECT_EQ(Count(QStringLiteral("Plu")), 1);
     EXPECT_EQ(LogLines(m_path).value(0), QStringLiteral("Errore alla riga 4: Codice Plu non corretto"));
 }

@@ -17,6 +17,7 @@
 
 using namespace ulvo;
 using namespace ulvo::scambo;
+using namespace ulvo::scambo::import;
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(ReadBackTest, TheFileReadBackIsImportedIntoTheSameProducts)
     ASSERT_EQ(Read().written, 2);
     ImportRun run = Run(config, out);
     run.max = 2;
-    EXPECT_EQ(ImportPlu(run), ImportResult::Done) << LogLines(out).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ImportPlu(run), ExitCode::Success) << LogLines(out).join(QLatin1Char('\n')).toStdString();
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT PzUnita FROM Plu WHERE CodReparto = 5 AND CodPlu = 41")).toDouble(),
                      12.5);
     EXPECT_EQ(Value(QStringLiteral("SELECT EAN FROM Plu WHERE CodReparto = 5 AND CodPlu = 41")).toString(),
@@ -262,7 +263,7 @@ TEST_F(ReadBackSimulatorTest, ProductsSentToAScaleComeBackThroughTheFileIntoTheS
     in.config = back.config;
     in.path = back.path;
     in.max = 2;
-    EXPECT_EQ(ImportPlu(in), ImportResult::Done);
+    EXPECT_EQ(ImportPlu(in), ExitCode::Success);
     QSqlQuery q = db().execSql(QStringLiteral("SELECT CodPlu, PzUnita FROM Plu WHERE CodReparto = 1 ORDER BY CodPlu"));
     std::vector<std::pair<int, double>> products;
     while (q.next())

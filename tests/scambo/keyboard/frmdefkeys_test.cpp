@@ -22,7 +22,7 @@
 #include <ostream>
 
 using namespace ulvo;
-using namespace ulvo::keyboard;
+using namespace ulvo::scambo::keyboard;
 using scambotest::KeyboardDbTest;
 
 namespace {
@@ -143,7 +143,7 @@ TEST_P(LayoutTest, TabsBlocksAndKeypad)
         expected.append(QString::fromUtf8(c.additionalTab));
     EXPECT_EQ(visible, expected);
     EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), QString::fromUtf8(c.mainTab));
-    EXPECT_EQ(editor->keyTable().size(), static_cast<std::size_t>(Rq740Main::KeyCount(c.type)) + 1);
+    EXPECT_EQ(editor->keyTable().size(), static_cast<std::size_t>(KeyCount(c.type)) + 1);
 
     tabs()->setCurrentIndex(tabs()->count() - 1);
     int shown = 0;

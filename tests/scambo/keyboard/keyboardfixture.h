@@ -37,7 +37,7 @@ class KeyboardDbTest : public ulvo::test::SharedDbTest
 protected:
     void SetUp() override
     {
-        registerOnce<&ulvo::keyboard::registerQueries>();
+        registerOnce<&ulvo::scambo::keyboard::registerQueries>();
         SharedDbTest::SetUp();
         for (const char *sql : kDemoNetwork)
             run(QString::fromUtf8(sql));

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace ulvo;
-using namespace ulvo::keyboard;
+using namespace ulvo::scambo::keyboard;
 using scambotest::KeyboardDbTest;
 
 namespace {

@@ -8,14 +8,14 @@
 #include <ostream>
 
 using namespace ulvo;
-using namespace ulvo::keyboard;
+using namespace ulvo::scambo::keyboard;
 
 namespace {
 
 struct TypeCase
 {
     int type;
-    int keyCount;      // Rq740Main::KeyCount
+    int keyCount;      // KeyCount
     int programmable;  // keys of the main block that take a function
     int additional;    // keys of the additional block that may be chosen
 };
@@ -32,7 +32,7 @@ class TypeTest : public ::testing::TestWithParam<TypeCase>
 TEST_P(TypeTest, KeyCountAndChoosableKeys)
 {
     const TypeCase &c = GetParam();
-    EXPECT_EQ(Rq740Main::KeyCount(c.type), c.keyCount);
+    EXPECT_EQ(KeyCount(c.type), c.keyCount);
     const KeyboardType *type = typeOf(c.type);
     if (!type) {
         EXPECT_EQ(c.programmable, 0);

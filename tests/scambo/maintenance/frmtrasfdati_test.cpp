@@ -23,7 +23,7 @@
 
 #include <memory>
 
-using scambo::frmTrasfDati;
+using ulvo::scambo::maintenance::frmTrasfDati;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 using namespace ulvo;
-using scambo::JetType;
+using scambo::maintenance::JetType;
 
 namespace {
 
@@ -25,18 +25,18 @@ using test::JetWriterTable;
 
 // ---- The writer, read back by libmdb -------------------------------------
 
-std::map<QString, std::vector<scambo::JetSource::RawRow>> readBack(const QString &path, QStringList *tables = nullptr,
-                                                                    std::vector<scambo::JetColumn> *columnsOfFirst = nullptr)
+std::map<QString, std::vector<scambo::maintenance::JetSource::RawRow>> readBack(const QString &path, QStringList *tables = nullptr,
+                                                                    std::vector<scambo::maintenance::JetColumn> *columnsOfFirst = nullptr)
 {
-    const std::unique_ptr<scambo::JetSource> jet = scambo::OpenJetFile(path);
-    std::map<QString, std::vector<scambo::JetSource::RawRow>> rows;
+    const std::unique_ptr<scambo::maintenance::JetSource> jet = scambo::maintenance::OpenJetFile(path);
+    std::map<QString, std::vector<scambo::maintenance::JetSource::RawRow>> rows;
     const QStringList names = jet->tables();
     if (tables)
         *tables = names;
     if (columnsOfFirst && !names.isEmpty())
         *columnsOfFirst = jet->columns(names.front());
     for (const QString &name : names)
-        jet->readRows(name, [&](const scambo::JetSource::RawRow &row) { rows[name].push_back(row); });
+        jet->readRows(name, [&](const scambo::maintenance::JetSource::RawRow &row) { rows[name].push_back(row); });
     return rows;
 }
 
@@ -72,12 +72,12 @@ TEST(JetWriter, WritesWhatLibmdbReadsBack)
     test::WriteJet3File(path, {types, many, JetWriterTable{QStringLiteral("Vuota"), {{QStringLiteral("A"), Int}}, {}}, wide});
 
     QStringList tables;
-    std::vector<scambo::JetColumn> columns;
+    std::vector<scambo::maintenance::JetColumn> columns;
     const auto rows = readBack(path, &tables, &columns);
     EXPECT_EQ(tables, (QStringList{QStringLiteral("Tipi"), QStringLiteral("Molte"), QStringLiteral("Vuota"),
                                    QStringLiteral("Lunga")}));
     std::vector<std::pair<QString, int>> typed;
-    for (const scambo::JetColumn &column : columns)
+    for (const scambo::maintenance::JetColumn &column : columns)
         typed.emplace_back(column.name, column.type);
     std::vector<std::pair<QString, int>> expectedTypes;
     for (const JetWriterColumn &column : types.columns)
@@ -87,7 +87,7 @@ TEST(JetWriter, WritesWhatLibmdbReadsBack)
     // What libmdb gives, as the reader asks for it (booleans as numbers,
     // dates as "yyyy-MM-dd HH:mm:ss", texts in UTF-8).
     const auto text = [](const char *utf8) { return std::optional<QByteArray>(QByteArray(utf8)); };
-    const std::vector<scambo::JetSource::RawRow> expected{
+    const std::vector<scambo::maintenance::JetSource::RawRow> expected{
         {text("1"), text("255"), text("-32768"), text("-70000"), text("12.3400"), text("-0.5"),
          text("2001-03-05 09:07:30"), text("Citt\xc3\xa0 \xe2\x80\x93 1 \xe2\x82\xac al kg"), text("{\\rtf1 x}")},
         {text("0"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, text("1999-12-31 00:00:00"),
@@ -103,7 +103,7 @@ TEST(JetWriter, WritesWhatLibmdbReadsBack)
     ASSERT_EQ(rows.count(QStringLiteral("Lunga")), 1u);
     const auto bytes = [](const QString &value) { return std::optional(value.toUtf8()); };
     EXPECT_EQ(rows.at(QStringLiteral("Lunga")),
-              (std::vector<scambo::JetSource::RawRow>{{bytes(a.left(249)), std::nullopt, std::nullopt},
+              (std::vector<scambo::maintenance::JetSource::RawRow>{{bytes(a.left(249)), std::nullopt, std::nullopt},
                                                       {bytes(a.left(250)), std::nullopt, std::nullopt},
                                                       {bytes(a), bytes(b), bytes(c)}}));
 }
@@ -202,9 +202,9 @@ std::vector<QVariantList> selectRows(const QSqlDatabase &db, const OldTable &tab
 {
     QStringList columns;
     for (const OldColumn &column : table.columns)
-        columns << scambo::SqlName(currentName(column.name));
+        columns << scambo::maintenance::SqlName(currentName(column.name));
     QSqlQuery query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                        .arg(columns.join(QStringLiteral(", ")), scambo::SqlName(QString::fromLatin1(table.name))),
+                        .arg(columns.join(QStringLiteral(", ")), scambo::maintenance::SqlName(QString::fromLatin1(table.name))),
                     db);
     EXPECT_TRUE(query.isActive()) << table.name << ": " << query.lastError().text().toStdString();
     std::vector<QVariantList> rows;
@@ -335,9 +335,9 @@ TEST_F(JetArchiveTest, ARefusedRowIsLeftOutAndListedAndTheRestIsMigrated)
     writeJetArchive(archive(), jetArchive());
     ASSERT_EQ(migrate(jetArchive()), 0) << lastMessage().toStdString();
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("Righe non migrate: 1, elencate in \"%1\"")
-                                           .arg(scambo::DroppedRowsFile(jetArchive()))))
+                                           .arg(scambo::maintenance::DroppedRowsFile(jetArchive()))))
         << lastMessage().toStdString();
-    QFile list(scambo::DroppedRowsFile(jetArchive()));
+    QFile list(scambo::maintenance::DroppedRowsFile(jetArchive()));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     const QByteArray listed = list.readAll();
     EXPECT_TRUE(listed.contains("tabella Plu, chiave CodReparto=77, CodPlu=1")) << listed.toStdString();

@@ -54,7 +54,7 @@ class MaintenanceDbTest : public ulvo::test::SharedDbTest
 protected:
     void SetUp() override
     {
-        registerOnce<&ulvo::maintenance::registerClearChangeQueries>();
+        registerOnce<&ulvo::scambo::maintenance::registerClearChangeQueries>();
         SharedDbTest::SetUp();
         for (const char *sql : kStore)
             run(QString::fromUtf8(sql));

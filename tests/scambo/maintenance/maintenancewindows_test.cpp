@@ -21,7 +21,7 @@
 #include <memory>
 
 using namespace ulvo;
-using namespace ulvo::maintenance;
+using namespace ulvo::scambo::maintenance;
 using scambotest::MaintenanceDbTest;
 using Answer = ulvo::Notifier::Answer;
 

@@ -9,7 +9,7 @@
 #include "ulvo95/core/passwordhash.h"
 
 using namespace ulvo;
-using scambo::JetType;
+using scambo::maintenance::JetType;
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(MigrationTest, ARefusedRowIsLeftOutNamedAndListedAndTheRestIsMigrated)
     shared().gUlvo95D = QFileInfo(m_folder.data()).absolutePath();
     for (const Case &c : cases) {
         QFile::remove(archive());
-        QFile::remove(scambo::DroppedRowsFile(archive()));
+        QFile::remove(scambo::maintenance::DroppedRowsFile(archive()));
         QFile::remove(m_folder.path(QStringLiteral("Scambo.log")));
         ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), archive()));
         // The earlier release let such rows in: no reference was checked.
@@ -73,7 +73,7 @@ TEST_F(MigrationTest, ARefusedRowIsLeftOutNamedAndListedAndTheRestIsMigrated)
 
         // Named in the log, counted in the end message, listed with every value.
         const QString log = QString::fromUtf8(ExpectedFileAt(m_folder.path(QStringLiteral("Scambo.log"))));
-        const QString listed = QString::fromUtf8(ExpectedFileAt(scambo::DroppedRowsFile(archive())));
+        const QString listed = QString::fromUtf8(ExpectedFileAt(scambo::maintenance::DroppedRowsFile(archive())));
         for (const QString &row : c.named) {
             EXPECT_TRUE(log.contains(QStringLiteral("MIGRAZIONE_DATI avviso: Riga non migrata: ") + row))
                 << c.name << ": " << log.toStdString();
@@ -83,7 +83,7 @@ TEST_F(MigrationTest, ARefusedRowIsLeftOutNamedAndListedAndTheRestIsMigrated)
         EXPECT_TRUE(listed.contains(QStringLiteral("    ") + QLatin1String(c.value))) << c.name;
         EXPECT_TRUE(lastMessage().contains(QStringLiteral("Righe non migrate: %1, elencate in \"%2\"")
                                                .arg(listed.count(QStringLiteral("Riga non migrata")))
-                                               .arg(scambo::DroppedRowsFile(archive()))))
+                                               .arg(scambo::maintenance::DroppedRowsFile(archive()))))
             << c.name << ": " << lastMessage().toStdString();
 
         // The rest is there, and the network files are those of what was migrated.
@@ -116,13 +116,13 @@ TEST_F(MigrationTest, ARebuildOfTheNetworkFilesThatFailsChangesNothing)
     EXPECT_EQ(current(), before);
     EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), QByteArray("previous\r\n"));
     EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), QByteArray("previous\r\n"));
-    EXPECT_FALSE(QFile::exists(scambo::DroppedRowsFile(archive())));
+    EXPECT_FALSE(QFile::exists(scambo::maintenance::DroppedRowsFile(archive())));
 }
 
 TEST_F(MigrationTest, AnArchiveWithoutARefusedRowWritesNoList)
 {
     ASSERT_EQ(migrate(archive()), 0) << lastMessage().toStdString();
-    EXPECT_FALSE(QFile::exists(scambo::DroppedRowsFile(archive())));
+    EXPECT_FALSE(QFile::exists(scambo::maintenance::DroppedRowsFile(archive())));
     EXPECT_FALSE(lastMessage().contains(QStringLiteral("Righe non migrate")));
 }
 
@@ -196,19 +196,19 @@ TEST(JetValue, MapsEachTypeToTheCurrentForm)
         {JetType::Ole, QByteArray("\x01\x02", 2), QByteArray("\x01\x02", 2)},
     };
     for (const Case &c : cases) {
-        const QVariant got = scambo::JetValue(int(c.type), c.text);
+        const QVariant got = scambo::maintenance::JetValue(int(c.type), c.text);
         EXPECT_EQ(got, c.expected) << int(c.type) << " " << (c.text ? c.text->toStdString() : "Null");
         EXPECT_EQ(got.isNull(), c.expected.isNull());
     }
 }
 
 // A Jet file as the library would give it, without the file.
-class FakeJet : public scambo::JetSource
+class FakeJet : public scambo::maintenance::JetSource
 {
 public:
     struct Table
     {
-        std::vector<scambo::JetColumn> columns;
+        std::vector<scambo::maintenance::JetColumn> columns;
         std::vector<RawRow> rows;
     };
     std::map<QString, Table> tablesByName;
@@ -220,7 +220,7 @@ public:
             names << name;
         return names;
     }
-    std::vector<scambo::JetColumn> columns(const QString &table) override { return tablesByName.at(table).columns; }
+    std::vector<scambo::maintenance::JetColumn> columns(const QString &table) override { return tablesByName.at(table).columns; }
     void readRows(const QString &table, const std::function<void(const RawRow &)> &row) override
     {
         for (const RawRow &r : tablesByName.at(table).rows)
@@ -232,7 +232,7 @@ TEST(JetArchive, CarriesSharedColumnsConvertedAndNamesWhatHasNoPlace)
 {
     test::DbFolder folder;
     auto jet = std::make_unique<FakeJet>();
-    const auto col = [](const char *name, JetType type) { return scambo::JetColumn{QString::fromLatin1(name), int(type)}; };
+    const auto col = [](const char *name, JetType type) { return scambo::maintenance::JetColumn{QString::fromLatin1(name), int(type)}; };
     // Table names as the earlier release spelled them: letter case differs.
     jet->tablesByName[QStringLiteral("OPZIONI")] = {
         {col("DesNegozio", JetType::Text), col("bCheckPromo", JetType::Bool), col("ValEuro", JetType::Double),
@@ -244,13 +244,13 @@ TEST(JetArchive, CarriesSharedColumnsConvertedAndNamesWhatHasNoPlace)
         {col("IdData", JetType::DateTime), col("CodReparto", JetType::Int), col("CodPlu", JetType::LongInt),
          col("ZSalesValue", JetType::Money)},
         {{QByteArray("2001-03-05 00:00:00"), QByteArray("0"), QByteArray("7"), QByteArray("1500.5000")}}};
-    const std::unique_ptr<scambo::ArchiveReader> reader = scambo::JetArchive(std::move(jet));
+    const std::unique_ptr<scambo::maintenance::ArchiveReader> reader = scambo::maintenance::JetArchive(std::move(jet));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("jet"));
     db.setDatabaseName(folder.data());
     ASSERT_TRUE(db.open());
     QSqlQuery(QStringLiteral("PRAGMA foreign_keys = ON"), db);
-    const scambo::MigrationOutcome outcome = scambo::MigrateTables(db, QStringLiteral("main"), *reader);
+    const scambo::maintenance::MigrationOutcome outcome = scambo::maintenance::MigrateTables(db, QStringLiteral("main"), *reader);
 
     QSqlQuery options(QStringLiteral("SELECT DesNegozio, bCheckPromo, ValEuro FROM Opzioni"), db);
     ASSERT_TRUE(options.next());
@@ -278,12 +278,12 @@ TEST(MigrationPlan, EmptiesAndFillsTheSameFortyFourTables)
 {
     std::map<QString, int> deleted, appended;
     int updates = 0;
-    for (const scambo::MigrationStep &step : scambo::MigrationPlan()) {
+    for (const scambo::maintenance::MigrationStep &step : scambo::maintenance::MigrationPlan()) {
         const QString table = QString::fromLatin1(step.table);
         switch (step.kind) {
-        case scambo::MigrationStep::Kind::Delete: ++deleted[table]; break;
-        case scambo::MigrationStep::Kind::Append: ++appended[table]; break;
-        case scambo::MigrationStep::Kind::Update: ++updates; break;
+        case scambo::maintenance::MigrationStep::Kind::Delete: ++deleted[table]; break;
+        case scambo::maintenance::MigrationStep::Kind::Append: ++appended[table]; break;
+        case scambo::maintenance::MigrationStep::Kind::Update: ++updates; break;
         }
     }
     EXPECT_EQ(appended.size(), 44u);
@@ -332,10 +332,10 @@ protected:
     QString store(int k) const { return m_dir.filePath(QStringLiteral("Ulvo95.MultiStore/Negozio%1").arg(k)); }
     int migrate()
     {
-        scambo::MigrationRequest request;
+        scambo::maintenance::MigrationRequest request;
         request.iTipoForm = 1;
         request.storeShown = [this](const QString &folder, const QString &name) { shown << folder + QLatin1Char(' ') + name; };
-        return scambo::runDataMigration(request, notifier);
+        return scambo::maintenance::runDataMigration(request, notifier);
     }
 
     QTemporaryDir m_dir;
@@ -363,7 +363,7 @@ TEST_F(StoreMigrationTest, ARefusedRowInOneStoreIsLeftOutAndListedBesideItsDatab
           {QStringLiteral("PRAGMA foreign_keys = OFF"),
            QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu) VALUES (88, 1, 'Orfano')")});
     ASSERT_EQ(migrate(), 0) << notifier.seen.back().text.toStdString();
-    const QString list = scambo::DroppedRowsFile(store(3) + QStringLiteral("/Scale.mdb"));
+    const QString list = scambo::maintenance::DroppedRowsFile(store(3) + QStringLiteral("/Scale.mdb"));
     EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Righe non migrate: 1, elencate in \"%1\"").arg(list)))
         << notifier.seen.back().text.toStdString();
     QFile file(list);

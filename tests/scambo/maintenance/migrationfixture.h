@@ -60,8 +60,8 @@ inline QStringList dump(const QString &path)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         EXPECT_TRUE(db.open());
         QStringList tables;
-        for (const scambo::MigrationStep &step : scambo::MigrationPlan())
-            if (step.kind == scambo::MigrationStep::Kind::Append)
+        for (const scambo::maintenance::MigrationStep &step : scambo::maintenance::MigrationPlan())
+            if (step.kind == scambo::maintenance::MigrationStep::Kind::Append)
                 tables << QString::fromLatin1(step.table);
         for (const QString &table : tables) {
             QSqlQuery query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1, 2").arg(table), db);
@@ -129,10 +129,10 @@ protected:
     QString archive() const { return m_folder.path(QStringLiteral("Vecchio.mdb")); }
     int migrate(const QString &old)
     {
-        scambo::MigrationRequest request;
+        scambo::maintenance::MigrationRequest request;
         request.iTipoForm = 0;
         request.oldArchive = old;
-        return scambo::runDataMigration(request, notifier);
+        return scambo::maintenance::runDataMigration(request, notifier);
     }
     // The working data database through the program's own connection.
     QStringList current()

@@ -11,7 +11,7 @@
 #include <ostream>
 
 using namespace ulvo;
-using namespace ulvo::maintenance;
+using namespace ulvo::scambo::maintenance;
 using scambotest::MaintenanceDbTest;
 
 namespace {
