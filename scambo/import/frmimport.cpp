@@ -18,6 +18,7 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/shell/environmentpaths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,7 +126,9 @@ frmImport::frmImport(int mode)
     // No control box: "&Chiudi" is the way out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, text(kStrChooserTitle), QString(), QString(), nullptr,
+        // The files to import are put in the installation's import folder.
+        return QFileDialog::getOpenFileName(this, text(kStrChooserTitle), EnvironmentPaths::ImportFolder(), QString(),
+                                            nullptr,
                                             sTipoFormStart == 2 ? QFileDialog::DontConfirmOverwrite
                                                                 : QFileDialog::Options());
     };

@@ -124,9 +124,11 @@ int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QSt
     }
     int result = ExitCode::Success;
     try {
-        if (split.lines > 0) {
+        // Refused lines alone still make a run, whose log lists them.
+        if (split.lines > 0 || !split.refused.isEmpty()) {
             run.path = split.importFile;
             run.max = split.lines;
+            run.refusedBefore = split.refused;
             result = ImportPlu(run);
         }
     } catch (...) {

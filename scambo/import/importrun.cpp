@@ -163,20 +163,26 @@ ErrorLog::ErrorLog(ImportRun &run)
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(LoadResString(kStrLogNotWritten).arg(m_path, file.errorString()));
+    file.close();
+    for (const RefusedLine &r : std::as_const(run.refusedBefore)) {
+        entry(LoadResString(kStrBadLine).arg(QFileInfo(r.file).fileName()).arg(r.physical).arg(r.why), r.text,
+              r.physical, r.why, r.file);
+    }
 }
 
-void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qint64 physical, const QString &why)
+void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qint64 physical, const QString &why,
+                     const QString &file)
 {
     m_any = true;
     QString body = text + QStringLiteral("\r\n");
     if (line)
         body += *line + QStringLiteral("\r\n");
-    QFile file(m_path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(platform::Cp1252::encode(body));
+    QFile log(m_path);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(platform::Cp1252::encode(body));
     if (m_run.badLine) {
         m_run.badLine(LoadResString(kStrBadLine)
-                          .arg(QFileInfo(m_run.path).fileName())
+                          .arg(QFileInfo(file.isEmpty() ? m_run.path : file).fileName())
                           .arg(physical)
                           .arg(why.isEmpty() ? text : why));
     }

@@ -29,6 +29,16 @@ class Database;
 
 namespace ulvo::scambo::import {
 
+// A line refused before the engine reads the file (by the promotion
+// pre-filter): logged first, naming the file it was read from.
+struct RefusedLine
+{
+    QString file;
+    qint64 physical = 0;  // its line number in that file
+    QString text;         // as far as it was read
+    QString why;
+};
+
 struct ImportRun
 {
     ImportConfig config;
@@ -36,6 +46,7 @@ struct ImportRun
     QString logPath;                // empty: path followed by " Errori.txt"
     qint64 max = 0;                 // non-empty lines counted by the caller
     bool transcodeDepartments = false;
+    QList<RefusedLine> refusedBefore;
     int priceFactor = 100;          // gPriceFactor of the options
     QDateTime now = QDateTime::currentDateTime();
 
@@ -121,11 +132,13 @@ QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStr
 class ErrorLog
 {
 public:
-    // Throws Error when it cannot be created.
+    // Throws Error when it cannot be created. The run's lines refused
+    // before it are its first entries.
     ErrorLog(ImportRun &run);
-    // One entry: its first line and, when given, the input line.
+    // One entry: its first line and, when given, the input line; file, when
+    // given, is where the line was read instead of the run's file.
     void entry(const QString &text, const std::optional<QString> &line, qint64 physical,
-               const QString &why = QString());
+               const QString &why = QString(), const QString &file = QString());
     // A bad line left out, with its reason.
     void refused(const FileLine &line, const QString &why);
     bool any() const { return m_any; }

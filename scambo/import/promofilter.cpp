@@ -136,25 +136,35 @@ PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const
         }
     };
 
+    // A line is read no further than the record the import reads; one that
+    // goes on past it is refused as the import refuses it.
+    const qsizetype record = importframe::RecordLength(config);
+    const auto placeRead = [&](const importframe::LineReader &reader, const QString &path, const QString &line) {
+        if (reader.overLong())
+            split.refused.push_back({path, reader.physical(), line,
+                                     importframe::LineRefusal(config, {line, reader.physical(), true}, {})});
+        else
+            place(line);
+    };
     qint64 header = 0;
     if (file == QLatin1String("*")) {
         for (; header < config.noRow; ++header)
             imported.write(kEmptyRow);
     } else {
-        importframe::LineReader input(file);
+        importframe::LineReader input(file, record);
         while (std::optional<QString> line = input.next()) {
             if (header < config.noRow) {
                 imported.write(*line);
                 ++header;
             } else {
-                place(*line);
+                placeRead(input, file, *line);
             }
         }
     }
     if (QFile::exists(split.futureFile)) {
-        importframe::LineReader waiting(split.futureFile);
+        importframe::LineReader waiting(split.futureFile, record);
         while (std::optional<QString> line = waiting.next())
-            place(*line);
+            placeRead(waiting, split.futureFile, *line);
     }
     imported.commit();
     expired.commit();

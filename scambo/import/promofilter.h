@@ -11,6 +11,7 @@
 // a failed or cancelled import keeps the lines that were waiting. The file
 // "*" imports only the waiting lines whose day has come.
 #include "scambo/import/importconfig.h"
+#include "scambo/import/importrun.h"
 
 #include <QDate>
 #include <QString>
@@ -26,6 +27,9 @@ struct PromoSplit
     QString futureFile;     // the waiting lines
     QString pendingFuture;  // their new content, until the import commits
     qint64 lines = 0;       // non-empty lines of importFile
+    // Lines longer than the configuration's record, read no further than
+    // it: in no split file, for the import's log.
+    QList<RefusedLine> refused;
 };
 
 // The split file of a type ("*" written "STAR") and name and kind

@@ -296,7 +296,7 @@ std::optional<ArchiveForm::Refusal> frmReparto::check() const
     for (std::size_t i = 0; i < kDepartmentDefaults.size(); ++i)
         input.defaultCodes[i] = txtDefault[i]->text();
     if (const auto refusal = checkDepartment(input))
-        return Refusal{refusal->message, refusal->titled};
+        return Refusal{refusal->message, refusal->titled, refusal->text};
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include "ulvo95/departments/reparto.h"
 
+#include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QLocale>
 
@@ -9,13 +11,20 @@ namespace ulvo::departments {
 namespace {
 
 constexpr int kStrCodeLimits = 224;
+constexpr int kStrName = 212;
 constexpr int kStrSectorZero = 225;
 constexpr int kStrBar = 65526;
 constexpr int kStrFormat = 65521;
 
-bool reachesScalesBadly(const QString &text)
+// A text that reaches the scales: the one check of scale texts, naming the
+// field, then a line break, which the one-line field cannot hold.
+std::optional<DepartmentRefusal> scaleTextRefusal(const QString &text, const QString &field)
 {
-    return text.contains(QLatin1Char('|')) || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (QString refused = ScaleTextRule::refusalText(text, field); !refused.isEmpty())
+        return DepartmentRefusal{0, true, refused};
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        return DepartmentRefusal{kStrBar, true};
+    return std::nullopt;
 }
 
 } // namespace
@@ -55,11 +64,12 @@ std::optional<DepartmentRefusal> checkDepartment(const DepartmentInput &input)
 {
     if (!UlvoConstant::IsInRange(input.code, 0, kMaxDepartment))
         return DepartmentRefusal{kStrCodeLimits, true};
-    if (reachesScalesBadly(input.name))
-        return DepartmentRefusal{kStrBar, true};
-    for (const QString &code : input.defaultCodes)
-        if (reachesScalesBadly(code))
-            return DepartmentRefusal{kStrBar, true};
+    if (auto refused = scaleTextRefusal(input.name, LoadResString(kStrName)))
+        return refused;
+    for (std::size_t i = 0; i < kDepartmentDefaults.size(); ++i) {
+        if (auto refused = scaleTextRefusal(input.defaultCodes[i], QString::fromUtf8(kDepartmentDefaults[i].caption)))
+            return refused;
+    }
     if (!input.sector)
         return DepartmentRefusal{kStrFormat, false};
     if (QLocale().toDouble(input.code.trimmed()) != 0 && *input.sector == 0)

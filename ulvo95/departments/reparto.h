@@ -43,12 +43,14 @@ struct DepartmentInput
 
 // The refusal of a save: the message and whether it carries the title
 // "Attenzione"; nothing when the row may be written. In order: the code
-// (0 to 800), a "|", CR or LF in the name or a default code (they reach the
-// scales), no sector chosen, sector 0 for a department other than 0.
+// (0 to 800), the name or a default code (they reach the scales): the one
+// check of scale texts (the text names the field and the character), then
+// CR or LF; no sector chosen, sector 0 for a department other than 0.
 struct DepartmentRefusal
 {
     int message;
     bool titled;
+    QString text = {};  // when set, shown instead of message
 };
 std::optional<DepartmentRefusal> checkDepartment(const DepartmentInput &input);
 

@@ -1,17 +1,15 @@
 #include "ulvo95/labels/frmetichetta.h"
 
-#include "platform/settingsstore.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dberror.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/widgets/archivemodel.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -486,9 +484,7 @@ void frmEtichetta::cmdElimina_Click()
 
 QString frmEtichetta::importFolder()
 {
-    const QString folder =
-        platform::SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("ImportD"));
-    return folder.isEmpty() ? QDir(shared().gUlvo95D).filePath(QStringLiteral("Import")) : folder;
+    return EnvironmentPaths::ImportFolder();
 }
 
 QString frmEtichetta::chooseImportFile()

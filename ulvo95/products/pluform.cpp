@@ -63,6 +63,8 @@ const QList<int> kLockedBoxes = {Box::State,           Box::PriceCopy,       Box
                                  Box::PromoPrice1Copy, Box::PromoPrice2Copy, Box::PeriodPriceCopy,
                                  Box::CustomerPriceCopy, Box::Description};
 constexpr int kStrDescriptionIsText1 = 4743;
+// The labels of the three text lines.
+const int kTextLabels[3] = {26, 27, 28};
 
 // The frames (frmFields) and the free labels (lblLabels) of the window.
 namespace Frame {
@@ -470,7 +472,6 @@ void PluForm::buildTexts(QWidget *page)
     auto *grid = new QGridLayout(page);
     m_textTools = new ScaleTextTools(Qt::Vertical);
     connect(m_textTools, &ScaleTextTools::edited, this, [this] { textEdited(); });
-    const int labels[3] = {26, 27, 28};
     for (int i = 0; i < 3; ++i) {
         auto *line = new ScaleTextEdit;
         line->setObjectName(QStringLiteral("txtFieldsRTF(%1)").arg(i));
@@ -479,8 +480,8 @@ void PluForm::buildTexts(QWidget *page)
         m_textTools->addBox(line);
         txtFieldsRTF[i] = line;
         auto *label = new QLabel;
-        label->setObjectName(QStringLiteral("lbltxtFields(%1)").arg(labels[i]));
-        lbltxtFields.insert(labels[i], label);
+        label->setObjectName(QStringLiteral("lbltxtFields(%1)").arg(kTextLabels[i]));
+        lbltxtFields.insert(kTextLabels[i], label);
         grid->addWidget(label, i, 0, Qt::AlignTop);
         grid->addWidget(line, i, 1);
     }
@@ -562,8 +563,8 @@ void PluForm::SetCaptions()
     for (const Caption &c : kLabelCaptions)
         lblLabels[c.index]->setText(LoadResString(c.text) + (c.colon ? QStringLiteral(":") : QString()));
     lbltxtFields[4]->setText(LoadResString(kStrGrams));
-    for (const int line : {26, 27, 28})
-        lbltxtFields[line]->setText(LoadResString(381 + line - 26) + QLatin1Char(':'));
+    for (int line = 0; line < 3; ++line)
+        lbltxtFields[kTextLabels[line]]->setText(PluText::caption(line) + QLatin1Char(':'));
     for (int i = 0; i < 6; ++i)
         SSTab1->setTabText(i, LoadResString(kTabCaptions[i]));
 }
@@ -897,7 +898,8 @@ void PluForm::textEdited()
 bool PluForm::CheckText(int index)
 {
     QTextEdit *line = txtFieldsRTF[index];
-    if (const QString message = PluText::refusalText(line->toPlainText(), m_family.textForm); !message.isEmpty()) {
+    if (const QString message = PluText::refusalText(line->toPlainText(), m_family.textForm, PluText::caption(index));
+        !message.isEmpty()) {
         Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrTitle));
         refocusInput(line);
         return false;

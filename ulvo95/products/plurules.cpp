@@ -3,6 +3,7 @@
 #include "ulvo95/products/optionrules.h"
 
 #include "ulvo95/products/fieldchecks.h"
+#include "ulvo95/products/plutext.h"
 
 #include "platform/locale.h"
 #include "platform/richtext.h"
@@ -39,6 +40,8 @@ constexpr int kStrDuration = 392;
 constexpr int kStrEan = 393;
 constexpr int kStrSubDepartment = 394;
 constexpr int kStrCannotSave = 65521;
+// The title of a refused text line, as the window shows it when the line is left.
+constexpr int kStrTextTitle = 65523;
 
 Q_LOGGING_CATEGORY(lcProducts, "ulvo.products")
 
@@ -635,6 +638,16 @@ bool PluRules::SaveRecord()
         m_editor.fSaving = false;
         notify(message, refused);
         return false;
+    }
+    // Applica reached by its key leaves a text line unchecked by the focus.
+    for (int line = 0; line < 3; ++line) {
+        if (const QString refused =
+                PluText::refusalText(m_editor.textLine(line).toPlainText(), m_family.textForm, PluText::caption(line));
+            !refused.isEmpty()) {
+            m_editor.fSaving = false;
+            Notifier::current().message(Notifier::Kind::Warning, refused, LoadResString(kStrTextTitle));
+            return false;
+        }
     }
     int codPlu = 0;
     try {

@@ -17,6 +17,7 @@ constexpr int kStrEuro = 65508;
 constexpr int kStrNotActive = 333;
 constexpr int kStrToDelete = 334;
 constexpr int kTreeTextLength = 20;
+constexpr int kStrText1 = 381;
 constexpr int kPictureActive = 30014;
 constexpr int kPictureNotActive = 30015;
 constexpr int kPictureToDelete = 30016;
@@ -31,12 +32,17 @@ int PluText::refusal(const QString &text, TextForm form)
     return 0;
 }
 
-QString PluText::refusalText(const QString &text, TextForm form)
+QString PluText::refusalText(const QString &text, TextForm form, const QString &field)
 {
-    if (QString refused = ScaleTextRule::refusalText(text); !refused.isEmpty())
+    if (QString refused = ScaleTextRule::refusalText(text, field); !refused.isEmpty())
         return refused;
     const int message = refusal(text, form);
     return message ? LoadResString(message) : QString();
+}
+
+QString PluText::caption(int line)
+{
+    return LoadResString(kStrText1 + line);
 }
 
 int PluTree::pictureOf(int fAttivo)

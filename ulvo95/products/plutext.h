@@ -19,8 +19,10 @@ inline constexpr int kZtWidth = 200;
 int refusal(const QString &text, TextForm form);
 // The message that refuses a line's text, empty when it passes: first a
 // character the scales cannot show (outside Windows-1252), named, then
-// what refusal refuses.
-QString refusalText(const QString &text, TextForm form);
+// what refusal refuses. A line's caption, when given, opens the message.
+QString refusalText(const QString &text, TextForm form, const QString &field = QString());
+// The caption of text line line (0 to 2), "Testo 1" to "Testo 3".
+QString caption(int line);
 } // namespace PluText
 
 namespace PluTree {

@@ -6,6 +6,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/driverversion.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace ulvo::EnvironmentPaths {
@@ -50,6 +51,12 @@ bool DriverUsable(const QString &driverFolder)
     // is looked up without regard to letter case like every driver file.
     const QString driver = platform::FileNames::resolve(driverFolder, QString::fromLatin1(rq740ol::kDriverProgram));
     return UlvoConstant::CheckDriverVersion(driver) != UlvoConstant::DriverOlder;
+}
+
+QString ImportFolder()
+{
+    const QString folder = platform::SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("ImportD"));
+    return folder.isEmpty() ? QDir(shared().gUlvo95D).filePath(QStringLiteral("Import")) : folder;
 }
 
 } // namespace ulvo::EnvironmentPaths

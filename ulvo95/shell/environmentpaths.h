@@ -20,6 +20,9 @@ bool ReadInstallFolder(const platform::SettingsStore &settings, SharedState &s);
 // DBApp, DBDati, DBMng, Rq740DriverD and ReportD, in this order, into the
 // shared state; false at the first that is missing, the earlier ones set.
 bool ReadDatabasesAndFolders(const platform::SettingsStore &settings, SharedState &s);
+// The folder a file to import is chosen from: the setting ImportD, or the
+// installation's "Import" folder when it is not set.
+QString ImportFolder();
 // False when the driver program of the driver folder is older than this
 // release (or missing).
 bool DriverUsable(const QString &driverFolder);

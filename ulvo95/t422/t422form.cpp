@@ -112,7 +112,6 @@ const Caption kFrameCaptions[] = {
 const int kTabCaptions[] = {601, 602, 603, 604, 605, 65435};
 // The labels of the rich texts and of the row length.
 const int kTextLabels[kTextBoxes] = {26, 27, 28, 22};
-const int kTextCaptions[kTextBoxes] = {681, 682, 683, 652};
 constexpr int kRowLengthLabel = 32;
 
 QString plainLine(const QTextDocument &doc)
@@ -400,7 +399,7 @@ void T422Form::buildTexts(QWidget *page)
         text->setAcceptRichText(false);
         text->installEventFilter(this);
         txtFieldsRTF[i] = text;
-        auto *label = new QLabel(LoadResString(kTextCaptions[i]) + QLatin1Char(':'));
+        auto *label = new QLabel(T422Rules::textCaption(i) + QLatin1Char(':'));
         label->setObjectName(QStringLiteral("lbltxtFields(%1)").arg(kTextLabels[i]));
         lbltxtFields.insert(kTextLabels[i], label);
     }
@@ -643,8 +642,8 @@ bool T422Form::checkRowLength()
 bool T422Form::CheckText(int index)
 {
     QTextEdit *text = txtFieldsRTF[index];
-    if (const int message = T422Rules::textRefusal(text->toPlainText())) {
-        Notifier::current().message(Notifier::Kind::Warning, LoadResString(message), LoadResString(kStrTitle));
+    if (const QString message = T422Rules::textRefusal(index, text->toPlainText()); !message.isEmpty()) {
+        Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrTitle));
         refocusInput(text);
         return false;
     }

@@ -159,7 +159,7 @@ void T422RangeForm::buildExtra(QGridLayout *tab0)
         txtFields[std::size_t(at)]->installEventFilter(this);
     for (const int at : {At::Low, At::Upper})
         tab0->addWidget(new QLabel(LoadResString(kStrGrams)), at, 2);
-    auto *label = new QLabel(LoadResString(681) + QLatin1Char(':'));
+    auto *label = new QLabel(T422Rules::textCaption(0) + QLatin1Char(':'));
     txtFieldsRTF = new QTextEdit;
     txtFieldsRTF->setObjectName(QStringLiteral("txtFieldsRTF(0)"));
     txtFieldsRTF->setAcceptRichText(false);
@@ -232,6 +232,9 @@ void T422RangeForm::SaveRecord()
         message(kStrMarkedRange, true);
         return;
     }
+    // Applica reached by its key leaves the text unchecked by the focus.
+    if (!CheckText())
+        return;
     const int rowLength = T422Rules::rowLengthOf(txtFields[At::RowLength]->text());
     if (rowLength > 0)
         txtFieldsRTF->setPlainText(T422Rules::wrapText(txtFieldsRTF->toPlainText(), rowLength));
@@ -294,7 +297,7 @@ void T422RangeForm::cmdElimina_Click()
 
 bool T422RangeForm::CheckText()
 {
-    if (const int refusal = T422Rules::textRefusal(txtFieldsRTF->toPlainText())) {
+    if (const QString refusal = T422Rules::textRefusal(0, txtFieldsRTF->toPlainText()); !refusal.isEmpty()) {
         message(refusal, true);
         m_refocus = txtFieldsRTF;
         products::PluWindow::refocus(txtFieldsRTF);

@@ -12,6 +12,7 @@
 #include "ulvo95/t422/t422inputs.h"
 #include "ulvo95/transmission/desplu.h"
 #include "ulvo95/scaletext/scaletext.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QFont>
 #include <QLoggingCategory>
@@ -51,11 +52,11 @@ constexpr int kStrStop = 700;
 constexpr int kStrProgram = 701;
 constexpr int kStrTotalCode = 5390;
 constexpr int kStrFlagNumber = 5391;
+constexpr int kStrFlagCaption = 618;
 constexpr int kStrRowLength = 5392;
 constexpr int kStrRangeWeight = 6042;
 constexpr int kStrCannotSave = 65521;
 constexpr int kStrTooManyLines = 65525;
-constexpr int kStrBar = 65526;
 
 // The shared option reactions work on the same indexes as the other product windows.
 static_assert(Option::Active == products::Option::Active && Option::ToDelete == products::Option::ToDelete
@@ -73,6 +74,8 @@ Q_LOGGING_CATEGORY(lcT422, "ulvo.t422")
 
 // The largest EAN a box takes, as a number.
 constexpr double kEanMax = 100000000000000.0;
+// The captions of the four text boxes, which a refusal names.
+const int kTextCaptions[kTextBoxes] = {681, 682, 683, 652};
 // The wrap width of a text box and the lines a text may hold.
 constexpr int kTextWidth = 100;
 constexpr int kMaxLines = 100;
@@ -398,13 +401,18 @@ int T422Rules::rowLengthOf(const QString &text)
     }
 }
 
-int T422Rules::textRefusal(const QString &text)
+QString T422Rules::textCaption(int box)
 {
-    if (text.contains(QLatin1Char('|')))
-        return kStrBar;
+    return LoadResString(kTextCaptions[std::clamp(box, 0, kTextBoxes - 1)]);
+}
+
+QString T422Rules::textRefusal(int box, const QString &text)
+{
+    if (QString refused = ScaleTextRule::refusalText(text, textCaption(box)); !refused.isEmpty())
+        return refused;
     if (Rq740Main::CountLines(Rq740Main::WrapLines(text, kTextWidth)) > kMaxLines)
-        return kStrTooManyLines;
-    return 0;
+        return LoadResString(kStrTooManyLines);
+    return {};
 }
 
 int T422Rules::rangeRefusal(int index, const QString &text)
@@ -425,11 +433,10 @@ QString T422Rules::rangeDesPlu(const QString &text)
 
 bool T422Rules::refused()
 {
-    const auto report = [this](int message, int box) {
+    const auto report = [this](const QString &text, int box) {
+        Notifier::current().message(Notifier::Kind::Warning, text);
         if (box >= 0)
-            products::refuse(m_editor, message, box);
-        else
-            Notifier::current().message(Notifier::Kind::Warning, LoadResString(message));
+            m_editor.focusBox(box);
         return true;
     };
     for (const BoxRule &rule : kRules) {
@@ -440,14 +447,18 @@ bool T422Rules::refused()
         if (rule.box == Box::BarCode && !m_editor.option(Option::BarCodeYes))
             continue;
         if (const int message = refusal(rule.box, m_editor.boxText(rule.box)))
-            return report(message, rule.box);
+            return report(LoadResString(message), rule.box);
     }
+    // The flag number goes to the scales as text: its own message for "|"
+    // and line breaks, then the one check of scale texts.
     const QString flags = m_editor.boxText(Box::FlagNumber);
     if (flags.contains(QLatin1Char('|')) || flags.contains(QLatin1Char('\r')) || flags.contains(QLatin1Char('\n')))
-        return report(kStrFlagNumber, Box::FlagNumber);
+        return report(LoadResString(kStrFlagNumber), Box::FlagNumber);
+    if (QString refused = ScaleTextRule::refusalText(flags, LoadResString(kStrFlagCaption)); !refused.isEmpty())
+        return report(refused, Box::FlagNumber);
     for (int box = 0; box < kTextBoxes; ++box) {
-        if (const int message = textRefusal(plainOf(m_editor.textLine(box))))
-            return report(message, -1);
+        if (const QString refused = textRefusal(box, plainOf(m_editor.textLine(box))); !refused.isEmpty())
+            return report(refused, -1);
     }
     return false;
 }

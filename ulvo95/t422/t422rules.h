@@ -89,8 +89,11 @@ public:
     static int rowLengthRefusal(const QString &text);
     static QString rangeDesPlu(const QString &text);
     static QString wrapText(const QString &text, int rowLength);
-    // The message id that refuses a product text ("|", too many lines), 0 for none.
-    static int textRefusal(const QString &text);
+    // The caption of text box box (0 to 3), which a refusal names.
+    static QString textCaption(int box);
+    // The message that refuses the text of box box (the one check of scale
+    // texts naming the box, then too many lines); empty for none.
+    static QString textRefusal(int box, const QString &text);
 
 private:
     // The groups whose stored value may lie outside the options.

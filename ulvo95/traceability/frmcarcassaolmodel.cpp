@@ -84,9 +84,14 @@ void frmCarcassaOLModel::run(const std::function<void()> &work)
 
 void frmCarcassaOLModel::message(int text, bool titled)
 {
+    message(LoadResString(text), titled);
+}
+
+void frmCarcassaOLModel::message(const QString &text, bool titled)
+{
     MessageBoxNotifier boxes(this);
     Notifier &n = m_notifier ? *m_notifier : static_cast<Notifier &>(boxes);
-    n.message(Notifier::Kind::Warning, LoadResString(text), titled ? LoadResString(kStrTitle) : QString());
+    n.message(Notifier::Kind::Warning, text, titled ? LoadResString(kStrTitle) : QString());
 }
 
 void frmCarcassaOLModel::LoadRecord()
@@ -110,6 +115,11 @@ void frmCarcassaOLModel::SaveRecord()
         typed.lines[i] = txtLines[i]->text();
     if (!PresetCarcassStore::CheckTexts(typed)) {
         message(kStrTexts, true);
+        return;
+    }
+    // The model's lines start every new carcass's lines, which reach the scales.
+    if (const QString refused = PresetCarcassStore::characterRefusal(typed); !refused.isEmpty()) {
+        message(refused, true);
         return;
     }
     m_saving = true;

@@ -42,6 +42,7 @@ protected:
 
 private:
     void message(int text, bool titled);
+    void message(const QString &text, bool titled);
 
     PresetCarcassStore m_store;
     Notifier *m_notifier = nullptr;

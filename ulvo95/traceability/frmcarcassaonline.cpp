@@ -356,10 +356,19 @@ PresetCarcass frmCarcassaOnLine::carcass() const
 
 std::optional<ArchiveForm::Refusal> frmCarcassaOnLine::check() const
 {
-    const std::optional<PresetCarcassStore::Refusal> refusal = PresetCarcassStore::check(carcass());
+    const PresetCarcass typed = carcass();
+    const std::optional<PresetCarcassStore::Refusal> refusal = PresetCarcassStore::check(typed);
     if (!refusal)
         return std::nullopt;
-    return Refusal{*refusal == PresetCarcassStore::Refusal::Code ? kStrCode : kStrTexts};
+    switch (*refusal) {
+    case PresetCarcassStore::Refusal::Code:
+        return Refusal{kStrCode};
+    case PresetCarcassStore::Refusal::Character:
+        return Refusal{0, true, PresetCarcassStore::characterRefusal(typed)};
+    case PresetCarcassStore::Refusal::Texts:
+        break;
+    }
+    return Refusal{kStrTexts};
 }
 
 // A weight or a date that cannot be read is the format message of a refused write.

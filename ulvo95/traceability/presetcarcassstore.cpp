@@ -1,9 +1,11 @@
 #include "ulvo95/traceability/presetcarcassstore.h"
 
 #include "platform/locale.h"
+#include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/scaletext/scaletext.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QDate>
 #include <QSqlRecord>
@@ -73,6 +75,10 @@ QString column(const char *name, int n)
 {
     return QString::fromLatin1(name) + QString::number(n);
 }
+
+// The captions a refused text is named by: "Num. Carcassa", "Testo" and the line's number.
+constexpr int kStrNumber = 6082;
+constexpr int kStrText = 6083;
 
 bool holdsBarOrBreak(const QString &text)
 {
@@ -155,7 +161,24 @@ std::optional<PresetCarcassStore::Refusal> PresetCarcassStore::check(const Prese
         return Refusal::Code;
     if (!CheckTexts(carcass))
         return Refusal::Texts;
+    if (!characterRefusal(carcass).isEmpty())
+        return Refusal::Character;
+    if (holdsBarOrBreak(carcass.numCarcassa))
+        return Refusal::Texts;
     return std::nullopt;
+}
+
+QString PresetCarcassStore::characterRefusal(const PresetCarcass &carcass)
+{
+    if (QString refused = ScaleTextRule::refusalText(carcass.numCarcassa, LoadResString(kStrNumber));
+        !refused.isEmpty())
+        return refused;
+    for (std::size_t i = 0; i < kPresetLines; ++i) {
+        const QString field = LoadResString(kStrText) + QLatin1Char(' ') + QString::number(i + 1);
+        if (QString refused = ScaleTextRule::refusalText(carcass.lines[i], field); !refused.isEmpty())
+            return refused;
+    }
+    return {};
 }
 
 PresetCarcass PresetCarcassStore::defaults() const

@@ -68,12 +68,18 @@ public:
 
     static std::span<const NamedQuery> queries();
 
-    // Why a carcass may not be written: the code (not a whole number from 1
-    // to 99) or a line or extra text holding "|" or a line break.
-    enum class Refusal { Code, Texts };
+    // Why a carcass may not be written, in this order: the code (not a whole
+    // number from 1 to 99); a line or extra text holding "|" or a line
+    // break; a text that reaches the scales (the carcass number, a line)
+    // refused by the one check of scale texts (characterRefusal says why),
+    // or a line break in the carcass number.
+    enum class Refusal { Code, Texts, Character };
     static std::optional<Refusal> check(const PresetCarcass &carcass);
     // True when no line and no extra text holds "|" or a line break.
     static bool CheckTexts(const PresetCarcass &carcass);
+    // The message that refuses the first text that reaches the scales (the
+    // carcass number, then the ten lines), naming it; empty when none is.
+    static QString characterRefusal(const PresetCarcass &carcass);
 
     // The number of a new carcass; the model row is left out. Throws DbError.
     qint64 NewCodice() const { return nextCode(); }

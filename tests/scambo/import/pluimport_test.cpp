@@ -4,12 +4,16 @@
 #include "tests/scambo/import/importfixture.h"
 
 #include "platform/richtext.h"
+#include "platform/settingsstore.h"
 #include "scambo/import/conversions.h"
+#include "scambo/import/importjobs.h"
+#include "scambo/import/promofilter.h"
 #include "ulvo95/products/plutext.h"
 #include "ulvo95/scaletext/scaletext.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTextDocument>
 
 using namespace ulvo;
@@ -96,6 +100,35 @@ TEST_F(PluImportTest, EveryBadLineIsLoggedByItsPhysicalLineAndTheGoodOnesAreComm
     EXPECT_EQ(log[5], tooLong);
     ASSERT_EQ(bad.size(), 3);
     EXPECT_TRUE(bad[0].startsWith(QStringLiteral("prodotti.txt, riga 3:"))) << bad[0].toStdString();
+}
+
+// With the promotion filter on, a line longer than the configuration's
+// record is refused by the filter without being read whole: it is in the
+// import's log with its line number in the file given, the result says so,
+// and the good lines are imported.
+TEST_F(PluImportTest, ThePromotionFilterRefusesAnOverLongLineIntoTheImportLog)
+{
+    const QString folder = m_files.filePath(QStringLiteral("Import"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    platform::SettingsStore().setValue(QStringLiteral("Environment"), QStringLiteral("ImportD"), folder);
+    // Past the record of 120 characters: 4 MB more.
+    const QString overLong = Kl("0005", "000002").leftJustified(120, QLatin1Char(' '))
+        + QString(4 * 1024 * 1024, QLatin1Char('9'));
+    const QString file = WriteFile({Kl("0005", "000001"), overLong, Kl("0005", "000003")});
+    ImportRun r = Run(Config(), file);
+    QStringList told;
+    EXPECT_EQ(ImportPluFile(r, true, [&told](const QString &t) { told << t; }), ImportResult::Errors);
+    EXPECT_EQ(told, QStringList());
+    EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5")), 2) << "1 and 3";
+    EXPECT_EQ(Plu(5, 2, "CodPlu"), QVariant());
+    const QString imported = QDir(folder).filePath(SplitFileName(QStringLiteral("KL"), QStringLiteral("FORN1"),
+                                                                 QStringLiteral("IMPORTATI")));
+    const QStringList log = LogLines(imported);
+    ASSERT_EQ(log.size(), 2) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("prodotti.txt, riga 2: la riga supera i 120 caratteri del tracciato della "
+                                     "configurazione"));
+    EXPECT_EQ(log[1], overLong.left(120));
+    EXPECT_EQ(bad, QStringList{log[0]});
 }
 
 // Values the scales or the database cannot take as meant: each makes its

@@ -84,6 +84,28 @@ TEST_F(PromoFilterTest, LinesGoToTheFileTheirDatesSay)
     EXPECT_EQ(Split("FUTURO"), "A 0603202631122026\r\nE 0603202601012020\r\n");
 }
 
+// The record ends at 18: a line going on past it with more than blanks is
+// refused, in no split file, named by its line in the file it was read from.
+TEST_F(PromoFilterTest, ALineLongerThanTheRecordIsRefusedAndGoesToNoFile)
+{
+    const QString file = Write("H1 and a header longer than the record\r\n"
+                               "A 0603202631122026 tail\r\n"
+                               "B 0103202631122026      \r\n"
+                               "C 0103202631122026X\r\n");
+    const PromoSplit split = SplitPromoFile(file, Config(1), folder(), today);
+    // The header is read as far as the record too: the import skips it.
+    EXPECT_EQ(Read(split.importFile), "H1 and a header lo\r\nB 0103202631122026\r\n");
+    EXPECT_EQ(Read(split.pendingFuture), "");
+    EXPECT_EQ(Split("SCADUTI"), "");
+    EXPECT_EQ(split.lines, 1);
+    ASSERT_EQ(split.refused.size(), 2);
+    EXPECT_EQ(split.refused[0].file, file);
+    EXPECT_EQ(split.refused[0].physical, 2);
+    EXPECT_EQ(split.refused[0].text, QStringLiteral("A 0603202631122026"));
+    EXPECT_EQ(split.refused[0].why, QStringLiteral("la riga supera i 18 caratteri del tracciato della configurazione"));
+    EXPECT_EQ(split.refused[1].physical, 4);
+}
+
 TEST_F(PromoFilterTest, TheNextDayTheWaitingLineIsImportedAfterTheNewOnes)
 {
     const QString file = Write("A 0603202631122026\r\n");

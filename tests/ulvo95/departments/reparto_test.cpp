@@ -20,6 +20,7 @@ struct CheckCase
     const char *defaultCode;
     int message;       // 0: accepted
     bool titled;
+    const char *shown = nullptr;  // the words of a refusal that names its field
 };
 
 class CheckDepartmentTest : public ::testing::TestWithParam<CheckCase>
@@ -38,7 +39,8 @@ TEST_P(CheckDepartmentTest, RefusesInOrder)
         return;
     }
     ASSERT_TRUE(refusal.has_value());
-    EXPECT_EQ(refusal->message, c.message) << LoadResString(refusal->message).toStdString();
+    const QString shown = refusal->text.isEmpty() ? LoadResString(refusal->message) : refusal->text;
+    EXPECT_EQ(shown, c.shown ? QString::fromUtf8(c.shown) : LoadResString(c.message));
     EXPECT_EQ(refusal->titled, c.titled);
 }
 
@@ -59,7 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"NoSectorChosen", "5", "Pane", std::nullopt, -1, "", 65521, false},
                       CheckCase{"NoSectorForDepartment0", "0", "Comuni", std::nullopt, -1, "", 65521, false},
                       CheckCase{"Sector0", "5", "Pane", 0, -1, "", 225, true},
-                      CheckCase{"PlainDefault", "5", "Pane", 2, 9, "120", 0, false}),
+                      CheckCase{"PlainDefault", "5", "Pane", 2, 9, "120", 0, false},
+                      // The name and the codes reach the scales: a character they cannot show is named.
+                      CheckCase{"LatinExtendedInName", "5", "Pékség Győr", 1, -1, "", -1, true,
+                                "Nome: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"},
+                      CheckCase{"HanInName", "5", "Pane 漢", 1, -1, "", -1, true,
+                                "Nome: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance"},
+                      CheckCase{"EuroSignInNameIsShown", "5", "Pane €", 1, -1, "", 0, false},
+                      CheckCase{"LatinExtendedInADefault", "5", "Pane", 1, 6, "ő", -1, true,
+                                "Cod. Barcode: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"},
+                      CheckCase{"NameBeforeSector", "5", "Pane 漢", std::nullopt, -1, "", -1, true,
+                                "Nome: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance"}),
     [](const ::testing::TestParamInfo<CheckCase> &p) { return std::string(p.param.name); });
 
 TEST(DepartmentValues, ShelfLifeIs30WhenNullOrEmpty)

@@ -284,6 +284,9 @@ TEST_F(PluFormTest, LeavingALineChecksItAndRefreshesTheDescription)
     QTextCursor(&w->textLine(0)).insertText(QStringLiteral("|"));
     EXPECT_FALSE(w->CheckText(0));
     EXPECT_EQ(notifier.texts, QStringList{LoadResString(65526)});
+    QTextCursor(&w->textLine(1)).insertText(QStringLiteral("Ωmega"));
+    EXPECT_FALSE(w->CheckText(1));
+    EXPECT_EQ(notifier.texts.last(), QStringLiteral("Testo 2: il carattere \"Ω\" (U+03A9) non può essere mostrato dalle bilance"));
     EXPECT_EQ(w->txtFields[Box::Description]->text(), QStringLiteral("Prosciutto crudo di Parma stag"));
 }
 
@@ -463,6 +466,39 @@ TEST_F(PluFormTest, TheDescriptionShowsTestoOneAndTakesNoTyping)
         const QString stored = column(QStringLiteral("DesPlu"), departmentOf(family), 2).toString();
         EXPECT_TRUE(stored.contains(QStringLiteral("Lonza"))) << int(family) << " " << stored.toStdString();
         EXPECT_FALSE(stored.contains(QStringLiteral("perso")));
+    }
+}
+
+// Applica checks every text line, also when reached by its key with the
+// cursor still in the line: a character the scales cannot show is refused
+// naming the line, and nothing is stored, in every family.
+TEST_F(PluFormTest, ApplyRefusesALineTheScalesCannotShow)
+{
+    const struct
+    {
+        ScaleFamily family;
+        int line;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {ScaleFamily::KL, 0, "Pékség Győr", "Testo 1: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"},
+        {ScaleFamily::VELDRA, 2, "Brânza ș", "Testo 3: il carattere \"ș\" (U+0219) non può essere mostrato dalle bilance"},
+        {ScaleFamily::ZT, 1, "Offerta 漢", "Testo 2: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.family));
+        product(departmentOf(c.family), 1);
+        auto w = open(c.family);
+        w->show();
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        typeInto(w->txtFields[Box::Price], QStringLiteral("3"));
+        QTextCursor(&w->textLine(c.line)).insertText(QString::fromUtf8(c.text));
+        notifier.texts.clear();
+        const int before = rows();
+        w->SaveRecord();
+        EXPECT_EQ(notifier.texts, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(rows(), before);
+        EXPECT_TRUE(w->isNew());
     }
 }
 

@@ -221,6 +221,10 @@ TEST_F(T422FormTest, TextsAndRowLengthAreChecked)
     w->txtFieldsRTF[1]->setPlainText(QStringLiteral("a|b"));
     EXPECT_FALSE(w->CheckText(1));
     EXPECT_EQ(answering.texts.last(), LoadResString(65526));
+    w->txtFieldsRTF[2]->setPlainText(QStringLiteral("Brânza ș"));
+    EXPECT_FALSE(w->CheckText(2));
+    EXPECT_EQ(answering.texts.last(),
+              QStringLiteral("Testo per date: il carattere \"ș\" (U+0219) non può essere mostrato dalle bilance"));
 
     for (const char *refused : {"-1", "1", "4"}) {
         w->setBoxText(Box::RowLength, QString::fromLatin1(refused));
@@ -442,6 +446,79 @@ TEST_F(T422FormTest, WeightRangesOfAProduct)
 
     opened.reset();
     EXPECT_TRUE(w->isEnabled());
+}
+
+// Every text of the T422 windows reaches the scales: Applica refuses a
+// character they cannot show with one message naming the box and the
+// character, and nothing is stored.
+TEST_F(T422FormTest, ScaleTextsAreRefusedNamingTheBoxAndNothingIsStored)
+{
+    struct Case
+    {
+        const char *name;
+        // Types the text into the window opened over product 5; the window that saves.
+        std::function<EditorFrame *(T422Form &)> type;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"BaseText1",
+         [](T422Form &w) -> EditorFrame * {
+             w.txtFieldsRTF[0]->setPlainText(QStringLiteral("Bistecca 漢"));
+             return &w;
+         },
+         "Testo articolo: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance"},
+        {"BaseCliche",
+         [](T422Form &w) -> EditorFrame * {
+             w.txtFieldsRTF[3]->setPlainText(QStringLiteral("Macelleria Győr"));
+             return &w;
+         },
+         "Cliche etichetta: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"},
+        {"BaseFlagNumber",
+         [](T422Form &w) -> EditorFrame * {
+             w.setBoxText(Box::FlagNumber, QStringLiteral("ő1"));
+             return &w;
+         },
+         "Numero Flag: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"},
+        {"CustomerVariantText2",
+         [this](T422Form &w) -> EditorFrame * {
+             w.cmdCustomer->click();
+             auto *variant = qobject_cast<T422Form *>(opened.get());
+             variant->setListValue(List::Customer, QStringLiteral("7"));
+             variant->txtFieldsRTF[1]->setPlainText(QStringLiteral("Rossi ő"));
+             return variant;
+         },
+         "Ingredienti: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"},
+        {"WeightRangeText",
+         [this](T422Form &w) -> EditorFrame * {
+             w.cmdSubPlu->click();
+             auto *ranges = qobject_cast<T422RangeForm *>(opened.get());
+             ranges->txtFields[1]->setText(QStringLiteral("0"));
+             ranges->txtFields[2]->setText(QStringLiteral("500"));
+             ranges->txtFieldsRTF->setPlainText(QStringLiteral("Piccola 漢"));
+             return ranges;
+         },
+         "Testo articolo: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM Plu"));
+        run(QStringLiteral("DELETE FROM TabPeso"));
+        product(5);
+        auto w = open();
+        EditorFrame *window = c.type(*w);
+        ASSERT_NE(window, nullptr);
+        // Opening a variant or the ranges stores the base product first.
+        const QVariant text = column(QStringLiteral("DesPlu"), 5);
+        const QVariant flag = column(QStringLiteral("FlagNumber"), 5);
+        answering.texts.clear();
+        window->SaveRecord();
+        EXPECT_EQ(answering.texts, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Plu")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabPeso")), 0);
+        EXPECT_EQ(column(QStringLiteral("DesPlu"), 5), text);
+        EXPECT_EQ(column(QStringLiteral("FlagNumber"), 5), flag);
+        opened.reset();
+    }
 }
 
 } // namespace

@@ -252,6 +252,7 @@ struct RefusalCase
     const char *name;
     std::function<void(FakeEditor &)> edit;
     int message;
+    const char *shown = nullptr;  // the words of a refusal that names its box
 };
 
 class SaveRefusals : public T422Test, public ::testing::WithParamInterface<RefusalCase>
@@ -262,7 +263,8 @@ TEST_P(SaveRefusals, CheckedAgainAndNothingWritten)
     newBase();
     GetParam().edit(base);
     EXPECT_FALSE(baseRules->SaveRecord());
-    EXPECT_EQ(notifier.texts, QStringList{LoadResString(GetParam().message)});
+    const RefusalCase &c = GetParam();
+    EXPECT_EQ(notifier.texts, QStringList{c.shown ? QString::fromUtf8(c.shown) : LoadResString(c.message)});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Plu")), 0);
     EXPECT_FALSE(base.fSaving);
 }
@@ -277,7 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BarInText", [](FakeEditor &e) { e.typeLine(2, QStringLiteral("Scade il|giorno")); }, 65526},
         RefusalCase{"TooManyLines",
                     [](FakeEditor &e) { e.typeLine(1, QStringLiteral("riga\n").repeated(101)); }, 65525},
-        RefusalCase{"EanLetters", [](FakeEditor &e) { e.type(Box::Ean, QStringLiteral("12a")); }, 693}),
+        RefusalCase{"EanLetters", [](FakeEditor &e) { e.type(Box::Ean, QStringLiteral("12a")); }, 693},
+        // Every text reaches the scales: a character they cannot show is named with its box.
+        RefusalCase{"HanInText1", [](FakeEditor &e) { e.typeLine(0, QStringLiteral("Mela 漢")); }, 0,
+                    "Testo articolo: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance"},
+        RefusalCase{"LatinExtendedInCliche", [](FakeEditor &e) { e.typeLine(3, QStringLiteral("Győr")); }, 0,
+                    "Cliche etichetta: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"},
+        RefusalCase{"LatinExtendedInFlagNumber", [](FakeEditor &e) { e.type(Box::FlagNumber, QStringLiteral("ő")); },
+                    0, "Numero Flag: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"}),
     [](const ::testing::TestParamInfo<RefusalCase> &p) { return std::string(p.param.name); });
 
 TEST_F(T422Test, SameCodeTwiceIsTheSaveFailureAndAddsNothing)

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -94,12 +95,31 @@ TEST_F(PresetTest, CodeAndTextChecks)
         line.code = QStringLiteral("0");
         EXPECT_EQ(PresetCarcassStore::check(line), R::Code);
     }
-    // The carcass number is not examined and is stored as typed.
-    PresetCarcass number = valid();
-    number.numCarcassa = QStringLiteral("IT|1\r\n2");
-    EXPECT_EQ(PresetCarcassStore::check(number), std::nullopt);
-    PresetCarcassStore(db()).save(number, QVariant());
-    EXPECT_EQ(column("NumCarcassa").toString(), QStringLiteral("IT|1\r\n2"));
+    // The carcass number and the lines reach the scales: a character they
+    // cannot show, or "|" in the number, is refused naming the field; the
+    // extra texts stay in the database and only keep their "|" check.
+    const struct
+    {
+        std::function<void(PresetCarcass &)> type;
+        std::optional<R> refusal;
+        const char *message;
+    } texts[] = {
+        {[](PresetCarcass &c) { c.numCarcassa = QStringLiteral("IT|1"); }, R::Character,
+         "Il carattere speciale < | > non è ammesso"},
+        {[](PresetCarcass &c) { c.numCarcassa = QStringLiteral("IT 1\r\n2"); }, R::Texts, ""},
+        {[](PresetCarcass &c) { c.numCarcassa = QStringLiteral("HU Győr 7"); }, R::Character,
+         "Num. Carcassa: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance"},
+        {[](PresetCarcass &c) { c.lines[9] = QStringLiteral("Origine 漢"); }, R::Character,
+         "Testo 10: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance"},
+        {[](PresetCarcass &c) { c.extras[0] = QStringLiteral("Nota ő"); }, std::nullopt, ""},
+        {[](PresetCarcass &c) { c.numCarcassa = QStringLiteral("IT € 1"); }, std::nullopt, ""},
+    };
+    for (const auto &t : texts) {
+        PresetCarcass typed = valid();
+        t.type(typed);
+        EXPECT_EQ(PresetCarcassStore::check(typed), t.refusal) << t.message;
+        EXPECT_EQ(PresetCarcassStore::characterRefusal(typed), QString::fromUtf8(t.message));
+    }
 }
 
 TEST_F(PresetTest, WeightAndPeriodAsStored)

@@ -1,9 +1,11 @@
 // What a user types into the table editors and the scales or the database
 // cannot take as meant: one table of cases over the editors built on the
-// archive-form template. Each case types one such value into a new row,
+// archive-form template (the T422 and product windows have their own
+// tables, beside their other tests). Each case types one such value into a new row,
 // presses Applica and expects one message naming the field and what it
 // takes (the range, the legend or the character), and nothing stored.
 #include "tests/ulvo95/widgets/archivefixture.h"
+#include "ulvo95/departments/frmreparto.h"
 #include "ulvo95/labels/frmbarcodeetichetta.h"
 #include "ulvo95/labels/frmbarcodescontrino.h"
 #include "ulvo95/labels/frmetichetta.h"
@@ -12,6 +14,7 @@
 #include "ulvo95/tables/tableeditors.h"
 #include "ulvo95/traceability/carcasskinds.h"
 #include "ulvo95/traceability/frmcarcassamsg.h"
+#include "ulvo95/traceability/frmcarcassaonline.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -72,6 +75,17 @@ std::function<void(ArchiveForm &)> codeAndValue(const char *code, const char *va
         w.cmdAdd->click();
         typeInto(w.txtFields[0], QString::fromLatin1(code));
         typeInto(w.txtFields[1], QString::fromUtf8(value));
+    };
+}
+
+// A new row with code and a text (box 1) the keyboard cannot type here.
+std::function<void(ArchiveForm &)> codeAndText(const char *code, const char *text)
+{
+    return [code, text](ArchiveForm &w) {
+        w.cmdAdd->click();
+        typeInto(w.txtFields[0], QString::fromLatin1(code));
+        w.txtFields[1]->setText(QString::fromUtf8(text));
+        w.MarkChanged();
     };
 }
 
@@ -160,6 +174,30 @@ const InputCase kCases[] = {
      },
      "Descrizione: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance",
      "SELECT COUNT(*) FROM CarcassaMsg"},
+    // A department's name reaches the scales with its machine departments.
+    {"DepartmentNameLatinExtended", make<departments::frmReparto>(), codeAndText("9", "Pékség Győr"),
+     "Nome: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance", "SELECT COUNT(*) FROM Reparto"},
+    {"PresetCarcassNumberLatinExtended",
+     make<traceability::frmCarcassaOnLine>(),
+     [](ArchiveForm &form) {
+         auto &w = static_cast<traceability::frmCarcassaOnLine &>(form);
+         w.cmdAdd->click();
+         w.txtFields[1]->setText(QStringLiteral("HU Győr 7"));
+         w.MarkChanged();
+     },
+     "Num. Carcassa: il carattere \"ő\" (U+0151) non può essere mostrato dalle bilance",
+     "SELECT COUNT(*) FROM CarcassaOnLine"},
+    {"PresetCarcassLineHan",
+     make<traceability::frmCarcassaOnLine>(),
+     [](ArchiveForm &form) {
+         auto &w = static_cast<traceability::frmCarcassaOnLine &>(form);
+         w.cmdAdd->click();
+         typeInto(w.txtFields[1], QStringLiteral("IT 7"));
+         w.txtLines[2]->setText(QStringLiteral("Origine 漢"));
+         w.MarkChanged();
+     },
+     "Testo 3: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance",
+     "SELECT COUNT(*) FROM CarcassaOnLine"},
     {"LabelPositionOfLetters", make<labels::frmEtichetta>(), labelFormat(0, "10", 2, "abc"),
      "Posizione X1 mm: il valore \"abc\" non è valido, deve essere un numero da 0 a 999",
      "SELECT COUNT(*) FROM Etichetta"},
