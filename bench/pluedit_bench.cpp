@@ -54,7 +54,7 @@ private:
 
 ulvo::products::PluServices none()
 {
-    return {[](int, int, const QString &) {}, [](int, int) {}};
+    return {[](int, ulvo::ScaleFamily, const QString &) {}, [](int, int) {}};
 }
 
 void BM_OpenEditor(benchmark::State &state)

@@ -117,7 +117,7 @@ TEST_F(PluImportTest, ThePromotionFilterRefusesAnOverLongLineIntoTheImportLog)
     const QString file = WriteFile({Kl("0005", "000001"), overLong, Kl("0005", "000003")});
     ImportRun r = Run(Config(), file);
     QStringList told;
-    EXPECT_EQ(ImportPluFile(r, true, [&told](const QString &t) { told << t; }), ImportResult::Errors);
+    EXPECT_EQ(ImportPluFile(r, true, [&told](const QString &t) { told << t; }), ExitCode::ImportErrors);
     EXPECT_EQ(told, QStringList());
     EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5")), 2) << "1 and 3";
     EXPECT_EQ(Plu(5, 2, "CodPlu"), QVariant());
