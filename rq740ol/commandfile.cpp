@@ -345,6 +345,8 @@ QByteArray CommandFile::EncodeLine(const QStringList &fields, const QString &whe
     for (const QString &field : fields) {
         if (std::any_of(field.cbegin(), field.cend(), IsForbidden))
             throw RefusedText(where, field);
+        if (const QString character = platform::Cp1252::firstUnencodable(field); !character.isEmpty())
+            throw UnshownText(where, field, character);
     }
     return platform::Cp1252::encode(RecordSyntax::Join(fields)) + kLineEnd;
 }
@@ -353,6 +355,8 @@ bool CommandFile::EncodeField(QStringView text, std::string &out)
 {
     out.resize(std::size_t(text.size()));
     out.resize(std::size_t(platform::Cp1252::encodeInto(text, out.data())));
+    if (std::find(out.cbegin(), out.cend(), '?') != out.cend() && !platform::Cp1252::firstUnencodable(text).isEmpty())
+        return false;
     return std::none_of(out.cbegin(), out.cend(), IsForbiddenByte);
 }
 
@@ -363,6 +367,16 @@ Error CommandFile::RefusedText(const QString &where, const QString &text)
     return Error(QStringLiteral("%1: il testo \"%2\" contiene \"|\", un a capo o un carattere nullo, che la "
                                 "bilancia non può ricevere")
                      .arg(where, shown));
+}
+
+Error CommandFile::UnshownText(const QString &where, const QString &text, const QString &character)
+{
+    if (character.isEmpty())
+        return Error(QStringLiteral("%1: il testo \"%2\" contiene, dove è scritto \"?\", un carattere che la bilancia "
+                                    "non può mostrare")
+                         .arg(where, text));
+    return Error(QStringLiteral("%1: il testo \"%2\" contiene il carattere \"%3\" (%4), che la bilancia non può mostrare")
+                     .arg(where, text, character, platform::Cp1252::codePoint(character)));
 }
 
 } // namespace rq740ol

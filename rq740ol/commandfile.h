@@ -91,6 +91,10 @@ public:
     static bool IsForbiddenByte(char b) { return b == '|' || b == '\r' || b == '\n' || b == '\0'; }
     // The refusal of such a text, naming where.
     static Error RefusedText(const QString &where, const QString &text);
+    // A text with a character Windows-1252 has no byte for: the scale would
+    // show a "?" in its place. character is empty when only the "?" written
+    // in its place is known.
+    static Error UnshownText(const QString &where, const QString &text, const QString &character);
 
 private:
     void Open(QIODevice::OpenMode mode);

@@ -62,6 +62,38 @@ TEST_F(CommandFileTest, TheRefusalNamesTheFileAndShowsTheText)
     }
 }
 
+// A character Windows-1252 has no byte for would reach the scale as "?":
+// the line is refused naming it; a "?" typed as such, and the characters the
+// code page holds above Latin-1, pass.
+TEST_F(CommandFileTest, ACharacterTheScaleCannotShowIsRefusedNamingIt)
+{
+    struct Case
+    {
+        QString text;
+        const char *refusal;  // nullptr: written
+    };
+    const QString where = QStringLiteral("Command.040");
+    for (const Case &c : {Case{QString::fromUtf16(u"Gy\u0151r"), "Command.040: il testo \"Győr\" contiene il carattere \"ő\" (U+0151), che la bilancia non può mostrare"},
+                          Case{QString::fromUtf16(u"Sale \U0001F9C2"), "Command.040: il testo \"Sale \U0001F9C2\" contiene il carattere \"\U0001F9C2\" (U+1F9C2), che la bilancia non può mostrare"},
+                          Case{QString::fromUtf16(u"\u6F22"), "Command.040: il testo \"\u6F22\" contiene il carattere \"\u6F22\" (U+6F22), che la bilancia non può mostrare"},
+                          Case{QStringLiteral("Chi? Tu?"), nullptr},
+                          Case{QString::fromUtf16(u"\u0152uvre \u20AC \u2013 caff\u00E8"), nullptr}}) {
+        std::string encoded;
+        if (c.refusal == nullptr) {
+            EXPECT_NO_THROW(CommandFile::EncodeLine({QStringLiteral("1"), c.text}, where)) << c.text.toStdString();
+            EXPECT_TRUE(CommandFile::EncodeField(c.text, encoded)) << c.text.toStdString();
+            continue;
+        }
+        try {
+            CommandFile::EncodeLine({QStringLiteral("1"), c.text}, where);
+            ADD_FAILURE() << "no error for " << c.text.toStdString();
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_FALSE(CommandFile::EncodeField(c.text, encoded)) << c.text.toStdString();
+    }
+}
+
 // Fields written from their bytes make the same line as fields written from texts.
 TEST_F(CommandFileTest, EncodedFieldsMakeTheSameLineAsTexts)
 {

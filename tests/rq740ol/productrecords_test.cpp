@@ -588,7 +588,9 @@ void SendThree(const std::function<void(Writer &, const QString &)> &setText, co
                 w.UpdatePlu();
                 ADD_FAILURE() << "product 2 was not refused";
             } catch (const Error &e) {
-                EXPECT_TRUE(e.message().contains(QStringLiteral("contiene \"|\", un a capo o un carattere nullo")))
+                // "|", a line break or NUL, or a character Windows-1252 has no byte for.
+                EXPECT_TRUE(e.message().contains(QStringLiteral("contiene \"|\", un a capo o un carattere nullo"))
+                            || e.message().contains(QStringLiteral("che la bilancia non può mostrare")))
                     << e.message().toStdString();
             }
         } else {
@@ -607,7 +609,8 @@ TEST_P(RefusedText, LeavesNoPartOfItsProductInTheFile)
     const QList<QByteArray> lines = allThree.split('\n');
     const QByteArray withoutTheSecond = lines[0] + '\n' + lines[1] + '\n' + lines[3] + '\n';
     for (const QString &bad : {QStringLiteral("Sale|grosso"), QStringLiteral("Sale\r\ngrosso"),
-                               QStringLiteral("Sale\ngrosso"), QString::fromUtf16(u"Sale\0grosso", 11)}) {
+                               QStringLiteral("Sale\ngrosso"), QString::fromUtf16(u"Sale\0grosso", 11),
+                               QString::fromUtf16(u"Sale gr\u0151sso"), QString::fromUtf16(u"Sale \U0001F9C2")}) {
         GetParam().sendThree(bad, true);
         EXPECT_EQ(folder.read(file), withoutTheSecond) << bad.toStdString();
     }
