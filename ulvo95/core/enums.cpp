@@ -45,18 +45,6 @@ std::optional<E> valueOf(const std::array<std::pair<E, const char *>, N> &table,
 
 } // namespace
 
-CarcassMode carcassMode(bool fCarcassa, bool fCarcassaOnLine)
-{
-    if (fCarcassaOnLine)
-        return CarcassMode::WithPreset;
-    return fCarcassa ? CarcassMode::WithoutPreset : CarcassMode::None;
-}
-
-CarcassFlags carcassFlags(CarcassMode mode)
-{
-    return {mode == CarcassMode::WithoutPreset, mode == CarcassMode::WithPreset};
-}
-
 QString linkTypeCode(LinkType type)
 {
     return textOf(kLinkTypes, type);

@@ -59,12 +59,6 @@ enum class WeightCheckMode : int {
 // Plu.PrintConvSpeed.
 enum class ConveyorSpeed : int { Slow = 0, Medium = 1, Fast = 2 };
 
-// BarCode.TipoBarCode.
-enum class BarCodeType : int { EAN13 = 0, UPC13 = 1, UPC12 = 2, EAN8 = 3 };
-
-// BarCode.TipoStampa.
-enum class BarCodePrintTarget : int { ReceiptAndTalon = 0, Receipt = 1, Talon = 2 };
-
 // Etichetta.CodType, in degrees.
 enum class LabelOrientation : int { Deg0 = 0, Deg90 = 90, Deg180 = 180 };
 
@@ -77,17 +71,6 @@ enum class CarcassTextKind : int {
     Breed = 8,
     Sex = 9,
 };
-
-// Stored in the two flags Reparto.fCarcassa (Non-Preset) and
-// Reparto.fCarcassaOnLine (Preset); a row with both set counts as Preset.
-enum class CarcassMode { None, WithoutPreset, WithPreset };
-CarcassMode carcassMode(bool fCarcassa, bool fCarcassaOnLine);
-struct CarcassFlags
-{
-    bool fCarcassa = false;
-    bool fCarcassaOnLine = false;
-};
-CarcassFlags carcassFlags(CarcassMode mode);
 
 // Rete.TypeRete, stored as "SER", "TCP", "UDP" or "MDM".
 enum class LinkType { Serial, Tcp, Udp, Modem };
