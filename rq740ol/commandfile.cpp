@@ -355,7 +355,7 @@ bool CommandFile::EncodeField(QStringView text, std::string &out)
 {
     out.resize(std::size_t(text.size()));
     out.resize(std::size_t(platform::Cp1252::encodeInto(text, out.data())));
-    if (std::find(out.cbegin(), out.cend(), '?') != out.cend() && !platform::Cp1252::firstUnencodable(text).isEmpty())
+    if (LostCharacter(text, out.data(), out.data() + out.size()))
         return false;
     return std::none_of(out.cbegin(), out.cend(), IsForbiddenByte);
 }
@@ -367,6 +367,12 @@ Error CommandFile::RefusedText(const QString &where, const QString &text)
     return Error(QStringLiteral("%1: il testo \"%2\" contiene \"|\", un a capo o un carattere nullo, che la "
                                 "bilancia non può ricevere")
                      .arg(where, shown));
+}
+
+bool CommandFile::LostCharacter(QStringView text, const char *begin, const char *end)
+{
+    // The scan of the text only where the bytes show a "?" at all.
+    return std::find(begin, end, '?') != end && !platform::Cp1252::firstUnencodable(text).isEmpty();
 }
 
 Error CommandFile::UnshownText(const QString &where, const QString &text, const QString &character)

@@ -89,6 +89,9 @@ public:
     // A byte of Windows-1252 text the scale cannot take: "|" would end the
     // field, CR and LF the record, NUL the text.
     static bool IsForbiddenByte(char b) { return b == '|' || b == '\r' || b == '\n' || b == '\0'; }
+    // True when the bytes encoded from text hold a "?" in place of a character
+    // Windows-1252 has no byte for (a "?" typed as such is no loss).
+    static bool LostCharacter(QStringView text, const char *begin, const char *end);
     // The refusal of such a text, naming where.
     static Error RefusedText(const QString &where, const QString &text);
     // A text with a character Windows-1252 has no byte for: the scale would

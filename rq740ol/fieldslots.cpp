@@ -103,9 +103,7 @@ qsizetype FieldSlots::Encode(char *slot, QStringView text, char16_t stop, qsizet
         char *const rest = out;
         out += platform::Cp1252::encodeInto(text.sliced(at, end - at), rest);
         forbidden |= std::any_of(rest, out, CommandFile::IsForbiddenByte);
-        // A "?" the encoding put in place of a character the scale cannot show.
-        forbidden |= std::find(rest, out, '?') != out
-            && !platform::Cp1252::firstUnencodable(text.sliced(at, end - at)).isEmpty();
+        forbidden |= CommandFile::LostCharacter(text.sliced(at, end - at), rest, out);
     }
     bytes = out - (slot + 1);
     out[0] = '|';
