@@ -6,10 +6,9 @@ add_library(scambo_migration STATIC
   migrationarchive.cpp migrationarchive.h
   jetfile.cpp
 )
-target_include_directories(scambo_migration PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(scambo_migration PUBLIC scambocore ulvocore lotrix platform ulvo_strings Qt6::Sql PRIVATE PkgConfig::LIBMDB)
+target_link_libraries(scambo_migration PUBLIC scambo_app ulvo_transmission ulvo_core lotrix platform ulvo_strings Qt6::Sql PRIVATE PkgConfig::LIBMDB)
 ulvo_warnings(scambo_migration)
 
 add_library(scambo_migration_ui STATIC frmtrasfdati.cpp frmtrasfdati.h)
-target_link_libraries(scambo_migration_ui PUBLIC scambo_migration ulvo_widgets platform_widgets Qt6::Widgets)
+target_link_libraries(scambo_migration_ui PUBLIC scambo_migration scambo_app_ui ulvo_widgets platform_widgets Qt6::Widgets)
 ulvo_warnings(scambo_migration_ui)

@@ -1,0 +1,6 @@
+// Its own header beside it, a linked one and one linked publicly through it.
+#include "good.h"
+#include "middle/middle.h"
+#include "lower/lower.h"
+#include <vector>
+int good() { return middle() + lower() + int(std::vector<int>(1).size()); }

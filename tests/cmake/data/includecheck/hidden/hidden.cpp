@@ -1,0 +1,2 @@
+#include "hidden/hidden.h"
+int hiddenTwice() { return 2 * hidden(); }

@@ -1,0 +1,2 @@
+#include "lower/lower.h"
+int lowerTwice() { return 2 * lower(); }

@@ -1,0 +1,3 @@
+#include "middle/middle.h"
+#include "hidden/hidden.h"
+int middle() { return lower() + hidden(); }

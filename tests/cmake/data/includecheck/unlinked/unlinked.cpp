@@ -1,0 +1,3 @@
+#include <string>
+  #  include "lower/lower.h"
+int unlinked() { return lower() + int(std::string("x").size()); }
