@@ -1,10 +1,25 @@
 #include "rq740ol/scaletext.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace rq740ol::ScaleText {
 
 QString LineSeparator()
 {
     return QStringLiteral("\x1b<R>");
+}
+
+qsizetype IndexOfSeparator(QStringView text, qsizetype from)
+{
+    static constexpr char16_t kSeparator[] = u"\x1b<R>";
+    constexpr qsizetype kSize = std::size(kSeparator) - 1;
+    const QChar first(kSeparator[0]);
+    for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
+        if (text.size() - at >= kSize && std::equal(kSeparator, kSeparator + kSize, text.utf16() + at))
+            return at;
+    }
+    return -1;
 }
 
 QStringList Lines(QStringView text, QString *rest)
