@@ -277,17 +277,24 @@ char *FieldSlots::JoinInto(char *out) const
     const Slot *const layout = m_slots.data();
     const Used *const sizes = m_used.data();
     const std::size_t count = m_slots.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // A short field, nearly every one, is one fixed-size copy of a whole
+    // small slot; what it writes past the field the next one overwrites, or
+    // lies in the slack. Two fields a step.
+    const auto join = [&](std::size_t i) {
         const char *const slot = bytes + layout[i].at;
         const std::size_t used = sizes[i];
-        // A short field, nearly every one, is one fixed-size copy of a whole
-        // small slot; what it writes past the field the next one overwrites,
-        // or lies in the slack.
         std::memcpy(out, slot, std::size_t(kSmallSlot));
-        if (used > std::size_t(kSmallSlot))
+        if (used > std::size_t(kSmallSlot)) [[unlikely]]
             std::memcpy(out + kSmallSlot, slot + kSmallSlot, used - std::size_t(kSmallSlot));
         out += used;
+    };
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        join(i);
+        join(i + 1);
     }
+    if (i < count)
+        join(i);
     return out;
 }
 
