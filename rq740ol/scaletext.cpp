@@ -5,18 +5,25 @@
 
 namespace rq740ol::ScaleText {
 
+namespace {
+
+constexpr char16_t kSeparator[] = u"\x1b<R>";
+constexpr qsizetype kSeparatorSize = qsizetype(std::size(kSeparator)) - 1;
+
+} // namespace
+
 QString LineSeparator()
 {
-    return QStringLiteral("\x1b<R>");
+    // The constant's own characters, nothing copied.
+    return QString::fromRawData(reinterpret_cast<const QChar *>(kSeparator), kSeparatorSize);
 }
 
 qsizetype IndexOfSeparator(QStringView text, qsizetype from)
 {
-    static constexpr char16_t kSeparator[] = u"\x1b<R>";
-    constexpr qsizetype kSize = std::size(kSeparator) - 1;
     const QChar first(kSeparator[0]);
     for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
-        if (text.size() - at >= kSize && std::equal(kSeparator, kSeparator + kSize, text.utf16() + at))
+        if (text.size() - at >= kSeparatorSize
+            && std::equal(kSeparator, kSeparator + kSeparatorSize, text.utf16() + at))
             return at;
     }
     return -1;
