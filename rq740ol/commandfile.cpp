@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace rq740ol {
 
 namespace {
@@ -53,6 +57,25 @@ void CloseFile(QFile &file)
     file.close();
     if (!flushed || file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(file.fileName(), file.errorString()));
+}
+
+// A new job list as long as the old one (the same job once more, as a
+// department sent again) written over it in place: the file then holds the
+// new bytes alone, and the file system is spared cutting a file to nothing
+// and giving it a block again, which costs a send more than all else on a
+// busy disk. False, with nothing changed, when the lengths differ or the
+// write fails: the list is then written anew.
+bool OverwriteSameLength(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat old = {};
+    bool written = ::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && old.st_size == bytes.size()
+        && ::pwrite(fd, bytes.constData(), std::size_t(bytes.size()), 0) == bytes.size();
+    if (::close(fd) != 0)
+        written = false;
+    return written;
 }
 
 } // namespace
@@ -291,7 +314,10 @@ void CommandFile::WriteJob(const Job &job, JobListMode mode)
 {
     const QByteArray entry = platform::Cp1252::encode(JobLine(job)) + kLineEnd
         + FormatLineText(job.format).toLatin1() + kLineEnd;
-    QFile file(LocalPath(kJobList));
+    const QString path = LocalPath(kJobList);
+    if (mode == JobListMode::New && OverwriteSameLength(path, entry))
+        return;
+    QFile file(path);
     OpenFile(file, mode == JobListMode::New ? QIODevice::WriteOnly | QIODevice::Truncate
                                             : QIODevice::WriteOnly | QIODevice::Append);
     WriteFile(file, entry);

@@ -64,14 +64,15 @@ QString HolderText(const QString &path)
     return QStringLiteral("Il driver è in uso da un altro programma (%1): %2").arg(who, what);
 }
 
-void WriteHolder(int fd, bool closing)
+// empty: the file holds nothing yet (the usual new lock file), so nothing is cut.
+void WriteHolder(int fd, bool closing, bool empty = false)
 {
     QByteArray info = QByteArray::number(qint64(::getpid())) + '\n'
         + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
     if (closing)
         info += kClosingMark + '\n';
     // Only for the message of a refused program: no forced write to disk.
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, info.constData(), std::size_t(info.size()), 0) < 0)
+    if ((empty || ::ftruncate(fd, 0) == 0) && ::pwrite(fd, info.constData(), std::size_t(info.size()), 0) < 0)
         return;
 }
 
@@ -99,7 +100,7 @@ void LockDriverFolder(bool closing)
         struct stat named = {};
         if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_ino == named.st_ino
             && opened.st_dev == named.st_dev) {
-            WriteHolder(fd, closing);
+            WriteHolder(fd, closing, opened.st_size == 0);
             s.lockFd = fd;
             s.lockPath = path;
             return;

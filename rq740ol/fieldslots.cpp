@@ -16,25 +16,54 @@ namespace rq740ol {
 namespace {
 
 #if defined(__SSE2__)
+// The bytes of the scale-forbidden characters (CommandFile::IsForbiddenByte) among bytes.
+[[gnu::always_inline]] inline unsigned ForbiddenBytes(__m128i bytes)
+{
+    const __m128i bad = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('|')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return unsigned(_mm_movemask_epi8(bad));
+}
+
+// The characters of a lane of eight that are ASCII: all ones in each.
+[[gnu::always_inline]] inline __m128i AsciiLanes(__m128i eight)
+{
+    return _mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+}
+
 // The eight characters at in as their bytes at out; returns how many of
 // them, from the first, are ASCII other than stop (the bytes written past
 // those are left for the caller to overwrite). forbidden is set when one of
 // those is a byte the scale cannot take (CommandFile::IsForbiddenByte).
-int EncodeEightAscii(const char16_t *in, char *out, char16_t stop, bool &forbidden)
+[[gnu::always_inline]] inline int EncodeEightAscii(const char16_t *in, char *out, char16_t stop, bool &forbidden)
 {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(short(0xFF80))), zero);
     const __m128i stops = _mm_cmpeq_epi16(eight, _mm_set1_epi16(short(stop)));
     // Two bits a character.
-    const auto taken = unsigned(_mm_movemask_epi8(_mm_andnot_si128(stops, ascii)));
+    const auto taken = unsigned(_mm_movemask_epi8(_mm_andnot_si128(stops, AsciiLanes(eight))));
     const int count = std::countr_one(taken) / 2;
     const __m128i bytes = _mm_packus_epi16(eight, eight);
-    const __m128i bad =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('|')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, zero)));
-    forbidden |= (unsigned(_mm_movemask_epi8(bad)) & ((1U << count) - 1)) != 0;
+    forbidden |= (ForbiddenBytes(bytes) & ((1U << count) - 1)) != 0;
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
+    return count;
+}
+
+// The same for sixteen characters, the step of a longer text.
+[[gnu::always_inline]] inline int EncodeSixteenAscii(const char16_t *in, char *out, char16_t stop, bool &forbidden)
+{
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8));
+    // One byte a character: all ones where ASCII (the lanes' all ones or
+    // zeros survive the signed narrowing).
+    const __m128i ascii = _mm_packs_epi16(AsciiLanes(low), AsciiLanes(high));
+    // A character above 0xFF narrows to 0x00 or 0xFF, never to an ASCII stop;
+    // those are past the count anyway.
+    const __m128i bytes = _mm_packus_epi16(low, high);
+    const __m128i stops = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(stop)));
+    const auto taken = unsigned(_mm_movemask_epi8(_mm_andnot_si128(stops, ascii)));
+    const int count = std::countr_one(taken);
+    forbidden |= (ForbiddenBytes(bytes) & ((1U << count) - 1)) != 0;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bytes);
     return count;
 }
 #endif
@@ -77,17 +106,26 @@ qsizetype FieldSlots::Encode(char *slot, QStringView text, char16_t stop, qsizet
     const qsizetype size = text.size();
     qsizetype at = 0;
 #if defined(__SSE2__)
-    int taken = 8;
-    while (taken == 8 && at + 8 <= size) {
-        taken = EncodeEightAscii(units + at, out, stop, forbidden);
+    // Sixteen at a time, then the last sixteen (or eight) again, from
+    // before at when needed: those before at are taken already.
+    bool whole = true;
+    while (whole && at + 16 <= size) {
+        const int taken = EncodeSixteenAscii(units + at, out, stop, forbidden);
+        whole = taken == 16;
         at += taken;
         out += taken;
     }
-    // The last few characters of an ASCII text as its last eight, again:
-    // those before at are taken already.
-    if (taken == 8 && at < size && size >= 8) {
-        at = size - 8 + EncodeEightAscii(units + size - 8, slot + 1 + size - 8, stop, forbidden);
+    if (whole && at < size && size >= 16) {
+        at = size - 16 + EncodeSixteenAscii(units + size - 16, slot + 1 + size - 16, stop, forbidden);
         out = slot + 1 + at;
+    } else if (whole && at < size && size >= 8) {
+        const int taken = EncodeEightAscii(units + at, out, stop, forbidden);
+        at += taken;
+        out += taken;
+        if (taken == 8 && at < size) {
+            at = size - 8 + EncodeEightAscii(units + size - 8, slot + 1 + size - 8, stop, forbidden);
+            out = slot + 1 + at;
+        }
     }
 #endif
     for (; at < size && units[at] < 0x80 && units[at] != stop; ++at) {
@@ -158,6 +196,25 @@ void FieldSlots::SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigi
         Accept(index);
 }
 
+void FieldSlots::SetDigits(qsizetype index, QStringView digits, qsizetype leastDigits)
+{
+    const qsizetype zeros = std::max<qsizetype>(leastDigits - digits.size(), 0);
+    const qsizetype size = zeros + digits.size();
+    if (size + 3 > m_slots[std::size_t(index)].capacity)
+        Grow(index, size + 3);
+    char *const slot = m_bytes.data() + m_slots[std::size_t(index)].at;
+    slot[0] = '|';
+    std::memset(slot + 1, '0', std::size_t(zeros));
+    char *out = slot + 1 + zeros;
+    for (const QChar c : digits)
+        *out++ = char(c.unicode());
+    out[0] = '|';
+    out[1] = ',';
+    Store(index, size);
+    if (m_refused[std::size_t(index)])
+        Accept(index);
+}
+
 void FieldSlots::Accept(qsizetype index)
 {
     m_refused[std::size_t(index)] = 0;
@@ -220,17 +277,24 @@ char *FieldSlots::JoinInto(char *out) const
     const Slot *const layout = m_slots.data();
     const Used *const sizes = m_used.data();
     const std::size_t count = m_slots.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // A short field, nearly every one, is one fixed-size copy of a whole
+    // small slot; what it writes past the field the next one overwrites, or
+    // lies in the slack. Two fields a step.
+    const auto join = [&](std::size_t i) {
         const char *const slot = bytes + layout[i].at;
         const std::size_t used = sizes[i];
-        // A short field, nearly every one, is one fixed-size copy of a whole
-        // small slot; what it writes past the field the next one overwrites,
-        // or lies in the slack.
         std::memcpy(out, slot, std::size_t(kSmallSlot));
-        if (used > std::size_t(kSmallSlot))
+        if (used > std::size_t(kSmallSlot)) [[unlikely]]
             std::memcpy(out + kSmallSlot, slot + kSmallSlot, used - std::size_t(kSmallSlot));
         out += used;
+    };
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        join(i);
+        join(i + 1);
     }
+    if (i < count)
+        join(i);
     return out;
 }
 

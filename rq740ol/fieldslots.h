@@ -61,6 +61,10 @@ public:
         SetAnyNumber(index, value, leastDigits);
     }
 
+    // digits, ASCII "0" to "9" only, with zeros in front up to leastDigits:
+    // a number too long for SetNumber, written as its digits stand.
+    void SetDigits(qsizetype index, QStringView digits, qsizetype leastDigits);
+
     // The field's bytes, without its bars.
     QByteArrayView Field(qsizetype index) const;
     QStringList Texts() const;

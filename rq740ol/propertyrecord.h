@@ -37,6 +37,11 @@ protected:
         static_assert(N > 1, "a mask has one digit at least");
         m_fields.SetNumber(number - 1, value, N - 1);
     }
+    // digits (ASCII "0" to "9" only) with zeros in front up to leastDigits.
+    void SetDigits(int number, QStringView digits, qsizetype leastDigits)
+    {
+        m_fields.SetDigits(number - 1, digits, leastDigits);
+    }
     // Written bare, as QString::number.
     void SetNumber(int number, qint64 value) { m_fields.SetNumber(number - 1, value, 0); }
     // What NewRecord sets the field to from now on.

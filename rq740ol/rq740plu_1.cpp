@@ -23,7 +23,7 @@ enum Field {
 constexpr char16_t k2[] = u"00";
 constexpr char16_t k3[] = u"000";
 constexpr char16_t k6[] = u"000000";
-constexpr char16_t kEanMask[] = u"0000000000000";
+constexpr qsizetype kEanDigits = 13;
 
 const QString kFile = QStringLiteral("Command.001");
 const QString kFileZT = QStringLiteral("CommandZT.001");
@@ -46,18 +46,6 @@ QStringList Defaults()
 bool StartsWith(QStringView text, QStringView prefix)
 {
     return text.size() >= prefix.size() && std::equal(prefix.cbegin(), prefix.cend(), text.cbegin());
-}
-
-// Where separator first stands in text, -1 when nowhere: its first character
-// is looked for with the fast single-character search.
-qsizetype IndexOf(QStringView text, QStringView separator)
-{
-    const QChar first = separator.front();
-    for (qsizetype at = text.indexOf(first); at >= 0; at = text.indexOf(first, at + 1)) {
-        if (StartsWith(text.sliced(at), separator))
-            return at;
-    }
-    return -1;
 }
 
 } // namespace
@@ -117,7 +105,7 @@ void Rq740Plu_1::PluText(const QString &value)
         qsizetype at = SetFieldUntil(line, rest, separator.front().unicode());
         if (at < rest.size() && !StartsWith(rest.sliced(at), separator)) {
             // That character alone is text: the line is looked for whole.
-            at = IndexOf(rest, separator);
+            at = ScaleText::IndexOfSeparator(rest);
             if (at < 0)
                 at = rest.size();
             SetField(line, rest.left(at));
@@ -151,22 +139,15 @@ void Rq740Plu_1::EAN(const QString &value)
     while (first < digits.size() - 1 && digits[first] == u'0')
         ++first;
     const QStringView significant = digits.sliced(first);
-    // Checked and read in one pass; up to 18 digits the number is written
-    // straight into its field.
-    constexpr qsizetype kLongest = 18;
-    quint64 number = 0;
+    // A number is written as its digits, zeros in front: the same text as
+    // the number under its mask, at any length, without reading it.
     bool other = digits.isEmpty();
-    for (const QChar c : significant) {
-        const unsigned digit = unsigned(c.unicode()) - u'0';
-        other |= digit > 9;
-        number = number * 10 + digit;
-    }
+    for (const QChar c : significant)
+        other |= unsigned(c.unicode()) - u'0' > 9;
     if (other)
         SetField(FEAN, value);
-    else if (significant.size() <= kLongest)
-        SetMasked(FEAN, qint64(number), kEanMask);
     else
-        SetField(FEAN, significant);
+        SetDigits(FEAN, significant, kEanDigits);
 }
 
 void Rq740Plu_1::CarcassPLU(const QVariant &value)

@@ -1,10 +1,32 @@
 #include "rq740ol/scaletext.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace rq740ol::ScaleText {
+
+namespace {
+
+constexpr char16_t kSeparator[] = u"\x1b<R>";
+constexpr qsizetype kSeparatorSize = qsizetype(std::size(kSeparator)) - 1;
+
+} // namespace
 
 QString LineSeparator()
 {
-    return QStringLiteral("\x1b<R>");
+    // The constant's own characters, nothing copied.
+    return QString::fromRawData(reinterpret_cast<const QChar *>(kSeparator), kSeparatorSize);
+}
+
+qsizetype IndexOfSeparator(QStringView text, qsizetype from)
+{
+    const QChar first(kSeparator[0]);
+    for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
+        if (text.size() - at >= kSeparatorSize
+            && std::equal(kSeparator, kSeparator + kSeparatorSize, text.utf16() + at))
+            return at;
+    }
+    return -1;
 }
 
 QStringList Lines(QStringView text, QString *rest)

@@ -10,6 +10,11 @@ namespace rq740ol::ScaleText {
 // ESC "<R>", four characters.
 QString LineSeparator();
 
+// Where the separator first stands in text from from on, -1 when nowhere.
+// Every product's text is cut here: its first character is looked for with
+// the quick search of one character.
+qsizetype IndexOfSeparator(QStringView text, qsizetype from = 0);
+
 // The lines that end with a separator, in order; *rest receives what follows
 // the last separator (the whole text when there is none).
 QStringList Lines(QStringView text, QString *rest = nullptr);

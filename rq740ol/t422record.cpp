@@ -48,22 +48,22 @@ void T422Record::SendPlu(int iAct)
 void T422Record::PluText(QStringView value)
 {
     // Cut in place: the text of every product of a send passes here.
-    const QString separator = ScaleText::LineSeparator();
+    static const qsizetype separatorSize = ScaleText::LineSeparator().size();
     qsizetype start = 0;
     for (qsizetype row = 0; row < m_cellRows; ++row) {
-        const qsizetype end = value.indexOf(separator, start);
+        const qsizetype end = ScaleText::IndexOfSeparator(value, start);
         if (end < 0)
             break;
         const QStringView line = value.sliced(start, end - start);
         qsizetype from = 0;
         for (qsizetype cell = 0; cell < kCellsPerRow; ++cell) {
-            const qsizetype bar = line.indexOf(u'|', from);
+            const qsizetype bar = line.indexOf(QChar(u'|'), from);
             if (bar < 0)
                 break;
             SetField(int(m_fieldsBeforeCells + row * kCellsPerRow + cell + 1), line.sliced(from, bar - from));
             from = bar + 1;
         }
-        start = end + separator.size();
+        start = end + separatorSize;
     }
 }
 

@@ -134,13 +134,13 @@ bool ResultFields::TakeNumber(double &value)
     return true;
 }
 
-void ResultFields::Number(double &value)
+void ResultFields::AnyNumber(double &value)
 {
     if (TakeNumber(value) && !(std::abs(value) <= kLargestFigure))
         Distrusted(QStringLiteral("campo %1: %2 oltre la capacità di un totale").arg(m_field).arg(value, 0, 'g', 15));
 }
 
-void ResultFields::Code(qint32 &value)
+void ResultFields::AnyCode(qint32 &value)
 {
     double number = 0;
     if (!TakeNumber(number))

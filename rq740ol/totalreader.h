@@ -54,8 +54,22 @@ public:
     // std::nullopt when the field cannot be taken; the line then stays as it was.
     std::optional<QString> Next();
     void Skip() { Take(); }
-    void Number(double &value);  // leading number; 0 for a text that is none
-    void Code(qint32 &value);    // the same, rounded to a whole number, halves to even
+    // Leading number; 0 for a text that is none.
+    void Number(double &value)
+    {
+        if (qint64 digits = 0; TakeShortDigits<kLargestDigits>(digits))
+            value = double(digits);
+        else
+            AnyNumber(value);
+    }
+    // The same, rounded to a whole number, halves to even.
+    void Code(qint32 &value)
+    {
+        if (qint64 digits = 0; TakeShortDigits<kCodeDigits>(digits))
+            value = qint32(digits);
+        else
+            AnyCode(value);
+    }
     void Text(QString &value);
     void TrimmedText(QString &value);  // without blanks at its ends
     // The field is the record code, expected to be one of codes.
@@ -70,6 +84,34 @@ public:
     void CheckEnd();
 
 private:
+    // The digits of the largest figure, and of a code that 32 bits hold whatever they are.
+    static constexpr int kLargestDigits = 12;
+    static constexpr int kCodeDigits = 9;
+
+    // The usual field, |digits| of at most Most digits, read here in one
+    // pass, for every field of every line; false leaves the field to the
+    // reading of any form.
+    template <int Most>
+    bool TakeShortDigits(qint64 &value)
+    {
+        const char *const line = m_line.constData();
+        const char *const end = line + m_line.size();
+        const char *p = line + m_pos;
+        if (p == end || *p != '|')
+            return false;
+        const char *const digits = ++p;
+        qint64 whole = 0;
+        for (; p < end && p - digits < Most && unsigned(*p - '0') <= 9; ++p)
+            whole = whole * 10 + (*p - '0');
+        if (p == digits || end - p < 2 || p[0] != '|' || p[1] != ',')
+            return false;
+        ++m_field;
+        m_pos = p + 2 - line;
+        value = whole;
+        return true;
+    }
+    void AnyNumber(double &value);
+    void AnyCode(qint32 &value);
     std::optional<QByteArrayView> Take();
     bool TakeDigits(double &value);
     // False when the field cannot be taken; value is then left alone.

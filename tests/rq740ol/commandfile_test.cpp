@@ -156,6 +156,21 @@ TEST_F(CommandFileTest, TheJobListIsWrittenNewOrAppended)
     EXPECT_EQ(folder.read(QStringLiteral("Filedef.ctl")), "");
 }
 
+// A new list over an old one of the same length, a longer and a shorter
+// one, and over a list another program left open: the file holds the new
+// list alone.
+TEST_F(CommandFileTest, ANewJobListReplacesAnyOldOne)
+{
+    const QByteArray wanted = "Com-File\\Command.049\r\nCSV LEADING CMDinHEADER 1 2\r\n";
+    for (const QByteArray &old : {QByteArray("Com-File\\Command.050\r\nCSV LEADING CMDinHEADER 1 2\r\n"),
+                                  QByteArray(wanted.size(), 'x'), wanted + wanted, wanted.left(10), QByteArray()}) {
+        folder.write(QStringLiteral("Filedef.ctl"), old);
+        const CommandFile file(QStringLiteral("Command.049"), QStringLiteral("49"));
+        CommandFile::WriteJob(file.MakeJob(), JobListMode::New);
+        EXPECT_EQ(folder.read(QStringLiteral("Filedef.ctl")), wanted) << old.toStdString();
+    }
+}
+
 // The driver's folder keeps the spelling of the files it was given.
 TEST_F(CommandFileTest, AnExistingFileOfAnotherLetterCaseIsTheSameFile)
 {

@@ -1,12 +1,14 @@
 // Record fields kept in fields, joined by the command file.
 #include "driverfolder.h"
 
+#include "platform/cp1252.h"
 #include "rq740ol/commandfile.h"
 #include "rq740ol/fieldslots.h"
 #include "rq740ol/fieldtext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace rq740ol {
@@ -133,6 +135,43 @@ TEST_F(FieldSlotsTest, ATextSetUpToItsStopCharacter)
         EXPECT_EQ(accepted, c.accepted) << c.text.toStdString();
         EXPECT_EQ(fields.Texts().value(1), c.text.left(c.stop)) << c.text.toStdString();
         EXPECT_EQ(fields.FirstRefused(), c.accepted ? -1 : 1);
+    }
+}
+
+// Every length up to forty, with one character of each kind at every place:
+// the field holds the code page's own bytes of the text up to the stop, and
+// is refused exactly when those hold a byte the scale cannot take or a
+// character the code page has none for.
+TEST_F(FieldSlotsTest, EveryCharacterAtEveryPlaceOfTextsOfEveryLength)
+{
+    constexpr char16_t kStop = u'\x1b';
+    const char16_t kinds[] = {u'è', u'€', u'|', u'\r', u'\0', kStop, u'\u0219', u'?', u'~'};
+    for (qsizetype size = 1; size <= 40; ++size) {
+        for (qsizetype at = 0; at < size; ++at) {
+            for (const char16_t kind : kinds) {
+                QString text(size, u'a');
+                for (qsizetype i = 0; i < size; ++i)
+                    text[i] = QChar(u'a' + char16_t(i % 26));
+                text[at] = QChar(kind);
+                const qsizetype stop = kind == kStop ? at : size;
+                const QString taken = text.left(stop);
+                const QByteArray bytes = platform::Cp1252::encode(taken);
+                const bool expected = std::none_of(bytes.cbegin(), bytes.cend(), CommandFile::IsForbiddenByte)
+                    && platform::Cp1252::firstUnencodable(taken).isEmpty();
+                FieldSlots fields({QStringLiteral("1"), QStringLiteral("x")});
+                bool accepted = !expected;
+                EXPECT_EQ(fields.SetTextUntil(1, text, kStop, accepted), stop) << size << " " << at;
+                EXPECT_EQ(accepted, expected) << size << " " << at << " " << int(kind);
+                EXPECT_EQ(fields.Field(1), bytes) << size << " " << at << " " << int(kind);
+                // The whole text, with no stop.
+                const QByteArray all = platform::Cp1252::encode(text);
+                EXPECT_EQ(fields.SetText(1, text),
+                          std::none_of(all.cbegin(), all.cend(), CommandFile::IsForbiddenByte)
+                              && platform::Cp1252::firstUnencodable(text).isEmpty())
+                    << size << " " << at << " " << int(kind);
+                EXPECT_EQ(fields.Field(1), all) << size << " " << at;
+            }
+        }
     }
 }
 

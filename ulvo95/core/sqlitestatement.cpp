@@ -225,9 +225,11 @@ double SqliteStatement::real(int column) const
 
 QString SqliteStatement::text(int column) const
 {
-    const auto *chars = static_cast<const char16_t *>(sqlite3_column_text16(m_statement, column));
-    const int bytes = sqlite3_column_bytes16(m_statement, column);
-    return chars ? QString::fromUtf16(chars, bytes / qsizetype(sizeof(char16_t))) : QString();
+    // In the database's own UTF-8: SQLite converts nothing, Qt's decoding of
+    // ASCII is quick.
+    const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int bytes = sqlite3_column_bytes(m_statement, column);
+    return chars ? QString::fromUtf8(chars, bytes) : QString();
 }
 
 QVariant SqliteStatement::value(int column) const
