@@ -39,7 +39,7 @@ constexpr int kStrClearing = 4508;
 constexpr int kStrFailed = 65335;
 constexpr int kStrClosed = 65336;
 constexpr int kStrAttention = 65523;
-constexpr int kStrClearingNotRecorded = 4511;
+constexpr int kStrClearingNotRecorded = 4525;
 constexpr int kStrLockRefused = 4512;
 constexpr int kStrDifferenceStored = 4513;
 constexpr int kStrOutcomeLost = 4514;
@@ -363,9 +363,9 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
         }
     }
 
-    // Stored with the totals: a stop before the clearing leaves the day
-    // stored and the clearing owed, with every closing since on the scales.
-    PendingClearing owed;
+    // The first closing still owed once this one is stored: its journal row,
+    // written with the totals, owes the clearing until the scales confirm it.
+    QString owedSince;
     std::map<int, std::set<int>> productsRead;
     std::vector<LogEntry> written;
     QString failure;
@@ -425,8 +425,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                 read = false;
             }
             if (read) {
-                owed = owedBefore ? *owedBefore : PendingClearing{plan.family, stamp, {}, {}};
-                owed.stamps.append(stamp);
+                owedSince = owedBefore ? owedBefore->stamp : stamp;
                 step(LoadResString(kStrStoring));
                 if (plan.family == kT422Family)
                     productsRead = TotalsStore::productsRead();
@@ -438,7 +437,6 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                 if (learned)
                     TotalsStore::journalSet(pending->stamps.back(), {plan.family, ClosingState::ClearingRefused,
                                                                      learnedParts, QString(), QDateTime()});
-                TotalsStore::setPendingClearing(owed);
                 transaction.commit();
                 committed = true;
             }
@@ -472,34 +470,20 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
 
     QStringList parts;
     *cleared = ClearScales(plan.family, stamp, productsRead, &parts, true);
-    // The owed state follows what the scales answered.
-    std::optional<PendingClearing> outcome;
-    if (!*cleared) {
-        outcome = owed;
-        for (const QString &part : parts)
-            outcome->cleared[part] = int(owed.stamps.size());
-    }
-    QString text = *cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owed.stamp);
+    QString text = *cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owedSince);
     if (*cleared && pending)
         text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
+    // One row says it all; when the database refuses it, the row still says
+    // the clearing was under way, and the next closing learns its outcome.
     try {
-        DbTransaction transaction(shared().gDatabase);
         TotalsStore::journalSet(stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused,
                                         parts, QString(), QDateTime()});
-        if (outcome)
-            TotalsStore::setPendingClearing(*outcome);
-        else
-            TotalsStore::clearPendingClearing(plan.family);
-        transaction.commit();
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
-        try {
-            TotalsStore::keepClearingOutcome(plan.family, owed.stamp, outcome);
-            if (*cleared)
-                text = LoadResString(kStrClearingNotRecorded).arg(title, owed.stamp, e.message());
-        } catch (const Error &lost) {
-            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(lost.message());
-        }
+        if (*cleared)
+            text = LoadResString(kStrClearingNotRecorded).arg(title, owedSince, e.message());
+        else
+            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(e.message());
     }
     if (!text.isEmpty())
         tell(text);

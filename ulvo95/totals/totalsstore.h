@@ -38,7 +38,8 @@ struct NetworkMachine
     std::optional<int> family;
 };
 
-// A closing whose totals were stored but whose scales were not cleared.
+// A closing whose totals were stored but whose scales were not cleared, as
+// the journal gives it.
 struct PendingClearing
 {
     int family = 0;
@@ -170,16 +171,14 @@ void journalStored(int family, const QString &stamp);
 void journalSet(const QString &stamp, const JournalEntry &entry);
 std::optional<JournalEntry> journalEntry(const QString &stamp);
 
-// The owed clearing of the family. An outcome kept aside because the
-// database could not take it (see keepClearingOutcome) is applied first.
+// The owed clearing of the family, as the journal says: the family's
+// closings since its last one whose clearing the scales confirmed whole;
+// none when there are none.
 std::optional<PendingClearing> pendingClearing(int family);
-void setPendingClearing(const PendingClearing &pending);
-void clearPendingClearing(int family);
-// The scales answered, but the database refused to record it: the outcome
-// (the pending state, or none when all is cleared) is kept in a file beside
-// the data database until the database takes it. Throws Error when even
-// that fails.
-void keepClearingOutcome(int family, const QString &firstStamp, const std::optional<PendingClearing> &outcome);
+// An installation that kept the owed state apart (a table of its own and a
+// file beside the data database) has it moved into the journal, once, in one
+// transaction; the table is dropped. Called by pendingClearing.
+void migrateOwedState();
 
 // The columns that key a row of the received table, which are its first
 // ones after IdData ("CodReparto", "CodPlu", "BCodCustomer"): a reading

@@ -686,34 +686,40 @@ TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
     EXPECT_TRUE(notifier.seen.empty()) << "one message, told by the caller";
 }
 
-TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreNotOwed)
+// The database takes no write of the clearing's outcome: the journal still
+// says the clearing was under way, and the next closing learns the outcome
+// (from the driver's files, the scales, or the user who was told the scales
+// were cleared) without storing any sale twice.
+TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreSettledByTheNextClosing)
 {
     BookSales(3);
-    const double booked = BookedValue("KL");
-    // Right after the commit the database takes no more writes of the owed state.
+    // Right after the commit the database takes no more writes of the outcome.
     DayClose::setProgress([](const QString &step) {
         if (step != QLatin1String("AZZERAMENTO TOTALI"))
             return;
-        for (const char *event : {"INSERT", "UPDATE", "DELETE"})
-            run(QStringLiteral("CREATE TRIGGER IF NOT EXISTS dati.readonly_%1 BEFORE %1 ON Total_ClearPending "
-                               "BEGIN SELECT RAISE(ABORT, 'database in sola lettura'); END")
-                    .arg(QLatin1String(event)));
+        run(QStringLiteral("CREATE TRIGGER IF NOT EXISTS dati.readonly_outcome BEFORE UPDATE ON Total_Chiusura "
+                           "WHEN NEW.Stato IN (3, 4) BEGIN SELECT RAISE(ABORT, 'database in sola lettura'); END"));
     });
 
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     EXPECT_EQ(OpenValue("KL"), 0.0);
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(Told().contains(QStringLiteral("totali memorizzati e macchine azzerate"))) << Told().toStdString();
+    EXPECT_TRUE(Told().contains(QStringLiteral("Alla prossima chiusura l'esito verrà ricavato"))) << Told().toStdString();
 
     DayClose::setProgress({});
-    for (const char *event : {"INSERT", "UPDATE", "DELETE"})
-        run(QStringLiteral("DROP TRIGGER dati.readonly_%1").arg(QLatin1String(event)));
-    EXPECT_TRUE(DayClose::PendingFamilies().empty()) << "the scales' answer holds";
-    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    run(QStringLiteral("DROP TRIGGER dati.readonly_outcome"));
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0}) << "the journal says the clearing was under way";
+    BookSales(3);
+    const double booked = BookedValue("KL");
+    EXPECT_TRUE(DayClose::RetryClearing(0, [](int, const QString &) { return DayClose::ClearedAnswer::Cleared; }));
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_EQ(StoredValue(kKl), booked) << "every sale stored once";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
     BookSales(3);
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     EXPECT_EQ(StoredValue(kKl), BookedValue("KL"));
-    EXPECT_GT(BookedValue("KL"), booked);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2);
     EXPECT_GT(Count(QStringLiteral("Total_Hand")), 0);
 
-    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
     const std::vector<LogRow> log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().command, QLatin1String(kVeldra.job));
@@ -117,7 +117,7 @@ TEST_P(ReadFaultTest, RollsBackKeepsTheDriversLogRowAndLeavesTheScalesUncleared)
 
     EXPECT_EQ(PermanentRows(), 0);
     EXPECT_EQ(OpenValue(c.family->name), before);
-    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
     const std::vector<LogRow> log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().command, QLatin1String(c.family->job));
