@@ -173,7 +173,15 @@ TEST_F(DayCloseTest, AnAppendThatDropsRowsFailsTheClosing)
 
 // ---- Faults while clearing: the day stays stored, the clearing owed ---------
 
-class ClearFaultTest : public ClosingFixture, public ::testing::WithParamInterface<const char *>
+struct ClearFault
+{
+    const char *step;   // the clearing whose driver run goes wrong
+    const char *fault;  // "fail", or "hang": no answer until the time-out stops it
+};
+
+void PrintTo(const ClearFault &c, std::ostream *os) { *os << c.step << " " << c.fault; }
+
+class ClearFaultTest : public ClosingFixture, public ::testing::WithParamInterface<ClearFault>
 {
 };
 
@@ -181,7 +189,9 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
 {
     BookSales(5);
     const double before = OpenValue("KL");
-    FaultAt(QString::fromLatin1(GetParam()), QStringLiteral("fail"));
+    if (QLatin1String(GetParam().fault) == QLatin1String("hang"))
+        rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
+    FaultAt(QString::fromLatin1(GetParam().step), QString::fromLatin1(GetParam().fault));
 
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before);
@@ -190,7 +200,7 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
     EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
     bool clearRow = false;
     for (const LogRow &row : Log())
-        clearRow = clearRow || (row.error == 1 && row.command.trimmed() == QLatin1String(GetParam()));
+        clearRow = clearRow || (row.error == 1 && row.command.trimmed() == QLatin1String(GetParam().step));
     EXPECT_TRUE(clearRow);
 
     // The next closing would read the same totals again: refused.
@@ -207,7 +217,10 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClearing, ClearFaultTest,
-                         ::testing::Values("AZZERA TOTALI", "CANCELLAZIONE TOTALI CARCASSA"));
+                         ::testing::Values(ClearFault{"AZZERA TOTALI", "fail"},
+                                           ClearFault{"CANCELLAZIONE TOTALI CARCASSA", "fail"},
+                                           ClearFault{"AZZERA TOTALI", "hang"},
+                                           ClearFault{"CANCELLAZIONE TOTALI CARCASSA", "hang"}));
 
 TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
 {
