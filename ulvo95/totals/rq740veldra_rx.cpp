@@ -19,21 +19,6 @@ constexpr int kVeldraFamily = int(rq740ol::ScaleFamily::VELDRA);
 
 } // namespace
 
-bool ReceiveGrandTotal(const QString &stamp, int key)
-{
-    return ReceivedTotals::Grand(stamp, key, true);
-}
-
-bool ReceiveOperatorTotals(const QString &stamp, int key)
-{
-    return ReceivedTotals::Operators(stamp, key, true);
-}
-
-bool ReceiveGroupTotals(const QString &stamp, int key)
-{
-    return ReceivedTotals::Groups(stamp, key, true);
-}
-
 bool ReceiveHandTotals(int family, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalHand_96 reader;
@@ -68,8 +53,8 @@ DayClose::Plan ClosingPlan()
     plan.jobString = kStrVeldraClosing;
     plan.failedBit = DayClose::kVeldraFailed;
     plan.readings = {
-        [](const QString &s) { return ReceiveGrandTotal(s, 0); },
-        [](const QString &s) { return ReceiveOperatorTotals(s, 0); },
+        [](const QString &s) { return ReceivedTotals::Grand(s, 0, true); },
+        [](const QString &s) { return ReceivedTotals::Operators(s, 0, true); },
         [](const QString &s) { return ReceivedTotals::Departments(kVeldraFamily, s, 0); },
         // A failed promotion reading stops the closing too: its totals
         // would be cleared on the scales without ever being stored.
@@ -78,7 +63,7 @@ DayClose::Plan ClosingPlan()
             const bool products = ReceivedTotals::Products(kVeldraFamily, s, &promotions);
             return products && promotions;
         },
-        [](const QString &s) { return ReceiveGroupTotals(s, 0); },
+        [](const QString &s) { return ReceivedTotals::Groups(s, 0, true); },
         [](const QString &s) { return ReceiveHandTotals(kVeldraFamily, s, 0); },
         [](const QString &s) { return ReceivedTotals::Carcasses(kVeldraFamily, s); },
     };

@@ -8,9 +8,6 @@ struct Plan;
 
 namespace ulvo::Rq740Veldra_Rx {
 
-bool ReceiveGrandTotal(const QString &stamp, int key);
-bool ReceiveOperatorTotals(const QString &stamp, int key);
-bool ReceiveGroupTotals(const QString &stamp, int key);
 bool ReceiveHandTotals(int family, const QString &stamp, int key);
 // 0 closed, 4 failed.
 int CloseDay();

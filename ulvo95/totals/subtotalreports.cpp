@@ -119,7 +119,7 @@ const Routine &routine(int kind)
         std::vector<Routine> r(kSubKindCount);
         r[SubReparto - 1] = {
             "Total_Reparto_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveDeptTotals(kKl, s, 1); },
+            {{kKl, [](const QString &s) { return ReceivedTotals::Departments(kKl, s, 1); },
               {"qryTotal_Reparto_Tmp_group"}},
              {kVeldra, [](const QString &s) { return ReceivedTotals::Departments(kVeldra, s, 0); },
               {"qryTotal_Reparto_Tmp_group"}}},
@@ -128,7 +128,7 @@ const Routine &routine(int kind)
              {"04_Incasso", 1021}, {"05_Tran", 1030}, {"06_DataR", kDateR}, {"07_Pag", kPage}, {"08_Tot", 1003}}};
         r[SubPlu - 1] = {
             "Total_Plu_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceivePluTotals(kKl, s); }, {"qryTotal_Plu_Tmp_group"}},
+            {{kKl, [](const QString &s) { return ReceivedTotals::Products(kKl, s); }, {"qryTotal_Plu_Tmp_group"}},
              {kT422, [](const QString &s) { return Rq740T422_Rx::ReceivePluTotals(kT422, s); },
               {"qryTotal_Plu_Tmp_group"}},
              {kVeldra, [](const QString &s) { return ReceivedTotals::Products(kVeldra, s); },
@@ -142,9 +142,9 @@ const Routine &routine(int kind)
             true};
         r[SubGruppoMerc - 1] = {
             "Total_GruppoMerc_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveGroupTotals(s, 1); },
+            {{kKl, [](const QString &s) { return ReceivedTotals::Groups(s, 1, false); },
               {"qryTotal_GruppoMerc_Tmp_group"}},
-             {kVeldra, [](const QString &s) { return Rq740Veldra_Rx::ReceiveGroupTotals(s, 0); },
+             {kVeldra, [](const QString &s) { return ReceivedTotals::Groups(s, 0, true); },
               {"qryTotal_GruppoMerc_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubGruppoMerc.rpt",
             {{"00_Titolo", 1047}, {"01_Famiglia", 1041}, {"02_Incasso", 1021}, {"03_IncassoC", 1043},
@@ -153,9 +153,9 @@ const Routine &routine(int kind)
              {"12_Tot", 1003}, {"13_DataR", kDateR}, {"14_Pag", kPage}}};
         r[SubOperatore - 1] = {
             "Total_Operatore_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveOperatorTotals(s, 1); },
+            {{kKl, [](const QString &s) { return ReceivedTotals::Operators(s, 1, false); },
               {"qryTotal_Operatore_Tmp_group"}},
-             {kVeldra, [](const QString &s) { return Rq740Veldra_Rx::ReceiveOperatorTotals(s, 0); },
+             {kVeldra, [](const QString &s) { return ReceivedTotals::Operators(s, 0, true); },
               {"qryTotal_Operatore_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubOperatore.rpt",
             {{"00_Titolo", 1084}, {"01_Operatore", 1081}, {"02_Incasso", 1021}, {"03_Scontrini", 1022},
@@ -184,7 +184,7 @@ const Routine &routine(int kind)
              {"08_TotPeso", 1064}, {"09_Tot", 1003}, {"10_DataR", kDateR}, {"11_Pag", kPage}}};
         r[SubCarcassa - 1] = {
             "Total_Carcassa_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kKl, s); },
+            {{kKl, [](const QString &s) { return ReceivedTotals::Carcasses(kKl, s); },
               {"qryTotal_Carcassa_Tmp_group_KL"}},
              {kVeldra, [](const QString &s) { return ReceivedTotals::Carcasses(kVeldra, s); },
               {"qryTotal_Carcassa_Tmp_group_R"}},

@@ -4,6 +4,7 @@
 #include "closingfixture.h"
 
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
@@ -279,7 +280,7 @@ TEST_P(NetworkCheckTest, ReportsAMachineThatDoesNotAnswerAndLogsOneRow)
 {
     if (*GetParam().fault)
         folder.write(QStringLiteral("simulator.fault"), GetParam().fault);
-    EXPECT_EQ(Rq740Kl_Rx::CheckNetwork(QStringLiteral("05/03/2026 20:15:00")), GetParam().failed);
+    EXPECT_EQ(ReceivedTotals::CheckNetwork(QStringLiteral("05/03/2026 20:15:00")), GetParam().failed);
     const std::vector<LogRow> log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].command, QStringLiteral("STATO DELLA RETE"));
