@@ -158,7 +158,7 @@ void BM_DayCloseKl(benchmark::State &state)
 void BM_PluReading(benchmark::State &state)
 {
     Repeat(state, "the reading failed",
-           [] { return ulvo::ReceivedTotals::Products(0, QStringLiteral("05/03/2026 20:15:00")); });
+           [] { return ulvo::ReceivedTotals::Products(rq740ol::ScaleFamily::KL, QStringLiteral("05/03/2026 20:15:00")); });
 }
 
 // The rows' values bound straight through SQLite into table, in the

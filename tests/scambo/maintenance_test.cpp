@@ -75,7 +75,7 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     FaultAt(LoadResString(4508), QStringLiteral("fail"));
     ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     DayClose::setProgress({});
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     ASSERT_EQ(OpenValue("KL"), kl) << "the scales still hold the stored day";
 
     EXPECT_EQ(Close(), ExitCode::Success);

@@ -15,7 +15,6 @@ using ReceivedTotals::Row;
 
 constexpr int kStrHours = 19;
 constexpr int kStrKlClosing = 21;
-constexpr int kKlFamily = int(rq740ol::ScaleFamily::KL);
 
 } // namespace
 
@@ -43,19 +42,19 @@ int CloseDay()
 DayClose::Plan ClosingPlan()
 {
     DayClose::Plan plan;
-    plan.family = kKlFamily;
+    plan.family = rq740ol::ScaleFamily::KL;
     plan.jobString = kStrKlClosing;
     plan.failedBit = DayClose::kKlFailed;
     plan.readings = {
         // The KL enquiry of the grand total always asks with key 1.
         [](const QString &s) { return ReceivedTotals::Grand(s, 1, false); },
         [](const QString &s) { return ReceivedTotals::Groups(s, 1, false); },
-        [](const QString &s) { return ReceivedTotals::Machines(kKlFamily, s, 1); },
+        [](const QString &s) { return ReceivedTotals::Machines(rq740ol::ScaleFamily::KL, s, 1); },
         [](const QString &s) { return ReceivedTotals::Operators(s, 1, false); },
         [](const QString &s) { return ReceiveHourlyTotals(s, 1); },
-        [](const QString &s) { return ReceivedTotals::Departments(kKlFamily, s, 1); },
-        [](const QString &s) { return ReceivedTotals::Products(kKlFamily, s); },
-        [](const QString &s) { return ReceivedTotals::Carcasses(kKlFamily, s); },
+        [](const QString &s) { return ReceivedTotals::Departments(rq740ol::ScaleFamily::KL, s, 1); },
+        [](const QString &s) { return ReceivedTotals::Products(rq740ol::ScaleFamily::KL, s); },
+        [](const QString &s) { return ReceivedTotals::Carcasses(rq740ol::ScaleFamily::KL, s); },
     };
     plan.appends = [](const QString &stamp) {
         DayClose::AppendGrand(stamp);

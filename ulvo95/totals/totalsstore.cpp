@@ -136,11 +136,11 @@ QSqlQuery prepared(const QString &name)
     return db().prepare(name);
 }
 
-std::optional<int> optionalInt(const QVariant &value)
+std::optional<rq740ol::ScaleFamily> familyOf(const QVariant &value)
 {
     if (value.isNull())
         return std::nullopt;
-    return value.toInt();
+    return rq740ol::scaleFamilyOf(value.toInt());
 }
 
 std::vector<int> codes(QSqlQuery &q, const QString &name)
@@ -249,11 +249,11 @@ std::vector<UsedDepartment> usedDepartments()
     Database::exec(q, name);
     std::vector<UsedDepartment> result;
     while (q.next())
-        result.push_back({q.value(0).toInt(), optionalInt(q.value(1)), q.value(2).toInt() != 0});
+        result.push_back({q.value(0).toInt(), familyOf(q.value(1)), q.value(2).toInt() != 0});
     return result;
 }
 
-std::vector<int> departmentsRead(int family, bool subDepartmentsOnly)
+std::vector<int> departmentsRead(rq740ol::ScaleFamily family, bool subDepartmentsOnly)
 {
     std::vector<int> result;
     bool common = false;
@@ -270,17 +270,17 @@ std::vector<int> departmentsRead(int family, bool subDepartmentsOnly)
     // The common products go to every KL and VELDRA scale (as department
     // 900) and the family's clearing takes their totals with the rest: they
     // are read under each family in use, linked or not.
-    const bool commonFamily = family == int(rq740ol::ScaleFamily::KL) || family == int(rq740ol::ScaleFamily::VELDRA);
+    const bool commonFamily = family == rq740ol::ScaleFamily::KL || family == rq740ol::ScaleFamily::VELDRA;
     if (commonFamily && !common && !result.empty() && (!subDepartmentsOnly || anySubDepartment))
         result.push_back(0);
     return result;
 }
 
-std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(int family)
+std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_Src_MixedDepartments");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, name);
     std::vector<std::pair<int, QString>> result;
     while (q.next())
@@ -288,12 +288,12 @@ std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(int family)
     return result;
 }
 
-std::vector<int> carcassDepartments(int family, bool clearing, std::optional<int> department)
+std::vector<int> carcassDepartments(rq740ol::ScaleFamily family, bool clearing, std::optional<int> department)
 {
     const QString name =
         clearing ? QStringLiteral("qryTotal_Src_CarcassClear") : QStringLiteral("qryTotal_Src_CarcassAll");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     q.bindValue(QStringLiteral(":Dept"), department ? QVariant(*department) : QVariant());
     return codes(q, name);
 }
@@ -306,7 +306,7 @@ std::vector<NetworkMachine> machines()
     std::vector<NetworkMachine> result;
     while (q.next())
         result.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                          optionalInt(q.value(4))});
+                          familyOf(q.value(4))});
     return result;
 }
 
@@ -337,19 +337,19 @@ std::map<int, std::set<int>> productsRead()
     return products;
 }
 
-int numGroupScale(int family)
+int numGroupScale(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_NumGroupScale");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     return Database::scalar(q, name).toInt();
 }
 
-bool isGroupUsed(int family)
+bool isGroupUsed(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_GroupUsed");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     return Database::scalar(q, name).toInt() > 0;
 }
 
@@ -391,12 +391,12 @@ std::optional<QDateTime> lastClosing()
     return moment;
 }
 
-void journalStored(int family, const QString &stamp)
+void journalStored(rq740ol::ScaleFamily family, const QString &stamp)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Stored");
     QSqlQuery q = prepared(name);
     q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, name);
 }
 
@@ -422,7 +422,7 @@ std::optional<JournalEntry> journalEntry(const QString &stamp)
     if (!q.next())
         return std::nullopt;
     JournalEntry entry;
-    entry.family = q.value(0).toInt();
+    entry.family = rq740ol::scaleFamilyOf(q.value(0).toInt());
     entry.state = ClosingState(q.value(1).toInt());
     entry.parts = q.value(2).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     entry.inProgress = q.value(3).toString();
@@ -445,11 +445,11 @@ struct ChainRow
     QStringList parts;
 };
 
-std::vector<ChainRow> owedChain(int family)
+std::vector<ChainRow> owedChain(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Owed");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, name);
     std::vector<ChainRow> chain;
     while (q.next())
@@ -608,7 +608,7 @@ void migrateOwedState()
     QFile::remove(oldOutcomeFile());
 }
 
-std::optional<PendingClearing> pendingClearing(int family)
+std::optional<PendingClearing> pendingClearing(rq740ol::ScaleFamily family)
 {
     migrateOwedState();
     const std::vector<ChainRow> chain = owedChain(family);
@@ -718,32 +718,31 @@ const std::vector<KindColumns> &kindColumns()
 
 #undef ULVO_SAME
 
-constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 
 // The part of the scales a stored row of the kind lies on, SQL over alias p.
-QString partOf(const KindColumns &k, int family)
+QString partOf(const KindColumns &k, rq740ol::ScaleFamily family)
 {
-    return family == kT422Family || k.carcass ? QString::fromLatin1(k.t422Part) : QStringLiteral("'totali'");
+    return family == rq740ol::ScaleFamily::T422 || k.carcass ? QString::fromLatin1(k.t422Part) : QStringLiteral("'totali'");
 }
 
 // The stored rows of the kind that the owed closings (temp.ulvo_owed_stamps)
 // left on the scales: the family's own, of the closings after the part's
 // last clearing.
-QString stillOnScales(const KindColumns &k, int family)
+QString stillOnScales(const KindColumns &k, rq740ol::ScaleFamily family)
 {
     QString where = QStringLiteral("s.idx >= COALESCE((SELECT c.n FROM temp.ulvo_owed_cleared c WHERE c.part = %1), 0)")
                         .arg(partOf(k, family));
     if (k.carcass)
-        where += QStringLiteral(" AND p.CodGroupScale = %1").arg(family);
+        where += QStringLiteral(" AND p.CodGroupScale = %1").arg(int(family));
     // Only the family's own closings: the journal tells whose a stamp is.
     where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.IdData = p.IdData "
                             "AND j.CodGroupScale <> %1)")
-                 .arg(family);
+                 .arg(int(family));
     return QStringLiteral("%1 p JOIN temp.ulvo_owed_stamps s ON s.IdData = p.IdData WHERE %2")
         .arg(QLatin1String(k.stored), where);
 }
 
-QString subtractionSql(const KindColumns &k, int family)
+QString subtractionSql(const KindColumns &k, rq740ol::ScaleFamily family)
 {
     const QString received = QString::fromLatin1(k.received);
     QStringList set, base, match, wentDown;
@@ -805,7 +804,7 @@ double sumOf(const QString &sql)
 }
 
 // The family's network has scales whose machine totals are read.
-bool hasMachines(int family)
+bool hasMachines(rq740ol::ScaleFamily family)
 {
     const std::vector<NetworkMachine> all = machines();
     return std::any_of(all.begin(), all.end(), [family](const NetworkMachine &m) { return m.family == family; });
@@ -818,9 +817,9 @@ QString amount(double value)
 
 } // namespace
 
-QString readingDistrust(int family, bool departmentsRead, bool partlyCleared)
+QString readingDistrust(rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared)
 {
-    const bool t422 = family == kT422Family;
+    const bool t422 = family == rq740ol::ScaleFamily::T422;
     QStringList broken;
     auto differ = [&](const QString &what, double a, const QString &against, double b, double allowance) {
         if (std::abs(a - b) > allowance + kUnit)
@@ -859,7 +858,7 @@ QString readingDistrust(int family, bool departmentsRead, bool partlyCleared)
     if (departmentsRead)
         differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale dei reparti"),
                sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Reparto_Sub")), allowance);
-    if (family == int(rq740ol::ScaleFamily::KL) && hasMachines(family))
+    if (family == rq740ol::ScaleFamily::KL && hasMachines(family))
         differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale delle macchine"),
                sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub")), allowance);
     if (topProduct > grand + allowance + kUnit)
@@ -914,11 +913,11 @@ struct Proof
 // The KL and VELDRA sales totals are cleared by one order and their grand
 // line holds them all; the T422 parts one by one, each machine and each
 // department's products; the carcass totals carcass by carcass.
-std::vector<Proof> proofsOf(int family, bool carcass)
+std::vector<Proof> proofsOf(rq740ol::ScaleFamily family, bool carcass)
 {
     if (carcass)
         return {{"Carcassa", "TotalValue", {"TransactionCount"}}};
-    if (family == kT422Family)
+    if (family == rq740ol::ScaleFamily::T422)
         return {{"Macchina", "SalesValue", {"SalesTransactionCount", "TransactionCount"}},
                 {"Plu", "SalesValue", {"TransactionCount"}}};
     return {{"Grand", "SalesValue", {"ReceiptCount", "TransactionCount"}}};
@@ -937,7 +936,7 @@ QStringList textColumn(QSqlQuery q)
 ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearing &pending, bool carcass)
 {
     loadOwed(pending);
-    const int family = pending.family;
+    const rq740ol::ScaleFamily family = pending.family;
     ClearingEvidence evidence;
     // The parts whose outcome matters: those holding rows the owed closings stored.
     QStringList held;
@@ -981,7 +980,7 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
     }
     // A T422 clearing does the departments' products before any machine:
     // a machine started again shows that every department was cleared.
-    if (family == kT422Family && !carcass
+    if (family == rq740ol::ScaleFamily::T422 && !carcass
         && std::any_of(evidence.proven.begin(), evidence.proven.end(),
                        [](const QString &part) { return part.startsWith(QLatin1String("macchina ")); })) {
         for (const QString &part : held) {

@@ -36,14 +36,15 @@ using test::ClosingFixture;
 struct Family
 {
     const char *name;  // as the simulator's dump names it
-    int family;
+    rq740ol::ScaleFamily family;
     int (*closeDay)();
+    int failedBit;  // its closing's result when refused
     const char *machines;  // the IdScale list of the machine totals it reads
 };
 
-const Family kKl{"KL", 0, &Rq740Kl_Rx::CloseDay, "1, 2, 3"};
-const Family kT422{"T422", 1, &Rq740T422_Rx::CloseDay, "20, 21"};
-const Family kVeldra{"VELDRA", 2, &Rq740Veldra_Rx::CloseDay, ""};
+const Family kKl{"KL", rq740ol::ScaleFamily::KL, &Rq740Kl_Rx::CloseDay, DayClose::kKlFailed, "1, 2, 3"};
+const Family kT422{"T422", rq740ol::ScaleFamily::T422, &Rq740T422_Rx::CloseDay, DayClose::kT422Failed, "20, 21"};
+const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, &Rq740Veldra_Rx::CloseDay, DayClose::kVeldraFailed, ""};
 
 // What the permanent tables hold of a family: its machines' sales (the
 // VELDRA closing reads no machine totals: its grand totals), which every
@@ -121,7 +122,7 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     BookSales(4);
     FaultAt(QString::fromLatin1(c.clearing), QStringLiteral("fail"));
     ASSERT_EQ(f.closeDay(), 0);
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{f.family});
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
     const double firstDay = StoredValue(f);
     ASSERT_EQ(firstDay, BookedValue(f.name));
 
@@ -138,7 +139,7 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
         EXPECT_FALSE(DayClose::RetryClearing(f.family));
         EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
         EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{f.family});
+        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
     }
     DayClose::setProgress({});
     EXPECT_TRUE(DayClose::RetryClearing(f.family));
@@ -429,11 +430,11 @@ TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtr
     KillTheClosingWhileItClears();
     ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "the day was stored";
     ASSERT_EQ(OpenValue("KL"), 0.0) << "and the driver cleared it";
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
 
     BookSales(12);  // the next day outsells the first
     const double booked = BookedValue("KL");
-    EXPECT_TRUE(DayClose::RetryClearing(0));
+    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
 
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "every sale stored once";
@@ -464,14 +465,14 @@ class UnknownOutcomeTest : public ClosingFaultsTest, public ::testing::WithParam
 // The family's title and its scales as the question names them.
 const char *TitleOf(const Family &f)
 {
-    return f.family == 0 ? "Chiusura giornaliera bilance KL"
-                         : f.family == 1 ? "Chiusura giornaliera confezionatrici T422" : "Chiusura giornaliera bilance SERIE R";
+    return f.family == rq740ol::ScaleFamily::KL ? "Chiusura giornaliera bilance KL"
+                         : f.family == rq740ol::ScaleFamily::T422 ? "Chiusura giornaliera confezionatrici T422" : "Chiusura giornaliera bilance SERIE R";
 }
 
 const char *ScalesOf(const Family &f)
 {
-    return f.family == 0 ? "le macchine (n. 1, 2, 3) ne segnano ora"
-                         : f.family == 1 ? "le macchine (n. 20, 21) ne segnano ora" : "le macchine (n. 30) ne segnano ora";
+    return f.family == rq740ol::ScaleFamily::KL ? "le macchine (n. 1, 2, 3) ne segnano ora"
+                         : f.family == rq740ol::ScaleFamily::T422 ? "le macchine (n. 20, 21) ne segnano ora" : "le macchine (n. 30) ne segnano ora";
 }
 
 // The killed closing's driver cleared or not, and left no status. What the
@@ -494,7 +495,7 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
     const double open = OpenValue(f.name);
 
     QStringList questions;
-    const bool retried = DayClose::RetryClearing(f.family, [&](int family, const QString &question) {
+    const bool retried = DayClose::RetryClearing(f.family, [&](rq740ol::ScaleFamily family, const QString &question) {
         EXPECT_EQ(family, f.family);
         questions.append(question);
         return c.answer;
@@ -521,10 +522,10 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
     } else {
         EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
         EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{f.family});
+        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
         EXPECT_TRUE(Told().contains(QStringLiteral("nulla è stato memorizzato né azzerato"))) << Told().toStdString();
         EXPECT_TRUE(Told().contains(QStringLiteral("rispondere alla domanda sull'azzeramento"))) << Told().toStdString();
-        EXPECT_EQ(f.closeDay(), 1 << f.family) << "refused until settled";
+        EXPECT_EQ(f.closeDay(), f.failedBit) << "refused until settled";
     }
 }
 
@@ -566,7 +567,7 @@ TEST_F(ClosingFaultsTest, ABatchClosingRefusesAClearingItCannotSettle)
     const double open = OpenValue("KL");
 
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; }, [](int, const QString &) { return DayClose::ClearedAnswer::Unknown; },
+        [](rq740ol::ScaleFamily, const QString &) { return true; }, [](rq740ol::ScaleFamily, const QString &) { return DayClose::ClearedAnswer::Unknown; },
         [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, DayClose::kKlFailed) << "T422 and VELDRA closed";
@@ -596,13 +597,13 @@ TEST_F(ClosingFaultsTest, AClosingsStampIsItsOwnAndItsRetrySubtractsOnlyItsFamil
     BookSales(4);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
     ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     BookSales(4);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    EXPECT_FALSE(DayClose::RetryClearing(0)) << "the retry's clearing fails again";
+    EXPECT_FALSE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL)) << "the retry's clearing fails again";
     BookSales(4);
     DayClose::setProgress({});
-    EXPECT_TRUE(DayClose::RetryClearing(0));
+    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
 
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")) - planted, BookedValue("KL"))
@@ -623,7 +624,7 @@ TEST_F(ClosingFaultsTest, TheClosingsMessageFollowsItsOwnOutcomeNotOtherPrograms
                                 QStringLiteral("Trasmissione rifiutata\r\n"));
     });
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; }, {}, [](const QString &) {}, true);
+        [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, DayClose::kClosed);
     EXPECT_EQ(outcome.message, QString()) << outcome.message.toStdString();
@@ -644,7 +645,7 @@ TEST_P(SecondProgramTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
     ASSERT_TRUE(WaitFor(Marker())) << helper.readAllStandardError().toStdString();
     // The first program holds the closing lock until this one has tried:
     // it goes on storing only when told to.
-    EXPECT_EQ(f.closeDay(), 1 << f.family);
+    EXPECT_EQ(f.closeDay(), f.failedBit);
     EXPECT_TRUE(Told().contains(QStringLiteral("è in corso la chiusura giornata"))) << Told().toStdString();
     EXPECT_THROW(rq740ol::Rq740Environment().NewCommand(), rq740ol::Error) << "no send meanwhile either";
     EXPECT_EQ(helper.state(), QProcess::Running) << "the first program still holds its closing";
@@ -727,7 +728,7 @@ TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
     BookSales(3);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; }, {}, [](const QString &) {}, true);
+        [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, DayClose::kClosed);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("totali memorizzati, macchine non azzerate")))
@@ -760,10 +761,10 @@ TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreSettledByTh
 
     DayClose::setProgress({});
     run(QStringLiteral("DROP TRIGGER dati.readonly_outcome"));
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0}) << "the journal says the clearing was under way";
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL}) << "the journal says the clearing was under way";
     BookSales(3);
     const double booked = BookedValue("KL");
-    EXPECT_TRUE(DayClose::RetryClearing(0, [](int, const QString &) { return DayClose::ClearedAnswer::Cleared; }));
+    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL, [](rq740ol::ScaleFamily, const QString &) { return DayClose::ClearedAnswer::Cleared; }));
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(StoredValue(kKl), booked) << "every sale stored once";
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked);

@@ -198,7 +198,7 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before);
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(notifier.seen[0].text.contains(QStringLiteral("totali memorizzati, macchine non azzerate")));
-    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     bool clearRow = false;
     for (const LogRow &row : Log())
         clearRow = clearRow || (row.error == 1 && row.command.trimmed() == QLatin1String(GetParam().step));
@@ -210,7 +210,7 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1);
     EXPECT_EQ(notifier.seen.size(), 2u);
 
-    EXPECT_TRUE(DayClose::RetryClearing(0));
+    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_TRUE(DayClose::PendingFamilies().empty());
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
@@ -230,7 +230,7 @@ TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
 
     EXPECT_EQ(Rq740T422_Rx::CloseDay(), 0);
 
-    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{1});
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::T422});
     int refused = 0;
     for (const LogRow &row : Log())
         refused += row.error == 1 && row.command == QStringLiteral("AZZERA TOTALI ");
@@ -244,8 +244,8 @@ TEST_F(DayCloseTest, ARetryThatFailsAgainKeepsTheClearingOwed)
     ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
 
-    EXPECT_FALSE(DayClose::RetryClearing(0));
-    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    EXPECT_FALSE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     EXPECT_GT(OpenValue("KL"), 0.0);
 }
 
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, NetworkCheckTest,
 TEST_F(DayCloseTest, ClearingAFamilyWithoutClosingRunsNothingForZt)
 {
     const qsizetype runs = folder.companions().size();
-    EXPECT_TRUE(Rq740T422_Rx::ClearTotals(3, std::nullopt));
+    EXPECT_TRUE(Rq740T422_Rx::ClearTotals(rq740ol::ScaleFamily::ZT, std::nullopt));
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(folder.companions().size(), runs);
 }

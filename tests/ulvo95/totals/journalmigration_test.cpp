@@ -101,12 +101,12 @@ TEST_P(JournalMigrationTest, MovesTheOwedStateIntoTheJournalOnce)
         file.write(c.keptFile);
     }
 
-    const std::optional<PendingClearing> owed = TotalsStore::pendingClearing(0);
+    const std::optional<PendingClearing> owed = TotalsStore::pendingClearing(rq740ol::ScaleFamily::KL);
 
     EXPECT_FALSE(db().hasDataTable(QStringLiteral("Total_ClearPending")));
     EXPECT_FALSE(QFile::exists(KeptFile()));
     ASSERT_EQ(owed.has_value(), !c.owedStamps.isEmpty());
-    EXPECT_EQ(DayClose::PendingFamilies(), owed ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_EQ(DayClose::PendingFamilies(), owed ? std::vector{rq740ol::ScaleFamily::KL} : std::vector<rq740ol::ScaleFamily>{});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura WHERE CodGroupScale = 0 AND Stato <> 3")),
               c.openRows);
     if (!owed)
@@ -121,7 +121,7 @@ TEST_P(JournalMigrationTest, MovesTheOwedStateIntoTheJournalOnce)
 
     // Once: the journal is the record from now on.
     run(QStringLiteral("UPDATE Total_Chiusura SET Stato = 3 WHERE CodGroupScale = 0"));
-    EXPECT_FALSE(TotalsStore::pendingClearing(0));
+    EXPECT_FALSE(TotalsStore::pendingClearing(rq740ol::ScaleFamily::KL));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JournalMigrationTest, ::testing::ValuesIn(kCases),
@@ -132,7 +132,7 @@ TEST_F(JournalMigrationTest, ANewInstallationHasOnlyTheJournal)
 {
     EXPECT_FALSE(db().hasDataTable(QStringLiteral("Total_ClearPending")));
     EXPECT_TRUE(db().hasDataTable(QStringLiteral("Total_Chiusura")));
-    EXPECT_FALSE(TotalsStore::pendingClearing(0));
+    EXPECT_FALSE(TotalsStore::pendingClearing(rq740ol::ScaleFamily::KL));
 }
 
 } // namespace

@@ -30,20 +30,24 @@ void PrintTo(const KillCase &c, std::ostream *os) { *os << c.family << " " << c.
 class KilledClosingTest : public test::ClosingFixture, public ::testing::WithParamInterface<KillCase>
 {
 protected:
-    // The family's number, its closing and its result when refused.
-    static int FamilyOf(const char *name)
+    // The family named, its closing and its result when refused.
+    static rq740ol::ScaleFamily FamilyOf(const char *name)
     {
-        return QLatin1String(name) == QLatin1String("T422") ? 1 : QLatin1String(name) == QLatin1String("VELDRA") ? 2 : 0;
+        return QLatin1String(name) == QLatin1String("T422")     ? rq740ol::ScaleFamily::T422
+               : QLatin1String(name) == QLatin1String("VELDRA") ? rq740ol::ScaleFamily::VELDRA
+                                                                : rq740ol::ScaleFamily::KL;
     }
-    static int CloseDay(int family)
+    static int CloseDay(rq740ol::ScaleFamily family)
     {
-        return family == 1 ? Rq740T422_Rx::CloseDay() : family == 2 ? Rq740Veldra_Rx::CloseDay() : Rq740Kl_Rx::CloseDay();
+        return family == rq740ol::ScaleFamily::T422     ? Rq740T422_Rx::CloseDay()
+               : family == rq740ol::ScaleFamily::VELDRA ? Rq740Veldra_Rx::CloseDay()
+                                                        : Rq740Kl_Rx::CloseDay();
     }
     // What the permanent tables hold of the family's sales: the grand totals
     // of KL and VELDRA (no other family stores one), the T422 machines'.
-    static double Stored(int family)
+    static double Stored(rq740ol::ScaleFamily family)
     {
-        return Sum(family == 1 ? QStringLiteral("SELECT COALESCE(SUM(SalesValue), 0) FROM Total_Macchina WHERE IdScale IN (20, 21)")
+        return Sum(family == rq740ol::ScaleFamily::T422 ? QStringLiteral("SELECT COALESCE(SUM(SalesValue), 0) FROM Total_Macchina WHERE IdScale IN (20, 21)")
                                : QStringLiteral("SELECT COALESCE(SUM(SalesValue), 0) FROM Total_Grand"));
     }
 };
@@ -51,7 +55,7 @@ protected:
 TEST_P(KilledClosingTest, LeavesTheDayWholeOrAbsentAndTheScalesUnclearedOfIt)
 {
     const KillCase &c = GetParam();
-    const int family = FamilyOf(c.family);
+    const rq740ol::ScaleFamily family = FamilyOf(c.family);
     BookSales(5);
     const double before = OpenValue(c.family);
     ASSERT_GT(before, 0);
@@ -72,8 +76,8 @@ TEST_P(KilledClosingTest, LeavesTheDayWholeOrAbsentAndTheScalesUnclearedOfIt)
     EXPECT_EQ(OpenValue(c.family), before) << "nothing was cleared";
     if (c.stored) {
         EXPECT_EQ(Stored(family), before);
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{family});
-        EXPECT_EQ(CloseDay(family), 1 << family) << "the owed clearing comes first";
+        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{family});
+        EXPECT_EQ(CloseDay(family), 1 << int(family)) << "the owed clearing comes first";
         EXPECT_TRUE(DayClose::RetryClearing(family));
     } else {
         EXPECT_EQ(Stored(family), 0.0);
