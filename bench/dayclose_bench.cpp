@@ -20,6 +20,7 @@
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 
 #include <QCoreApplication>
@@ -157,7 +158,7 @@ void BM_DayCloseKl(benchmark::State &state)
 void BM_PluReading(benchmark::State &state)
 {
     Repeat(state, "the reading failed",
-           [] { return ulvo::Rq740Kl_Rx::ReceivePluTotals(0, QStringLiteral("05/03/2026 20:15:00")); });
+           [] { return ulvo::ReceivedTotals::Products(rq740ol::ScaleFamily::KL, QStringLiteral("05/03/2026 20:15:00")); });
 }
 
 // The rows' values bound straight through SQLite into table, in the

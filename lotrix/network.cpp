@@ -100,7 +100,6 @@ QStringList dataTables()
         QStringLiteral("TabImportPluTrasc"), QStringLiteral("TabImportPluTrascFlag"),
         QStringLiteral("TabPeso"), QStringLiteral("TabTastiera"), QStringLiteral("TabTimePeriod"),
         QStringLiteral("Tara"), QStringLiteral("Total_Carcassa"), QStringLiteral("Total_Chiusura"),
-        QStringLiteral("Total_ClearPending"),
         QStringLiteral("Total_Grand"),
         QStringLiteral("Total_GruppoMerc"), QStringLiteral("Total_Hand"), QStringLiteral("Total_Macchina"),
         QStringLiteral("Total_Operatore"), QStringLiteral("Total_Orario"), QStringLiteral("Total_Plu"),

@@ -181,21 +181,9 @@ CREATE TABLE Total_Hand (
     NNoWghdReturnCN    INTEGER DEFAULT 0
 );
 
--- A closing whose totals were committed but whose scales were not cleared:
--- the next closing of the family waits until the clearing is done, so no
--- day is stored twice. IdData is the closing's stamp as the log shows it;
--- Stamps every closing of the family stored since the last clearing
--- ("s1;s2", empty: IdData alone); Cleared the parts of the scales cleared
--- since and how many of those closings were then off them ("totali=1;carcassa=1").
-CREATE TABLE Total_ClearPending (
-    CodGroupScale  INTEGER NOT NULL PRIMARY KEY,  -- ScaleFamily
-    IdData         TEXT,
-    Stamps         TEXT,
-    Cleared        TEXT
-);
-
 -- The closing journal: where each closing stands, the one record the owed
--- clearing, its retry and the closing's messages read. A row is written with
+-- clearing, its retry and the closing's messages read. A family owes the
+-- clearing of its closings after its last one in state 3. A row is written with
 -- the closing's totals, in its transaction, and moved on as its clearing
 -- starts and ends. IdData is the closing's stamp as stored in the totals
 -- ("yyyy-MM-dd hh:mm:ss"): unique over every family and program, so the rows

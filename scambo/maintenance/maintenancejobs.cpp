@@ -50,8 +50,8 @@ int BatchDayClose(JobContext &context)
     // is never guessed here: what neither the driver nor the scales tell is
     // left to the user of the window, and the family is refused meanwhile.
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; },
-        [](int, const QString &) { return DayClose::ClearedAnswer::Unknown; },
+        [](rq740ol::ScaleFamily, const QString &) { return true; },
+        [](rq740ol::ScaleFamily, const QString &) { return DayClose::ClearedAnswer::Unknown; },
         [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },
         true);
     if (!outcome.message.isEmpty())

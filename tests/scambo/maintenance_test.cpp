@@ -54,7 +54,7 @@ TEST_F(BatchDayCloseTest, StoresWhatEveryFamilyBookedAndClearsTheScales)
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3, 20, 21)")),
               klAndT422);
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2) << "KL and VELDRA closings";
-    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
 }
 
 TEST_F(BatchDayCloseTest, AFailingFamilyGivesItsCodeAndTheOthersClose)
@@ -75,11 +75,11 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     FaultAt(LoadResString(4508), QStringLiteral("fail"));
     ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     DayClose::setProgress({});
-    ASSERT_EQ(Count(QStringLiteral("Total_ClearPending")), 1);
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     ASSERT_EQ(OpenValue("KL"), kl) << "the scales still hold the stored day";
 
     EXPECT_EQ(Close(), ExitCode::Success);
-    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
     EXPECT_EQ(Open(), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
 }

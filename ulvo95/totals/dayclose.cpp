@@ -39,11 +39,10 @@ constexpr int kStrClearing = 4508;
 constexpr int kStrFailed = 65335;
 constexpr int kStrClosed = 65336;
 constexpr int kStrAttention = 65523;
-constexpr int kStrClearingNotRecorded = 4511;
+constexpr int kStrClearingNotRecorded = 4525;
 constexpr int kStrLockRefused = 4512;
 constexpr int kStrDifferenceStored = 4513;
 constexpr int kStrOutcomeLost = 4514;
-constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 constexpr int kStrDayClosing = 4515;
 constexpr int kStrRetryClearing = 4505;
 constexpr int kStrClosingFailed = 4509;
@@ -57,7 +56,7 @@ const QString kPartCarcasses = QStringLiteral("carcassa");
 
 struct Family
 {
-    int family;
+    rq740ol::ScaleFamily family;
     int title;
     int (*closeDay)();
     Plan (*plan)();
@@ -65,18 +64,18 @@ struct Family
 
 // The families in the order they are closed.
 const std::array<Family, 3> kFamilies = {{
-    {0, 811, &Rq740Kl_Rx::CloseDay, &Rq740Kl_Rx::ClosingPlan},
-    {1, 812, &Rq740T422_Rx::CloseDay, &Rq740T422_Rx::ClosingPlan},
-    {2, 813, &Rq740Veldra_Rx::CloseDay, &Rq740Veldra_Rx::ClosingPlan},
+    {rq740ol::ScaleFamily::KL, 811, &Rq740Kl_Rx::CloseDay, &Rq740Kl_Rx::ClosingPlan},
+    {rq740ol::ScaleFamily::T422, 812, &Rq740T422_Rx::CloseDay, &Rq740T422_Rx::ClosingPlan},
+    {rq740ol::ScaleFamily::VELDRA, 813, &Rq740Veldra_Rx::CloseDay, &Rq740Veldra_Rx::ClosingPlan},
 }};
 
-QString titleOf(int family)
+QString titleOf(rq740ol::ScaleFamily family)
 {
     for (const Family &f : kFamilies) {
         if (f.family == family)
             return LoadResString(f.title);
     }
-    return QString::number(family);
+    return QString::number(int(family));
 }
 
 struct LogEntry
@@ -163,7 +162,7 @@ void AppendCarcass(const char *family)
                         TotalsStore::rowCount(QStringLiteral("Total_Carcassa_Sub")));
 }
 
-bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<int>> &products,
+bool ClearScales(rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products,
                  QStringList *cleared, bool journal)
 {
     step(LoadResString(kStrClearing));
@@ -230,7 +229,7 @@ QString NewStamp(const QStringList &taken)
 // run came after it; the totals of a KL or VELDRA family are cleared by one
 // run of their own order, whose status is read when the last run was that
 // order, written after the start.
-std::optional<bool> PartOutcome(int family, const QString &part, const QDateTime &started)
+std::optional<bool> PartOutcome(rq740ol::ScaleFamily family, const QString &part, const QDateTime &started)
 {
     QString folder;
     try {
@@ -243,7 +242,7 @@ std::optional<bool> PartOutcome(int family, const QString &part, const QDateTime
         return std::nullopt;
     if (status.lastModified() < started)
         return false;
-    if (part != kPartTotals || family == kT422Family)
+    if (part != kPartTotals || family == rq740ol::ScaleFamily::T422)
         return std::nullopt;
     const QFileInfo jobList(platform::FileNames::resolve(folder, QStringLiteral("Filedef.ctl")));
     const QFileInfo order(platform::FileNames::resolve(
@@ -276,7 +275,7 @@ QString money(double units)
 }
 
 // The scales of the family, as the network numbers them ("n. 1, 2, 3").
-QString scalesOf(int family)
+QString scalesOf(rq740ol::ScaleFamily family)
 {
     QStringList ids;
     for (const NetworkMachine &m : TotalsStore::machines()) {
@@ -363,9 +362,9 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
         }
     }
 
-    // Stored with the totals: a stop before the clearing leaves the day
-    // stored and the clearing owed, with every closing since on the scales.
-    PendingClearing owed;
+    // The first closing still owed once this one is stored: its journal row,
+    // written with the totals, owes the clearing until the scales confirm it.
+    QString owedSince;
     std::map<int, std::set<int>> productsRead;
     std::vector<LogEntry> written;
     QString failure;
@@ -400,7 +399,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
             if (read) {
                 // A T422 clearing stopped in the middle may have cleared some
                 // products or machines and not the others.
-                bool partlyCleared = plan.family == kT422Family && unknownPart == kPartTotals
+                bool partlyCleared = plan.family == rq740ol::ScaleFamily::T422 && unknownPart == kPartTotals
                                      && !evidence.unknown.isEmpty();
                 for (const auto &[part, count] : owedBefore ? owedBefore->cleared : std::map<QString, int>())
                     partlyCleared = partlyCleared || part != kPartCarcasses;
@@ -425,10 +424,9 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                 read = false;
             }
             if (read) {
-                owed = owedBefore ? *owedBefore : PendingClearing{plan.family, stamp, {}, {}};
-                owed.stamps.append(stamp);
+                owedSince = owedBefore ? owedBefore->stamp : stamp;
                 step(LoadResString(kStrStoring));
-                if (plan.family == kT422Family)
+                if (plan.family == rq740ol::ScaleFamily::T422)
                     productsRead = TotalsStore::productsRead();
                 // What was stored already is still on the scales: only the rest is new.
                 if (owedBefore)
@@ -438,7 +436,6 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                 if (learned)
                     TotalsStore::journalSet(pending->stamps.back(), {plan.family, ClosingState::ClearingRefused,
                                                                      learnedParts, QString(), QDateTime()});
-                TotalsStore::setPendingClearing(owed);
                 transaction.commit();
                 committed = true;
             }
@@ -472,34 +469,20 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
 
     QStringList parts;
     *cleared = ClearScales(plan.family, stamp, productsRead, &parts, true);
-    // The owed state follows what the scales answered.
-    std::optional<PendingClearing> outcome;
-    if (!*cleared) {
-        outcome = owed;
-        for (const QString &part : parts)
-            outcome->cleared[part] = int(owed.stamps.size());
-    }
-    QString text = *cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owed.stamp);
+    QString text = *cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owedSince);
     if (*cleared && pending)
         text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
+    // One row says it all; when the database refuses it, the row still says
+    // the clearing was under way, and the next closing learns its outcome.
     try {
-        DbTransaction transaction(shared().gDatabase);
         TotalsStore::journalSet(stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused,
                                         parts, QString(), QDateTime()});
-        if (outcome)
-            TotalsStore::setPendingClearing(*outcome);
-        else
-            TotalsStore::clearPendingClearing(plan.family);
-        transaction.commit();
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
-        try {
-            TotalsStore::keepClearingOutcome(plan.family, owed.stamp, outcome);
-            if (*cleared)
-                text = LoadResString(kStrClearingNotRecorded).arg(title, owed.stamp, e.message());
-        } catch (const Error &lost) {
-            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(lost.message());
-        }
+        if (*cleared)
+            text = LoadResString(kStrClearingNotRecorded).arg(title, owedSince, e.message());
+        else
+            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(e.message());
     }
     if (!text.isEmpty())
         tell(text);
@@ -532,9 +515,9 @@ int Run(const Plan &plan)
     return Close(plan, false, &cleared);
 }
 
-std::vector<int> PendingFamilies()
+std::vector<rq740ol::ScaleFamily> PendingFamilies()
 {
-    std::vector<int> families;
+    std::vector<rq740ol::ScaleFamily> families;
     for (const Family &f : kFamilies) {
         if (TotalsStore::pendingClearing(f.family))
             families.push_back(f.family);
@@ -557,7 +540,7 @@ int FailedBitsInUse()
 
 } // namespace
 
-bool RetryClearing(int family, const AskCleared &ask)
+bool RetryClearing(rq740ol::ScaleFamily family, const AskCleared &ask)
 {
     const TotalsRun exclusive;
     for (const Family &f : kFamilies) {
@@ -591,7 +574,7 @@ int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown
     return result;
 }
 
-DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QString &question)> &retry,
+DayOutcome CloseDayOfEveryFamily(const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure)
@@ -603,7 +586,7 @@ DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QStr
         const GatherMessages gathered;
         try {
             const rq740ol::ClosingLock closing;
-            for (int family : PendingFamilies()) {
+            for (rq740ol::ScaleFamily family : PendingFamilies()) {
                 const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(family);
                 if (!pending)
                     continue;

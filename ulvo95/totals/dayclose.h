@@ -3,6 +3,8 @@
 // readings and the appends, the clearing of the scales only after the
 // commit, the log rows that outlive a rollback, and the progress shown while
 // it runs.
+#include "rq740ol/scalefamily.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +47,7 @@ using Reading = std::function<bool(const QString &stamp)>;
 
 struct Plan
 {
-    int family = 0;
+    rq740ol::ScaleFamily family = rq740ol::ScaleFamily::KL;
     int jobString = 0;   // the closing's log job name
     int failedBit = 0;   // its DayCloseResult on failure
     std::vector<Reading> readings;
@@ -94,7 +96,7 @@ void AppendCarcass(const char *family);
 // with the archive's; cleared receives the parts of the scales cleared;
 // journal: the closing of stamp records each part's start in its journal
 // row before the part's driver run (a refusal to record clears nothing).
-bool ClearScales(int family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
+bool ClearScales(rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
                  QStringList *cleared = nullptr, bool journal = false);
 
 // What the user says of an owed clearing that was stopped with no word from
@@ -105,10 +107,10 @@ enum class ClearedAnswer {
     Cleared,        // the scales were cleared
 };
 // Asks the question (which names the family, the scales and what to check).
-using AskCleared = std::function<ClearedAnswer(int family, const QString &question)>;
+using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, const QString &question)>;
 
 // Families whose last closing still owes its clearing.
-std::vector<int> PendingFamilies();
+std::vector<rq740ol::ScaleFamily> PendingFamilies();
 // The owed clearing of the family, under the closing lock: reads the
 // totals again, stores what the scales hold beyond the closings already
 // stored (the sales made since) as a closing of its own, then clears. True
@@ -118,7 +120,7 @@ std::vector<int> PendingFamilies();
 // an Unknown answer stores and clears nothing and tells the user what to
 // check. Throws Error while a subtotal report reads (see TotalsRun), as
 // CloseAllFamilies.
-bool RetryClearing(int family, const AskCleared &ask = {});
+bool RetryClearing(rq740ol::ScaleFamily family, const AskCleared &ask = {});
 
 // The closings of every family in use, KL, T422, VELDRA, each under its
 // title (titleShown gets it before the family runs). Returns the sum of
@@ -138,7 +140,7 @@ struct DayOutcome
     int result = kClosed;
     QString message;
 };
-DayOutcome CloseDayOfEveryFamily(const std::function<bool(int family, const QString &question)> &retry,
+DayOutcome CloseDayOfEveryFamily(const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure);

@@ -23,15 +23,14 @@ constexpr int kStrGrand = 17;
 constexpr int kStrDepartments = 18;
 constexpr int kStrMachines = 20;
 constexpr int kStrPromotions = 90;
-constexpr int kVeldraFamily = int(rq740ol::ScaleFamily::VELDRA);
 
 const QString kCarcassJob = QStringLiteral("RICEZIONE TOTALI CARCASSA ");
 const QString kCarcassClearJob = QStringLiteral("CANCELLAZIONE TOTALI CARCASSA ");
 const QString kNetworkJob = QStringLiteral("STATO DELLA RETE");
 
-auto PluRow(const rq740ol::Rq740TotalPlu_12 &r, int family)
+auto PluRow(const rq740ol::Rq740TotalPlu_12 &r, rq740ol::ScaleFamily family)
 {
-    const bool veldra = family == kVeldraFamily;
+    const bool veldra = family == rq740ol::ScaleFamily::VELDRA;
     return Row(r.CodReparto(),
              r.CodPlu(),
              r.BCodCustomer(),
@@ -64,7 +63,7 @@ bool Promotions(const QString &stamp)
 {
     rq740ol::Rq740TotalPromo_13 reader;
     reader.NewEnquiry();
-    for (int department : TotalsStore::departmentsRead(kVeldraFamily, false))
+    for (int department : TotalsStore::departmentsRead(rq740ol::ScaleFamily::VELDRA, false))
         reader.AddDepartment(department, 0);
     Start(Job(kStrPromotions), [&] { reader.ReceiveTotal(); });
     TotalsStore::run(QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
@@ -79,17 +78,17 @@ bool Promotions(const QString &stamp)
 
 } // namespace
 
-bool Products(int family, const QString &stamp, bool *promotionsRead)
+bool Products(rq740ol::ScaleFamily family, const QString &stamp, bool *promotionsRead)
 {
     rq740ol::Rq740TotalPlu_12 reader;
-    reader.NewEnquiry(family, TotalsStore::numGroupScale(family));
+    reader.NewEnquiry(int(family), TotalsStore::numGroupScale(family));
     for (int department : TotalsStore::departmentsRead(family, false))
         reader.AddDept(department);
     Start(Job(kStrPlu), [&] { reader.ReceiveTotal(); });
     const bool ok = Store(reader, Job(kStrPlu), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
                           QStringLiteral("Total_Plu_Sub"), 26,
                           [family](const rq740ol::Rq740TotalPlu_12 &r) { return PluRow(r, family); });
-    if (family == kVeldraFamily) {
+    if (family == rq740ol::ScaleFamily::VELDRA) {
         const bool promotions = Promotions(stamp);
         if (promotionsRead)
             *promotionsRead = promotions;
@@ -158,7 +157,7 @@ bool Grand(const QString &stamp, int key, bool veldra)
                  });
 }
 
-bool Departments(int family, const QString &stamp, int key)
+bool Departments(rq740ol::ScaleFamily family, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalDept_78 reader;
     reader.NewEnquiry();
@@ -172,11 +171,11 @@ bool Departments(int family, const QString &stamp, int key)
                  });
 }
 
-bool Machines(int family, const QString &stamp, int key)
+bool Machines(rq740ol::ScaleFamily family, const QString &stamp, int key)
 {
     const std::vector<NetworkMachine> machines = TotalsStore::machines();
     rq740ol::Rq740TotalMachine_86 reader;
-    reader.NewEnquiry(family, int(machines.size()));
+    reader.NewEnquiry(int(family), int(machines.size()));
     for (const NetworkMachine &m : machines) {
         if (m.family == family)
             reader.AddScale(m.idScale, m.idHostRete, m.idSlave, key);
@@ -189,10 +188,10 @@ bool Machines(int family, const QString &stamp, int key)
                  });
 }
 
-bool Carcasses(int family, const QString &stamp)
+bool Carcasses(rq740ol::ScaleFamily family, const QString &stamp)
 {
     rq740ol::Rq740CarcassTot_107 reader;
-    reader.NewEnquiry(family, stamp);
+    reader.NewEnquiry(int(family), stamp);
     for (int department : TotalsStore::carcassDepartments(family, false, std::nullopt))
         reader.AddDept(department);
     Start(kCarcassJob, [&] { reader.ReceiveTotal(); });
@@ -204,13 +203,13 @@ bool Carcasses(int family, const QString &stamp)
                  });
 }
 
-bool ClearCarcasses(int family, const QString &stamp, std::optional<int> department)
+bool ClearCarcasses(rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department)
 {
     const std::vector<int> departments = TotalsStore::carcassDepartments(family, true, department);
     if (departments.empty())
         return true;
     rq740ol::Rq740CarcassTot_107 clearing;
-    clearing.NewEnquiry(family, stamp);
+    clearing.NewEnquiry(int(family), stamp);
     for (int code : departments)
         clearing.AddDeptClearTotal(code);
     Start(kCarcassClearJob, [&] { clearing.ClearTotal(); });

@@ -39,14 +39,14 @@ bool Groups(const QString &stamp, int key, bool veldra);
 // Database and library errors are thrown.
 // Products of the KL and VELDRA families; VELDRA's promotions with them
 // (promotionsRead: whether that reading succeeded).
-bool Products(int family, const QString &stamp, bool *promotionsRead = nullptr);
-bool Departments(int family, const QString &stamp, int key);
-bool Machines(int family, const QString &stamp, int key);
-bool Carcasses(int family, const QString &stamp);
+bool Products(rq740ol::ScaleFamily family, const QString &stamp, bool *promotionsRead = nullptr);
+bool Departments(rq740ol::ScaleFamily family, const QString &stamp, int key);
+bool Machines(rq740ol::ScaleFamily family, const QString &stamp, int key);
+bool Carcasses(rq740ol::ScaleFamily family, const QString &stamp);
 
 // Clears the carcass totals of the family on the scales; department:
 // std::nullopt for every department of the family.
-bool ClearCarcasses(int family, const QString &stamp, std::optional<int> department);
+bool ClearCarcasses(rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department);
 // The network test of every machine; true when it failed.
 bool CheckNetwork(const QString &stamp);
 

@@ -15,35 +15,8 @@ using ReceivedTotals::Row;
 
 constexpr int kStrHours = 19;
 constexpr int kStrKlClosing = 21;
-constexpr int kKlFamily = int(rq740ol::ScaleFamily::KL);
 
 } // namespace
-
-bool ReceivePluTotals(int family, const QString &stamp, bool *promotionsRead)
-{
-    return ReceivedTotals::Products(family, stamp, promotionsRead);
-}
-
-bool ReceiveOperatorTotals(const QString &stamp, int key)
-{
-    return ReceivedTotals::Operators(stamp, key, false);
-}
-
-bool ReceiveGroupTotals(const QString &stamp, int key)
-{
-    return ReceivedTotals::Groups(stamp, key, false);
-}
-
-// The KL enquiry always asks with key 1.
-bool ReceiveGrandTotal(const QString &stamp, int /*key*/)
-{
-    return ReceivedTotals::Grand(stamp, 1, false);
-}
-
-bool ReceiveDeptTotals(int family, const QString &stamp, int key)
-{
-    return ReceivedTotals::Departments(family, stamp, key);
-}
 
 bool ReceiveHourlyTotals(const QString &stamp, int key)
 {
@@ -61,16 +34,6 @@ bool ReceiveHourlyTotals(const QString &stamp, int key)
                  });
 }
 
-bool ReceiveCarcassTotals(int family, const QString &stamp)
-{
-    return ReceivedTotals::Carcasses(family, stamp);
-}
-
-bool CheckNetwork(const QString &stamp)
-{
-    return ReceivedTotals::CheckNetwork(stamp);
-}
-
 int CloseDay()
 {
     return DayClose::Run(ClosingPlan());
@@ -79,18 +42,19 @@ int CloseDay()
 DayClose::Plan ClosingPlan()
 {
     DayClose::Plan plan;
-    plan.family = kKlFamily;
+    plan.family = rq740ol::ScaleFamily::KL;
     plan.jobString = kStrKlClosing;
     plan.failedBit = DayClose::kKlFailed;
     plan.readings = {
-        [](const QString &s) { return ReceiveGrandTotal(s, 1); },
-        [](const QString &s) { return ReceiveGroupTotals(s, 1); },
-        [](const QString &s) { return ReceivedTotals::Machines(kKlFamily, s, 1); },
-        [](const QString &s) { return ReceiveOperatorTotals(s, 1); },
+        // The KL enquiry of the grand total always asks with key 1.
+        [](const QString &s) { return ReceivedTotals::Grand(s, 1, false); },
+        [](const QString &s) { return ReceivedTotals::Groups(s, 1, false); },
+        [](const QString &s) { return ReceivedTotals::Machines(rq740ol::ScaleFamily::KL, s, 1); },
+        [](const QString &s) { return ReceivedTotals::Operators(s, 1, false); },
         [](const QString &s) { return ReceiveHourlyTotals(s, 1); },
-        [](const QString &s) { return ReceiveDeptTotals(kKlFamily, s, 1); },
-        [](const QString &s) { return ReceivePluTotals(kKlFamily, s); },
-        [](const QString &s) { return ReceiveCarcassTotals(kKlFamily, s); },
+        [](const QString &s) { return ReceivedTotals::Departments(rq740ol::ScaleFamily::KL, s, 1); },
+        [](const QString &s) { return ReceivedTotals::Products(rq740ol::ScaleFamily::KL, s); },
+        [](const QString &s) { return ReceivedTotals::Carcasses(rq740ol::ScaleFamily::KL, s); },
     };
     plan.appends = [](const QString &stamp) {
         DayClose::AppendGrand(stamp);

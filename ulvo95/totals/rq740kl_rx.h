@@ -1,7 +1,6 @@
 #pragma once
-// Reception of the totals of the KL family and its day closing. The readers
-// every family shares are in receivedtotals.h; those with a family below
-// are their KL names, which take any family.
+// Reception of the totals only the KL family reads, and its day closing. The
+// readers every family shares are in receivedtotals.h.
 #include <QString>
 
 namespace ulvo::DayClose {
@@ -10,20 +9,10 @@ struct Plan;
 
 namespace ulvo::Rq740Kl_Rx {
 
-// Each reading logs its run, empties its received-totals table and inserts
-// one row per record with bound, typed values; true when the driver run
-// succeeded and every line of the total file could be read. Database and
-// library errors are thrown.
-bool ReceivePluTotals(int family, const QString &stamp, bool *promotionsRead = nullptr);
-bool ReceiveOperatorTotals(const QString &stamp, int key);
-bool ReceiveGroupTotals(const QString &stamp, int key);
-bool ReceiveGrandTotal(const QString &stamp, int key);
-bool ReceiveDeptTotals(int family, const QString &stamp, int key);
+// The hourly totals, as the readers of receivedtotals.h: true when the
+// driver run succeeded and every line could be read; database and library
+// errors are thrown.
 bool ReceiveHourlyTotals(const QString &stamp, int key);
-bool ReceiveCarcassTotals(int family, const QString &stamp);
-
-// True when the network test failed.
-bool CheckNetwork(const QString &stamp);
 
 // 0 closed, 1 failed.
 int CloseDay();

@@ -23,9 +23,8 @@ constexpr int kStrClear = 10;
 constexpr int kStrPluCustomer = 12;
 constexpr int kStrT422Closing = 13;
 constexpr int kStrMachineCleared = 4506;
-constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 
-bool ClearGroup(int family, std::optional<int> department, QStringList *cleared)
+bool ClearGroup(rq740ol::ScaleFamily family, std::optional<int> department, QStringList *cleared)
 {
     rq740ol::Rq740TotalClear_90 clearing;
     const int group = department ? *department : TotalsStore::numGroupScale(family);
@@ -46,7 +45,7 @@ bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>>
     };
     rq740ol::Rq740Environment().NewCommand();
     for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
-        if (department ? d.codReparto != *department : d.family != kT422Family)
+        if (department ? d.codReparto != *department : d.family != rq740ol::ScaleFamily::T422)
             continue;
         std::vector<int> products = TotalsStore::baseProducts(d.codReparto);
         // What the scales reported is cleared too, listed in the archive or not.
@@ -70,10 +69,10 @@ bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>>
     }
     rq740ol::MachineTotalClear_87 machine;
     for (const NetworkMachine &m : TotalsStore::machines()) {
-        if (department ? m.codReparto != *department : m.family != kT422Family)
+        if (department ? m.codReparto != *department : m.family != rq740ol::ScaleFamily::T422)
             continue;
         bool ok = false;
-        Start(LoadResString(kStrMachineCleared).arg(m.idScale), [&] { ok = machine.TotalClear(kT422Family, m.idScale); });
+        Start(LoadResString(kStrMachineCleared).arg(m.idScale), [&] { ok = machine.TotalClear(int(rq740ol::ScaleFamily::T422), m.idScale); });
         // A machine that refuses is logged too: its totals stay on it.
         DayClose::WriteLog(!ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
         if (!ok)
@@ -85,7 +84,7 @@ bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>>
 
 } // namespace
 
-bool ReceivePluTotals(int family, const QString &stamp)
+bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp)
 {
     rq740ol::TotalPluCustomer_112 reader;
     reader.NewEnquiry();
@@ -107,14 +106,14 @@ bool ReceivePluTotals(int family, const QString &stamp)
         });
 }
 
-bool ClearTotals(int family, std::optional<int> department, const std::map<int, std::set<int>> &products,
+bool ClearTotals(rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products,
                  QStringList *cleared)
 {
     switch (family) {
-    case 0:
-    case 2:
+    case rq740ol::ScaleFamily::KL:
+    case rq740ol::ScaleFamily::VELDRA:
         return ClearGroup(family, department, cleared);
-    case kT422Family:
+    case rq740ol::ScaleFamily::T422:
         return ClearT422(department, products, cleared);
     default:
         return true;
@@ -129,13 +128,13 @@ int CloseDay()
 DayClose::Plan ClosingPlan()
 {
     DayClose::Plan plan;
-    plan.family = kT422Family;
+    plan.family = rq740ol::ScaleFamily::T422;
     plan.jobString = kStrT422Closing;
     plan.failedBit = DayClose::kT422Failed;
     plan.readings = {
-        [](const QString &s) { return ReceivePluTotals(kT422Family, s); },
-        [](const QString &s) { return ReceivedTotals::Machines(kT422Family, s, 1); },
-        [](const QString &s) { return ReceivedTotals::Carcasses(kT422Family, s); },
+        [](const QString &s) { return ReceivePluTotals(rq740ol::ScaleFamily::T422, s); },
+        [](const QString &s) { return ReceivedTotals::Machines(rq740ol::ScaleFamily::T422, s, 1); },
+        [](const QString &s) { return ReceivedTotals::Carcasses(rq740ol::ScaleFamily::T422, s); },
     };
     plan.appends = [](const QString &) {
         DayClose::AppendKinds({"Plu", "Macchina"});

@@ -1,6 +1,8 @@
 #pragma once
 // Reception of the per-customer product totals of the T422 family, the
 // clearing of the totals on the scales of any family, the T422 day closing.
+#include "rq740ol/scalefamily.h"
+
 #include <QString>
 
 #include <QStringList>
@@ -15,15 +17,15 @@ struct Plan;
 
 namespace ulvo::Rq740T422_Rx {
 
-bool ReceivePluTotals(int family, const QString &stamp);
+bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp);
 // department: std::nullopt for every department of the family. True when
 // every clearing it started succeeded; true at once for a family other
-// than 0, 1 and 2.
+// than KL, T422 and VELDRA.
 // products: products read at a closing, by department, cleared with the
 // archive's base products (T422; a product the archive does not list is
 // cleared all the same); cleared receives the parts of the scales cleared
 // ("totali", "reparto 8", "macchina 20").
-bool ClearTotals(int family, std::optional<int> department, const std::map<int, std::set<int>> &products = {},
+bool ClearTotals(rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products = {},
                  QStringList *cleared = nullptr);
 // 0 closed, 2 failed.
 int CloseDay();

@@ -15,26 +15,10 @@ using ReceivedTotals::Row;
 
 constexpr int kStrVeldraClosing = 81;
 constexpr int kStrHand = 89;
-constexpr int kVeldraFamily = int(rq740ol::ScaleFamily::VELDRA);
 
 } // namespace
 
-bool ReceiveGrandTotal(const QString &stamp, int key)
-{
-    return ReceivedTotals::Grand(stamp, key, true);
-}
-
-bool ReceiveOperatorTotals(const QString &stamp, int key)
-{
-    return ReceivedTotals::Operators(stamp, key, true);
-}
-
-bool ReceiveGroupTotals(const QString &stamp, int key)
-{
-    return ReceivedTotals::Groups(stamp, key, true);
-}
-
-bool ReceiveHandTotals(int family, const QString &stamp, int key)
+bool ReceiveHandTotals(rq740ol::ScaleFamily family, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalHand_96 reader;
     reader.NewEnquiry();
@@ -64,23 +48,23 @@ int CloseDay()
 DayClose::Plan ClosingPlan()
 {
     DayClose::Plan plan;
-    plan.family = kVeldraFamily;
+    plan.family = rq740ol::ScaleFamily::VELDRA;
     plan.jobString = kStrVeldraClosing;
     plan.failedBit = DayClose::kVeldraFailed;
     plan.readings = {
-        [](const QString &s) { return ReceiveGrandTotal(s, 0); },
-        [](const QString &s) { return ReceiveOperatorTotals(s, 0); },
-        [](const QString &s) { return ReceivedTotals::Departments(kVeldraFamily, s, 0); },
+        [](const QString &s) { return ReceivedTotals::Grand(s, 0, true); },
+        [](const QString &s) { return ReceivedTotals::Operators(s, 0, true); },
+        [](const QString &s) { return ReceivedTotals::Departments(rq740ol::ScaleFamily::VELDRA, s, 0); },
         // A failed promotion reading stops the closing too: its totals
         // would be cleared on the scales without ever being stored.
         [](const QString &s) {
             bool promotions = false;
-            const bool products = ReceivedTotals::Products(kVeldraFamily, s, &promotions);
+            const bool products = ReceivedTotals::Products(rq740ol::ScaleFamily::VELDRA, s, &promotions);
             return products && promotions;
         },
-        [](const QString &s) { return ReceiveGroupTotals(s, 0); },
-        [](const QString &s) { return ReceiveHandTotals(kVeldraFamily, s, 0); },
-        [](const QString &s) { return ReceivedTotals::Carcasses(kVeldraFamily, s); },
+        [](const QString &s) { return ReceivedTotals::Groups(s, 0, true); },
+        [](const QString &s) { return ReceiveHandTotals(rq740ol::ScaleFamily::VELDRA, s, 0); },
+        [](const QString &s) { return ReceivedTotals::Carcasses(rq740ol::ScaleFamily::VELDRA, s); },
     };
     plan.appends = [](const QString &stamp) {
         DayClose::AppendGrand(stamp);

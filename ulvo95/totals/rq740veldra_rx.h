@@ -1,5 +1,7 @@
 #pragma once
 // The readers only the VELDRA family uses and its day closing.
+#include "rq740ol/scalefamily.h"
+
 #include <QString>
 
 namespace ulvo::DayClose {
@@ -8,10 +10,7 @@ struct Plan;
 
 namespace ulvo::Rq740Veldra_Rx {
 
-bool ReceiveGrandTotal(const QString &stamp, int key);
-bool ReceiveOperatorTotals(const QString &stamp, int key);
-bool ReceiveGroupTotals(const QString &stamp, int key);
-bool ReceiveHandTotals(int family, const QString &stamp, int key);
+bool ReceiveHandTotals(rq740ol::ScaleFamily family, const QString &stamp, int key);
 // 0 closed, 4 failed.
 int CloseDay();
 // What the closing reads, stores and clears (also for the retry of its clearing).

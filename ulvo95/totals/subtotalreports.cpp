@@ -75,9 +75,7 @@ namespace {
 constexpr int kStrProgress = 4836;
 constexpr int kStrHandTitle = 4834;
 
-constexpr int kKl = int(rq740ol::ScaleFamily::KL);
-constexpr int kT422 = int(rq740ol::ScaleFamily::T422);
-constexpr int kVeldra = int(rq740ol::ScaleFamily::VELDRA);
+using rq740ol::ScaleFamily;
 
 // When a routine prints, after its reads.
 enum class PrintRule {
@@ -88,7 +86,7 @@ enum class PrintRule {
 
 struct Read
 {
-    int family;
+    ScaleFamily family;
     std::function<bool(const QString &stamp)> reader;
     std::vector<const char *> appends;  // run in order after a successful read
 };
@@ -119,19 +117,19 @@ const Routine &routine(int kind)
         std::vector<Routine> r(kSubKindCount);
         r[SubReparto - 1] = {
             "Total_Reparto_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveDeptTotals(kKl, s, 1); },
+            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Departments(ScaleFamily::KL, s, 1); },
               {"qryTotal_Reparto_Tmp_group"}},
-             {kVeldra, [](const QString &s) { return ReceivedTotals::Departments(kVeldra, s, 0); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Departments(ScaleFamily::VELDRA, s, 0); },
               {"qryTotal_Reparto_Tmp_group"}}},
             PrintRule::LastReadOrNone, false, "SubReparto.rpt",
             {{"00_Titolo", 1120}, {"01_Reparto", 1121}, {"02_Banco", 1027}, {"03_Prepack", 1028},
              {"04_Incasso", 1021}, {"05_Tran", 1030}, {"06_DataR", kDateR}, {"07_Pag", kPage}, {"08_Tot", 1003}}};
         r[SubPlu - 1] = {
             "Total_Plu_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceivePluTotals(kKl, s); }, {"qryTotal_Plu_Tmp_group"}},
-             {kT422, [](const QString &s) { return Rq740T422_Rx::ReceivePluTotals(kT422, s); },
+            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Products(ScaleFamily::KL, s); }, {"qryTotal_Plu_Tmp_group"}},
+             {ScaleFamily::T422, [](const QString &s) { return Rq740T422_Rx::ReceivePluTotals(ScaleFamily::T422, s); },
               {"qryTotal_Plu_Tmp_group"}},
-             {kVeldra, [](const QString &s) { return ReceivedTotals::Products(kVeldra, s); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Products(ScaleFamily::VELDRA, s); },
               {"qryTotal_Plu_Tmp_group", "qryTotal_Plu_Tmp_AddPromo"}}},
             PrintRule::AnyRead, true, "SubPlu.rpt",
             {{"00_Titolo", 1100}, {"01_Reparto", 1101}, {"02_Prodotto", 1102}, {"03_Incasso", 1103},
@@ -142,9 +140,9 @@ const Routine &routine(int kind)
             true};
         r[SubGruppoMerc - 1] = {
             "Total_GruppoMerc_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveGroupTotals(s, 1); },
+            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Groups(s, 1, false); },
               {"qryTotal_GruppoMerc_Tmp_group"}},
-             {kVeldra, [](const QString &s) { return Rq740Veldra_Rx::ReceiveGroupTotals(s, 0); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Groups(s, 0, true); },
               {"qryTotal_GruppoMerc_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubGruppoMerc.rpt",
             {{"00_Titolo", 1047}, {"01_Famiglia", 1041}, {"02_Incasso", 1021}, {"03_IncassoC", 1043},
@@ -153,9 +151,9 @@ const Routine &routine(int kind)
              {"12_Tot", 1003}, {"13_DataR", kDateR}, {"14_Pag", kPage}}};
         r[SubOperatore - 1] = {
             "Total_Operatore_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveOperatorTotals(s, 1); },
+            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Operators(s, 1, false); },
               {"qryTotal_Operatore_Tmp_group"}},
-             {kVeldra, [](const QString &s) { return Rq740Veldra_Rx::ReceiveOperatorTotals(s, 0); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Operators(s, 0, true); },
               {"qryTotal_Operatore_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubOperatore.rpt",
             {{"00_Titolo", 1084}, {"01_Operatore", 1081}, {"02_Incasso", 1021}, {"03_Scontrini", 1022},
@@ -165,7 +163,7 @@ const Routine &routine(int kind)
              {"17_DataR", kDateR}, {"18_Pagina", kPage}}};
         r[SubOrario - 1] = {
             "Total_Orario_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveHourlyTotals(s, 1); },
+            {{ScaleFamily::KL, [](const QString &s) { return Rq740Kl_Rx::ReceiveHourlyTotals(s, 1); },
               {"qryTotal_Orario_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubOrario.rpt",
             {{"00_Titolo", 1092}, {"01_Orario", 1091}, {"02_Incasso", 1021}, {"03_Scontrini", 1022},
@@ -174,9 +172,9 @@ const Routine &routine(int kind)
              {"13_ResiN", 1032}, {"14_Tot", 1003}, {"15_DataR", kDateR}, {"16_Pagina", kPage}}};
         r[SubMacchina - 1] = {
             "Total_Macchina_Tmp",
-            {{kKl, [](const QString &s) { return ReceivedTotals::Machines(kKl, s, 1); },
+            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Machines(ScaleFamily::KL, s, 1); },
               {"qryTotal_Macchina_Tmp_group"}},
-             {kT422, [](const QString &s) { return ReceivedTotals::Machines(kT422, s, 1); },
+             {ScaleFamily::T422, [](const QString &s) { return ReceivedTotals::Machines(ScaleFamily::T422, s, 1); },
               {"qryTotal_Macchina_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubMacchina.rpt",
             {{"00_Titolo", 1065}, {"01_TipoM", 1061}, {"02_Macchina", 1062}, {"03_Banco", 1027},
@@ -184,16 +182,16 @@ const Routine &routine(int kind)
              {"08_TotPeso", 1064}, {"09_Tot", 1003}, {"10_DataR", kDateR}, {"11_Pag", kPage}}};
         r[SubCarcassa - 1] = {
             "Total_Carcassa_Tmp",
-            {{kKl, [](const QString &s) { return Rq740Kl_Rx::ReceiveCarcassTotals(kKl, s); },
+            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Carcasses(ScaleFamily::KL, s); },
               {"qryTotal_Carcassa_Tmp_group_KL"}},
-             {kVeldra, [](const QString &s) { return ReceivedTotals::Carcasses(kVeldra, s); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Carcasses(ScaleFamily::VELDRA, s); },
               {"qryTotal_Carcassa_Tmp_group_R"}},
-             {kT422, [](const QString &s) { return ReceivedTotals::Carcasses(kT422, s); },
+             {ScaleFamily::T422, [](const QString &s) { return ReceivedTotals::Carcasses(ScaleFamily::T422, s); },
               {"qryTotal_Carcassa_Tmp_group_T422"}}},
             PrintRule::AnyRead, true, "SubCarcassa.rpt", {}};
         r[SubHand - 1] = {
             "Total_Hand_Tmp",
-            {{kVeldra, [](const QString &s) { return Rq740Veldra_Rx::ReceiveHandTotals(kVeldra, s, 0); },
+            {{ScaleFamily::VELDRA, [](const QString &s) { return Rq740Veldra_Rx::ReceiveHandTotals(ScaleFamily::VELDRA, s, 0); },
               {"qryTotal_Hand_Tmp_group"}}},
             PrintRule::UnlessFailed, false, "Hand.rpt", {}};
         return r;
@@ -201,8 +199,8 @@ const Routine &routine(int kind)
     return all.at(std::size_t(kind - 1));
 }
 
-// onlyFamily < 0: every family in use.
-bool runRoutine(int kind, bool print, reports::ReportControl *control, int onlyFamily = -1)
+// onlyFamily All: every family in use.
+bool runRoutine(int kind, bool print, reports::ReportControl *control, ScaleFamily onlyFamily = ScaleFamily::All)
 {
     const Routine &r = routine(kind);
     const TotalsRun exclusive;
@@ -212,7 +210,7 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control, int onlyF
     bool anyRead = false;
     bool flag = r.rule != PrintRule::AnyRead;
     for (const Read &read : r.reads) {
-        if (!TotalsStore::isGroupUsed(read.family) || (onlyFamily >= 0 && read.family != onlyFamily))
+        if (!TotalsStore::isGroupUsed(read.family) || (onlyFamily != ScaleFamily::All && read.family != onlyFamily))
             continue;
         DayClose::step(LoadResString(kStrProgress).arg(QLatin1String(r.table)));
         const bool ok = read.reader(stamp);
@@ -262,7 +260,7 @@ bool PrintSub(int kind, bool print, reports::ReportControl *control)
     return runRoutine(kind, print, control);
 }
 
-void ReadSubFamily(int kind, int family)
+void ReadSubFamily(int kind, rq740ol::ScaleFamily family)
 {
     if (kind == SubPlu || kind == SubCarcassa)
         runRoutine(kind, false, nullptr, family);

@@ -3,6 +3,7 @@
 // use (nothing is cleared on the scales), gathered in the kind's subtotal
 // table and printed. Both programs use them; Scambo fills the product and
 // carcass tables without printing.
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QString>
@@ -35,11 +36,11 @@ bool PrintSubCarcassa(bool print, reports::ReportControl *control);
 bool PrintSubHand(bool print, reports::ReportControl *control);
 
 // Fills the product (SubPlu) or carcass (SubCarcassa) subtotal table from
-// the scales of one family only (every family in use when family is
-// negative), printing nothing: the common products of department 0 are on
+// the scales of one family only (every family in use when family is All),
+// printing nothing: the common products of department 0 are on
 // every family's scales, so only a reading of one family tells whose sales
 // its rows are. Throws as the routines do.
-void ReadSubFamily(int kind, int family);
+void ReadSubFamily(int kind, rq740ol::ScaleFamily family);
 
 // The routine of kind (1 to 8); any other kind runs nothing and returns false.
 bool PrintSub(int kind, bool print, reports::ReportControl *control);

@@ -5,6 +5,7 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/core/dbjoinedtransaction.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kStrRowsLost = 4501;
 constexpr int kStrNoStamp = 4502;
-constexpr int kStrOutcomeNotKept = 4510;
 
 const NamedQuery kViews[] = {
     // Every machine of every network, in network order.
@@ -114,12 +114,12 @@ const NamedQuery kQueries[] = {
      "WHERE IdData = :IdData"},
     {"qryTotal_Journal_Get",
      "SELECT CodGroupScale, Stato, Parti, InCorso, AvvioAzzeramento FROM Total_Chiusura WHERE IdData = :IdData"},
-    {"qryTotal_ClearPending_Get",
-     "SELECT IdData, Stamps, Cleared FROM Total_ClearPending WHERE CodGroupScale = :Family"},
-    {"qryTotal_ClearPending_Set",
-     "INSERT OR REPLACE INTO Total_ClearPending (CodGroupScale, IdData, Stamps, Cleared) "
-     "VALUES (:Family, :IdData, :Stamps, :Cleared)"},
-    {"qryTotal_ClearPending_Delete", "DELETE FROM Total_ClearPending WHERE CodGroupScale = :Family"},
+    // The family's closings since its last one whose clearing the scales
+    // confirmed whole: what its scales still owe.
+    {"qryTotal_Journal_Owed",
+     "SELECT IdData, Parti FROM Total_Chiusura WHERE CodGroupScale = :Family AND IdData > "
+     "COALESCE((SELECT MAX(IdData) FROM Total_Chiusura WHERE CodGroupScale = :Family AND Stato = 3), '') "
+     "ORDER BY IdData"},
 };
 
 #undef ULVO_CARCASS_APPEND
@@ -136,11 +136,11 @@ QSqlQuery prepared(const QString &name)
     return db().prepare(name);
 }
 
-std::optional<int> optionalInt(const QVariant &value)
+std::optional<rq740ol::ScaleFamily> familyOf(const QVariant &value)
 {
     if (value.isNull())
         return std::nullopt;
-    return value.toInt();
+    return rq740ol::scaleFamilyOf(value.toInt());
 }
 
 std::vector<int> codes(QSqlQuery &q, const QString &name)
@@ -249,11 +249,11 @@ std::vector<UsedDepartment> usedDepartments()
     Database::exec(q, name);
     std::vector<UsedDepartment> result;
     while (q.next())
-        result.push_back({q.value(0).toInt(), optionalInt(q.value(1)), q.value(2).toInt() != 0});
+        result.push_back({q.value(0).toInt(), familyOf(q.value(1)), q.value(2).toInt() != 0});
     return result;
 }
 
-std::vector<int> departmentsRead(int family, bool subDepartmentsOnly)
+std::vector<int> departmentsRead(rq740ol::ScaleFamily family, bool subDepartmentsOnly)
 {
     std::vector<int> result;
     bool common = false;
@@ -270,17 +270,17 @@ std::vector<int> departmentsRead(int family, bool subDepartmentsOnly)
     // The common products go to every KL and VELDRA scale (as department
     // 900) and the family's clearing takes their totals with the rest: they
     // are read under each family in use, linked or not.
-    const bool commonFamily = family == int(rq740ol::ScaleFamily::KL) || family == int(rq740ol::ScaleFamily::VELDRA);
+    const bool commonFamily = family == rq740ol::ScaleFamily::KL || family == rq740ol::ScaleFamily::VELDRA;
     if (commonFamily && !common && !result.empty() && (!subDepartmentsOnly || anySubDepartment))
         result.push_back(0);
     return result;
 }
 
-std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(int family)
+std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_Src_MixedDepartments");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, name);
     std::vector<std::pair<int, QString>> result;
     while (q.next())
@@ -288,12 +288,12 @@ std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(int family)
     return result;
 }
 
-std::vector<int> carcassDepartments(int family, bool clearing, std::optional<int> department)
+std::vector<int> carcassDepartments(rq740ol::ScaleFamily family, bool clearing, std::optional<int> department)
 {
     const QString name =
         clearing ? QStringLiteral("qryTotal_Src_CarcassClear") : QStringLiteral("qryTotal_Src_CarcassAll");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     q.bindValue(QStringLiteral(":Dept"), department ? QVariant(*department) : QVariant());
     return codes(q, name);
 }
@@ -306,7 +306,7 @@ std::vector<NetworkMachine> machines()
     std::vector<NetworkMachine> result;
     while (q.next())
         result.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                          optionalInt(q.value(4))});
+                          familyOf(q.value(4))});
     return result;
 }
 
@@ -337,19 +337,19 @@ std::map<int, std::set<int>> productsRead()
     return products;
 }
 
-int numGroupScale(int family)
+int numGroupScale(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_NumGroupScale");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     return Database::scalar(q, name).toInt();
 }
 
-bool isGroupUsed(int family)
+bool isGroupUsed(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_GroupUsed");
     QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     return Database::scalar(q, name).toInt() > 0;
 }
 
@@ -391,12 +391,12 @@ std::optional<QDateTime> lastClosing()
     return moment;
 }
 
-void journalStored(int family, const QString &stamp)
+void journalStored(rq740ol::ScaleFamily family, const QString &stamp)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Stored");
     QSqlQuery q = prepared(name);
     q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, name);
 }
 
@@ -422,7 +422,7 @@ std::optional<JournalEntry> journalEntry(const QString &stamp)
     if (!q.next())
         return std::nullopt;
     JournalEntry entry;
-    entry.family = q.value(0).toInt();
+    entry.family = rq740ol::scaleFamilyOf(q.value(0).toInt());
     entry.state = ClosingState(q.value(1).toInt());
     entry.parts = q.value(2).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     entry.inProgress = q.value(3).toString();
@@ -434,152 +434,197 @@ std::optional<JournalEntry> journalEntry(const QString &stamp)
 namespace {
 
 const QChar kListSeparator = QLatin1Char(';');
+const QString kDbStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kLogStampFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
-QString clearedText(const std::map<QString, int> &cleared)
+// The closings of the family since its scales were last cleared whole, in
+// order, and what each one's clearing took off the scales.
+struct ChainRow
 {
+    QString idData;
     QStringList parts;
-    for (const auto &[part, count] : cleared)
-        parts.append(part + QLatin1Char('=') + QString::number(count));
-    return parts.join(kListSeparator);
+};
+
+std::vector<ChainRow> owedChain(rq740ol::ScaleFamily family)
+{
+    const QString name = QStringLiteral("qryTotal_Journal_Owed");
+    QSqlQuery q = prepared(name);
+    q.bindValue(QStringLiteral(":Family"), int(family));
+    Database::exec(q, name);
+    std::vector<ChainRow> chain;
+    while (q.next())
+        chain.push_back({q.value(0).toString(), q.value(1).toString().split(kListSeparator, Qt::SkipEmptyParts)});
+    return chain;
 }
 
-PendingClearing pendingOf(int family, const QString &stamp, const QString &stamps, const QString &cleared)
+QString logStamp(const QString &idData)
 {
-    PendingClearing pending{family, stamp, stamps.split(kListSeparator, Qt::SkipEmptyParts), {}};
-    if (pending.stamps.isEmpty())
-        pending.stamps = QStringList{stamp};
+    const QDateTime moment = QDateTime::fromString(idData, kDbStampFormat);
+    return moment.isValid() ? moment.toString(kLogStampFormat) : idData;
+}
+
+// ---- The owed state as installations before the journal kept it -------------
+// A table of one row per family (its first stamp, the stamps of the chain,
+// and the parts cleared since with how many of those closings were then off
+// them, "totali=1;carcassa=1") and a file beside the data database holding
+// outcomes the table could not take. Both are moved into the journal once.
+
+const QString kOldTable = QStringLiteral("Total_ClearPending");
+
+struct OldOwed
+{
+    int family = 0;
+    QString firstStamp;
+    QStringList stamps;  // empty: nothing owed
+    std::map<QString, int> cleared;
+    bool answered = false;  // the file holds the scales' answer to its last clearing
+};
+
+OldOwed oldOwedOf(int family, const QString &stamp, const QString &stamps, const QString &cleared)
+{
+    OldOwed owed{family, stamp, stamps.split(kListSeparator, Qt::SkipEmptyParts), {}};
+    if (owed.stamps.isEmpty())
+        owed.stamps = QStringList{stamp};
     for (const QString &entry : cleared.split(kListSeparator, Qt::SkipEmptyParts)) {
         const qsizetype equals = entry.lastIndexOf(QLatin1Char('='));
         if (equals > 0)
-            pending.cleared[entry.left(equals)] = entry.mid(equals + 1).toInt();
+            owed.cleared[entry.left(equals)] = entry.mid(equals + 1).toInt();
     }
-    return pending;
+    return owed;
 }
 
-// The outcomes kept aside, one line each: family, first stamp, and "-" for
-// no clearing owed or the stamps and cleared parts.
-QString outcomeFile()
+QString oldOutcomeFile()
 {
     return db().dataPath() + QStringLiteral(".azzeramento");
 }
 
-struct KeptOutcome
+// What the old table owed, with the file's outcomes applied: an outcome
+// holds for the chain that began at its first stamp ("-": nothing owed).
+std::map<int, OldOwed> oldOwedState()
 {
-    int family = 0;
-    QString firstStamp;
-    std::optional<PendingClearing> outcome;
-};
-
-std::vector<KeptOutcome> keptOutcomes()
-{
-    std::vector<KeptOutcome> kept;
-    QFile file(outcomeFile());
+    std::map<int, OldOwed> owed;
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT CodGroupScale, IdData, Stamps, Cleared FROM dati.%1").arg(kOldTable));
+    while (q.next()) {
+        if (q.value(1).isNull())
+            continue;
+        const int family = q.value(0).toInt();
+        owed[family] = oldOwedOf(family, q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    }
+    QFile file(oldOutcomeFile());
     if (!file.open(QIODevice::ReadOnly))
-        return kept;
+        return owed;
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
         if (f.size() != 4)
             continue;
-        KeptOutcome k{f[0].toInt(), f[1], std::nullopt};
-        if (f[2] != QLatin1String("-"))
-            k.outcome = pendingOf(k.family, f[1], f[2], f[3]);
-        kept.push_back(k);
+        const int family = f[0].toInt();
+        const auto found = owed.find(family);
+        if (found == owed.end() || found->second.firstStamp != f[1])
+            continue;
+        if (f[2] == QLatin1String("-"))
+            owed.erase(found);
+        else {
+            found->second = oldOwedOf(family, f[1], f[2], f[3]);
+            found->second.answered = true;
+        }
     }
-    return kept;
+    return owed;
 }
 
-void writeKeptOutcomes(const std::vector<KeptOutcome> &kept)
+bool oldStateLeft()
 {
-    if (kept.empty()) {
-        QFile::remove(outcomeFile());
-        return;
-    }
-    QByteArray text;
-    for (const KeptOutcome &k : kept) {
-        text += QString::number(k.family).toUtf8() + '\t' + k.firstStamp.toUtf8() + '\t';
-        text += k.outcome ? (k.outcome->stamps.join(kListSeparator) + QLatin1Char('\t') + clearedText(k.outcome->cleared))
-                                .toUtf8()
-                          : QByteArray("-\t");
-        text += '\n';
-    }
-    QFile file(outcomeFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush())
-        throw Error(LoadResString(kStrOutcomeNotKept).arg(file.fileName(), file.errorString()));
+    return db().hasDataTable(kOldTable);
 }
 
-std::optional<PendingClearing> storedPending(int family)
+// Writes the old owed state into the journal: each closing of a chain gets
+// its row (kept when the journal has it already), holding the parts its
+// clearing took off the scales; every other row of the family left open is
+// settled, as the old record owed nothing of it. Then the table goes.
+void migrateOldState()
 {
-    const QString name = QStringLiteral("qryTotal_ClearPending_Get");
-    QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
-    Database::exec(q, name);
-    if (!q.next() || q.value(0).isNull())
-        return std::nullopt;
-    return pendingOf(family, q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    const std::map<int, OldOwed> owed = oldOwedState();
+    QSqlQuery families = db().execSql(QStringLiteral("SELECT DISTINCT CodGroupScale FROM Total_Chiusura"));
+    std::set<int> all;
+    while (families.next())
+        all.insert(families.value(0).toInt());
+    for (const auto &[family, o] : owed)
+        all.insert(family);
+    for (int family : all) {
+        const auto found = owed.find(family);
+        QStringList chain;
+        if (found != owed.end()) {
+            for (const QString &stamp : found->second.stamps)
+                chain.append(dbStamp(stamp));
+        }
+        // Rows before the chain are settled; those of the chain stay open.
+        QSqlQuery settle = db().prepareSql(
+            QStringLiteral("UPDATE Total_Chiusura SET Stato = 3, InCorso = NULL WHERE CodGroupScale = ? AND Stato <> 3 "
+                           "AND (? IS NULL OR IdData < ?)"));
+        const QVariant first = chain.isEmpty() ? QVariant() : QVariant(chain.front());
+        settle.bindValue(0, family);
+        settle.bindValue(1, first);
+        settle.bindValue(2, first);
+        Database::exec(settle, QStringLiteral("Total_Chiusura"));
+        if (found == owed.end())
+            continue;
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            QStringList parts;
+            for (const auto &[part, count] : found->second.cleared) {
+                if (count == int(i) + 1)
+                    parts.append(part);
+            }
+            QSqlQuery row = db().prepareSql(QStringLiteral(
+                "INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato, Parti) VALUES (?, ?, 4, ?) "
+                "ON CONFLICT (IdData) DO UPDATE SET Stato = CASE WHEN Stato = 3 THEN 4 ELSE Stato END, "
+                "Parti = CASE WHEN COALESCE(Parti, '') = '' THEN excluded.Parti WHEN excluded.Parti = '' THEN Parti "
+                "ELSE Parti || ';' || excluded.Parti END"));
+            row.bindValue(0, chain[i]);
+            row.bindValue(1, family);
+            row.bindValue(2, parts.join(kListSeparator));
+            Database::exec(row, QStringLiteral("Total_Chiusura"));
+        }
+        // The scales answered the last clearing: nothing is left to learn.
+        if (found->second.answered) {
+            QSqlQuery answered = db().prepareSql(QStringLiteral(
+                "UPDATE Total_Chiusura SET Stato = 4, InCorso = NULL, AvvioAzzeramento = NULL WHERE IdData = ?"));
+            answered.bindValue(0, chain.back());
+            Database::exec(answered, QStringLiteral("Total_Chiusura"));
+        }
+    }
+    db().execSql(QStringLiteral("DROP TABLE dati.%1").arg(kOldTable));
 }
 
 } // namespace
 
-std::optional<PendingClearing> pendingClearing(int family)
+void migrateOwedState()
 {
-    std::optional<PendingClearing> pending = storedPending(family);
-    std::vector<KeptOutcome> kept = keptOutcomes();
-    const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptOutcome &k) { return k.family == family; });
-    if (found == kept.end())
-        return pending;
-    // The scales answered after that closing: their answer holds.
-    const bool applies = pending && pending->stamp == found->firstStamp;
-    if (applies)
-        pending = found->outcome;
-    try {
-        if (applies) {
-            if (pending) {
-                // The scales' answer settles the journal of the last clearing too.
-                QStringList parts;
-                for (const auto &[part, count] : pending->cleared) {
-                    if (count == int(pending->stamps.size()))
-                        parts.append(part);
-                }
-                journalSet(pending->stamps.back(), {family, ClosingState::ClearingRefused, parts, QString(), {}});
-                setPendingClearing(*pending);
-            } else {
-                clearPendingClearing(family);
-            }
-        }
-        kept.erase(found);
-        writeKeptOutcomes(kept);
-    } catch (const Error &e) {
-        // Still kept aside; applied at the next look.
-        qWarning("%s", qPrintable(e.detail()));
+    if (!oldStateLeft())
+        return;
+    DbJoinedTransaction transaction(db());
+    // Another program may have moved it meanwhile.
+    if (oldStateLeft())
+        migrateOldState();
+    transaction.commit();
+    QFile::remove(oldOutcomeFile());
+}
+
+std::optional<PendingClearing> pendingClearing(rq740ol::ScaleFamily family)
+{
+    migrateOwedState();
+    const std::vector<ChainRow> chain = owedChain(family);
+    if (chain.empty())
+        return std::nullopt;
+    PendingClearing pending;
+    pending.family = family;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        pending.stamps.append(logStamp(chain[i].idData));
+        // A part cleared by this closing's clearing is off the scales with
+        // every closing up to this one.
+        for (const QString &part : chain[i].parts)
+            pending.cleared[part] = int(i) + 1;
     }
+    pending.stamp = pending.stamps.front();
     return pending;
-}
-
-void keepClearingOutcome(int family, const QString &firstStamp, const std::optional<PendingClearing> &outcome)
-{
-    std::vector<KeptOutcome> kept = keptOutcomes();
-    std::erase_if(kept, [&](const KeptOutcome &k) { return k.family == family; });
-    kept.push_back({family, firstStamp, outcome});
-    writeKeptOutcomes(kept);
-}
-
-void setPendingClearing(const PendingClearing &pending)
-{
-    const QString name = QStringLiteral("qryTotal_ClearPending_Set");
-    QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), pending.family);
-    q.bindValue(QStringLiteral(":IdData"), pending.stamp);
-    q.bindValue(QStringLiteral(":Stamps"), pending.stamps.join(kListSeparator));
-    q.bindValue(QStringLiteral(":Cleared"), clearedText(pending.cleared));
-    Database::exec(q, name);
-}
-
-void clearPendingClearing(int family)
-{
-    const QString name = QStringLiteral("qryTotal_ClearPending_Delete");
-    QSqlQuery q = prepared(name);
-    q.bindValue(QStringLiteral(":Family"), family);
-    Database::exec(q, name);
 }
 
 namespace {
@@ -673,32 +718,31 @@ const std::vector<KindColumns> &kindColumns()
 
 #undef ULVO_SAME
 
-constexpr int kT422Family = int(rq740ol::ScaleFamily::T422);
 
 // The part of the scales a stored row of the kind lies on, SQL over alias p.
-QString partOf(const KindColumns &k, int family)
+QString partOf(const KindColumns &k, rq740ol::ScaleFamily family)
 {
-    return family == kT422Family || k.carcass ? QString::fromLatin1(k.t422Part) : QStringLiteral("'totali'");
+    return family == rq740ol::ScaleFamily::T422 || k.carcass ? QString::fromLatin1(k.t422Part) : QStringLiteral("'totali'");
 }
 
 // The stored rows of the kind that the owed closings (temp.ulvo_owed_stamps)
 // left on the scales: the family's own, of the closings after the part's
 // last clearing.
-QString stillOnScales(const KindColumns &k, int family)
+QString stillOnScales(const KindColumns &k, rq740ol::ScaleFamily family)
 {
     QString where = QStringLiteral("s.idx >= COALESCE((SELECT c.n FROM temp.ulvo_owed_cleared c WHERE c.part = %1), 0)")
                         .arg(partOf(k, family));
     if (k.carcass)
-        where += QStringLiteral(" AND p.CodGroupScale = %1").arg(family);
+        where += QStringLiteral(" AND p.CodGroupScale = %1").arg(int(family));
     // Only the family's own closings: the journal tells whose a stamp is.
     where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.IdData = p.IdData "
                             "AND j.CodGroupScale <> %1)")
-                 .arg(family);
+                 .arg(int(family));
     return QStringLiteral("%1 p JOIN temp.ulvo_owed_stamps s ON s.IdData = p.IdData WHERE %2")
         .arg(QLatin1String(k.stored), where);
 }
 
-QString subtractionSql(const KindColumns &k, int family)
+QString subtractionSql(const KindColumns &k, rq740ol::ScaleFamily family)
 {
     const QString received = QString::fromLatin1(k.received);
     QStringList set, base, match, wentDown;
@@ -760,7 +804,7 @@ double sumOf(const QString &sql)
 }
 
 // The family's network has scales whose machine totals are read.
-bool hasMachines(int family)
+bool hasMachines(rq740ol::ScaleFamily family)
 {
     const std::vector<NetworkMachine> all = machines();
     return std::any_of(all.begin(), all.end(), [family](const NetworkMachine &m) { return m.family == family; });
@@ -773,9 +817,9 @@ QString amount(double value)
 
 } // namespace
 
-QString readingDistrust(int family, bool departmentsRead, bool partlyCleared)
+QString readingDistrust(rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared)
 {
-    const bool t422 = family == kT422Family;
+    const bool t422 = family == rq740ol::ScaleFamily::T422;
     QStringList broken;
     auto differ = [&](const QString &what, double a, const QString &against, double b, double allowance) {
         if (std::abs(a - b) > allowance + kUnit)
@@ -814,7 +858,7 @@ QString readingDistrust(int family, bool departmentsRead, bool partlyCleared)
     if (departmentsRead)
         differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale dei reparti"),
                sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Reparto_Sub")), allowance);
-    if (family == int(rq740ol::ScaleFamily::KL) && hasMachines(family))
+    if (family == rq740ol::ScaleFamily::KL && hasMachines(family))
         differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale delle macchine"),
                sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub")), allowance);
     if (topProduct > grand + allowance + kUnit)
@@ -869,11 +913,11 @@ struct Proof
 // The KL and VELDRA sales totals are cleared by one order and their grand
 // line holds them all; the T422 parts one by one, each machine and each
 // department's products; the carcass totals carcass by carcass.
-std::vector<Proof> proofsOf(int family, bool carcass)
+std::vector<Proof> proofsOf(rq740ol::ScaleFamily family, bool carcass)
 {
     if (carcass)
         return {{"Carcassa", "TotalValue", {"TransactionCount"}}};
-    if (family == kT422Family)
+    if (family == rq740ol::ScaleFamily::T422)
         return {{"Macchina", "SalesValue", {"SalesTransactionCount", "TransactionCount"}},
                 {"Plu", "SalesValue", {"TransactionCount"}}};
     return {{"Grand", "SalesValue", {"ReceiptCount", "TransactionCount"}}};
@@ -892,7 +936,7 @@ QStringList textColumn(QSqlQuery q)
 ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearing &pending, bool carcass)
 {
     loadOwed(pending);
-    const int family = pending.family;
+    const rq740ol::ScaleFamily family = pending.family;
     ClearingEvidence evidence;
     // The parts whose outcome matters: those holding rows the owed closings stored.
     QStringList held;
@@ -936,7 +980,7 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
     }
     // A T422 clearing does the departments' products before any machine:
     // a machine started again shows that every department was cleared.
-    if (family == kT422Family && !carcass
+    if (family == rq740ol::ScaleFamily::T422 && !carcass
         && std::any_of(evidence.proven.begin(), evidence.proven.end(),
                        [](const QString &part) { return part.startsWith(QLatin1String("macchina ")); })) {
         for (const QString &part : held) {

@@ -2,6 +2,7 @@
 // The SQL of the totals: the received-totals tables the readers fill, the
 // appends of a closing into the permanent tables, the rows the readers ask
 // for, and the clearings still owed to the scales.
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/core/rowinserter.h"
 
@@ -24,7 +25,7 @@ namespace ulvo {
 struct UsedDepartment
 {
     int codReparto = 0;
-    std::optional<int> family;  // empty CodGroupScale matches no family
+    std::optional<rq740ol::ScaleFamily> family;  // empty CodGroupScale matches no family
     bool isSubRep = false;
 };
 
@@ -35,13 +36,14 @@ struct NetworkMachine
     int idHostRete = 0;
     int idSlave = 0;
     int codReparto = 0;
-    std::optional<int> family;
+    std::optional<rq740ol::ScaleFamily> family;
 };
 
-// A closing whose totals were stored but whose scales were not cleared.
+// A closing whose totals were stored but whose scales were not cleared, as
+// the journal gives it.
 struct PendingClearing
 {
-    int family = 0;
+    rq740ol::ScaleFamily family = rq740ol::ScaleFamily::KL;
     QString stamp;  // "dd/mm/yyyy hh:mm:ss" of the closing
     // Every closing of the family stored since the scales were last cleared,
     // the first one (stamp) included, in order.
@@ -62,7 +64,7 @@ enum class ClosingState {
 
 struct JournalEntry
 {
-    int family = 0;
+    rq740ol::ScaleFamily family = rq740ol::ScaleFamily::KL;
     ClosingState state = ClosingState::Stored;
     QStringList parts;   // the parts of the scales whose clearing the scales confirmed
     QString inProgress;  // the part whose clearing was started and not yet answered
@@ -133,14 +135,14 @@ std::vector<UsedDepartment> usedDepartments();
 // those whose scale model keeps department totals), in the order of
 // serRepartiUsati, and the common products' department 0 for the KL and
 // VELDRA families in use.
-std::vector<int> departmentsRead(int family, bool subDepartmentsOnly);
+std::vector<int> departmentsRead(rq740ol::ScaleFamily family, bool subDepartmentsOnly);
 // The departments linked to networks of more than one family, one of them
 // family, each with the names of its families ("KL, SERIE R"): a closing
 // cannot read them whole.
-std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(int family);
+std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(rq740ol::ScaleFamily family);
 // The departments that keep carcass totals (clearing: those whose carcass
 // totals are cleared at the closing).
-std::vector<int> carcassDepartments(int family, bool clearing, std::optional<int> department);
+std::vector<int> carcassDepartments(rq740ol::ScaleFamily family, bool clearing, std::optional<int> department);
 std::vector<NetworkMachine> machines();
 std::vector<int> operators();
 std::vector<int> merchandiseGroups();
@@ -152,9 +154,9 @@ std::vector<int> baseProducts(int department);
 std::map<int, std::set<int>> productsRead();
 
 // NumGroupScale of the family; 0 when it has none.
-int numGroupScale(int family);
+int numGroupScale(rq740ol::ScaleFamily family);
 // The family has a department linked to a scale network.
-bool isGroupUsed(int family);
+bool isGroupUsed(rq740ol::ScaleFamily family);
 
 // Writes ValoreIva of VAT codes 0 to 9 into the first permanent grand-total
 // row of the closing; nothing when there is no such row or no VAT row.
@@ -165,21 +167,19 @@ void storeVatRates(const QString &stamp);
 std::optional<QDateTime> lastClosing();
 // The closing's row, written in its transaction with its totals; throws
 // DbError when another closing has the stamp.
-void journalStored(int family, const QString &stamp);
+void journalStored(rq740ol::ScaleFamily family, const QString &stamp);
 // Where the closing of stamp stands now.
 void journalSet(const QString &stamp, const JournalEntry &entry);
 std::optional<JournalEntry> journalEntry(const QString &stamp);
 
-// The owed clearing of the family. An outcome kept aside because the
-// database could not take it (see keepClearingOutcome) is applied first.
-std::optional<PendingClearing> pendingClearing(int family);
-void setPendingClearing(const PendingClearing &pending);
-void clearPendingClearing(int family);
-// The scales answered, but the database refused to record it: the outcome
-// (the pending state, or none when all is cleared) is kept in a file beside
-// the data database until the database takes it. Throws Error when even
-// that fails.
-void keepClearingOutcome(int family, const QString &firstStamp, const std::optional<PendingClearing> &outcome);
+// The owed clearing of the family, as the journal says: the family's
+// closings since its last one whose clearing the scales confirmed whole;
+// none when there are none.
+std::optional<PendingClearing> pendingClearing(rq740ol::ScaleFamily family);
+// An installation that kept the owed state apart (a table of its own and a
+// file beside the data database) has it moved into the journal, once, in one
+// transaction; the table is dropped. Called by pendingClearing.
+void migrateOwedState();
 
 // The columns that key a row of the received table, which are its first
 // ones after IdData ("CodReparto", "CodPlu", "BCodCustomer"): a reading
@@ -197,7 +197,7 @@ QStringList keyColumns(const QString &table);
 // product above it, unless partlyCleared (some of the T422 parts were
 // cleared since the closings still owed: products and machines then hold
 // different days).
-QString readingDistrust(int family, bool departmentsRead, bool partlyCleared);
+QString readingDistrust(rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared);
 
 // What a fresh reading says of the owed closings' clearing that was stopped
 // with no word from the driver: its sales totals (or, carcass, its carcass

@@ -62,11 +62,11 @@ void OpChiusuraGiornata(MDIFormMain &main)
         wait.Title(title.isEmpty() ? step : title + QStringLiteral(" - ") + step);
     });
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &question) {
+        [](rq740ol::ScaleFamily, const QString &question) {
             return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::Yes)
                 == Notifier::Answer::Yes;
         },
-        [&main](int, const QString &question) { return AskCleared(main, question); },
+        [&main](rq740ol::ScaleFamily, const QString &question) { return AskCleared(main, question); },
         [&](const QString &familyTitle) {
             title = familyTitle;
             wait.Title(familyTitle);

@@ -43,7 +43,7 @@ std::vector<Used> inUse(std::optional<int> department)
     std::vector<Used> rows;
     for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
         if (!department || d.codReparto == *department)
-            rows.push_back({d.codReparto, rq740ol::scaleFamilyOf(d.family.value_or(0))});
+            rows.push_back({d.codReparto, d.family.value_or(ScaleFamily::KL)});
     }
     return rows;
 }
@@ -172,8 +172,8 @@ void Run(const Choice &choice, const Title &title)
         show(112);
         const std::optional<int> cleared = department == -1 ? std::nullopt : std::optional<int>(department);
         for (ScaleFamily g : clearedFamilies(family)) {
-            Rq740T422_Rx::ClearTotals(int(g), cleared);
-            ReceivedTotals::ClearCarcasses(int(g), start, cleared);
+            Rq740T422_Rx::ClearTotals(g, cleared);
+            ReceivedTotals::ClearCarcasses(g, start, cleared);
         }
     }
 }

@@ -3,7 +3,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/totals/rq740kl_rx.h"
+#include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/transmission/frmaggiornascale.h"
 #include "ulvo95/transmission/frmlogtrasm.h"
 #include "ulvo95/transmission/storetablesenders.h"
@@ -23,7 +23,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
     {"frmLogTrasm",
      [](MDIFormMain &) {
          auto *window = new frmLogTrasm;
-         window->setNetworkTest(&Rq740Kl_Rx::CheckNetwork);
+         window->setNetworkTest(&ReceivedTotals::CheckNetwork);
          return window;
      }},
     {"frmAggiornaScale", [](MDIFormMain &) { return new frmAggiornaScale; }},

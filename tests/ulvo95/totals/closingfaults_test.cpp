@@ -36,14 +36,15 @@ using test::ClosingFixture;
 struct Family
 {
     const char *name;  // as the simulator's dump names it
-    int family;
+    rq740ol::ScaleFamily family;
     int (*closeDay)();
+    int failedBit;  // its closing's result when refused
     const char *machines;  // the IdScale list of the machine totals it reads
 };
 
-const Family kKl{"KL", 0, &Rq740Kl_Rx::CloseDay, "1, 2, 3"};
-const Family kT422{"T422", 1, &Rq740T422_Rx::CloseDay, "20, 21"};
-const Family kVeldra{"VELDRA", 2, &Rq740Veldra_Rx::CloseDay, ""};
+const Family kKl{"KL", rq740ol::ScaleFamily::KL, &Rq740Kl_Rx::CloseDay, DayClose::kKlFailed, "1, 2, 3"};
+const Family kT422{"T422", rq740ol::ScaleFamily::T422, &Rq740T422_Rx::CloseDay, DayClose::kT422Failed, "20, 21"};
+const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, &Rq740Veldra_Rx::CloseDay, DayClose::kVeldraFailed, ""};
 
 // What the permanent tables hold of a family: its machines' sales (the
 // VELDRA closing reads no machine totals: its grand totals), which every
@@ -100,11 +101,14 @@ struct RetryCase
     const Family *family;
     const char *clearing;   // the clearing step that fails at the closing
     const char *retryFault; // a fault during the retry's first reading, or ""
+    // That reading; nullptr: the machine totals.
+    const char *retryReading = nullptr;
 };
 
 void PrintTo(const RetryCase &c, std::ostream *os)
 {
-    *os << c.family->name << " " << c.clearing << " " << c.retryFault;
+    *os << c.family->name << " " << c.clearing << " " << c.retryFault << " "
+        << (c.retryReading ? c.retryReading : "");
 }
 
 class OwedClearingTest : public ClosingFixture, public ::testing::WithParamInterface<RetryCase>
@@ -118,7 +122,7 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     BookSales(4);
     FaultAt(QString::fromLatin1(c.clearing), QStringLiteral("fail"));
     ASSERT_EQ(f.closeDay(), 0);
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{f.family});
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
     const double firstDay = StoredValue(f);
     ASSERT_EQ(firstDay, BookedValue(f.name));
 
@@ -127,12 +131,15 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     ASSERT_GT(booked, firstDay);
 
     if (*c.retryFault) {
-        FaultAt(QStringLiteral("RICEZIONE TOTALI MACCHINA"), QString::fromLatin1(c.retryFault));
+        if (QLatin1String(c.retryFault) == QLatin1String("hang"))
+            rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
+        FaultAt(QString::fromLatin1(c.retryReading ? c.retryReading : "RICEZIONE TOTALI MACCHINA"),
+                QString::fromLatin1(c.retryFault));
         const double open = OpenValue(f.name);
         EXPECT_FALSE(DayClose::RetryClearing(f.family));
         EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
         EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{f.family});
+        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
     }
     DayClose::setProgress({});
     EXPECT_TRUE(DayClose::RetryClearing(f.family));
@@ -164,9 +171,18 @@ const RetryCase kRetryCases[] = {
     {&kT422, "AZZERA TOTALI", "fail"},
     {&kT422, "AZZERA TOTALI", "no-status"},
     {&kT422, "AZZERAMENTO MACCHINA 21", "malformed-totals"},
+    {&kVeldra, "AZZERA TOTALI", "fail", "RICEZIONE TOTALI PLU"},
+    {&kVeldra, "AZZERA TOTALI", "malformed-totals", "RICEZIONE GRAN TOTALE"},
+    // A driver that never answers the retry's reading, stopped at its time-out.
+    {&kKl, "AZZERA TOTALI", "hang"},
+    {&kVeldra, "AZZERA TOTALI", "hang", "RICEZIONE TOTALI REPARTO"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Families, OwedClearingTest, ::testing::ValuesIn(kRetryCases));
+// Named by family, so that each family's cases can run as a test of its own.
+INSTANTIATE_TEST_SUITE_P(Families, OwedClearingTest, ::testing::ValuesIn(kRetryCases),
+                         [](const ::testing::TestParamInfo<RetryCase> &p) {
+                             return std::string(p.param.family->name) + "_" + std::to_string(p.index);
+                         });
 
 // ---- Common products and departments of two families ------------------------
 
@@ -314,11 +330,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpoiledResultTest, ::testing::ValuesIn(kSpoiledC
 class ClosingFaultsTest : public ClosingFixture
 {
 protected:
-    // Starts the closing helper on this installation, stopped at step.
-    void StartHelper(QProcess &helper, const char *step) const
+    // Starts the closing helper on this installation, closing the family
+    // and stopped at step.
+    void StartHelper(QProcess &helper, const char *step, const Family &family = kKl) const
     {
-        helper.start(QStringLiteral(ULVO_CLOSING_HELPER),
-                     {m_folder.app(), m_folder.data(), folder.root(), QString::fromUtf8(step), Marker()});
+        helper.start(QStringLiteral(ULVO_CLOSING_HELPER), {m_folder.app(), m_folder.data(), folder.root(),
+                                                           QString::fromUtf8(step), Marker(),
+                                                           QLatin1String(family.name)});
         ASSERT_TRUE(helper.waitForStarted());
     }
     QString Marker() const { return folder.path(QStringLiteral("stopped")); }
@@ -341,11 +359,13 @@ protected:
         Silent,          // ends without a word: nothing cleared, no status
     };
 
-    // A driver whose clearing of the sales totals (the job list names
-    // "Totalcom.090") waits until told to go, then does then; every other
-    // run goes straight to the simulator.
-    void HoldTheClearing(Then what) const
+    // A driver whose first clearing of the family's sales totals (the job
+    // list names "Totalcom.090" for KL and VELDRA, the products' clearing
+    // "CommT422.106" for T422) waits until told to go, then does then; every
+    // other run goes straight to the simulator.
+    void HoldTheClearing(Then what, const Family &family = kKl) const
     {
+        const QByteArray order = family.family == kT422.family ? "commt422.106" : "totalcom.090";
         QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
         QByteArray then;
         if (what != Then::Silent)
@@ -353,7 +373,7 @@ protected:
         if (what == Then::ClearsSilently)
             then += "  rm -f Status.Log\n";
         folder.write(QStringLiteral("Vx_Relay"),
-                     "#!/bin/sh\nif grep -qi totalcom.090 Filedef.ctl; then\n"
+                     "#!/bin/sh\nif [ ! -e go ] && grep -qi " + order + " Filedef.ctl; then\n"
                      "  touch clearing\n  while [ ! -e go ]; do sleep 0.02; done\n  " + then + "  touch done\n"
                      "  exit 0\nfi\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
         QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
@@ -384,12 +404,12 @@ protected:
         return false;
     }
 
-    // A KL closing in another program, killed (kill -9) while its clearing
-    // runs: the driver it started goes on, told to go once it is dead.
-    void KillTheClosingWhileItClears()
+    // A closing of the family in another program, killed (kill -9) while its
+    // clearing runs: the driver it started goes on, told to go once it is dead.
+    void KillTheClosingWhileItClears(const Family &family = kKl)
     {
         QProcess helper;
-        StartHelper(helper, "-");
+        StartHelper(helper, "-", family);
         ASSERT_TRUE(WaitFor(folder.path(QStringLiteral("clearing")))) << helper.readAllStandardError().toStdString();
         ::kill(pid_t(helper.processId()), SIGKILL);
         helper.waitForFinished();
@@ -410,11 +430,11 @@ TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtr
     KillTheClosingWhileItClears();
     ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "the day was stored";
     ASSERT_EQ(OpenValue("KL"), 0.0) << "and the driver cleared it";
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
 
     BookSales(12);  // the next day outsells the first
     const double booked = BookedValue("KL");
-    EXPECT_TRUE(DayClose::RetryClearing(0));
+    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
 
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "every sale stored once";
@@ -428,6 +448,7 @@ TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtr
 struct UnknownCase
 {
     const char *name;
+    const Family *family;
     int then;              // ClosingFaultsTest::Then of the killed closing's driver
     int salesSince;        // sales booked on every scale before the retry
     bool asked;            // the scales cannot settle it: the user is asked
@@ -441,6 +462,19 @@ class UnknownOutcomeTest : public ClosingFaultsTest, public ::testing::WithParam
 {
 };
 
+// The family's title and its scales as the question names them.
+const char *TitleOf(const Family &f)
+{
+    return f.family == rq740ol::ScaleFamily::KL ? "Chiusura giornaliera bilance KL"
+                         : f.family == rq740ol::ScaleFamily::T422 ? "Chiusura giornaliera confezionatrici T422" : "Chiusura giornaliera bilance SERIE R";
+}
+
+const char *ScalesOf(const Family &f)
+{
+    return f.family == rq740ol::ScaleFamily::KL ? "le macchine (n. 1, 2, 3) ne segnano ora"
+                         : f.family == rq740ol::ScaleFamily::T422 ? "le macchine (n. 20, 21) ne segnano ora" : "le macchine (n. 30) ne segnano ora";
+}
+
 // The killed closing's driver cleared or not, and left no status. What the
 // scales hold now settles it when a transaction counter went down; else the
 // user, told the figures, the scales and what to check, answers. Every sale
@@ -448,48 +482,50 @@ class UnknownOutcomeTest : public ClosingFaultsTest, public ::testing::WithParam
 TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
 {
     const UnknownCase &c = GetParam();
+    const Family &f = *c.family;
     BookSales(3);
-    const double firstDay = BookedValue("KL");
-    HoldTheClearing(Then(c.then));
-    KillTheClosingWhileItClears();
+    const double firstDay = BookedValue(f.name);
+    HoldTheClearing(Then(c.then), f);
+    KillTheClosingWhileItClears(f);
     ReleaseTheDriver();
-    ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay);
+    ASSERT_EQ(StoredValue(f), firstDay);
     if (c.salesSince)
         BookSales(c.salesSince);
-    const double booked = BookedValue("KL");
-    const double open = OpenValue("KL");
+    const double booked = BookedValue(f.name);
+    const double open = OpenValue(f.name);
 
     QStringList questions;
-    const bool retried = DayClose::RetryClearing(0, [&](int family, const QString &question) {
-        EXPECT_EQ(family, 0);
+    const bool retried = DayClose::RetryClearing(f.family, [&](rq740ol::ScaleFamily family, const QString &question) {
+        EXPECT_EQ(family, f.family);
         questions.append(question);
         return c.answer;
     });
 
     if (c.asked) {
         ASSERT_EQ(questions.size(), 1);
-        for (const char *said : {"Chiusura giornaliera bilance KL", "non si sa se le macchine siano state azzerate",
-                                 "le macchine (n. 1, 2, 3) ne segnano ora", "Le macchine conservano ancora quelle vendite?"})
+        for (const char *said : {TitleOf(f), "non si sa se le macchine siano state azzerate", ScalesOf(f),
+                                 "Le macchine conservano ancora quelle vendite?"})
             EXPECT_TRUE(questions.front().contains(QString::fromUtf8(said))) << said << "\n" << questions.front().toStdString();
     } else {
         EXPECT_TRUE(questions.isEmpty()) << "the scales settled it";
     }
     EXPECT_EQ(retried, c.settled);
     if (c.settled) {
-        EXPECT_EQ(OpenValue("KL"), 0.0);
-        EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "every sale stored once";
-        EXPECT_EQ(StoredValue(kKl), booked);
-        EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL")) << "product by product";
+        EXPECT_EQ(OpenValue(f.name), 0.0);
+        EXPECT_EQ(StoredValue(f), booked) << "every sale stored once";
+        if (f.family == kKl.family) {
+            EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL")) << "product by product";
+        }
         EXPECT_TRUE(DayClose::PendingFamilies().empty());
-        EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0) << "the family closes again";
-        EXPECT_EQ(StoredValue(kKl), booked);
+        EXPECT_EQ(f.closeDay(), 0) << "the family closes again";
+        EXPECT_EQ(StoredValue(f), booked);
     } else {
-        EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
-        EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "nothing stored";
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+        EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
+        EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
+        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
         EXPECT_TRUE(Told().contains(QStringLiteral("nulla è stato memorizzato né azzerato"))) << Told().toStdString();
         EXPECT_TRUE(Told().contains(QStringLiteral("rispondere alla domanda sull'azzeramento"))) << Told().toStdString();
-        EXPECT_EQ(Rq740Kl_Rx::CloseDay(), DayClose::kKlFailed) << "refused until settled";
+        EXPECT_EQ(f.closeDay(), f.failedBit) << "refused until settled";
     }
 }
 
@@ -499,12 +535,21 @@ constexpr int kClearsSilently = 1, kSilent = 2;
 
 const UnknownCase kUnknownCases[] = {
     // Nothing sold since: every counter reads below the stored day.
-    {"ClearedAndProvenByTheScales", kClearsSilently, 0, false, A::Unknown, true},
+    {"ClearedAndProvenByTheScales", &kKl, kClearsSilently, 0, false, A::Unknown, true},
     // Sold since, more than the day stored: the grand counters grew.
-    {"ClearedThenSoldAnsweredCleared", kClearsSilently, 12, true, A::Cleared, true},
+    {"ClearedThenSoldAnsweredCleared", &kKl, kClearsSilently, 12, true, A::Cleared, true},
     // Not cleared: every counter only grew, so only the user can tell.
-    {"NotClearedAnsweredStillOnTheScales", kSilent, 12, true, A::StillOnScales, true},
-    {"NotClearedLeftUnknown", kSilent, 12, true, A::Unknown, false},
+    {"NotClearedAnsweredStillOnTheScales", &kKl, kSilent, 12, true, A::StillOnScales, true},
+    {"NotClearedLeftUnknown", &kKl, kSilent, 12, true, A::Unknown, false},
+    {"VeldraClearedAndProvenByTheScales", &kVeldra, kClearsSilently, 0, false, A::Unknown, true},
+    {"VeldraClearedThenSoldAnsweredCleared", &kVeldra, kClearsSilently, 12, true, A::Cleared, true},
+    {"VeldraNotClearedAnsweredStillOnTheScales", &kVeldra, kSilent, 12, true, A::StillOnScales, true},
+    {"VeldraNotClearedLeftUnknown", &kVeldra, kSilent, 12, true, A::Unknown, false},
+    // The T422 products were cleared, the program died before the machines:
+    // the products' counters prove their part, the machines only the user.
+    {"T422ProductsClearedMachinesAnsweredStillOnTheScales", &kT422, kClearsSilently, 0, true, A::StillOnScales, true},
+    {"T422NotClearedAnsweredStillOnTheScales", &kT422, kSilent, 12, true, A::StillOnScales, true},
+    {"T422NotClearedLeftUnknown", &kT422, kSilent, 12, true, A::Unknown, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnknownOutcomeTest, ::testing::ValuesIn(kUnknownCases),
@@ -522,7 +567,7 @@ TEST_F(ClosingFaultsTest, ABatchClosingRefusesAClearingItCannotSettle)
     const double open = OpenValue("KL");
 
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; }, [](int, const QString &) { return DayClose::ClearedAnswer::Unknown; },
+        [](rq740ol::ScaleFamily, const QString &) { return true; }, [](rq740ol::ScaleFamily, const QString &) { return DayClose::ClearedAnswer::Unknown; },
         [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, DayClose::kKlFailed) << "T422 and VELDRA closed";
@@ -552,13 +597,13 @@ TEST_F(ClosingFaultsTest, AClosingsStampIsItsOwnAndItsRetrySubtractsOnlyItsFamil
     BookSales(4);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
     ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     BookSales(4);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    EXPECT_FALSE(DayClose::RetryClearing(0)) << "the retry's clearing fails again";
+    EXPECT_FALSE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL)) << "the retry's clearing fails again";
     BookSales(4);
     DayClose::setProgress({});
-    EXPECT_TRUE(DayClose::RetryClearing(0));
+    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
 
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")) - planted, BookedValue("KL"))
@@ -579,23 +624,28 @@ TEST_F(ClosingFaultsTest, TheClosingsMessageFollowsItsOwnOutcomeNotOtherPrograms
                                 QStringLiteral("Trasmissione rifiutata\r\n"));
     });
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; }, {}, [](const QString &) {}, true);
+        [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, DayClose::kClosed);
     EXPECT_EQ(outcome.message, QString()) << outcome.message.toStdString();
     EXPECT_EQ(OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"), 0.0);
 }
 
-TEST_F(ClosingFaultsTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
+class SecondProgramTest : public ClosingFaultsTest, public ::testing::WithParamInterface<const Family *>
 {
+};
+
+TEST_P(SecondProgramTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
+{
+    const Family &f = *GetParam();
     BookSales(5);
-    const double booked = BookedValue("KL");
+    const double booked = BookedValue(f.name);
     QProcess helper;
-    StartHelper(helper, "MEMORIZZAZIONE TOTALI");
+    StartHelper(helper, "MEMORIZZAZIONE TOTALI", f);
     ASSERT_TRUE(WaitFor(Marker())) << helper.readAllStandardError().toStdString();
     // The first program holds the closing lock until this one has tried:
     // it goes on storing only when told to.
-    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 1);
+    EXPECT_EQ(f.closeDay(), f.failedBit);
     EXPECT_TRUE(Told().contains(QStringLiteral("è in corso la chiusura giornata"))) << Told().toStdString();
     EXPECT_THROW(rq740ol::Rq740Environment().NewCommand(), rq740ol::Error) << "no send meanwhile either";
     EXPECT_EQ(helper.state(), QProcess::Running) << "the first program still holds its closing";
@@ -603,12 +653,14 @@ TEST_F(ClosingFaultsTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
 
     ASSERT_TRUE(helper.waitForFinished(60000));
     EXPECT_EQ(helper.exitCode(), 0);
-    EXPECT_EQ(OpenValue("KL"), 0.0);
-    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "stored once";
-    EXPECT_EQ(StoredValue(kKl), booked);
-    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
-    EXPECT_EQ(StoredValue(kKl), booked);
+    EXPECT_EQ(OpenValue(f.name), 0.0);
+    EXPECT_EQ(StoredValue(f), booked) << "stored once";
+    EXPECT_EQ(f.closeDay(), 0);
+    EXPECT_EQ(StoredValue(f), booked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, SecondProgramTest, ::testing::Values(&kKl, &kT422, &kVeldra),
+                         [](const ::testing::TestParamInfo<const Family *> &p) { return std::string(p.param->name); });
 
 TEST_F(ClosingFaultsTest, ADriverLeftRunningByAKilledProgramKeepsTheDriverUntilItEnds)
 {
@@ -676,7 +728,7 @@ TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
     BookSales(3);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](int, const QString &) { return true; }, {}, [](const QString &) {}, true);
+        [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, DayClose::kClosed);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("totali memorizzati, macchine non azzerate")))
@@ -686,34 +738,40 @@ TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
     EXPECT_TRUE(notifier.seen.empty()) << "one message, told by the caller";
 }
 
-TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreNotOwed)
+// The database takes no write of the clearing's outcome: the journal still
+// says the clearing was under way, and the next closing learns the outcome
+// (from the driver's files, the scales, or the user who was told the scales
+// were cleared) without storing any sale twice.
+TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreSettledByTheNextClosing)
 {
     BookSales(3);
-    const double booked = BookedValue("KL");
-    // Right after the commit the database takes no more writes of the owed state.
+    // Right after the commit the database takes no more writes of the outcome.
     DayClose::setProgress([](const QString &step) {
         if (step != QLatin1String("AZZERAMENTO TOTALI"))
             return;
-        for (const char *event : {"INSERT", "UPDATE", "DELETE"})
-            run(QStringLiteral("CREATE TRIGGER IF NOT EXISTS dati.readonly_%1 BEFORE %1 ON Total_ClearPending "
-                               "BEGIN SELECT RAISE(ABORT, 'database in sola lettura'); END")
-                    .arg(QLatin1String(event)));
+        run(QStringLiteral("CREATE TRIGGER IF NOT EXISTS dati.readonly_outcome BEFORE UPDATE ON Total_Chiusura "
+                           "WHEN NEW.Stato IN (3, 4) BEGIN SELECT RAISE(ABORT, 'database in sola lettura'); END"));
     });
 
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     EXPECT_EQ(OpenValue("KL"), 0.0);
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(Told().contains(QStringLiteral("totali memorizzati e macchine azzerate"))) << Told().toStdString();
+    EXPECT_TRUE(Told().contains(QStringLiteral("Alla prossima chiusura l'esito verrà ricavato"))) << Told().toStdString();
 
     DayClose::setProgress({});
-    for (const char *event : {"INSERT", "UPDATE", "DELETE"})
-        run(QStringLiteral("DROP TRIGGER dati.readonly_%1").arg(QLatin1String(event)));
-    EXPECT_TRUE(DayClose::PendingFamilies().empty()) << "the scales' answer holds";
-    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    run(QStringLiteral("DROP TRIGGER dati.readonly_outcome"));
+    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL}) << "the journal says the clearing was under way";
+    BookSales(3);
+    const double booked = BookedValue("KL");
+    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL, [](rq740ol::ScaleFamily, const QString &) { return DayClose::ClearedAnswer::Cleared; }));
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_EQ(StoredValue(kKl), booked) << "every sale stored once";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
     BookSales(3);
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     EXPECT_EQ(StoredValue(kKl), BookedValue("KL"));
-    EXPECT_GT(BookedValue("KL"), booked);
 }
 
 } // namespace

@@ -1,13 +1,16 @@
-// A program that closes the KL day on a given installation and stops dead
-// at a chosen step, so that a test can kill it there as a power cut would,
-// or act as a second program meanwhile.
-//   totals_closing_helper APP DATA DRIVER STEP MARKER
+// A program that closes a family's day (KL unless FAMILY says T422 or
+// VELDRA) on a given installation and stops dead at a chosen step, so that a
+// test can kill it there as a power cut would, or act as a second program
+// meanwhile.
+//   totals_closing_helper APP DATA DRIVER STEP MARKER [FAMILY]
 // At STEP it writes MARKER and waits until a file MARKER.go appears (for
 // ever when none does); it exits with the closing's result.
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/rq740kl_rx.h"
+#include "ulvo95/totals/rq740t422_rx.h"
+#include "ulvo95/totals/rq740veldra_rx.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,8 +21,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6)
+    if (args.size() != 6 && args.size() != 7)
         return 2;
+    const QString family = args.value(6, QStringLiteral("KL"));
     ulvo::shared().gDatabase.open(args[1], args[2]);
     rq740ol::Rq740Environment().SetEnvironment(args[3], QDir(args[3]).filePath(QStringLiteral("prg")));
     const QString stop = args[4];
@@ -34,5 +38,9 @@ int main(int argc, char **argv)
         while (!QFile::exists(marker + QStringLiteral(".go")))
             QThread::msleep(20);
     });
+    if (family == QLatin1String("T422"))
+        return ulvo::Rq740T422_Rx::CloseDay();
+    if (family == QLatin1String("VELDRA"))
+        return ulvo::Rq740Veldra_Rx::CloseDay();
     return ulvo::Rq740Kl_Rx::CloseDay();
 }

@@ -66,8 +66,8 @@ TEST_P(ClosingMenuTest, ClosesTheFamiliesInUseAndTellsWhatTheStoreAsks)
                                        "VALUES (0, 1, 0)"));
     }
     if (c.owedClearing)
-        inst.execShared(QStringLiteral("INSERT INTO Total_ClearPending (CodGroupScale, IdData) "
-                                       "VALUES (0, '01/03/2026 20:00:00')"));
+        inst.execShared(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) "
+                                       "VALUES ('2026-03-01 20:00:00', 0, 4)"));
     RegisterMainWindowParts(main);
     main.Form_Load();
     main.show();

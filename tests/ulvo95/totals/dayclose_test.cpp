@@ -4,6 +4,7 @@
 #include "closingfixture.h"
 
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/totals/receivedtotals.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
@@ -75,7 +76,7 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2);
     EXPECT_GT(Count(QStringLiteral("Total_Hand")), 0);
 
-    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
     const std::vector<LogRow> log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().command, QLatin1String(kVeldra.job));
@@ -117,7 +118,7 @@ TEST_P(ReadFaultTest, RollsBackKeepsTheDriversLogRowAndLeavesTheScalesUncleared)
 
     EXPECT_EQ(PermanentRows(), 0);
     EXPECT_EQ(OpenValue(c.family->name), before);
-    EXPECT_EQ(Count(QStringLiteral("Total_ClearPending")), 0);
+    EXPECT_TRUE(DayClose::PendingFamilies().empty());
     const std::vector<LogRow> log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().command, QLatin1String(c.family->job));
@@ -173,7 +174,15 @@ TEST_F(DayCloseTest, AnAppendThatDropsRowsFailsTheClosing)
 
 // ---- Faults while clearing: the day stays stored, the clearing owed ---------
 
-class ClearFaultTest : public ClosingFixture, public ::testing::WithParamInterface<const char *>
+struct ClearFault
+{
+    const char *step;   // the clearing whose driver run goes wrong
+    const char *fault;  // "fail", or "hang": no answer until the time-out stops it
+};
+
+void PrintTo(const ClearFault &c, std::ostream *os) { *os << c.step << " " << c.fault; }
+
+class ClearFaultTest : public ClosingFixture, public ::testing::WithParamInterface<ClearFault>
 {
 };
 
@@ -181,16 +190,18 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
 {
     BookSales(5);
     const double before = OpenValue("KL");
-    FaultAt(QString::fromLatin1(GetParam()), QStringLiteral("fail"));
+    if (QLatin1String(GetParam().fault) == QLatin1String("hang"))
+        rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
+    FaultAt(QString::fromLatin1(GetParam().step), QString::fromLatin1(GetParam().fault));
 
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before);
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(notifier.seen[0].text.contains(QStringLiteral("totali memorizzati, macchine non azzerate")));
-    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     bool clearRow = false;
     for (const LogRow &row : Log())
-        clearRow = clearRow || (row.error == 1 && row.command.trimmed() == QLatin1String(GetParam()));
+        clearRow = clearRow || (row.error == 1 && row.command.trimmed() == QLatin1String(GetParam().step));
     EXPECT_TRUE(clearRow);
 
     // The next closing would read the same totals again: refused.
@@ -199,7 +210,7 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1);
     EXPECT_EQ(notifier.seen.size(), 2u);
 
-    EXPECT_TRUE(DayClose::RetryClearing(0));
+    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_TRUE(DayClose::PendingFamilies().empty());
     EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
@@ -207,7 +218,10 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClearing, ClearFaultTest,
-                         ::testing::Values("AZZERA TOTALI", "CANCELLAZIONE TOTALI CARCASSA"));
+                         ::testing::Values(ClearFault{"AZZERA TOTALI", "fail"},
+                                           ClearFault{"CANCELLAZIONE TOTALI CARCASSA", "fail"},
+                                           ClearFault{"AZZERA TOTALI", "hang"},
+                                           ClearFault{"CANCELLAZIONE TOTALI CARCASSA", "hang"}));
 
 TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
 {
@@ -216,7 +230,7 @@ TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
 
     EXPECT_EQ(Rq740T422_Rx::CloseDay(), 0);
 
-    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{1});
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::T422});
     int refused = 0;
     for (const LogRow &row : Log())
         refused += row.error == 1 && row.command == QStringLiteral("AZZERA TOTALI ");
@@ -230,8 +244,8 @@ TEST_F(DayCloseTest, ARetryThatFailsAgainKeepsTheClearingOwed)
     ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
 
-    EXPECT_FALSE(DayClose::RetryClearing(0));
-    EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
+    EXPECT_FALSE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
+    EXPECT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     EXPECT_GT(OpenValue("KL"), 0.0);
 }
 
@@ -266,7 +280,7 @@ TEST_P(NetworkCheckTest, ReportsAMachineThatDoesNotAnswerAndLogsOneRow)
 {
     if (*GetParam().fault)
         folder.write(QStringLiteral("simulator.fault"), GetParam().fault);
-    EXPECT_EQ(Rq740Kl_Rx::CheckNetwork(QStringLiteral("05/03/2026 20:15:00")), GetParam().failed);
+    EXPECT_EQ(ReceivedTotals::CheckNetwork(QStringLiteral("05/03/2026 20:15:00")), GetParam().failed);
     const std::vector<LogRow> log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].command, QStringLiteral("STATO DELLA RETE"));
@@ -280,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, NetworkCheckTest,
 TEST_F(DayCloseTest, ClearingAFamilyWithoutClosingRunsNothingForZt)
 {
     const qsizetype runs = folder.companions().size();
-    EXPECT_TRUE(Rq740T422_Rx::ClearTotals(3, std::nullopt));
+    EXPECT_TRUE(Rq740T422_Rx::ClearTotals(rq740ol::ScaleFamily::ZT, std::nullopt));
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(folder.companions().size(), runs);
 }

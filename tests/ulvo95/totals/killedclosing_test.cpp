@@ -1,9 +1,11 @@
-// A closing whose program is killed (kill -9) in the middle: the day is
+// A closing of each family whose program is killed (kill -9) in the middle: the day is
 // either stored whole with its clearing owed, or not stored at all, and the
 // scales keep every total that was not committed.
 #include "closingfixture.h"
 
 #include "ulvo95/totals/rq740kl_rx.h"
+#include "ulvo95/totals/rq740t422_rx.h"
+#include "ulvo95/totals/rq740veldra_rx.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +20,50 @@ namespace {
 
 struct KillCase
 {
-    const char *step;  // where the program is killed
-    bool stored;       // the day was committed before it
+    const char *family;  // as the helper and the simulator's dump name it
+    const char *step;    // where the program is killed
+    bool stored;         // the day was committed before it
 };
 
-void PrintTo(const KillCase &c, std::ostream *os) { *os << c.step; }
+void PrintTo(const KillCase &c, std::ostream *os) { *os << c.family << " " << c.step; }
 
 class KilledClosingTest : public test::ClosingFixture, public ::testing::WithParamInterface<KillCase>
 {
+protected:
+    // The family named, its closing and its result when refused.
+    static rq740ol::ScaleFamily FamilyOf(const char *name)
+    {
+        return QLatin1String(name) == QLatin1String("T422")     ? rq740ol::ScaleFamily::T422
+               : QLatin1String(name) == QLatin1String("VELDRA") ? rq740ol::ScaleFamily::VELDRA
+                                                                : rq740ol::ScaleFamily::KL;
+    }
+    static int CloseDay(rq740ol::ScaleFamily family)
+    {
+        return family == rq740ol::ScaleFamily::T422     ? Rq740T422_Rx::CloseDay()
+               : family == rq740ol::ScaleFamily::VELDRA ? Rq740Veldra_Rx::CloseDay()
+                                                        : Rq740Kl_Rx::CloseDay();
+    }
+    // What the permanent tables hold of the family's sales: the grand totals
+    // of KL and VELDRA (no other family stores one), the T422 machines'.
+    static double Stored(rq740ol::ScaleFamily family)
+    {
+        return Sum(family == rq740ol::ScaleFamily::T422 ? QStringLiteral("SELECT COALESCE(SUM(SalesValue), 0) FROM Total_Macchina WHERE IdScale IN (20, 21)")
+                               : QStringLiteral("SELECT COALESCE(SUM(SalesValue), 0) FROM Total_Grand"));
+    }
 };
 
 TEST_P(KilledClosingTest, LeavesTheDayWholeOrAbsentAndTheScalesUnclearedOfIt)
 {
     const KillCase &c = GetParam();
+    const rq740ol::ScaleFamily family = FamilyOf(c.family);
     BookSales(5);
-    const double before = OpenValue("KL");
+    const double before = OpenValue(c.family);
     ASSERT_GT(before, 0);
 
     const QString marker = folder.path(QStringLiteral("stopped"));
     QProcess helper;
-    helper.start(QStringLiteral(ULVO_CLOSING_HELPER),
-                 {m_folder.app(), m_folder.data(), folder.root(), QString::fromUtf8(c.step), marker});
+    helper.start(QStringLiteral(ULVO_CLOSING_HELPER), {m_folder.app(), m_folder.data(), folder.root(),
+                                                       QString::fromUtf8(c.step), marker, QLatin1String(c.family)});
     ASSERT_TRUE(helper.waitForStarted());
     QElapsedTimer waited;
     waited.start();
@@ -48,25 +73,34 @@ TEST_P(KilledClosingTest, LeavesTheDayWholeOrAbsentAndTheScalesUnclearedOfIt)
     ::kill(pid_t(helper.processId()), SIGKILL);
     helper.waitForFinished();
 
-    EXPECT_EQ(OpenValue("KL"), before) << "nothing was cleared";
+    EXPECT_EQ(OpenValue(c.family), before) << "nothing was cleared";
     if (c.stored) {
-        EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before);
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector<int>{0});
-        EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 1) << "the owed clearing comes first";
-        EXPECT_TRUE(DayClose::RetryClearing(0));
+        EXPECT_EQ(Stored(family), before);
+        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{family});
+        EXPECT_EQ(CloseDay(family), 1 << int(family)) << "the owed clearing comes first";
+        EXPECT_TRUE(DayClose::RetryClearing(family));
     } else {
-        EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 0);
+        EXPECT_EQ(Stored(family), 0.0);
         EXPECT_EQ(Count(QStringLiteral("Total_Plu")), 0);
         EXPECT_TRUE(DayClose::PendingFamilies().empty());
-        EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0) << "the day is closed again from the start";
+        EXPECT_EQ(CloseDay(family), 0) << "the day is closed again from the start";
     }
-    EXPECT_EQ(OpenValue("KL"), 0.0);
-    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before) << "stored exactly once";
+    EXPECT_EQ(OpenValue(c.family), 0.0);
+    EXPECT_EQ(Stored(family), before) << "stored exactly once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledClosingTest,
-                         ::testing::Values(KillCase{"RICEZIONE TOTALI PLU", false},
-                                           KillCase{"MEMORIZZAZIONE TOTALI", false},
-                                           KillCase{"AZZERAMENTO TOTALI", true}));
+                         ::testing::Values(KillCase{"KL", "RICEZIONE TOTALI PLU", false},
+                                           KillCase{"KL", "MEMORIZZAZIONE TOTALI", false},
+                                           KillCase{"KL", "AZZERAMENTO TOTALI", true},
+                                           KillCase{"T422", "RICEZIONE TOTALI MACCHINA", false},
+                                           KillCase{"T422", "MEMORIZZAZIONE TOTALI", false},
+                                           KillCase{"T422", "AZZERAMENTO TOTALI", true},
+                                           KillCase{"VELDRA", "RICEZIONE TOTALI PLU", false},
+                                           KillCase{"VELDRA", "MEMORIZZAZIONE TOTALI", false},
+                                           KillCase{"VELDRA", "AZZERAMENTO TOTALI", true}),
+                         [](const ::testing::TestParamInfo<KillCase> &p) {
+                             return std::string(p.param.family) + "_" + std::to_string(p.index);
+                         });
 
 } // namespace
