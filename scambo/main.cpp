@@ -1,5 +1,6 @@
 // scambo: the companion program of ulvo95, run from a command line.
 #include "platform/locale.h"
+#include "resources/strings/ids/mainwindow.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/batchnotifier.h"
 #include "scambo/app/commandregistry.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kStrNoScreen = 3916;
+using namespace ulvo::strings::mainwindow;
 
 bool hasDisplay()
 {

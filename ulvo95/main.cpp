@@ -1,5 +1,6 @@
 // ulvo95: the back office of the shop's scales.
 #include "platform/locale.h"
+#include "resources/strings/ids/mainwindow.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/options/storemanagement.h"
 #include "ulvo95/shell/startup.h"
@@ -12,7 +13,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int kStrNoScreen = 3916;
+using namespace ulvo::strings::mainwindow;
 
 // The start needs a screen for its windows; without one Qt would abort.
 bool hasDisplay()

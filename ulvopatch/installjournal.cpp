@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/stringtable.h"
 
 #include <QDir>
@@ -24,11 +25,7 @@ namespace ulvopatch {
 
 namespace {
 
-constexpr int kStrBusy = 5817;
-constexpr int kStrNotSettled = 5818;
-constexpr int kStrJournal = 5819;
-constexpr int kStrNotRestored = 5820;
-constexpr int kStrNotRenamed = 5822;
+using namespace ulvo::strings::patchinstaller;
 
 const QString kJournalName = QStringLiteral("UlvoPatch.journal");
 
@@ -218,7 +215,7 @@ QString SettleUnfinishedInstall()
     try {
         platform::FileLock lock;
         if (!TakeInstallLock(lock, installDir))
-            throw ulvo::Error(ulvo::LoadResString(kStrBusy), lock.error());
+            throw ulvo::Error(ulvo::LoadResString(kStrInstallRunning), lock.error());
         SettleJournal(installDir, settings);
     } catch (const ulvo::Error &e) {
         qWarning("ulvopatch: %s (%s)", qUtf8Printable(e.message()), qUtf8Printable(e.detail()));

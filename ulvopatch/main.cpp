@@ -2,6 +2,8 @@
 #include "platform/error.h"
 #include "platform/locale.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/patchinstaller.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvopatch/patchinstall.h"
 
@@ -15,13 +17,8 @@
 
 namespace {
 
-constexpr int kStrStartFailed = 65522;
-constexpr int kStrAttention = 65523;
-constexpr int kStrCompleted = 5800;
-constexpr int kStrTitle = 5801;
-constexpr int kStrNotInstalled = 5806;
-constexpr int kStrInstalledFiles = 5807;
-constexpr int kStrNoFile = 5808;
+using namespace ulvo::strings::patchinstaller;
+using namespace ulvo::strings::shell;
 
 bool hasDisplay()
 {

@@ -11,6 +11,7 @@
 #include "platform/fileversion.h"
 #include "platform/processrunner.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/stringtable.h"
 #include "ulvopatch/installjournal.h"
 
@@ -34,20 +35,7 @@ namespace ulvopatch {
 
 namespace {
 
-constexpr int kStrRefusedFile = 5802;
-constexpr int kStrDatabaseInUse = 5803;
-constexpr int kStrLibraryNotLoaded = 5804;
-constexpr int kStrNoDatabasePath = 5805;
-constexpr int kStrSettingsNotWritten = 5809;
-constexpr int kStrCheckExit = 5810;
-constexpr int kStrSameName = 5811;
-constexpr int kStrNotPlainName = 5812;
-constexpr int kStrOutsideFolder = 5813;
-constexpr int kStrNotOurDatabase = 5814;
-constexpr int kStrMissingTable = 5815;
-constexpr int kStrSchemaVersion = 5816;
-constexpr int kStrInstallRunning = 5817;
-constexpr int kStrNotADatabase = 5821;
+using namespace ulvo::strings::patchinstaller;
 
 constexpr std::chrono::seconds kLoadCheckTimeout{60};
 

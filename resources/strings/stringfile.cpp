@@ -50,9 +50,15 @@ bool isSkipped(std::string_view line)
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+bool isNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 } // namespace
 
-std::string parseTextLine(std::string_view line, std::uint16_t &number, std::string &text)
+std::string parseTextLine(std::string_view line, std::uint16_t &number, std::string &name,
+                          std::string &text)
 {
     std::size_t i = 0;
     unsigned long value = 0;
@@ -67,6 +73,19 @@ std::string parseTextLine(std::string_view line, std::uint16_t &number, std::str
     if (i == line.size() || line[i] != '\t')
         return "expected a tab after the number";
     ++i;
+    std::string constant;
+    if (line.substr(i).starts_with("kStr")) {
+        const std::size_t start = i;
+        while (i < line.size() && isNameChar(line[i]))
+            ++i;
+        constant = line.substr(start, i - start);
+        const char first = constant.size() > 4 ? constant[4] : ' ';
+        if (!((first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9')))
+            return "name must be kStr and then a capital or a digit";
+        if (i == line.size() || line[i] != '\t')
+            return "expected a tab after the name";
+        ++i;
+    }
     if (i == line.size() || line[i] != '"')
         return "expected \" after the tab";
     ++i;
@@ -96,6 +115,7 @@ std::string parseTextLine(std::string_view line, std::uint16_t &number, std::str
     if (!isUtf8(result))
         return "text is not valid UTF-8";
     number = static_cast<std::uint16_t>(value);
+    name = std::move(constant);
     text = std::move(result);
     return {};
 }
@@ -110,10 +130,19 @@ void TextTable::read(const std::string &fileName, std::istream &in)
             continue;
         const std::string where = fileName + ":" + std::to_string(lineNo);
         TextEntry entry;
+        entry.file = fileName;
         entry.where = where;
-        if (std::string error = parseTextLine(line, entry.number, entry.text); !error.empty()) {
+        if (std::string error = parseTextLine(line, entry.number, entry.name, entry.text);
+            !error.empty()) {
             m_errors.push_back(where + ": " + error);
             continue;
+        }
+        if (!entry.name.empty()) {
+            const auto [named, fresh] = m_names.try_emplace(fileName + '\n' + entry.name, where);
+            if (!fresh) {
+                m_errors.push_back(where + ": name " + entry.name + " already given at " + named->second);
+                continue;
+            }
         }
         const auto [it, added] = m_entries.try_emplace(entry.number, entry);
         if (!added)

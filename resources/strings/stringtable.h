@@ -4,10 +4,10 @@
 // exactly as stored, trailing blanks and line feeds included.
 //
 // The texts live in the *.txt files of this folder, one file per owning
-// concern. Callers name a text either as a literal, LoadResString(65523), or
-// through a constant whose name begins with kStr and that is initialised with
-// the number (constexpr int kStrTitle = 490;). A test finds both forms in the
-// program sources and checks that every number has its text, so keep to them.
+// concern. Callers name a text through the constant its line gives, generated
+// into "resources/strings/ids/<file>.h" (LoadResString(kStrAttention) after
+// using namespace ulvo::strings::shell), so that a name without a text fails
+// the build. A literal, LoadResString(65523), is checked by a test instead.
 #include <QString>
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "scambo/app/arguments.h"
 
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 
 #include <QRegularExpression>
@@ -9,10 +10,7 @@ namespace ulvo::scambo {
 
 namespace {
 
-constexpr int kStrUnknownSwitch = 1500;
-constexpr int kStrRepeatedSwitch = 1501;
-constexpr int kStrNoValue = 1502;
-constexpr int kStrStrayArgument = 1503;
+using namespace ulvo::strings::scambo;
 
 // "/x" alone: a switch, known or not. Anything longer is a value.
 bool isSwitch(const QString &arg)

@@ -1,5 +1,6 @@
 #include "scambo/app/commandregistry.h"
 
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 
 #include <QTextStream>
@@ -11,17 +12,7 @@ namespace ulvo::scambo {
 
 namespace {
 
-constexpr int kStrUnknownCommand = 1504;
-constexpr int kStrNoCommand = 1505;
-constexpr int kStrMissing = 1507;
-constexpr int kStrNotDate = 1508;
-constexpr int kStrUsage = 1540;
-constexpr int kStrCommands = 1541;
-constexpr int kStrSwitches = 1542;
-constexpr int kStrExitCodes = 1543;
-constexpr int kStrSwitchA = 1550;
-constexpr int kStrExitFirst = 1570;
-constexpr int kStrExitLast = 1579;
+using namespace ulvo::strings::scambo;
 
 // The return-code switch: every batch job takes it, the code being returned
 // in any case.
@@ -84,7 +75,7 @@ Invocation CommandRegistry::resolve(const QStringList &args) const
     const ParsedLine line = SplitCommandLine(args);
     const QString name = line.hasCommand ? line.command : m_default;
     if (name.isEmpty())
-        throw BadArguments(LoadResString(kStrNoCommand));
+        throw BadArguments(LoadResString(kStrNoCommandGiven));
     const CommandSpec *spec = find(name);
     if (!spec)
         throw BadArguments(LoadResString(kStrUnknownCommand).arg(name));

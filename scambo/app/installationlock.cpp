@@ -1,5 +1,6 @@
 #include "scambo/app/installationlock.h"
 
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/shell/installmarker.h"
 
@@ -10,7 +11,7 @@
 namespace ulvo::scambo {
 
 namespace {
-constexpr int kStrBusy = 1525;
+using namespace ulvo::strings::scambo;
 } // namespace
 
 bool Ulvo95Running(const QString &installDir)
@@ -22,10 +23,10 @@ InstallationLock::InstallationLock(const QString &installDir, const QString &dat
     : m_instance(takeInstanceLock(installDir))
 {
     if (!m_instance)
-        throw BusyError(LoadResString(kStrBusy),
+        throw BusyError(LoadResString(kStrInstallationBusy),
                         QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName)) + QStringLiteral(" held"));
     if (QFileInfo::exists(dataPath) && !m_data.tryLock(dataPath, platform::FileLock::Mode::Exclusive))
-        throw BusyError(LoadResString(kStrBusy), dataPath + QStringLiteral(": ") + m_data.error());
+        throw BusyError(LoadResString(kStrInstallationBusy), dataPath + QStringLiteral(": ") + m_data.error());
     if (data == DataFile::Check)
         m_data.unlock();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
@@ -25,19 +27,8 @@ namespace ulvo::scambo {
 
 namespace {
 
-constexpr int kStrNotConfigured = 65509;
-constexpr int kStrStartFailed = 65522;
-constexpr int kStrAttention = 65523;
-constexpr int kStrSeeHelp = 1509;
-constexpr int kStrNotWritten = 1529;
-constexpr int kStrUnexpected = 1530;
-constexpr int kStrExitCode = 1531;
-constexpr int kStrNoSettings = 6580;
-constexpr int kStrNoKey = 6581;
-constexpr int kStrNoPath = 6582;
-constexpr int kStrNoMarker = 6583;
-constexpr int kStrOldDriver = 6584;
-constexpr int kStrIgnored = 6585;
+using namespace ulvo::strings::scambo;
+using namespace ulvo::strings::shell;
 
 const QString kEnvironment = QStringLiteral("Environment");
 
@@ -71,7 +62,7 @@ Installation CheckEnvironment(SharedState &s, QString *where)
     const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(kInstallMarkerName));
     switch (readInstallMarker(s.gUlvo95D)) {
     case InstallState::Missing:
-        return fail(Installation::StartFailure, LoadResString(kStrNoMarker).arg(marker));
+        return fail(Installation::StartFailure, LoadResString(kStrNoInstallMarker).arg(marker));
     case InstallState::NotInstalled:
         return fail(Installation::NotConfigured, marker);
     case InstallState::Installed:

@@ -3,6 +3,8 @@
 // open the export window, the subtotal ones after reading the subtotals (or,
 // with "/V SI" alone, after asking whether to read and print them).
 #include "platform/error.h"
+#include "resources/strings/ids/exporting.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/jobcontext.h"
@@ -20,8 +22,8 @@ namespace ulvo::scambo::exporting {
 
 namespace {
 
-constexpr int kStrNotRead = 6190;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::exporting;
+using namespace ulvo::strings::shell;
 
 void showExport(int kind, bool subtotals)
 {

@@ -1,6 +1,8 @@
 #include "scambo/export/exportengine.h"
 
 #include "platform/cp1252.h"
+#include "resources/strings/ids/exporting.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740searchplu_09.h"
 #include "rq740ol/scaletext.h"
@@ -21,14 +23,11 @@ namespace ulvo::scambo::exporting {
 
 namespace {
 
-constexpr int kStrErrors = 1319;
-constexpr int kStrRunning = 1334;
-constexpr int kStrRunning2 = 1335;
-constexpr int kStrDone = 1336;
-constexpr int kStrNotWritten = 6186;
-constexpr int kStrNotEncodable = 6187;
-constexpr int kStrField = 6180;
-constexpr int kStrEmpty = 6182;
+using namespace ulvo::strings::exporting;
+using ulvo::strings::scambo::kStrErrors;
+using ulvo::strings::scambo::kStrExportDone;
+using ulvo::strings::scambo::kStrRunning;
+using ulvo::strings::scambo::kStrRunning2;
 
 // Amounts in the reference currency (the tables keep the scales' units),
 // weights in kilograms, pieces and the "WI" columns as the scales count them;
@@ -193,7 +192,7 @@ int exportTotals(int kind, const ExportConfig &config, const ExportRun &run)
         qWarning("Totals export to %s stopped: %s", qPrintable(run.path), qPrintable(e.detail()));
         return kind == kProducts ? ExitCode::ExportPluErrors : ExitCode::ExportCarcassErrors;
     }
-    tell(run, LoadResString(kStrDone));
+    tell(run, LoadResString(kStrExportDone));
     return ExitCode::Success;
 }
 

@@ -1,5 +1,6 @@
 #include "scambo/export/exportjobs.h"
 
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/export/exportengine.h"
 #include "scambo/maintenance/compaction.h"
@@ -10,7 +11,7 @@ namespace ulvo::scambo::exporting {
 
 namespace {
 
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
 
 int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first, const QDate &last)
 {

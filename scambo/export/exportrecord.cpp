@@ -1,5 +1,6 @@
 #include "scambo/export/exportrecord.h"
 
+#include "resources/strings/ids/exporting.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -11,12 +12,7 @@ namespace ulvo::scambo::exporting {
 
 namespace {
 
-constexpr int kStrNoFit = 6181;
-constexpr int kStrEmpty = 6182;
-constexpr int kStrNotNumber = 6183;
-constexpr int kStrNoColumn = 6184;
-constexpr int kStrNoDecimals = 6185;
-constexpr int kStrField = 6180;
+using namespace ulvo::strings::exporting;
 
 constexpr int kLastDigitsCode = 57;
 

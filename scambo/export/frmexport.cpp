@@ -1,6 +1,11 @@
 #include "scambo/export/frmexport.h"
 
 #include "platform/units.h"
+#include "resources/strings/ids/exporting.h"
+#include "resources/strings/ids/migration.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/centeronscreen.h"
 #include "scambo/app/exitcodes.h"
@@ -36,31 +41,22 @@ namespace ulvo::scambo::exporting {
 
 namespace {
 
-constexpr int kStrOpen = 1306;
-constexpr int kStrUpdate = 1307;
-constexpr int kStrFile = 1309;
-constexpr int kStrColumns = 1311;  // to 1314: Descrizione, Inizio, Lung., Fine
-constexpr int kStrCaption = 1326;
-constexpr int kStrParameters = 1327;
-constexpr int kStrAppend = 1329;
-constexpr int kStrDateFormat = 1330;
-constexpr int kStrSeparator = 1331;
-constexpr int kStrDecimals = 1332;
-constexpr int kStrFormats = 1333;
-constexpr int kStrBadRange = 4857;
-constexpr int kStrTo = 4856;
-constexpr int kStrChooseFile = 5861;
-constexpr int kStrSubPluCaption = 6174;
-constexpr int kStrCarcassCaption = 6175;
-constexpr int kStrSubCarcassCaption = 6176;
-constexpr int kStrSkip = 6177;
-constexpr int kStrFrom = 6178;
-constexpr int kStrDefault = 6179;
-constexpr int kStrNoConfig = 6189;
-constexpr int kStrOk = 65428;
-constexpr int kStrClose = 65429;
-constexpr int kStrNew = 65434;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::exporting;
+using namespace ulvo::strings::migration;
+using namespace ulvo::strings::shell;
+using ulvo::strings::scambo::kStrAppend;
+using ulvo::strings::scambo::kStrDateFormat;
+using ulvo::strings::scambo::kStrDecimals;
+using ulvo::strings::scambo::kStrDescription;
+using ulvo::strings::scambo::kStrExportCaption;
+using ulvo::strings::scambo::kStrExportParameters;
+using ulvo::strings::scambo::kStrFile;
+using ulvo::strings::scambo::kStrFormats;
+using ulvo::strings::scambo::kStrOpen;
+using ulvo::strings::scambo::kStrSeparator;
+using ulvo::strings::scambo::kStrUpdate;
+using ulvo::strings::totalreports::kStrBadRange;
+using ulvo::strings::totalreports::kStrTo;
 
 constexpr int kWidthTwips = 7755;
 constexpr int kHeightTwips = 6045;
@@ -226,13 +222,13 @@ void frmExport::ApplyMode()
 {
     const bool carcass = sTipoForm == kCarcasses;
     const int caption = carcass ? (iTipoTot ? kStrSubCarcassCaption : kStrCarcassCaption)
-                                : (iTipoTot ? kStrSubPluCaption : kStrCaption);
+                                : (iTipoTot ? kStrSubPluCaption : kStrExportCaption);
     setWindowTitle(LoadResString(caption));
     SetFieldEnabled(txtfield[3], lbllabels[5], !carcass);
     for (QWidget *w : {static_cast<QWidget *>(lbllabels[6]), static_cast<QWidget *>(lbllabels[7]),
                        static_cast<QWidget *>(dtpSelectData[0]), static_cast<QWidget *>(dtpSelectData[1])})
         w->setVisible(!carcass);
-    freGroup->setTitle(LoadResString(kStrParameters));
+    freGroup->setTitle(LoadResString(kStrExportParameters));
     lbllabels[0]->setText(LoadResString(kStrFile) + QLatin1Char(':'));
     chkAppend->setText(LoadResString(kStrAppend));
     freGroup1->setTitle(LoadResString(kStrFormats));
@@ -263,7 +259,7 @@ void frmExport::InitializeGrid()
 {
     QStringList captions;
     for (int i = 0; i < 4; ++i)
-        captions << LoadResString(kStrColumns + i);
+        captions << LoadResString(kStrDescription + i);
     captions << LoadResString(kStrDefault);
     grdGrid->setHorizontalHeaderLabels(captions);
     const int widths[ColCount] = {1900, 950, 950, 950, 950};
@@ -445,7 +441,7 @@ void frmExport::cmdNuovo_Click()
 void frmExport::cmdFile_Click()
 {
     txtfields->clear();
-    txtfields->setText(QFileDialog::getSaveFileName(this, LoadResString(kStrChooseFile), QString(), QString(), nullptr,
+    txtfields->setText(QFileDialog::getSaveFileName(this, LoadResString(kStrChooserTitle), QString(), QString(), nullptr,
                                                     QFileDialog::DontConfirmOverwrite));
 }
 

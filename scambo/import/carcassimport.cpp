@@ -1,4 +1,6 @@
 // The carcass import engine: Preset carcasses 1 to 99 of CarcassaOnLine.
+#include "resources/strings/ids/products.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
@@ -20,13 +22,8 @@ using namespace importframe;
 
 namespace {
 
-constexpr int kStrLineError = 1600;
-constexpr int kStrLineFailure = 1602;
-constexpr int kStrBadCarcass = 1606;
-constexpr int kStrPast32Bits = 1611;
-constexpr int kStrUnknownField = 1612;
-constexpr int kStrNoFreeCarcass = 1613;
-constexpr int kStrTooLong = 4370;
+using namespace ulvo::strings::products;
+using namespace ulvo::strings::scambo;
 
 constexpr int kFirstId = 1;
 constexpr int kLastId = 99;

@@ -1,6 +1,10 @@
 #include "scambo/import/configdialogs.h"
 
 #include "platform/units.h"
+#include "resources/strings/ids/import.h"
+#include "resources/strings/ids/keyboard.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
@@ -20,17 +24,10 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrOpenCaption = 1300;
-constexpr int kStrConfiguration = 1301;
-constexpr int kStrNewCaption = 1302;
-constexpr int kStrType = 1303;
-constexpr int kStrName = 1304;
-constexpr int kStrChoose = 5475;
-constexpr int kStrNameMissing = 6120;
-constexpr int kStrExists = 6121;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 65427;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::import;
+using namespace ulvo::strings::keyboard;
+using namespace ulvo::strings::scambo;
+using namespace ulvo::strings::shell;
 
 void refuse(const QString &text)
 {
@@ -79,7 +76,7 @@ frmNuovo::frmNuovo(ConfigCatalogue &catalogue, int kind, LoadConfig load, QWidge
     txtNomeConf = new QLineEdit(this);
     txtNomeConf->setObjectName(QStringLiteral("txtNomeConf"));
     auto *form = new QFormLayout;
-    form->addRow(LoadResString(kStrType) + QLatin1Char(':'), cmbTipoConf);
+    form->addRow(LoadResString(kStrConfigType) + QLatin1Char(':'), cmbTipoConf);
     form->addRow(LoadResString(kStrName) + QLatin1Char(':'), txtNomeConf);
     finish(*this, form, [this] { cmdOk_Click(); });
 }

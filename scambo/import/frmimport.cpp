@@ -1,6 +1,10 @@
 #include "scambo/import/frmimport.h"
 
 #include "platform/units.h"
+#include "resources/strings/ids/import.h"
+#include "resources/strings/ids/migration.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/centeronscreen.h"
 #include "scambo/app/exitcodes.h"
@@ -42,40 +46,26 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrCaption = 1305;
-constexpr int kStrOpen = 1306;
-constexpr int kStrUpdate = 1307;
-constexpr int kStrParameters = 1308;
-constexpr int kStrFile = 1309;
-constexpr int kStrFileUnusable = 1310;
-constexpr int kStrDescription = 1311;
-constexpr int kStrStart = 1312;
-constexpr int kStrLen = 1313;
-constexpr int kStrEnd = 1314;
-constexpr int kStrFont = 1315;
-constexpr int kStrDefault = 1316;
-constexpr int kStrDateFormat = 1330;
-constexpr int kStrStarWithoutFilter = 1616;
-constexpr int kStrChooserTitle = 5861;
-constexpr int kStrCancelQuestion = 6122;
-constexpr int kStrLeftOut = 6126;
-constexpr int kStrNoScales = 6128;
-constexpr int kStrNoConfig = 6129;
-constexpr int kStrNoFile = 6130;
-constexpr int kStrCarcassCaption = 6131;
-constexpr int kStrScaleCaption = 6132;
-constexpr int kStrTranscode = 6133;
-constexpr int kStrFlag = 6134;
-constexpr int kStrSkipBefore = 6135;
-constexpr int kStrSkipAfter = 6136;
-constexpr int kStrNoDepartments = 6137;
-constexpr int kStrImporting = 6138;
-constexpr int kStrPrefix = 6139;
-constexpr int kStrOk = 65428;
-constexpr int kStrClose = 65429;
-constexpr int kStrCancel = 65427;
-constexpr int kStrNew = 65434;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::import;
+using ulvo::strings::migration::kStrChooserTitle;
+using ulvo::strings::scambo::kStrDateFormat;
+using ulvo::strings::scambo::kStrDefault;
+using ulvo::strings::scambo::kStrDescription;
+using ulvo::strings::scambo::kStrEnd;
+using ulvo::strings::scambo::kStrFile;
+using ulvo::strings::scambo::kStrFileUnusable;
+using ulvo::strings::scambo::kStrFont;
+using ulvo::strings::scambo::kStrImportCaption;
+using ulvo::strings::scambo::kStrImportParameters;
+using ulvo::strings::scambo::kStrLen;
+using ulvo::strings::scambo::kStrOpen;
+using ulvo::strings::scambo::kStrStarWithoutFilter;
+using ulvo::strings::scambo::kStrStart;
+using ulvo::strings::scambo::kStrUpdate;
+using ulvo::strings::shell::kStrAttention;
+using ulvo::strings::shell::kStrClose;
+using ulvo::strings::shell::kStrNew;
+using ulvo::strings::shell::kStrOk;
 
 enum Column { ColName, ColStart, ColLen, ColEnd, ColDefault, ColFont, ColPrefix, ColCount };
 
@@ -279,7 +269,7 @@ void frmImport::build()
 
 void frmImport::ApplyMode()
 {
-    static const int captions[] = {kStrCaption, kStrCarcassCaption, kStrScaleCaption};
+    static const int captions[] = {kStrImportCaption, kStrCarcassCaption, kStrScaleCaption};
     setWindowTitle(text(captions[std::clamp(sTipoFormStart, 0, 2)]));
     const bool products = sTipoFormStart == 0;
     for (QWidget *w : {static_cast<QWidget *>(chkTrascRep), static_cast<QWidget *>(cmdTrascRep),
@@ -290,7 +280,7 @@ void frmImport::ApplyMode()
     for (QWidget *w : {static_cast<QWidget *>(updTrasFlag), static_cast<QWidget *>(txtNoRighe),
                        static_cast<QWidget *>(lbllabels[3]), static_cast<QWidget *>(lbllabels[4])})
         w->setVisible(!scale);
-    freGroup->setTitle(text(kStrParameters) + QLatin1Char(':'));
+    freGroup->setTitle(text(kStrImportParameters) + QLatin1Char(':'));
     InitializeGrid();
     // The first format selected counts as a selection: "Aggiorna" is enabled.
     cmbData->setCurrentIndex(0);

@@ -1,5 +1,7 @@
 #include "scambo/import/frmimportscale.h"
 
+#include "resources/strings/ids/import.h"
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/centeronscreen.h"
 #include "scambo/import/readback.h"
@@ -16,10 +18,8 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrCaption = 6147;
-constexpr int kStrMachines = 6148;
-constexpr int kStrImport = 6149;
-constexpr int kStrClose = 4833;
+using namespace ulvo::strings::import;
+using namespace ulvo::strings::totalreports;
 
 } // namespace
 
@@ -29,7 +29,7 @@ frmImportScale::frmImportScale(int family, const QString &type, QWidget *parent)
     , iTiposcale(family)
 {
     setObjectName(QStringLiteral("frmImportScale"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrScaleImportCaption));
     lblConfig = new QLabel(LoadResString(kStrMachines), this);
     lblConfig->setObjectName(QStringLiteral("lblConfig"));
     lstListMc = new QListWidget(this);

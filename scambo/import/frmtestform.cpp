@@ -1,5 +1,6 @@
 #include "scambo/import/frmtestform.h"
 
+#include "resources/strings/ids/import.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/transcodingwindows.h"
@@ -12,12 +13,7 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrCaption = 6150;
-constexpr int kStrMigration = 6151;
-constexpr int kStrStoreMigration = 6152;
-constexpr int kStrCarcassImport = 6153;
-constexpr int kStrFlagTranscoding = 6143;
-constexpr int kStrCommand5 = 6154;
+using namespace ulvo::strings::import;
 
 } // namespace
 
@@ -25,7 +21,7 @@ frmTestForm::frmTestForm(std::function<void(const QString &)> runCommandLine)
     : m_run(std::move(runCommandLine))
 {
     setObjectName(QStringLiteral("frmTestForm"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrTestFormCaption));
     const int captions[5] = {kStrMigration, kStrStoreMigration, kStrCarcassImport, kStrFlagTranscoding, kStrCommand5};
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < 5; ++i) {

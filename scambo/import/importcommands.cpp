@@ -1,6 +1,8 @@
 // The import commands of Scambo: the product import (the command of a line
 // without "/A"), the carcass imports, the read-back of a scale's products,
 // the EAN-128 conversion and the test window.
+#include "resources/strings/ids/import.h"
+#include "resources/strings/ids/scambo.h"
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/jobcontext.h"
 #include "scambo/import/frmimport.h"
@@ -13,12 +15,8 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrImportPlu = 1622;
-constexpr int kStrImportCarcass = 1623;
-constexpr int kStrScannerImport = 1624;
-constexpr int kStrScannerFile = 1625;
-constexpr int kStrImportScale = 6155;
-constexpr int kStrTestForm = 6156;
+using namespace ulvo::strings::import;
+using namespace ulvo::strings::scambo;
 
 const QString kImportPlu = QStringLiteral("IMPORTA_PLU");
 

@@ -3,6 +3,8 @@
 #include "lotrix/ean128.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
@@ -22,10 +24,8 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrFileUnusable = 1310;
-constexpr int kStrStarWithoutFilter = 1616;
-constexpr int kStrNotConverted = 1621;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::scambo;
+using namespace ulvo::strings::shell;
 
 const QString kProfile = QStringLiteral("Ean128Profile.ini");
 

@@ -1,6 +1,7 @@
 #include "scambo/import/importrun.h"
 
 #include "platform/cp1252.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/installationlock.h"
 #include "ulvo95/core/database.h"
@@ -15,19 +16,7 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrImporting = 1317;
-constexpr int kStrProducts = 1318;
-constexpr int kStrErrors = 1319;
-constexpr int kStrDone = 1320;
-constexpr int kStrCancelled = 1607;
-constexpr int kStrLineFailure = 1602;
-constexpr int kStrBadLine = 1610;
-constexpr int kStrBusy = 1619;
-constexpr int kStrUnreadable = 1614;
-constexpr int kStrLogNotWritten = 1615;
-constexpr int kStrOverLong = 1640;
-constexpr int kStrNoCharacter = 1641;
-constexpr int kStrNul = 1642;
+using namespace ulvo::strings::scambo;
 
 constexpr qint64 kChunk = 1 << 16;
 
@@ -236,7 +225,7 @@ void rethrow(const std::exception &e)
     if (dynamic_cast<const BusyError *>(&e))
         throw static_cast<const BusyError &>(e);
     if (isBusy(e))
-        throw BusyError(LoadResString(kStrBusy).arg(describe(e)));
+        throw BusyError(LoadResString(kStrDatabaseBusy).arg(describe(e)));
     if (const auto *error = dynamic_cast<const Error *>(&e))
         throw *error;
     throw Error(describe(e));

@@ -1,5 +1,6 @@
 // The product import engine.
 #include "platform/richtext.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
@@ -31,15 +32,7 @@ using products::PluColumnValues;
 
 namespace {
 
-constexpr int kStrLineError = 1600;
-constexpr int kStrBadPluCode = 1601;
-constexpr int kStrLineFailure = 1602;
-constexpr int kStrPast32Bits = 1611;
-constexpr int kStrUnknownField = 1612;
-constexpr int kStrDepartmentText = 1643;
-constexpr int kStrUnknownDepartment = 1644;
-constexpr int kStrPriceText = 1647;
-constexpr int kStrCustomerText = 1648;
+using namespace ulvo::strings::scambo;
 
 constexpr int kMaxCode = 999999;
 constexpr int kMaxCodeT422 = 899999;

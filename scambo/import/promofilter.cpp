@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
@@ -17,8 +18,7 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrBadName = 1617;
-constexpr int kStrNotPrepared = 1618;
+using namespace ulvo::strings::scambo;
 
 const QString kEmptyRow = QStringLiteral("---- Empty row ----");
 

@@ -1,5 +1,6 @@
 #include "scambo/import/promoperiod.h"
 
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
 #include "ulvo95/core/sharedstate.h"
@@ -11,9 +12,7 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrBadCode = 1603;
-constexpr int kStrNoFreePeriod = 1604;
-constexpr int kStrBadPeriod = 1605;
+using namespace ulvo::strings::scambo;
 
 constexpr int kNoFreeCode = 100;
 

@@ -2,6 +2,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "resources/strings/ids/import.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740searchplu_09.h"
 #include "ulvo95/core/database.h"
@@ -19,14 +22,14 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrJob = 88;
-constexpr int kStrImporting = 1317;
-constexpr int kStrProducts = 1318;
-constexpr int kStrDone = 1320;
-constexpr int kStrNoLayout = 6123;
-constexpr int kStrNotWritten = 6124;
-constexpr int kStrDriverFailed = 6125;
-constexpr int kStrTooWide = 6127;
+using namespace ulvo::strings::shell;
+using ulvo::strings::import::kStrDriverFailed;
+using ulvo::strings::import::kStrNoLayout;
+using ulvo::strings::import::kStrNotWritten;
+using ulvo::strings::import::kStrTooWide;
+using ulvo::strings::scambo::kStrDone;
+using ulvo::strings::scambo::kStrImporting;
+using ulvo::strings::scambo::kStrProducts;
 
 using Search = rq740ol::Rq740SearchPlu_09;
 using Getter = QVariant (*)(const Search &);

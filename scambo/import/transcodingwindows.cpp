@@ -1,6 +1,9 @@
 #include "scambo/import/transcodingwindows.h"
 
 #include "platform/units.h"
+#include "resources/strings/ids/import.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/centeronscreen.h"
 #include "ulvo95/core/guard.h"
@@ -16,17 +19,9 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrDescription = 1311;
-constexpr int kStrUpdate = 1307;
-constexpr int kStrDepartments = 6133;
-constexpr int kStrCustomerDept = 6140;
-constexpr int kStrStoreDept = 6141;
-constexpr int kStrNote = 6142;
-constexpr int kStrFlagCaption = 6143;
-constexpr int kStrFlagFields = 6144;
-constexpr int kStrShopValue = 6145;
-constexpr int kStrCustomerValue = 6146;
-constexpr int kStrClose = 65429;
+using namespace ulvo::strings::import;
+using namespace ulvo::strings::scambo;
+using namespace ulvo::strings::shell;
 
 constexpr Qt::Alignment kCentred = Qt::AlignCenter;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
@@ -95,7 +90,7 @@ frmTrascReparti::frmTrascReparti()
                          {"Note", text(kStrNote), 2800, kLeft}})
 {
     setObjectName(QStringLiteral("frmTrascReparti"));
-    setWindowTitle(text(kStrDepartments));
+    setWindowTitle(text(kStrTranscode));
     build(nullptr);
     grdGrid->setMinimumWidth(platform::twipsToPixels(5550));
     guarded([this] { m_model->reload(); });
@@ -114,7 +109,7 @@ frmTrascFlag::frmTrascFlag(int kind)
     , sTipoForm(kind)
 {
     setObjectName(QStringLiteral("frmTrascFlag"));
-    setWindowTitle(text(kStrFlagCaption));
+    setWindowTitle(text(kStrFlagTranscoding));
     auto *top = new QWidget(this);
     auto *label = new QLabel(text(kStrFlagFields), top);
     cmbFlag = new QComboBox(top);

@@ -1,5 +1,6 @@
 #include "scambo/import/valuechecks.h"
 
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
 #include "ulvo95/products/plutext.h"
@@ -11,8 +12,7 @@ namespace ulvo::scambo::import {
 
 namespace {
 
-constexpr int kStrNotFinite = 1645;
-constexpr int kStrOutOfRange = 1646;
+using namespace ulvo::strings::scambo;
 
 constexpr double kAnyWhole = std::numeric_limits<qint32>::max();
 // A price field of the scales: six digits of price units.

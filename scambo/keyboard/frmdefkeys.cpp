@@ -2,6 +2,9 @@
 
 #include "platform/error.h"
 #include "platform/units.h"
+#include "resources/strings/ids/keyboard.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/keyboard/frmdefkeysnew.h"
 #include "scambo/keyboard/frmdefkeysopen.h"
@@ -26,13 +29,9 @@ namespace ulvo::scambo::keyboard {
 
 namespace {
 
-constexpr int kStrCaption = 1400;
-constexpr int kStrNotSaved = 5470;
-constexpr int kStrLeaveUnsaved = 5471;
-constexpr int kStrNotANumber = 5472;
-constexpr int kStrNoKey = 5473;
-constexpr int kStrNoPanel = 5474;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::keyboard;
+using namespace ulvo::strings::shell;
+using ulvo::strings::scambo::kStrKeyboardCaption;
 
 constexpr int kWidthTwips = 7740;
 constexpr int kHeightTwips = 6585;
@@ -260,7 +259,7 @@ void frmDefKeys::setLook(QPushButton *key, const QString &caption, const QColor 
 
 void frmDefKeys::LoadCaptions()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrKeyboardCaption));
 }
 
 void frmDefKeys::InitLists()

@@ -1,5 +1,7 @@
 #include "scambo/keyboard/frmdefkeysnew.h"
 
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/keyboard/frmdefkeys.h"
 #include "scambo/keyboard/keylayout.h"
@@ -15,11 +17,8 @@ namespace ulvo::scambo::keyboard {
 
 namespace {
 
-constexpr int kStrCaption = 1401;
-constexpr int kStrType = 1402;
-constexpr int kStrName = 1304;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 65427;
+using namespace ulvo::strings::scambo;
+using namespace ulvo::strings::shell;
 
 } // namespace
 
@@ -43,9 +42,9 @@ frmDefKeysNew::frmDefKeysNew(frmDefKeys &editor)
     auto *cancel = new QPushButton(LoadResString(kStrCancel), this);
     cancel->setObjectName(QStringLiteral("cmdAnnulla"));
 
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrNewKeyboardCaption));
     auto *form = new QFormLayout;
-    form->addRow(LoadResString(kStrType), cmbTipoConf);
+    form->addRow(LoadResString(kStrKeyboardType), cmbTipoConf);
     form->addRow(LoadResString(kStrName) + QLatin1Char(':'), txtNomeConf);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,5 +1,8 @@
 #include "scambo/keyboard/frmdefkeysopen.h"
 
+#include "resources/strings/ids/keyboard.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/keyboard/frmdefkeys.h"
 #include "scambo/keyboard/keylayout.h"
@@ -16,12 +19,9 @@ namespace ulvo::scambo::keyboard {
 
 namespace {
 
-constexpr int kStrCaption = 1300;
-constexpr int kStrList = 1301;
-constexpr int kStrChoose = 5475;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 65427;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::keyboard;
+using namespace ulvo::strings::scambo;
+using namespace ulvo::strings::shell;
 
 } // namespace
 
@@ -32,10 +32,10 @@ frmDefKeysOpen::frmDefKeysOpen(frmDefKeys &editor)
     setObjectName(QStringLiteral("frmDefKeysOpen"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrOpenCaption));
     lstNome = new QListWidget(this);
     lstNome->setObjectName(QStringLiteral("lstNome"));
-    auto *label = new QLabel(LoadResString(kStrList) + QLatin1Char(':'), this);
+    auto *label = new QLabel(LoadResString(kStrConfiguration) + QLatin1Char(':'), this);
     label->setBuddy(lstNome);
     auto *ok = new QPushButton(LoadResString(kStrOk), this);
     ok->setObjectName(QStringLiteral("cmdOk"));

@@ -1,5 +1,6 @@
 #include "scambo/keyboard/keyboardsend.h"
 
+#include "resources/strings/ids/scambo.h"
 #include "rq740ol/rq740keydef_124.h"
 #include "scambo/keyboard/keyboardstore.h"
 #include "scambo/keyboard/keylayout.h"
@@ -10,7 +11,7 @@ namespace ulvo::scambo::keyboard {
 
 namespace {
 
-constexpr int kStrJobKeyboard = 2005;
+using namespace ulvo::strings::scambo;
 
 } // namespace
 

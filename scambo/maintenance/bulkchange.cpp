@@ -1,6 +1,7 @@
 #include "scambo/maintenance/bulkchange.h"
 
 #include "platform/locale.h"
+#include "resources/strings/ids/maintenance.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 
@@ -12,10 +13,7 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrNotNumeric = 5605;
-constexpr int kStrNotADate = 5606;
-constexpr int kStrNotABool = 5607;
-constexpr int kStrFailed = 5610;
+using namespace ulvo::strings::maintenance;
 constexpr double kMinCode = 1;
 constexpr double kMaxCode = 999999;
 constexpr double kMoneyScale = 10000;  // money keeps four decimals

@@ -1,6 +1,8 @@
 #include "scambo/maintenance/compaction.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/database.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/installationlock.h"
 #include "scambo/app/jobcontext.h"
@@ -28,12 +30,8 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrCompactFailed = 1526;
-constexpr int kStrDamaged = 1527;
-constexpr int kStrCompacted = 1534;
-constexpr int kStrNotCompacted = 1620;
-constexpr int kStrChecked = 1535;
-constexpr int kStrNoFile = 3801;
+using namespace ulvo::strings::database;
+using namespace ulvo::strings::scambo;
 
 void requireFile(const QString &path)
 {

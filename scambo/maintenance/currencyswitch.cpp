@@ -1,5 +1,7 @@
 #include "scambo/maintenance/currencyswitch.h"
 
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "ulvo95/core/dbtransaction.h"
@@ -12,11 +14,8 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrAlreadyEuro = 1520;
-constexpr int kStrAlreadyLire = 1521;
-constexpr int kStrNowEuro = 1522;
-constexpr int kStrNowLire = 1523;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::scambo;
+using namespace ulvo::strings::shell;
 
 // How a table keeps its amounts.
 enum class Amounts {

@@ -1,5 +1,6 @@
 #include "scambo/maintenance/departmentrange.h"
 
+#include "resources/strings/ids/maintenance.h"
 #include "resources/strings/stringtable.h"
 
 #include <QComboBox>
@@ -12,9 +13,7 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrDepartment = 5560;
-constexpr int kStrFrom = 5561;
-constexpr int kStrTo = 5562;
+using namespace ulvo::strings::maintenance;
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 #include "platform/units.h"
+#include "resources/strings/ids/maintenance.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/maintenance/departmentrange.h"
 #include "scambo/maintenance/maintenancedepartments.h"
@@ -29,22 +31,9 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrFrom = 5561;
-constexpr int kStrTo = 5562;
-constexpr int kStrExecute = 5563;
-constexpr int kStrCancel = 5564;
-constexpr int kStrCaption = 5570;
-constexpr int kStrTableName = 5571;
-constexpr int kStrProductFrame = 5585;
-constexpr int kStrTotalsFrame = 5586;
-constexpr int kStrBadCriteria = 5590;
-constexpr int kStrBadPeriod = 5591;
-constexpr int kStrConfirm = 5592;
-constexpr int kStrDone = 5593;
-constexpr int kStrItemDone = 5594;
-constexpr int kStrFailed = 5595;
-constexpr int kStrAttention = 65523;
-constexpr int kStrClose = 65429;
+using namespace ulvo::strings::maintenance;
+using ulvo::strings::shell::kStrAttention;
+using ulvo::strings::shell::kStrClose;
 
 constexpr int kWidthTwips = 5580;
 constexpr int kHeightTwips = 3120;
@@ -62,7 +51,7 @@ frmClearTabelle::frmClearTabelle(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmClearTabelle"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrClearCaption));
 
     auto *listFrame = new QGroupBox(LoadResString(kStrTableName), this);
     cmbListaTab = new QListWidget(listFrame);
@@ -226,7 +215,7 @@ void frmClearTabelle::execute()
             return;
         }
     }
-    if (ask(kStrConfirm) != Notifier::Answer::Yes)
+    if (ask(kStrClearConfirm) != Notifier::Answer::Yes)
         return;
 
     std::vector<ClearStep> steps;
@@ -262,12 +251,12 @@ void frmClearTabelle::execute()
     } catch (const Error &e) {
         QApplication::restoreOverrideCursor();
         qWarning("%s", qPrintable(e.detail()));
-        notifier.message(Notifier::Kind::Critical, LoadResString(kStrFailed).arg(e.message()),
+        notifier.message(Notifier::Kind::Critical, LoadResString(kStrClearFailed).arg(e.message()),
                          LoadResString(kStrAttention));
         return;
     }
     QApplication::restoreOverrideCursor();
-    QString summary = LoadResString(kStrDone);
+    QString summary = LoadResString(kStrClearDone);
     for (const ClearOutcome &outcome : outcomes) {
         summary += QLatin1Char('\n') +
                    LoadResString(kStrItemDone).arg(ClearItemCaption(outcome.item)).arg(outcome.deleted).arg(outcome.kept);

@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/locale.h"
 #include "platform/units.h"
+#include "resources/strings/ids/maintenance.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/maintenance/departmentrange.h"
 #include "scambo/maintenance/maintenancedepartments.h"
@@ -24,19 +26,8 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrExecute = 5563;
-constexpr int kStrCancel = 5564;
-constexpr int kStrCaption = 5600;
-constexpr int kStrRange = 5601;
-constexpr int kStrField = 5602;
-constexpr int kStrValue = 5603;
-constexpr int kStrBadRange = 5604;
-constexpr int kStrConfirm = 5608;
-constexpr int kStrDone = 5609;
-constexpr int kStrFailed = 5610;
-constexpr int kStrNoFamily = 5611;
-constexpr int kStrNoField = 5612;
-constexpr int kStrClose = 65429;
+using namespace ulvo::strings::maintenance;
+using ulvo::strings::shell::kStrClose;
 
 void tell(int text)
 {
@@ -49,7 +40,7 @@ frmModificaPlu::frmModificaPlu(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmModificaPlu"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrChangeCaption));
 
     auto *freGroup = new QGroupBox(LoadResString(kStrRange), this);
     freGroup->setObjectName(QStringLiteral("freGroup"));
@@ -154,7 +145,7 @@ void frmModificaPlu::execute()
         return;
     }
     txtValue->setText(value.shown);
-    if (Notifier::current().question(LoadResString(kStrConfirm), QString(), Notifier::Answer::No) !=
+    if (Notifier::current().question(LoadResString(kStrChangeConfirm), QString(), Notifier::Answer::No) !=
         Notifier::Answer::Yes)
         return;
 
@@ -175,7 +166,7 @@ void frmModificaPlu::execute()
         return;
     }
     QApplication::restoreOverrideCursor();
-    tell(kStrDone);
+    tell(kStrChangeDone);
 }
 
 QWidget *ShowBulkChange()

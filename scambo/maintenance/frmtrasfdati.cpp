@@ -4,6 +4,8 @@
 
 #include "lotrix/multistore.h"
 #include "platform/units.h"
+#include "resources/strings/ids/migration.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/maintenance/migration.h"
 #include "scambo/maintenance/migrationarchive.h"
@@ -24,14 +26,8 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrOk = 65428;
-constexpr int kStrClose = 65429;
-constexpr int kStrNotUsable = 5842;
-constexpr int kStrCaptionData = 5857;
-constexpr int kStrCaptionStores = 5858;
-constexpr int kStrOldArchive = 5859;
-constexpr int kStrCurrentArchive = 5860;
-constexpr int kStrDialogTitle = 5861;
+using namespace ulvo::strings::migration;
+using namespace ulvo::strings::shell;
 constexpr int kWidthTwips = 6945;
 constexpr int kHeightTwips = 4725;
 constexpr double kCentreFactor = 0.6;
@@ -117,7 +113,7 @@ void frmTrasfDati::chooseArchive()
 {
     for (;;) {
         txtfield->clear();
-        const QString path = chooseFile(this, ulvo::LoadResString(kStrDialogTitle));
+        const QString path = chooseFile(this, ulvo::LoadResString(kStrChooserTitle));
         if (path.isEmpty())
             return;
         if (IsUsableArchive(path)) {

@@ -2,6 +2,7 @@
 #include "scambo/maintenance/migrationarchive.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/migration.h"
 #include "resources/strings/stringtable.h"
 
 #include <QFile>
@@ -12,7 +13,7 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrArchiveOpen = 5841;
+using namespace ulvo::strings::migration;
 // A memo longer than this is cut by the library.
 constexpr std::size_t kBindSize = 1 << 16;
 

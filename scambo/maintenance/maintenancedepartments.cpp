@@ -1,5 +1,6 @@
 #include "scambo/maintenance/maintenancedepartments.h"
 
+#include "resources/strings/ids/maintenance.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 
@@ -9,7 +10,7 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrNotInstalled = 5565;
+using namespace ulvo::strings::maintenance;
 
 const NamedQuery kQueries[] = {
     {"qryMaint_Departments", "SELECT CodReparto, DesCodRep FROM serRepartiUsatiNomeCod ORDER BY CodReparto"},

@@ -3,6 +3,8 @@
 #include "lotrix/multistore.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
@@ -22,11 +24,8 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrStoreFailed = 1524;
-constexpr int kStrNoCommand = 1528;
-constexpr int kStrMarkerNotWritten = 1532;
-constexpr int kStrNoMarker = 1533;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::scambo;
+using namespace ulvo::strings::shell;
 
 } // namespace
 
@@ -66,7 +65,7 @@ int ResetInstallMarker(JobContext &context)
     const QString folder = QDir::currentPath();
     if (readInstallMarker(folder) == InstallState::Missing) {
         context.notifier.message(Notifier::Kind::Information,
-                                 LoadResString(kStrNoMarker).arg(QString::fromLatin1(kInstallMarkerName), folder));
+                                 LoadResString(kStrNoJobMarker).arg(QString::fromLatin1(kInstallMarkerName), folder));
         return ExitCode::Success;
     }
     if (!UlvoMain::WriteInstallMarker(folder, true)) {
@@ -101,7 +100,7 @@ int BatchRunCommand(JobContext &context)
     // Codes are stored upper-case.
     const QString code = context.arguments.value('C').toUpper();
     if (CommandStore::lines(code).isEmpty()) {
-        context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrNoCommand).arg(code),
+        context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrNoUserCommand).arg(code),
                                  LoadResString(kStrAttention));
         return ExitCode::JobFailed;
     }

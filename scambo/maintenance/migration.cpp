@@ -5,6 +5,8 @@
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/filenames.h"
+#include "resources/strings/ids/database.h"
+#include "resources/strings/ids/migration.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "scambo/app/batchnotifier.h"
@@ -35,33 +37,8 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrNoOptionsRow = 3803;
-constexpr int kStrNotUsable = 5842;
-constexpr int kStrNoStores = 5843;
-constexpr int kStrImporting = 5844;
-constexpr int kStrNetwork = 5845;
-constexpr int kStrOptimising = 5846;
-constexpr int kStrDone = 5847;
-constexpr int kStrRefusedRow = 5848;
-constexpr int kStrNoArchive = 5849;
-constexpr int kStrSameArchive = 5850;
-constexpr int kStrInUse = 5851;
-constexpr int kStrNothingChanged = 5852;
-constexpr int kStrRowsPerTable = 5853;
-constexpr int kStrUnmapped = 5854;
-constexpr int kStrMissingTables = 5855;
-constexpr int kStrStoreFailed = 5862;
-constexpr int kStrBrokenReference = 5863;
-constexpr int kStrStores = 5864;
-constexpr int kStrDroppedLog = 6590;
-constexpr int kStrDroppedHeader = 6591;
-constexpr int kStrMissingParent = 6592;
-constexpr int kStrDroppedCount = 6593;
-constexpr int kStrDroppedNotWritten = 6594;
-constexpr int kStrNotNull = 6595;
-constexpr int kStrUnique = 6596;
-constexpr int kStrCheck = 6597;
-constexpr int kStrNoParent = 6598;
+using namespace ulvo::strings::database;
+using namespace ulvo::strings::migration;
 
 // SQLite's codes of a row the layout refuses: too big, a constraint, a type.
 const QStringList kRowRefusals{QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("20")};

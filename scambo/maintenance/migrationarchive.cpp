@@ -1,6 +1,7 @@
 #include "scambo/maintenance/migrationarchive.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/migration.h"
 #include "resources/strings/stringtable.h"
 
 #include <QAtomicInteger>
@@ -15,8 +16,7 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrArchiveKind = 5840;
-constexpr int kStrArchiveOpen = 5841;
+using namespace ulvo::strings::migration;
 
 // An earlier data database of this system, opened read-only on a connection of its own.
 class SqliteArchive : public ArchiveReader

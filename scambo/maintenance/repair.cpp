@@ -1,6 +1,7 @@
 #include "scambo/maintenance/repair.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/maintenance/compaction.h"
 #include "scambo/maintenance/fileconnection.h"
@@ -23,12 +24,7 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrNotRebuilt = 6600;
-constexpr int kStrRebuilt = 6601;
-constexpr int kStrTableRows = 6602;
-constexpr int kStrTableLost = 6603;
-constexpr int kStrTableRefused = 6604;
-constexpr int kStrNoSchema = 6605;
+using namespace ulvo::strings::scambo;
 
 struct SchemaEntry
 {

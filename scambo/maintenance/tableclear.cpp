@@ -1,6 +1,7 @@
 #include "scambo/maintenance/tableclear.h"
 
 #include "platform/locale.h"
+#include "resources/strings/ids/maintenance.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
@@ -15,10 +16,7 @@ namespace ulvo::scambo::maintenance {
 
 namespace {
 
-constexpr int kStrFirstItem = 5572;
-constexpr int kStrAllProducts = 5587;
-constexpr int kStrDepartmentProducts = 5588;
-constexpr int kStrRangeProducts = 5589;
+using namespace ulvo::strings::maintenance;
 constexpr double kMaxCode = 999999;
 
 // One clearing statement: the rows of a table that a condition selects.

@@ -1,5 +1,6 @@
 #include "ulvo95/core/database.h"
 
+#include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/fullsendmark.h"
 #include "ulvo95/core/namedqueries.h"
@@ -14,8 +15,7 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrFileMissing = 3801;
-constexpr int kStrUnknownQuery = 3808;
+using namespace ulvo::strings::database;
 
 // A writer waiting for another program's lock gives up after this many
 // milliseconds rather than waiting for ever.
@@ -44,7 +44,7 @@ QString quotedName(const QString &name)
 void requireFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        throw DbError(path, LoadResString(kStrFileMissing));
+        throw DbError(path, LoadResString(kStrNoFile));
 }
 
 } // namespace

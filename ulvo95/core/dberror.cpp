@@ -1,11 +1,12 @@
 #include "ulvo95/core/dberror.h"
 
+#include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 
 namespace ulvo {
 
 namespace {
-constexpr int kStrDbError = 3800;
+using namespace ulvo::strings::database;
 
 QString composeMessage(const QString &operation, const QString &driverText)
 {

@@ -1,5 +1,6 @@
 #include "ulvo95/core/fieldcheck.h"
 
+#include "resources/strings/ids/fieldchecks.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -8,10 +9,7 @@
 namespace ulvo::FieldCheck {
 
 namespace {
-constexpr int kStrRange = 4781;
-constexpr int kStrLegend = 4782;
-constexpr int kStrDigits = 4783;
-constexpr int kStrWithRange = 4784;
+using namespace ulvo::strings::fieldchecks;
 
 QString range(const QString &field, const QString &text, const QString &min, const QString &max)
 {

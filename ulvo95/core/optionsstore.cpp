@@ -1,5 +1,6 @@
 #include "ulvo95/core/optionsstore.h"
 
+#include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/dbtransaction.h"
@@ -27,7 +28,7 @@ const NamedQuery kQueries[] = {
      "bCollScon = :bCollScon"},
 };
 
-constexpr int kStrNoOptionsRow = 3803;
+using namespace ulvo::strings::database;
 
 const QString kLoad = QStringLiteral("qryFrmOpzioniIn");
 const QString kSave = QStringLiteral("qryFrmOpzioniUpd");

@@ -1,5 +1,6 @@
 #include "ulvo95/core/passwordhash.h"
 
+#include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 
 #include <sodium.h>
@@ -10,7 +11,7 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrHashFailed = 3809;
+using namespace ulvo::strings::database;
 
 void initialiseSodium()
 {

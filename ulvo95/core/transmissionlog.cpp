@@ -1,5 +1,7 @@
 #include "ulvo95/core/transmissionlog.h"
 
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/errorlogstore.h"
 #include "ulvo95/core/notifier.h"
@@ -12,11 +14,8 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrLogNotWritten = 4400;
-constexpr int kStrUnreadableLogDate = 4401;
-constexpr int kStrDoneSilently = 4964;
-constexpr int kStrFailedSilently = 4965;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 
 } // namespace
 

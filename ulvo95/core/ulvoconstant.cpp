@@ -2,6 +2,8 @@
 
 #include "platform/locale.h"
 #include "rq740ol/datetext.h"
+#include "resources/strings/ids/database.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/optionsstore.h"
 #include "ulvo95/core/sharedstate.h"
@@ -23,10 +25,8 @@ const NamedQuery kQueries[] = {
     {"_ErrorNow", "SELECT IdDate FROM ErrorLog WHERE Error <> 0 AND IdDate >= :P_Moment"},
 };
 
-constexpr int kStrNoOptionsRow = 3803;
-constexpr int kStrBadEuroRate = 3804;
-constexpr int kStrBadPriceFormat = 3805;
-constexpr int kStrUnreadableLogDate = 4401;
+using namespace ulvo::strings::database;
+using namespace ulvo::strings::transmission;
 
 const QString kDefaultPriceFormat = QStringLiteral("###,###,##0.00");
 constexpr int kMaxPriceDecimals = 5;

@@ -3,6 +3,7 @@
 #include "lotrix/network.h"
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/sharedstate.h"
@@ -13,7 +14,7 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrMissingLinkedTable = 3802;
+using namespace ulvo::strings::database;
 
 const QString kDriverList = QStringLiteral("drivers.def");
 

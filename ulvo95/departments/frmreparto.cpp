@@ -1,5 +1,6 @@
 #include "ulvo95/departments/frmreparto.h"
 
+#include "resources/strings/ids/departments.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kIconSector = 30008;
 constexpr int kIconDepartment = 30011;
-constexpr int kStrCommonProducts = 220;
+using namespace ulvo::strings::departments;
 
 const ArchiveSpec kReparto = {
     .windowName = "frmReparto",

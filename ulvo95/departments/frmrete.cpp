@@ -1,6 +1,8 @@
 #include "ulvo95/departments/frmrete.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/departments.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/guard.h"
@@ -33,20 +35,8 @@ namespace ulvo::departments {
 
 namespace {
 
-constexpr int kStrCaption = 550;
-constexpr int kStrNetworkTab = 551;
-constexpr int kStrScalesTab = 552;
-constexpr int kStrIdentity = 553;
-constexpr int kStrLink = 558;
-constexpr int kStrMaster = 570;
-constexpr int kStrScale = 571;
-constexpr int kStrRoleMaster = 572;
-constexpr int kStrRoleSlave = 573;
-constexpr int kStrMachineDepartment = 574;
-constexpr int kStrConfirmDelete = 575;
-constexpr int kStrCannotDelete = 576;
-constexpr int kStrSummary = 65435;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::departments;
+using namespace ulvo::strings::shell;
 constexpr int kFamilyRole = Qt::UserRole + 1;  // a family entry's fSubReparto
 constexpr int kHostRole = Qt::UserRole + 2;    // the network of a summary node
 
@@ -77,7 +67,7 @@ QString codeOf(const QComboBox *list)
 frmRete::frmRete(QWidget *parent) : EditorFrame(parent)
 {
     setObjectName(QStringLiteral("frmRete"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrNetworkCaption));
     setWindowIcon(ResIcon(30024));
     openWindow = [](const QString &name) { openChildWindow(name); };
 
@@ -85,7 +75,7 @@ frmRete::frmRete(QWidget *parent) : EditorFrame(parent)
     SSTab1->addTab(buildSlotsTab(), LoadResString(kStrScalesTab));
     buildFrame({.elimina = true});
     Image1->setPixmap(ResIcon(30024).pixmap(32, 32));
-    setPositionPrefix(LoadResString(kStrCaption) + QLatin1Char(':'));
+    setPositionPrefix(LoadResString(kStrNetworkCaption) + QLatin1Char(':'));
     connectEdits();
 
     SetButtons(false, false, false);
@@ -488,7 +478,7 @@ void frmRete::FillTree()
         if (row.machineDepartment != -1) {
             if (!department || department->data(0, kHostRole + 1).toInt() != row.machineDepartment) {
                 department = add(network, network->data(0, kNodeKeyRole).toString() + QLatin1Char('k') + position,
-                                 LoadResString(kStrMachineDepartment) + QString::number(row.machineDepartment), 30005);
+                                 LoadResString(kStrMachineDepartmentLabel) + QString::number(row.machineDepartment), 30005);
                 department->setData(0, kHostRole + 1, row.machineDepartment);
             }
             parent = department;

@@ -1,6 +1,8 @@
 #include "ulvo95/departments/frmretereparto.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/departments.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/departments/networklists.h"
@@ -25,18 +27,8 @@ namespace ulvo::departments {
 
 namespace {
 
-constexpr int kStrCaption = 590;
-constexpr int kStrAssignTab = 591;
-constexpr int kStrAssign = 592;
-constexpr int kStrUnlink = 593;
-constexpr int kStrAvailable = 594;
-constexpr int kStrDepartment = 595;
-constexpr int kStrFamilyMismatch = 596;
-constexpr int kStrNoStoreDepartment = 599;
-constexpr int kStrCloseAnyway = 6040;
-constexpr int kStrSummary = 65435;
-constexpr int kStrClose = 65429;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::departments;
+using namespace ulvo::strings::shell;
 
 } // namespace
 
@@ -49,7 +41,7 @@ QString nodeKey(const QTreeWidget *tree)
 frmReteReparto::frmReteReparto(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmReteReparto"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrAssignCaption));
     setWindowIcon(ResIcon(30011));
 
     SSTab1 = new QTabWidget;

@@ -1,12 +1,14 @@
 #include "ulvo95/departments/frmsettore.h"
 
+#include "resources/strings/ids/departments.h"
+
 #include <QLineEdit>
 
 namespace ulvo::departments {
 
 namespace {
 
-constexpr int kStrCodeLimits = 185;
+using namespace ulvo::strings::departments;
 
 const ArchiveSpec kSettore = {
     .windowName = "frmSettore",
@@ -15,7 +17,7 @@ const ArchiveSpec kSettore = {
     .width = 6090,
     .height = 4065,
     .helpId = 14,
-    .codeMessage = kStrCodeLimits,
+    .codeMessage = kStrSectorCodeLimits,
     .confirmMessage = 183,
     .refusalMessage = 184,
     .codeMin = 1,

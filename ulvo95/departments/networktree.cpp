@@ -1,6 +1,7 @@
 #include "ulvo95/departments/networktree.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/departments.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/transmission/networkstore.h"
@@ -12,8 +13,7 @@ namespace ulvo::departments {
 
 namespace {
 
-constexpr int kStrMachineDepartment = 597;
-constexpr int kStrHostScale = 598;
+using namespace ulvo::strings::departments;
 
 enum Image { kDepartmentImage = 30011, kNetworkImage = 30024, kMachineImage = 30005, kScaleImage = 30025 };
 
@@ -51,7 +51,7 @@ QTreeWidgetItem *machineNode(QTreeWidget *tree, QTreeWidgetItem *network, QTreeW
     const QString key = QLatin1Char('/') + network->data(0, kNodeKeyRole).toString() + fourDigits(row.machineDepartment);
     if (current && current->data(0, kNodeKeyRole).toString() == key)
         return current;
-    return addNode(tree, network, key, LoadResString(kStrMachineDepartment) + QString::number(row.machineDepartment),
+    return addNode(tree, network, key, LoadResString(kStrMachineDepartmentNode) + QString::number(row.machineDepartment),
                    kMachineImage);
 }
 

@@ -1,5 +1,7 @@
 #include "ulvo95/departments/reparto.h"
 
+#include "resources/strings/ids/departments.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/widgets/scaletextrule.h"
@@ -10,11 +12,8 @@ namespace ulvo::departments {
 
 namespace {
 
-constexpr int kStrCodeLimits = 224;
-constexpr int kStrName = 212;
-constexpr int kStrSectorZero = 225;
-constexpr int kStrBar = 65526;
-constexpr int kStrFormat = 65521;
+using namespace ulvo::strings::departments;
+using namespace ulvo::strings::shell;
 
 // A text that reaches the scales: the one check of scale texts, naming the
 // field, then a line break, which the one-line field cannot hold.
@@ -63,7 +62,7 @@ qint32 IsNullCarDurata(const QVariant &value)
 std::optional<DepartmentRefusal> checkDepartment(const DepartmentInput &input)
 {
     if (!UlvoConstant::IsInRange(input.code, 0, kMaxDepartment))
-        return DepartmentRefusal{kStrCodeLimits, true};
+        return DepartmentRefusal{kStrDepartmentCodeLimits, true};
     if (auto refused = scaleTextRefusal(input.name, LoadResString(kStrName)))
         return refused;
     for (std::size_t i = 0; i < kDepartmentDefaults.size(); ++i) {
@@ -71,7 +70,7 @@ std::optional<DepartmentRefusal> checkDepartment(const DepartmentInput &input)
             return refused;
     }
     if (!input.sector)
-        return DepartmentRefusal{kStrFormat, false};
+        return DepartmentRefusal{kStrCannotSave, false};
     if (QLocale().toDouble(input.code.trimmed()) != 0 && *input.sector == 0)
         return DepartmentRefusal{kStrSectorZero, true};
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "ulvo95/departments/repartostore.h"
 
+#include "resources/strings/ids/departments.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/departments/departmentqueries.h"
@@ -7,7 +8,7 @@
 namespace ulvo::departments {
 
 namespace {
-constexpr int kStrNotInstalled = 221;
+using namespace ulvo::strings::departments;
 }
 
 RepartoStore::RepartoStore(Database &db)

@@ -2,6 +2,8 @@
 
 #include "platform/clsstyle.h"
 #include "platform/units.h"
+#include "resources/strings/ids/options.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
@@ -24,20 +26,19 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 250;
-constexpr int kStrField = 251;
-constexpr int kStrCriterion = 252;
-constexpr int kStrValue = 253;
-constexpr int kStrEqual = 254;
-constexpr int kStrGreaterEqual = 255;
-constexpr int kStrLessEqual = 256;
-constexpr int kStrContains = 257;
-constexpr int kStrBeginsWith = 258;
-constexpr int kStrEndsWith = 259;
-constexpr int kStrNotFound = 260;
-constexpr int kStrInvalid = 261;
-constexpr int kStrFind = 65425;
-constexpr int kStrCancel = 65427;
+using namespace ulvo::strings::shell;
+using ulvo::strings::options::kStrBeginsWith;
+using ulvo::strings::options::kStrContains;
+using ulvo::strings::options::kStrCriterion;
+using ulvo::strings::options::kStrEndsWith;
+using ulvo::strings::options::kStrEqual;
+using ulvo::strings::options::kStrField;
+using ulvo::strings::options::kStrFindCaption;
+using ulvo::strings::options::kStrGreaterEqual;
+using ulvo::strings::options::kStrInvalid;
+using ulvo::strings::options::kStrLessEqual;
+using ulvo::strings::options::kStrNotFound;
+using ulvo::strings::options::kStrValue;
 constexpr int kWidth = 6720;
 constexpr int kHeight = 1545;
 constexpr int kValueChars = 16;
@@ -205,7 +206,7 @@ frmTrova *frmTrova::Open(QWidget *owner, QWidget *activeChild)
 
 void frmTrova::LoadCaptions()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrFindCaption));
     lblLabels[0]->setText(LoadResString(kStrField));
     lblLabels[1]->setText(LoadResString(kStrCriterion));
     lblLabels[2]->setText(LoadResString(kStrValue));

@@ -1,5 +1,8 @@
 #include "ulvo95/labels/barcodeform.h"
 
+#include "resources/strings/ids/fieldchecks.h"
+#include "resources/strings/ids/labels.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -21,11 +24,9 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kStrType = 282;
-constexpr int kStrLegend = 298;
-constexpr int kStrMaskLength = 278;
-constexpr int kStrBar = 65526;
-constexpr int kStrMaskField = 4785;
+using namespace ulvo::strings::labels;
+using namespace ulvo::strings::shell;
+using ulvo::strings::fieldchecks::kStrMaskField;
 
 // The legend, one line per mask character; "A" and "I" only on labels.
 constexpr int kLegend[] = {284, 285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 296, 297};

@@ -1,5 +1,6 @@
 #include "ulvo95/labels/frmbarcodeetichetta.h"
 
+#include "resources/strings/ids/labels.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/storetablesenders.h"
 
@@ -9,7 +10,7 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kStrCodeLimits = 277;
+using namespace ulvo::strings::labels;
 constexpr int kFirstDeletable = 2;
 
 const ArchiveSpec kEtichetta = {

@@ -1,5 +1,6 @@
 #include "ulvo95/labels/frmbarcodescontrino.h"
 
+#include "resources/strings/ids/labels.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/transmission/storetablesenders.h"
 
@@ -15,7 +16,7 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kStrPrintOn = 412;
+using namespace ulvo::strings::labels;
 // opnPrint(1), (2), (3) and the print target each stands for.
 constexpr struct
 {

@@ -1,5 +1,7 @@
 #include "ulvo95/labels/frmetichetta.h"
 
+#include "resources/strings/ids/labelformats.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dberror.h"
@@ -31,24 +33,10 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kStrCaption = 420;
-constexpr int kStrFirstVariable = 423;
-constexpr int kStrFrame = 451;
-constexpr int kStrOrientation = 452;
-constexpr int kStrCorner = 456;
-constexpr int kStrConfirm = 459;
-constexpr int kStrRefused = 460;
-constexpr int kStrCodeLimits = 461;
-constexpr int kStrBlockFull = 462;
-constexpr int kStrFormat = 65521;
-constexpr int kStrDefaultFont = 65422;
-constexpr int kStrFont = 65423;
-constexpr int kStrBadFile = 5940;
-constexpr int kStrOtherOrientation = 5941;
-constexpr int kStrImport = 5942;
-constexpr int kStrTooWide = 5943;
+using namespace ulvo::strings::labelformats;
+using namespace ulvo::strings::shell;
 // The option captions "0°", "90°", "180°" in block order.
-constexpr int kStrOptions[] = {453, 454, 455};
+constexpr int kOptionCaptions[] = {kStrAngle0, kStrAngle90, kStrAngle180};
 
 // The boxes after the code and the description: X1, Y1, length, height.
 constexpr std::size_t kX1 = 2, kY1 = 3, kLength = 4, kHeight = 5;
@@ -219,7 +207,7 @@ void frmEtichetta::buildExtra(QGridLayout *tab0)
     auto *options = new QHBoxLayout(orientation);
     for (std::size_t i = 0; i < opnFields.size(); ++i) {
         const int degrees = labelBlocks()[i].orientation;
-        auto *option = new QRadioButton(LoadResString(kStrOptions[i]));
+        auto *option = new QRadioButton(LoadResString(kOptionCaptions[i]));
         option->setObjectName(QStringLiteral("opnFields(%1)").arg(degrees));
         options->addWidget(option);
         connect(option, &QRadioButton::clicked, this, [this, degrees] { run([this, degrees] { opnFields_Click(degrees); }); });
@@ -542,11 +530,11 @@ void frmEtichetta::ImportEtichetta(const QString &fileName)
             }
         } catch (const std::invalid_argument &) {
             written.clear();
-            message(kStrFormat, false);
+            message(kStrCannotSave, false);
         } catch (const DbError &e) {
             written.clear();
             qWarning("%s", qPrintable(e.detail()));
-            message(kStrFormat, false);
+            message(kStrCannotSave, false);
         }
     }();
     // In every case the stored state of the shown (or written) row, in the

@@ -1,12 +1,13 @@
 #include "ulvo95/labels/frmscontrino.h"
 
+#include "resources/strings/ids/labels.h"
 #include "ulvo95/transmission/storetablesenders.h"
 
 namespace ulvo::labels {
 
 namespace {
 
-constexpr int kStrNothingStored = 5995;
+using namespace ulvo::strings::labels;
 constexpr int kHeaderLength = 75;
 
 const ArchiveSpec kScontrino = {

@@ -1,5 +1,6 @@
 #include "ulvo95/labels/frmtimeperiod.h"
 
+#include "resources/strings/ids/labels.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -17,9 +18,7 @@ namespace ulvo::labels {
 
 namespace {
 
-constexpr int kStrDays = 5982;
-constexpr int kStrMonday = 5983;
-constexpr int kStrBadDates = 5992;
+using namespace ulvo::strings::labels;
 // The archive list of the periods: title and today's date.
 constexpr int kPeriodList = 14;
 constexpr int kMaxLength = 200;

@@ -3,6 +3,8 @@
 #include "lotrix/error.h"
 #include "lotrix/multistore.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/options.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/optionsstore.h"
@@ -31,34 +33,34 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 130;
-constexpr int kStrGeneral = 131;
-constexpr int kStrRegistration = 132;
-constexpr int kStrLabelFirst = 133;  // 133 to 138: the six registration labels
-constexpr int kStrStoreManagement = 4000;
-constexpr int kStrSingleStore = 4001;
-constexpr int kStrMultiStore = 4002;
-constexpr int kStrActiveStore = 4003;
-constexpr int kStrRun = 4004;
-constexpr int kStrPreferences = 4005;
-constexpr int kStrAltChiusuraTot = 4006;
-constexpr int kStrHideButton = 4007;
-constexpr int kStrLastTotalDay = 4008;
-constexpr int kStrCheckPromo = 4009;
-constexpr int kStrEuro = 4010;
-constexpr int kStrCollScon = 4011;
-constexpr int kStrAutomatic = 4012;
-constexpr int kStrNo = 4013;
-constexpr int kStrYes = 4014;
-constexpr int kStrAskRemove = 4020;
-constexpr int kStrNeedName = 4021;
-constexpr int kStrAskActivate = 4022;
-constexpr int kStrActivated = 4023;
-constexpr int kStrSaveFailed = 65521;
-constexpr int kStrAttention = 65523;
+using ulvo::strings::options::kStrActivated;
+using ulvo::strings::options::kStrActiveStore;
+using ulvo::strings::options::kStrAltChiusuraTot;
+using ulvo::strings::options::kStrAskActivate;
+using ulvo::strings::options::kStrAskRemove;
+using ulvo::strings::options::kStrAutomatic;
+using ulvo::strings::options::kStrCheckPromo;
+using ulvo::strings::options::kStrCollScon;
+using ulvo::strings::options::kStrEuro;
+using ulvo::strings::options::kStrGeneral;
+using ulvo::strings::options::kStrHideButton;
+using ulvo::strings::options::kStrLabelFirst;
+using ulvo::strings::options::kStrLastTotalDay;
+using ulvo::strings::options::kStrMultiStore;
+using ulvo::strings::options::kStrNeedName;
+using ulvo::strings::options::kStrNo;
+using ulvo::strings::options::kStrOptionsCaption;
+using ulvo::strings::options::kStrOptionsRun;
+using ulvo::strings::options::kStrPreferences;
+using ulvo::strings::options::kStrRegistration;
+using ulvo::strings::options::kStrSingleStore;
+using ulvo::strings::options::kStrStoreManagement;
+using ulvo::strings::options::kStrYes;
+using ulvo::strings::shell::kStrAttention;
+using ulvo::strings::shell::kStrCancel;
+using ulvo::strings::shell::kStrCannotSave;
+using ulvo::strings::shell::kStrOk;
 constexpr int kPostcodeDigits = 5;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 65427;
 constexpr int kPicture = 30001;
 constexpr int kWidth = 7035;
 constexpr int kHeight = 5565;
@@ -285,7 +287,7 @@ bool frmOpzioni::SaveRecord()
     try {
         OptionsStore::save(o);
     } catch (const std::exception &) {
-        ShellWindows::ShowMessage(this, LoadResString(kStrSaveFailed));
+        ShellWindows::ShowMessage(this, LoadResString(kStrCannotSave));
         return false;
     }
     m_row = o;
@@ -295,7 +297,7 @@ bool frmOpzioni::SaveRecord()
 
 void frmOpzioni::SetCaptions()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrOptionsCaption));
     setWindowIcon(ResIcon(kPicture));
     Image1->setPixmap(LoadResPicture(kPicture));
     SSTab1->setCurrentIndex(0);
@@ -311,7 +313,7 @@ void frmOpzioni::SetCaptions()
     opnEserc[0]->setText(LoadResString(kStrSingleStore));
     opnEserc[1]->setText(LoadResString(kStrMultiStore));
     lbltxtFields7->setText(LoadResString(kStrActiveStore));
-    cmdRun->setText(LoadResString(kStrRun));
+    cmdRun->setText(LoadResString(kStrOptionsRun));
     chkAltChiusuraTot->setText(LoadResString(kStrAltChiusuraTot));
     chkHideButton->setText(LoadResString(kStrHideButton));
     chkLastTotalDay->setText(LoadResString(kStrLastTotalDay));

@@ -2,6 +2,8 @@
 
 #include "lotrix/multistore.h"
 #include "platform/filenames.h"
+#include "resources/strings/ids/mainwindow.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/passwordhash.h"
@@ -27,12 +29,8 @@ namespace ulvo::StoreActions {
 
 namespace {
 
-constexpr int kStrCreated = 4900;
-constexpr int kStrActivated = 4901;
-constexpr int kStrCompleted = 4902;
-constexpr int kStrSaveBeforeSwitch = 4961;
-constexpr int kStrNoAdministrator = 4962;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::mainwindow;
+using namespace ulvo::strings::shell;
 
 const QString kDatabaseFile = QStringLiteral("Scale.mdb");
 

@@ -1,6 +1,8 @@
 #include "ulvo95/products/frmsceltareparto.h"
 
 #include "platform/units.h"
+#include "resources/strings/ids/mainwindow.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/mdiformmain.h"
@@ -20,11 +22,10 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrCaption = 265;
-constexpr int kStrDepartment = 266;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 65427;
-constexpr int kStrNoDepartment = 3915;
+using namespace ulvo::strings::shell;
+using ulvo::strings::mainwindow::kStrChooseDepartmentCaption;
+using ulvo::strings::mainwindow::kStrDepartment;
+using ulvo::strings::mainwindow::kStrNoDepartment;
 constexpr int kWidth = 6195;
 constexpr int kHeight = 2640;
 } // namespace
@@ -79,7 +80,7 @@ frmSceltaReparto::frmSceltaReparto(MDIFormMain *main, QWidget *parent)
 
 void frmSceltaReparto::SetCaptions()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrChooseDepartmentCaption));
     SSTab1->setTabText(0, LoadResString(kStrDepartment));
     lblLabels2->setText(LoadResString(kStrDepartment));
     cmdOk->setText(LoadResString(kStrOk));

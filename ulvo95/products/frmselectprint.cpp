@@ -1,5 +1,8 @@
 #include "ulvo95/products/frmselectprint.h"
 
+#include "resources/strings/ids/options.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/totals/frmchoserep.h"
 
@@ -18,21 +21,21 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrCaption = 4853;
-constexpr int kStrDepartment = 4851;
-constexpr int kStrAllProducts = 4854;
-constexpr int kStrChanged = 4855;
-constexpr int kStrAnd = 4856;
-constexpr int kStrBadRange = 4857;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 4073;
-constexpr int kStrAttention = 65523;
+using ulvo::strings::options::kStrCancel;
+using ulvo::strings::shell::kStrAttention;
+using ulvo::strings::shell::kStrOk;
+using ulvo::strings::totalreports::kStrAllProducts;
+using ulvo::strings::totalreports::kStrBadRange;
+using ulvo::strings::totalreports::kStrChanged;
+using ulvo::strings::totalreports::kStrDepartment;
+using ulvo::strings::totalreports::kStrPrintChoiceCaption;
+using ulvo::strings::totalreports::kStrTo;
 } // namespace
 
 frmSelectPrint::frmSelectPrint(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelectPrint"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrPrintChoiceCaption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     lblLabel = new QLabel(LoadResString(kStrDepartment), this);
     cmbReparti = new QComboBox(this);
@@ -47,7 +50,7 @@ frmSelectPrint::frmSelectPrint(QWidget *parent) : QDialog(parent)
         dtpSelectData[i]->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         connect(opnSelect[i], &QRadioButton::clicked, this, [this] { opnSelect_Click(); });
     }
-    Label1 = new QLabel(LoadResString(kStrAnd), Frame1);
+    Label1 = new QLabel(LoadResString(kStrTo), Frame1);
     cmdOk = new QPushButton(LoadResString(kStrOk), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);

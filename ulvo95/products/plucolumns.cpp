@@ -1,5 +1,6 @@
 #include "ulvo95/products/plucolumns.h"
 
+#include "resources/strings/ids/products.h"
 #include "resources/strings/stringtable.h"
 
 #include <QSqlRecord>
@@ -8,7 +9,7 @@ namespace ulvo::products {
 
 namespace {
 
-constexpr int kStrTooLong = 4370;
+using namespace ulvo::strings::products;
 
 // The operation a refused row names.
 const QString kPlu = QStringLiteral("Plu");

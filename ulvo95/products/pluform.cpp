@@ -4,6 +4,8 @@
 #include "platform/locale.h"
 #include "platform/richtext.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/products.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/notifier.h"
@@ -44,12 +46,8 @@ namespace ulvo::products {
 
 namespace {
 
-constexpr int kStrTitle = 65523;
-constexpr int kStrActive = 332;
-constexpr int kStrNotActive = 333;
-constexpr int kStrToDelete = 334;
-constexpr int kStrZtTitle = 4700;
-constexpr int kStrNoDepartment = 4742;
+using namespace ulvo::strings::products;
+using namespace ulvo::strings::shell;
 constexpr int kPicture = 30014;
 constexpr int kDescriptionLength = 30;
 const QDate kNoEnd(2100, 1, 1);
@@ -62,7 +60,6 @@ const QList<int> kPriceBoxes = {Box::Price, Box::Cost, Box::Margin, Box::PromoPr
 const QList<int> kLockedBoxes = {Box::State,           Box::PriceCopy,       Box::CostCopy,
                                  Box::PromoPrice1Copy, Box::PromoPrice2Copy, Box::PeriodPriceCopy,
                                  Box::CustomerPriceCopy, Box::Description};
-constexpr int kStrDescriptionIsText1 = 4743;
 // The labels of the three text lines.
 const int kTextLabels[3] = {26, 27, 28};
 
@@ -140,7 +137,6 @@ const Caption kLabelCaptions[] = {
 
 // Tab captions, page 0 to 5.
 const int kTabCaptions[] = {301, 302, 303, 304, 305, 65435};
-constexpr int kStrGrams = 4728;
 
 QString plainLine(const QTextDocument &doc)
 {
@@ -900,7 +896,7 @@ bool PluForm::CheckText(int index)
     QTextEdit *line = txtFieldsRTF[index];
     if (const QString message = PluText::refusalText(line->toPlainText(), m_family.textForm, PluText::caption(index));
         !message.isEmpty()) {
-        Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrTitle));
+        Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
         refocusInput(line);
         return false;
     }

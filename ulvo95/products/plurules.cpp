@@ -7,6 +7,8 @@
 
 #include "platform/locale.h"
 #include "platform/richtext.h"
+#include "resources/strings/ids/products.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
@@ -25,23 +27,9 @@ namespace ulvo::products {
 
 namespace {
 
-constexpr int kStrActive = 332;
-constexpr int kStrNotActive = 333;
-constexpr int kStrToDelete = 334;
-constexpr int kStrCode = 384;
-constexpr int kStrDate = 385;
-constexpr int kStrPriceTooHigh = 386;
-constexpr int kStrPrice = 387;
-constexpr int kStrPercent = 388;
-constexpr int kStrQuantity = 389;
-constexpr int kStrWeight = 390;
-constexpr int kStrPieces = 391;
-constexpr int kStrDuration = 392;
-constexpr int kStrEan = 393;
-constexpr int kStrSubDepartment = 394;
-constexpr int kStrCannotSave = 65521;
+using namespace ulvo::strings::products;
+using namespace ulvo::strings::shell;
 // The title of a refused text line, as the window shows it when the line is left.
-constexpr int kStrTextTitle = 65523;
 
 Q_LOGGING_CATEGORY(lcProducts, "ulvo.products")
 
@@ -645,7 +633,7 @@ bool PluRules::SaveRecord()
                 PluText::refusalText(m_editor.textLine(line).toPlainText(), m_family.textForm, PluText::caption(line));
             !refused.isEmpty()) {
             m_editor.fSaving = false;
-            Notifier::current().message(Notifier::Kind::Warning, refused, LoadResString(kStrTextTitle));
+            Notifier::current().message(Notifier::Kind::Warning, refused, LoadResString(kStrAttention));
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "ulvo95/products/plustore.h"
 
+#include "resources/strings/ids/products.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/enums.h"
@@ -11,7 +12,7 @@ namespace ulvo::products {
 
 namespace {
 
-constexpr int kStrMissingRow = 4360;
+using namespace ulvo::strings::products;
 
 // The columns every save writes, in the order of the editors' save; the
 // optional ones keep the stored value when bound empty.

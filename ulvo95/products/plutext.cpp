@@ -1,5 +1,7 @@
 #include "ulvo95/products/plutext.h"
 
+#include "resources/strings/ids/products.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
@@ -11,13 +13,9 @@
 namespace ulvo::products {
 
 namespace {
-constexpr int kStrTooManyLines = 65525;
-constexpr int kStrLire = 65527;
-constexpr int kStrEuro = 65508;
-constexpr int kStrNotActive = 333;
-constexpr int kStrToDelete = 334;
+using namespace ulvo::strings::products;
+using namespace ulvo::strings::shell;
 constexpr int kTreeTextLength = 20;
-constexpr int kStrText1 = 381;
 constexpr int kPictureActive = 30014;
 constexpr int kPictureNotActive = 30015;
 constexpr int kPictureToDelete = 30016;

@@ -1,5 +1,6 @@
 #include "ulvo95/reports/archivelists.h"
 
+#include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reports/ulvoreport.h"
@@ -8,7 +9,7 @@ namespace ulvo::reports {
 
 namespace {
 
-constexpr int kStrPage = 1000;
+using namespace ulvo::strings::reports;
 
 const std::vector<ArchiveList> &lists()
 {

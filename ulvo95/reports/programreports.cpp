@@ -1,5 +1,6 @@
 #include "ulvo95/reports/programreports.h"
 
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
@@ -9,7 +10,7 @@
 namespace ulvo::reports {
 
 namespace {
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
 }
 
 QPrinter &programPrinter()

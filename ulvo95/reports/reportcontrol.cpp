@@ -1,6 +1,7 @@
 #include "ulvo95/reports/reportcontrol.h"
 
 #include "platform/filenames.h"
+#include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/reportengine.h"
 #include "ulvo95/reports/reporterror.h"
@@ -18,13 +19,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcReports, "ulvo.reports")
 
-constexpr int kStrPrintFailed = 4320;
-constexpr int kStrMissingReport = 4321;
-constexpr int kStrBadFormula = 4327;
-constexpr int kStrNoReport = 4329;
-constexpr int kStrNoPrinter = 4342;
-constexpr int kStrPreviewTitle = 4345;
-constexpr int kStrNoPreview = 4349;
+using namespace ulvo::strings::reports;
 
 PreviewWindow &previewWindow()
 {

@@ -1,5 +1,6 @@
 #include "ulvo95/reports/reportdefinition.h"
 
+#include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/reporterror.h"
 
@@ -18,21 +19,7 @@ namespace ulvo::reports {
 
 namespace {
 
-constexpr int kStrWhere = 4322;
-constexpr int kStrUnknownKey = 4323;
-constexpr int kStrColumnWithoutField = 4324;
-constexpr int kStrBadSql = 4325;
-constexpr int kStrOutsideSection = 4330;
-constexpr int kStrUnknownSection = 4331;
-constexpr int kStrBadValue = 4332;
-constexpr int kStrUnknownFormula = 4333;
-constexpr int kStrUnknownField = 4334;
-constexpr int kStrMissingKey = 4335;
-constexpr int kStrNoColumns = 4336;
-constexpr int kStrUnreadable = 4343;
-constexpr int kStrNoEquals = 4346;
-constexpr int kStrDuplicateKey = 4347;
-constexpr int kStrDuplicateSection = 4348;
+using namespace ulvo::strings::reports;
 
 const QRegularExpression &formulaReference()
 {

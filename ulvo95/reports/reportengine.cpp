@@ -1,5 +1,6 @@
 #include "ulvo95/reports/reportengine.h"
 
+#include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/reporterror.h"
 #include "ulvo95/reports/reportformat.h"
@@ -24,10 +25,7 @@ namespace ulvo::reports {
 
 namespace {
 
-constexpr int kStrPrintFailed = 4320;
-constexpr int kStrUndeclaredFormula = 4326;
-constexpr int kStrUnknownField = 4334;
-constexpr int kStrDbError = 4341;
+using namespace ulvo::strings::reports;
 
 constexpr double kMarginMm = 12;
 constexpr double kGapMm = 2;            // between columns

@@ -1,5 +1,6 @@
 #include "ulvo95/reports/selectionformula.h"
 
+#include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/reporterror.h"
 
@@ -10,11 +11,7 @@ namespace ulvo::reports {
 
 namespace {
 
-constexpr int kStrBadSelection = 4328;
-constexpr int kStrForeignField = 4337;
-constexpr int kStrUnexpected = 4338;
-constexpr int kStrUnfinished = 4339;
-constexpr int kStrBadDate = 4340;
+using namespace ulvo::strings::reports;
 
 enum class Tok { Field, Number, Text, Word, Op, Open, Close, Comma, End };
 

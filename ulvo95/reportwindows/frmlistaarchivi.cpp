@@ -1,6 +1,8 @@
 #include "ulvo95/reportwindows/frmlistaarchivi.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/reports.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/archivelists.h"
 #include "ulvo95/reports/ulvoreport.h"
@@ -18,11 +20,8 @@ namespace ulvo::reports {
 
 namespace {
 
-constexpr int kStrCaption = 470;
-constexpr int kStrTab = 484;
-constexpr int kStrRun = 65430;
-constexpr int kStrClose = 65429;
-constexpr int kStrChooseList = 4344;
+using namespace ulvo::strings::reports;
+using namespace ulvo::strings::shell;
 constexpr int kIconWindow = 30019;
 
 // Where each list's option stands: {row, column} of the two columns of nine.

@@ -1,5 +1,6 @@
 #include "ulvo95/reportwindows/reportwindow.h"
 
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/widgets/shellwindows.h"
@@ -13,7 +14,7 @@
 namespace ulvo::reports {
 
 namespace {
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
 }
 
 ReportWindow::ReportWindow(const ReportContext &context, QWidget *parent) : QWidget(parent)

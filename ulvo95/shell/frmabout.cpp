@@ -1,6 +1,7 @@
 #include "ulvo95/shell/frmabout.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/options.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
@@ -14,11 +15,7 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrCaption = 400;
-constexpr int kStrSysInfo = 4050;
-constexpr int kStrOk = 4051;
-constexpr int kStrSysInfoMissing = 4052;
-constexpr int kStrRelease = 4053;
+using namespace ulvo::strings::options;
 constexpr int kIconWindow = 30004;
 constexpr int kPictureSize = 48;
 
@@ -74,7 +71,7 @@ frmAbout::frmAbout(QWidget *parent)
 
 void frmAbout::SetCaptions()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrAboutCaption));
     setWindowIcon(ResIcon(kIconWindow));
 }
 

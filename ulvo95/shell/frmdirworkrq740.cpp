@@ -1,6 +1,7 @@
 #include "ulvo95/shell/frmdirworkrq740.h"
 
 #include "platform/units.h"
+#include "resources/strings/ids/mainwindow.h"
 #include "resources/strings/stringtable.h"
 
 #include <QCoreApplication>
@@ -15,17 +16,14 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrCaption = 3900;
-constexpr int kStrLabel = 3901;
-constexpr int kStrOk = 3902;
-constexpr int kStrNoFolder = 3903;
+using namespace ulvo::strings::mainwindow;
 } // namespace
 
 frmDirWorkRq740::frmDirWorkRq740(const QString &proposal, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmDirWorkRq740"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrFirstStartCaption));
     setMinimumSize(platform::twipsToPixels(6720), platform::twipsToPixels(1005));
 
     lblLabels = new QLabel(LoadResString(kStrLabel), this);

@@ -3,6 +3,8 @@
 #include "platform/settingsstore.h"
 #include "platform/units.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/mainwindow.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/profilekeys.h"
 #include "ulvo95/core/sharedstate.h"
@@ -20,15 +22,14 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrCaption = 490;
-constexpr int kStrUserName = 491;
-constexpr int kStrPassword = 492;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 65427;
-constexpr int kStrWrongPassword = 3910;
-constexpr int kStrLoginTitle = 3911;
+using namespace ulvo::strings::shell;
+using ulvo::strings::mainwindow::kStrLoginCaption;
+using ulvo::strings::mainwindow::kStrLoginTitle;
+using ulvo::strings::mainwindow::kStrPassword;
+using ulvo::strings::mainwindow::kStrStoreLogin;
+using ulvo::strings::mainwindow::kStrUserName;
+using ulvo::strings::mainwindow::kStrWrongPassword;
 constexpr int kIconProgram = 30004;
-constexpr int kStrStoreLogin = 4966;
 
 const QString kProfile = ProfileKeys::section();
 const QString kLastLogin = ProfileKeys::lastLogin();
@@ -40,7 +41,7 @@ frmLogin::frmLogin(QWidget *parent, Check check)
     , m_check(check ? std::move(check) : Check(&LoginStore::checkPassword))
 {
     setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrLoginCaption));
     setWindowIcon(ResIcon(kIconProgram));
     setMinimumSize(platform::twipsToPixels(3750), platform::twipsToPixels(1590));
 

@@ -2,6 +2,7 @@
 
 #include "platform/units.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 
 #include <QGuiApplication>
@@ -12,7 +13,7 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrProgram = 65407;
+using namespace ulvo::strings::shell;
 }
 
 frmSplash::frmSplash(QWidget *parent)

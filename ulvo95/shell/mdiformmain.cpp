@@ -2,6 +2,8 @@
 
 #include "platform/filenames.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/mainwindow.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/programreports.h"
@@ -32,11 +34,10 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 65407;
+using namespace ulvo::strings::mainwindow;
+using namespace ulvo::strings::shell;
 constexpr int kIconMain = 30004;
-constexpr int kStrHelpMissing = 3950;
 constexpr int kUtilitaCommands = 10;
-constexpr int kStrSendRefused = 4960;
 
 // The main window whose user's rights the editors' sends follow.
 const void *g_sendRightOwner = nullptr;
@@ -361,7 +362,7 @@ void MDIFormMain::Form_Load()
 
 void MDIFormMain::InitMenu()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrProgram));
     setWindowIcon(ResIcon(kIconMain));
     for (const TopMenuDef &top : kTopMenus)
         m_items.value(itemName(QStringLiteral("mnuMain"), top.index))->setText(LoadResString(top.caption));

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/filenames.h"
 #include "platform/processrunner.h"
+#include "resources/strings/ids/mainwindow.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 
@@ -11,9 +12,7 @@
 namespace ulvo::Scambo {
 
 namespace {
-constexpr int kStrCannotStart = 4903;
-constexpr int kStrNotFound = 4904;
-constexpr int kStrStartFailed = 4905;
+using namespace ulvo::strings::mainwindow;
 } // namespace
 
 CommandLine FromText(const QString &programFolder, const QString &text)

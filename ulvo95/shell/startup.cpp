@@ -2,6 +2,8 @@
 
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/mainwindow.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740olconstant.h"
@@ -26,13 +28,8 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrStartFailed = 65522;
-constexpr int kStrAttention = 65523;
-constexpr int kStrAlreadyRunning = 3904;
-constexpr int kStrReportD = 65532;
-constexpr int kStrDBDati = 65533;
-constexpr int kStrDBApp = 65534;
-constexpr int kStrRq740 = 65535;
+using namespace ulvo::strings::shell;
+using ulvo::strings::mainwindow::kStrAlreadyRunning;
 
 const QString kEnvironment = QStringLiteral("Environment");
 const QString kProfile = ProfileKeys::section();

@@ -1,5 +1,6 @@
 #include "ulvo95/shell/systemstatus.h"
 
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
@@ -13,11 +14,7 @@ const NamedQuery kQueries[] = {
     // Scales whose machine department is not assigned yet.
     {"qrySystemStatus_RebuildNet", "SELECT COUNT(*) AS Unassigned FROM \"Rete-Scale\" WHERE fReparto = 0"},
 };
-constexpr int kStrAttention = 65523;
-constexpr int kStrReassign = 65514;
-constexpr int kStrAllAssigned = 65515;
-constexpr int kStrAdjust = 65516;
-constexpr int kStrDefineDepartment = 65513;
+using namespace ulvo::strings::shell;
 
 void show(Notifier::Kind kind, int text)
 {

@@ -2,6 +2,9 @@
 
 #include "platform/error.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/products.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/t422.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
@@ -36,23 +39,9 @@ using products::Caption;
 
 namespace {
 
-constexpr int kStrCaption = 600;
-constexpr int kStrNotActive = 633;
-constexpr int kStrToDelete = 634;
-constexpr int kStrVariantCaption = 702;
-constexpr int kStrVariantTab = 703;
-constexpr int kStrBaseDescription = 704;
-constexpr int kStrCustomer = 705;
-constexpr int kStrBaseCode = 706;
-constexpr int kStrNoVariants = 707;
-constexpr int kStrGrams = 639;
-constexpr int kStrReturn = 65421;
-constexpr int kStrTitle = 65523;
-constexpr int kStrLire = 65527;
-constexpr int kStrEuro = 65508;
-constexpr int kStrNoDepartment = 4742;
-constexpr int kStrRowLength = 5392;
-constexpr int kStrSaveFirst = 6041;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::t422;
+using ulvo::strings::products::kStrNoDepartment;
 constexpr int kPicture = 30014;
 constexpr int kVariantPicture = 30009;
 constexpr int kDescriptionLength = 30;
@@ -608,7 +597,7 @@ void T422Form::cmdCustomer_Click()
 void T422Form::cmdSubPlu_Click()
 {
     if (fNewRecord || changed() || position() < 0) {
-        Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSaveFirst), LoadResString(kStrTitle));
+        Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSaveFirst), LoadResString(kStrAttention));
         return;
     }
     open(new T422RangeForm(baseProduct()));
@@ -634,7 +623,7 @@ bool T422Form::checkRowLength()
 {
     if (T422Rules::rowLengthRefusal(boxText(Box::RowLength)) == 0)
         return true;
-    Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrRowLength), LoadResString(kStrTitle));
+    Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrRowLength), LoadResString(kStrAttention));
     focusBox(Box::RowLength);
     return false;
 }
@@ -643,7 +632,7 @@ bool T422Form::CheckText(int index)
 {
     QTextEdit *text = txtFieldsRTF[index];
     if (const QString message = T422Rules::textRefusal(index, text->toPlainText()); !message.isEmpty()) {
-        Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrTitle));
+        Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
         refocusInput(text);
         return false;
     }

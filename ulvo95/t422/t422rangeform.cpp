@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 #include "platform/richtext.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/t422.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/notifier.h"
@@ -34,21 +36,8 @@ namespace ulvo::t422 {
 
 namespace {
 
-constexpr int kStrNoTable = 714;
-constexpr int kStrAskDelete = 716;
-constexpr int kStrCannotDelete = 717;
-constexpr int kStrTableFull = 718;
-constexpr int kStrCannotSave = 65521;
-constexpr int kStrTitle = 65523;
-constexpr int kStrLire = 65527;
-constexpr int kStrEuro = 65508;
-constexpr int kStrFrom = 712;
-constexpr int kStrTo = 713;
-constexpr int kStrGrams = 639;
-constexpr int kStrToDelete = 634;
-constexpr int kStrNotActive = 633;
-constexpr int kStrRowLength = 5392;
-constexpr int kStrMarkedRange = 6044;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::t422;
 constexpr int kPicture = 30026;
 
 // The boxes by their place in the fields, and the range checks they follow.

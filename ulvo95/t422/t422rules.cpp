@@ -2,6 +2,8 @@
 
 #include "platform/locale.h"
 #include "platform/richtext.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/t422.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/notifier.h"
@@ -33,30 +35,9 @@ using products::Check;
 using products::Empty;
 using products::Shown;
 
-constexpr int kStrActive = 632;
-constexpr int kStrNotActive = 633;
-constexpr int kStrToDelete = 634;
-constexpr int kStrCode = 684;
-constexpr int kStrPriceTooHigh = 686;
-constexpr int kStrPrice = 687;
-constexpr int kStrPercent = 688;
-constexpr int kStrWeightLimits = 690;
-constexpr int kStrDuration = 692;
-constexpr int kStrEan = 693;
-constexpr int kStrLabel = 695;
-constexpr int kStrLabelSub = 696;
-constexpr int kStrBarCode = 697;
-constexpr int kStrTareOrWeight = 698;
-constexpr int kStrPosition = 699;
-constexpr int kStrStop = 700;
-constexpr int kStrProgram = 701;
-constexpr int kStrTotalCode = 5390;
-constexpr int kStrFlagNumber = 5391;
-constexpr int kStrFlagCaption = 618;
-constexpr int kStrRowLength = 5392;
-constexpr int kStrRangeWeight = 6042;
-constexpr int kStrCannotSave = 65521;
-constexpr int kStrTooManyLines = 65525;
+using namespace ulvo::strings::t422;
+using ulvo::strings::shell::kStrCannotSave;
+using ulvo::strings::shell::kStrTooManyLines;
 
 // The shared option reactions work on the same indexes as the other product windows.
 static_assert(Option::Active == products::Option::Active && Option::ToDelete == products::Option::ToDelete

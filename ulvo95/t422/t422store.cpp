@@ -1,5 +1,7 @@
 #include "ulvo95/t422/t422store.h"
 
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/t422.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
@@ -11,11 +13,8 @@ namespace ulvo::t422 {
 
 namespace {
 
-constexpr int kStrCannotSave = 65521;
-constexpr int kStrVariantExists = 715;
-constexpr int kStrTableFull = 718;
-constexpr int kStrOwnerMissing = 5393;
-constexpr int kStrRangeMissing = 5394;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::t422;
 
 // The columns every save of a base product or a variant writes, in the
 // order of the editors' save, and their values.

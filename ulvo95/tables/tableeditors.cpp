@@ -1,5 +1,6 @@
 #include "ulvo95/tables/tableeditors.h"
 
+#include "resources/strings/ids/tables.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/fieldchecks.h"
@@ -160,9 +161,7 @@ const ArchiveSpec kCliente = {
     .send = {},
 };
 
-constexpr int kStrLineBreak = 527;
-constexpr int kStrPinRefused = 5900;
-constexpr int kStrLevel = 5901;
+using namespace ulvo::strings::tables;
 constexpr int kLevels = 10;
 
 const ArchiveSpec kGruppoMerc = {

@@ -3,6 +3,8 @@
 
 #include "platform/error.h"
 #include "platform/filenames.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
@@ -31,26 +33,8 @@ namespace ulvo::DayClose {
 
 namespace {
 
-constexpr int kStrClear = 10;
-constexpr int kStrRefused = 4500;
-constexpr int kStrNotCleared = 4504;
-constexpr int kStrStoring = 4507;
-constexpr int kStrClearing = 4508;
-constexpr int kStrFailed = 65335;
-constexpr int kStrClosed = 65336;
-constexpr int kStrAttention = 65523;
-constexpr int kStrClearingNotRecorded = 4525;
-constexpr int kStrLockRefused = 4512;
-constexpr int kStrDifferenceStored = 4513;
-constexpr int kStrOutcomeLost = 4514;
-constexpr int kStrDayClosing = 4515;
-constexpr int kStrRetryClearing = 4505;
-constexpr int kStrClosingFailed = 4509;
-constexpr int kStrSeveralFamilies = 4517;
-constexpr int kStrOutcomeUnknown = 4518;
-constexpr int kStrDistrust = 4522;
-constexpr int kStrOutcomeKnown = 4523;
-constexpr int kStrOutcomeQuestion = 4524;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::totals;
 const QString kPartTotals = QStringLiteral("totali");
 const QString kPartCarcasses = QStringLiteral("carcassa");
 

@@ -1,5 +1,8 @@
 #include "ulvo95/totals/frmchoserep.h"
 
+#include "resources/strings/ids/options.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/totals/totalreports.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
@@ -13,17 +16,17 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrCaption = 4850;
-constexpr int kStrDepartment = 4851;
-constexpr int kStrAll = 4852;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 4073;
+using ulvo::strings::options::kStrCancel;
+using ulvo::strings::shell::kStrOk;
+using ulvo::strings::totalreports::kStrAll;
+using ulvo::strings::totalreports::kStrDepartment;
+using ulvo::strings::totalreports::kStrDepartmentChoiceCaption;
 } // namespace
 
 frmChoseRep::frmChoseRep(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmChoseRep"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrDepartmentChoiceCaption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     lblLabel = new QLabel(LoadResString(kStrDepartment), this);
     cmbReparti = new QComboBox(this);

@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/totals/clschoserep.h"
@@ -21,14 +23,13 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 530;
-constexpr int kStrTab = 531;
-constexpr int kStrRange = 532;
-constexpr int kStrTotals = 533;
-constexpr int kStrKlR = 534;
-constexpr int kStrKl = 4803;
-constexpr int kStrRun = 65430;
-constexpr int kStrClose = 65429;
+using namespace ulvo::strings::shell;
+using ulvo::strings::totalreports::kStrKl;
+using ulvo::strings::totalreports::kStrKlR;
+using ulvo::strings::totalreports::kStrRange;
+using ulvo::strings::totalreports::kStrReportCaption;
+using ulvo::strings::totalreports::kStrTab;
+using ulvo::strings::totalreports::kStrTotals;
 constexpr int kIconWindow = 30019;
 
 // The option captions by kind.
@@ -96,7 +97,7 @@ void frmReport::Form_Load()
 
 void frmReport::LoadCaptions()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrReportCaption));
     setWindowIcon(ResIcon(kIconWindow));
     m_cmdAdd->setText(LoadResString(kStrRun));
     m_cmdClose->setText(LoadResString(kStrClose));

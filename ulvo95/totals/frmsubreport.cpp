@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/subtotalreports.h"
@@ -17,12 +18,7 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 4820;   // + kind for kinds 1 to 8
-constexpr int kStrQuestion = 4829;
-constexpr int kStrDone = 4830;
-constexpr int kStrRun = 4831;
-constexpr int kStrCancel = 4832;
-constexpr int kStrClose = 4833;
+using namespace ulvo::strings::totalreports;
 constexpr int kIconWindow = 30019;
 
 } // namespace
@@ -57,7 +53,7 @@ frmSubReport::frmSubReport(int kind, const reports::ReportContext &context, QWid
     layout->addWidget(m_image);
     layout->addLayout(right, 1);
 
-    setWindowTitle(LoadResString(kind >= 1 && kind <= UlvoReport::kSubKindCount ? kStrCaption + kind : kStrCaption));
+    setWindowTitle(LoadResString(kind >= 1 && kind <= UlvoReport::kSubKindCount ? kStrSubReportCaption + kind : kStrSubReportCaption));
     setWindowIcon(ResIcon(kIconWindow));
     connect(m_cmdExec, &QPushButton::clicked, this, [this] { cmdExec_Click(); });
     connect(m_cmdAnnulla, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });

@@ -1,5 +1,6 @@
 #include "ulvo95/totals/receivedtotals.h"
 
+#include "resources/strings/ids/shell.h"
 #include "rq740ol/networkstatus_99.h"
 #include "rq740ol/rq740carcasstot_107.h"
 #include "rq740ol/rq740totaldept_78.h"
@@ -16,13 +17,7 @@ namespace ulvo::ReceivedTotals {
 namespace {
 
 
-constexpr int kStrPlu = 14;
-constexpr int kStrOperators = 15;
-constexpr int kStrGroups = 16;
-constexpr int kStrGrand = 17;
-constexpr int kStrDepartments = 18;
-constexpr int kStrMachines = 20;
-constexpr int kStrPromotions = 90;
+using namespace ulvo::strings::shell;
 
 const QString kCarcassJob = QStringLiteral("RICEZIONE TOTALI CARCASSA ");
 const QString kCarcassClearJob = QStringLiteral("CANCELLAZIONE TOTALI CARCASSA ");

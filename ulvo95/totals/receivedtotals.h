@@ -2,6 +2,7 @@
 // The readers every family shares (receivedtotals.cpp), and the common tail
 // of every reading: log the run, empty the received-totals table, insert one
 // row per record, close the total file.
+#include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbjoinedtransaction.h"
 #include "ulvo95/core/sharedstate.h"
@@ -22,8 +23,8 @@
 
 namespace ulvo::ReceivedTotals {
 
-constexpr int kStrUnreadLines = 4503;
-constexpr int kStrReadTwice = 4516;
+using strings::totals::kStrUnreadLines;
+using strings::totals::kStrReadTwice;
 constexpr int kRowsBetweenEvents = 2000;
 constexpr qsizetype kMaxKeys = 3;
 

@@ -1,5 +1,6 @@
 #include "ulvo95/totals/rq740kl_rx.h"
 
+#include "resources/strings/ids/shell.h"
 #include "rq740ol/rq740totalhourly_82.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
@@ -13,8 +14,7 @@ using ReceivedTotals::Start;
 using ReceivedTotals::Store;
 using ReceivedTotals::Row;
 
-constexpr int kStrHours = 19;
-constexpr int kStrKlClosing = 21;
+using namespace ulvo::strings::shell;
 
 } // namespace
 

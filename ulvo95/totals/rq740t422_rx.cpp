@@ -1,5 +1,7 @@
 #include "ulvo95/totals/rq740t422_rx.h"
 
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/totals.h"
 #include "rq740ol/logstamp.h"
 #include "rq740ol/machinetotalclear_87.h"
 #include "rq740ol/plutotalclear_106.h"
@@ -19,10 +21,8 @@ using ReceivedTotals::Job;
 using ReceivedTotals::Start;
 using ReceivedTotals::Row;
 
-constexpr int kStrClear = 10;
-constexpr int kStrPluCustomer = 12;
-constexpr int kStrT422Closing = 13;
-constexpr int kStrMachineCleared = 4506;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::totals;
 
 bool ClearGroup(rq740ol::ScaleFamily family, std::optional<int> department, QStringList *cleared)
 {

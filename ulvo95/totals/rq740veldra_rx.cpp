@@ -1,5 +1,6 @@
 #include "ulvo95/totals/rq740veldra_rx.h"
 
+#include "resources/strings/ids/shell.h"
 #include "rq740ol/rq740totalhand_96.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
@@ -13,8 +14,7 @@ using ReceivedTotals::Start;
 using ReceivedTotals::Store;
 using ReceivedTotals::Row;
 
-constexpr int kStrVeldraClosing = 81;
-constexpr int kStrHand = 89;
+using namespace ulvo::strings::shell;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ulvo95/totals/subtotalreports.h"
 
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/logstamp.h"
 #include "rq740ol/scalefamily.h"
@@ -72,8 +73,7 @@ namespace ulvo::UlvoReport {
 
 namespace {
 
-constexpr int kStrProgress = 4836;
-constexpr int kStrHandTitle = 4834;
+using namespace ulvo::strings::totalreports;
 
 using rq740ol::ScaleFamily;
 
@@ -243,7 +243,7 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control, ScaleFami
     for (const Formula &f : r.formulas)
         control->Formulas(entry++, QString::fromLatin1(f.name) + QStringLiteral("= '") + LoadResString(f.text) + u'\'');
     if (kind == SubHand)
-        control->Formulas(entry++, QStringLiteral("00_Titolo= '") + LoadResString(kStrHandTitle).arg(stamp) + u'\'');
+        control->Formulas(entry++, QStringLiteral("00_Titolo= '") + LoadResString(kStrHandSubtotalsTitle).arg(stamp) + u'\'');
     else if (kind != SubCarcassa)
         control->Formulas(entry++, QStringLiteral("DataA= '") + stamp.left(10) + u'\'');
     if (r.currencyLabel)

@@ -1,6 +1,7 @@
 #include "ulvo95/totals/totalreports.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/reportcontrol.h"
@@ -12,10 +13,7 @@ namespace ulvo::TotalReports {
 
 namespace {
 
-constexpr int kStrBadRowDate = 4804;
-constexpr int kStrHandTitle = 4805;
-constexpr int kStrTabPluAll = 4858;
-constexpr int kStrTabPluChanged = 4859;
+using namespace ulvo::strings::totalreports;
 
 // Values of a slot besides a numbered text.
 constexpr int kDataA = -1;
@@ -185,7 +183,7 @@ void Set(reports::ReportControl &control, int kind, const QDate &start, const QD
     control.ReportFileName(reports::UlvoReport::ReportPath(context.reportFolder, QString::fromLatin1(r.file),
                                                            context.currency));
     if (kind == Hand) {
-        control.Formulas(0, QStringLiteral("00_Titolo= '") + LoadResString(kStrHandTitle).arg(dayText(start),
+        control.Formulas(0, QStringLiteral("00_Titolo= '") + LoadResString(kStrHandTotalsTitle).arg(dayText(start),
                                                                                             dayText(end))
                                 + u'\'');
     }

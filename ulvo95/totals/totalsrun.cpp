@@ -1,13 +1,14 @@
 #include "ulvo95/totals/totalsrun.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 
 namespace ulvo {
 
 namespace {
 
-constexpr int kStrRunning = 4835;
+using namespace ulvo::strings::totalreports;
 
 bool g_active = false;
 

@@ -1,6 +1,7 @@
 #include "ulvo95/totals/totalsstore.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/sharedstate.h"
@@ -17,8 +18,7 @@ namespace ulvo::TotalsStore {
 
 namespace {
 
-constexpr int kStrRowsLost = 4501;
-constexpr int kStrNoStamp = 4502;
+using namespace ulvo::strings::totals;
 
 const NamedQuery kViews[] = {
     // Every machine of every network, in network order.
@@ -791,9 +791,6 @@ QStringList keyColumns(const QString &table)
 
 namespace {
 
-constexpr int kStrGrandLines = 4519;
-constexpr int kStrFiguresDisagree = 4520;
-constexpr int kStrProductAbove = 4521;
 // Amounts are whole price units: anything below one is rounding.
 constexpr double kUnit = 0.5;
 

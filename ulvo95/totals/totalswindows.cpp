@@ -1,5 +1,7 @@
 // The day closing of the main window: every family in use, under the wait
 // window, which names the family and the step under way.
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
@@ -25,8 +27,8 @@ void registerMainWindow(MDIFormMain &main);
 
 namespace {
 
-constexpr int kStrAttention = 65523;
-constexpr int kStrNothingToClose = 4969;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::totals;
 
 // A stopped clearing that neither the driver nor the scales settle: the
 // user, having checked the scales, says whether they still hold the owed

@@ -1,6 +1,7 @@
 #include "ulvo95/traceability/carcasskinds.h"
 #include "ulvo95/traceability/carcassformatstore.h"
 
+#include "resources/strings/ids/traceability.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/traceability/presetcarcassstore.h"
 
@@ -12,8 +13,7 @@ void registerQueries(NamedQueries &registry);
 
 namespace {
 
-constexpr int kStrRange = 5440;
-constexpr int kStrRangeBreed = 5441;
+using namespace ulvo::strings::traceability;
 
 const CarcassKind kKinds[] = {
     {CarcassTextKind::Origin, "frmCarcassaOrigine", "qryFrmCarOrigine", 5400, 5410, 5410, 5420, 30, 5430, 5432,

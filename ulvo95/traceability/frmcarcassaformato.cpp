@@ -1,5 +1,6 @@
 #include "ulvo95/traceability/frmcarcassaformato.h"
 
+#include "resources/strings/ids/traceability.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
@@ -10,9 +11,7 @@ namespace ulvo::traceability {
 
 namespace {
 
-constexpr int kStrNothingStored = 6026;
-constexpr int kStrTooLong = 6027;
-constexpr int kStrTitle = 6028;
+using namespace ulvo::strings::traceability;
 
 const ArchiveSpec kFormato = {
     .windowName = "frmCarcassaFormato",

@@ -1,5 +1,6 @@
 #include "ulvo95/traceability/frmcarcassamsg.h"
 
+#include "resources/strings/ids/traceability.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/traceability/traceabilityform.h"
@@ -20,10 +21,7 @@ namespace ulvo::traceability {
 
 namespace {
 
-constexpr int kStrDescription = 5434;
-constexpr int kStrDeleteCode = 5443;
-constexpr int kStrConfirm = 5444;
-constexpr int kStrIntegrity = 5445;
+using namespace ulvo::strings::traceability;
 constexpr int kCodeMax = 9999;
 const char kReport[] = "TabCarcassaMsgOffLine.rpt";
 

@@ -1,6 +1,8 @@
 #include "ulvo95/traceability/frmcarcassaolmodel.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/traceability.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/guard.h"
@@ -19,15 +21,8 @@ namespace ulvo::traceability {
 
 namespace {
 
-constexpr int kStrCaption = 6098;
-constexpr int kStrPosition = 6099;
-constexpr int kStrTab = 6100;
-constexpr int kStrFrame = 6101;
-constexpr int kStrRow = 6102;
-constexpr int kStrCancella = 6103;
-constexpr int kStrTexts = 6094;
-constexpr int kStrTitle = 65523;
-constexpr int kStrFormat = 65521;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::traceability;
 constexpr int kIcon = 30032;
 
 } // namespace
@@ -38,7 +33,7 @@ frmCarcassaOLModel::frmCarcassaOLModel(Database &db, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCarcassaOLModel"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrModelCaption));
     setWindowIcon(ResIcon(kIcon));
 
     auto *page = new QWidget;
@@ -64,7 +59,7 @@ frmCarcassaOLModel::frmCarcassaOLModel(Database &db, QWidget *parent)
     SSTab1->setTabVisible(summaryTab(), false);
     cmdAdd->setText(LoadResString(kStrCancella));
     Image1->setPixmap(ResIcon(kIcon).pixmap(32, 32));
-    setPositionPrefix(LoadResString(kStrPosition) + QLatin1Char(':'));
+    setPositionPrefix(LoadResString(kStrModelPosition) + QLatin1Char(':'));
     UlvoMain::CenterForm(this, 8505, 5520, 0.6);
 
     run([this] {
@@ -91,7 +86,7 @@ void frmCarcassaOLModel::message(const QString &text, bool titled)
 {
     MessageBoxNotifier boxes(this);
     Notifier &n = m_notifier ? *m_notifier : static_cast<Notifier &>(boxes);
-    n.message(Notifier::Kind::Warning, text, titled ? LoadResString(kStrTitle) : QString());
+    n.message(Notifier::Kind::Warning, text, titled ? LoadResString(kStrAttention) : QString());
 }
 
 void frmCarcassaOLModel::LoadRecord()
@@ -128,7 +123,7 @@ void frmCarcassaOLModel::SaveRecord()
     } catch (const DbError &e) {
         m_saving = false;
         qWarning("%s", qPrintable(e.detail()));
-        message(kStrFormat, false);
+        message(kStrCannotSave, false);
         return;
     }
     m_saving = false;

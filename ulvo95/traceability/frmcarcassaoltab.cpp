@@ -1,5 +1,7 @@
 #include "ulvo95/traceability/frmcarcassaoltab.h"
 
+#include "resources/strings/ids/reports.h"
+#include "resources/strings/ids/traceability.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/traceability/traceabilityform.h"
@@ -18,22 +20,14 @@ namespace ulvo::traceability {
 
 namespace {
 
-constexpr int kStrCaption = 6104;
-constexpr int kStrLineItem = 6105;
-constexpr int kStrTesto = 6083;
-constexpr int kStrCodeLabel = 5432;
-constexpr int kStrLimit = 5431;
-constexpr int kStrRange = 5440;
-constexpr int kStrDeleteCode = 5443;
-constexpr int kStrConfirm = 5444;
-constexpr int kStrIntegrity = 5445;
-constexpr int kStrTitle = 4310;
+using namespace ulvo::strings::reports;
+using namespace ulvo::strings::traceability;
 constexpr int kIcon = 30035;
 const char kReport[] = "TabCarcassaOnLineTab.rpt";
 
 const ArchiveSpec kSpec = {
     .windowName = "frmCarcassaOLTab",
-    .caption = kStrCaption,
+    .caption = kStrListsCaption,
     .icon = kIcon,
     .width = 7605,
     .height = 4575,
@@ -168,7 +162,7 @@ std::optional<int> frmCarcassaOLTab::rowOfNode(const QTreeWidgetItem *node) cons
 void frmCarcassaOLTab::Stampa(int destination)
 {
     // A failure reaches the user through the editor frame.
-    PrintTitled(report(), kReport, LoadResString(kStrTitle), QString(), destination);
+    PrintTitled(report(), kReport, LoadResString(kStrPresetListsTitle), QString(), destination);
 }
 
 } // namespace ulvo::traceability

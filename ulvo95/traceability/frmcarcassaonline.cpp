@@ -1,5 +1,7 @@
 #include "ulvo95/traceability/frmcarcassaonline.h"
 
+#include "resources/strings/ids/reports.h"
+#include "resources/strings/ids/traceability.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/traceability/traceabilityform.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
@@ -23,49 +25,31 @@ namespace ulvo::traceability {
 
 namespace {
 
-constexpr int kStrCaption = 6080;
-constexpr int kStrPosition = 6081;
-constexpr int kStrNumCarcassa = 6082;
-constexpr int kStrTesto = 6083;
-constexpr int kStrEstensione = 6084;
-constexpr int kStrExtraFrame = 6085;
-constexpr int kStrExtra = 6086;
-constexpr int kStrValidita = 6087;
-constexpr int kStrAPeso = 6088;
-constexpr int kStrPesoLimite = 6089;
-constexpr int kStrKg = 6090;
-constexpr int kStrAPeriodo = 6091;
-constexpr int kStrData = 6092;
-constexpr int kStrCode = 6093;
-constexpr int kStrTexts = 6094;
-constexpr int kStrDeleteCode = 6095;
-constexpr int kStrConfirm = 6096;
-constexpr int kStrIntegrity = 6097;
-constexpr int kStrCodeLabel = 5432;
-constexpr int kStrTitle = 4309;
+using namespace ulvo::strings::reports;
+using namespace ulvo::strings::traceability;
 constexpr int kIcon = 30032;
 const char kReport[] = "TabCarcassaOnLine.rpt";
 
 const ArchiveSpec kSpec = {
     .windowName = "frmCarcassaOnLine",
-    .caption = kStrCaption,
+    .caption = kStrOnlineCaption,
     .icon = kIcon,
     .width = 9285,
     .height = 5685,
     .helpId = 0,
     // Elimina's refusal; the save's own code message is the carcass's.
-    .codeMessage = kStrDeleteCode,
-    .confirmMessage = kStrConfirm,
-    .refusalMessage = kStrIntegrity,
+    .codeMessage = kStrMessageCodeLimits,
+    .confirmMessage = kStrConfirmMessage,
+    .refusalMessage = kStrMessageIntegrity,
     .codeMin = 1,
     .codeMax = kPresetCodeMax,
     .protectedCode = 0,
     .reportFile = kReport,
     .formulas = {},
-    .fields = {{"Id", kStrCodeLabel, BoxKind::Integer, 50}, {"NumCarcassa", kStrNumCarcassa, BoxKind::Text, 20}},
+    .fields = {{"Id", kStrCodeLabel, BoxKind::Integer, 50}, {"NumCarcassa", kStrNumber, BoxKind::Text, 20}},
     .groupNode = true,
     .treeGroup = 0,
-    .positionWord = kStrPosition,
+    .positionWord = kStrOnlinePosition,
     .send = [] { Rq740Kl_Tx::SendCarcassOnLine(-1, rq740ol::ScaleFamily::All); },
 };
 
@@ -391,7 +375,7 @@ std::optional<int> frmCarcassaOnLine::rowOfNode(const QTreeWidgetItem *node) con
 void frmCarcassaOnLine::Stampa(int destination)
 {
     // A failure reaches the user through the editor frame.
-    PrintTitled(report(), kReport, LoadResString(kStrTitle), QString(), destination);
+    PrintTitled(report(), kReport, LoadResString(kStrPresetCodesTitle), QString(), destination);
 }
 
 } // namespace ulvo::traceability

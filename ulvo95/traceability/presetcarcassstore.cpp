@@ -1,6 +1,7 @@
 #include "ulvo95/traceability/presetcarcassstore.h"
 
 #include "platform/locale.h"
+#include "resources/strings/ids/traceability.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -77,8 +78,7 @@ QString column(const char *name, int n)
 }
 
 // The captions a refused text is named by: "Num. Carcassa", "Testo" and the line's number.
-constexpr int kStrNumber = 6082;
-constexpr int kStrText = 6083;
+using namespace ulvo::strings::traceability;
 
 bool holdsBarOrBreak(const QString &text)
 {
@@ -174,7 +174,7 @@ QString PresetCarcassStore::characterRefusal(const PresetCarcass &carcass)
         !refused.isEmpty())
         return refused;
     for (std::size_t i = 0; i < kPresetLines; ++i) {
-        const QString field = LoadResString(kStrText) + QLatin1Char(' ') + QString::number(i + 1);
+        const QString field = LoadResString(kStrTesto) + QLatin1Char(' ') + QString::number(i + 1);
         if (QString refused = ScaleTextRule::refusalText(carcass.lines[i], field); !refused.isEmpty())
             return refused;
     }

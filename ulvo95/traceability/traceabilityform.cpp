@@ -1,6 +1,7 @@
 #include "ulvo95/traceability/traceabilityform.h"
 
 #include "platform/locale.h"
+#include "resources/strings/ids/traceability.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/reports/reportcontrol.h"
@@ -28,7 +29,7 @@ std::optional<int> rowOfTreeNode(const QTreeWidgetItem *node, int count)
 
 namespace {
 
-constexpr int kStrLineBreak = 5442;
+using namespace ulvo::strings::traceability;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ulvo95/transmission/departmentconfig.h"
 
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/networkparameters_50.h"
 #include "rq740ol/rq740assmacdept_71.h"
@@ -31,8 +32,7 @@ constexpr int kJobTalon = 40;
 constexpr int kJobAssignMacDept = 41;
 constexpr int kJobMacDept = 42;
 constexpr int kJobNetworkParams = 86;
-constexpr int kStrValueOutOfList = 4414;
-constexpr int kStrDepartmentOutOfList = 4415;
+using namespace ulvo::strings::transmission;
 
 constexpr int kShelfLifeDefault = 30;
 

@@ -1,6 +1,8 @@
 #include "ulvo95/transmission/frmaggiornascale.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/totals/totalreports.h"
@@ -24,18 +26,8 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 114;
-constexpr int kStrTab = 116;
-constexpr int kStrClearAll = 117;
-constexpr int kStrTickAll = 118;
-constexpr int kStrAllDepartments = 4910;
-constexpr int kStrDepartmentLabel = 4911;
-constexpr int kStrExecute = 65430;
-constexpr int kStrClose = 65429;
-constexpr int kStrAllProductsInfo = 65519;
-constexpr int kStrAskClearTotals = 65520;
-constexpr int kStrAskClearProducts = 65518;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 constexpr int kIconWindow = 30000;
 constexpr int kWidth = 8310;
 constexpr int kHeight = 5460;
@@ -63,13 +55,13 @@ frmAggiornaScale::frmAggiornaScale(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAggiornaScale"));
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrSendCaption));
     setWindowIcon(ResIcon(kIconWindow));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto *page = new QWidget;
-    SSTab1->addTab(page, LoadResString(kStrTab));
+    SSTab1->addTab(page, LoadResString(kStrSendTab));
 
     cmbReparti = new QComboBox(page);
     cmbReparti->setObjectName(QStringLiteral("cmbReparti"));
@@ -113,7 +105,7 @@ frmAggiornaScale::frmAggiornaScale(QWidget *parent)
     pageLayout->addWidget(clearFrame);
     pageLayout->addStretch();
 
-    cmdAdd = new QPushButton(LoadResString(kStrExecute), this);
+    cmdAdd = new QPushButton(LoadResString(kStrRun), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdClose = new QPushButton(LoadResString(kStrClose), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));

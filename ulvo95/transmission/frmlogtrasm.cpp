@@ -1,6 +1,9 @@
 #include "ulvo95/transmission/frmlogtrasm.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/reports.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/logstamp.h"
 #include "ulvo95/core/errorlogstore.h"
@@ -25,24 +28,9 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 500;
-constexpr int kStrTab = 501;
-constexpr int kStrReport = 502;
-constexpr int kStrEmpty = 503;
-constexpr int kStrListFrame = 504;
-constexpr int kStrEmptyFrame = 505;
-constexpr int kStrCountBefore = 506;
-constexpr int kStrCountAfter = 507;
-constexpr int kStrNetworkTest = 4403;
-constexpr int kStrMachineDown = 4402;
-constexpr int kStrClose = 65429;
-constexpr int kStrAttention = 65523;
-constexpr int kStrReportTitle = 1010;
-constexpr int kStrReportDate = 1011;
-constexpr int kStrReportError = 1012;
-constexpr int kStrReportCommand = 1013;
-constexpr int kStrReportMessage = 1014;
-constexpr int kStrReportPage = 1000;
+using namespace ulvo::strings::reports;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 constexpr int kIconWindow = 30000;
 constexpr int kIconFullBin = 30020;
 constexpr int kIconEmptyBin = 30021;
@@ -125,7 +113,7 @@ frmLogTrasm::frmLogTrasm(QWidget *parent)
 
 void frmLogTrasm::LoadCaptions()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrLogCaption));
     setWindowIcon(ResIcon(kIconWindow));
     frmLabels[0]->setTitle(LoadResString(kStrListFrame));
     frmLabels[1]->setTitle(LoadResString(kStrEmptyFrame));
@@ -133,7 +121,7 @@ void frmLogTrasm::LoadCaptions()
     cmdTestRete->setText(LoadResString(kStrNetworkTest));
     cmdSvuota->setText(LoadResString(kStrEmpty));
     cmdChiudi->setText(LoadResString(kStrClose));
-    SSTab1->setTabText(0, LoadResString(kStrTab));
+    SSTab1->setTabText(0, LoadResString(kStrLogTab));
     ImageList1[0] = LoadResPicture(kIconFullBin);
     ImageList1[1] = LoadResPicture(kIconEmptyBin);
 }
@@ -149,7 +137,7 @@ frmLogTrasm::LogReport frmLogTrasm::Report()
     const std::pair<const char *, int> formulas[] = {
         {"00_Titolo", kStrReportTitle},   {"01_Data", kStrReportDate},
         {"02_Errore", kStrReportError},   {"03_Comando", kStrReportCommand},
-        {"04_Messaggio", kStrReportMessage}, {"05_Pagina", kStrReportPage},
+        {"04_Messaggio", kStrReportMessage}, {"05_Pagina", kStrPage},
     };
     LogReport report;
     report.reportFile = QDir(shared().gReportD).filePath(QStringLiteral("errorlog.rpt"));

@@ -1,5 +1,7 @@
 #include "ulvo95/transmission/networkrebuild.h"
 
+#include "resources/strings/ids/fieldchecks.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740default.h"
 #include "rq740ol/rq740network.h"
@@ -17,11 +19,8 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrNoGroupNumber = 4410;
-constexpr int kStrNoMaster = 4411;
-constexpr int kStrNoModelName = 4412;
-constexpr int kStrNetworkRefused = 4786;
-constexpr int kStrDefaultWithoutCode = 4413;
+using namespace ulvo::strings::fieldchecks;
+using namespace ulvo::strings::transmission;
 
 // The scales of every network with the store department their machine
 // department is linked to; unlinked scales are not described.

@@ -1,5 +1,8 @@
 #include "ulvo95/transmission/networkstore.h"
 
+#include "resources/strings/ids/departments.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/scalefamily.h"
@@ -20,14 +23,9 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCannotSave = 65521;
-constexpr int kStrVeldraZero = 4416;
-constexpr int kStrHostRange = 4417;
-constexpr int kStrScaleNotNumber = 4418;
-constexpr int kStrMachineDepartment = 4419;
-constexpr int kStrMasterSlot = 4420;
-constexpr int kStrSlot = 4421;
-constexpr int kStrPort = 565;
+using namespace ulvo::strings::departments;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 
 constexpr int kMaxHost = 9999;
 constexpr int kMaxScale = 32767;

@@ -1,6 +1,8 @@
 #include "ulvo95/transmission/plusend.h"
 
 #include "platform/cp1252.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740plu_1.h"
@@ -35,8 +37,8 @@ using rq740ol::ScaleFamily;
 constexpr int kJobChangedKl = 34;
 constexpr int kJobAll = 35;
 constexpr int kJobChangedZt = 93;
-constexpr int kStrAttention = 65523;
-constexpr int kStrNotShown = 4610;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 
 constexpr int kProgressStep = 1000;
 

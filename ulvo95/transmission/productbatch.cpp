@@ -1,6 +1,7 @@
 #include "ulvo95/transmission/productbatch.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
@@ -14,8 +15,7 @@ namespace ulvo::Rq740Main {
 
 namespace {
 
-constexpr int kStrSendFailed = 65524;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
 
 QString now()
 {

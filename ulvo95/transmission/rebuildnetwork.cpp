@@ -1,6 +1,7 @@
 // ulvo-rebuildnet DATABASE_FOLDER DRIVER_FOLDER: rebuilds "Network.ctl" and
 // "Default.ctl" in the driver folder from the installation's databases, as
 // closing the network editors does; used by the demo installation.
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
@@ -11,8 +12,7 @@
 #include <QTextStream>
 
 namespace {
-constexpr int kStrUsage = 4422;
-constexpr int kStrRebuilt = 4423;
+using namespace ulvo::strings::transmission;
 } // namespace
 
 int main(int argc, char **argv)

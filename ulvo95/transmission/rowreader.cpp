@@ -1,6 +1,7 @@
 #include "ulvo95/transmission/rowreader.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -11,8 +12,7 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrColumnEmpty = 4600;
-constexpr int kStrColumnNotNumber = 4601;
+using namespace ulvo::strings::transmission;
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 #include "platform/filenames.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
@@ -18,10 +20,8 @@ namespace ulvo::Rq740Kl_Tx {
 
 namespace {
 
-constexpr int kStrStopped = 4650;
-constexpr int kStrUnexpected = 4651;
-constexpr int kStrNotRemoved = 4652;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 
 } // namespace
 

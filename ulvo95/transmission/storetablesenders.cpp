@@ -1,6 +1,7 @@
 #include "ulvo95/transmission/storetablesenders.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740barcode_43.h"
 #include "rq740ol/rq740datetime_48.h"
@@ -56,7 +57,7 @@ constexpr int kJobTaresVeldra = 78;
 constexpr int kJobDateVeldra = 80;
 constexpr int kJobGroupsVeldra = 87;
 
-constexpr int kStrPinRefused = 4653;
+using namespace ulvo::strings::transmission;
 
 constexpr int kBarCodeLast = 9;
 constexpr int kLabelFields = 24;

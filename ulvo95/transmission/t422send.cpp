@@ -1,6 +1,8 @@
 #include "ulvo95/transmission/t422send.h"
 
 #include "platform/cp1252.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/plu_101.h"
 #include "rq740ol/plu_151.h"
@@ -34,8 +36,8 @@ namespace ulvo::Rq740T422_Tx {
 namespace {
 
 constexpr int kJob = 22;
-constexpr int kStrNotShown = 4610;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 constexpr int kCountryCode = 22;
 constexpr int kBandDeleted = 3;
 

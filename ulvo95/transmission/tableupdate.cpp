@@ -1,6 +1,8 @@
 #include "ulvo95/transmission/tableupdate.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/logstamp.h"
 #include "rq740ol/pluclear_5.h"
@@ -21,13 +23,8 @@ namespace {
 
 using rq740ol::ScaleFamily;
 
-constexpr int kStrNotLinked = 4918;
-constexpr int kStrClearProductsJob = 4919;
-constexpr int kStrDepartment = 120;
-constexpr int kStrProductsWritten = 4920;
-constexpr int kStrSendFailed = 65524;
-constexpr int kStrAttention = 65523;
-constexpr int kStrAskSendAll = 65517;
+using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 
 // A department in use and its family, as the sends take it.
 struct Used

@@ -1,6 +1,7 @@
 #include "ulvo95/transmission/traceabilitysenders.h"
 
 #include "platform/error.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/carcassonline_56.h"
 #include "rq740ol/rq740carcass_45.h"
@@ -30,7 +31,7 @@ constexpr int kJobPeriodsKl = 84;
 constexpr int kJobPeriodsVeldra = 85;
 constexpr int kJobCarcassOnLineT422 = 92;
 
-constexpr int kStrNoCarcassFormat = 4654;
+using namespace ulvo::strings::transmission;
 
 constexpr int kLineTextLength = 40;
 constexpr int kPresetLines = 10;

@@ -1,5 +1,6 @@
 // The windows of the transmission concern in the main window, and the sends
 // the main window makes itself.
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/shell/mdiformmain.h"
@@ -29,7 +30,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
     {"frmAggiornaScale", [](MDIFormMain &) { return new frmAggiornaScale; }},
 };
 
-constexpr int kStrDateTimeTitle = 810;
+using namespace ulvo::strings::shell;
 // Every changed product of every department in use, under the wait window.
 void AggiornaPlu(MDIFormMain &main)
 {

@@ -1,5 +1,7 @@
 #include "ulvo95/usercommands/frmcommand.h"
 
+#include "resources/strings/ids/options.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/usercommands/commandstore.h"
@@ -25,18 +27,8 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrCaption = 4060;
-constexpr int kStrTab = 4061;
-constexpr int kStrLog = 4062;
-constexpr int kStrAdd = 4063;
-constexpr int kStrProperty = 4064;
-constexpr int kStrAskDelete = 4065;
-constexpr int kStrDelete = 65433;
-// "E&segui...": "&Elimina" holds the E.
-constexpr int kStrRun = 4086;
-constexpr int kStrClose = 65429;
-constexpr int kStrAttention = 65523;
-constexpr int kStrChooseCommand = 4085;
+using namespace ulvo::strings::options;
+using namespace ulvo::strings::shell;
 constexpr int kWidth = 7005;
 constexpr int kHeight = 4785;
 
@@ -65,7 +57,7 @@ frmCommand::frmCommand(QMdiArea *area, QWidget *parent)
     pageLayout->addWidget(lstData, 1);
     pageLayout->addWidget(lblLog);
     pageLayout->addWidget(txtLog, 1);
-    SSTab1->addTab(page, LoadResString(kStrTab));
+    SSTab1->addTab(page, LoadResString(kStrCommandListTab));
 
     cmdAdd = new QPushButton(LoadResString(kStrAdd), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
@@ -73,7 +65,8 @@ frmCommand::frmCommand(QMdiArea *area, QWidget *parent)
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     cmdProperty = new QPushButton(LoadResString(kStrProperty), this);
     cmdProperty->setObjectName(QStringLiteral("cmdProperty"));
-    cmdRun = new QPushButton(LoadResString(kStrRun), this);
+    // "E&segui...": "&Elimina" holds the E.
+    cmdRun = new QPushButton(LoadResString(kStrCommandRun), this);
     cmdRun->setObjectName(QStringLiteral("cmdRun"));
     cmdClose = new QPushButton(LoadResString(kStrClose), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
@@ -86,7 +79,7 @@ frmCommand::frmCommand(QMdiArea *area, QWidget *parent)
     layout->addWidget(SSTab1, 1);
     layout->addLayout(buttons);
 
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrCommandsCaption));
     connect(cmdAdd, &QPushButton::clicked, this, &frmCommand::cmdAdd_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmCommand::cmdDelete_Click);
     connect(cmdProperty, &QPushButton::clicked, this, &frmCommand::cmdProperty_Click);
@@ -168,7 +161,7 @@ void frmCommand::cmdAdd_Click()
 
 void frmCommand::cmdDelete_Click()
 {
-    if (!ShellWindows::AskYesNo(this, LoadResString(kStrAskDelete), LoadResString(kStrAttention)))
+    if (!ShellWindows::AskYesNo(this, LoadResString(kStrAskDeleteCommand), LoadResString(kStrAttention)))
         return;
     guardedSlot(this, [this] {
         if (const auto command = CommandStore::find(selectedCode()))

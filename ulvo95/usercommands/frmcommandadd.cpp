@@ -1,5 +1,7 @@
 #include "ulvo95/usercommands/frmcommandadd.h"
 
+#include "resources/strings/ids/options.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/usercommands/commandstore.h"
@@ -14,12 +16,11 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrCaption = 4066;
-constexpr int kStrCode = 4067;
-constexpr int kStrDescription = 4068;
-constexpr int kStrInsertFailed = 4069;
-constexpr int kStrOk = 65428;
-constexpr int kStrCancel = 65427;
+using namespace ulvo::strings::shell;
+using ulvo::strings::options::kStrCode;
+using ulvo::strings::options::kStrDescription;
+using ulvo::strings::options::kStrInsertFailed;
+using ulvo::strings::options::kStrNewCommandCaption;
 constexpr int kCodeLength = 10;
 constexpr int kDescriptionLength = 50;
 } // namespace
@@ -57,7 +58,7 @@ frmCommandAdd::frmCommandAdd(QWidget *parent)
     form->addRow(buttons);
     form->setSizeConstraint(QLayout::SetFixedSize);
 
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrNewCommandCaption));
     lblLabels[0]->setText(LoadResString(kStrCode));
     lblLabels[1]->setText(LoadResString(kStrDescription));
     LoadCaptions();

@@ -1,6 +1,8 @@
 #include "ulvo95/usercommands/frmcommanddt.h"
 
 #include "platform/units.h"
+#include "resources/strings/ids/options.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/usercommands/commandstore.h"
@@ -28,18 +30,15 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 4070;
-constexpr int kStrTab = 4071;
-constexpr int kStrCode = 4067;
-constexpr int kStrDescription = 4068;
-constexpr int kStrApply = 4072;
-// "Ann&ulla", as every window has it: "&Applica" holds the A.
-constexpr int kStrCancel = 65427;
-constexpr int kStrClose = 65429;
-constexpr int kStrLine = 4074;
-constexpr int kStrCommands = 4075;
-constexpr int kStrUnconfirmed = 4076;
-constexpr int kStrAttention = 65523;
+using namespace ulvo::strings::shell;
+using ulvo::strings::options::kStrActionsTab;
+using ulvo::strings::options::kStrApply;
+using ulvo::strings::options::kStrCode;
+using ulvo::strings::options::kStrCommandDetailCaption;
+using ulvo::strings::options::kStrCommands;
+using ulvo::strings::options::kStrDescription;
+using ulvo::strings::options::kStrLine;
+using ulvo::strings::options::kStrUnconfirmed;
 constexpr int kWidth = 7005;
 constexpr int kHeight = 4785;
 constexpr int kLineColumnWidth = 800;
@@ -123,10 +122,11 @@ frmCommandDt::frmCommandDt(const QString &code, const QString &description, QWid
     grid->addWidget(lblLabels[1], 1, 0);
     grid->addWidget(txtDescrizione, 1, 1);
     grid->addWidget(grdGrid, 2, 0, 1, 2);
-    SSTab1->addTab(page, LoadResString(kStrTab));
+    SSTab1->addTab(page, LoadResString(kStrActionsTab));
 
     cmdUpdate = new QPushButton(LoadResString(kStrApply), this);
     cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
+    // "Ann&ulla", as every window has it: "&Applica" holds the A.
     cmdAnnulla = new QPushButton(LoadResString(kStrCancel), this);
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
     cmdClose = new QPushButton(LoadResString(kStrClose), this);
@@ -142,7 +142,7 @@ frmCommandDt::frmCommandDt(const QString &code, const QString &description, QWid
     layout->addWidget(SSTab1);
     layout->addLayout(buttons);
 
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrCommandDetailCaption));
     lblLabels[0]->setText(LoadResString(kStrCode));
     lblLabels[1]->setText(LoadResString(kStrDescription));
     UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);

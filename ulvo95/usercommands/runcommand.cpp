@@ -1,5 +1,6 @@
 #include "ulvo95/usercommands/runcommand.h"
 
+#include "resources/strings/ids/options.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
@@ -13,14 +14,7 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrStart = 4077;
-constexpr int kStrCmd = 4078;
-constexpr int kStrRunning = 4079;
-constexpr int kStrLineFailed = 4080;
-constexpr int kStrLineDone = 4081;
-constexpr int kStrEnd = 4082;
-constexpr int kStrExitStatus = 4083;
-constexpr int kStrSignal = 4084;
+using namespace ulvo::strings::options;
 
 const QString kCrLf = QStringLiteral("\r\n");
 

@@ -1,6 +1,8 @@
 #include "ulvo95/users/frmusers.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/options.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/sharedstate.h"
@@ -23,23 +25,8 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrCaption = 4030;
-constexpr int kStrLogin = 4031;
-constexpr int kStrPassword = 4032;
-constexpr int kStrVerify = 4033;
-constexpr int kStrDescription = 4034;
-constexpr int kStrFunctions = 4035;
-constexpr int kStrUsers = 4036;
-constexpr int kStrNoLogin = 4037;
-constexpr int kStrPasswordMismatch = 4038;
-constexpr int kStrAdministrator = 4039;
-constexpr int kStrAskDelete = 4040;
-constexpr int kStrDeleteFailed = 4041;
-constexpr int kStrKeepPassword = 4042;
-constexpr int kStrLoginFixed = 4043;
-constexpr int kStrSaveFailed = 65521;
-constexpr int kStrAttention = 65523;
-constexpr int kStrEditTab = 65436;
+using namespace ulvo::strings::options;
+using namespace ulvo::strings::shell;
 constexpr int kIconRoot = 30004;
 constexpr int kIconUser = 30033;
 constexpr int kWidth = 7560;
@@ -100,11 +87,11 @@ frmUsers::frmUsers(QWidget *parent)
 
 void frmUsers::SetCaptions()
 {
-    setWindowTitle(LoadResString(kStrCaption));
+    setWindowTitle(LoadResString(kStrUsersCaption));
     setWindowIcon(ResIcon(kIconUser));
     Image1->setPixmap(LoadResPicture(kIconUser));
     SSTab1->setTabText(0, LoadResString(kStrEditTab));
-    const int labels[] = {kStrLogin, kStrPassword, kStrVerify, kStrDescription, kStrFunctions};
+    const int labels[] = {kStrLogin, kStrPassword, kStrVerify, kStrUserDescription, kStrFunctions};
     for (int i = 0; i < 5; ++i)
         lblLabels[i]->setText(LoadResString(labels[i]));
 }
@@ -213,7 +200,7 @@ void frmUsers::SaveRecord()
     } catch (const std::exception &) {
         // Nothing was stored: the input stays for the user to correct.
         m_saving = false;
-        ShellWindows::ShowMessage(this, LoadResString(kStrSaveFailed));
+        ShellWindows::ShowMessage(this, LoadResString(kStrCannotSave));
         return;
     }
     m_saving = false;
@@ -231,7 +218,7 @@ void frmUsers::cmdElimina_Click()
         ShellWindows::ShowMessage(this, LoadResString(kStrAdministrator), LoadResString(kStrAttention));
         return;
     }
-    if (!ShellWindows::AskYesNo(this, LoadResString(kStrAskDelete), LoadResString(kStrAttention)))
+    if (!ShellWindows::AskYesNo(this, LoadResString(kStrAskDeleteUser), LoadResString(kStrAttention)))
         return;
     bool deleted = false;
     try {

@@ -1,6 +1,7 @@
 #include "ulvo95/widgets/archiveform.h"
 
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/fieldcheck.h"
@@ -31,8 +32,7 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrTitle = 65523;
-constexpr int kStrFormat = 65521;
+using namespace ulvo::strings::shell;
 constexpr int kKeyRole = Qt::UserRole;
 
 // The program's locale with its thousands separator shown.
@@ -189,14 +189,14 @@ void ArchiveForm::message(const QString &text, bool titled)
 {
     MessageBoxNotifier boxes(this);
     Notifier &n = m_notifier ? *m_notifier : static_cast<Notifier &>(boxes);
-    n.message(Notifier::Kind::Warning, text, titled ? LoadResString(kStrTitle) : QString());
+    n.message(Notifier::Kind::Warning, text, titled ? LoadResString(kStrAttention) : QString());
 }
 
 bool ArchiveForm::ask(int text)
 {
     MessageBoxNotifier boxes(this);
     Notifier &n = m_notifier ? *m_notifier : static_cast<Notifier &>(boxes);
-    return n.question(LoadResString(text), LoadResString(kStrTitle), Notifier::Answer::No) == Notifier::Answer::Yes;
+    return n.question(LoadResString(text), LoadResString(kStrAttention), Notifier::Answer::No) == Notifier::Answer::Yes;
 }
 
 QString ArchiveForm::codeText() const
@@ -283,7 +283,7 @@ std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
         bool ok = false;
         const qint64 code = QLocale().toLongLong(codeText().trimmed(), &ok);
         if (!ok)
-            return Refusal{kStrFormat, false};
+            return Refusal{kStrCannotSave, false};
         if (code < m_spec.codeMin)
             return Refusal{m_spec.codeMessage};
         return std::nullopt;
@@ -341,12 +341,12 @@ void ArchiveForm::SaveRecord()
         }
     } catch (const std::invalid_argument &) {
         m_saving = false;
-        message(kStrFormat, false);
+        message(kStrCannotSave, false);
         return;
     } catch (const DbError &e) {
         m_saving = false;
         qWarning("%s", qPrintable(e.detail()));
-        message(kStrFormat, false);
+        message(kStrCannotSave, false);
         return;
     }
     m_saving = false;

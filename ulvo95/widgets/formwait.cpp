@@ -3,6 +3,8 @@
 #include "platform/processrunner.h"
 #include "platform/units.h"
 #include "resources/icons/icons.h"
+#include "resources/strings/ids/mainwindow.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/widgets/childwindow.h"
 
@@ -18,9 +20,9 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrWaitCaption = 145;
+using namespace ulvo::strings::mainwindow;
+using namespace ulvo::strings::shell;
 constexpr int kIconWait = 30002;
-constexpr int kStrCancel = 65427;
 
 QPointer<frmWait> g_waitWindow;
 

@@ -1,6 +1,8 @@
 #include "ulvo95/widgets/scaletextbox.h"
 
 #include "platform/richtext.h"
+#include "resources/strings/ids/products.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/scaletext/scaletext.h"
@@ -22,9 +24,8 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrNoFont = 4723;
-constexpr int kStrCharacter = 65423;
-constexpr int kStrAlign = 65424;
+using namespace ulvo::strings::products;
+using namespace ulvo::strings::shell;
 const QString kFontFamily = QStringLiteral("Courier New");
 
 // A key that types a character, as the record's change mark counts it.
@@ -158,7 +159,7 @@ ScaleTextTools::ScaleTextTools(Qt::Orientation orientation, QWidget *parent)
     connect(chkFont, &QCheckBox::clicked, this, [this] { applyNoFont(); });
 
     auto *font = new QHBoxLayout;
-    lblCharacter = new QLabel(LoadResString(kStrCharacter));
+    lblCharacter = new QLabel(LoadResString(kStrFont));
     lblCharacter->setObjectName(QStringLiteral("lblCharacter"));
     txtFont = new QLineEdit;
     txtFont->setObjectName(QStringLiteral("txtFont"));

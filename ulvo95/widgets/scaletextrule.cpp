@@ -1,6 +1,9 @@
 #include "ulvo95/widgets/scaletextrule.h"
 
 #include "platform/cp1252.h"
+#include "resources/strings/ids/fieldchecks.h"
+#include "resources/strings/ids/products.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/scaletext/scaletext.h"
 
@@ -10,9 +13,9 @@
 namespace ulvo {
 
 namespace {
-constexpr int kStrPipe = 65526;
-constexpr int kStrNotShown = 4760;
-constexpr int kStrFieldNotShown = 4780;
+using namespace ulvo::strings::fieldchecks;
+using namespace ulvo::strings::products;
+using namespace ulvo::strings::shell;
 } // namespace
 
 double ScaleTextRule::stepSize(double current, bool up)
@@ -30,7 +33,7 @@ QString ScaleTextRule::letterOf(std::optional<double> pointSize)
 
 int ScaleTextRule::refusal(const QString &plain)
 {
-    return plain.contains(QLatin1Char('|')) ? kStrPipe : 0;
+    return plain.contains(QLatin1Char('|')) ? kStrBar : 0;
 }
 
 QString ScaleTextRule::refusalText(const QString &plain, const QString &field)

@@ -3,6 +3,7 @@
 #include "platform/clsstyle.h"
 #include "platform/settingsstore.h"
 #include "platform/units.h"
+#include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/multistoreapi.h"
 #include "ulvo95/core/optionsstore.h"
@@ -28,7 +29,7 @@ namespace ulvo {
 
 namespace {
 
-constexpr int kStrStoreSuffix = 3812;
+using namespace ulvo::strings::database;
 
 const QString kWindowsSection = QStringLiteral("Windows");
 constexpr int kDefaultWidth = 9600;   // twips

@@ -1,6 +1,7 @@
 // Every text number the programs name must have its text: the sources are
 // searched for LoadResString(<number>), LoadPatchResString(<number>) and the
-// kStr... constants initialised with a number.
+// kStr... constants initialised with a number. Those constants come from the
+// text files, where a missing text fails the build; none is written by hand.
 #include "resources/strings/stringtable.h"
 
 #include <gtest/gtest.h>
@@ -81,32 +82,53 @@ INSTANTIATE_TEST_SUITE_P(
         // Computed numbers and names that only begin alike are not text numbers.
         ScanCase{"LoadResString(1000 + i); LoadResString(kStrTitle); kStrict = 3;", {}}));
 
-TEST(TextUses, EveryNumberTheProgramsNameHasItsText)
+// The program sources, as (path relative to the source root, content).
+std::vector<std::pair<QString, QString>> programSources()
 {
     const QDir root(QStringLiteral(ULVO_SOURCE_DIR));
-    QStringList missing;
+    std::vector<std::pair<QString, QString>> sources;
     for (const char *folder : {"ulvo95", "scambo", "ulvopatch", "lotrix", "rq740ol"}) {
-        ASSERT_TRUE(root.exists(QLatin1String(folder))) << folder;
+        EXPECT_TRUE(root.exists(QLatin1String(folder))) << folder;
         QDirIterator it(root.filePath(QLatin1String(folder)),
                         {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-            for (const TextUse &use : findTextUses(QString::fromUtf8(file.readAll()))) {
-                const bool present = use.patchEdition ? ulvo::HasPatchResString(use.number)
-                                                      : ulvo::HasResString(use.number);
-                if (!present)
-                    missing << QStringLiteral("%1:%2: %3")
-                                   .arg(root.relativeFilePath(path))
-                                   .arg(use.line)
-                                   .arg(use.number);
-            }
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            sources.emplace_back(root.relativeFilePath(path), QString::fromUtf8(file.readAll()));
+        }
+    }
+    return sources;
+}
+
+TEST(TextUses, EveryNumberTheProgramsNameHasItsText)
+{
+    QStringList missing;
+    for (const auto &[path, source] : programSources()) {
+        for (const TextUse &use : findTextUses(source)) {
+            const bool present = use.patchEdition ? ulvo::HasPatchResString(use.number)
+                                                  : ulvo::HasResString(use.number);
+            if (!present)
+                missing << QStringLiteral("%1:%2: %3").arg(path).arg(use.line).arg(use.number);
         }
     }
     EXPECT_TRUE(missing.isEmpty()) << "numbers without a text:\n"
                                    << missing.join(u'\n').toStdString();
+}
+
+// A text constant numbered by hand would escape the build's check: it is
+// named on the text's line instead.
+TEST(TextUses, NoTextConstantIsNumberedByHand)
+{
+    static const QRegularExpression constant(
+        QStringLiteral(R"(\bkStr[A-Z0-9_]\w*\s*(?:=|\{)\s*\d+\b)"));
+    QStringList found;
+    for (const auto &[path, source] : programSources())
+        for (const QRegularExpressionMatch &m : constant.globalMatch(source))
+            found << QStringLiteral("%1: %2").arg(path, m.captured());
+    EXPECT_TRUE(found.isEmpty()) << "name these on their text's line:\n"
+                                 << found.join(u'\n').toStdString();
 }
 
 } // namespace
