@@ -162,7 +162,7 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
         s.gDesNegozio = UlvoConstant::LoadOpzioni();
         auto environment = std::make_shared<rq740ol::Rq740Environment>();
         environment->SetEnvironment(s.gRq740DriverD, s.gUlvo95D);
-        rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
+        rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
         s.gEnvironment = std::move(environment);
     } catch (const std::exception &e) {
         const Error *error = dynamic_cast<const Error *>(&e);

@@ -20,8 +20,6 @@ constexpr int kStrAttention = 65523;
 
 } // namespace
 
-namespace Rq740Main {
-
 void WriteLog(bool isError, const QString &dateText, const QString &command, const QString &message)
 {
     ErrorLogRow row{QDateTime(), isError, command, message};
@@ -44,7 +42,5 @@ void WriteLog(bool isError, const QString &dateText, const QString &command, con
                                     LoadResString(kStrAttention));
     }
 }
-
-} // namespace Rq740Main
 
 } // namespace ulvo

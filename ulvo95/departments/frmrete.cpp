@@ -224,8 +224,8 @@ void frmRete::connectEdits()
     for (int i = 0; i < 4; ++i)
         connect(opnFields[i], &QRadioButton::clicked, this, [this, i] {
             // The store's link rule (a TCP link proposes its port) decides the boxes.
-            NetworkRecord r = shown();
-            NetworkStore::ChooseLink(r, LinkType(i));
+            transmission::NetworkRecord r = shown();
+            transmission::NetworkStore::ChooseLink(r, LinkType(i));
             showLink(r.link);
             txtTcpPort->setText(r.tcpPort);
             MarkChanged();
@@ -286,7 +286,7 @@ void frmRete::ApplySlotTick(int slot)
         return;
     }
     if (chkFields[slot]->isChecked()) {
-        guarded([&] { txtNumScale[slot]->setText(QString::number(NetworkStore::NewCodiceScale(shown()))); });
+        guarded([&] { txtNumScale[slot]->setText(QString::number(transmission::NetworkStore::NewCodiceScale(shown()))); });
         return;
     }
     cmbMS[slot]->setCurrentIndex(-1);
@@ -329,9 +329,9 @@ void frmRete::showLink(LinkType link)
     txtModem->setEnabled(index == 3);
 }
 
-NetworkRecord frmRete::shown() const
+transmission::NetworkRecord frmRete::shown() const
 {
-    NetworkRecord r;
+    transmission::NetworkRecord r;
     r.storedHost = isNew() ? std::nullopt : m_storedHost;
     r.hostNumber = txtHost->text();
     r.description = txtDescription->text();
@@ -356,7 +356,7 @@ NetworkRecord frmRete::shown() const
     return r;
 }
 
-void frmRete::show(const NetworkRecord &r)
+void frmRete::show(const transmission::NetworkRecord &r)
 {
     m_loading = true;
     txtHost->setText(r.hostNumber);
@@ -381,7 +381,7 @@ void frmRete::show(const NetworkRecord &r)
     txtUdpPort->setText(r.udpPort);
     txtModem->setText(r.modem);
     for (int i = 0; i < kSlots; ++i) {
-        const NetworkSlot &s = r.slot[i];
+        const transmission::NetworkSlot &s = r.slot[i];
         chkFields[i]->setChecked(s.ticked);
         cmbMS[i]->setCurrentIndex(s.role);
         txtNumScale[i]->setText(s.scaleNumber);
@@ -394,7 +394,7 @@ void frmRete::show(const NetworkRecord &r)
 void frmRete::SetDefaults()
 {
     guarded([this] {
-        NetworkRecord r = NetworkStore::NewRecord();
+        transmission::NetworkRecord r = transmission::NetworkStore::NewRecord();
         r.storedHost.reset();
         show(r);
     });
@@ -408,7 +408,7 @@ void frmRete::LoadRecord()
         return;
     }
     guarded([this] {
-        const std::optional<NetworkRecord> r = NetworkStore::LoadRecord(m_hosts[std::size_t(position())]);
+        const std::optional<transmission::NetworkRecord> r = transmission::NetworkStore::LoadRecord(m_hosts[std::size_t(position())]);
         if (!r)
             return;
         m_storedHost = r->storedHost;
@@ -426,7 +426,7 @@ void frmRete::reload(int host)
 void frmRete::SaveRecord()
 {
     int host = 0;
-    if (guarded([&] { host = NetworkStore::SaveRecord(shown()); }))
+    if (guarded([&] { host = transmission::NetworkStore::SaveRecord(shown()); }))
         reload(host);
 }
 
@@ -438,7 +438,7 @@ void frmRete::cmdElimina_Click()
         return;
     bool deleted = false;
     if (position() >= 0)
-        guarded([&] { deleted = NetworkStore::DeleteRecord(m_hosts[std::size_t(position())]); });
+        guarded([&] { deleted = transmission::NetworkStore::DeleteRecord(m_hosts[std::size_t(position())]); });
     if (!deleted) {
         notifier.message(Notifier::Kind::Warning, LoadResString(kStrCannotDelete));
         return;
@@ -515,12 +515,12 @@ std::optional<int> frmRete::rowOfNode(const QTreeWidgetItem *node) const
 
 void frmRete::CloseNetworkEditor()
 {
-    guarded([] { NetworkStore::RunLinkQueries(); });
+    guarded([] { transmission::NetworkStore::RunLinkQueries(); });
     bool unassigned = true;
     if (!guarded([&] { unassigned = gSystemStatus().RebuildNet(); }))
         return;
     if (!unassigned) {
-        guarded([] { Rq740Main::BuildNetwork(); });
+        guarded([] { transmission::BuildNetwork(); });
         return;
     }
     int departments = 1;

@@ -64,7 +64,7 @@ void fillAssignmentTree(QTreeWidget *tree, const std::vector<NetworkLists::Scale
     QTreeWidgetItem *network = nullptr;
     QTreeWidgetItem *parent = nullptr;
     for (const NetworkLists::ScaleRow &row : rows) {
-        const QString key = NetworkStore::NetworkKey(row.host, row.machineDepartment);
+        const QString key = transmission::NetworkStore::NetworkKey(row.host, row.machineDepartment);
         if (!network || network->data(0, kNodeKeyRole).toString() != key) {
             network = addNode(tree, nullptr, key, networkText(row, networkMark), kNetworkImage);
             network->setExpanded(true);

@@ -84,7 +84,7 @@ const ArchiveSpec kEtichetta = {
     .positionSeparator = ":",
     .resetReportOnClose = false,
     // The stored formats go out, not what the boxes hold.
-    .send = [] { Rq740Kl_Tx::SendLabelForms(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendLabelForms(-1, rq740ol::ScaleFamily::All); },
     .singleRecord = false,
     .closeButton = true,
 };

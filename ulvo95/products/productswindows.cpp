@@ -38,7 +38,7 @@ PluServices editorServices(MDIFormMain &main)
 {
     return {
         [](int department, ScaleFamily family, const QString &code) {
-            Rq740Main::SendPluByGroup(department, family, code);
+            transmission::SendPluByGroup(department, family, code);
         },
         productTablePrint(main),
     };

@@ -176,7 +176,7 @@ StartOutcome UlvoStartup::Main()
         // A time-out setting out of bounds is said once; the runs use the default.
         if (const QString problem = rq740ol::Rq740Environment::ReadDriverTimeout().problem; !problem.isEmpty())
             Notifier::current().message(Notifier::Kind::Warning, problem);
-        rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
+        rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
         s.gEnvironment = std::move(environment);
         m_ui.showMainWindow();
         m_ui.closeSplash();

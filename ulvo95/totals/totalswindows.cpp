@@ -46,8 +46,8 @@ DayClose::ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
 void OpChiusuraGiornata(MDIFormMain &main)
 {
     // A store with no scales to close is told so, rather than left to guess.
-    if (!Rq740Main::IsGroupUsed(rq740ol::ScaleFamily::KL) && !Rq740Main::IsGroupUsed(rq740ol::ScaleFamily::T422)
-        && !Rq740Main::IsGroupUsed(rq740ol::ScaleFamily::VELDRA)) {
+    if (!transmission::IsGroupUsed(rq740ol::ScaleFamily::KL) && !transmission::IsGroupUsed(rq740ol::ScaleFamily::T422)
+        && !transmission::IsGroupUsed(rq740ol::ScaleFamily::VELDRA)) {
         Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNothingToClose),
                                     LoadResString(kStrAttention));
         return;

@@ -66,7 +66,7 @@ const ArchiveSpec kSpec = {
     .groupNode = true,
     .treeGroup = 0,
     .positionWord = kStrPosition,
-    .send = [] { Rq740Kl_Tx::SendCarcassOnLine(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendCarcassOnLine(-1, rq740ol::ScaleFamily::All); },
 };
 
 QLineEdit *box(const QString &name, int maxLength)

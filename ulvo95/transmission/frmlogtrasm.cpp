@@ -21,7 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -211,4 +211,4 @@ void frmLogTrasm::cmdTestRete_Click()
     });
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/transmissionlog.h"
@@ -10,7 +11,7 @@
 
 #include <exception>
 
-namespace ulvo::Rq740Main {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int kStrAttention = 65523;
 
 QString now()
 {
-    return Rq740Main::LogStamp();
+    return rq740ol::LogStamp();
 }
 
 } // namespace
@@ -48,4 +49,4 @@ bool RunProductBatch(rq740ol::Rq740Environment &batch, const QString &job, bool 
     return true;
 }
 
-} // namespace ulvo::Rq740Main
+} // namespace ulvo::transmission

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/plu_101.h"
 #include "rq740ol/plu_151.h"
 #include "rq740ol/plu_181.h"
@@ -29,7 +30,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace ulvo::Rq740T422_Tx {
+namespace ulvo::transmission::t422send {
 
 namespace {
 
@@ -366,7 +367,7 @@ int products(const Send &s)
                                         .arg(c.whole(cCodPlu))
                                         .arg(s.department)
                                         .arg(ch, platform::Cp1252::codePoint(ch));
-            Rq740Main::WriteLog(true, Rq740Main::LogStamp(), LoadResString(kJob), message + QStringLiteral("\r\n"));
+            ulvo::WriteLog(true, rq740ol::LogStamp(), LoadResString(kJob), message + QStringLiteral("\r\n"));
             Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
             skipped.push_back({c.whole(cCodPlu), c.value(cCodCustomer), kindOf(c) == Kind::Sub ? 1 : 0});
             continue;
@@ -486,7 +487,7 @@ bool send(const Send &s, bool full)
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     std::optional<BatchEnd> end;
-    const bool ran = Rq740Main::RunProductBatch(batch, LoadResString(kJob), s.showMessage, [&] {
+    const bool ran = RunProductBatch(batch, LoadResString(kJob), s.showMessage, [&] {
         report(s, 0);
         end.emplace(s);
         DbTransaction phases(shared().gDatabase);
@@ -536,4 +537,4 @@ bool SendAllPlu(int department, const PluSendProgressFn &progress)
     return send(Send{department, QStringLiteral("*"), true, progress}, true);
 }
 
-} // namespace ulvo::Rq740T422_Tx
+} // namespace ulvo::transmission::t422send
