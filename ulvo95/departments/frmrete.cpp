@@ -90,15 +90,15 @@ frmRete::frmRete(QWidget *parent) : EditorFrame(parent)
 
     SetButtons(false, false, false);
     guarded([this] {
-        for (const NetworkLists::Choice &family : NetworkLists::Families()) {
+        for (const departments::NetworkLists::Choice &family : departments::NetworkLists::Families()) {
             cmbFields[0]->addItem(family.text, family.code);
             cmbFields[0]->setItemData(cmbFields[0]->count() - 1, family.subDepartments, kFamilyRole);
         }
         cmbFields[0]->setCurrentIndex(-1);
-        m_hosts = NetworkLists::Hosts();
+        m_hosts = departments::NetworkLists::Hosts();
     });
     moveTo(m_hosts.empty() ? -1 : 0);
-    UlvoMain::CenterForm(this, 9255, 5565, 0.6);
+    CenterForm(this, 9255, 5565, 0.6);
 }
 
 QWidget *frmRete::buildNetworkTab()
@@ -309,7 +309,7 @@ void frmRete::family_Click()
         return;
     guarded([this] {
         cmbFields[1]->clear();
-        for (const NetworkLists::Choice &model : NetworkLists::Models(cmbFields[0]->currentData().toInt()))
+        for (const departments::NetworkLists::Choice &model : departments::NetworkLists::Models(cmbFields[0]->currentData().toInt()))
             cmbFields[1]->addItem(model.text, model.code);
         cmbFields[1]->setCurrentIndex(-1);
     });
@@ -418,7 +418,7 @@ void frmRete::LoadRecord()
 
 void frmRete::reload(int host)
 {
-    guarded([this] { m_hosts = NetworkLists::Hosts(); });
+    guarded([this] { m_hosts = departments::NetworkLists::Hosts(); });
     const auto it = std::find(m_hosts.begin(), m_hosts.end(), host);
     moveTo(it != m_hosts.end() ? int(it - m_hosts.begin()) : (m_hosts.empty() ? -1 : 0));
 }
@@ -460,13 +460,13 @@ void frmRete::FillTree()
     root->setData(0, kNodeKeyRole, QStringLiteral("r0"));
     root->setIcon(0, ResIcon(30024));
     TreeView1->setCurrentItem(root);
-    std::vector<NetworkLists::ScaleRow> rows;
-    guarded([&] { rows = NetworkLists::NetworkTree(); });
+    std::vector<departments::NetworkLists::ScaleRow> rows;
+    guarded([&] { rows = departments::NetworkLists::NetworkTree(); });
     QTreeWidgetItem *network = nullptr;
     QTreeWidgetItem *department = nullptr;
     std::optional<int> previousHost;
     for (std::size_t p = 0; p < rows.size(); ++p) {
-        const NetworkLists::ScaleRow &row = rows[p];
+        const departments::NetworkLists::ScaleRow &row = rows[p];
         const QString position = QString::number(p);
         const auto add = [&](QTreeWidgetItem *parent, const QString &key, const QString &text, int image) {
             auto *item = new QTreeWidgetItem(parent);
@@ -524,7 +524,7 @@ void frmRete::CloseNetworkEditor()
         return;
     }
     int departments = 1;
-    guarded([&] { departments = NetworkLists::CountStoreDepartments(); });
+    guarded([&] { departments = departments::NetworkLists::CountStoreDepartments(); });
     if (departments == 1) {
         gSystemStatus().RebuildNet_Msg4();
         openWindow(QStringLiteral("frmReparto"));

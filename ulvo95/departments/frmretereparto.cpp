@@ -99,13 +99,13 @@ frmReteReparto::frmReteReparto(QWidget *parent) : QWidget(parent)
 
     guarded([this] {
         cmbReparto->addItem(QString(), -1);
-        for (const NetworkLists::Choice &d : NetworkLists::StoreDepartments())
+        for (const departments::NetworkLists::Choice &d : departments::NetworkLists::StoreDepartments())
             cmbReparto->addItem(d.text, d.code);
         cmbReparto->setCurrentIndex(0);
         FillLinkedTree();
         FillAvailableTree();
     });
-    UlvoMain::CenterForm(this, 8500, 5500, 0.6);
+    CenterForm(this, 8500, 5500, 0.6);
 
     connect(cmbReparto, &QComboBox::currentIndexChanged, this, [this] { cmbReparto_Change(); });
     connect(DaAssociare, &QTreeWidget::itemClicked, this, [this] { updateAssign(); });
@@ -132,22 +132,22 @@ void frmReteReparto::updateAssign()
 
 void frmReteReparto::FillAvailableTree()
 {
-    fillAssignmentTree(DaAssociare, NetworkLists::UnassignedScales(), QStringLiteral("#"));
+    fillAssignmentTree(DaAssociare, departments::NetworkLists::UnassignedScales(), QStringLiteral("#"));
     updateAssign();
 }
 
 void frmReteReparto::FillLinkedTree()
 {
     const int department = chosenDepartment();
-    fillAssignmentTree(Rete, department < 0 ? std::vector<NetworkLists::ScaleRow>{}
-                                            : NetworkLists::LinkedScales(department),
+    fillAssignmentTree(Rete, department < 0 ? std::vector<departments::NetworkLists::ScaleRow>{}
+                                            : departments::NetworkLists::LinkedScales(department),
                        QStringLiteral("# "));
     cmdScollega->setEnabled(transmission::NetworkStore::IsAssignableKey(nodeKey(Rete)));
 }
 
 void frmReteReparto::FillSummaryTree()
 {
-    fillSummaryTree(TreeRiepilogo, NetworkLists::LinkedSummary());
+    fillSummaryTree(TreeRiepilogo, departments::NetworkLists::LinkedSummary());
 }
 
 void frmReteReparto::cmbReparto_Change()

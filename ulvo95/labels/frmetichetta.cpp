@@ -484,7 +484,7 @@ void frmEtichetta::cmdElimina_Click()
 
 QString frmEtichetta::importFolder()
 {
-    return EnvironmentPaths::ImportFolder();
+    return shell::EnvironmentPaths::ImportFolder();
 }
 
 QString frmEtichetta::chooseImportFile()

@@ -9,7 +9,7 @@
 
 namespace ulvo {
 
-void StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
+void options::StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
 {
     SharedState &s = shared();
     s.gDatabase.close();

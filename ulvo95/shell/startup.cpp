@@ -108,18 +108,18 @@ bool UlvoStartup::LoadSettings()
 {
     const platform::SettingsStore settings;
     SharedState &s = shared();
-    if (!EnvironmentPaths::ReadInstallFolder(settings, s) || !EnvironmentPaths::ReadDatabasesAndFolders(settings, s))
+    if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s) || !shell::EnvironmentPaths::ReadDatabasesAndFolders(settings, s))
         return false;
     const QString importD = settings.value(kEnvironment, kImportD);
     if (importD.isEmpty() || !QFileInfo::exists(importD))
         QDir().mkpath(importD);
-    return EnvironmentPaths::DriverUsable(s.gRq740DriverD);
+    return shell::EnvironmentPaths::DriverUsable(s.gRq740DriverD);
 }
 
 StartOutcome UlvoStartup::fail()
 {
     m_ui.startFailed(LoadResString(kStrStartFailed), LoadResString(kStrAttention));
-    UlvoMain::WriteInstallMarker(m_folders.installDir, true);
+    shell::WriteInstallMarker(m_folders.installDir, true);
     return StartOutcome::Failed;
 }
 
@@ -162,7 +162,7 @@ StartOutcome UlvoStartup::Main()
             UlvoMain::ImportDrivers();
             if (!relinked)
                 return fail();
-            UlvoMain::WriteInstallMarker(m_folders.installDir, false);
+            shell::WriteInstallMarker(m_folders.installDir, false);
         }
 
         if (!m_ui.login())

@@ -110,7 +110,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
          auto *window = new frmReport(reports::programContext());
          window->setMessageHandler(reports::showReportError);
          window->rptReport().setErrorHandler(reports::showReportError);
-         UlvoMain::CenterForm(window, 8010, 5295, 0.6);
+         CenterForm(window, 8010, 5295, 0.6);
          return static_cast<QWidget *>(window);
      }},
     {"frmSubReport",
@@ -118,7 +118,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
          auto *window = new frmSubReport(g_subKind, reports::programContext());
          window->setMessageHandler(reports::showReportError);
          window->rptReportSub().setErrorHandler(reports::showReportError);
-         UlvoMain::CenterForm(window, 5685, 1275, 0.6);
+         CenterForm(window, 5685, 1275, 0.6);
          return static_cast<QWidget *>(window);
      }},
 };

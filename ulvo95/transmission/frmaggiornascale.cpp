@@ -129,7 +129,7 @@ frmAggiornaScale::frmAggiornaScale(QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
 
     guardedSlot(this, [this] { fillDepartments(); });
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
 }
 
 void frmAggiornaScale::fillDepartments()

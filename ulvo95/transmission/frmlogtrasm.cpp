@@ -120,7 +120,7 @@ frmLogTrasm::frmLogTrasm(QWidget *parent)
 
     LoadCaptions();
     guardedSlot(this, [this] { showCount(ErrorLogStore::count()); });
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
 }
 
 void frmLogTrasm::LoadCaptions()
