@@ -57,7 +57,7 @@ Installation CheckEnvironment(SharedState &s, QString *where)
             *where = what;
         return result;
     };
-    if (!EnvironmentPaths::ReadInstallFolder(settings, s))
+    if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
         return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
     const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(kInstallMarkerName));
     switch (readInstallMarker(s.gUlvo95D)) {
@@ -68,14 +68,14 @@ Installation CheckEnvironment(SharedState &s, QString *where)
     case InstallState::Installed:
         break;
     }
-    if (!EnvironmentPaths::ReadDatabasesAndFolders(settings, s)) {
+    if (!shell::EnvironmentPaths::ReadDatabasesAndFolders(settings, s)) {
         for (const char *key : {"DBApp", "DBDati", "DBMng", "Rq740DriverD", "ReportD"}) {
-            if (EnvironmentPaths::Existing(settings, QString::fromLatin1(key)).isEmpty())
+            if (shell::EnvironmentPaths::Existing(settings, QString::fromLatin1(key)).isEmpty())
                 return fail(Installation::StartFailure, missingSetting(settings, QString::fromLatin1(key)));
         }
         return Installation::StartFailure;
     }
-    if (!EnvironmentPaths::DriverUsable(s.gRq740DriverD))
+    if (!shell::EnvironmentPaths::DriverUsable(s.gRq740DriverD))
         return fail(Installation::StartFailure,
                     LoadResString(kStrOldDriver)
                         .arg(platform::FileNames::resolve(s.gRq740DriverD, QString::fromLatin1(rq740ol::kDriverProgram))));
@@ -92,7 +92,7 @@ void ScamboStartup::LocateLog()
 {
     SharedState &s = shared();
     if (s.gUlvo95D.isEmpty())
-        EnvironmentPaths::ReadInstallFolder(platform::SettingsStore(), s);
+        shell::EnvironmentPaths::ReadInstallFolder(platform::SettingsStore(), s);
     if (m_log && !s.gUlvo95D.isEmpty())
         m_log->setLogFolder(s.gUlvo95D);
 }
@@ -153,7 +153,7 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
         s.gDesNegozio = UlvoConstant::LoadOpzioni();
         auto environment = std::make_shared<rq740ol::Rq740Environment>();
         environment->SetEnvironment(s.gRq740DriverD, s.gUlvo95D);
-        rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
+        rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
         s.gEnvironment = std::move(environment);
     } catch (const std::exception &e) {
         const Error *error = dynamic_cast<const Error *>(&e);

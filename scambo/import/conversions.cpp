@@ -385,7 +385,7 @@ int BarcodeFormats::length(qint32 code) const
 
 LineFont FontOfLetter(const QString &letter)
 {
-    const qsizetype at = letter.isEmpty() ? -1 : Rq740Main::FontCodeTable().indexOf(letter);
+    const qsizetype at = letter.isEmpty() ? -1 : scaletext::FontCodeTable().indexOf(letter);
     const double half = (at + 1) / 2.0;
     if (half <= 1)
         return {12, true};
@@ -394,19 +394,19 @@ LineFont FontOfLetter(const QString &letter)
 
 QString ComposeDesPlu(const QString &type, const std::array<const QTextDocument *, 4> &lines)
 {
-    const QString separator = ScaleCode::rowSeparator();
+    const QString separator = scaletext::ScaleCode::rowSeparator();
     const QString t = type.trimmed();
     if (t == QLatin1String("T422") || t == QLatin1String("ZT")) {
         const bool t422 = t == QLatin1String("T422");
         QString text;
         for (int i = 0; i < (t422 ? 4 : 2); ++i)
-            text += Rq740Main::WrapLines(lines[i]->toPlainText(), t422 ? 100 : 200) + separator;
+            text += scaletext::WrapLines(lines[i]->toPlainText(), t422 ? 100 : 200) + separator;
         return text;
     }
-    QString text = Rq740Main::RichTextToScale(*lines[0], true);
+    QString text = scaletext::RichTextToScale(*lines[0], true);
     for (int i = 1; i < 3; ++i) {
         if (!lines[i]->toPlainText().isEmpty())
-            text += separator + Rq740Main::RichTextToScale(*lines[i], false);
+            text += separator + scaletext::RichTextToScale(*lines[i], false);
     }
     return text.left(1500);
 }

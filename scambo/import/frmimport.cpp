@@ -117,7 +117,7 @@ frmImport::frmImport(int mode)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     chooseFile = [this] {
         // The files to import are put in the installation's import folder.
-        return QFileDialog::getOpenFileName(this, text(kStrChooserTitle), EnvironmentPaths::ImportFolder(), QString(),
+        return QFileDialog::getOpenFileName(this, text(kStrChooserTitle), shell::EnvironmentPaths::ImportFolder(), QString(),
                                             nullptr,
                                             sTipoFormStart == 2 ? QFileDialog::DontConfirmOverwrite
                                                                 : QFileDialog::Options());

@@ -76,7 +76,7 @@ int importCarcassFile(JobContext &context, const QString &file)
     const QDateTime noted = QDateTime::currentDateTime();
     // The carcasses go to the scales whatever the import gave.
     if (context.arguments.yes('S')) {
-        Rq740Kl_Tx::SendCarcassOnLine(-1, rq740ol::ScaleFamily::KL);
+        transmission::SendCarcassOnLine(-1, rq740ol::ScaleFamily::KL);
         if (UlvoConstant::IsErrorNow(noted))
             result = result != ExitCode::Success ? ExitCode::CarcassBothFailed : ExitCode::CarcassSendFailed;
     }
@@ -98,14 +98,14 @@ bool SendUsedDepartments()
     }
     bool ok = true;
     for (const auto &[department, family] : std::as_const(departments))
-        ok = Rq740Main::SendPluByGroup(department, family, QStringLiteral("*")) && ok;
+        ok = transmission::SendPluByGroup(department, family, QStringLiteral("*")) && ok;
     return ok;
 }
 
 bool SendTimePeriods()
 {
-    const bool kl = Rq740Kl_Tx::SendTimePeriods(rq740ol::ScaleFamily::KL, -1);
-    const bool veldra = Rq740Kl_Tx::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1);
+    const bool kl = transmission::SendTimePeriods(rq740ol::ScaleFamily::KL, -1);
+    const bool veldra = transmission::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1);
     return kl && veldra;
 }
 

@@ -430,7 +430,7 @@ private:
         if (m_code == ConfigTypeCode::T422 || m_code == ConfigTypeCode::ZT) {
             const double width = RoundEven(ReadNumber(f.valDefault));
             if (width != 0)
-                text = Rq740Main::WordWrap(text, int(width));
+                text = scaletext::WordWrap(text, int(width));
         }
         return text;
     }

@@ -148,7 +148,7 @@ ReadBackResult ReadPluFromScale(ReadBackRun &run)
     search.NewEnquiry(run.family);
     search.AddScale(run.scale);
     search.ReceiveTotal();
-    Rq740Main::WriteLog(search.IsError(), stamp, LoadResString(kStrJob), search.MessageLog());
+    ulvo::WriteLog(search.IsError(), stamp, LoadResString(kStrJob), search.MessageLog());
     if (search.IsError()) {
         search.CloseTotal();
         throw Error(LoadResString(kStrDriverFailed).arg(search.MessageLog().trimmed()));

@@ -15,9 +15,9 @@ using namespace ulvo::strings::scambo;
 
 } // namespace
 
-bool SendKeyboard(int type, const QString &name, int scaleId, const Rq740Kl_Tx::Progress &progress)
+bool SendKeyboard(int type, const QString &name, int scaleId, const transmission::Progress &progress)
 {
-    Rq740Kl_Tx::SenderRun run(progress, kStrJobKeyboard);
+    transmission::SenderRun run(progress, kStrJobKeyboard);
     return run.run([&] {
         run.job(kStrJobKeyboard);
         rq740ol::Rq740KeyDef_124 record;

@@ -13,6 +13,6 @@ namespace ulvo::scambo::keyboard {
 // an error stopped it (the database, the scale link, the driver in use by
 // another send): the log row then says so and the error was told through
 // the Notifier.
-bool SendKeyboard(int type, const QString &name, int scaleId, const Rq740Kl_Tx::Progress &progress = {});
+bool SendKeyboard(int type, const QString &name, int scaleId, const transmission::Progress &progress = {});
 
 } // namespace ulvo::scambo::keyboard

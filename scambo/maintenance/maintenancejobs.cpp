@@ -68,7 +68,7 @@ int ResetInstallMarker(JobContext &context)
                                  LoadResString(kStrNoJobMarker).arg(QString::fromLatin1(kInstallMarkerName), folder));
         return ExitCode::Success;
     }
-    if (!UlvoMain::WriteInstallMarker(folder, true)) {
+    if (!shell::WriteInstallMarker(folder, true)) {
         context.notifier.message(Notifier::Kind::Critical,
                                  LoadResString(kStrMarkerNotWritten).arg(QDir(folder).filePath(QString::fromLatin1(kInstallMarkerName))),
                                  LoadResString(kStrAttention));
@@ -82,7 +82,7 @@ int SetStore(JobContext &context)
     SharedState &s = context.state;
     lotrix::MultiStore store;
     store.setUlvoDir(s.gUlvo95D);
-    StoreSwitch::WithDatabaseClosed([&] {
+    options::StoreSwitch::WithDatabaseClosed([&] {
         // ulvo95 and the other programs must have let the files go; the store
         // switch itself holds the data database while it copies.
         const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Check);
@@ -105,7 +105,7 @@ int BatchRunCommand(JobContext &context)
         return ExitCode::JobFailed;
     }
     QString pending;
-    UserCommands::RunLog log;
+    usercommands::RunLog log;
     log.append = [&](const QString &text) {
         pending += text;
         // The log arrives in pieces; a line is told once it is complete.
@@ -117,7 +117,7 @@ int BatchRunCommand(JobContext &context)
                 context.notifier.message(Notifier::Kind::Information, line);
         }
     };
-    const bool ok = UserCommands::RunCommand(code, log);
+    const bool ok = usercommands::RunCommand(code, log);
     if (!pending.trimmed().isEmpty())
         context.notifier.message(Notifier::Kind::Information, pending.trimmed());
     return ok ? ExitCode::Success : ExitCode::JobFailed;

@@ -547,9 +547,9 @@ int MigrateArchive(const MigrationRequest &request, ulvo::Notifier &notifier)
         // The rebuild reads the migrated rows through the same connection,
         // before they are committed: a failure there undoes the migration too.
         report(request, ulvo::LoadResString(kStrNetwork), 1, 2);
-        ulvo::Rq740Main::BuildNetwork();
+        ulvo::transmission::BuildNetwork();
         report(request, ulvo::LoadResString(kStrNetwork), 2, 2);
-        ulvo::Rq740Main::BuildDefaults();
+        ulvo::transmission::BuildDefaults();
         transaction.commit();
     } catch (const ulvo::Error &e) {
         driverFiles.restore();

@@ -13,7 +13,7 @@ void registerCoreQueries(NamedQueries &registry)
 {
     registry.add(ErrorLogStore::queries());
     registry.add(OptionsStore::queries());
-    registry.add(Rq740Main::queries());
+    registry.add(ulvo::transCollQueries());
     registry.add(UlvoConstant::queries());
 }
 

@@ -97,7 +97,7 @@ void OptionsStore::save(const Opzioni &o)
     Database::exec(q, kSave);
     if (q.numRowsAffected() < 1)
         throw DbError(kSave, LoadResString(kStrNoOptionsRow));
-    const bool transColl = Rq740Main::GetTransColl();
+    const bool transColl = ulvo::GetTransColl();
     transaction.commit();
     shared().gDesNegozio = desNegozio(o);
     rq740ol::Rq740Environment::TransColl(transColl);

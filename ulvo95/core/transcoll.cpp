@@ -15,7 +15,7 @@ const NamedQuery kQueries[] = {
 
 } // namespace
 
-bool Rq740Main::GetTransColl()
+bool GetTransColl()
 {
     Database &db = shared().gDatabase;
     const QString option = QStringLiteral("qryGetTransColl_Option");
@@ -29,7 +29,7 @@ bool Rq740Main::GetTransColl()
 
 } // namespace ulvo
 
-std::span<const ulvo::NamedQuery> ulvo::Rq740Main::queries()
+std::span<const ulvo::NamedQuery> ulvo::transCollQueries()
 {
     return kQueries;
 }

@@ -2,13 +2,13 @@
 // The receipt-collection switch of the driver environment.
 #include "ulvo95/core/namedqueries.h"
 
-namespace ulvo::Rq740Main {
+namespace ulvo {
 // The saved queries it runs, registered under their names.
-std::span<const NamedQuery> queries();
+std::span<const NamedQuery> transCollQueries();
 
 
 // False while the option bCollScon is off; otherwise true when at least one
 // scale network collects receipts (its Transaction flag). Errors reach the caller.
 bool GetTransColl();
 
-}
+} // namespace ulvo

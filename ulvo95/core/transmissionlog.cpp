@@ -19,8 +19,6 @@ using namespace ulvo::strings::transmission;
 
 } // namespace
 
-namespace Rq740Main {
-
 void WriteLog(bool isError, const QString &dateText, const QString &command, const QString &message)
 {
     ErrorLogRow row{QDateTime(), isError, command, message};
@@ -43,7 +41,5 @@ void WriteLog(bool isError, const QString &dateText, const QString &command, con
                                     LoadResString(kStrAttention));
     }
 }
-
-} // namespace Rq740Main
 
 } // namespace ulvo

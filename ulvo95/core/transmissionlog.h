@@ -1,12 +1,8 @@
 #pragma once
 // The one writer of the transmission log.
-#include "rq740ol/logstamp.h"
-
 #include <QString>
 
 namespace ulvo {
-
-namespace Rq740Main {
 
 // Appends one row to ErrorLog: the moment read from dateText (see
 // UlvoConstant::ReadLogDate), the failure flag, the job name as given and the
@@ -15,10 +11,5 @@ namespace Rq740Main {
 // that cannot be written is reported through the Notifier; the caller's job
 // goes on either way.
 void WriteLog(bool isError, const QString &dateText, const QString &command, const QString &message);
-
-// The current moment as the log's rows give it ("dd/MM/yy HH:mm:ss").
-using rq740ol::LogStamp;
-
-} // namespace Rq740Main
 
 } // namespace ulvo

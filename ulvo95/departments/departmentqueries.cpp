@@ -116,7 +116,7 @@ void registerQueries(NamedQueries &registry)
 {
     registry.addViews(kViews);
     registry.add(kQueries);
-    registry.add(NetworkLists::queries());
+    registry.add(departments::NetworkLists::queries());
 }
 
 } // namespace ulvo::departments

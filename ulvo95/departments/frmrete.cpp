@@ -80,15 +80,15 @@ frmRete::frmRete(QWidget *parent) : EditorFrame(parent)
 
     SetButtons(false, false, false);
     guarded([this] {
-        for (const NetworkLists::Choice &family : NetworkLists::Families()) {
+        for (const departments::NetworkLists::Choice &family : departments::NetworkLists::Families()) {
             cmbFields[0]->addItem(family.text, family.code);
             cmbFields[0]->setItemData(cmbFields[0]->count() - 1, family.subDepartments, kFamilyRole);
         }
         cmbFields[0]->setCurrentIndex(-1);
-        m_hosts = NetworkLists::Hosts();
+        m_hosts = departments::NetworkLists::Hosts();
     });
     moveTo(m_hosts.empty() ? -1 : 0);
-    UlvoMain::CenterForm(this, 9255, 5565, 0.6);
+    CenterForm(this, 9255, 5565, 0.6);
 }
 
 QWidget *frmRete::buildNetworkTab()
@@ -214,8 +214,8 @@ void frmRete::connectEdits()
     for (int i = 0; i < 4; ++i)
         connect(opnFields[i], &QRadioButton::clicked, this, [this, i] {
             // The store's link rule (a TCP link proposes its port) decides the boxes.
-            NetworkRecord r = shown();
-            NetworkStore::ChooseLink(r, LinkType(i));
+            transmission::NetworkRecord r = shown();
+            transmission::NetworkStore::ChooseLink(r, LinkType(i));
             showLink(r.link);
             txtTcpPort->setText(r.tcpPort);
             MarkChanged();
@@ -276,7 +276,7 @@ void frmRete::ApplySlotTick(int slot)
         return;
     }
     if (chkFields[slot]->isChecked()) {
-        guarded([&] { txtNumScale[slot]->setText(QString::number(NetworkStore::NewCodiceScale(shown()))); });
+        guarded([&] { txtNumScale[slot]->setText(QString::number(transmission::NetworkStore::NewCodiceScale(shown()))); });
         return;
     }
     cmbMS[slot]->setCurrentIndex(-1);
@@ -299,7 +299,7 @@ void frmRete::family_Click()
         return;
     guarded([this] {
         cmbFields[1]->clear();
-        for (const NetworkLists::Choice &model : NetworkLists::Models(cmbFields[0]->currentData().toInt()))
+        for (const departments::NetworkLists::Choice &model : departments::NetworkLists::Models(cmbFields[0]->currentData().toInt()))
             cmbFields[1]->addItem(model.text, model.code);
         cmbFields[1]->setCurrentIndex(-1);
     });
@@ -319,9 +319,9 @@ void frmRete::showLink(LinkType link)
     txtModem->setEnabled(index == 3);
 }
 
-NetworkRecord frmRete::shown() const
+transmission::NetworkRecord frmRete::shown() const
 {
-    NetworkRecord r;
+    transmission::NetworkRecord r;
     r.storedHost = isNew() ? std::nullopt : m_storedHost;
     r.hostNumber = txtHost->text();
     r.description = txtDescription->text();
@@ -346,7 +346,7 @@ NetworkRecord frmRete::shown() const
     return r;
 }
 
-void frmRete::show(const NetworkRecord &r)
+void frmRete::show(const transmission::NetworkRecord &r)
 {
     m_loading = true;
     txtHost->setText(r.hostNumber);
@@ -371,7 +371,7 @@ void frmRete::show(const NetworkRecord &r)
     txtUdpPort->setText(r.udpPort);
     txtModem->setText(r.modem);
     for (int i = 0; i < kSlots; ++i) {
-        const NetworkSlot &s = r.slot[i];
+        const transmission::NetworkSlot &s = r.slot[i];
         chkFields[i]->setChecked(s.ticked);
         cmbMS[i]->setCurrentIndex(s.role);
         txtNumScale[i]->setText(s.scaleNumber);
@@ -384,7 +384,7 @@ void frmRete::show(const NetworkRecord &r)
 void frmRete::SetDefaults()
 {
     guarded([this] {
-        NetworkRecord r = NetworkStore::NewRecord();
+        transmission::NetworkRecord r = transmission::NetworkStore::NewRecord();
         r.storedHost.reset();
         show(r);
     });
@@ -398,7 +398,7 @@ void frmRete::LoadRecord()
         return;
     }
     guarded([this] {
-        const std::optional<NetworkRecord> r = NetworkStore::LoadRecord(m_hosts[std::size_t(position())]);
+        const std::optional<transmission::NetworkRecord> r = transmission::NetworkStore::LoadRecord(m_hosts[std::size_t(position())]);
         if (!r)
             return;
         m_storedHost = r->storedHost;
@@ -408,7 +408,7 @@ void frmRete::LoadRecord()
 
 void frmRete::reload(int host)
 {
-    guarded([this] { m_hosts = NetworkLists::Hosts(); });
+    guarded([this] { m_hosts = departments::NetworkLists::Hosts(); });
     const auto it = std::find(m_hosts.begin(), m_hosts.end(), host);
     moveTo(it != m_hosts.end() ? int(it - m_hosts.begin()) : (m_hosts.empty() ? -1 : 0));
 }
@@ -416,7 +416,7 @@ void frmRete::reload(int host)
 void frmRete::SaveRecord()
 {
     int host = 0;
-    if (guarded([&] { host = NetworkStore::SaveRecord(shown()); }))
+    if (guarded([&] { host = transmission::NetworkStore::SaveRecord(shown()); }))
         reload(host);
 }
 
@@ -428,7 +428,7 @@ void frmRete::cmdElimina_Click()
         return;
     bool deleted = false;
     if (position() >= 0)
-        guarded([&] { deleted = NetworkStore::DeleteRecord(m_hosts[std::size_t(position())]); });
+        guarded([&] { deleted = transmission::NetworkStore::DeleteRecord(m_hosts[std::size_t(position())]); });
     if (!deleted) {
         notifier.message(Notifier::Kind::Warning, LoadResString(kStrCannotDelete));
         return;
@@ -450,13 +450,13 @@ void frmRete::FillTree()
     root->setData(0, kNodeKeyRole, QStringLiteral("r0"));
     root->setIcon(0, ResIcon(30024));
     TreeView1->setCurrentItem(root);
-    std::vector<NetworkLists::ScaleRow> rows;
-    guarded([&] { rows = NetworkLists::NetworkTree(); });
+    std::vector<departments::NetworkLists::ScaleRow> rows;
+    guarded([&] { rows = departments::NetworkLists::NetworkTree(); });
     QTreeWidgetItem *network = nullptr;
     QTreeWidgetItem *department = nullptr;
     std::optional<int> previousHost;
     for (std::size_t p = 0; p < rows.size(); ++p) {
-        const NetworkLists::ScaleRow &row = rows[p];
+        const departments::NetworkLists::ScaleRow &row = rows[p];
         const QString position = QString::number(p);
         const auto add = [&](QTreeWidgetItem *parent, const QString &key, const QString &text, int image) {
             auto *item = new QTreeWidgetItem(parent);
@@ -505,16 +505,16 @@ std::optional<int> frmRete::rowOfNode(const QTreeWidgetItem *node) const
 
 void frmRete::CloseNetworkEditor()
 {
-    guarded([] { NetworkStore::RunLinkQueries(); });
+    guarded([] { transmission::NetworkStore::RunLinkQueries(); });
     bool unassigned = true;
     if (!guarded([&] { unassigned = gSystemStatus().RebuildNet(); }))
         return;
     if (!unassigned) {
-        guarded([] { Rq740Main::BuildNetwork(); });
+        guarded([] { transmission::BuildNetwork(); });
         return;
     }
     int departments = 1;
-    guarded([&] { departments = NetworkLists::CountStoreDepartments(); });
+    guarded([&] { departments = departments::NetworkLists::CountStoreDepartments(); });
     if (departments == 1) {
         gSystemStatus().RebuildNet_Msg4();
         openWindow(QStringLiteral("frmReparto"));

@@ -43,9 +43,9 @@ public:
     int count() const override { return int(m_hosts.size()); }
 
     // The record as the boxes show it.
-    NetworkRecord shown() const;
+    transmission::NetworkRecord shown() const;
 
-    static constexpr int kSlots = NetworkRecord::kSlots;
+    static constexpr int kSlots = transmission::NetworkRecord::kSlots;
 
     QLineEdit *txtHost = nullptr;
     QLineEdit *txtDescription = nullptr;
@@ -72,7 +72,7 @@ private:
     QWidget *buildNetworkTab();
     QWidget *buildSlotsTab();
     void connectEdits();
-    void show(const NetworkRecord &record);
+    void show(const transmission::NetworkRecord &record);
     void showLink(LinkType link);
     void cmdElimina_Click() override;
     void cmdClose_Click() override;

@@ -91,18 +91,18 @@ frmReteReparto::frmReteReparto(QWidget *parent) : QWidget(parent)
 
     guarded([this] {
         cmbReparto->addItem(QString(), -1);
-        for (const NetworkLists::Choice &d : NetworkLists::StoreDepartments())
+        for (const departments::NetworkLists::Choice &d : departments::NetworkLists::StoreDepartments())
             cmbReparto->addItem(d.text, d.code);
         cmbReparto->setCurrentIndex(0);
         FillLinkedTree();
         FillAvailableTree();
     });
-    UlvoMain::CenterForm(this, 8500, 5500, 0.6);
+    CenterForm(this, 8500, 5500, 0.6);
 
     connect(cmbReparto, &QComboBox::currentIndexChanged, this, [this] { cmbReparto_Change(); });
     connect(DaAssociare, &QTreeWidget::itemClicked, this, [this] { updateAssign(); });
     connect(Rete, &QTreeWidget::itemClicked, this,
-            [this] { cmdScollega->setEnabled(NetworkStore::IsAssignableKey(nodeKey(Rete))); });
+            [this] { cmdScollega->setEnabled(transmission::NetworkStore::IsAssignableKey(nodeKey(Rete))); });
     connect(cmdAssegna, &QPushButton::clicked, this, [this] { cmdAssegna_Click(); });
     connect(cmdScollega, &QPushButton::clicked, this, [this] { cmdScollega_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
@@ -119,27 +119,27 @@ int frmReteReparto::chosenDepartment() const
 
 void frmReteReparto::updateAssign()
 {
-    cmdAssegna->setEnabled(chosenDepartment() >= 0 && NetworkStore::IsAssignableKey(nodeKey(DaAssociare)));
+    cmdAssegna->setEnabled(chosenDepartment() >= 0 && transmission::NetworkStore::IsAssignableKey(nodeKey(DaAssociare)));
 }
 
 void frmReteReparto::FillAvailableTree()
 {
-    fillAssignmentTree(DaAssociare, NetworkLists::UnassignedScales(), QStringLiteral("#"));
+    fillAssignmentTree(DaAssociare, departments::NetworkLists::UnassignedScales(), QStringLiteral("#"));
     updateAssign();
 }
 
 void frmReteReparto::FillLinkedTree()
 {
     const int department = chosenDepartment();
-    fillAssignmentTree(Rete, department < 0 ? std::vector<NetworkLists::ScaleRow>{}
-                                            : NetworkLists::LinkedScales(department),
+    fillAssignmentTree(Rete, department < 0 ? std::vector<departments::NetworkLists::ScaleRow>{}
+                                            : departments::NetworkLists::LinkedScales(department),
                        QStringLiteral("# "));
-    cmdScollega->setEnabled(NetworkStore::IsAssignableKey(nodeKey(Rete)));
+    cmdScollega->setEnabled(transmission::NetworkStore::IsAssignableKey(nodeKey(Rete)));
 }
 
 void frmReteReparto::FillSummaryTree()
 {
-    fillSummaryTree(TreeRiepilogo, NetworkLists::LinkedSummary());
+    fillSummaryTree(TreeRiepilogo, departments::NetworkLists::LinkedSummary());
 }
 
 void frmReteReparto::cmbReparto_Change()
@@ -153,12 +153,12 @@ void frmReteReparto::cmdAssegna_Click()
 {
     const QString key = nodeKey(DaAssociare);
     const int department = chosenDepartment();
-    if (!NetworkStore::IsAssignableKey(key) || department < 0)
+    if (!transmission::NetworkStore::IsAssignableKey(key) || department < 0)
         return;
     guarded([&] {
         const auto result =
-            NetworkStore::Assign(NetworkStore::HostOfKey(key), NetworkStore::MachineDeptOfKey(key), department);
-        if (result == NetworkStore::AssignResult::FamilyMismatch) {
+            transmission::NetworkStore::Assign(transmission::NetworkStore::HostOfKey(key), transmission::NetworkStore::MachineDeptOfKey(key), department);
+        if (result == transmission::NetworkStore::AssignResult::FamilyMismatch) {
             Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrFamilyMismatch),
                                         LoadResString(kStrAttention));
             return;
@@ -171,10 +171,10 @@ void frmReteReparto::cmdAssegna_Click()
 void frmReteReparto::cmdScollega_Click()
 {
     const QString key = nodeKey(Rete);
-    if (!NetworkStore::IsAssignableKey(key))
+    if (!transmission::NetworkStore::IsAssignableKey(key))
         return;
     guarded([&] {
-        NetworkStore::Unlink(NetworkStore::HostOfKey(key), NetworkStore::MachineDeptOfKey(key));
+        transmission::NetworkStore::Unlink(transmission::NetworkStore::HostOfKey(key), transmission::NetworkStore::MachineDeptOfKey(key));
         FillAvailableTree();
         FillLinkedTree();
     });
@@ -186,7 +186,7 @@ bool frmReteReparto::closeCheck()
     if (!guarded([&] { unassigned = gSystemStatus().RebuildNet(); }))
         return true;
     if (!unassigned) {
-        guarded([] { Rq740Main::BuildNetwork(); });
+        guarded([] { transmission::BuildNetwork(); });
         gSystemStatus().RebuildNet_Msg3();
         openWindow(QStringLiteral("frmReparto"));
         return true;

@@ -45,24 +45,24 @@ QSqlQuery prepare(const char *name)
     return shared().gDatabase.prepare(QString::fromLatin1(name));
 }
 
-std::vector<NetworkLists::Choice> choices(QSqlQuery &q, const char *name)
+std::vector<departments::NetworkLists::Choice> choices(QSqlQuery &q, const char *name)
 {
     Database::exec(q, QString::fromLatin1(name));
-    std::vector<NetworkLists::Choice> rows;
+    std::vector<departments::NetworkLists::Choice> rows;
     const bool withFlag = q.record().count() > 2;
     while (q.next())
         rows.push_back({q.value(0).toInt(), q.value(1).toString(), withFlag && q.value(2).toInt() != 0});
     return rows;
 }
 
-std::vector<NetworkLists::ScaleRow> scales(QSqlQuery &q, const char *name)
+std::vector<departments::NetworkLists::ScaleRow> scales(QSqlQuery &q, const char *name)
 {
     Database::exec(q, QString::fromLatin1(name));
-    std::vector<NetworkLists::ScaleRow> rows;
+    std::vector<departments::NetworkLists::ScaleRow> rows;
     const bool withDepartment = q.record().count() > 6;
     while (q.next()) {
         const QVariant machine = q.value(2);
-        NetworkLists::ScaleRow row{q.value(0).toInt(), q.value(1).toString(), machine.isNull() ? -1 : machine.toInt(),
+        departments::NetworkLists::ScaleRow row{q.value(0).toInt(), q.value(1).toString(), machine.isNull() ? -1 : machine.toInt(),
                                    q.value(3).toInt(), q.value(4).toInt(), q.value(5).toString(), 0, QString()};
         if (withDepartment) {
             row.department = q.value(6).toInt();
@@ -75,12 +75,12 @@ std::vector<NetworkLists::ScaleRow> scales(QSqlQuery &q, const char *name)
 
 } // namespace
 
-std::span<const NamedQuery> NetworkLists::queries()
+std::span<const NamedQuery> departments::NetworkLists::queries()
 {
     return kQueries;
 }
 
-std::vector<int> NetworkLists::Hosts()
+std::vector<int> departments::NetworkLists::Hosts()
 {
     QSqlQuery q = prepare("qryFrmReteIn");
     Database::exec(q, QStringLiteral("qryFrmReteIn"));
@@ -90,51 +90,51 @@ std::vector<int> NetworkLists::Hosts()
     return hosts;
 }
 
-std::vector<NetworkLists::Choice> NetworkLists::Families()
+std::vector<departments::NetworkLists::Choice> departments::NetworkLists::Families()
 {
     QSqlQuery q = prepare("cmb_GroupScale");
     return choices(q, "cmb_GroupScale");
 }
 
-std::vector<NetworkLists::Choice> NetworkLists::Models(int family)
+std::vector<departments::NetworkLists::Choice> departments::NetworkLists::Models(int family)
 {
     QSqlQuery q = prepare("cmb_TipoScale");
     q.bindValue(QStringLiteral(":CodGroupScale"), family);
     return choices(q, "cmb_TipoScale");
 }
 
-std::vector<NetworkLists::Choice> NetworkLists::StoreDepartments()
+std::vector<departments::NetworkLists::Choice> departments::NetworkLists::StoreDepartments()
 {
     QSqlQuery q = prepare("qryFrmReteRep_Reparti");
     return choices(q, "qryFrmReteRep_Reparti");
 }
 
-int NetworkLists::CountStoreDepartments()
+int departments::NetworkLists::CountStoreDepartments()
 {
     QSqlQuery q = prepare("qryFrmRete_CountReparti");
     return Database::scalar(q, QStringLiteral("qryFrmRete_CountReparti")).toInt();
 }
 
-std::vector<NetworkLists::ScaleRow> NetworkLists::NetworkTree()
+std::vector<departments::NetworkLists::ScaleRow> departments::NetworkLists::NetworkTree()
 {
     QSqlQuery q = prepare("qryFrmReteTree");
     return scales(q, "qryFrmReteTree");
 }
 
-std::vector<NetworkLists::ScaleRow> NetworkLists::UnassignedScales()
+std::vector<departments::NetworkLists::ScaleRow> departments::NetworkLists::UnassignedScales()
 {
     QSqlQuery q = prepare("qryFrmReteRep_TreeDaAssoc");
     return scales(q, "qryFrmReteRep_TreeDaAssoc");
 }
 
-std::vector<NetworkLists::ScaleRow> NetworkLists::LinkedScales(int department)
+std::vector<departments::NetworkLists::ScaleRow> departments::NetworkLists::LinkedScales(int department)
 {
     QSqlQuery q = prepare("qryFrmReteRep_TreeAssoc");
     q.bindValue(QStringLiteral(":CodReparto"), department);
     return scales(q, "qryFrmReteRep_TreeAssoc");
 }
 
-std::vector<NetworkLists::ScaleRow> NetworkLists::LinkedSummary()
+std::vector<departments::NetworkLists::ScaleRow> departments::NetworkLists::LinkedSummary()
 {
     QSqlQuery q = prepare("qryFrmReteRep_TreeRiepilogo");
     return scales(q, "qryFrmReteRep_TreeRiepilogo");

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace ulvo::NetworkLists {
+namespace ulvo::departments::NetworkLists {
 
 struct Choice
 {
@@ -52,4 +52,4 @@ std::vector<ScaleRow> LinkedScales(int department);
 // Every scale of a linked machine department, by store department.
 std::vector<ScaleRow> LinkedSummary();
 
-} // namespace ulvo::NetworkLists
+} // namespace ulvo::departments::NetworkLists

@@ -32,19 +32,19 @@ QString fourDigits(int value)
     return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
 }
 
-QString networkText(const NetworkLists::ScaleRow &row, const QString &mark)
+QString networkText(const departments::NetworkLists::ScaleRow &row, const QString &mark)
 {
     return mark + QString::number(row.host) + QStringLiteral(": ") + row.network;
 }
 
-void addScale(QTreeWidget *tree, QTreeWidgetItem *parent, const NetworkLists::ScaleRow &row)
+void addScale(QTreeWidget *tree, QTreeWidgetItem *parent, const departments::NetworkLists::ScaleRow &row)
 {
     addNode(tree, parent, QString(), row.description + (row.scale == 0 ? LoadResString(kStrHostScale) : QString()),
             kScaleImage);
 }
 
 QTreeWidgetItem *machineNode(QTreeWidget *tree, QTreeWidgetItem *network, QTreeWidgetItem *current,
-                             const NetworkLists::ScaleRow &row)
+                             const departments::NetworkLists::ScaleRow &row)
 {
     if (row.machineDepartment == -1)
         return network;
@@ -57,14 +57,14 @@ QTreeWidgetItem *machineNode(QTreeWidget *tree, QTreeWidgetItem *network, QTreeW
 
 } // namespace
 
-void fillAssignmentTree(QTreeWidget *tree, const std::vector<NetworkLists::ScaleRow> &rows,
+void fillAssignmentTree(QTreeWidget *tree, const std::vector<departments::NetworkLists::ScaleRow> &rows,
                         const QString &networkMark)
 {
     tree->clear();
     QTreeWidgetItem *network = nullptr;
     QTreeWidgetItem *parent = nullptr;
-    for (const NetworkLists::ScaleRow &row : rows) {
-        const QString key = NetworkStore::NetworkKey(row.host, row.machineDepartment);
+    for (const departments::NetworkLists::ScaleRow &row : rows) {
+        const QString key = transmission::NetworkStore::NetworkKey(row.host, row.machineDepartment);
         if (!network || network->data(0, kNodeKeyRole).toString() != key) {
             network = addNode(tree, nullptr, key, networkText(row, networkMark), kNetworkImage);
             network->setExpanded(true);
@@ -76,13 +76,13 @@ void fillAssignmentTree(QTreeWidget *tree, const std::vector<NetworkLists::Scale
     tree->setCurrentItem(tree->topLevelItem(0));
 }
 
-void fillSummaryTree(QTreeWidget *tree, const std::vector<NetworkLists::ScaleRow> &rows)
+void fillSummaryTree(QTreeWidget *tree, const std::vector<departments::NetworkLists::ScaleRow> &rows)
 {
     tree->clear();
     QTreeWidgetItem *department = nullptr;
     QTreeWidgetItem *network = nullptr;
     QTreeWidgetItem *parent = nullptr;
-    for (const NetworkLists::ScaleRow &row : rows) {
+    for (const departments::NetworkLists::ScaleRow &row : rows) {
         const QString departmentKey = QLatin1Char('/') + fourDigits(row.department);
         if (!department || department->data(0, kNodeKeyRole).toString() != departmentKey) {
             department = addNode(tree, nullptr, departmentKey, row.departmentText, kDepartmentImage);

@@ -18,10 +18,10 @@ inline constexpr int kNodeKeyRole = Qt::UserRole;
 // its scales without machine department), a node per machine department,
 // the scales below. `networkMark` precedes the network number ("#" or "# ").
 // Network nodes expanded, the first node selected.
-void fillAssignmentTree(QTreeWidget *tree, const std::vector<NetworkLists::ScaleRow> &rows,
+void fillAssignmentTree(QTreeWidget *tree, const std::vector<departments::NetworkLists::ScaleRow> &rows,
                         const QString &networkMark);
 // Store department, network, machine department, scale; everything expanded.
-void fillSummaryTree(QTreeWidget *tree, const std::vector<NetworkLists::ScaleRow> &rows);
+void fillSummaryTree(QTreeWidget *tree, const std::vector<departments::NetworkLists::ScaleRow> &rows);
 
 // Shows the main window's child window of that name (nothing without one).
 void openChildWindow(const QString &windowName);

@@ -13,7 +13,7 @@
 namespace ulvo::labels {
 
 // The column of each printable variable, in table order (positions 7 to 30).
-inline constexpr const auto &kLayoutColumns = Rq740Kl_Tx::kLabelLayoutColumns;
+inline constexpr const auto &kLayoutColumns = transmission::kLabelLayoutColumns;
 // The label message codes, positions 4 to 6.
 extern const char *const kMessageColumns[kLabelMessages];
 

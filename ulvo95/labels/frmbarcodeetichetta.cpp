@@ -36,7 +36,7 @@ const ArchiveSpec kEtichetta = {
     .positionSeparator = " : ",
     .resetReportOnClose = true,
     // The stored formats go out, not what the boxes hold.
-    .send = [] { Rq740Kl_Tx::SendBarCodes(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendBarCodes(-1, rq740ol::ScaleFamily::All); },
     .singleRecord = false,
     .closeButton = true,
 };

@@ -26,7 +26,7 @@ constexpr struct
 
 void sendFormats()
 {
-    Rq740Kl_Tx::SendBarCodes(-1, rq740ol::ScaleFamily::All);
+    transmission::SendBarCodes(-1, rq740ol::ScaleFamily::All);
 }
 
 const ArchiveSpec kScontrino = {

@@ -72,7 +72,7 @@ const ArchiveSpec kEtichetta = {
     .positionSeparator = ":",
     .resetReportOnClose = false,
     // The stored formats go out, not what the boxes hold.
-    .send = [] { Rq740Kl_Tx::SendLabelForms(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendLabelForms(-1, rq740ol::ScaleFamily::All); },
     .singleRecord = false,
     .closeButton = true,
 };
@@ -472,7 +472,7 @@ void frmEtichetta::cmdElimina_Click()
 
 QString frmEtichetta::importFolder()
 {
-    return EnvironmentPaths::ImportFolder();
+    return shell::EnvironmentPaths::ImportFolder();
 }
 
 QString frmEtichetta::chooseImportFile()

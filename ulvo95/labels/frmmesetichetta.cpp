@@ -14,8 +14,8 @@ namespace {
 
 void sendMessages()
 {
-    Rq740Kl_Tx::SendSalesMessages(rq740ol::ScaleFamily::KL, -1);
-    Rq740Kl_Tx::SendSalesMessages(rq740ol::ScaleFamily::VELDRA, -1);
+    transmission::SendSalesMessages(rq740ol::ScaleFamily::KL, -1);
+    transmission::SendSalesMessages(rq740ol::ScaleFamily::VELDRA, -1);
 }
 
 const ArchiveSpec kMesEtichetta = {

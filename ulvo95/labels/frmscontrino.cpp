@@ -27,7 +27,7 @@ const ArchiveSpec kScontrino = {
     .formulas = {{"00_Titolo", 1220}, {"01_Cliche", 1221}, {"02_Coda", 1222}},
     .fields = {},
     .groupNode = false,
-    .send = [] { Rq740Kl_Tx::SendSignMsg(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendSignMsg(-1, rq740ol::ScaleFamily::All); },
     .singleRecord = true,
 };
 

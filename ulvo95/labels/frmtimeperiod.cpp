@@ -27,8 +27,8 @@ const char *const kDays[] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
 
 void sendPeriods()
 {
-    Rq740Kl_Tx::SendTimePeriods(rq740ol::ScaleFamily::KL, -1);
-    Rq740Kl_Tx::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1);
+    transmission::SendTimePeriods(rq740ol::ScaleFamily::KL, -1);
+    transmission::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1);
 }
 
 const ArchiveSpec kTimePeriod = {

@@ -171,12 +171,12 @@ QChar fontLetter(int step)
     // The scale font table holds one letter per half point; its letters from
     // position 16 on are the label font steps.
     const int s = std::clamp(step, kFontStepMin, kFontStepMax);
-    return Rq740Main::FontCodeTable().at(s - 1);
+    return scaletext::FontCodeTable().at(s - 1);
 }
 
 std::optional<int> fontStep(QChar letter)
 {
-    const QString table = Rq740Main::FontCodeTable().mid(kFontStepMin - 1);
+    const QString table = scaletext::FontCodeTable().mid(kFontStepMin - 1);
     const qsizetype at = table.indexOf(letter);
     if (letter.isNull() || at < 0)
         return std::nullopt;

@@ -218,7 +218,7 @@ frmOpzioni::frmOpzioni(QWidget *parent)
     OpenRecord();
     // The captions first: the window opens at least as large as its texts.
     SetCaptions();
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
 }
 
 frmOpzioni::~frmOpzioni() = default;
@@ -380,7 +380,7 @@ void frmOpzioni::cmdUpdate_Click()
     if (!SaveRecord())
         return;
     if (QWidget *main = mainWindowOf(this)) {
-        guardedSlot(this, [main] { UlvoMain::SetHideButton(main); });
+        guardedSlot(this, [main] { SetHideButton(main); });
     }
     ShellWindows::UnloadWindow(this);
 }
@@ -405,7 +405,7 @@ void frmOpzioni::RemoveMultiStore()
     if (yes) {
         store().Destroy();
         if (QWidget *main = mainWindowOf(this))
-            UlvoMain::SetMainCaption(main);
+            SetMainCaption(main);
     }
 }
 
@@ -426,7 +426,7 @@ void frmOpzioni::ActivateMultiStore()
     SaveRecord();
     QString failure;
     try {
-        StoreSwitch::WithDatabaseClosed([this, &name] { store().Create(name); });
+        options::StoreSwitch::WithDatabaseClosed([this, &name] { store().Create(name); });
     } catch (const Error &e) {
         // The outcome, good or bad, is told once the database is back.
         failure = e.message();
@@ -434,8 +434,8 @@ void frmOpzioni::ActivateMultiStore()
     if (shared().gDatabase.isOpen()) {
         OpenRecord();
         if (QWidget *main = mainWindowOf(this)) {
-            UlvoMain::SetMainCaption(main);
-            UlvoMain::SetHideButton(main);
+            SetMainCaption(main);
+            SetHideButton(main);
         }
     }
     ShellWindows::ShowMessage(this, failure.isEmpty() ? LoadResString(kStrActivated) : failure);

@@ -17,8 +17,8 @@ const MDIFormMain::ChildWindow kWindows[] = {
 
 const MDIFormMain::MenuAction kActions[] = {
     // The store items, shown only in multi-store mode.
-    {"mnuFile(0)", nullptr, [](MDIFormMain &main) { guarded([&main] { StoreActions::NuovoEsercente(main); }); }},
-    {"mnuFile(1)", nullptr, [](MDIFormMain &main) { guarded([&main] { StoreActions::ApriEsercente(main); }); }},
+    {"mnuFile(0)", nullptr, [](MDIFormMain &main) { guarded([&main] { options::StoreActions::NuovoEsercente(main); }); }},
+    {"mnuFile(1)", nullptr, [](MDIFormMain &main) { guarded([&main] { options::StoreActions::ApriEsercente(main); }); }},
 };
 
 } // namespace

@@ -25,7 +25,7 @@
 #include <exception>
 #include <optional>
 
-namespace ulvo::StoreActions {
+namespace ulvo::options::StoreActions {
 
 namespace {
 
@@ -92,7 +92,7 @@ void finish(MDIFormMain &main, const lotrix::MultiStore &store, int wanted, cons
     if (!failure && store.StoreError() == 0)
         Notifier::current().message(Notifier::Kind::Information, LoadResString(doneText),
                                     LoadResString(kStrCompleted));
-    UlvoMain::SetMainCaption(&main);
+    SetMainCaption(&main);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -101,7 +101,7 @@ void finish(MDIFormMain &main, const lotrix::MultiStore &store, int wanted, cons
 std::exception_ptr switchFiles(const std::function<void()> &copy)
 {
     try {
-        StoreSwitch::WithDatabaseClosed(copy);
+        options::StoreSwitch::WithDatabaseClosed(copy);
     } catch (...) {
         return std::current_exception();
     }
@@ -116,13 +116,13 @@ void NuovoEsercente(MDIFormMain &main)
     const auto &ask = lotrix::MultiStore::input().newStoreName;
     const QString name = ask ? ask(&main) : QString();
     if (name.isEmpty() || store.Count() <= 0) {
-        UlvoMain::SetMainCaption(&main);
+        SetMainCaption(&main);
         return;
     }
     store.CheckNewName(name);
     // The new store's administrator is the one of the store in use, password
     // included: the new store opens to no one else.
-    const QString hash = LoginStore::administratorHash();
+    const QString hash = shell::LoginStore::administratorHash();
     if (hash.isEmpty())
         throw Error(LoadResString(kStrNoAdministrator));
     const std::optional<QString> login = askLogin(main, name, [hash](const QString &user, const QString &password) {
@@ -130,12 +130,12 @@ void NuovoEsercente(MDIFormMain &main)
             && VerifyPassword(hash, password);
     });
     if (!login || !closeStoreWindows(main)) {
-        UlvoMain::SetMainCaption(&main);
+        SetMainCaption(&main);
         return;
     }
     const std::exception_ptr failure = switchFiles([&] {
         store.Add(name, [&hash](const QString &folder) {
-            LoginStore::setAdministratorHash(platform::FileNames::resolve(folder, kDatabaseFile), hash);
+            shell::LoginStore::setAdministratorHash(platform::FileNames::resolve(folder, kDatabaseFile), hash);
         });
     });
     finish(main, store, store.FindStore(name), *login, failure, kStrCreated);
@@ -148,7 +148,7 @@ void ApriEsercente(MDIFormMain &main)
     const QString name = choose ? choose(store, &main) : QString();
     const int wanted = name.isEmpty() ? 0 : store.FindStore(name);
     if (wanted == 0) {
-        UlvoMain::SetMainCaption(&main);
+        SetMainCaption(&main);
         return;
     }
     // Another store's users decide who works there: its own saved database
@@ -157,15 +157,15 @@ void ApriEsercente(MDIFormMain &main)
     if (wanted != store.Current()) {
         const QString dataFile = platform::FileNames::resolve(store.DirStore(wanted), kDatabaseFile);
         login = askLogin(main, store.NameStore(wanted), [dataFile](const QString &user, const QString &password) {
-            return LoginStore::checkPasswordIn(dataFile, user, password);
+            return shell::LoginStore::checkPasswordIn(dataFile, user, password);
         });
     }
     if (!login || !closeStoreWindows(main)) {
-        UlvoMain::SetMainCaption(&main);
+        SetMainCaption(&main);
         return;
     }
     const std::exception_ptr failure = switchFiles([&] { store.Load(name); });
     finish(main, store, wanted, *login, failure, kStrActivated);
 }
 
-} // namespace ulvo::StoreActions
+} // namespace ulvo::options::StoreActions

@@ -12,11 +12,11 @@ namespace ulvo {
 class MDIFormMain;
 }
 
-namespace ulvo::StoreActions {
+namespace ulvo::options::StoreActions {
 
 // Asks for the new store's name and creates it ("Nuovo esercente").
 void NuovoEsercente(MDIFormMain &main);
 // Lets the user pick a store and activates it ("Apri esercente").
 void ApriEsercente(MDIFormMain &main);
 
-} // namespace ulvo::StoreActions
+} // namespace ulvo::options::StoreActions

@@ -9,7 +9,7 @@
 
 namespace ulvo {
 
-void StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
+void options::StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
 {
     SharedState &s = shared();
     s.gDatabase.close();
@@ -21,7 +21,7 @@ void StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
     }
     s.gDatabase.open(s.gDBApp, s.gDBDati);
     s.gDesNegozio = UlvoConstant::LoadOpzioni();
-    rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
+    rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -4,7 +4,7 @@
 // program's database must be closed meanwhile.
 #include <functional>
 
-namespace ulvo::StoreSwitch {
+namespace ulvo::options::StoreSwitch {
 
 // Closes the program's database, runs action, then reopens the database on
 // every path and loads the working store's options into the shared state as
@@ -13,4 +13,4 @@ namespace ulvo::StoreSwitch {
 // the reopening is thrown in its place.
 void WithDatabaseClosed(const std::function<void()> &action);
 
-} // namespace ulvo::StoreSwitch
+} // namespace ulvo::options::StoreSwitch

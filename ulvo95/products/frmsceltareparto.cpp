@@ -70,7 +70,7 @@ frmSceltaReparto::frmSceltaReparto(MDIFormMain *main, QWidget *parent)
         cmbFields->addItem(d.name, d.code);
     cmbFields->setCurrentIndex(m_departments.isEmpty() ? -1 : 0);
     m_current = 0;
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
     SetCaptions();
 
     connect(cmbFields, &QComboBox::activated, this, &frmSceltaReparto::cmbFields_Click);

@@ -205,7 +205,7 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
     setTextFormat(ScaleTextRule::kPlainSize, Qt::AlignLeft);
     // Captioned first, so that the window opens at least at its layout's size.
     SetCaptions();
-    UlvoMain::CenterForm(this, 9200, 5500, 0.6);
+    CenterForm(this, 9200, 5500, 0.6);
     fTreeDirty = true;
     fNonPriceChanged = false;
     setFind();

@@ -503,8 +503,8 @@ PluRecord PluRules::readRecord() const
     QTextDocument &line1 = m_editor.textLine(0);
     QTextDocument &line2 = m_editor.textLine(1);
     QTextDocument &line3 = m_editor.textLine(2);
-    r.desPlu = m_family.textForm == TextForm::Rich ? DesPlu::BuildDesPlu(line1, line2, line3)
-                                                   : DesPlu::BuildDesPluZt(line1.toPlainText(), line2.toPlainText());
+    r.desPlu = m_family.textForm == TextForm::Rich ? transmission::BuildDesPlu(line1, line2, line3)
+                                                   : transmission::BuildDesPluZt(line1.toPlainText(), line2.toPlainText());
     r.desPluRtf1 = platform::RichText::toRtf(line1);
     r.desPluRtf2 = platform::RichText::toRtf(line2);
     r.desPluRtf3 = platform::RichText::toRtf(line3);

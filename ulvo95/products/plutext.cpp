@@ -25,7 +25,7 @@ int PluText::refusal(const QString &text, TextForm form)
 {
     if (const int pipe = ScaleTextRule::refusal(text))
         return pipe;
-    if (form == TextForm::Wrapped && Rq740Main::CountLines(Rq740Main::WrapLines(text, kZtWidth)) > kZtMaxLines)
+    if (form == TextForm::Wrapped && scaletext::CountLines(scaletext::WrapLines(text, kZtWidth)) > kZtMaxLines)
         return kStrTooManyLines;
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-namespace ulvo::UlvoReport {
+namespace ulvo::products {
 
 bool PrintTabPlu(reports::ReportControl &control, int destination, const QString &department, QWidget *parent)
 {
@@ -31,4 +31,4 @@ bool PrintTabPlu(reports::ReportControl &control, int destination, const QString
     return control.Action(1);
 }
 
-} // namespace ulvo::UlvoReport
+} // namespace ulvo::products

@@ -9,7 +9,7 @@ namespace ulvo::reports {
 class ReportControl;
 }
 
-namespace ulvo::UlvoReport {
+namespace ulvo::products {
 
 // destination: 0 preview, 1 printer, set on control. department: the
 // caller's department code as text (the list of departments is then hidden
@@ -19,4 +19,4 @@ namespace ulvo::UlvoReport {
 bool PrintTabPlu(reports::ReportControl &control, int destination, const QString &department,
                  QWidget *parent = nullptr);
 
-} // namespace ulvo::UlvoReport
+} // namespace ulvo::products

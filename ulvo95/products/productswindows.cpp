@@ -26,7 +26,7 @@ std::function<void(int department, int destination)> productTablePrint(MDIFormMa
     control->setErrorHandler(reports::showReportError);
     return [control, &main](int department, int destination) {
         reports::UlvoReport::ResetReport(*control);
-        UlvoReport::PrintTabPlu(*control, destination, QString::number(department), &main);
+        products::PrintTabPlu(*control, destination, QString::number(department), &main);
     };
 }
 
@@ -38,7 +38,7 @@ PluServices editorServices(MDIFormMain &main)
 {
     return {
         [](int department, ScaleFamily family, const QString &code) {
-            Rq740Main::SendPluByGroup(department, family, code);
+            transmission::SendPluByGroup(department, family, code);
         },
         productTablePrint(main),
     };
@@ -74,7 +74,7 @@ const MDIFormMain::MenuAction kActions[] = {
     {"mnuArchivio(1)", nullptr, [](MDIFormMain &main) { OpenPluForm(main, 1); }},
     {"mnuReport(12)", nullptr,
      [](MDIFormMain &main) {
-         guarded([&main] { UlvoReport::PrintTabPlu(mainReport(main), reports::ReportControl::Preview, QString(), &main); });
+         guarded([&main] { products::PrintTabPlu(mainReport(main), reports::ReportControl::Preview, QString(), &main); });
      }},
 };
 

@@ -19,7 +19,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
          auto *window = new frmListaArchivi(programContext());
          window->setMessageHandler(showReportError);
          window->rptReport().setErrorHandler(showReportError);
-         UlvoMain::CenterForm(window, 7170, 4920, 0.6);
+         CenterForm(window, 7170, 4920, 0.6);
          return static_cast<QWidget *>(window);
      }},
 };

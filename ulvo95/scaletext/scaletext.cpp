@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ulvo {
+namespace ulvo::scaletext {
 
 namespace {
 
@@ -111,8 +111,6 @@ QString font(const QString &letter)
 }
 
 } // namespace ScaleCode
-
-namespace Rq740Main {
 
 QString FontCodeTable()
 {
@@ -259,6 +257,4 @@ QString WordWrap(const QString &text, int width)
     }
 }
 
-} // namespace Rq740Main
-
-} // namespace ulvo
+} // namespace ulvo::scaletext

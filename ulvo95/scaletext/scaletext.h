@@ -16,7 +16,7 @@
 
 class QTextDocument;
 
-namespace ulvo {
+namespace ulvo::scaletext {
 
 namespace ScaleCode {
 inline constexpr QChar kEscape = QChar(0x1B);
@@ -26,8 +26,6 @@ QString mark();
 QString rowSeparator();
 QString font(const QString &letter);
 } // namespace ScaleCode
-
-namespace Rq740Main {
 
 // "ZZZZZZZZZZZZZZZ12345678ABCDEFGHILMNOPQRSTUVZ": one letter per half point.
 QString FontCodeTable();
@@ -56,6 +54,4 @@ qsizetype CountLines(const QString &text);
 // empty text gives CR LF alone. A width below 1 counts as 1.
 QString WordWrap(const QString &text, int width);
 
-} // namespace Rq740Main
-
-} // namespace ulvo
+} // namespace ulvo::scaletext

@@ -3,7 +3,7 @@
 #include "platform/fileversion.h"
 
 
-namespace ulvo::UlvoConstant {
+namespace ulvo::shell {
 
 namespace {
 
@@ -50,4 +50,4 @@ int CheckDriverVersion(const QString &path)
     return programKey < driverKey ? DriverNewer : DriverOlder;
 }
 
-} // namespace ulvo::UlvoConstant
+} // namespace ulvo::shell

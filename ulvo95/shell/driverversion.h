@@ -10,7 +10,7 @@ constexpr int kProgramMajor = 3;
 constexpr int kProgramMinor = 8;
 constexpr int kProgramRevision = 33;
 
-namespace UlvoConstant {
+namespace shell {
 
 // Product version of a program as "06.08.00.12" (each number at least two
 // digits); "" when the file is missing or carries no version.
@@ -21,5 +21,5 @@ enum DriverVersion { DriverMatches = 0, DriverNewer = 1, DriverOlder = 2 };
 // 0 the driver is the expected one, 1 newer, 2 older or missing.
 int CheckDriverVersion(const QString &path);
 
-} // namespace UlvoConstant
+} // namespace shell
 } // namespace ulvo

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace ulvo::EnvironmentPaths {
+namespace ulvo::shell::EnvironmentPaths {
 
 namespace {
 const QString kEnvironment = QStringLiteral("Environment");
@@ -50,7 +50,7 @@ bool DriverUsable(const QString &driverFolder)
     // The driver program is named without the Windows suffix here; its name
     // is looked up without regard to letter case like every driver file.
     const QString driver = platform::FileNames::resolve(driverFolder, QString::fromLatin1(rq740ol::kDriverProgram));
-    return UlvoConstant::CheckDriverVersion(driver) != UlvoConstant::DriverOlder;
+    return shell::CheckDriverVersion(driver) != shell::DriverOlder;
 }
 
 QString ImportFolder()
@@ -59,4 +59,4 @@ QString ImportFolder()
     return folder.isEmpty() ? QDir(shared().gUlvo95D).filePath(QStringLiteral("Import")) : folder;
 }
 
-} // namespace ulvo::EnvironmentPaths
+} // namespace ulvo::shell::EnvironmentPaths

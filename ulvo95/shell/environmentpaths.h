@@ -11,7 +11,7 @@ namespace ulvo {
 
 struct SharedState;
 
-namespace EnvironmentPaths {
+namespace shell::EnvironmentPaths {
 
 // The value of key when it names an existing file or folder; empty otherwise.
 QString Existing(const platform::SettingsStore &settings, const QString &key);
@@ -27,6 +27,6 @@ QString ImportFolder();
 // release (or missing).
 bool DriverUsable(const QString &driverFolder);
 
-} // namespace EnvironmentPaths
+} // namespace shell::EnvironmentPaths
 
 } // namespace ulvo

@@ -63,7 +63,7 @@ frmAbout::frmAbout(QWidget *parent)
     grid->addLayout(buttons, 2, 0, 1, 2);
 
     SetCaptions();
-    UlvoMain::FitTitle(this);
+    FitTitle(this);
     // Esc closes the window as well: the dialog's own cancel.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);

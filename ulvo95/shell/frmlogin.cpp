@@ -38,7 +38,7 @@ const QString kLastLogin = ProfileKeys::lastLogin();
 frmLogin::frmLogin(QWidget *parent, Check check)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_check(check ? std::move(check) : Check(&LoginStore::checkPassword))
+    , m_check(check ? std::move(check) : Check(&shell::LoginStore::checkPassword))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(LoadResString(kStrLoginCaption));

@@ -77,7 +77,7 @@ InstallState readInstallMarker(const QString &installDir)
     return first == "INSTALLED" ? InstallState::Installed : InstallState::NotInstalled;
 }
 
-bool UlvoMain::WriteInstallMarker(const QString &installDir, bool notInstalled)
+bool shell::WriteInstallMarker(const QString &installDir, bool notInstalled)
 {
     QSaveFile file(markerPath(installDir));
     if (!file.open(QIODevice::WriteOnly))

@@ -28,7 +28,7 @@ enum class InstallState { Missing, Installed, NotInstalled };
 // "INSTALLED" exactly; an empty file asks for the first configuration.
 InstallState readInstallMarker(const QString &installDir);
 
-namespace UlvoMain {
+namespace shell {
 // Rewrites the marker whole; false when it cannot be written.
 bool WriteInstallMarker(const QString &installDir, bool notInstalled);
 }

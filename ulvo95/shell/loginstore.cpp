@@ -57,7 +57,7 @@ private:
 
 } // namespace
 
-bool LoginStore::checkPassword(const QString &login, const QString &password)
+bool shell::LoginStore::checkPassword(const QString &login, const QString &password)
 {
     const QString query = QStringLiteral("qryFrmUtente_CheckPwd");
     QSqlQuery q = shared().gDatabase.prepare(query);
@@ -80,7 +80,7 @@ bool LoginStore::checkPassword(const QString &login, const QString &password)
     return false;
 }
 
-bool LoginStore::checkPasswordIn(const QString &dataFile, const QString &login, const QString &password)
+bool shell::LoginStore::checkPasswordIn(const QString &dataFile, const QString &login, const QString &password)
 {
     const StoreFile file(dataFile, true);
     bool valid = false;
@@ -94,7 +94,7 @@ bool LoginStore::checkPasswordIn(const QString &dataFile, const QString &login, 
     return valid;
 }
 
-QString LoginStore::administratorHash()
+QString shell::LoginStore::administratorHash()
 {
     const QString query = QStringLiteral("qryFrmUtente_CheckPwd");
     QSqlQuery q = shared().gDatabase.prepare(query);
@@ -108,7 +108,7 @@ QString LoginStore::administratorHash()
     return QString();
 }
 
-void LoginStore::setAdministratorHash(const QString &dataFile, const QString &hash)
+void shell::LoginStore::setAdministratorHash(const QString &dataFile, const QString &hash)
 {
     const StoreFile file(dataFile, false);
     QSqlQuery q = file.query(kSetAdministrator);
@@ -119,7 +119,7 @@ void LoginStore::setAdministratorHash(const QString &dataFile, const QString &ha
 
 } // namespace ulvo
 
-std::span<const ulvo::NamedQuery> ulvo::LoginStore::queries()
+std::span<const ulvo::NamedQuery> ulvo::shell::LoginStore::queries()
 {
     return kQueries;
 }

@@ -4,7 +4,7 @@
 #include "ulvo95/core/namedqueries.h"
 #include <QString>
 
-namespace ulvo::LoginStore {
+namespace ulvo::shell::LoginStore {
 // The saved queries it runs, registered under their names.
 std::span<const NamedQuery> queries();
 

@@ -11,10 +11,10 @@ namespace {
 
 const MDIFormMain::MenuAction kActions[] = {
     // Scambo's import, export and keyboard jobs, by their command lines.
-    {"mnuFile(3)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65531); }); }},
-    {"mnuFile(4)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65530); }); }},
-    {"mnuFile(5)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65529); }); }},
-    {"mnuComunicazione(4)", nullptr, [](MDIFormMain &) { guarded([] { Scambo::Start(65510); }); }},
+    {"mnuFile(3)", nullptr, [](MDIFormMain &) { guarded([] { shell::StartScambo(65531); }); }},
+    {"mnuFile(4)", nullptr, [](MDIFormMain &) { guarded([] { shell::StartScambo(65530); }); }},
+    {"mnuFile(5)", nullptr, [](MDIFormMain &) { guarded([] { shell::StartScambo(65529); }); }},
+    {"mnuComunicazione(4)", nullptr, [](MDIFormMain &) { guarded([] { shell::StartScambo(65510); }); }},
     {"mnuHelp(2)", nullptr,
      [](MDIFormMain &main) {
          frmAbout about(&main);

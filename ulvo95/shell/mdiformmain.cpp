@@ -357,7 +357,7 @@ void MDIFormMain::Form_Load()
 {
     InitMenu();
     SetUserRights();
-    UlvoMain::LoadFormPos(this);
+    LoadFormPos(this);
 }
 
 void MDIFormMain::InitMenu()
@@ -389,8 +389,8 @@ void MDIFormMain::InitMenu()
     m_items.value(QStringLiteral("mnuUtilita(10)"))->setVisible(more);
     m_items.value(QStringLiteral("mnuUtilita(11)"))->setVisible(more);
 
-    UlvoMain::SetMainCaption(this);
-    UlvoMain::SetHideButton(this);
+    SetMainCaption(this);
+    SetHideButton(this);
     applyEnabled();
 }
 
@@ -634,7 +634,7 @@ void MDIFormMain::openHelp()
 
 void MDIFormMain::closeEvent(QCloseEvent *event)
 {
-    UlvoMain::SaveFormPos(this);
+    SaveFormPos(this);
     // Each child closes through its own handling; one that refuses keeps the
     // program open.
     for (QMdiSubWindow *sub : m_area->subWindowList()) {

@@ -9,16 +9,16 @@
 
 #include <QFileInfo>
 
-namespace ulvo::Scambo {
+namespace ulvo::shell {
 
 namespace {
 using namespace ulvo::strings::mainwindow;
 } // namespace
 
-CommandLine FromText(const QString &programFolder, const QString &text)
+ScamboCommandLine ScamboCommandFromText(const QString &programFolder, const QString &text)
 {
     QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    CommandLine line;
+    ScamboCommandLine line;
     if (words.isEmpty())
         return line;
     QString name = words.takeFirst();
@@ -29,9 +29,9 @@ CommandLine FromText(const QString &programFolder, const QString &text)
     return line;
 }
 
-void Start(int stringId)
+void StartScambo(int stringId)
 {
-    const CommandLine line = FromText(shared().gUlvo95D, LoadResString(stringId));
+    const ScamboCommandLine line = ScamboCommandFromText(shared().gUlvo95D, LoadResString(stringId));
     const QFileInfo program(line.program);
     const QString shown = program.fileName();
     if (!program.isFile() || !program.isExecutable())
@@ -41,4 +41,4 @@ void Start(int stringId)
         throw Error(LoadResString(kStrCannotStart).arg(shown, LoadResString(kStrStartFailed)), why);
 }
 
-} // namespace ulvo::Scambo
+} // namespace ulvo::shell

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace ulvo::Scambo {
+namespace ulvo::shell {
 
-struct CommandLine
+struct ScamboCommandLine
 {
     QString program;  // full path inside the program folder
     QStringList arguments;
@@ -16,11 +16,11 @@ struct CommandLine
 // The command line of a string-table entry such as "Scambo.exe /A
 // Esporta_totali", inside programFolder: the first word names the program,
 // found without regard to letter case and without a Windows ".exe" ending.
-CommandLine FromText(const QString &programFolder, const QString &text);
+ScamboCommandLine ScamboCommandFromText(const QString &programFolder, const QString &text);
 
 // Starts the command line of string stringId in the program folder (gUlvo95D);
 // throws Error with an Italian message when the program is missing or does
 // not start.
-void Start(int stringId);
+void StartScambo(int stringId);
 
-} // namespace ulvo::Scambo
+} // namespace ulvo::shell

@@ -8,7 +8,7 @@ namespace ulvo::shell {
 
 void registerQueries(NamedQueries &registry)
 {
-    registry.add(LoginStore::queries());
+    registry.add(shell::LoginStore::queries());
     registry.add(SystemStatusQueries::queries());
 }
 

@@ -105,18 +105,18 @@ bool UlvoStartup::LoadSettings()
 {
     const platform::SettingsStore settings;
     SharedState &s = shared();
-    if (!EnvironmentPaths::ReadInstallFolder(settings, s) || !EnvironmentPaths::ReadDatabasesAndFolders(settings, s))
+    if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s) || !shell::EnvironmentPaths::ReadDatabasesAndFolders(settings, s))
         return false;
     const QString importD = settings.value(kEnvironment, kImportD);
     if (importD.isEmpty() || !QFileInfo::exists(importD))
         QDir().mkpath(importD);
-    return EnvironmentPaths::DriverUsable(s.gRq740DriverD);
+    return shell::EnvironmentPaths::DriverUsable(s.gRq740DriverD);
 }
 
 StartOutcome UlvoStartup::fail()
 {
     m_ui.startFailed(LoadResString(kStrStartFailed), LoadResString(kStrAttention));
-    UlvoMain::WriteInstallMarker(m_folders.installDir, true);
+    shell::WriteInstallMarker(m_folders.installDir, true);
     return StartOutcome::Failed;
 }
 
@@ -159,7 +159,7 @@ StartOutcome UlvoStartup::Main()
             UlvoMain::ImportDrivers();
             if (!relinked)
                 return fail();
-            UlvoMain::WriteInstallMarker(m_folders.installDir, false);
+            shell::WriteInstallMarker(m_folders.installDir, false);
         }
 
         if (!m_ui.login())
@@ -173,7 +173,7 @@ StartOutcome UlvoStartup::Main()
         // A time-out setting out of bounds is said once; the runs use the default.
         if (const QString problem = rq740ol::Rq740Environment::ReadDriverTimeout().problem; !problem.isEmpty())
             Notifier::current().message(Notifier::Kind::Warning, problem);
-        rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
+        rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
         s.gEnvironment = std::move(environment);
         m_ui.showMainWindow();
         m_ui.closeSplash();

@@ -198,7 +198,7 @@ T422Form::T422Form(int codReparto, std::optional<T422Base> base, T422Services se
     }
     m_list->reload();
     SetCaptions();
-    UlvoMain::CenterForm(this, 9200, 5500, isVariant() ? 0.8 : 0.6);
+    CenterForm(this, 9200, 5500, isVariant() ? 0.8 : 0.6);
     fTreeDirty = true;
     setFind();
     moveTo(0);

@@ -344,7 +344,7 @@ QString T422Rules::BuildDesPlu()
     QStringList texts;
     for (int box = 0; box < kTextBoxes; ++box)
         texts << plainOf(m_editor.textLine(box));
-    return DesPlu::BuildDesPluT422(texts);
+    return transmission::BuildDesPluT422(texts);
 }
 
 QString T422Rules::wrapText(const QString &text, int rowLength)
@@ -357,7 +357,7 @@ QString T422Rules::wrapText(const QString &text, int rowLength)
     lines.removeLast();  // what follows the final line end
     QString wrapped;
     for (const QString &line : lines)
-        wrapped += line.size() > rowLength ? Rq740Main::WordWrap(line, rowLength) : line + QStringLiteral("\r\n");
+        wrapped += line.size() > rowLength ? scaletext::WordWrap(line, rowLength) : line + QStringLiteral("\r\n");
     wrapped.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return wrapped;
 }
@@ -391,7 +391,7 @@ QString T422Rules::textRefusal(int box, const QString &text)
 {
     if (QString refused = ScaleTextRule::refusalText(text, textCaption(box)); !refused.isEmpty())
         return refused;
-    if (Rq740Main::CountLines(Rq740Main::WrapLines(text, kTextWidth)) > kMaxLines)
+    if (scaletext::CountLines(scaletext::WrapLines(text, kTextWidth)) > kMaxLines)
         return LoadResString(kStrTooManyLines);
     return {};
 }
@@ -409,7 +409,7 @@ int T422Rules::rowLengthRefusal(const QString &text)
 
 QString T422Rules::rangeDesPlu(const QString &text)
 {
-    return DesPlu::BuildDesPluT422({text});
+    return transmission::BuildDesPluT422({text});
 }
 
 bool T422Rules::refused()

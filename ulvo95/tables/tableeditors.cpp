@@ -30,7 +30,7 @@ namespace ulvo::tables {
 
 namespace {
 
-using Sender = bool (*)(int, rq740ol::ScaleFamily, const Rq740Kl_Tx::Progress &);
+using Sender = bool (*)(int, rq740ol::ScaleFamily, const transmission::Progress &);
 
 // Trasmetti: the stored table to every department of the families in use;
 // the outcome is in the transmission log, the wait window shows each run.
@@ -81,7 +81,7 @@ const ArchiveSpec kIva = {
     .reportFile = "TabIva.rpt",
     .formulas = {{"00_Titolo", 1150}, {"01_Codice", 1151}, {"02_Valore", 1152}},
     .fields = {{"CodIva", 161, BoxKind::Integer}, percentage("ValoreIva", 162)},
-    .send = sendAll(&Rq740Kl_Tx::SendTaxRates),
+    .send = sendAll(&transmission::SendTaxRates),
 };
 
 const ArchiveSpec kSconto = {
@@ -99,7 +99,7 @@ const ArchiveSpec kSconto = {
     .reportFile = "TabSconto.rpt",
     .formulas = {{"00_Titolo", 1210}, {"01_Codice", 1211}, {"02_Valore", 1212}},
     .fields = {{"CodSconto", 231, BoxKind::Integer}, rate("ValoreSconto", 232)},
-    .send = sendAll(&Rq740Kl_Tx::SendDiscountRates),
+    .send = sendAll(&transmission::SendDiscountRates),
 };
 
 const ArchiveSpec kTara = {
@@ -119,7 +119,7 @@ const ArchiveSpec kTara = {
     .formulas = {{"F_CODICE", 1241}, {"F_TITOLO", 1240}, {"F_VALORE", 1242}},
     .fields = {{"CodTara", 241, BoxKind::Integer}, grams("ValoreTara", 242)},
     .pageKeys = true,
-    .send = sendAll(&Rq740Kl_Tx::SendStoredTares),
+    .send = sendAll(&transmission::SendStoredTares),
 };
 
 const ArchiveSpec kPesoFisso = {
@@ -137,7 +137,7 @@ const ArchiveSpec kPesoFisso = {
     .reportFile = "TabPesoFisso.rpt",
     .formulas = {{"00_Titolo", 1190}, {"01_Codice", 1191}, {"02_Valore", 1192}},
     .fields = {{"CodPesoFisso", 171, BoxKind::Integer, 2}, grams("ValPesoFisso", 172)},
-    .send = sendAll(&Rq740Kl_Tx::SendNetWeights),
+    .send = sendAll(&transmission::SendNetWeights),
 };
 
 const ArchiveSpec kCliente = {
@@ -182,7 +182,7 @@ const ArchiveSpec kGruppoMerc = {
                {"DesGruppoMerc", 152, BoxKind::Text, 18},
                {"HALO", 153, BoxKind::Number, 10, 2, true}},
     .positionSeparator = ": ",
-    .send = sendAll(&Rq740Kl_Tx::SendLocalGroups),
+    .send = sendAll(&transmission::SendLocalGroups),
 };
 
 const ArchiveSpec kMesPubblicita = {
@@ -201,7 +201,7 @@ const ArchiveSpec kMesPubblicita = {
     .formulas = {{"00_Titolo", 1170}, {"01_Codice", 1171}, {"02_Descr", 1172}, {"03_Pagina", 1000}},
     // The message's box is the window's own (buildExtra).
     .fields = {{"CodMesPub", 521, BoxKind::Integer}},
-    .send = sendAll(&Rq740Kl_Tx::SendScrollMsg),
+    .send = sendAll(&transmission::SendScrollMsg),
 };
 
 const ArchiveSpec kOperatore = {
@@ -222,7 +222,7 @@ const ArchiveSpec kOperatore = {
     .fields = {{"CodOperatore", 201, BoxKind::Integer},
                {"NomeOperatore", 202, BoxKind::Text, 12},
                {"PIN", 5903, BoxKind::Text, 4}},
-    .send = sendAll(&Rq740Kl_Tx::SendOperators),
+    .send = sendAll(&transmission::SendOperators),
 };
 
 QString field(const ArchiveRecord &row, const char *name)

@@ -119,7 +119,7 @@ void step(const QString &text)
 
 void WriteLog(bool isError, const QString &stamp, const QString &command, const QString &message)
 {
-    Rq740Main::WriteLog(isError, stamp, command, message);
+    ulvo::WriteLog(isError, stamp, command, message);
     if (g_written)
         g_written->push_back({isError, stamp, command, message});
 }
@@ -286,7 +286,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     const QString title = titleOf(plan.family);
     *cleared = false;
     auto refuse = [&](const QString &stamp, const QString &text) {
-        Rq740Main::WriteLog(true, stamp, job, text + QStringLiteral("\r\n"));
+        ulvo::WriteLog(true, stamp, job, text + QStringLiteral("\r\n"));
         tell(text);
         return plan.failedBit;
     };
@@ -431,7 +431,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     if (!committed) {
         // The rollback took the readers' rows with it; the driver's messages stay.
         for (const LogEntry &row : written)
-            Rq740Main::WriteLog(row.isError, row.stamp, row.command, row.message);
+            ulvo::WriteLog(row.isError, row.stamp, row.command, row.message);
         // The user's answer is awaited: nothing to say yet.
         if (undecidedOut && !undecidedOut->question.isEmpty())
             return plan.failedBit;
@@ -447,7 +447,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
             message += QStringLiteral("\r\n") + undecided;
             tell(undecided);
         }
-        Rq740Main::WriteLog(true, stamp, job, message);
+        ulvo::WriteLog(true, stamp, job, message);
         return plan.failedBit;
     }
 
@@ -470,7 +470,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     }
     if (!text.isEmpty())
         tell(text);
-    Rq740Main::WriteLog(false, stamp, job, LoadResString(kStrClosed));
+    ulvo::WriteLog(false, stamp, job, LoadResString(kStrClosed));
     return kClosed;
 }
 
@@ -485,7 +485,7 @@ int Retry(const Plan &plan, bool *cleared, const AskCleared &ask)
     const ClearedAnswer answer = ask ? ask(plan.family, undecided.question) : ClearedAnswer::Unknown;
     if (answer != ClearedAnswer::Unknown)
         return Close(plan, true, cleared, answer);
-    Rq740Main::WriteLog(true, rq740ol::JobStamp(), LoadResString(plan.jobString),
+    ulvo::WriteLog(true, rq740ol::JobStamp(), LoadResString(plan.jobString),
                         undecided.refusal + QStringLiteral("\r\n"));
     tell(undecided.refusal);
     return plan.failedBit;

@@ -49,7 +49,7 @@ frmChoseRep::frmChoseRep(QWidget *parent) : QDialog(parent)
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     FillDepartmentList(cmbReparti, -1);
-    UlvoMain::FitTitle(this);
+    FitTitle(this);
 
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);

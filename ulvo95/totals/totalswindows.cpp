@@ -48,8 +48,8 @@ DayClose::ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
 void OpChiusuraGiornata(MDIFormMain &main)
 {
     // A store with no scales to close is told so, rather than left to guess.
-    if (!Rq740Main::IsGroupUsed(rq740ol::ScaleFamily::KL) && !Rq740Main::IsGroupUsed(rq740ol::ScaleFamily::T422)
-        && !Rq740Main::IsGroupUsed(rq740ol::ScaleFamily::VELDRA)) {
+    if (!transmission::IsGroupUsed(rq740ol::ScaleFamily::KL) && !transmission::IsGroupUsed(rq740ol::ScaleFamily::T422)
+        && !transmission::IsGroupUsed(rq740ol::ScaleFamily::VELDRA)) {
         Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNothingToClose),
                                     LoadResString(kStrAttention));
         return;
@@ -112,7 +112,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
          auto *window = new frmReport(reports::programContext());
          window->setMessageHandler(reports::showReportError);
          window->rptReport().setErrorHandler(reports::showReportError);
-         UlvoMain::CenterForm(window, 8010, 5295, 0.6);
+         CenterForm(window, 8010, 5295, 0.6);
          return static_cast<QWidget *>(window);
      }},
     {"frmSubReport",
@@ -120,7 +120,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
          auto *window = new frmSubReport(g_subKind, reports::programContext());
          window->setMessageHandler(reports::showReportError);
          window->rptReportSub().setErrorHandler(reports::showReportError);
-         UlvoMain::CenterForm(window, 5685, 1275, 0.6);
+         CenterForm(window, 5685, 1275, 0.6);
          return static_cast<QWidget *>(window);
      }},
 };

@@ -30,7 +30,7 @@ const ArchiveSpec kFormato = {
     .formulas = {},
     .fields = {},
     .groupNode = false,
-    .send = [] { Rq740Kl_Tx::SendCarcassFormats(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendCarcassFormats(-1, rq740ol::ScaleFamily::All); },
     .singleRecord = true,
 };
 

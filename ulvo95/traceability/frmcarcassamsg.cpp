@@ -50,7 +50,7 @@ ArchiveSpec specOf(const CarcassKind &k)
         .groupNode = true,
         .treeGroup = k.treeGroup,
         .positionWord = k.positionWord,
-        .send = [digit = k.digitText()] { Rq740Kl_Tx::SendCarcassMessages(digit, -1, rq740ol::ScaleFamily::All); },
+        .send = [digit = k.digitText()] { transmission::SendCarcassMessages(digit, -1, rq740ol::ScaleFamily::All); },
     };
 }
 

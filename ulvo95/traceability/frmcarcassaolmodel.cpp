@@ -60,7 +60,7 @@ frmCarcassaOLModel::frmCarcassaOLModel(Database &db, QWidget *parent)
     cmdAdd->setText(LoadResString(kStrCancella));
     Image1->setPixmap(ResIcon(kIcon).pixmap(32, 32));
     setPositionPrefix(LoadResString(kStrModelPosition) + QLatin1Char(':'));
-    UlvoMain::CenterForm(this, 8505, 5520, 0.6);
+    CenterForm(this, 8505, 5520, 0.6);
 
     run([this] {
         m_store.ensureModel();

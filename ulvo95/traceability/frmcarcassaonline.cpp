@@ -50,7 +50,7 @@ const ArchiveSpec kSpec = {
     .groupNode = true,
     .treeGroup = 0,
     .positionWord = kStrOnlinePosition,
-    .send = [] { Rq740Kl_Tx::SendCarcassOnLine(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendCarcassOnLine(-1, rq740ol::ScaleFamily::All); },
 };
 
 QLineEdit *box(const QString &name, int maxLength)

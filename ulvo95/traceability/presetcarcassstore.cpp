@@ -92,14 +92,14 @@ int PresetFont::FontIndexOf(const QString &letter)
     const QString trimmed = letter.trimmed();
     if (trimmed.isEmpty() || trimmed == QLatin1String("Z"))
         return kNone;
-    const qsizetype at = Rq740Main::FontCodeTable().indexOf(trimmed);
+    const qsizetype at = scaletext::FontCodeTable().indexOf(trimmed);
     // Below the table's letters sit only "Z"s: no font either.
     return at < kNone - 1 || trimmed.size() != 1 ? kNone : int(at) + 1;
 }
 
 QString PresetFont::letterAt(int index)
 {
-    const QString letter = Rq740Main::FontCodeTable().mid(index - 1, 1);
+    const QString letter = scaletext::FontCodeTable().mid(index - 1, 1);
     return letter.isEmpty() || letter == QLatin1String("Z") ? QStringLiteral(" ") : letter;
 }
 

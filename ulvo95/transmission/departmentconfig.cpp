@@ -2,6 +2,7 @@
 
 #include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/networkparameters_50.h"
 #include "rq740ol/rq740assmacdept_71.h"
 #include "rq740ol/rq740assscroll_64.h"
@@ -20,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -74,13 +75,13 @@ QSqlQuery open(const char *query)
 
 QString now()
 {
-    return Rq740Main::LogStamp();
+    return rq740ol::LogStamp();
 }
 
 // A scale left out of a list, told in the sender's own log.
 void logLeftOut(int job, const QString &text)
 {
-    Rq740Main::WriteLog(true, now(), LoadResString(job), text + QStringLiteral("\r\n"));
+    ulvo::WriteLog(true, now(), LoadResString(job), text + QStringLiteral("\r\n"));
 }
 
 void logValue(int job, int host, int scale, int slot, const QString &value)
@@ -147,17 +148,17 @@ template <class Record>
 void logRun(const Record &record, int job, int iAct)
 {
     if (iAct == 1)
-        Rq740Main::WriteLog(record.IsError(), record.DateLog(), LoadResString(job), record.MessageLog());
+        ulvo::WriteLog(record.IsError(), record.DateLog(), LoadResString(job), record.MessageLog());
 }
 
 } // namespace
 
-std::span<const NamedQuery> Rq740Kl_Tx::configurationQueries()
+std::span<const NamedQuery> configurationQueries()
 {
     return kQueries;
 }
 
-void Rq740Kl_Tx::SendMacDept(int fMode, int iAct)
+void SendMacDept(int fMode, int iAct)
 {
     QSqlQuery q = open("qryTxReparto_NomeRep");
     rq740ol::Rq740MacDept_44 record;
@@ -185,7 +186,7 @@ void Rq740Kl_Tx::SendMacDept(int fMode, int iAct)
     logRun(record, kJobMacDept, iAct);
 }
 
-void Rq740Kl_Tx::SendAssignMacDept(int fMode, int iAct)
+void SendAssignMacDept(int fMode, int iAct)
 {
     QSqlQuery q = open("qryTxReparto_Caratteristiche");
     rq740ol::Rq740AssMacDept_71 record;
@@ -220,7 +221,7 @@ void Rq740Kl_Tx::SendAssignMacDept(int fMode, int iAct)
     logRun(record, kJobAssignMacDept, iAct);
 }
 
-void Rq740Kl_Tx::SendAssignScroll(int fMode, int iAct)
+void SendAssignScroll(int fMode, int iAct)
 {
     QSqlQuery q = open("qryTxReparto_Caratteristiche");
     rq740ol::Rq740AssScroll_64 record;
@@ -231,7 +232,7 @@ void Rq740Kl_Tx::SendAssignScroll(int fMode, int iAct)
     logRun(record, kJobScroll, iAct);
 }
 
-void Rq740Kl_Tx::SendAssignTalon(int fMode, int iAct)
+void SendAssignTalon(int fMode, int iAct)
 {
     QSqlQuery q = open("qryTxReparto_Caratteristiche_KL");
     rq740ol::Rq740AssTalon_66 record;
@@ -242,7 +243,7 @@ void Rq740Kl_Tx::SendAssignTalon(int fMode, int iAct)
     logRun(record, kJobTalon, iAct);
 }
 
-void Rq740Kl_Tx::SendNetworkParams(int fMode, int iAct)
+void SendNetworkParams(int fMode, int iAct)
 {
     const QString name = QStringLiteral("qryTxReparto_Parameters");
     QSqlQuery q = shared().gDatabase.prepare(name);
@@ -270,9 +271,9 @@ void Rq740Kl_Tx::SendNetworkParams(int fMode, int iAct)
     logRun(record, kJobNetworkParams, iAct);
 }
 
-void Rq740Kl_Tx::SendDepartmentConfiguration()
+void SendDepartmentConfiguration()
 {
-    Rq740Main::BuildDefaults();
+    BuildDefaults();
     // The environment's folders are the process's; a program without its one
     // environment object (a tool run) uses a fresh one.
     const std::shared_ptr<rq740ol::Rq740Environment> own =
@@ -285,8 +286,8 @@ void Rq740Kl_Tx::SendDepartmentConfiguration()
     SendAssignTalon(0, 0);
     SendNetworkParams(0, 0);
     environment.ExecCommand();
-    Rq740Main::WriteLog(environment.IsError(), environment.DateLog(), LoadResString(kJobConfiguration),
+    ulvo::WriteLog(environment.IsError(), environment.DateLog(), LoadResString(kJobConfiguration),
                         environment.MessageLog());
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

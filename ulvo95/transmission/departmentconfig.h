@@ -17,7 +17,7 @@
 
 #include <span>
 
-namespace ulvo::Rq740Kl_Tx {
+namespace ulvo::transmission {
 
 std::span<const NamedQuery> configurationQueries();
 
@@ -40,4 +40,4 @@ void SendNetworkParams(int fMode, int iAct);
 // link reach the caller; the driver's verdict is in the log row.
 void SendDepartmentConfiguration();
 
-} // namespace ulvo::Rq740Kl_Tx
+} // namespace ulvo::transmission

@@ -4,9 +4,7 @@
 
 #include <QTextDocument>
 
-namespace ulvo {
-
-namespace DesPlu {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -20,8 +18,8 @@ QString wrapped(const QStringList &texts, int width)
 {
     QString text;
     for (const QString &t : texts) {
-        text += Rq740Main::WrapLines(t, width);
-        text += ScaleCode::rowSeparator();
+        text += scaletext::WrapLines(t, width);
+        text += scaletext::ScaleCode::rowSeparator();
     }
     return text;
 }
@@ -30,12 +28,12 @@ QString wrapped(const QStringList &texts, int width)
 
 QString BuildDesPlu(const QTextDocument &line1, const QTextDocument &line2, const QTextDocument &line3)
 {
-    QString text = Rq740Main::RichTextToScale(line1, true);
+    QString text = scaletext::RichTextToScale(line1, true);
     for (const QTextDocument *line : {&line2, &line3}) {
         if (line->isEmpty())
             continue;
-        text += ScaleCode::rowSeparator();
-        text += Rq740Main::RichTextToScale(*line, false);
+        text += scaletext::ScaleCode::rowSeparator();
+        text += scaletext::RichTextToScale(*line, false);
     }
     return CutScaleText(text, kMaxLength);
 }
@@ -55,7 +53,7 @@ QString CutScaleText(const QString &text, qsizetype length)
     if (text.size() <= length)
         return text;
     qsizetype cut = length;
-    const qsizetype escape = cut > 0 ? text.lastIndexOf(ScaleCode::kEscape, cut - 1) : -1;
+    const qsizetype escape = cut > 0 ? text.lastIndexOf(scaletext::ScaleCode::kEscape, cut - 1) : -1;
     if (escape >= 0) {
         const qsizetype close = text.indexOf(u'>', escape);
         if (close < 0 || close >= cut)
@@ -64,6 +62,4 @@ QString CutScaleText(const QString &text, qsizetype length)
     return text.left(cut);
 }
 
-} // namespace DesPlu
-
-} // namespace ulvo
+} // namespace ulvo::transmission

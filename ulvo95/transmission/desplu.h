@@ -6,9 +6,7 @@
 
 class QTextDocument;
 
-namespace ulvo {
-
-namespace DesPlu {
+namespace ulvo::transmission {
 
 // The longest scale text of a KL or VELDRA product.
 inline constexpr qsizetype kMaxLength = 1500;
@@ -29,6 +27,4 @@ QString BuildDesPluT422(const QStringList &texts);
 // text cut to at most length characters, never inside a scale code.
 QString CutScaleText(const QString &text, qsizetype length);
 
-} // namespace DesPlu
-
-} // namespace ulvo
+} // namespace ulvo::transmission

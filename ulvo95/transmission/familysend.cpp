@@ -4,7 +4,7 @@
 #include "ulvo95/transmission/plusend.h"
 #include "ulvo95/transmission/t422send.h"
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -20,10 +20,10 @@ struct ProductSender
 };
 
 constexpr auto kChangedKl = [](int department, const QString &numPlu, const PluSendProgressFn &progress) {
-    return Rq740Kl_Tx::SendChangedPlu(department, false, numPlu, progress);
+    return SendChangedPlu(department, false, numPlu, progress);
 };
 constexpr auto kAllKl = [](int department, const PluSendProgressFn &progress) {
-    return Rq740Kl_Tx::SendAllPlu(department, true, progress);
+    return SendAllPlu(department, true, progress);
 };
 
 constexpr ProductSender kSenders[] = {
@@ -31,15 +31,15 @@ constexpr ProductSender kSenders[] = {
     {ScaleFamily::VELDRA, kChangedKl, kAllKl},
     {ScaleFamily::T422,
      [](int department, const QString &numPlu, const PluSendProgressFn &progress) {
-         return Rq740T422_Tx::SendChangedPlu(department, false, numPlu, progress);
+         return t422send::SendChangedPlu(department, false, numPlu, progress);
      },
-     [](int department, const PluSendProgressFn &progress) { return Rq740T422_Tx::SendAllPlu(department, progress); }},
+     [](int department, const PluSendProgressFn &progress) { return t422send::SendAllPlu(department, progress); }},
     {ScaleFamily::ZT,
      [](int department, const QString &numPlu, const PluSendProgressFn &progress) {
-         return Rq740Kl_Tx::SendChangedPluZT(department, false, numPlu, progress);
+         return SendChangedPluZT(department, false, numPlu, progress);
      },
      [](int department, const PluSendProgressFn &progress) {
-         return Rq740Kl_Tx::SendAllPluZT(department, true, progress);
+         return SendAllPluZT(department, true, progress);
      }},
 };
 
@@ -76,7 +76,7 @@ bool sendBy(ScaleFamily family, const Send &send)
 
 } // namespace
 
-bool Rq740Main::SendPluByGroup(int department, ScaleFamily family, const QString &numPlu,
+bool SendPluByGroup(int department, ScaleFamily family, const QString &numPlu,
                                const PluSendProgressFn &progress)
 {
     return sendBy(family, [&](const ProductSender &s) {
@@ -84,9 +84,9 @@ bool Rq740Main::SendPluByGroup(int department, ScaleFamily family, const QString
     });
 }
 
-bool Rq740Main::SendAllPluByGroup(int department, ScaleFamily family, const PluSendProgressFn &progress)
+bool SendAllPluByGroup(int department, ScaleFamily family, const PluSendProgressFn &progress)
 {
     return sendBy(family, [&](const ProductSender &s) { return s.all(department, ofFamily(family, progress)); });
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace ulvo::Rq740Main {
+namespace ulvo::transmission {
 
 // The changed products of the department ("*") or the one product whose code
 // numPlu holds, by the department's family; any other family does nothing.
@@ -21,4 +21,4 @@ bool SendPluByGroup(int department, rq740ol::ScaleFamily family, const QString &
 // shows the transmission-failure message after its log row.
 bool SendAllPluByGroup(int department, rq740ol::ScaleFamily family, const PluSendProgressFn &progress = {});
 
-} // namespace ulvo::Rq740Main
+} // namespace ulvo::transmission

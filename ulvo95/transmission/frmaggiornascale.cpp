@@ -22,7 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -37,9 +37,9 @@ constexpr int kHeight = 5460;
 int captionOf(int box)
 {
     switch (box) {
-    case TableUpdate::CarcassaNonPreset: return 4912;
-    case TableUpdate::PeriodiPromozionali: return 4913;
-    case TableUpdate::CarcassaPreset: return 4914;
+    case CarcassaNonPreset: return 4912;
+    case PeriodiPromozionali: return 4913;
+    case CarcassaPreset: return 4914;
     default: return 100 + box;
     }
 }
@@ -70,7 +70,7 @@ frmAggiornaScale::frmAggiornaScale(QWidget *parent)
     departmentRow->addWidget(new QLabel(LoadResString(kStrDepartmentLabel), page));
     departmentRow->addWidget(cmbReparti, 1);
 
-    for (int box = 0; box < TableUpdate::JobCount; ++box) {
+    for (int box = 0; box < JobCount; ++box) {
         opnTrasm[box] = new QCheckBox(LoadResString(captionOf(box)), page);
         opnTrasm[box]->setObjectName(QStringLiteral("opnTrasm_%1").arg(box));
     }
@@ -121,7 +121,7 @@ frmAggiornaScale::frmAggiornaScale(QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
 
     guardedSlot(this, [this] { fillDepartments(); });
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
 }
 
 void frmAggiornaScale::fillDepartments()
@@ -144,12 +144,12 @@ void frmAggiornaScale::cmdAdd_Click()
     Notifier &notifier = Notifier::current();
     const QString attention = LoadResString(kStrAttention);
     bool yes = true;
-    if (cmbReparti->currentIndex() == 0 && opnTrasm[TableUpdate::Prodotti]->isChecked())
+    if (cmbReparti->currentIndex() == 0 && opnTrasm[Prodotti]->isChecked())
         notifier.message(Notifier::Kind::Information, LoadResString(kStrAllProductsInfo), attention);
-    if (opnTrasm[TableUpdate::AzzeraTotali]->isChecked())
+    if (opnTrasm[AzzeraTotali]->isChecked())
         yes = notifier.question(LoadResString(kStrAskClearTotals), attention, Notifier::Answer::No)
             == Notifier::Answer::Yes;
-    if (yes && opnTrasm[TableUpdate::AzzeraProdotti]->isChecked())
+    if (yes && opnTrasm[AzzeraProdotti]->isChecked())
         yes = notifier.question(LoadResString(kStrAskClearProducts), attention, Notifier::Answer::No)
             == Notifier::Answer::Yes;
     if (yes)
@@ -158,14 +158,14 @@ void frmAggiornaScale::cmdAdd_Click()
 
 void frmAggiornaScale::RunTransmission()
 {
-    TableUpdate::Choice choice;
+    Choice choice;
     if (cmbReparti->currentIndex() > 0)
         choice.department = cmbReparti->currentData().toInt();
-    for (int box = 0; box < TableUpdate::JobCount; ++box)
+    for (int box = 0; box < JobCount; ++box)
         choice.jobs[box] = opnTrasm[box]->isChecked();
     FormWait wait;
     wait.StartForm();
-    TableUpdate::Run(choice, [&wait](const QString &text) { wait.Title(text); });
+    Run(choice, [&wait](const QString &text) { wait.Title(text); });
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -10,7 +10,7 @@ class QComboBox;
 class QPushButton;
 class QTabWidget;
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 class frmAggiornaScale : public QWidget
 {
@@ -32,4 +32,4 @@ private:
     void RunTransmission();
 };
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -24,7 +24,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -108,7 +108,7 @@ frmLogTrasm::frmLogTrasm(QWidget *parent)
 
     LoadCaptions();
     guardedSlot(this, [this] { showCount(ErrorLogStore::count()); });
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
 }
 
 void frmLogTrasm::LoadCaptions()
@@ -199,4 +199,4 @@ void frmLogTrasm::cmdTestRete_Click()
     });
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

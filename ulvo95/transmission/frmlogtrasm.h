@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 class frmLogTrasm : public QWidget
 {
@@ -70,4 +70,4 @@ private:
     NetworkTest m_networkTest;
 };
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -176,17 +176,17 @@ constexpr std::array<std::pair<const char *, const char *>, 12> kDefaults{{
 
 } // namespace
 
-std::span<const NamedQuery> Rq740Main::networkQueries()
+std::span<const NamedQuery> networkQueries()
 {
     return kQueries;
 }
 
-std::span<const NamedQuery> Rq740Main::networkViews()
+std::span<const NamedQuery> networkViews()
 {
     return kViews;
 }
 
-void Rq740Main::BuildNetwork()
+void BuildNetwork()
 {
     std::unique_ptr<rq740ol::Rq740NetWork> writer;  // created at the first network: nothing to write, nothing touched
     for (int family = 0; family <= 3; ++family) {
@@ -216,7 +216,7 @@ void Rq740Main::BuildNetwork()
         writer->Commit();
 }
 
-void Rq740Main::BuildDefaults()
+void BuildDefaults()
 {
     const QString name = QStringLiteral("serRepartiPerDefault");
     QSqlQuery q = shared().gDatabase.prepare(name);
@@ -244,7 +244,7 @@ void Rq740Main::BuildDefaults()
         writer->Commit();
 }
 
-bool Rq740Main::IsGroupUsed(rq740ol::ScaleFamily family)
+bool IsGroupUsed(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryIsGroupUsed");
     QSqlQuery q = shared().gDatabase.prepare(name);
@@ -252,7 +252,7 @@ bool Rq740Main::IsGroupUsed(rq740ol::ScaleFamily family)
     return Database::scalar(q, name).toInt() > 0;
 }
 
-int Rq740Main::GetNumGroupScale(rq740ol::ScaleFamily family)
+int GetNumGroupScale(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryGetNumGroupScale");
     QSqlQuery q = shared().gDatabase.prepare(name);
@@ -260,4 +260,4 @@ int Rq740Main::GetNumGroupScale(rq740ol::ScaleFamily family)
     return Database::scalar(q, name).toInt();
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

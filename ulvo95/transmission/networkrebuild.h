@@ -8,7 +8,7 @@
 
 #include <span>
 
-namespace ulvo::Rq740Main {
+namespace ulvo::transmission {
 
 // The saved queries and views of this module, registered under their names.
 std::span<const NamedQuery> networkQueries();
@@ -34,4 +34,4 @@ bool IsGroupUsed(rq740ol::ScaleFamily family);
 // The family's all-departments number while it is in use, else 0.
 int GetNumGroupScale(rq740ol::ScaleFamily family);
 
-} // namespace ulvo::Rq740Main
+} // namespace ulvo::transmission

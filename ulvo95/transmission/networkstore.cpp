@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -385,7 +385,7 @@ int NetworkStore::SaveRecord(const NetworkRecord &record)
     } catch (const DbError &e) {
         throw Error(LoadResString(kStrCannotSave), e.detail());
     }
-    rq740ol::Rq740Environment::TransColl(Rq740Main::GetTransColl());
+    rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
     return host;
 }
 
@@ -481,4 +481,4 @@ int NetworkStore::MachineDeptOfKey(const QString &key)
     return key.contains(QStringLiteral("-1")) ? -1 : key.mid(6, 4).toInt();
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

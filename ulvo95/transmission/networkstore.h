@@ -13,7 +13,7 @@
 #include <optional>
 #include <span>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 struct NetworkSlot
 {
@@ -126,4 +126,4 @@ int MachineDeptOfKey(const QString &key);
 
 } // namespace NetworkStore
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -4,6 +4,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740plu_1.h"
 #include "rq740ol/rq740pludelete_4.h"
@@ -28,7 +29,7 @@
 #include <optional>
 #include <vector>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -334,7 +335,7 @@ void productList(const Send &s, SentProducts &sent)
                                      .arg(row.n[cCodPlu])
                                      .arg(s.department)
                                      .arg(c, platform::Cp1252::codePoint(c));
-            Rq740Main::WriteLog(true, Rq740Main::LogStamp(), LoadResString(s.full ? kJobAll : s.road.jobChanged),
+            ulvo::WriteLog(true, rq740ol::LogStamp(), LoadResString(s.full ? kJobAll : s.road.jobChanged),
                                 text + QStringLiteral("\r\n"));
             Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
             sent.refuse(row.n[cCodPlu]);
@@ -387,7 +388,7 @@ bool sendProducts(const Send &s)
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     SentProducts sent;
-    const bool ran = Rq740Main::RunProductBatch(batch, job, s.showMessage, [&] {
+    const bool ran = RunProductBatch(batch, job, s.showMessage, [&] {
         report(s, 0);
         {
             DbTransaction tracking(shared().gDatabase);
@@ -409,31 +410,31 @@ bool sendProducts(const Send &s)
 
 } // namespace
 
-std::span<const NamedQuery> Rq740Main::pluSendQueries()
+std::span<const NamedQuery> pluSendQueries()
 {
     return kQueries;
 }
 
-bool Rq740Kl_Tx::SendChangedPlu(int department, bool showMessage, const QString &numPlu,
+bool SendChangedPlu(int department, bool showMessage, const QString &numPlu,
                                 const PluSendProgressFn &progress)
 {
     return sendProducts(Send{kRoadKl, ScaleFamily::KL, department, false, numPlu, showMessage, progress});
 }
 
-bool Rq740Kl_Tx::SendAllPlu(int department, bool showMessage, const PluSendProgressFn &progress)
+bool SendAllPlu(int department, bool showMessage, const PluSendProgressFn &progress)
 {
     return sendProducts(Send{kRoadKl, ScaleFamily::KL, department, true, QStringLiteral("*"), showMessage, progress});
 }
 
-bool Rq740Kl_Tx::SendChangedPluZT(int department, bool showMessage, const QString &numPlu,
+bool SendChangedPluZT(int department, bool showMessage, const QString &numPlu,
                                   const PluSendProgressFn &progress)
 {
     return sendProducts(Send{kRoadZt, ScaleFamily::ZT, department, false, numPlu, showMessage, progress});
 }
 
-bool Rq740Kl_Tx::SendAllPluZT(int department, bool showMessage, const PluSendProgressFn &progress)
+bool SendAllPluZT(int department, bool showMessage, const PluSendProgressFn &progress)
 {
     return sendProducts(Send{kRoadZt, ScaleFamily::ZT, department, true, QStringLiteral("*"), showMessage, progress});
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

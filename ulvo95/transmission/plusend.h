@@ -18,16 +18,11 @@
 
 #include <span>
 
-namespace ulvo {
-
-namespace Rq740Main {
+namespace ulvo::transmission {
 
 // The saved queries of the product sends.
 std::span<const NamedQuery> pluSendQueries();
 
-} // namespace Rq740Main
-
-namespace Rq740Kl_Tx {
 
 // The sends themselves: errors of the database and of the scale link reach
 // the caller. True when the driver ran without error.
@@ -37,6 +32,4 @@ bool SendChangedPluZT(int department, bool showMessage, const QString &numPlu,
                       const PluSendProgressFn &progress = {});
 bool SendAllPluZT(int department, bool showMessage, const PluSendProgressFn &progress = {});
 
-} // namespace Rq740Kl_Tx
-
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 // What a send is at: the department and its family, and the product records
 // written so far into the product list of its batch.
@@ -16,4 +16,4 @@ struct PluSendProgress
 };
 using PluSendProgressFn = std::function<void(const PluSendProgress &)>;
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/transmissionlog.h"
@@ -11,7 +12,7 @@
 
 #include <exception>
 
-namespace ulvo::Rq740Main {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -19,7 +20,7 @@ using namespace ulvo::strings::shell;
 
 QString now()
 {
-    return Rq740Main::LogStamp();
+    return rq740ol::LogStamp();
 }
 
 } // namespace
@@ -48,4 +49,4 @@ bool RunProductBatch(rq740ol::Rq740Environment &batch, const QString &job, bool 
     return true;
 }
 
-} // namespace ulvo::Rq740Main
+} // namespace ulvo::transmission

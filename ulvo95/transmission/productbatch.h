@@ -10,7 +10,7 @@ namespace rq740ol {
 class Rq740Environment;
 }
 
-namespace ulvo::Rq740Main {
+namespace ulvo::transmission {
 
 // Starts the batch (the driver claim taken before anything is changed),
 // lets fill write its jobs, runs the driver and writes the log row of the
@@ -20,4 +20,4 @@ namespace ulvo::Rq740Main {
 bool RunProductBatch(rq740ol::Rq740Environment &batch, const QString &job, bool showMessage,
                      const std::function<void()> &fill);
 
-} // namespace ulvo::Rq740Main
+} // namespace ulvo::transmission

@@ -8,7 +8,7 @@
 #include <exception>
 #include <limits>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -83,4 +83,4 @@ double RowReader::decimal(int column) const
     return d;
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 class RowReader
 {
@@ -68,4 +68,4 @@ private:
     int m_codeColumn;
 };
 
-} // namespace ulvo
+} // namespace ulvo::transmission

@@ -5,6 +5,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
@@ -16,7 +17,7 @@
 
 #include <exception>
 
-namespace ulvo::Rq740Kl_Tx {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -54,13 +55,13 @@ bool SenderRun::run(const std::function<void()> &work)
 
 void SenderRun::log(bool isError, const QString &dateText, const QString &message) const
 {
-    Rq740Main::WriteLog(isError, dateText, m_job, message);
+    ulvo::WriteLog(isError, dateText, m_job, message);
 }
 
 void SenderRun::stopped(const QString &message, const QString &detail) const
 {
     qWarning("%s: %s", qPrintable(m_job.trimmed()), qPrintable(detail));
-    log(true, Rq740Main::LogStamp(),
+    log(true, rq740ol::LogStamp(),
         message + QStringLiteral("\r\n"));
     Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrStopped).arg(m_job.trimmed(), message),
                                 LoadResString(kStrAttention));
@@ -101,4 +102,4 @@ CommandFileRemoval::~CommandFileRemoval()
     }
 }
 
-} // namespace ulvo::Rq740Kl_Tx
+} // namespace ulvo::transmission

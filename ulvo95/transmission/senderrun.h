@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace ulvo::Rq740Kl_Tx {
+namespace ulvo::transmission {
 
 // Receives the job name of each driver run before it starts.
 using Progress = std::function<void(const QString &job)>;
@@ -65,4 +65,4 @@ private:
     QString m_driverPath;
 };
 
-} // namespace ulvo::Rq740Kl_Tx
+} // namespace ulvo::transmission

@@ -23,13 +23,12 @@
 
 #include <optional>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
 using rq740ol::ScaleFamily;
 using Rows = std::vector<QSqlRecord>;
-using Rq740Kl_Tx::Progress;
 
 
 constexpr int kJobSalesMessagesKl = 23;
@@ -107,8 +106,8 @@ struct Reach
 
 Reach reach(ScaleFamily family)
 {
-    const bool klUsed = Rq740Main::IsGroupUsed(ScaleFamily::KL);
-    const bool veldraUsed = Rq740Main::IsGroupUsed(ScaleFamily::VELDRA);
+    const bool klUsed = IsGroupUsed(ScaleFamily::KL);
+    const bool veldraUsed = IsGroupUsed(ScaleFamily::VELDRA);
     return {klUsed || veldraUsed, (klUsed && family == ScaleFamily::All) || family == ScaleFamily::KL,
             (veldraUsed && family == ScaleFamily::All) || family == ScaleFamily::VELDRA};
 }
@@ -135,33 +134,33 @@ struct Table
 template <class Record>
 bool sendTable(const Table<Record> &table, int department, ScaleFamily family, const Progress &progress)
 {
-    Rq740Kl_Tx::SenderRun run(progress, table.jobKl);
+    SenderRun run(progress, table.jobKl);
     return run.run([&] {
         const bool klOnly = table.sendVeldra == nullptr;
         Reach to = reach(family);
         if (klOnly) {
-            to.used = Rq740Main::IsGroupUsed(ScaleFamily::KL);
+            to.used = IsGroupUsed(ScaleFamily::KL);
             to.veldra = false;
         } else if (table.veldraAlwaysAll) {
-            to.veldra = Rq740Main::IsGroupUsed(ScaleFamily::VELDRA);
+            to.veldra = IsGroupUsed(ScaleFamily::VELDRA);
         }
         if (!to.used || (!to.kl && !to.veldra))
             return;
         run.job(to.kl ? table.jobKl : table.jobVeldra);
-        const Rows rows = Rq740Kl_Tx::ReadRows(table.query);
+        const Rows rows = ReadRows(table.query);
         if (table.nothingWhenEmpty && rows.empty())
             return;
         Record record;
         table.fill(record, rows);
         if (to.kl) {
-            const Rq740Kl_Tx::CommandFileRemoval removal(QString::fromLatin1(table.secretKl));
+            const CommandFileRemoval removal(QString::fromLatin1(table.secretKl));
             (record.*table.sendKl)(department);
             run.logged(record);
         }
         if (to.veldra) {
             if (to.kl)
                 run.job(table.jobVeldra);
-            const Rq740Kl_Tx::CommandFileRemoval removal(QString::fromLatin1(table.secretVeldra));
+            const CommandFileRemoval removal(QString::fromLatin1(table.secretVeldra));
             (record.*table.sendVeldra)(table.veldraAlwaysAll ? -1 : department);
             run.logged(record);
         }
@@ -278,7 +277,7 @@ const Table<rq740ol::Rq740LabelForm_53> kLabels{
         record.OpenLabel(kLabelFields);
         for (const QSqlRecord &row : rows) {
             QString layout;
-            for (const char *column : Rq740Kl_Tx::kLabelLayoutColumns) {
+            for (const char *column : kLabelLayoutColumns) {
                 const QString piece = text(row, column);
                 layout += piece.isEmpty() ? kNoLayout : piece;
             }
@@ -292,59 +291,59 @@ const Table<rq740ol::Rq740LabelForm_53> kLabels{
 
 } // namespace
 
-const char *const Rq740Kl_Tx::kLabelLayoutColumns[kLabelFields] = {
+const char *const kLabelLayoutColumns[kLabelFields] = {
     "TestoProdotto1", "TestoProdotto2", "TestoProdotto3", "Cliche",        "PrimaData",
     "SecondaData",    "Prezzo",         "Peso",           "Importo",       "BarCode",
     "Messaggio1",     "Messaggio2",     "Messaggio3",     "SimboloPrezzo", "SimboloPeso",
     "SimboloImporto", "Tara",           "SimboloTara",    "SecondoPrezzo", "SimboloSecondoPrezzo",
     "SecondoImporto", "SimboloSecondoImporto", "Operatore", "SecondoMessaggio"};
 
-std::span<const NamedQuery> Rq740Kl_Tx::storeTableQueries()
+std::span<const NamedQuery> storeTableQueries()
 {
     return kQueries;
 }
 
-bool Rq740Kl_Tx::SendScrollMsg(int department, ScaleFamily family, const Progress &progress)
+bool SendScrollMsg(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kScroll, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendOperators(int department, ScaleFamily family, const Progress &progress)
+bool SendOperators(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kOperators, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendDiscountRates(int department, ScaleFamily family, const Progress &progress)
+bool SendDiscountRates(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kDiscounts, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendStoredTares(int department, ScaleFamily family, const Progress &progress)
+bool SendStoredTares(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kTares, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendTaxRates(int department, ScaleFamily family, const Progress &progress)
+bool SendTaxRates(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kTaxes, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendLocalGroups(int department, ScaleFamily family, const Progress &progress)
+bool SendLocalGroups(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kGroups, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendNetWeights(int department, ScaleFamily family, const Progress &progress)
+bool SendNetWeights(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kNetWeights, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendLabelForms(int department, ScaleFamily family, const Progress &progress)
+bool SendLabelForms(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kLabels, department, family, progress);
 }
 
-bool Rq740Kl_Tx::SendSignMsg(int department, ScaleFamily family, const Progress &progress)
+bool SendSignMsg(int department, ScaleFamily family, const Progress &progress)
 {
     SenderRun run(progress, kJobSignKl);
     return run.run([&] {
@@ -373,14 +372,14 @@ bool Rq740Kl_Tx::SendSignMsg(int department, ScaleFamily family, const Progress 
     });
 }
 
-bool Rq740Kl_Tx::SendSalesMessages(ScaleFamily family, int department, const Progress &progress)
+bool SendSalesMessages(ScaleFamily family, int department, const Progress &progress)
 {
     if (family != ScaleFamily::KL && family != ScaleFamily::T422 && family != ScaleFamily::VELDRA)
         return true;
     const int job = family == ScaleFamily::VELDRA ? kJobSalesMessagesVeldra : kJobSalesMessagesKl;
     SenderRun run(progress, job);
     return run.run([&] {
-        if (!Rq740Main::IsGroupUsed(family))
+        if (!IsGroupUsed(family))
             return;
         run.job(job);
         const bool t422 = family == ScaleFamily::T422;
@@ -388,7 +387,7 @@ bool Rq740Kl_Tx::SendSalesMessages(ScaleFamily family, int department, const Pro
         const Rows rows = ReadRows("qryTxMesEtichetta", {{":CodGroupScale", int(owner)}});
         rq740ol::SalesMessage_36 record;
         record.GroupScale(family);
-        record.NumGroupScale(department == -1 ? Rq740Main::GetNumGroupScale(family) : department);
+        record.NumGroupScale(department == -1 ? GetNumGroupScale(family) : department);
         record.NewSalesMessages(0, 39);
         for (const QSqlRecord &row : rows) {
             record.AddSalesMessage(number(row, "CodMesEtichetta"), text(row, "DesMesEtichettaSend"),
@@ -399,7 +398,7 @@ bool Rq740Kl_Tx::SendSalesMessages(ScaleFamily family, int department, const Pro
     });
 }
 
-bool Rq740Kl_Tx::SendBarCodes(int department, ScaleFamily family, const Progress &progress)
+bool SendBarCodes(int department, ScaleFamily family, const Progress &progress)
 {
     struct Part
     {
@@ -412,7 +411,7 @@ bool Rq740Kl_Tx::SendBarCodes(int department, ScaleFamily family, const Progress
     SenderRun run(progress, kJobBarCodesKl);
     return run.run([&] {
         for (const Part &part : parts) {
-            if (!((family == ScaleFamily::All && Rq740Main::IsGroupUsed(part.family)) || family == part.family))
+            if (!((family == ScaleFamily::All && IsGroupUsed(part.family)) || family == part.family))
                 continue;
             run.job(part.job);
             // The barcode editors' query of every format.
@@ -435,7 +434,7 @@ bool Rq740Kl_Tx::SendBarCodes(int department, ScaleFamily family, const Progress
     });
 }
 
-bool Rq740Kl_Tx::SendDateTime(const Progress &progress)
+bool SendDateTime(const Progress &progress)
 {
     const std::pair<ScaleFamily, int> families[] = {
         {ScaleFamily::KL, kJobDateKl}, {ScaleFamily::T422, kJobDateT422}, {ScaleFamily::VELDRA, kJobDateVeldra}};
@@ -443,10 +442,10 @@ bool Rq740Kl_Tx::SendDateTime(const Progress &progress)
     return run.run([&] {
         std::optional<rq740ol::Rq740DateTime_48> record;
         for (const auto &[family, job] : families) {
-            if (!Rq740Main::IsGroupUsed(family))
+            if (!IsGroupUsed(family))
                 continue;
             run.job(job);
-            const int group = Rq740Main::GetNumGroupScale(family);
+            const int group = GetNumGroupScale(family);
             if (!record)
                 record.emplace();
             record->SendDateTime(group, QDateTime::currentDateTime());
@@ -455,4 +454,4 @@ bool Rq740Kl_Tx::SendDateTime(const Progress &progress)
     });
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

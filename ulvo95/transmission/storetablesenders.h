@@ -21,7 +21,7 @@
 
 #include <span>
 
-namespace ulvo::Rq740Kl_Tx {
+namespace ulvo::transmission {
 
 std::span<const NamedQuery> storeTableQueries();
 
@@ -60,4 +60,4 @@ bool SendLabelForms(int department, rq740ol::ScaleFamily family, const Progress 
 // read just before its own send.
 bool SendDateTime(const Progress &progress = {});
 
-} // namespace ulvo::Rq740Kl_Tx
+} // namespace ulvo::transmission

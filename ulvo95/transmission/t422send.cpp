@@ -4,6 +4,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/plu_101.h"
 #include "rq740ol/plu_151.h"
 #include "rq740ol/plu_181.h"
@@ -31,7 +32,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace ulvo::Rq740T422_Tx {
+namespace ulvo::transmission::t422send {
 
 namespace {
 
@@ -368,7 +369,7 @@ int products(const Send &s)
                                         .arg(c.whole(cCodPlu))
                                         .arg(s.department)
                                         .arg(ch, platform::Cp1252::codePoint(ch));
-            Rq740Main::WriteLog(true, Rq740Main::LogStamp(), LoadResString(kJob), message + QStringLiteral("\r\n"));
+            ulvo::WriteLog(true, rq740ol::LogStamp(), LoadResString(kJob), message + QStringLiteral("\r\n"));
             Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
             skipped.push_back({c.whole(cCodPlu), c.value(cCodCustomer), kindOf(c) == Kind::Sub ? 1 : 0});
             continue;
@@ -488,7 +489,7 @@ bool send(const Send &s, bool full)
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     std::optional<BatchEnd> end;
-    const bool ran = Rq740Main::RunProductBatch(batch, LoadResString(kJob), s.showMessage, [&] {
+    const bool ran = RunProductBatch(batch, LoadResString(kJob), s.showMessage, [&] {
         report(s, 0);
         end.emplace(s);
         DbTransaction phases(shared().gDatabase);
@@ -538,4 +539,4 @@ bool SendAllPlu(int department, const PluSendProgressFn &progress)
     return send(Send{department, QStringLiteral("*"), true, progress}, true);
 }
 
-} // namespace ulvo::Rq740T422_Tx
+} // namespace ulvo::transmission::t422send

@@ -21,7 +21,7 @@
 
 #include <span>
 
-namespace ulvo::Rq740T422_Tx {
+namespace ulvo::transmission::t422send {
 
 // The saved queries of the T422 send, and the table of its batch.
 std::span<const NamedQuery> queries();
@@ -37,4 +37,4 @@ bool SendChangedPlu(int department, bool showMessage, const QString &numPlu, con
 // failed run shows the transmission-failure message.
 bool SendAllPlu(int department, const PluSendProgressFn &progress = {});
 
-} // namespace ulvo::Rq740T422_Tx
+} // namespace ulvo::transmission::t422send

@@ -17,7 +17,7 @@
 #include "ulvo95/transmission/traceabilitysenders.h"
 
 
-namespace ulvo::TableUpdate {
+namespace ulvo::transmission {
 
 namespace {
 
@@ -51,7 +51,7 @@ std::vector<ScaleFamily> clearedFamilies(ScaleFamily family)
 {
     std::vector<ScaleFamily> families;
     for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::T422, ScaleFamily::VELDRA}) {
-        if (family == g || (family == ScaleFamily::All && Rq740Main::IsGroupUsed(g)))
+        if (family == g || (family == ScaleFamily::All && IsGroupUsed(g)))
             families.push_back(g);
     }
     return families;
@@ -61,12 +61,12 @@ std::vector<ScaleFamily> clearedFamilies(ScaleFamily family)
 // scales; logged and told like every other driver run.
 void clearProducts(int department, ScaleFamily family, const Title &title)
 {
-    Rq740Kl_Tx::SenderRun run([&title](const QString &job) { title(job); }, kStrClearProductsJob);
+    SenderRun run([&title](const QString &job) { title(job); }, kStrClearProductsJob);
     run.run([&] {
         rq740ol::PluClear_5 clear;
         for (ScaleFamily g : clearedFamilies(family)) {
             run.job(kStrClearProductsJob);
-            clear.PluClear(department == -1 ? Rq740Main::GetNumGroupScale(g) : department);
+            clear.PluClear(department == -1 ? GetNumGroupScale(g) : department);
             run.logged(clear);
             if (clear.IsError())
                 Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSendFailed),
@@ -94,7 +94,7 @@ bool SendChangedProducts(const Title &title)
         return false;
     for (const Used &used : inUse(std::nullopt)) {
         sendTitles(used.department, title, [&](const PluSendProgressFn &progress) {
-            Rq740Main::SendPluByGroup(used.department, used.family, QStringLiteral("*"), progress);
+            SendPluByGroup(used.department, used.family, QStringLiteral("*"), progress);
         });
     }
     return true;
@@ -114,15 +114,15 @@ void Run(const Choice &choice, const Title &title)
         family = chosen.front().family;
     }
     const auto show = [&title](int text) { title(LoadResString(text)); };
-    const Rq740Kl_Tx::Progress progress = [&title](const QString &job) { title(job); };
-    using Sender = bool (*)(int, ScaleFamily, const Rq740Kl_Tx::Progress &);
+    const Progress progress = [&title](const QString &job) { title(job); };
+    using Sender = bool (*)(int, ScaleFamily, const Progress &);
     const std::pair<Job, Sender> tables[] = {
-        {Scontrino, &Rq740Kl_Tx::SendSignMsg},           {Etichette, &Rq740Kl_Tx::SendLabelForms},
-        {Messaggi, nullptr},                             {MessaggiPubblicitari, &Rq740Kl_Tx::SendScrollMsg},
-        {GruppiMerceologici, &Rq740Kl_Tx::SendLocalGroups}, {Iva, &Rq740Kl_Tx::SendTaxRates},
-        {Barcode, &Rq740Kl_Tx::SendBarCodes},             {Sconti, &Rq740Kl_Tx::SendDiscountRates},
-        {Tara, &Rq740Kl_Tx::SendStoredTares},             {PesoFisso, &Rq740Kl_Tx::SendNetWeights},
-        {Operatori, &Rq740Kl_Tx::SendOperators},
+        {Scontrino, &SendSignMsg},           {Etichette, &SendLabelForms},
+        {Messaggi, nullptr},                             {MessaggiPubblicitari, &SendScrollMsg},
+        {GruppiMerceologici, &SendLocalGroups}, {Iva, &SendTaxRates},
+        {Barcode, &SendBarCodes},             {Sconti, &SendDiscountRates},
+        {Tara, &SendStoredTares},             {PesoFisso, &SendNetWeights},
+        {Operatori, &SendOperators},
     };
     for (const auto &[job, sender] : tables) {
         if (!choice.jobs[job])
@@ -135,24 +135,24 @@ void Run(const Choice &choice, const Title &title)
         // The label messages go to KL and VELDRA each by its own call.
         for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::VELDRA}) {
             if (family == g || family == ScaleFamily::All)
-                Rq740Kl_Tx::SendSalesMessages(g, department, progress);
+                SendSalesMessages(g, department, progress);
         }
     }
     if (choice.jobs[CarcassaNonPreset]) {
         show(4915);
-        Rq740Kl_Tx::SendCarcassMessages(QStringLiteral("*"), department, family, progress);
-        Rq740Kl_Tx::SendCarcassFormats(department, family, progress);
+        SendCarcassMessages(QStringLiteral("*"), department, family, progress);
+        SendCarcassFormats(department, family, progress);
     }
     if (choice.jobs[PeriodiPromozionali]) {
         show(4916);
         for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::VELDRA}) {
             if (family == g || family == ScaleFamily::All)
-                Rq740Kl_Tx::SendTimePeriods(g, department, progress);
+                SendTimePeriods(g, department, progress);
         }
     }
     if (choice.jobs[CarcassaPreset]) {
         show(4917);
-        Rq740Kl_Tx::SendCarcassOnLine(department, family, progress);
+        SendCarcassOnLine(department, family, progress);
     }
     if (choice.jobs[AzzeraProdotti]) {
         show(113);
@@ -161,7 +161,7 @@ void Run(const Choice &choice, const Title &title)
     if (choice.jobs[Prodotti]) {
         for (const Used &used : inUse(choice.department)) {
             sendTitles(used.department, title, [&](const PluSendProgressFn &onWritten) {
-                Rq740Main::SendAllPluByGroup(used.department, used.family, onWritten);
+                SendAllPluByGroup(used.department, used.family, onWritten);
             });
         }
     }
@@ -175,4 +175,4 @@ void Run(const Choice &choice, const Title &title)
     }
 }
 
-} // namespace ulvo::TableUpdate
+} // namespace ulvo::transmission

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace ulvo::TableUpdate {
+namespace ulvo::transmission {
 
 // The jobs, numbered as the window's boxes.
 enum Job {
@@ -52,4 +52,4 @@ bool SendChangedProducts(const Title &title);
 // scale network stops the run before anything is sent (Error).
 void Run(const Choice &choice, const Title &title);
 
-} // namespace ulvo::TableUpdate
+} // namespace ulvo::transmission

@@ -16,13 +16,12 @@
 #include <array>
 #include <functional>
 
-namespace ulvo {
+namespace ulvo::transmission {
 
 namespace {
 
 using rq740ol::ScaleFamily;
 using Rows = std::vector<QSqlRecord>;
-using Rq740Kl_Tx::Progress;
 
 
 constexpr int kJobCarcassKl = 82;
@@ -102,9 +101,9 @@ template <class Record>
 bool walkDepartments(const char *view, int department, std::span<const Dispatch<Record>> dispatch,
                      const std::function<void(Record &)> &fill, const Progress &progress)
 {
-    Rq740Kl_Tx::SenderRun run(progress, dispatch.front().job);
+    SenderRun run(progress, dispatch.front().job);
     return run.run([&] {
-        for (const QSqlRecord &row : Rq740Kl_Tx::ReadRows(view, {{":CodReparto", department}})) {
+        for (const QSqlRecord &row : ReadRows(view, {{":CodReparto", department}})) {
             const ScaleFamily family = rq740ol::scaleFamilyOf(number(row, QStringLiteral("CodGroupScale")));
             const auto to = std::find_if(dispatch.begin(), dispatch.end(),
                                          [family](const Dispatch<Record> &d) { return d.family == family; });
@@ -139,12 +138,12 @@ const std::array<TextLine, kPresetLines> kTextLines = {
 
 } // namespace
 
-std::span<const NamedQuery> Rq740Kl_Tx::traceabilityQueries()
+std::span<const NamedQuery> traceabilityQueries()
 {
     return kQueries;
 }
 
-Rq740Kl_Tx::CarcassLineLookup Rq740Kl_Tx::LoadCarcassLineLookup()
+CarcassLineLookup LoadCarcassLineLookup()
 {
     CarcassLineLookup lookup;
     for (const QSqlRecord &row : ReadRows("qryFrmCarcassaOLTabAll")) {
@@ -154,13 +153,13 @@ Rq740Kl_Tx::CarcassLineLookup Rq740Kl_Tx::LoadCarcassLineLookup()
     return lookup;
 }
 
-QString Rq740Kl_Tx::CarcassLineText(const QString &text, const CarcassLineLookup &lookup, int line, int code)
+QString CarcassLineText(const QString &text, const CarcassLineLookup &lookup, int line, int code)
 {
     const auto entry = lookup.find({line, code});
     return (entry == lookup.end() ? text : text + entry->second).left(kLineTextLength);
 }
 
-bool Rq740Kl_Tx::SendCarcassMessages(const QString &kind, int department, ScaleFamily, const Progress &progress)
+bool SendCarcassMessages(const QString &kind, int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::Rq740Carcass_45;
     using Add = void (Record::*)(int, const QString &);
@@ -182,7 +181,7 @@ bool Rq740Kl_Tx::SendCarcassMessages(const QString &kind, int department, ScaleF
         progress);
 }
 
-bool Rq740Kl_Tx::SendCarcassFormats(int department, ScaleFamily, const Progress &progress)
+bool SendCarcassFormats(int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::Rq740Carcass_45;
     return walkDepartments<Record>(
@@ -200,7 +199,7 @@ bool Rq740Kl_Tx::SendCarcassFormats(int department, ScaleFamily, const Progress 
         progress);
 }
 
-bool Rq740Kl_Tx::SendCarcassOnLine(int department, ScaleFamily, const Progress &progress)
+bool SendCarcassOnLine(int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::CarcassOnLine_56;
     return walkDepartments<Record>(
@@ -225,7 +224,7 @@ bool Rq740Kl_Tx::SendCarcassOnLine(int department, ScaleFamily, const Progress &
         progress);
 }
 
-bool Rq740Kl_Tx::SendTimePeriods(ScaleFamily family, int department, const Progress &progress)
+bool SendTimePeriods(ScaleFamily family, int department, const Progress &progress)
 {
     if (family != ScaleFamily::KL && family != ScaleFamily::VELDRA)
         return true;
@@ -233,7 +232,7 @@ bool Rq740Kl_Tx::SendTimePeriods(ScaleFamily family, int department, const Progr
     const int job = kl ? kJobPeriodsKl : kJobPeriodsVeldra;
     SenderRun run(progress, job);
     return run.run([&] {
-        if (!Rq740Main::IsGroupUsed(family))
+        if (!IsGroupUsed(family))
             return;
         run.job(job);
         rq740ol::TimePeriod_41 record;
@@ -259,4 +258,4 @@ bool Rq740Kl_Tx::SendTimePeriods(ScaleFamily family, int department, const Progr
     });
 }
 
-} // namespace ulvo
+} // namespace ulvo::transmission

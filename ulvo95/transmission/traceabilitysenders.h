@@ -22,7 +22,7 @@
 #include <span>
 #include <utility>
 
-namespace ulvo::Rq740Kl_Tx {
+namespace ulvo::transmission {
 
 std::span<const NamedQuery> traceabilityQueries();
 
@@ -48,4 +48,4 @@ CarcassLineLookup LoadCarcassLineLookup();
 // 0 has none); at most 40 characters.
 QString CarcassLineText(const QString &text, const CarcassLineLookup &lookup, int line, int code);
 
-} // namespace ulvo::Rq740Kl_Tx
+} // namespace ulvo::transmission

@@ -14,15 +14,15 @@ void registerQueries(NamedQueries &registry);
 
 void registerQueries(NamedQueries &registry)
 {
-    registry.addViews(Rq740Main::networkViews());
-    registry.add(Rq740Main::networkQueries());
-    registry.add(Rq740Kl_Tx::configurationQueries());
+    registry.addViews(networkViews());
+    registry.add(networkQueries());
+    registry.add(configurationQueries());
     registry.add(NetworkStore::queries());
-    registry.add(Rq740Kl_Tx::storeTableQueries());
-    registry.add(Rq740Kl_Tx::traceabilityQueries());
-    registry.add(Rq740Main::pluSendQueries());
-    registry.add(Rq740T422_Tx::queries());
-    registry.addWorkTables(Rq740T422_Tx::workTables());
+    registry.add(storeTableQueries());
+    registry.add(traceabilityQueries());
+    registry.add(pluSendQueries());
+    registry.add(t422send::queries());
+    registry.addWorkTables(t422send::workTables());
 }
 
 } // namespace ulvo::transmission

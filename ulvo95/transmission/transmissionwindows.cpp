@@ -36,23 +36,23 @@ void AggiornaPlu(MDIFormMain &main)
 {
     FormWait wait(&main);
     wait.StartForm();
-    TableUpdate::SendChangedProducts([&wait](const QString &text) { wait.Title(text); });
+    SendChangedProducts([&wait](const QString &text) { wait.Title(text); });
 }
 
 // The computer's date and time to every family in use, without a question;
 // each send logs its own outcome.
-void SendDateTime(MDIFormMain &main)
+void SendDateTimeWaiting(MDIFormMain &main)
 {
     FormWait wait(&main);
     wait.StartForm();
     wait.Title(LoadResString(kStrDateTimeTitle)
                + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy HH:mm")));
-    Rq740Kl_Tx::SendDateTime();
+    SendDateTime();
 }
 
 const MDIFormMain::MenuAction kActions[] = {
     {"mnuComunicazione(0)", nullptr, [](MDIFormMain &main) { guarded([&main] { AggiornaPlu(main); }); }},
-    {"mnuComunicazione(2)", nullptr, [](MDIFormMain &main) { guarded([&main] { SendDateTime(main); }); }},
+    {"mnuComunicazione(2)", nullptr, [](MDIFormMain &main) { guarded([&main] { SendDateTimeWaiting(main); }); }},
 };
 
 } // namespace

@@ -86,7 +86,7 @@ frmCommand::frmCommand(QMdiArea *area, QWidget *parent)
     connect(cmdRun, &QPushButton::clicked, this, &frmCommand::cmdRun_Click);
     connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
 
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
     LoadList();
 }
 
@@ -212,13 +212,13 @@ bool frmCommand::RunCommand(const QString &)
 {
     cmdClose->setEnabled(false);
     txtLog->clear();
-    UserCommands::RunLog log;
+    usercommands::RunLog log;
     log.append = [this](const QString &text) {
         txtLog->moveCursor(QTextCursor::End);
         txtLog->insertPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     };
     log.failed = [this] { showWindow(); };
-    const bool ok = UserCommands::RunCommand(sCodComm, log);
+    const bool ok = usercommands::RunCommand(sCodComm, log);
     cmdClose->setEnabled(true);
     return ok;
 }

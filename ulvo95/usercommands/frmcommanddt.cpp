@@ -145,7 +145,7 @@ frmCommandDt::frmCommandDt(const QString &code, const QString &description, QWid
     setWindowTitle(LoadResString(kStrCommandDetailCaption));
     lblLabels[0]->setText(LoadResString(kStrCode));
     lblLabels[1]->setText(LoadResString(kStrDescription));
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
     loadLines();
     SetGrid();
     txtCodice->setText(sCodComm);

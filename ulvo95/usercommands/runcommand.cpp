@@ -44,7 +44,7 @@ std::optional<QString> runLine(const QString &line)
 
 } // namespace
 
-bool UserCommands::RunCommand(const QString &sCodComm, const RunLog &log)
+bool usercommands::RunCommand(const QString &sCodComm, const RunLog &log)
 {
     bool ok = true;
     const auto fail = [&] {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace ulvo::UserCommands {
+namespace ulvo::usercommands {
 
 struct RunLog
 {
@@ -21,4 +21,4 @@ struct RunLog
 // Runs the command whose code is sCodComm; true when no line failed.
 bool RunCommand(const QString &sCodComm, const RunLog &log);
 
-} // namespace ulvo::UserCommands
+} // namespace ulvo::usercommands

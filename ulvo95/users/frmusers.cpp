@@ -76,7 +76,7 @@ frmUsers::frmUsers(QWidget *parent)
         if (!m_loading)
             MarkChanged();
     });
-    UlvoMain::CenterForm(this, kWidth, kHeight, 0.6);
+    CenterForm(this, kWidth, kHeight, 0.6);
     SetCaptions();
     FillFunctionList();
     SetButtons(false, false, false);

@@ -131,7 +131,7 @@ void ArchiveForm::build()
     setPositionPrefix(captionOr(m_spec.positionWord) + QString::fromLatin1(m_spec.positionSeparator));
 
     SetCaptions();
-    UlvoMain::CenterForm(this, m_spec.width, m_spec.height, 0.6);
+    CenterForm(this, m_spec.width, m_spec.height, 0.6);
     run([this] { refresh(QVariant()); });
 }
 

@@ -41,7 +41,7 @@ bool guardedSlot(QWidget *window, const std::function<void()> &work)
 void MessageBoxNotifier::message(Kind kind, const QString &text, const QString &title)
 {
     QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::Ok, parentWindow());
-    UlvoMain::FitTitle(&box);
+    FitTitle(&box);
     box.exec();
 }
 
@@ -49,7 +49,7 @@ Notifier::Answer MessageBoxNotifier::question(const QString &text, const QString
 {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
                     parentWindow());
-    UlvoMain::FitTitle(&box);
+    FitTitle(&box);
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }

@@ -75,7 +75,7 @@ QString ScaleTextEdit::rtf() const
 
 QString ScaleTextEdit::scaleText() const
 {
-    return Rq740Main::RichTextToScale(*document(), false);
+    return scaletext::RichTextToScale(*document(), false);
 }
 
 QString ScaleTextEdit::plainText() const

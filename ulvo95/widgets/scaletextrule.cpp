@@ -28,7 +28,7 @@ double ScaleTextRule::stepSize(double current, bool up)
 
 QString ScaleTextRule::letterOf(std::optional<double> pointSize)
 {
-    return pointSize ? Rq740Main::FontCodeLetter(float(*pointSize)) : QString();
+    return pointSize ? scaletext::FontCodeLetter(float(*pointSize)) : QString();
 }
 
 int ScaleTextRule::refusal(const QString &plain)

@@ -20,14 +20,14 @@ QString titleOr(const QString &title)
 void ShellWindows::ShowMessage(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Ok, parent);
-    UlvoMain::FitTitle(&box);
+    FitTitle(&box);
     box.exec();
 }
 
 bool ShellWindows::AskYesNo(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
-    UlvoMain::FitTitle(&box);
+    FitTitle(&box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

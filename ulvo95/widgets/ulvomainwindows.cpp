@@ -143,8 +143,6 @@ int storedOrDefault(platform::SettingsStore &settings, const QString &key, int d
 
 } // namespace
 
-namespace UlvoMain {
-
 void LoadFormPos(QWidget *window)
 {
     platform::SettingsStore settings;
@@ -249,7 +247,5 @@ void SetHideButton(QWidget *mainWindow)
     style.setClient(mainWindow);
     style.setControlBox(!hide);
 }
-
-} // namespace UlvoMain
 
 } // namespace ulvo

@@ -7,8 +7,6 @@ namespace ulvo {
 
 class MultiStoreApi;
 
-namespace UlvoMain {
-
 // Restores the window's width, height, left and top (twips, settings section
 // "Windows", keys named after the window's object name); a zero or missing
 // value is replaced by its default, which is written back at once.
@@ -38,7 +36,5 @@ void SetMainCaption(QWidget *mainWindow);
 
 // Shows or hides the main window's control box after the option bHideButton.
 void SetHideButton(QWidget *mainWindow);
-
-} // namespace UlvoMain
 
 } // namespace ulvo

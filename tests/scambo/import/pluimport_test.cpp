@@ -422,7 +422,7 @@ TEST_F(PluImportTest, TextLinesComposeTheScaleTextAndKeepTheStoredOnes)
     EXPECT_EQ(line1.toPlainText(), QStringLiteral("Prosciutto \ncotto"));
     EXPECT_EQ(Plu(5, 1, "DesPlushort").toString(), QStringLiteral("Prosciutto "));
     const QString desPlu = Plu(5, 1, "DesPlu").toString();
-    EXPECT_EQ(desPlu.count(ScaleCode::rowSeparator()), 1) << desPlu.toStdString();
+    EXPECT_EQ(desPlu.count(scaletext::ScaleCode::rowSeparator()), 1) << desPlu.toStdString();
     EXPECT_TRUE(desPlu.endsWith(QStringLiteral("Riga due"))) << "line 2 kept its stored text: " << desPlu.toStdString();
 }
 
@@ -435,8 +435,8 @@ TEST_F(PluImportTest, WrappedFamiliesTakeTheWidthFromTheDefault)
     platform::RichText::fromRtf(Plu(7, 1, "DesPluRTF1").toString(), line1);
     EXPECT_EQ(line1.toPlainText(), QStringLiteral("pane di\ncasa"));
     EXPECT_EQ(Plu(7, 1, "DesPlu").toString(),
-              QStringLiteral("pane di|casa|") + ScaleCode::rowSeparator() + QStringLiteral(" |")
-                  + ScaleCode::rowSeparator());
+              QStringLiteral("pane di|casa|") + scaletext::ScaleCode::rowSeparator() + QStringLiteral(" |")
+                  + scaletext::ScaleCode::rowSeparator());
 }
 
 class PromoPeriodTest : public PluImportTest

@@ -41,7 +41,7 @@ protected:
         SharedDbTest::SetUp();
         for (const char *sql : kDemoNetwork)
             run(QString::fromUtf8(sql));
-        ulvo::Rq740Main::BuildNetwork();
+        ulvo::transmission::BuildNetwork();
     }
 
     struct Row

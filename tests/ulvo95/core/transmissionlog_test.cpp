@@ -120,7 +120,7 @@ class WriteLogTest : public LogTest, public ::testing::WithParamInterface<WriteC
 TEST_P(WriteLogTest, WritesOneRowWithAllFourColumns)
 {
     const WriteCase &c = GetParam();
-    Rq740Main::WriteLog(c.error, QString::fromUtf8(c.dateText), QString::fromUtf8(c.command),
+    ulvo::WriteLog(c.error, QString::fromUtf8(c.dateText), QString::fromUtf8(c.command),
                         QString::fromUtf8(c.message));
     const std::vector<LogRow> written = rows();
     ASSERT_EQ(written.size(), 1u);
@@ -167,7 +167,7 @@ TEST_P(UnreadableDateTest, UsesTheCurrentTimeAndKeepsTheText)
 {
     const UnreadableCase &c = GetParam();
     const QString before = UlvoConstant::DbDateTime(QDateTime::currentDateTime());
-    Rq740Main::WriteLog(true, QString::fromUtf8(c.dateText), QStringLiteral("AGG. DATA KL"),
+    ulvo::WriteLog(true, QString::fromUtf8(c.dateText), QStringLiteral("AGG. DATA KL"),
                         QString::fromUtf8(c.message));
     const QString after = UlvoConstant::DbDateTime(QDateTime::currentDateTime());
 
@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LogTest, EachCallAppendsItsOwnRow)
 {
-    Rq740Main::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("A"), QString());
-    Rq740Main::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("A"), QString());
+    ulvo::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("A"), QString());
+    ulvo::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("A"), QString());
     EXPECT_EQ(rows().size(), 2u);
     EXPECT_EQ(ErrorLogStore::count(), 2);
     ErrorLogStore::clear();
@@ -218,7 +218,7 @@ TEST_P(WriteLogFailureTest, IsReportedAndReturnsToTheCaller)
     else
         run(breakIt);
 
-    EXPECT_NO_THROW(Rq740Main::WriteLog(true, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AZZERA TOTALI "),
+    EXPECT_NO_THROW(ulvo::WriteLog(true, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AZZERA TOTALI "),
                                         QStringLiteral("riga\r\n")));
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_EQ(notifier.seen[0].kind, Notifier::Kind::Warning);
@@ -241,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LogTest, ErrorRowsAreFoundSinceAMomentInEitherForm)
 {
-    Rq740Main::WriteLog(true, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
-    Rq740Main::WriteLog(false, QStringLiteral("05/03/2024 18:00:00"), QStringLiteral("AGG. TARA KL"), QString());
+    ulvo::WriteLog(true, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
+    ulvo::WriteLog(false, QStringLiteral("05/03/2024 18:00:00"), QStringLiteral("AGG. TARA KL"), QString());
 
     const struct
     {

@@ -32,7 +32,7 @@ protected:
     {
         for (const char *sql : ulvo::test::kNetworks)
             run(QString::fromUtf8(sql));
-        Rq740Main::BuildNetwork();
+        transmission::BuildNetwork();
     }
     // The user picks a type from the list.
     static void choose(BarCodeForm &w, int type)

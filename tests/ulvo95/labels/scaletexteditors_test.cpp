@@ -212,8 +212,8 @@ TEST_F(ScaleTextEditorsTest, ReceiptKeepsOneRowOfItsThreeForms)
     typeText(w->boxes[0], QStringLiteral("Salumeria\nDa Mario\nGrazie"));
     centreAll(w->boxes[0], w->tools[0]);
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    const QString c = ScaleCode::centred();
-    const QString a = ScaleCode::font(QStringLiteral("A"));
+    const QString c = scaletext::ScaleCode::centred();
+    const QString a = scaletext::ScaleCode::font(QStringLiteral("A"));
     EXPECT_EQ(value(QStringLiteral("SELECT ClicheText FROM Scontrino")).toString(),
               QStringLiteral("Salumeria\r\nDa Mario\r\nGrazie"));
     EXPECT_EQ(value(QStringLiteral("SELECT CLICHE FROM Scontrino")).toString(),

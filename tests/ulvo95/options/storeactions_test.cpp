@@ -167,7 +167,7 @@ protected:
         answer(name, QString());
         LoginScript script(std::move(logins));
         ulvotest::MessageScript boxes;
-        StoreActions::NuovoEsercente(main);
+        options::StoreActions::NuovoEsercente(main);
         if (messages)
             *messages = boxes.texts;
     }
@@ -176,7 +176,7 @@ protected:
         answer(QString(), name);
         LoginScript script(std::move(logins));
         ulvotest::MessageScript boxes;
-        StoreActions::ApriEsercente(main);
+        options::StoreActions::ApriEsercente(main);
         if (messages)
             *messages = boxes.texts;
     }
@@ -250,9 +250,9 @@ TEST_F(StoreActionsTest, ANewStoreOpensOnlyToTheAdministratorsPassword)
     EXPECT_EQ(enabledGoverned(), everyGoverned());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Nord"));
     // The new store's own users: the administrator, never with an empty password.
-    EXPECT_FALSE(LoginStore::checkPassword(QStringLiteral("Amministratore"), QString()));
-    EXPECT_TRUE(LoginStore::checkPassword(QStringLiteral("Amministratore"), QStringLiteral("centro")));
-    EXPECT_FALSE(LoginStore::checkPassword(QStringLiteral("cassa"), QStringLiteral("c1")));
+    EXPECT_FALSE(shell::LoginStore::checkPassword(QStringLiteral("Amministratore"), QString()));
+    EXPECT_TRUE(shell::LoginStore::checkPassword(QStringLiteral("Amministratore"), QStringLiteral("centro")));
+    EXPECT_FALSE(shell::LoginStore::checkPassword(QStringLiteral("cassa"), QStringLiteral("c1")));
 }
 
 // Back to a store, the rights in force are those of whoever logged in there:
@@ -291,7 +291,7 @@ TEST_F(StoreActionsTest, TheLoginWindowNamesTheStoreItOpens)
     logIn("Amministratore");
     answer(QStringLiteral("Nord"), QString());
     LoginScript script({{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
-    StoreActions::NuovoEsercente(main);
+    options::StoreActions::NuovoEsercente(main);
     EXPECT_EQ(script.titles, QStringList{QStringLiteral("Autorizzazione - Accesso all'esercente \"Nord\"")});
 }
 
@@ -310,7 +310,7 @@ TEST_F(StoreActionsTest, ARefusedNameIsToldBeforeAnyLogin)
     answer(QStringLiteral("centro"), QString());
     LoginScript script({});
     try {
-        StoreActions::NuovoEsercente(main);
+        options::StoreActions::NuovoEsercente(main);
         ADD_FAILURE() << "no error";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Esiste già un esercente con il nome \"centro\"."));
@@ -371,7 +371,7 @@ TEST_P(UnsavedEditsTest, AreSavedOrDroppedOrKeepTheStore)
     answer(QString(), QStringLiteral("Nord"));
     LoginScript script({{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
     ulvotest::MessageScript boxes{GetParam().answer};
-    StoreActions::ApriEsercente(main);
+    options::StoreActions::ApriEsercente(main);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts.first(),
               QStringLiteral("Le modifiche di \"Profilo utenti\" non sono state salvate. Salvarle prima di "

@@ -51,7 +51,7 @@ TEST_F(ProductTablePrintTest, TheProductTableIsPrintedOnlyWhenConfirmed)
     control.setErrorHandler([this](const QString &text) { m_messages << text; });
 
     ulvotest::whenModal([](QWidget *w) { qobject_cast<frmSelectPrint *>(w)->cmdAnnulla->click(); });
-    EXPECT_FALSE(UlvoReport::PrintTabPlu(control, ReportControl::Printer, QString()));
+    EXPECT_FALSE(products::PrintTabPlu(control, ReportControl::Printer, QString()));
     EXPECT_TRUE(control.ReportFileName().isEmpty());
     EXPECT_FALSE(QFile::exists(pdfPath()));
 
@@ -61,7 +61,7 @@ TEST_F(ProductTablePrintTest, TheProductTableIsPrintedOnlyWhenConfirmed)
         listHidden = dialog->cmbReparti->isHidden() && dialog->lblLabel->isHidden();
         dialog->cmdOk->click();
     });
-    EXPECT_TRUE(UlvoReport::PrintTabPlu(control, ReportControl::Printer, QStringLiteral("3")));
+    EXPECT_TRUE(products::PrintTabPlu(control, ReportControl::Printer, QStringLiteral("3")));
     EXPECT_TRUE(listHidden);
     EXPECT_EQ(control.SelectionFormula(), "{rptPlu.CodReparto} = 3");
     EXPECT_TRUE(pdf().contains(QLatin1String("Bistecca")));

@@ -38,7 +38,7 @@ TEST_P(RichTextToScaleTest, ConvertsTheBox)
     const ConversionCase &c = GetParam();
     QTextDocument box;
     testing_support::buildDocument(box, c.box);
-    EXPECT_EQ(Rq740Main::RichTextToScale(box, c.withVCode), scale(c.expected));
+    EXPECT_EQ(scaletext::RichTextToScale(box, c.withVCode), scale(c.expected));
 }
 
 const std::vector<Block> kProsciutto = {{Qt::AlignHCenter, {r(QStringLiteral("PROSCIUTTO COTTO"))}},
@@ -91,7 +91,7 @@ TEST(RichTextToScaleLong, KeepsEveryCharacterPast32767)
     testing_support::buildDocument(box, {{Qt::AlignLeft, {r(line)}}, {Qt::AlignLeft, {r(QStringLiteral("END"))}}});
     const QString expected = QStringLiteral("␛<L>␛<V>␛<FA>") + line.left(30) + QStringLiteral("␛<V>") + line.mid(30)
                            + QStringLiteral("␛<L>END");
-    EXPECT_EQ(Rq740Main::RichTextToScale(box, true), scale(expected));
+    EXPECT_EQ(scaletext::RichTextToScale(box, true), scale(expected));
 }
 
 struct LetterCase
@@ -109,7 +109,7 @@ class FontCodeLetterTest : public ::testing::TestWithParam<LetterCase> {};
 
 TEST_P(FontCodeLetterTest, OneLetterPerHalfPoint)
 {
-    EXPECT_EQ(Rq740Main::FontCodeLetter(GetParam().points), QString::fromUtf8(GetParam().letter));
+    EXPECT_EQ(scaletext::FontCodeLetter(GetParam().points), QString::fromUtf8(GetParam().letter));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FontCodeLetterTest, ::testing::Values(
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FontCodeLetterTest, ::testing::Values(
 
 TEST(FontCodeTable, HasOneLetterPerHalfPointUpTo22)
 {
-    EXPECT_EQ(Rq740Main::FontCodeTable(), QStringLiteral("ZZZZZZZZZZZZZZZ12345678ABCDEFGHILMNOPQRSTUVZ"));
+    EXPECT_EQ(scaletext::FontCodeTable(), QStringLiteral("ZZZZZZZZZZZZZZZ12345678ABCDEFGHILMNOPQRSTUVZ"));
 }
 
 struct WrapCase
@@ -141,7 +141,7 @@ class WrapLinesTest : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrapLinesTest, WrapsAfterBreakCharacters)
 {
-    EXPECT_EQ(Rq740Main::WrapLines(GetParam().text, GetParam().width), GetParam().expected);
+    EXPECT_EQ(scaletext::WrapLines(GetParam().text, GetParam().width), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WrapLinesTest, ::testing::Values(
@@ -162,25 +162,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, WrapLinesTest, ::testing::Values(
 
 TEST(WrapLinesLong, CutsALongTextWithoutBreaks)
 {
-    const QString wrapped = Rq740Main::WrapLines(QString(70000, u'x'), 200);
-    EXPECT_EQ(Rq740Main::CountLines(wrapped), 350);
+    const QString wrapped = scaletext::WrapLines(QString(70000, u'x'), 200);
+    EXPECT_EQ(scaletext::CountLines(wrapped), 350);
     EXPECT_EQ(wrapped.size(), 70350);
 }
 
 TEST(CountLines, CountsEveryBar)
 {
-    EXPECT_EQ(Rq740Main::CountLines(QString()), 0);
-    EXPECT_EQ(Rq740Main::CountLines(QStringLiteral("senza righe")), 0);
-    EXPECT_EQ(Rq740Main::CountLines(Rq740Main::WrapLines(QString(), 200)), 1);
-    EXPECT_EQ(Rq740Main::CountLines(QStringLiteral("A|B|")), 2);
-    EXPECT_EQ(Rq740Main::CountLines(QStringLiteral("|||")), 3);
+    EXPECT_EQ(scaletext::CountLines(QString()), 0);
+    EXPECT_EQ(scaletext::CountLines(QStringLiteral("senza righe")), 0);
+    EXPECT_EQ(scaletext::CountLines(scaletext::WrapLines(QString(), 200)), 1);
+    EXPECT_EQ(scaletext::CountLines(QStringLiteral("A|B|")), 2);
+    EXPECT_EQ(scaletext::CountLines(QStringLiteral("|||")), 3);
 }
 
 class WordWrapTest : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WordWrapTest, WrapsAtBlanks)
 {
-    EXPECT_EQ(Rq740Main::WordWrap(GetParam().text, GetParam().width), GetParam().expected);
+    EXPECT_EQ(scaletext::WordWrap(GetParam().text, GetParam().width), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WordWrapTest, ::testing::Values(

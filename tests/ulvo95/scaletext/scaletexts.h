@@ -10,7 +10,7 @@ namespace ulvo::test {
 inline QString scale(const QString &shown)
 {
     QString text = shown;
-    return text.replace(QChar(0x241B), ScaleCode::kEscape);
+    return text.replace(QChar(0x241B), scaletext::ScaleCode::kEscape);
 }
 
 inline testing_support::Run r(const QString &text, double size = 12, bool bold = false)

@@ -34,8 +34,8 @@ TEST_P(DriverVersionTest, VersionAndVerdict)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("\x7f" "ELF padding ") + *c.marker + QByteArray(" more padding"));
     }
-    EXPECT_EQ(UlvoConstant::GetFileVersion(path).toStdString(), c.version);
-    EXPECT_EQ(UlvoConstant::CheckDriverVersion(path), c.check);
+    EXPECT_EQ(shell::GetFileVersion(path).toStdString(), c.version);
+    EXPECT_EQ(shell::CheckDriverVersion(path), c.check);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -63,7 +63,7 @@ protected:
 TEST_P(ScamboCommandTest, TheStringGivesProgramAndArguments)
 {
     writeProgram();
-    const Scambo::CommandLine line = Scambo::FromText(folder, LoadResString(GetParam().stringId));
+    const shell::ScamboCommandLine line = shell::ScamboCommandFromText(folder, LoadResString(GetParam().stringId));
     EXPECT_EQ(line.program, QDir(folder).filePath(QStringLiteral("scambo")));
     EXPECT_EQ(line.arguments, GetParam().arguments);
 }
@@ -71,7 +71,7 @@ TEST_P(ScamboCommandTest, TheStringGivesProgramAndArguments)
 TEST_P(ScamboCommandTest, StartsInAFolderWithBlanksWithoutWaiting)
 {
     writeProgram();
-    Scambo::Start(GetParam().stringId);
+    shell::StartScambo(GetParam().stringId);
     const QString written = QDir(folder).filePath(QStringLiteral("args.txt"));
     QDeadlineTimer deadline(std::chrono::seconds(20));
     while (!QFile::exists(written) && !deadline.hasExpired())
@@ -94,7 +94,7 @@ TEST(ScamboStart, AMissingProgramIsToldByName)
     QTemporaryDir root;
     shared().gUlvo95D = root.path();
     try {
-        Scambo::Start(65530);
+        shell::StartScambo(65530);
         ADD_FAILURE() << "no error";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Impossibile avviare il programma Scambo: programma non trovato"));

@@ -620,7 +620,7 @@ TEST_F(ClosingFaultsTest, TheClosingsMessageFollowsItsOwnOutcomeNotOtherPrograms
     BookSales(3);
     DayClose::setProgress([](const QString &step) {
         if (step == QLatin1String("AZZERAMENTO TOTALI"))
-            Rq740Main::WriteLog(true, rq740ol::JobStamp(), QStringLiteral("AGGIORNAMENTO PRODOTTI "),
+            ulvo::WriteLog(true, rq740ol::JobStamp(), QStringLiteral("AGGIORNAMENTO PRODOTTI "),
                                 QStringLiteral("Trasmissione rifiutata\r\n"));
     });
     const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(

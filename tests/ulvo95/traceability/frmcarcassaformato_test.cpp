@@ -113,7 +113,7 @@ TEST_F(CarcassaFormatoTest, SizeStepsLettersAndSenzaFont)
     tools->chkFont->click();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(seen(), QStringList());
-    EXPECT_EQ(stored("FORMATO"), ScaleCode::left() + QStringLiteral("Carne bovina"));
+    EXPECT_EQ(stored("FORMATO"), scaletext::ScaleCode::left() + QStringLiteral("Carne bovina"));
     EXPECT_TRUE(tools->chkFont->isChecked());
     EXPECT_FALSE(tools->UpDwFont[0]->isEnabled());
 }
@@ -128,7 +128,7 @@ TEST_F(CarcassaFormatoTest, AnnullaAfterTickingSenzaFontKeepsTheStoredSizes)
     w->tools[0]->UpDwFont[1]->click();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     const QString saved = stored("FORMATO");
-    EXPECT_TRUE(saved.contains(ScaleCode::font(QStringLiteral("B")))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(scaletext::ScaleCode::font(QStringLiteral("B")))) << saved.toStdString();
 
     w->tools[0]->chkFont->click();
     QTest::mouseClick(w->cmdAnnulla, Qt::LeftButton);

@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace ulvo;
+using namespace ulvo::transmission;
 using rq740ol::test::ExpectedFile;
 
 namespace {
@@ -46,8 +47,8 @@ protected:
 
 TEST_F(ConfigurationTest, OneBatchOneDriverRunOneLogRow)
 {
-    Rq740Main::BuildNetwork();
-    Rq740Kl_Tx::SendDepartmentConfiguration();
+    transmission::BuildNetwork();
+    transmission::SendDepartmentConfiguration();
 
     EXPECT_EQ(driver.read(QStringLiteral("Filedef.ctl")), ExpectedFile(QStringLiteral("network/filedef_batch.txt")));
     EXPECT_EQ(command("044"), ExpectedFile(QStringLiteral("network/command044.txt")));
@@ -65,9 +66,9 @@ TEST_F(ConfigurationTest, OneBatchOneDriverRunOneLogRow)
 
 TEST_F(ConfigurationTest, DriverFailureIsTheBatchRowVerdict)
 {
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    Rq740Kl_Tx::SendDepartmentConfiguration();
+    transmission::SendDepartmentConfiguration();
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
@@ -94,7 +95,7 @@ class SenderTest : public ConfigurationTest, public ::testing::WithParamInterfac
 
 TEST_P(SenderTest, RunAloneWritesItsOwnJobListAndLogRow)
 {
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     GetParam().send(1, 1);
     EXPECT_EQ(driver.read(QStringLiteral("Filedef.ctl")),
               "Com-File\\Command." + QByteArray(GetParam().command) + "\r\nCSV LEADING CMDinHEADER 1\r\n");
@@ -115,18 +116,18 @@ TEST_P(SenderTest, InABatchWritesNoLogRowAndRunsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Senders, SenderTest,
-    ::testing::Values(SenderCase{"MacDept", Rq740Kl_Tx::SendMacDept, "044", "AGG. REPARTI MACCHINA"},
-                      SenderCase{"AssignMacDept", Rq740Kl_Tx::SendAssignMacDept, "071", "ASSEGNA REPARTI MACCHINA"},
-                      SenderCase{"AssignScroll", Rq740Kl_Tx::SendAssignScroll, "064",
+    ::testing::Values(SenderCase{"MacDept", transmission::SendMacDept, "044", "AGG. REPARTI MACCHINA"},
+                      SenderCase{"AssignMacDept", transmission::SendAssignMacDept, "071", "ASSEGNA REPARTI MACCHINA"},
+                      SenderCase{"AssignScroll", transmission::SendAssignScroll, "064",
                                  "ASSEGNA MESSAGGI PUBBLICITARI"},
-                      SenderCase{"AssignTalon", Rq740Kl_Tx::SendAssignTalon, "066", "ASSEGNA TALON"},
-                      SenderCase{"NetworkParams", Rq740Kl_Tx::SendNetworkParams, "050", "AGG. PARAMETRI DI RETE"}),
+                      SenderCase{"AssignTalon", transmission::SendAssignTalon, "066", "ASSEGNA TALON"},
+                      SenderCase{"NetworkParams", transmission::SendNetworkParams, "050", "AGG. PARAMETRI DI RETE"}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(ConfigurationTest, NoDepartmentInUseNoNetworkParameterJob)
 {
     run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
-    Rq740Kl_Tx::SendNetworkParams(1, 1);
+    transmission::SendNetworkParams(1, 1);
     EXPECT_FALSE(driver.exists(QStringLiteral("Filedef.ctl")));
     EXPECT_TRUE(log().empty());
 }
@@ -173,22 +174,22 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOutCase{"KlMachineDepartmentTwelve",
                     "UPDATE \"Rete-Scale\" SET IdReparto_Scale = 12 WHERE IdScale = 3; "
                     "UPDATE \"Rete-Reparto\" SET IdReparto_Scale = 12 WHERE IdHostrete = 1 AND IdReparto_Scale = 1",
-                    Rq740Kl_Tx::SendAssignMacDept, "071", "|901|,|00000000000000000000000000000000|",
+                    transmission::SendAssignMacDept, "071", "|901|,|00000000000000000000000000000000|",
                     "ASSEGNA REPARTI MACCHINA",
                     "Rete 1, bilancia 3 (posizione 2): il valore 12 non ha posto nell'elenco ed è stato escluso"},
         // A VELDRA scale in slot 31: its two digits lie past the 64.
         LeftOutCase{"VeldraSlot31", "UPDATE \"Rete-Scale\" SET IdSlave = 31 WHERE IdScale = 7",
-                    Rq740Kl_Tx::SendAssignMacDept, "071",
+                    transmission::SendAssignMacDept, "071",
                     "|904|,|00000000000000000000000000000000|,|0001000000000000000000000000000000000000000000000000000000000000|,|1|",
                     "ASSEGNA REPARTI MACCHINA",
                     "Rete 4, bilancia 7 (posizione 31): il valore 2 non ha posto nell'elenco ed è stato escluso"},
         LeftOutCase{"VeldraSlot31Scroll", "UPDATE \"Rete-Scale\" SET IdSlave = 31 WHERE IdScale = 7",
-                    Rq740Kl_Tx::SendAssignScroll, "064", "|904|,|05000000000000000000000000000000|",
+                    transmission::SendAssignScroll, "064", "|904|,|05000000000000000000000000000000|",
                     "ASSEGNA MESSAGGI PUBBLICITARI",
                     "Rete 4, bilancia 7 (posizione 31): il valore 5 non ha posto nell'elenco ed è stato escluso"},
         // A KL machine department 12 has no name among 0 to 9.
         LeftOutCase{"KlNameBeyondNine",
                     "UPDATE \"Rete-Reparto\" SET IdReparto_Scale = 12 WHERE IdHostrete = 2 AND IdReparto_Scale = 1",
-                    Rq740Kl_Tx::SendMacDept, "044", "|902|,|1|,| |", "AGG. REPARTI MACCHINA",
+                    transmission::SendMacDept, "044", "|902|,|1|,| |", "AGG. REPARTI MACCHINA",
                     "Rete 2: il reparto macchina 12 supera i 9 nomi della rete ed è stato escluso"}),
     [](const auto &param) { return std::string(param.param.name); });

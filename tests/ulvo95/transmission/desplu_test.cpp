@@ -10,6 +10,7 @@
 #include <ostream>
 
 using namespace ulvo;
+using namespace ulvo::transmission;
 using testing_support::Block;
 using ulvo::test::r;
 using ulvo::test::scale;
@@ -43,7 +44,7 @@ TEST_P(BuildDesPluTest, ComposesTheLines)
     testing_support::buildDocument(line1, c.line1);
     testing_support::buildDocument(line2, c.line2);
     testing_support::buildDocument(line3, c.line3);
-    EXPECT_EQ(DesPlu::BuildDesPlu(line1, line2, line3), scale(c.expected));
+    EXPECT_EQ(transmission::BuildDesPlu(line1, line2, line3), scale(c.expected));
 }
 
 // Line 1 of 1480 characters converts to 1497: the separator of line 2 would
@@ -88,7 +89,7 @@ class BuildDesPluZtTest : public ::testing::TestWithParam<ZtCase> {};
 
 TEST_P(BuildDesPluZtTest, WrapsBothLines)
 {
-    EXPECT_EQ(DesPlu::BuildDesPluZt(GetParam().line1, GetParam().line2), scale(GetParam().expected));
+    EXPECT_EQ(transmission::BuildDesPluZt(GetParam().line1, GetParam().line2), scale(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, BuildDesPluZtTest, ::testing::Values(
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Products, BuildDesPluZtTest, ::testing::Values(
 
 TEST(BuildDesPluZtLong, IsNeverCut)
 {
-    const QString text = DesPlu::BuildDesPluZt(QString(3000, u'x'), QString());
+    const QString text = transmission::BuildDesPluZt(QString(3000, u'x'), QString());
     EXPECT_EQ(text.size(), 3000 + 15 + 4 + 2 + 4);
     EXPECT_TRUE(text.endsWith(scale(QStringLiteral(" |␛<R>"))));
 }
@@ -121,7 +122,7 @@ class CutScaleTextTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutScaleTextTest, NeverInsideACode)
 {
-    EXPECT_EQ(DesPlu::CutScaleText(scale(GetParam().text), GetParam().length), scale(GetParam().expected));
+    EXPECT_EQ(transmission::CutScaleText(scale(GetParam().text), GetParam().length), scale(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CutScaleTextTest, ::testing::Values(
@@ -145,6 +146,6 @@ TEST(BuildDesPluFromStoredLines, ReadsSizesBoldAndAlignment)
     ASSERT_TRUE(platform::RichText::fromRtf(head + QStringLiteral("\\pard\\qc\\f0\\fs24 PROSCIUTTO \\b COTTO\\par\r\n}"), line1).loaded);
     ASSERT_TRUE(platform::RichText::fromRtf(head + QStringLiteral("\\pard\\f0\\fs20 \\par\r\n}"), line2).loaded);
     ASSERT_TRUE(platform::RichText::fromRtf(head + QStringLiteral("\\pard\\qr\\f0\\fs33 caff\\'e8\\par\r\n}"), line3).loaded);
-    EXPECT_EQ(DesPlu::BuildDesPlu(line1, line2, line3),
+    EXPECT_EQ(transmission::BuildDesPlu(line1, line2, line3),
               scale(QStringLiteral("␛<C>␛<V>␛<FA>PROSCIUTTO COTTO␛<R>␛<L>␛<R>␛<C>␛<FL>caffè")));
 }

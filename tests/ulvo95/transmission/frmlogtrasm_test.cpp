@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace ulvo;
+using namespace ulvo::transmission;
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     static void addRows(int count)
     {
         for (int i = 0; i < count; ++i)
-            Rq740Main::WriteLog(i % 2 == 0, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
+            ulvo::WriteLog(i % 2 == 0, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
     }
     // 0 the full bin, 1 the empty one.
     static int binShown(const frmLogTrasm &w)
@@ -164,8 +165,8 @@ protected:
 
 TEST_F(LogPrintTest, PrintsTheWholeLogWithTitleAndCaptions)
 {
-    Rq740Main::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
-    Rq740Main::WriteLog(true, QStringLiteral("06/03/24 08:15:00"), QStringLiteral("AGG. PLU KL"),
+    ulvo::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
+    ulvo::WriteLog(true, QStringLiteral("06/03/24 08:15:00"), QStringLiteral("AGG. PLU KL"),
                         QStringLiteral("Bilancia 3 non risponde"));
     auto w = printingWindow();
     ASSERT_TRUE(w->cmdReport->isEnabled());
@@ -302,7 +303,7 @@ TEST_P(NetworkTestTest, WarnsOnlyWhenAMachineDidNotAnswer)
     QStringList stamps;
     w.setNetworkTest([&](const QString &stamp) {
         stamps.append(stamp);
-        Rq740Main::WriteLog(GetParam().failed, stamp, QStringLiteral("STATO DELLA RETE"), QString());
+        ulvo::WriteLog(GetParam().failed, stamp, QStringLiteral("STATO DELLA RETE"), QString());
         return GetParam().failed;
     });
     ASSERT_TRUE(w.cmdTestRete->isEnabled());

@@ -12,7 +12,7 @@
 #include <ostream>
 
 using namespace ulvo;
-using namespace ulvo::Rq740Kl_Tx;
+using namespace ulvo::transmission;
 using rq740ol::ScaleFamily;
 
 namespace {
@@ -78,7 +78,7 @@ class TableFilesTest : public StoreTableTest, public ::testing::WithParamInterfa
 TEST_P(TableFilesTest, KlThenVeldraFromTheSameRowsEachLogged)
 {
     const TableCase &c = GetParam();
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     ASSERT_TRUE(c.send(-1, ScaleFamily::All, {}));
     const QString expected = QStringLiteral("tables/%1_").arg(QLatin1String(c.name));
     EXPECT_EQ(command(QLatin1String(c.klFile)), test::ExpectedFile(expected + QStringLiteral("kl.txt")));
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTableTest, OperatorPinsTravelAndTheCommandFilesAreRemoved)
 {
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     keepCommandFiles();
     ASSERT_TRUE(SendOperators(-1, ScaleFamily::All));
     EXPECT_EQ(driver.read(QStringLiteral("seen.Command.032")), test::ExpectedFile(QStringLiteral("tables/operator_kl.txt")));
@@ -136,7 +136,7 @@ TEST_F(StoreTableTest, OperatorPinsTravelAndTheCommandFilesAreRemoved)
 
 TEST_F(StoreTableTest, OperatorCommandFileRemovedAfterAFailedRunToo)
 {
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
     ASSERT_TRUE(SendOperators(-1, ScaleFamily::KL));
     EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.032")));
@@ -148,7 +148,7 @@ TEST_F(StoreTableTest, OperatorCommandFileRemovedAfterAFailedRunToo)
 TEST_F(StoreTableTest, PinTheRecordCannotCarryStopsTheSendWithoutShowingIt)
 {
     run(QStringLiteral("UPDATE Operatore SET PIN = '12|34' WHERE CodOperatore = 2"));
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     EXPECT_FALSE(SendOperators(-1, ScaleFamily::All));
     EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.032")));
     const std::vector<test::LogRow> rows = log();
@@ -184,7 +184,7 @@ TEST_P(RouteTest, SendsToTheFamiliesTheRulesChoose)
 {
     if (GetParam().unlinked)
         unlinkNetworks(GetParam().unlinked);
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     EXPECT_TRUE(GetParam().send());
     std::vector<QString> expected;
     for (const char *job : GetParam().jobs)
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTableTest, DiscountsToOneKlDepartmentAndToEveryVeldraDepartment)
 {
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     ASSERT_TRUE(SendDiscountRates(5, ScaleFamily::KL));
     EXPECT_TRUE(command(QStringLiteral("Command.049")).startsWith("|49|,|5|\r\n"));
     EXPECT_TRUE(command(QStringLiteral("CommandVEL.049")).startsWith("|49|,|898|\r\n"));
@@ -235,7 +235,7 @@ TEST_F(StoreTableTest, DiscountsToOneKlDepartmentAndToEveryVeldraDepartment)
 
 TEST_F(StoreTableTest, SalesMessagesCarryTheDepartmentOrTheGroupNumber)
 {
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     ASSERT_TRUE(SendSalesMessages(ScaleFamily::T422, -1));
     EXPECT_EQ(command(QStringLiteral("CommT422.036")), test::ExpectedFile(QStringLiteral("tables/salesmessage_t422.txt")));
     ASSERT_TRUE(SendSalesMessages(ScaleFamily::KL, 5));
@@ -248,7 +248,7 @@ TEST_F(StoreTableTest, EmptyTables)
     run(QStringLiteral("DELETE FROM BarCode"));
     run(QStringLiteral("DELETE FROM Etichetta"));
     run(QStringLiteral("DELETE FROM Scontrino"));
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     // An empty discount table still sends the default of every id.
     ASSERT_TRUE(SendDiscountRates(-1, ScaleFamily::KL));
     EXPECT_EQ(command(QStringLiteral("Command.049")), test::ExpectedFile(QStringLiteral("tables/discount_empty.txt")));
@@ -261,7 +261,7 @@ TEST_F(StoreTableTest, EmptyTables)
 
 TEST_F(StoreTableTest, ProgressShowsEachJobBeforeItsRunAndTheJobListHoldsTheLastSendAlone)
 {
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     std::vector<QString> shown;
     ASSERT_TRUE(SendTaxRates(-1, ScaleFamily::All, [&](const QString &job) {
         shown.push_back(job);
@@ -276,7 +276,7 @@ TEST_F(StoreTableTest, ProgressShowsEachJobBeforeItsRunAndTheJobListHoldsTheLast
 
 TEST_F(StoreTableTest, FailedKlRunIsLoggedAndTheVeldraSendStillRuns)
 {
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
     EXPECT_TRUE(SendTaxRates(-1, ScaleFamily::All));
     const std::vector<test::LogRow> rows = log();
@@ -308,7 +308,7 @@ TEST_P(StopTest, ErrorStopsTheSendWithOneErrorRowAndAMessage)
 {
     if (GetParam().sql)
         run(QString::fromUtf8(GetParam().sql));
-    Rq740Main::BuildNetwork();
+    transmission::BuildNetwork();
     EXPECT_FALSE(GetParam().send());
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);

@@ -20,6 +20,7 @@
 #include <deque>
 
 using namespace ulvo;
+using namespace ulvo::transmission;
 
 namespace {
 
@@ -31,17 +32,17 @@ const QString kClearTotals = QStringLiteral("AZZERA TOTALI ");
 class TableUpdateTest : public test::SenderRowsTest
 {
 protected:
-    static TableUpdate::Choice choose(std::optional<int> department, std::initializer_list<int> jobs)
+    static transmission::Choice choose(std::optional<int> department, std::initializer_list<int> jobs)
     {
-        TableUpdate::Choice choice;
+        transmission::Choice choice;
         choice.department = department;
         for (int job : jobs)
             choice.jobs.set(job);
         return choice;
     }
-    void run(const TableUpdate::Choice &choice)
+    void run(const transmission::Choice &choice)
     {
-        TableUpdate::Run(choice, [this](const QString &text) { titles.push_back(text); });
+        transmission::Run(choice, [this](const QString &text) { titles.push_back(text); });
     }
     std::vector<QString> titles;
 };
@@ -52,7 +53,7 @@ protected:
 // whatever the order of the boxes.
 TEST_F(TableUpdateTest, OneKlDepartmentClearsSendsAndClearsTotalsInTheFixedOrder)
 {
-    run(choose(5, {TableUpdate::AzzeraTotali, TableUpdate::Prodotti, TableUpdate::AzzeraProdotti}));
+    run(choose(5, {transmission::AzzeraTotali, transmission::Prodotti, transmission::AzzeraProdotti}));
     EXPECT_EQ(jobs(), (Jobs{kClearProducts, kAllProducts, kClearTotals})) << seen();
     EXPECT_EQ(titles.front(), QStringLiteral("Azzera Prodotti"));
     EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Reparto 5")), titles.end());
@@ -62,11 +63,11 @@ TEST_F(TableUpdateTest, OneKlDepartmentClearsSendsAndClearsTotalsInTheFixedOrder
 TEST_F(TableUpdateTest, FamilyRulesOfTheRunItself)
 {
     // A T422 department takes no label messages and no periods.
-    run(choose(7, {TableUpdate::Messaggi, TableUpdate::PeriodiPromozionali}));
+    run(choose(7, {transmission::Messaggi, transmission::PeriodiPromozionali}));
     EXPECT_TRUE(jobs().empty()) << seen();
 
     // A KL department: only the KL calls.
-    run(choose(5, {TableUpdate::Messaggi, TableUpdate::PeriodiPromozionali}));
+    run(choose(5, {transmission::Messaggi, transmission::PeriodiPromozionali}));
     EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. MESSAGGI ETICHETTE KL"), QStringLiteral("AGG. PERIODO PROMO KL")}))
         << seen();
 }
@@ -74,7 +75,7 @@ TEST_F(TableUpdateTest, FamilyRulesOfTheRunItself)
 TEST_F(TableUpdateTest, AllDepartmentsClearProductsOfEachFamilyInUseButZt)
 {
     unlinkNetworks("5");  // no T422 in use
-    run(choose(std::nullopt, {TableUpdate::AzzeraProdotti}));
+    run(choose(std::nullopt, {transmission::AzzeraProdotti}));
     EXPECT_EQ(jobs(), (Jobs{kClearProducts, kClearProducts})) << seen();
     for (const test::LogRow &row : log())
         EXPECT_EQ(row.error, 0) << row.message.toStdString();
@@ -83,7 +84,7 @@ TEST_F(TableUpdateTest, AllDepartmentsClearProductsOfEachFamilyInUseButZt)
 TEST_F(TableUpdateTest, AFailedProductClearingIsLoggedAndTold)
 {
     driver.write(QStringLiteral("simulator.fault"), "fail");
-    run(choose(5, {TableUpdate::AzzeraProdotti}));
+    run(choose(5, {transmission::AzzeraProdotti}));
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].error, 1);
     EXPECT_EQ(log()[0].command, kClearProducts);
@@ -97,7 +98,7 @@ TEST_F(TableUpdateTest, AFailedProductClearingIsLoggedAndTold)
 TEST_F(TableUpdateTest, AfterAFailedRunEachLaterRowSaysWhatTheDriverDid)
 {
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    run(choose(std::nullopt, {TableUpdate::Iva, TableUpdate::Sconti}));
+    run(choose(std::nullopt, {transmission::Iva, transmission::Sconti}));
     const std::vector<test::LogRow> rows = log();
     const std::vector<test::LogRow> expected = {
         {1, QStringLiteral("AGG. IVA KL"),
@@ -130,7 +131,7 @@ TEST_F(TableUpdateTest, ADepartmentNoLongerLinkedStopsBeforeSending)
 {
     unlinkNetworks("1, 2");  // department 5 gone
     try {
-        run(choose(5, {TableUpdate::Prodotti, TableUpdate::Iva}));
+        run(choose(5, {transmission::Prodotti, transmission::Iva}));
         ADD_FAILURE() << "no error";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Il reparto 5 non è più collegato a una rete di bilance: la "
@@ -217,17 +218,17 @@ TEST_F(UpdateWindowTest, ChiudiClosesItsFrameToo)
 
 TEST_F(UpdateWindowTest, NoToTheTotalsQuestionCancelsTheWholeRun)
 {
-    tick({TableUpdate::AzzeraTotali, TableUpdate::AzzeraProdotti, TableUpdate::Iva});
+    tick({transmission::AzzeraTotali, transmission::AzzeraProdotti, transmission::Iva});
     answering.answers = {Notifier::Answer::No};
     window->cmdAdd->click();
     EXPECT_EQ(answering.questions, std::vector<QString>{QStringLiteral("Tutti i totali verranno cancellati, vuoi continuare?")});
     EXPECT_TRUE(jobs().empty());
-    EXPECT_TRUE(window->opnTrasm[TableUpdate::Iva]->isChecked());
+    EXPECT_TRUE(window->opnTrasm[transmission::Iva]->isChecked());
 }
 
 TEST_F(UpdateWindowTest, AllDepartmentsWithProductsInformsThenSendsEveryDepartment)
 {
-    tick({TableUpdate::Prodotti});
+    tick({transmission::Prodotti});
     window->cmdAdd->click();
     ASSERT_FALSE(answering.seen.empty());
     EXPECT_EQ(answering.seen.front().text, QStringLiteral("Tutti i prodotti attivi verranno trasmessi"));
@@ -244,13 +245,13 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
 {
     answering.answers = {Notifier::Answer::No};
     std::vector<QString> shown;
-    EXPECT_FALSE(TableUpdate::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
+    EXPECT_FALSE(transmission::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
     EXPECT_EQ(answering.questions,
               std::vector<QString>{QStringLiteral("Tutti i prodotti attivi verranno trasmessi, vuoi continuare?")});
     EXPECT_TRUE(jobs().empty());
     EXPECT_TRUE(shown.empty());
 
-    EXPECT_TRUE(TableUpdate::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
+    EXPECT_TRUE(transmission::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
     // One changed-product send per department in use, each named in the
     // wait window: KL, VELDRA and ZT, then the T422 departments 7 and 8.
     EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. PRODOTTI KL/SERIE R"), QStringLiteral("AGG. PRODOTTI KL/SERIE R"),
@@ -266,7 +267,7 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
 TEST_F(UpdateWindowTest, ChangedProductsWithNoDepartmentInUseAskStillAndSendNothing)
 {
     unlinkNetworks("1, 2, 3, 4, 5");
-    EXPECT_TRUE(TableUpdate::SendChangedProducts([](const QString &) {}));
+    EXPECT_TRUE(transmission::SendChangedProducts([](const QString &) {}));
     EXPECT_EQ(answering.questions.size(), 1u);
     EXPECT_TRUE(jobs().empty());
 }

@@ -10,7 +10,7 @@
 #include <ostream>
 
 using namespace ulvo;
-using namespace ulvo::Rq740Kl_Tx;
+using namespace ulvo::transmission;
 using rq740ol::ScaleFamily;
 
 namespace {
@@ -44,7 +44,7 @@ protected:
         SenderRowsTest::SetUp();
         for (const char *sql : kTraceability)
             run(QString::fromUtf8(sql));
-        Rq740Main::BuildNetwork();
+        transmission::BuildNetwork();
     }
 
     static QByteArray expected(const char *name)
@@ -164,7 +164,7 @@ TEST_P(PeriodTest, SendsToTheFamilyInUse)
     const PeriodCase &c = GetParam();
     if (c.unlinked) {
         unlinkNetworks(c.unlinked);
-        Rq740Main::BuildNetwork();
+        transmission::BuildNetwork();
     }
     ASSERT_TRUE(SendTimePeriods(rq740ol::scaleFamilyOf(c.family), c.department));
     if (!c.file) {

@@ -297,9 +297,9 @@ TEST(ScaleTextBox, StoredForms)
     b.edit.setTextCursor(all);
     b.tools.cmdAlign->click();
     EXPECT_EQ(b.edit.plainText(), QStringLiteral("Buon\r\nGiorno"));
-    const QString c = ScaleCode::centred();
+    const QString c = scaletext::ScaleCode::centred();
     EXPECT_EQ(b.edit.scaleText(),
-              c + ScaleCode::font(QStringLiteral("A")) + QStringLiteral("Buon") + c + QStringLiteral("Giorno"));
+              c + scaletext::ScaleCode::font(QStringLiteral("A")) + QStringLiteral("Buon") + c + QStringLiteral("Giorno"));
     ScaleTextEdit again;
     again.setRtf(b.edit.rtf());
     EXPECT_EQ(again.scaleText(), b.edit.scaleText());

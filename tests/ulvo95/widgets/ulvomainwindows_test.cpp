@@ -48,7 +48,7 @@ protected:
 
 TEST_F(FormPosTest, MissingValuesTakeTheDefaultsAndAreWrittenBack)
 {
-    UlvoMain::LoadFormPos(&m_window);
+    ulvo::LoadFormPos(&m_window);
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const int left = (platform::pixelsToTwips(screen.width()) - 9600) / 2;
     const int top = (platform::pixelsToTwips(screen.height()) - 7200) / 2;
@@ -66,7 +66,7 @@ TEST_F(FormPosTest, StoredValuesAreAppliedAndAZeroCountsAsMissing)
     store("_Height", 3000);
     store("_Left", 0);
     store("_Top", 150);
-    UlvoMain::LoadFormPos(&m_window);
+    ulvo::LoadFormPos(&m_window);
     const int screenWidth = platform::pixelsToTwips(QGuiApplication::primaryScreen()->geometry().width());
     EXPECT_EQ(m_window.size(), QSize(px(4500), px(3000)));
     EXPECT_EQ(stored("_Left"), QString::number((screenWidth - 4500) / 2));
@@ -77,13 +77,13 @@ TEST_F(FormPosTest, SaveStoresOnlyTheNormalState)
 {
     m_window.resize(px(3000), px(1500));
     m_window.move(px(600), px(300));
-    UlvoMain::SaveFormPos(&m_window);
+    ulvo::SaveFormPos(&m_window);
     EXPECT_EQ(stored("_Width").toInt(), platform::pixelsToTwips(px(3000)));
     EXPECT_EQ(stored("_Top").toInt(), platform::pixelsToTwips(px(300)));
 
     store("_Width", 1234);
     m_window.setWindowState(Qt::WindowMaximized);
-    UlvoMain::SaveFormPos(&m_window);
+    ulvo::SaveFormPos(&m_window);
     EXPECT_EQ(stored("_Width"), QStringLiteral("1234"));
 }
 
@@ -106,7 +106,7 @@ TEST_F(CenterFormTest, CentresAcrossAndPlacesDownByTheFactor)
 {
     auto *child = new QWidget;
     QMdiSubWindow *sub = m_area->addSubWindow(child);
-    UlvoMain::CenterForm(child, 3000, 1500, 0.6);
+    ulvo::CenterForm(child, 3000, 1500, 0.6);
     EXPECT_EQ(sub->size(), QSize(px(3000), px(1500)));
     EXPECT_EQ(sub->pos(), QPoint((client().width() - px(3000)) / 2,
                                  static_cast<int>((client().height() - px(1500)) * 0.6 / 2)));
@@ -116,14 +116,14 @@ TEST_F(CenterFormTest, AWindowLargerThanTheClientAreaStaysAtZero)
 {
     auto *child = new QWidget;
     QMdiSubWindow *sub = m_area->addSubWindow(child);
-    UlvoMain::CenterForm(child, 30000, 30000, 0.8);
+    ulvo::CenterForm(child, 30000, 30000, 0.8);
     EXPECT_EQ(sub->pos(), QPoint(0, 0));
 }
 
 TEST_F(CenterFormTest, AWindowIsPlacedWhenItIsPutInTheClientArea)
 {
     auto *child = new QWidget;
-    UlvoMain::CenterForm(child, 3000, 1500, 0.6);
+    ulvo::CenterForm(child, 3000, 1500, 0.6);
     QMdiSubWindow *sub = m_area->addSubWindow(child);
     sub->show();
     EXPECT_EQ(sub->size(), QSize(px(3000), px(1500)));
@@ -170,16 +170,16 @@ protected:
 TEST_F(SetMainCaptionTest, MultiStoreShowsTheStoreOnceAndTheStoreItems)
 {
     const Stores stores(3);
-    UlvoMain::SetMainCaption(&m_main, stores);
-    UlvoMain::SetMainCaption(&m_main, stores);
+    ulvo::SetMainCaption(&m_main, stores);
+    ulvo::SetMainCaption(&m_main, stores);
     EXPECT_EQ(m_main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Negozio 2"));
     EXPECT_TRUE(itemsVisible(true));
 }
 
 TEST_F(SetMainCaptionTest, ASingleStoreShowsTheCaptionAlone)
 {
-    UlvoMain::SetMainCaption(&m_main, Stores(3));
-    UlvoMain::SetMainCaption(&m_main);
+    ulvo::SetMainCaption(&m_main, Stores(3));
+    ulvo::SetMainCaption(&m_main);
     EXPECT_EQ(m_main.windowTitle(), QStringLiteral("Ulvo 95"));
     EXPECT_TRUE(itemsVisible(false));
 }
@@ -195,7 +195,7 @@ TEST_F(SetHideButtonTest, TheControlBoxFollowsTheOption)
     style.setClient(&main);
     for (const int hide : {1, 0}) {
         run(QStringLiteral("UPDATE Opzioni SET bHideButton = %1").arg(hide));
-        UlvoMain::SetHideButton(&main);
+        ulvo::SetHideButton(&main);
         EXPECT_EQ(style.ControlBox(), hide == 0);
     }
 }
