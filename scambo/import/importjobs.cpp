@@ -71,15 +71,11 @@ int importCarcassFile(JobContext &context, const QString &file)
     run.path = file;
     run.max = *count;
     int result = ImportCarcass(run);
-    // A send error is a row of the transmission log with its error set: a send
-    // refused because another run holds the driver writes one too.
-    const QDateTime noted = QDateTime::currentDateTime();
-    // The carcasses go to the scales whatever the import gave.
-    if (context.arguments.yes('S')) {
-        transmission::SendCarcassOnLine(-1, rq740ol::ScaleFamily::KL);
-        if (UlvoConstant::IsErrorNow(noted))
-            result = result != ExitCode::Success ? ExitCode::CarcassBothFailed : ExitCode::CarcassSendFailed;
-    }
+    // The carcasses go to the scales whatever the import gave. The send says
+    // itself whether the driver did it: the log may hold another program's
+    // errors of the same moment.
+    if (context.arguments.yes('S') && !transmission::SendCarcassOnLine(-1, rq740ol::ScaleFamily::KL).allRunsOk)
+        result = result != ExitCode::Success ? ExitCode::CarcassBothFailed : ExitCode::CarcassSendFailed;
     if (result == ExitCode::Success)
         maintenance::CompactAfterJob(context);
     return result;
@@ -104,8 +100,8 @@ bool SendUsedDepartments()
 
 bool SendTimePeriods()
 {
-    const bool kl = transmission::SendTimePeriods(rq740ol::ScaleFamily::KL, -1);
-    const bool veldra = transmission::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1);
+    const bool kl = transmission::SendTimePeriods(rq740ol::ScaleFamily::KL, -1).allRunsOk;
+    const bool veldra = transmission::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1).allRunsOk;
     return kl && veldra;
 }
 
@@ -179,11 +175,12 @@ int BatchImportPlu(JobContext &context)
     int result = ImportPluFile(run, promo,
                                [&context](const QString &text) { tell(context, Notifier::Kind::Critical, text); });
 
-    const QDateTime noted = QDateTime::currentDateTime();
     if (context.arguments.yes('S') && result != ExitCode::ImportCancelled) {
-        SendUsedDepartments();
-        SendTimePeriods();
-        if (UlvoConstant::IsErrorNow(noted))
+        // Both sends run whatever the first gave; each says whether the driver
+        // did it.
+        const bool products = SendUsedDepartments();
+        const bool periods = SendTimePeriods();
+        if (!products || !periods)
             result = result != ExitCode::Success ? ExitCode::PluBothFailed : ExitCode::PluSendFailed;
     }
     if (result == ExitCode::Success)

@@ -15,7 +15,7 @@ using namespace ulvo::strings::scambo;
 
 } // namespace
 
-bool SendKeyboard(int type, const QString &name, int scaleId, const transmission::Progress &progress)
+transmission::SendResult SendKeyboard(int type, const QString &name, int scaleId, const transmission::Progress &progress)
 {
     transmission::SenderRun run(progress, kStrJobKeyboard);
     return run.run([&] {

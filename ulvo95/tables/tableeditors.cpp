@@ -30,7 +30,7 @@ namespace ulvo::tables {
 
 namespace {
 
-using Sender = bool (*)(int, rq740ol::ScaleFamily, const transmission::Progress &);
+using Sender = transmission::TableSender;
 
 // Trasmetti: the stored table to every department of the families in use;
 // the outcome is in the transmission log, the wait window shows each run.

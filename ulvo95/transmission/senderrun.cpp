@@ -39,18 +39,18 @@ void SenderRun::job(int stringNumber)
         m_progress(m_job.trimmed());
 }
 
-bool SenderRun::run(const std::function<void()> &work)
+SendResult SenderRun::run(const std::function<void()> &work)
 {
     try {
         work();
-        return true;
+        return {true, !m_runFailed};
     } catch (const Error &e) {
         stopped(e.message(), e.detail());
     } catch (const std::exception &e) {
         const QString text = LoadResString(kStrUnexpected).arg(QString::fromLocal8Bit(e.what()));
         stopped(text, text);
     }
-    return false;
+    return {};
 }
 
 void SenderRun::log(bool isError, const QString &dateText, const QString &message) const

@@ -16,6 +16,16 @@ namespace ulvo::transmission {
 // Receives the job name of each driver run before it starts.
 using Progress = std::function<void(const QString &job)>;
 
+// What a sender call gave: whether it ran to its end, and whether the driver
+// did every run it was given (its verdicts are also in the log rows). As a
+// truth value, whether it ran to its end.
+struct SendResult
+{
+    bool completed = false;
+    bool allRunsOk = false;
+    explicit operator bool() const { return completed; }
+};
+
 class SenderRun
 {
 public:
@@ -27,8 +37,9 @@ public:
     void job(int stringNumber);
     // The log row of a driver run of the job under way, with the record's verdict.
     template <class Record>
-    void logged(const Record &record) const
+    void logged(const Record &record)
     {
+        m_runFailed = m_runFailed || record.IsError();
         log(record.IsError(), record.DateLog(), record.MessageLog());
     }
 
@@ -36,7 +47,7 @@ public:
     // send while the driver is in use) writes the row of the job under way
     // with Error true and is told through the Notifier; then false. The rows
     // of the runs before it stay.
-    bool run(const std::function<void()> &work);
+    SendResult run(const std::function<void()> &work);
 
 private:
     void log(bool isError, const QString &dateText, const QString &message) const;
@@ -44,6 +55,7 @@ private:
 
     Progress m_progress;
     QString m_job;
+    bool m_runFailed = false;
 };
 
 // Every row of a named query, with its parameters bound by name. Throws DbError.

@@ -132,7 +132,7 @@ struct Table
 };
 
 template <class Record>
-bool sendTable(const Table<Record> &table, int department, ScaleFamily family, const Progress &progress)
+SendResult sendTable(const Table<Record> &table, int department, ScaleFamily family, const Progress &progress)
 {
     SenderRun run(progress, table.jobKl);
     return run.run([&] {
@@ -303,47 +303,47 @@ std::span<const NamedQuery> storeTableQueries()
     return kQueries;
 }
 
-bool SendScrollMsg(int department, ScaleFamily family, const Progress &progress)
+SendResult SendScrollMsg(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kScroll, department, family, progress);
 }
 
-bool SendOperators(int department, ScaleFamily family, const Progress &progress)
+SendResult SendOperators(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kOperators, department, family, progress);
 }
 
-bool SendDiscountRates(int department, ScaleFamily family, const Progress &progress)
+SendResult SendDiscountRates(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kDiscounts, department, family, progress);
 }
 
-bool SendStoredTares(int department, ScaleFamily family, const Progress &progress)
+SendResult SendStoredTares(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kTares, department, family, progress);
 }
 
-bool SendTaxRates(int department, ScaleFamily family, const Progress &progress)
+SendResult SendTaxRates(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kTaxes, department, family, progress);
 }
 
-bool SendLocalGroups(int department, ScaleFamily family, const Progress &progress)
+SendResult SendLocalGroups(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kGroups, department, family, progress);
 }
 
-bool SendNetWeights(int department, ScaleFamily family, const Progress &progress)
+SendResult SendNetWeights(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kNetWeights, department, family, progress);
 }
 
-bool SendLabelForms(int department, ScaleFamily family, const Progress &progress)
+SendResult SendLabelForms(int department, ScaleFamily family, const Progress &progress)
 {
     return sendTable(kLabels, department, family, progress);
 }
 
-bool SendSignMsg(int department, ScaleFamily family, const Progress &progress)
+SendResult SendSignMsg(int department, ScaleFamily family, const Progress &progress)
 {
     SenderRun run(progress, kJobSignKl);
     return run.run([&] {
@@ -372,10 +372,10 @@ bool SendSignMsg(int department, ScaleFamily family, const Progress &progress)
     });
 }
 
-bool SendSalesMessages(ScaleFamily family, int department, const Progress &progress)
+SendResult SendSalesMessages(ScaleFamily family, int department, const Progress &progress)
 {
     if (family != ScaleFamily::KL && family != ScaleFamily::T422 && family != ScaleFamily::VELDRA)
-        return true;
+        return {true, true};
     const int job = family == ScaleFamily::VELDRA ? kJobSalesMessagesVeldra : kJobSalesMessagesKl;
     SenderRun run(progress, job);
     return run.run([&] {
@@ -398,7 +398,7 @@ bool SendSalesMessages(ScaleFamily family, int department, const Progress &progr
     });
 }
 
-bool SendBarCodes(int department, ScaleFamily family, const Progress &progress)
+SendResult SendBarCodes(int department, ScaleFamily family, const Progress &progress)
 {
     struct Part
     {
@@ -434,7 +434,7 @@ bool SendBarCodes(int department, ScaleFamily family, const Progress &progress)
     });
 }
 
-bool SendDateTime(const Progress &progress)
+SendResult SendDateTime(const Progress &progress)
 {
     const std::pair<ScaleFamily, int> families[] = {
         {ScaleFamily::KL, kJobDateKl}, {ScaleFamily::T422, kJobDateT422}, {ScaleFamily::VELDRA, kJobDateVeldra}};

@@ -9,11 +9,12 @@
 // selector: All each of KL and VELDRA that has a department in use; KL or
 // VELDRA alone, once either of the two has one; any other family nothing.
 //
-// Every sender returns true when it ran to its end, whatever the driver
-// said (its verdict is in the log rows); false when an error stopped it
-// (the database, the scale link, or another send holding the driver): the
-// job under way then has a log row with Error true, and the error was told
-// through the Notifier. progress receives each job's name before its run.
+// Every sender's result is true when it ran to its end, whatever the driver
+// said, and says in allRunsOk whether the driver did every run (each verdict
+// is also in the log rows); false when an error stopped it (the database,
+// the scale link, or another send holding the driver): the job under way
+// then has a log row with Error true, and the error was told through the
+// Notifier. progress receives each job's name before its run.
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/senderrun.h"
 
@@ -25,6 +26,9 @@ namespace ulvo::transmission {
 
 std::span<const NamedQuery> storeTableQueries();
 
+// A table sender, as the editors and the table update call it.
+using TableSender = SendResult (*)(int department, rq740ol::ScaleFamily family, const Progress &progress);
+
 // The layout columns of table Etichetta (its positions 7 to 30), in the
 // order a label format's record joins them.
 extern const char *const kLabelLayoutColumns[24];
@@ -32,32 +36,32 @@ extern const char *const kLabelLayoutColumns[24];
 // Label messages of the family (KL, T422 or VELDRA; KL and VELDRA share the
 // messages stored under KL), ids 0 to 39; department -1 is the family's group
 // number.
-bool SendSalesMessages(rq740ol::ScaleFamily family, int department, const Progress &progress = {});
+SendResult SendSalesMessages(rq740ol::ScaleFamily family, int department, const Progress &progress = {});
 // Fixed weights 0 to 39, KL only: nothing unless a KL department is in use.
-bool SendNetWeights(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendNetWeights(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Receipt header and trailer; no receipt row, nothing sent.
-bool SendSignMsg(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendSignMsg(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Advertising messages 0 to 9.
-bool SendScrollMsg(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendScrollMsg(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Operators 0 to 99 with their PINs; the command files do not outlive the run.
-bool SendOperators(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendOperators(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Discount rates 0 to 9; the VELDRA send runs whenever a VELDRA department
 // is in use, for every VELDRA department.
-bool SendDiscountRates(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendDiscountRates(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Stored tares 0 to 39.
-bool SendStoredTares(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendStoredTares(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // VAT rates 0 to 9.
-bool SendTaxRates(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendTaxRates(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Merchandise groups 0 to 99.
-bool SendLocalGroups(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendLocalGroups(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Barcode formats 0 to 9; each family's part reads the table itself, and an
 // empty table sends nothing. Runs with selector KL or VELDRA even when no
 // department of KL or VELDRA is in use.
-bool SendBarCodes(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendBarCodes(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Label formats; no format, nothing sent.
-bool SendLabelForms(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendLabelForms(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The clock of the KL, T422 and VELDRA families in use, each with the time
 // read just before its own send.
-bool SendDateTime(const Progress &progress = {});
+SendResult SendDateTime(const Progress &progress = {});
 
 } // namespace ulvo::transmission

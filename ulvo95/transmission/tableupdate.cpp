@@ -115,7 +115,7 @@ void Run(const Choice &choice, const Title &title)
     }
     const auto show = [&title](int text) { title(LoadResString(text)); };
     const Progress progress = [&title](const QString &job) { title(job); };
-    using Sender = bool (*)(int, ScaleFamily, const Progress &);
+    using Sender = TableSender;
     const std::pair<Job, Sender> tables[] = {
         {Scontrino, &SendSignMsg},           {Etichette, &SendLabelForms},
         {Messaggi, nullptr},                             {MessaggiPubblicitari, &SendScrollMsg},

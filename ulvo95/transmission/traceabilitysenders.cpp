@@ -98,7 +98,7 @@ struct Dispatch
 // The department walk: per department of the view (or the one named) whose
 // family the dispatch names, a new record opened for it, filled, sent and logged.
 template <class Record>
-bool walkDepartments(const char *view, int department, std::span<const Dispatch<Record>> dispatch,
+SendResult walkDepartments(const char *view, int department, std::span<const Dispatch<Record>> dispatch,
                      const std::function<void(Record &)> &fill, const Progress &progress)
 {
     SenderRun run(progress, dispatch.front().job);
@@ -159,7 +159,7 @@ QString CarcassLineText(const QString &text, const CarcassLineLookup &lookup, in
     return (entry == lookup.end() ? text : text + entry->second).left(kLineTextLength);
 }
 
-bool SendCarcassMessages(const QString &kind, int department, ScaleFamily, const Progress &progress)
+SendResult SendCarcassMessages(const QString &kind, int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::Rq740Carcass_45;
     using Add = void (Record::*)(int, const QString &);
@@ -181,7 +181,7 @@ bool SendCarcassMessages(const QString &kind, int department, ScaleFamily, const
         progress);
 }
 
-bool SendCarcassFormats(int department, ScaleFamily, const Progress &progress)
+SendResult SendCarcassFormats(int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::Rq740Carcass_45;
     return walkDepartments<Record>(
@@ -199,7 +199,7 @@ bool SendCarcassFormats(int department, ScaleFamily, const Progress &progress)
         progress);
 }
 
-bool SendCarcassOnLine(int department, ScaleFamily, const Progress &progress)
+SendResult SendCarcassOnLine(int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::CarcassOnLine_56;
     return walkDepartments<Record>(
@@ -224,10 +224,10 @@ bool SendCarcassOnLine(int department, ScaleFamily, const Progress &progress)
         progress);
 }
 
-bool SendTimePeriods(ScaleFamily family, int department, const Progress &progress)
+SendResult SendTimePeriods(ScaleFamily family, int department, const Progress &progress)
 {
     if (family != ScaleFamily::KL && family != ScaleFamily::VELDRA)
-        return true;
+        return {true, true};
     const bool kl = family == ScaleFamily::KL;
     const int job = kl ? kJobPeriodsKl : kJobPeriodsVeldra;
     SenderRun run(progress, job);

@@ -8,9 +8,10 @@
 // own family; their family argument has no effect. A department whose family
 // takes no such data is left out, with no run and no row.
 //
-// Return value and progress as the store-table senders: true when the call
-// ran to its end, false when an error stopped it (its row written with
-// Error true and told through the Notifier).
+// Result and progress as the store-table senders: true when the call ran to
+// its end, with allRunsOk when the driver did every run; false when an error
+// stopped it (its row written with Error true and told through the
+// Notifier).
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/senderrun.h"
 
@@ -28,16 +29,16 @@ std::span<const NamedQuery> traceabilityQueries();
 
 // The Non-Preset texts of one kind ("1" origin, "2" cutting, "3" slaughter,
 // "7" category, "8" breed, "9" sex) or of every kind ("*"): KL and VELDRA.
-bool SendCarcassMessages(const QString &kind, int department, rq740ol::ScaleFamily family,
+SendResult SendCarcassMessages(const QString &kind, int department, rq740ol::ScaleFamily family,
                          const Progress &progress = {});
 // The carcass label format with its two barcodes: KL and VELDRA.
-bool SendCarcassFormats(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendCarcassFormats(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The Preset carcasses 1 to 99: T422 and VELDRA.
-bool SendCarcassOnLine(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendCarcassOnLine(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The promotional periods 1 to 99 to the KL or VELDRA family, when it is in
 // use; department -1 is every department of the family, any other code goes
 // as it is.
-bool SendTimePeriods(rq740ol::ScaleFamily family, int department, const Progress &progress = {});
+SendResult SendTimePeriods(rq740ol::ScaleFamily family, int department, const Progress &progress = {});
 
 // The entries of the dynamic lists of the Preset text lines: (line, code) to text.
 using CarcassLineLookup = std::map<std::pair<int, int>, QString>;

@@ -97,4 +97,28 @@ TEST_F(ImportJobsTest, CarcassesAreSentWhateverTheImportGave)
     EXPECT_EQ(Job(&BatchImportCarcass, "ALTRA", "07000126\r\n"), 20);
 }
 
+// The code says what this job's sends gave, never what the log holds: a
+// refused send of another program, logged meanwhile, is not this job's.
+TEST_F(ImportJobsTest, AnotherProgramsLoggedErrorDoesNotChangeTheCode)
+{
+    struct Case
+    {
+        const char *what;
+        int (*job)(JobContext &);
+        const char *config;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"products", &BatchImportPlu, "FORN", "0005000081000012345Arrosto\r\n"},
+        {"carcasses", &BatchImportCarcass, "CARC", "05000128\r\n"},
+    };
+    for (const Case &c : cases) {
+        if (!db().isOpen())
+            db().open(m_folder.app(), m_folder.data());
+        run(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command, Message) "
+                           "VALUES ('2999-01-01 00:00:00', 1, 'Altro programma', 'Driver in uso')"));
+        EXPECT_EQ(Job(c.job, c.config, c.file), 0) << c.what;
+    }
+}
+
 } // namespace

@@ -59,7 +59,7 @@ protected:
 struct TableCase
 {
     const char *name;
-    bool (*send)(int department, ScaleFamily family, const Progress &progress);
+    TableSender send;
     const char *klFile;      // command file of the KL send
     const char *veldraFile;  // of the VELDRA send; nullptr: KL only
     const char *klJob;
@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"label", SendLabelForms, "Command.053", "CommandVEL.053", "AGG. ETICHETTE KL",
                   "AGG. ETICHETTE SERIE R"},
         TableCase{"salesmessage",
-                  [](int department, ScaleFamily, const Progress &) {
-                      return SendSalesMessages(ScaleFamily::KL, department)
-                             && SendSalesMessages(ScaleFamily::VELDRA, department);
+                  [](int department, ScaleFamily, const Progress &) -> SendResult {
+                      const SendResult kl = SendSalesMessages(ScaleFamily::KL, department);
+                      return kl ? SendSalesMessages(ScaleFamily::VELDRA, department) : kl;
                   },
                   "Command.036", "CommandVEL.036", "AGG. MESSAGGI ETICHETTE KL", "AGG. MESSAGGI ETICHETTE SERIE R"}),
     [](const auto &param) { return std::string(param.param.name); });
@@ -167,7 +167,7 @@ struct RouteCase
 {
     const char *name;
     const char *unlinked;  // hosts whose links are removed first, or nullptr
-    std::function<bool()> send;
+    std::function<SendResult()> send;
     std::vector<const char *> jobs;
 };
 
@@ -278,7 +278,9 @@ TEST_F(StoreTableTest, FailedKlRunIsLoggedAndTheVeldraSendStillRuns)
 {
     transmission::BuildNetwork();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    EXPECT_TRUE(SendTaxRates(-1, ScaleFamily::All));
+    const SendResult sent = SendTaxRates(-1, ScaleFamily::All);
+    EXPECT_TRUE(sent.completed);
+    EXPECT_FALSE(sent.allRunsOk) << "the KL run failed";
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].error, 1);
@@ -290,7 +292,7 @@ struct StopCase
 {
     const char *name;
     const char *sql;
-    std::function<bool()> send;
+    std::function<SendResult()> send;
     const char *job;
     const char *message;  // the start of the row's message
 };
