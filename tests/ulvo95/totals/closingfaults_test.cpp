@@ -58,42 +58,6 @@ double StoredValue(const Family &f)
             .arg(QLatin1String(f.machines)));
 }
 
-// Sales value by department and product: as the simulator booked them for
-// a family, and as the permanent product totals hold them.
-// family: nullptr for every family.
-std::map<std::pair<int, int>, double> BookedProducts(const QStringList &dump, const char *family)
-{
-    std::map<std::pair<int, int>, double> values;
-    for (const QString &line : dump) {
-        if (!line.startsWith(QLatin1String("vendita "))
-            || (family && !line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family)))))
-            continue;
-        int department = 0;
-        int plu = 0;
-        double value = 0;
-        for (const QString &word : line.split(QLatin1Char(' '))) {
-            if (word.startsWith(QLatin1String("reparto=")))
-                department = word.mid(8).toInt();
-            else if (word.startsWith(QLatin1String("plu=")))
-                plu = word.mid(4).toInt();
-            else if (word.startsWith(QLatin1String("valore=")))
-                value = word.mid(7).toDouble();
-        }
-        values[{department, plu}] += value;
-    }
-    return values;
-}
-
-std::map<std::pair<int, int>, double> StoredProducts()
-{
-    QSqlQuery q = shared().gDatabase.execSql(
-        QStringLiteral("SELECT CodReparto, CodPlu, SUM(SalesValue) FROM Total_Plu GROUP BY CodReparto, CodPlu"));
-    std::map<std::pair<int, int>, double> values;
-    while (q.next())
-        values[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
-    return values;
-}
-
 // ---- The owed clearing, retried after a day of sales ------------------------
 
 struct RetryCase
@@ -189,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Families, OwedClearingTest, ::testing::ValuesIn(kRetryC
 double Booked(const QStringList &dump, const char *family)
 {
     double value = 0;
-    for (const auto &[key, v] : BookedProducts(dump, family))
+    for (const auto &[key, v] : ClosingFixture::BookedProducts(dump, family))
         value += v;
     return value;
 }
@@ -631,13 +595,23 @@ TEST_F(ClosingFaultsTest, TheClosingsMessageFollowsItsOwnOutcomeNotOtherPrograms
     EXPECT_EQ(OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"), 0.0);
 }
 
-class SecondProgramTest : public ClosingFaultsTest, public ::testing::WithParamInterface<const Family *>
+struct SecondCase
+{
+    const Family *family;
+    bool common;  // the scales sell the common products alone
+};
+
+void PrintTo(const SecondCase &c, std::ostream *os) { *os << c.family->name << (c.common ? " common" : ""); }
+
+class SecondProgramTest : public ClosingFaultsTest, public ::testing::WithParamInterface<SecondCase>
 {
 };
 
 TEST_P(SecondProgramTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
 {
-    const Family &f = *GetParam();
+    const Family &f = *GetParam().family;
+    if (GetParam().common)
+        KeepOnlyCommonProducts();
     BookSales(5);
     const double booked = BookedValue(f.name);
     QProcess helper;
@@ -657,10 +631,20 @@ TEST_P(SecondProgramTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
     EXPECT_EQ(StoredValue(f), booked) << "stored once";
     EXPECT_EQ(f.closeDay(), 0);
     EXPECT_EQ(StoredValue(f), booked);
+    // T422 product rows leave some price kinds out of their value.
+    if (f.family != kT422.family) {
+        EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), f.name)) << "product by product, once";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, SecondProgramTest, ::testing::Values(&kKl, &kT422, &kVeldra),
-                         [](const ::testing::TestParamInfo<const Family *> &p) { return std::string(p.param->name); });
+// T422 machines hold no common products.
+INSTANTIATE_TEST_SUITE_P(Families, SecondProgramTest,
+                         ::testing::Values(SecondCase{&kKl, false}, SecondCase{&kT422, false},
+                                           SecondCase{&kVeldra, false}, SecondCase{&kKl, true},
+                                           SecondCase{&kVeldra, true}),
+                         [](const ::testing::TestParamInfo<SecondCase> &p) {
+                             return std::string(p.param.family->name) + (p.param.common ? "_Common" : "");
+                         });
 
 TEST_F(ClosingFaultsTest, ADriverLeftRunningByAKilledProgramKeepsTheDriverUntilItEnds)
 {

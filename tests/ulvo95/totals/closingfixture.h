@@ -7,11 +7,14 @@
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
 
+#include "rq740ol/rq740pludelete_4.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/totals/dayclose.h"
 
 #include <QProcess>
 #include <QSqlQuery>
+
+#include <map>
 
 namespace ulvo::test {
 
@@ -53,6 +56,27 @@ protected:
         run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (4, 10)"));
     }
 
+    // The common products alone: the department products leave the KL and
+    // VELDRA scales, so that every sale they book is of product 100 of
+    // department 0 (sent to them as department 900). T422 has no common
+    // products: its machines keep theirs.
+    static void KeepOnlyCommonProducts()
+    {
+        struct Department
+        {
+            int department;
+            std::initializer_list<int> plus;
+        };
+        for (const Department &d : {Department{5, {1, 2}}, Department{6, {7}}, Department{9, {51, 52}}}) {
+            rq740ol::Rq740PluDelete_4 deletes;
+            deletes.OpenPluDelete(d.department, int(d.plus.size()), 1);
+            for (const int plu : d.plus)
+                deletes.AddPluDelete(plu);
+            deletes.SendPluDelete(1);
+            ASSERT_FALSE(deletes.IsError()) << deletes.MessageLog().toStdString();
+        }
+    }
+
     void BookSales(int count) const
     {
         QProcess relay;
@@ -84,6 +108,43 @@ protected:
     }
 
 public:
+    using ProductValues = std::map<std::pair<int, int>, double>;
+
+    // Sales value by department and product as the simulator booked them
+    // (family: nullptr for every family), and as the permanent product
+    // totals hold them.
+    static ProductValues BookedProducts(const QStringList &dump, const char *family)
+    {
+        ProductValues values;
+        for (const QString &line : dump) {
+            if (!line.startsWith(QLatin1String("vendita "))
+                || (family && !line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family)))))
+                continue;
+            int department = 0;
+            int plu = 0;
+            double value = 0;
+            for (const QString &word : line.split(QLatin1Char(' '))) {
+                if (word.startsWith(QLatin1String("reparto=")))
+                    department = word.mid(8).toInt();
+                else if (word.startsWith(QLatin1String("plu=")))
+                    plu = word.mid(4).toInt();
+                else if (word.startsWith(QLatin1String("valore=")))
+                    value = word.mid(7).toDouble();
+            }
+            values[{department, plu}] += value;
+        }
+        return values;
+    }
+    static ProductValues StoredProducts()
+    {
+        QSqlQuery q = db().execSql(
+            QStringLiteral("SELECT CodReparto, CodPlu, SUM(SalesValue) FROM Total_Plu GROUP BY CodReparto, CodPlu"));
+        ProductValues values;
+        while (q.next())
+            values[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
+        return values;
+    }
+
     static double Sum(const QString &sql)
     {
         QSqlQuery q = db().execSql(sql);

@@ -1,6 +1,7 @@
 // A closing of each family whose program is killed (kill -9) in the middle: the day is
 // either stored whole with its clearing owed, or not stored at all, and the
-// scales keep every total that was not committed.
+// scales keep every total that was not committed. The families that hold
+// common products are killed with scales that sell nothing else too.
 #include "closingfixture.h"
 
 #include "ulvo95/totals/rq740kl_rx.h"
@@ -23,9 +24,13 @@ struct KillCase
     const char *family;  // as the helper and the simulator's dump name it
     const char *step;    // where the program is killed
     bool stored;         // the day was committed before it
+    bool common = false; // the scales sell the common products alone
 };
 
-void PrintTo(const KillCase &c, std::ostream *os) { *os << c.family << " " << c.step; }
+void PrintTo(const KillCase &c, std::ostream *os)
+{
+    *os << c.family << " " << c.step << (c.common ? " common products" : "");
+}
 
 class KilledClosingTest : public test::ClosingFixture, public ::testing::WithParamInterface<KillCase>
 {
@@ -56,9 +61,15 @@ TEST_P(KilledClosingTest, LeavesTheDayWholeOrAbsentAndTheScalesUnclearedOfIt)
 {
     const KillCase &c = GetParam();
     const rq740ol::ScaleFamily family = FamilyOf(c.family);
+    if (c.common)
+        KeepOnlyCommonProducts();
     BookSales(5);
     const double before = OpenValue(c.family);
     ASSERT_GT(before, 0);
+    if (c.common) {
+        for (const auto &[product, value] : BookedProducts(folder.dump(), c.family))
+            ASSERT_EQ(product.first, 0) << "a sale of department " << product.first;
+    }
 
     const QString marker = folder.path(QStringLiteral("stopped"));
     QProcess helper;
@@ -87,6 +98,10 @@ TEST_P(KilledClosingTest, LeavesTheDayWholeOrAbsentAndTheScalesUnclearedOfIt)
     }
     EXPECT_EQ(OpenValue(c.family), 0.0);
     EXPECT_EQ(Stored(family), before) << "stored exactly once";
+    // T422 product rows leave some price kinds out of their value.
+    if (family != rq740ol::ScaleFamily::T422) {
+        EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), c.family)) << "product by product, once";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledClosingTest,
@@ -98,9 +113,16 @@ INSTANTIATE_TEST_SUITE_P(Steps, KilledClosingTest,
                                            KillCase{"T422", "AZZERAMENTO TOTALI", true},
                                            KillCase{"VELDRA", "RICEZIONE TOTALI PLU", false},
                                            KillCase{"VELDRA", "MEMORIZZAZIONE TOTALI", false},
-                                           KillCase{"VELDRA", "AZZERAMENTO TOTALI", true}),
+                                           KillCase{"VELDRA", "AZZERAMENTO TOTALI", true},
+                                           KillCase{"KL", "RICEZIONE TOTALI PLU", false, true},
+                                           KillCase{"KL", "MEMORIZZAZIONE TOTALI", false, true},
+                                           KillCase{"KL", "AZZERAMENTO TOTALI", true, true},
+                                           KillCase{"VELDRA", "RICEZIONE TOTALI PLU", false, true},
+                                           KillCase{"VELDRA", "MEMORIZZAZIONE TOTALI", false, true},
+                                           KillCase{"VELDRA", "AZZERAMENTO TOTALI", true, true}),
                          [](const ::testing::TestParamInfo<KillCase> &p) {
-                             return std::string(p.param.family) + "_" + std::to_string(p.index);
+                             return std::string(p.param.family) + "_" + (p.param.common ? "Common_" : "")
+                                    + std::to_string(p.index);
                          });
 
 } // namespace
