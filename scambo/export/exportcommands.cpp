@@ -37,7 +37,7 @@ void showExport(int kind, bool subtotals)
 void beforeSubtotals(const JobContext &context, int kind)
 {
     if (context.arguments.yes('V')) {
-        frmSubReportBatch question(kind == kCarcasses ? UlvoReport::SubCarcassa : UlvoReport::SubPlu);
+        frmSubReportBatch question(kind == kCarcasses ? totals::SubCarcassa : totals::SubPlu);
         question.ShowModal();
         return;
     }

@@ -58,7 +58,7 @@ QDate dateOr(const JobContext &context, char letter, const QDate &today)
 
 void ReadSubtotals(int kind, int family)
 {
-    UlvoReport::ReadSubFamily(kind == kCarcasses ? UlvoReport::SubCarcassa : UlvoReport::SubPlu, rq740ol::scaleFamilyOf(family));
+    totals::ReadSubFamily(kind == kCarcasses ? totals::SubCarcassa : totals::SubPlu, rq740ol::scaleFamilyOf(family));
 }
 
 int BatchExportTotals(JobContext &context)

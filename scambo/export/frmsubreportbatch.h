@@ -7,7 +7,7 @@
 
 namespace ulvo::scambo::exporting {
 
-class frmSubReportBatch : public frmSubReport
+class frmSubReportBatch : public totals::frmSubReport
 {
     Q_OBJECT
 public:

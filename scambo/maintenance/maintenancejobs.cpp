@@ -40,7 +40,7 @@ int BatchDayClose(JobContext &context)
     } catch (const ::rq740ol::Error &e) {
         throw BusyError(e.message(), e.detail());
     }
-    const DayClose::ShowProgress progress([&](const QString &step) {
+    const totals::ShowProgress progress([&](const QString &step) {
         context.notifier.message(Notifier::Kind::Information, step);
     });
     // A clearing owed by an earlier closing comes first, as when the main
@@ -48,9 +48,9 @@ int BatchDayClose(JobContext &context)
     // by its closing and counts as failed. Whether a stopped clearing happened
     // is never guessed here: what neither the driver nor the scales tell is
     // left to the user of the window, and the family is refused meanwhile.
-    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
+    const totals::DayOutcome outcome = totals::CloseDayOfEveryFamily(
         [](rq740ol::ScaleFamily, const QString &) { return true; },
-        [](rq740ol::ScaleFamily, const QString &) { return DayClose::ClearedAnswer::Unknown; },
+        [](rq740ol::ScaleFamily, const QString &) { return totals::ClearedAnswer::Unknown; },
         [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },
         true);
     if (!outcome.message.isEmpty())

@@ -24,6 +24,7 @@
 #include <QUuid>
 
 using namespace ulvo;
+using namespace ulvo::totals;
 using namespace ulvo::scambo;
 using namespace ulvo::scambo::maintenance;
 
@@ -54,7 +55,7 @@ TEST_F(BatchDayCloseTest, StoresWhatEveryFamilyBookedAndClearsTheScales)
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3, 20, 21)")),
               klAndT422);
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2) << "KL and VELDRA closings";
-    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies().empty());
 }
 
 TEST_F(BatchDayCloseTest, AFailingFamilyGivesItsCodeAndTheOthersClose)
@@ -73,13 +74,13 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     BookSales(10);
     const double kl = OpenValue("KL");
     FaultAt(LoadResString(4508), QStringLiteral("fail"));
-    ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
-    DayClose::setProgress({});
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
+    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    setProgress({});
+    ASSERT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     ASSERT_EQ(OpenValue("KL"), kl) << "the scales still hold the stored day";
 
     EXPECT_EQ(Close(), ExitCode::Success);
-    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies().empty());
     EXPECT_EQ(Open(), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
 }

@@ -75,7 +75,7 @@ frmSelectPrint::frmSelectPrint(QWidget *parent) : QDialog(parent)
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     // Load.
-    FillDepartmentList(cmbReparti, 0);
+    totals::FillDepartmentList(cmbReparti, 0);
     opnSelect[0]->setChecked(true);
     const QDate today = QDate::currentDate();
     for (QDateEdit *picker : dtpSelectData) {

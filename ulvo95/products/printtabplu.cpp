@@ -26,7 +26,7 @@ bool PrintTabPlu(reports::ReportControl &control, int destination, const QString
         chosen = department.trimmed().toInt();
     if (dialog.iTypeSelect == 0)
         return false;
-    TotalReports::SetTabPlu(control, dialog.iTypeSelect, dialog.dDataDa, dialog.dDataA, chosen, QDate::currentDate());
+    totals::SetTabPlu(control, dialog.iTypeSelect, dialog.dDataDa, dialog.dDataA, chosen, QDate::currentDate());
     control.Destination(destination);
     return control.Action(1);
 }

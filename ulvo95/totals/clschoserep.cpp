@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 
-namespace ulvo {
+namespace ulvo::totals {
 
 bool clsChoseRep::Execute()
 {
@@ -20,4 +20,4 @@ bool clsChoseRep::Execute()
     return confirmed;
 }
 
-} // namespace ulvo
+} // namespace ulvo::totals

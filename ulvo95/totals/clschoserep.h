@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace ulvo {
+namespace ulvo::totals {
 
 class clsChoseRep
 {
@@ -22,4 +22,4 @@ private:
     QString m_reparto;
 };
 
-} // namespace ulvo
+} // namespace ulvo::totals

@@ -29,7 +29,7 @@
 
 #include <array>
 
-namespace ulvo::DayClose {
+namespace ulvo::totals {
 
 namespace {
 
@@ -42,15 +42,14 @@ struct Family
 {
     rq740ol::ScaleFamily family;
     int title;
-    int (*closeDay)();
     Plan (*plan)();
 };
 
 // The families in the order they are closed.
 const std::array<Family, 3> kFamilies = {{
-    {rq740ol::ScaleFamily::KL, 811, &Rq740Kl_Rx::CloseDay, &Rq740Kl_Rx::ClosingPlan},
-    {rq740ol::ScaleFamily::T422, 812, &Rq740T422_Rx::CloseDay, &Rq740T422_Rx::ClosingPlan},
-    {rq740ol::ScaleFamily::VELDRA, 813, &Rq740Veldra_Rx::CloseDay, &Rq740Veldra_Rx::ClosingPlan},
+    {rq740ol::ScaleFamily::KL, 811, &KlClosingPlan},
+    {rq740ol::ScaleFamily::T422, 812, &T422ClosingPlan},
+    {rq740ol::ScaleFamily::VELDRA, 813, &VeldraClosingPlan},
 }};
 
 QString titleOf(rq740ol::ScaleFamily family)
@@ -70,7 +69,7 @@ struct LogEntry
     QString message;
 };
 
-Progress g_progress;
+ClosingProgress g_progress;
 std::vector<LogEntry> *g_written = nullptr;
 GatherMessages *g_gathered = nullptr;
 QString g_lastStamp;
@@ -106,7 +105,7 @@ void tell(const QString &text)
         Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
 }
 
-void setProgress(Progress progress)
+void setProgress(ClosingProgress progress)
 {
     g_progress = std::move(progress);
 }
@@ -126,24 +125,24 @@ void WriteLog(bool isError, const QString &stamp, const QString &command, const 
 
 void AppendGrand(const QString &stamp)
 {
-    TotalsStore::append(QStringLiteral("qryTotal_Grand_Sub_group"),
-                        TotalsStore::rowCount(QStringLiteral("Total_Grand_Sub")));
-    TotalsStore::storeVatRates(stamp);
+    append(QStringLiteral("qryTotal_Grand_Sub_group"),
+                        rowCount(QStringLiteral("Total_Grand_Sub")));
+    storeVatRates(stamp);
 }
 
 void AppendKinds(std::initializer_list<const char *> kinds)
 {
     for (const char *kind : kinds) {
         const QString k = QString::fromLatin1(kind);
-        TotalsStore::append(QStringLiteral("qryTotal_%1_Sub_group").arg(k),
-                            TotalsStore::rowCount(QStringLiteral("Total_%1_Sub").arg(k)));
+        append(QStringLiteral("qryTotal_%1_Sub_group").arg(k),
+                            rowCount(QStringLiteral("Total_%1_Sub").arg(k)));
     }
 }
 
 void AppendCarcass(const char *family)
 {
-    TotalsStore::append(QStringLiteral("qryTotal_Carcassa_Sub_group_%1").arg(QLatin1String(family)),
-                        TotalsStore::rowCount(QStringLiteral("Total_Carcassa_Sub")));
+    append(QStringLiteral("qryTotal_Carcassa_Sub_group_%1").arg(QLatin1String(family)),
+                        rowCount(QStringLiteral("Total_Carcassa_Sub")));
 }
 
 bool ClearScales(rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products,
@@ -163,14 +162,14 @@ bool ClearScales(rq740ol::ScaleFamily family, const QString &stamp, const std::m
             return;
         entry.inProgress = part;
         entry.started = QDateTime::currentDateTime();
-        TotalsStore::journalSet(stamp, entry);
+        journalSet(stamp, entry);
     };
     try {
         starting(kPartTotals);
-        totals = Rq740T422_Rx::ClearTotals(family, std::nullopt, products, &parts);
+        totals = ClearTotals(family, std::nullopt, products, &parts);
         entry.parts = parts;
         starting(kPartCarcasses);
-        carcasses = ReceivedTotals::ClearCarcasses(family, stamp, std::nullopt);
+        carcasses = ClearCarcasses(family, stamp, std::nullopt);
         if (carcasses)
             parts.append(kPartCarcasses);
     } catch (const Error &e) {
@@ -192,7 +191,7 @@ QString NewStamp(const QStringList &taken)
 {
     QDateTime moment = QDateTime::currentDateTime();
     moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
-    std::optional<QDateTime> latest = TotalsStore::lastClosing();
+    std::optional<QDateTime> latest = lastClosing();
     QStringList earlier = taken;
     earlier.append(g_lastStamp);
     for (const QString &stamp : earlier) {
@@ -262,7 +261,7 @@ QString money(double units)
 QString scalesOf(rq740ol::ScaleFamily family)
 {
     QStringList ids;
-    for (const NetworkMachine &m : TotalsStore::machines()) {
+    for (const NetworkMachine &m : machines()) {
         if (m.family == family)
             ids.append(QString::number(m.idScale));
     }
@@ -302,13 +301,13 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     try {
         // What a clearing removes must have been read: a department that the
         // family's clearing reaches but that another family's readings own is refused.
-        for (const auto &[department, families] : TotalsStore::departmentsOfSeveralFamilies(plan.family))
+        for (const auto &[department, families] : departmentsOfSeveralFamilies(plan.family))
             return refuse(rq740ol::JobStamp(),
                           LoadResString(kStrSeveralFamilies).arg(title).arg(department).arg(families));
-        pending = TotalsStore::pendingClearing(plan.family);
+        pending = pendingClearing(plan.family);
         stamp = NewStamp(pending ? pending->stamps : QStringList());
         if (pending)
-            last = TotalsStore::journalEntry(pending->stamps.back());
+            last = journalEntry(pending->stamps.back());
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
@@ -358,7 +357,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     {
         const KeepLogRows keep(written);
         try {
-            const TotalsStore::PagesInMemory inMemory;
+            const PagesInMemory inMemory;
             DbTransaction transaction(shared().gDatabase);
             bool read = true;
             for (const Reading &reading : plan.readings) {
@@ -368,9 +367,9 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                 }
             }
             // What the scales hold now may settle the stopped clearing.
-            TotalsStore::ClearingEvidence evidence;
+            ClearingEvidence evidence;
             if (read && !unknownPart.isEmpty()) {
-                evidence = TotalsStore::clearingEvidence(plan.kinds, *owedBefore, unknownPart == kPartCarcasses);
+                evidence = clearingEvidence(plan.kinds, *owedBefore, unknownPart == kPartCarcasses);
                 for (const QString &part : evidence.proven)
                     clearedSince(part);
                 if (!evidence.unknown.isEmpty() && answer == ClearedAnswer::Cleared) {
@@ -387,9 +386,9 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                                      && !evidence.unknown.isEmpty();
                 for (const auto &[part, count] : owedBefore ? owedBefore->cleared : std::map<QString, int>())
                     partlyCleared = partlyCleared || part != kPartCarcasses;
-                distrust = TotalsStore::readingDistrust(
+                distrust = readingDistrust(
                     plan.family,
-                    !TotalsStore::departmentsRead(plan.family, true).empty()
+                    !departmentsRead(plan.family, true).empty()
                         && plan.kinds.contains(QStringLiteral("Reparto")),
                     partlyCleared);
                 read = distrust.isEmpty();
@@ -411,14 +410,14 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                 owedSince = owedBefore ? owedBefore->stamp : stamp;
                 step(LoadResString(kStrStoring));
                 if (plan.family == rq740ol::ScaleFamily::T422)
-                    productsRead = TotalsStore::productsRead();
+                    productsRead = totals::productsRead();
                 // What was stored already is still on the scales: only the rest is new.
                 if (owedBefore)
-                    TotalsStore::subtractStored(plan.kinds, *owedBefore);
+                    subtractStored(plan.kinds, *owedBefore);
                 plan.appends(stamp);
-                TotalsStore::journalStored(plan.family, stamp);
+                journalStored(plan.family, stamp);
                 if (learned)
-                    TotalsStore::journalSet(pending->stamps.back(), {plan.family, ClosingState::ClearingRefused,
+                    journalSet(pending->stamps.back(), {plan.family, ClosingState::ClearingRefused,
                                                                      learnedParts, QString(), QDateTime()});
                 transaction.commit();
                 committed = true;
@@ -459,7 +458,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     // One row says it all; when the database refuses it, the row still says
     // the clearing was under way, and the next closing learns its outcome.
     try {
-        TotalsStore::journalSet(stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused,
+        journalSet(stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused,
                                         parts, QString(), QDateTime()});
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
@@ -499,11 +498,29 @@ int Run(const Plan &plan)
     return Close(plan, false, &cleared);
 }
 
+int CloseDay(rq740ol::ScaleFamily family)
+{
+    for (const Family &f : kFamilies) {
+        if (f.family == family)
+            return Run(f.plan());
+    }
+    return kClosed;
+}
+
+Plan ClosingPlan(rq740ol::ScaleFamily family)
+{
+    for (const Family &f : kFamilies) {
+        if (f.family == family)
+            return f.plan();
+    }
+    return Plan{family, 0, 0, {}, {}, {}};
+}
+
 std::vector<rq740ol::ScaleFamily> PendingFamilies()
 {
     std::vector<rq740ol::ScaleFamily> families;
     for (const Family &f : kFamilies) {
-        if (TotalsStore::pendingClearing(f.family))
+        if (pendingClearing(f.family))
             families.push_back(f.family);
     }
     return families;
@@ -516,7 +533,7 @@ int FailedBitsInUse()
 {
     int result = kClosed;
     for (const Family &f : kFamilies) {
-        if (TotalsStore::isGroupUsed(f.family))
+        if (isGroupUsed(f.family))
             result += f.plan().failedBit;
     }
     return result;
@@ -552,8 +569,8 @@ int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown
     int result = kClosed;
     for (const Family &f : kFamilies) {
         titleShown(LoadResString(f.title));
-        if (TotalsStore::isGroupUsed(f.family))
-            result += f.closeDay();
+        if (isGroupUsed(f.family))
+            result += Run(f.plan());
     }
     return result;
 }
@@ -571,7 +588,7 @@ DayOutcome CloseDayOfEveryFamily(const std::function<bool(rq740ol::ScaleFamily f
         try {
             const rq740ol::ClosingLock closing;
             for (rq740ol::ScaleFamily family : PendingFamilies()) {
-                const std::optional<PendingClearing> pending = TotalsStore::pendingClearing(family);
+                const std::optional<PendingClearing> pending = pendingClearing(family);
                 if (!pending)
                     continue;
                 const QString title = titleOf(family);
@@ -596,4 +613,4 @@ DayOutcome CloseDayOfEveryFamily(const std::function<bool(rq740ol::ScaleFamily f
     return outcome;
 }
 
-} // namespace ulvo::DayClose
+} // namespace ulvo::totals

@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-namespace ulvo::DayClose {
+namespace ulvo::totals {
 
 // DayCloseResult bits.
 constexpr int kClosed = 0;
@@ -24,15 +24,15 @@ constexpr int kVeldraFailed = 4;
 
 // Receives the step under way ("RICEZIONE GRAN TOTALE", a machine cleared);
 // also called before every driver run of a reading or a clearing.
-using Progress = std::function<void(const QString &step)>;
-void setProgress(Progress progress);
+using ClosingProgress = std::function<void(const QString &step)>;
+void setProgress(ClosingProgress progress);
 void step(const QString &text);
 
 // Sets the progress hook for its lifetime; cleared however the work ends.
 class ShowProgress
 {
 public:
-    explicit ShowProgress(Progress progress) { setProgress(std::move(progress)); }
+    explicit ShowProgress(ClosingProgress progress) { setProgress(std::move(progress)); }
     ~ShowProgress() { setProgress({}); }
     ShowProgress(const ShowProgress &) = delete;
     ShowProgress &operator=(const ShowProgress &) = delete;
@@ -52,7 +52,7 @@ struct Plan
     int failedBit = 0;   // its DayCloseResult on failure
     std::vector<Reading> readings;
     std::function<void(const QString &stamp)> appends;
-    // The kinds the readings fill, as TotalsStore::subtractStored names them.
+    // The kinds the readings fill, as subtractStored names them.
     QStringList kinds;
 };
 
@@ -62,6 +62,13 @@ struct Plan
 // clearing that fails is told to the user and stays owed. Returns kClosed
 // or the plan's bit.
 int Run(const Plan &plan);
+
+// The closing of the family, as Run of its plan: kClosed or its bit (a
+// family with no closing: kClosed).
+int CloseDay(rq740ol::ScaleFamily family);
+// What the family's closing reads, stores and clears (also for the retry of
+// its clearing); KlClosingPlan, T422ClosingPlan and VeldraClosingPlan.
+Plan ClosingPlan(rq740ol::ScaleFamily family);
 
 // While it lives, what the closings have to tell the user is gathered
 // instead of shown, so that the caller tells it in one message.
@@ -145,4 +152,4 @@ DayOutcome CloseDayOfEveryFamily(const std::function<bool(rq740ol::ScaleFamily f
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure);
 
-} // namespace ulvo::DayClose
+} // namespace ulvo::totals

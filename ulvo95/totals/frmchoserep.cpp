@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace ulvo {
+namespace ulvo::totals {
 
 namespace {
 using ulvo::strings::options::kStrCancel;
@@ -58,9 +58,9 @@ frmChoseRep::frmChoseRep(QWidget *parent) : QDialog(parent)
 void FillDepartmentList(QComboBox *list, int allData)
 {
     list->addItem(LoadResString(kStrAll), allData);
-    for (const TotalReports::DepartmentName &d : TotalReports::UsedDepartmentNames())
+    for (const DepartmentName &d : UsedDepartmentNames())
         list->addItem(d.name, d.code);
     list->setCurrentIndex(0);
 }
 
-} // namespace ulvo
+} // namespace ulvo::totals

@@ -7,7 +7,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace ulvo {
+namespace ulvo::totals {
 
 class frmChoseRep : public QDialog
 {
@@ -25,4 +25,4 @@ public:
 // the code); the first entry selected. Also the list of frmSelectPrint.
 void FillDepartmentList(QComboBox *list, int allData);
 
-} // namespace ulvo
+} // namespace ulvo::totals

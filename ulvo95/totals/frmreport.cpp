@@ -19,7 +19,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::totals {
 
 namespace {
 
@@ -33,7 +33,7 @@ using ulvo::strings::totalreports::kStrTotals;
 constexpr int kIconWindow = 30019;
 
 // The option captions by kind.
-constexpr int kCaptions[TotalReports::kKindCount] = {537, 538, 535, 539, 540, 541, 536, 4800, 4801, 4802};
+constexpr int kCaptions[kKindCount] = {537, 538, 535, 539, 540, 541, 536, 4800, 4801, 4802};
 
 } // namespace
 
@@ -54,7 +54,7 @@ frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : R
 
     m_frame = new QGroupBox(page);
     auto *group = new QButtonGroup(this);
-    for (int kind = 0; kind < TotalReports::kKindCount; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         auto *option = new QRadioButton(m_frame);
         option->setObjectName(QStringLiteral("optReport_%1").arg(kind));
         group->addButton(option, kind);
@@ -87,12 +87,12 @@ void frmReport::Form_Load()
     LoadCaptions();
     m_lstData->clear();
     try {
-        m_lstData->addItems(TotalReports::ClosingDates());
+        m_lstData->addItems(ClosingDates());
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         message(e.message());
     }
-    m_options[TotalReports::Plu]->setChecked(true);
+    m_options[Plu]->setChecked(true);
 }
 
 void frmReport::LoadCaptions()
@@ -106,7 +106,7 @@ void frmReport::LoadCaptions()
     m_labels[1]->setText(LoadResString(kStrKlR));
     m_labels[2]->setText(LoadResString(kStrKl));
     m_frame->setTitle(LoadResString(kStrTotals));
-    for (int kind = 0; kind < TotalReports::kKindCount; ++kind)
+    for (int kind = 0; kind < kKindCount; ++kind)
         m_options[std::size_t(kind)]->setText(LoadResString(kCaptions[kind]));
 }
 
@@ -125,14 +125,14 @@ void frmReport::cmdAdd_Click()
     if (first < 0)
         return;
     int kind = 0;
-    for (int k = 0; k < TotalReports::kKindCount; ++k)
+    for (int k = 0; k < kKindCount; ++k)
         if (m_options[std::size_t(k)]->isChecked())
             kind = k;
     try {
-        const QDate end = TotalReports::DateOfRow(m_lstData->item(first)->text());
-        const QDate start = TotalReports::DateOfRow(m_lstData->item(last)->text());
+        const QDate end = DateOfRow(m_lstData->item(first)->text());
+        const QDate start = DateOfRow(m_lstData->item(last)->text());
         QString department = QStringLiteral("*");
-        if (TotalReports::AsksDepartment(kind)) {
+        if (AsksDepartment(kind)) {
             // Annulla or the close box cancel the print.
             clsChoseRep choice(this);
             if (!choice.Execute())
@@ -140,11 +140,11 @@ void frmReport::cmdAdd_Click()
             department = choice.Reparto();
         }
         reports::UlvoReport::ResetReport(m_report);
-        TotalReports::Print(m_report, kind, start, end, department);
+        Print(m_report, kind, start, end, department);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         message(e.message());
     }
 }
 
-} // namespace ulvo
+} // namespace ulvo::totals

@@ -11,7 +11,7 @@ class QLabel;
 class QListWidget;
 class QRadioButton;
 
-namespace ulvo {
+namespace ulvo::totals {
 
 class frmReport : public reports::ReportWindow
 {
@@ -29,7 +29,7 @@ private:
     std::array<QLabel *, 3> m_labels{};
     QListWidget *m_lstData = nullptr;
     QGroupBox *m_frame = nullptr;
-    std::array<QRadioButton *, TotalReports::kKindCount> m_options{};
+    std::array<QRadioButton *, kKindCount> m_options{};
 };
 
-} // namespace ulvo
+} // namespace ulvo::totals

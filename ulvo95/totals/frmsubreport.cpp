@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::totals {
 
 namespace {
 
@@ -53,7 +53,7 @@ frmSubReport::frmSubReport(int kind, const reports::ReportContext &context, QWid
     layout->addWidget(m_image);
     layout->addLayout(right, 1);
 
-    setWindowTitle(LoadResString(kind >= 1 && kind <= UlvoReport::kSubKindCount ? kStrSubReportCaption + kind : kStrSubReportCaption));
+    setWindowTitle(LoadResString(kind >= 1 && kind <= kSubKindCount ? kStrSubReportCaption + kind : kStrSubReportCaption));
     setWindowIcon(ResIcon(kIconWindow));
     connect(m_cmdExec, &QPushButton::clicked, this, [this] { cmdExec_Click(); });
     connect(m_cmdAnnulla, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
@@ -68,9 +68,9 @@ void frmSubReport::cmdExec_Click()
         FormWait wait(window());
         wait.StartForm();
         wait.Title(windowTitle());
-        const DayClose::ShowProgress progress([&wait](const QString &step) { wait.Title(step); });
+        const ShowProgress progress([&wait](const QString &step) { wait.Title(step); });
         try {
-            UlvoReport::PrintSub(iTipoReport, true, &m_report);
+            PrintSub(iTipoReport, true, &m_report);
         } catch (const Error &e) {
             qWarning("%s", qPrintable(e.detail()));
             failure = e.message();
@@ -83,4 +83,4 @@ void frmSubReport::cmdExec_Click()
     m_cmdAnnulla->setText(LoadResString(kStrClose));
 }
 
-} // namespace ulvo
+} // namespace ulvo::totals

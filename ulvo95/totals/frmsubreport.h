@@ -6,7 +6,7 @@
 class QLabel;
 class QPushButton;
 
-namespace ulvo {
+namespace ulvo::totals {
 
 class frmSubReport : public reports::ReportWindow
 {
@@ -32,4 +32,4 @@ private:
     QPushButton *m_cmdAnnulla = nullptr;
 };
 
-} // namespace ulvo
+} // namespace ulvo::totals

@@ -12,7 +12,7 @@
 #include "rq740ol/rq740totalpromo_13.h"
 #include "rq740ol/scalefamily.h"
 
-namespace ulvo::ReceivedTotals {
+namespace ulvo::totals {
 
 namespace {
 
@@ -58,16 +58,16 @@ bool Promotions(const QString &stamp)
 {
     rq740ol::Rq740TotalPromo_13 reader;
     reader.NewEnquiry();
-    for (int department : TotalsStore::departmentsRead(rq740ol::ScaleFamily::VELDRA, false))
+    for (int department : departmentsRead(rq740ol::ScaleFamily::VELDRA, false))
         reader.AddDepartment(department, 0);
     Start(Job(kStrPromotions), [&] { reader.ReceiveTotal(); });
-    TotalsStore::run(QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
+    run(QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
     const bool ok = Store(reader, Job(kStrPromotions), stamp, QStringLiteral("qryTotal_Plu_Promo_Sub_delete"),
                           QStringLiteral("Total_Plu_Promo_Sub"), 8, [](const rq740ol::Rq740TotalPromo_13 &r) {
                               return Row(r.CodDepartment(), r.CodPlu(), 0, r.PromoVL(), r.PromoReductionVL(),
                                        r.PromoWI(), r.PromoIT());
                           });
-    TotalsStore::run(QStringLiteral("qryTotal_Plu_Promo_Sub_group"));
+    run(QStringLiteral("qryTotal_Plu_Promo_Sub_group"));
     return ok;
 }
 
@@ -76,8 +76,8 @@ bool Promotions(const QString &stamp)
 bool Products(rq740ol::ScaleFamily family, const QString &stamp, bool *promotionsRead)
 {
     rq740ol::Rq740TotalPlu_12 reader;
-    reader.NewEnquiry(int(family), TotalsStore::numGroupScale(family));
-    for (int department : TotalsStore::departmentsRead(family, false))
+    reader.NewEnquiry(int(family), numGroupScale(family));
+    for (int department : departmentsRead(family, false))
         reader.AddDept(department);
     Start(Job(kStrPlu), [&] { reader.ReceiveTotal(); });
     const bool ok = Store(reader, Job(kStrPlu), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
@@ -98,7 +98,7 @@ bool Operators(const QString &stamp, int key, bool veldra)
         reader.NewEnquiryVELDRA();
     else
         reader.NewEnquiry();
-    for (int code : TotalsStore::operators())
+    for (int code : operators())
         reader.AddOperator(code, key);
     Start(Job(kStrOperators), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
@@ -118,7 +118,7 @@ bool Groups(const QString &stamp, int key, bool veldra)
         reader.NewEnquiryVELDRA();
     else
         reader.NewEnquiry();
-    for (int code : TotalsStore::merchandiseGroups())
+    for (int code : merchandiseGroups())
         reader.AddLocalGroup(code, key);
     Start(Job(kStrGroups), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
@@ -156,7 +156,7 @@ bool Departments(rq740ol::ScaleFamily family, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalDept_78 reader;
     reader.NewEnquiry();
-    for (int department : TotalsStore::departmentsRead(family, true))
+    for (int department : departmentsRead(family, true))
         reader.AddDepartment(department, key);
     Start(Job(kStrDepartments), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
@@ -168,7 +168,7 @@ bool Departments(rq740ol::ScaleFamily family, const QString &stamp, int key)
 
 bool Machines(rq740ol::ScaleFamily family, const QString &stamp, int key)
 {
-    const std::vector<NetworkMachine> machines = TotalsStore::machines();
+    const std::vector<NetworkMachine> machines = totals::machines();
     rq740ol::Rq740TotalMachine_86 reader;
     reader.NewEnquiry(int(family), int(machines.size()));
     for (const NetworkMachine &m : machines) {
@@ -187,7 +187,7 @@ bool Carcasses(rq740ol::ScaleFamily family, const QString &stamp)
 {
     rq740ol::Rq740CarcassTot_107 reader;
     reader.NewEnquiry(int(family), stamp);
-    for (int department : TotalsStore::carcassDepartments(family, false, std::nullopt))
+    for (int department : carcassDepartments(family, false, std::nullopt))
         reader.AddDept(department);
     Start(kCarcassJob, [&] { reader.ReceiveTotal(); });
     return Store(reader, kCarcassJob, stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
@@ -200,7 +200,7 @@ bool Carcasses(rq740ol::ScaleFamily family, const QString &stamp)
 
 bool ClearCarcasses(rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department)
 {
-    const std::vector<int> departments = TotalsStore::carcassDepartments(family, true, department);
+    const std::vector<int> departments = carcassDepartments(family, true, department);
     if (departments.empty())
         return true;
     rq740ol::Rq740CarcassTot_107 clearing;
@@ -208,21 +208,21 @@ bool ClearCarcasses(rq740ol::ScaleFamily family, const QString &stamp, std::opti
     for (int code : departments)
         clearing.AddDeptClearTotal(code);
     Start(kCarcassClearJob, [&] { clearing.ClearTotal(); });
-    DayClose::WriteLog(clearing.IsError(), stamp, kCarcassClearJob, clearing.MessageLog());
+    WriteLog(clearing.IsError(), stamp, kCarcassClearJob, clearing.MessageLog());
     clearing.CloseTotal();
     return !clearing.IsError();
 }
 
 bool CheckNetwork(const QString &stamp)
 {
-    const std::vector<NetworkMachine> machines = TotalsStore::machines();
+    const std::vector<NetworkMachine> machines = totals::machines();
     rq740ol::NetworkStatus_99 check;
     check.NewEnquiry(int(machines.size()));
     for (const NetworkMachine &m : machines)
         check.AddScale(m.idScale, m.idHostRete, m.idSlave, 0);
     Start(kNetworkJob, [&] { check.CheckNetwork(); });
-    DayClose::WriteLog(check.IsError(), stamp, kNetworkJob, check.MessageLog());
+    WriteLog(check.IsError(), stamp, kNetworkJob, check.MessageLog());
     return check.IsError();
 }
 
-} // namespace ulvo::ReceivedTotals
+} // namespace ulvo::totals

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace ulvo::ReceivedTotals {
+namespace ulvo::totals {
 
 using strings::totals::kStrUnreadLines;
 using strings::totals::kStrReadTwice;
@@ -61,7 +61,7 @@ inline QString Job(int id)
 template <class Receive>
 void Start(const QString &job, Receive receive)
 {
-    DayClose::step(job.trimmed());
+    step(job.trimmed());
     receive();
 }
 
@@ -123,15 +123,15 @@ template <class Reader, class RowOf>
 bool Store(Reader &reader, const QString &job, const QString &stamp, const QString &deleteQuery,
            const QString &table, int columns, RowOf rowOf)
 {
-    DayClose::WriteLog(reader.IsError(), stamp, job, reader.MessageLog());
+    WriteLog(reader.IsError(), stamp, job, reader.MessageLog());
     // The rows of a reading go in together (within the closing's
     // transaction when it runs in one): one disk write for all of them.
-    const TotalsStore::PagesInMemory inMemory;
+    const PagesInMemory inMemory;
     DbJoinedTransaction transaction(shared().gDatabase);
-    TotalsStore::run(deleteQuery);
-    TotalsStore::RowInserter rows(table, columns, TotalsStore::dbStamp(stamp));
+    run(deleteQuery);
+    TotalRowInserter rows(table, columns, dbStamp(stamp));
     // Each key once: a record read twice would be stored twice.
-    const QStringList keyNames = TotalsStore::keyColumns(table);
+    const QStringList keyNames = keyColumns(table);
     const qsizetype keyCount = std::min(keyNames.size(), kMaxKeys);
     std::vector<Key> keys;
     for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
@@ -156,8 +156,8 @@ bool Store(Reader &reader, const QString &job, const QString &stamp, const QStri
         distrust = LoadResString(kStrReadTwice).arg(twice);
     if (distrust.isEmpty())
         return true;
-    DayClose::WriteLog(true, stamp, job, distrust + QStringLiteral("\r\n"));
+    WriteLog(true, stamp, job, distrust + QStringLiteral("\r\n"));
     return false;
 }
 
-} // namespace ulvo::ReceivedTotals
+} // namespace ulvo::totals

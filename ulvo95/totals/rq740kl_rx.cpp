@@ -5,14 +5,10 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
 
-namespace ulvo::Rq740Kl_Rx {
+namespace ulvo::totals {
 
 namespace {
 
-using ReceivedTotals::Job;
-using ReceivedTotals::Start;
-using ReceivedTotals::Store;
-using ReceivedTotals::Row;
 
 using namespace ulvo::strings::shell;
 
@@ -34,32 +30,27 @@ bool ReceiveHourlyTotals(const QString &stamp, int key)
                  });
 }
 
-int CloseDay()
+Plan KlClosingPlan()
 {
-    return DayClose::Run(ClosingPlan());
-}
-
-DayClose::Plan ClosingPlan()
-{
-    DayClose::Plan plan;
+    Plan plan;
     plan.family = rq740ol::ScaleFamily::KL;
     plan.jobString = kStrKlClosing;
-    plan.failedBit = DayClose::kKlFailed;
+    plan.failedBit = kKlFailed;
     plan.readings = {
         // The KL enquiry of the grand total always asks with key 1.
-        [](const QString &s) { return ReceivedTotals::Grand(s, 1, false); },
-        [](const QString &s) { return ReceivedTotals::Groups(s, 1, false); },
-        [](const QString &s) { return ReceivedTotals::Machines(rq740ol::ScaleFamily::KL, s, 1); },
-        [](const QString &s) { return ReceivedTotals::Operators(s, 1, false); },
+        [](const QString &s) { return Grand(s, 1, false); },
+        [](const QString &s) { return Groups(s, 1, false); },
+        [](const QString &s) { return Machines(rq740ol::ScaleFamily::KL, s, 1); },
+        [](const QString &s) { return Operators(s, 1, false); },
         [](const QString &s) { return ReceiveHourlyTotals(s, 1); },
-        [](const QString &s) { return ReceivedTotals::Departments(rq740ol::ScaleFamily::KL, s, 1); },
-        [](const QString &s) { return ReceivedTotals::Products(rq740ol::ScaleFamily::KL, s); },
-        [](const QString &s) { return ReceivedTotals::Carcasses(rq740ol::ScaleFamily::KL, s); },
+        [](const QString &s) { return Departments(rq740ol::ScaleFamily::KL, s, 1); },
+        [](const QString &s) { return Products(rq740ol::ScaleFamily::KL, s); },
+        [](const QString &s) { return Carcasses(rq740ol::ScaleFamily::KL, s); },
     };
     plan.appends = [](const QString &stamp) {
-        DayClose::AppendGrand(stamp);
-        DayClose::AppendKinds({"Plu", "GruppoMerc", "Macchina", "Operatore", "Orario", "Reparto"});
-        DayClose::AppendCarcass("KL");
+        AppendGrand(stamp);
+        AppendKinds({"Plu", "GruppoMerc", "Macchina", "Operatore", "Orario", "Reparto"});
+        AppendCarcass("KL");
     };
     plan.kinds = {QStringLiteral("Grand"),     QStringLiteral("GruppoMerc"), QStringLiteral("Macchina"),
                   QStringLiteral("Operatore"), QStringLiteral("Orario"),     QStringLiteral("Reparto"),
@@ -67,4 +58,4 @@ DayClose::Plan ClosingPlan()
     return plan;
 }
 
-} // namespace ulvo::Rq740Kl_Rx
+} // namespace ulvo::totals

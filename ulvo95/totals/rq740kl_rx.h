@@ -3,20 +3,16 @@
 // readers every family shares are in receivedtotals.h.
 #include <QString>
 
-namespace ulvo::DayClose {
-struct Plan;
-}
+namespace ulvo::totals {
 
-namespace ulvo::Rq740Kl_Rx {
+struct Plan;
 
 // The hourly totals, as the readers of receivedtotals.h: true when the
 // driver run succeeded and every line could be read; database and library
 // errors are thrown.
 bool ReceiveHourlyTotals(const QString &stamp, int key);
 
-// 0 closed, 1 failed.
-int CloseDay();
 // What the closing reads, stores and clears (also for the retry of its clearing).
-DayClose::Plan ClosingPlan();
+Plan KlClosingPlan();
 
-} // namespace ulvo::Rq740Kl_Rx
+} // namespace ulvo::totals

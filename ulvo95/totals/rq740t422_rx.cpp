@@ -13,13 +13,10 @@
 
 #include <algorithm>
 
-namespace ulvo::Rq740T422_Rx {
+namespace ulvo::totals {
 
 namespace {
 
-using ReceivedTotals::Job;
-using ReceivedTotals::Start;
-using ReceivedTotals::Row;
 
 using namespace ulvo::strings::shell;
 using namespace ulvo::strings::totals;
@@ -27,11 +24,11 @@ using namespace ulvo::strings::totals;
 bool ClearGroup(rq740ol::ScaleFamily family, std::optional<int> department, QStringList *cleared)
 {
     rq740ol::Rq740TotalClear_90 clearing;
-    const int group = department ? *department : TotalsStore::numGroupScale(family);
+    const int group = department ? *department : numGroupScale(family);
     const QString now = rq740ol::JobStamp();
     bool ok = false;
     Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); });
-    DayClose::WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+    WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
     if (ok && cleared)
         cleared->append(QStringLiteral("totali"));
     return ok;
@@ -44,10 +41,10 @@ bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>>
             cleared->append(part);
     };
     rq740ol::Rq740Environment().NewCommand();
-    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+    for (const UsedDepartment &d : usedDepartments()) {
         if (department ? d.codReparto != *department : d.family != rq740ol::ScaleFamily::T422)
             continue;
-        std::vector<int> products = TotalsStore::baseProducts(d.codReparto);
+        std::vector<int> products = baseProducts(d.codReparto);
         // What the scales reported is cleared too, listed in the archive or not.
         if (const auto found = read.find(d.codReparto); found != read.end()) {
             for (int plu : found->second) {
@@ -62,19 +59,19 @@ bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>>
         for (int plu : products)
             clearing.AddPluDelete(plu);
         Start(Job(kStrClear), [&] { clearing.SendPluDelete(1); });
-        DayClose::WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+        WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
         if (clearing.IsError())
             return false;
         done(QStringLiteral("reparto %1").arg(d.codReparto));
     }
     rq740ol::MachineTotalClear_87 machine;
-    for (const NetworkMachine &m : TotalsStore::machines()) {
+    for (const NetworkMachine &m : machines()) {
         if (department ? m.codReparto != *department : m.family != rq740ol::ScaleFamily::T422)
             continue;
         bool ok = false;
         Start(LoadResString(kStrMachineCleared).arg(m.idScale), [&] { ok = machine.TotalClear(int(rq740ol::ScaleFamily::T422), m.idScale); });
         // A machine that refuses is logged too: its totals stay on it.
-        DayClose::WriteLog(!ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
+        WriteLog(!ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
         if (!ok)
             return false;
         done(QStringLiteral("macchina %1").arg(m.idScale));
@@ -88,12 +85,12 @@ bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp)
 {
     rq740ol::TotalPluCustomer_112 reader;
     reader.NewEnquiry();
-    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+    for (const UsedDepartment &d : usedDepartments()) {
         if (d.family == family)
             reader.AddDept(d.codReparto);
     }
     Start(Job(kStrPluCustomer), [&] { reader.ReceiveTotal(); });
-    return ReceivedTotals::Store(
+    return Store(
         reader, Job(kStrPluCustomer), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"), QStringLiteral("Total_Plu_Sub"),
         26, [](const rq740ol::TotalPluCustomer_112 &r) {
             return Row(r.CodReparto(),        r.CodPlu(),           r.BCodCustomer(),   r.ZNormalValue(),
@@ -120,28 +117,23 @@ bool ClearTotals(rq740ol::ScaleFamily family, std::optional<int> department, con
     }
 }
 
-int CloseDay()
+Plan T422ClosingPlan()
 {
-    return DayClose::Run(ClosingPlan());
-}
-
-DayClose::Plan ClosingPlan()
-{
-    DayClose::Plan plan;
+    Plan plan;
     plan.family = rq740ol::ScaleFamily::T422;
     plan.jobString = kStrT422Closing;
-    plan.failedBit = DayClose::kT422Failed;
+    plan.failedBit = kT422Failed;
     plan.readings = {
         [](const QString &s) { return ReceivePluTotals(rq740ol::ScaleFamily::T422, s); },
-        [](const QString &s) { return ReceivedTotals::Machines(rq740ol::ScaleFamily::T422, s, 1); },
-        [](const QString &s) { return ReceivedTotals::Carcasses(rq740ol::ScaleFamily::T422, s); },
+        [](const QString &s) { return Machines(rq740ol::ScaleFamily::T422, s, 1); },
+        [](const QString &s) { return Carcasses(rq740ol::ScaleFamily::T422, s); },
     };
     plan.appends = [](const QString &) {
-        DayClose::AppendKinds({"Plu", "Macchina"});
-        DayClose::AppendCarcass("T422");
+        AppendKinds({"Plu", "Macchina"});
+        AppendCarcass("T422");
     };
     plan.kinds = {QStringLiteral("Plu"), QStringLiteral("Macchina"), QStringLiteral("Carcassa")};
     return plan;
 }
 
-} // namespace ulvo::Rq740T422_Rx
+} // namespace ulvo::totals

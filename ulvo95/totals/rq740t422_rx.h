@@ -11,11 +11,9 @@
 #include <optional>
 #include <set>
 
-namespace ulvo::DayClose {
-struct Plan;
-}
+namespace ulvo::totals {
 
-namespace ulvo::Rq740T422_Rx {
+struct Plan;
 
 bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp);
 // department: std::nullopt for every department of the family. True when
@@ -27,9 +25,7 @@ bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp);
 // ("totali", "reparto 8", "macchina 20").
 bool ClearTotals(rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products = {},
                  QStringList *cleared = nullptr);
-// 0 closed, 2 failed.
-int CloseDay();
 // What the closing reads, stores and clears (also for the retry of its clearing).
-DayClose::Plan ClosingPlan();
+Plan T422ClosingPlan();
 
-} // namespace ulvo::Rq740T422_Rx
+} // namespace ulvo::totals

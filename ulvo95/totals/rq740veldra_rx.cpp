@@ -5,14 +5,10 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
 
-namespace ulvo::Rq740Veldra_Rx {
+namespace ulvo::totals {
 
 namespace {
 
-using ReceivedTotals::Job;
-using ReceivedTotals::Start;
-using ReceivedTotals::Store;
-using ReceivedTotals::Row;
 
 using namespace ulvo::strings::shell;
 
@@ -22,7 +18,7 @@ bool ReceiveHandTotals(rq740ol::ScaleFamily family, const QString &stamp, int ke
 {
     rq740ol::Rq740TotalHand_96 reader;
     reader.NewEnquiry();
-    for (int department : TotalsStore::departmentsRead(family, true))
+    for (int department : departmentsRead(family, true))
         reader.AddDepartment(department, key);
     Start(Job(kStrHand), [&] { reader.ReceiveTotal(); });
     return Store(reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
@@ -40,38 +36,33 @@ bool ReceiveHandTotals(rq740ol::ScaleFamily family, const QString &stamp, int ke
                  });
 }
 
-int CloseDay()
+Plan VeldraClosingPlan()
 {
-    return DayClose::Run(ClosingPlan());
-}
-
-DayClose::Plan ClosingPlan()
-{
-    DayClose::Plan plan;
+    Plan plan;
     plan.family = rq740ol::ScaleFamily::VELDRA;
     plan.jobString = kStrVeldraClosing;
-    plan.failedBit = DayClose::kVeldraFailed;
+    plan.failedBit = kVeldraFailed;
     plan.readings = {
-        [](const QString &s) { return ReceivedTotals::Grand(s, 0, true); },
-        [](const QString &s) { return ReceivedTotals::Operators(s, 0, true); },
-        [](const QString &s) { return ReceivedTotals::Departments(rq740ol::ScaleFamily::VELDRA, s, 0); },
+        [](const QString &s) { return Grand(s, 0, true); },
+        [](const QString &s) { return Operators(s, 0, true); },
+        [](const QString &s) { return Departments(rq740ol::ScaleFamily::VELDRA, s, 0); },
         // A failed promotion reading stops the closing too: its totals
         // would be cleared on the scales without ever being stored.
         [](const QString &s) {
             bool promotions = false;
-            const bool products = ReceivedTotals::Products(rq740ol::ScaleFamily::VELDRA, s, &promotions);
+            const bool products = Products(rq740ol::ScaleFamily::VELDRA, s, &promotions);
             return products && promotions;
         },
-        [](const QString &s) { return ReceivedTotals::Groups(s, 0, true); },
+        [](const QString &s) { return Groups(s, 0, true); },
         [](const QString &s) { return ReceiveHandTotals(rq740ol::ScaleFamily::VELDRA, s, 0); },
-        [](const QString &s) { return ReceivedTotals::Carcasses(rq740ol::ScaleFamily::VELDRA, s); },
+        [](const QString &s) { return Carcasses(rq740ol::ScaleFamily::VELDRA, s); },
     };
     plan.appends = [](const QString &stamp) {
-        DayClose::AppendGrand(stamp);
-        DayClose::AppendKinds({"Plu"});
-        TotalsStore::run(QStringLiteral("qryTotal_Plu_Sub_AddPromo"));
-        DayClose::AppendKinds({"Operatore", "Reparto", "Hand", "GruppoMerc"});
-        DayClose::AppendCarcass("R");
+        AppendGrand(stamp);
+        AppendKinds({"Plu"});
+        run(QStringLiteral("qryTotal_Plu_Sub_AddPromo"));
+        AppendKinds({"Operatore", "Reparto", "Hand", "GruppoMerc"});
+        AppendCarcass("R");
     };
     plan.kinds = {QStringLiteral("Grand"),     QStringLiteral("Operatore"), QStringLiteral("Reparto"),
                   QStringLiteral("Plu"),       QStringLiteral("Plu_Promo"), QStringLiteral("GruppoMerc"),
@@ -79,4 +70,4 @@ DayClose::Plan ClosingPlan()
     return plan;
 }
 
-} // namespace ulvo::Rq740Veldra_Rx
+} // namespace ulvo::totals

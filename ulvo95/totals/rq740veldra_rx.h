@@ -4,16 +4,12 @@
 
 #include <QString>
 
-namespace ulvo::DayClose {
-struct Plan;
-}
+namespace ulvo::totals {
 
-namespace ulvo::Rq740Veldra_Rx {
+struct Plan;
 
 bool ReceiveHandTotals(rq740ol::ScaleFamily family, const QString &stamp, int key);
-// 0 closed, 4 failed.
-int CloseDay();
 // What the closing reads, stores and clears (also for the retry of its clearing).
-DayClose::Plan ClosingPlan();
+Plan VeldraClosingPlan();
 
-} // namespace ulvo::Rq740Veldra_Rx
+} // namespace ulvo::totals

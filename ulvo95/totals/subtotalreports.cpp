@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-namespace ulvo::SubtotalStore {
+namespace ulvo::totals {
 
 namespace {
 
@@ -62,14 +62,14 @@ const NamedQuery kQueries[] = {
 
 } // namespace
 
-std::span<const NamedQuery> queries()
+std::span<const NamedQuery> subtotalQueries()
 {
     return kQueries;
 }
 
-} // namespace ulvo::SubtotalStore
+} // namespace ulvo::totals
 
-namespace ulvo::UlvoReport {
+namespace ulvo::totals {
 
 namespace {
 
@@ -117,19 +117,19 @@ const Routine &routine(int kind)
         std::vector<Routine> r(kSubKindCount);
         r[SubReparto - 1] = {
             "Total_Reparto_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Departments(ScaleFamily::KL, s, 1); },
+            {{ScaleFamily::KL, [](const QString &s) { return Departments(ScaleFamily::KL, s, 1); },
               {"qryTotal_Reparto_Tmp_group"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Departments(ScaleFamily::VELDRA, s, 0); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return Departments(ScaleFamily::VELDRA, s, 0); },
               {"qryTotal_Reparto_Tmp_group"}}},
             PrintRule::LastReadOrNone, false, "SubReparto.rpt",
             {{"00_Titolo", 1120}, {"01_Reparto", 1121}, {"02_Banco", 1027}, {"03_Prepack", 1028},
              {"04_Incasso", 1021}, {"05_Tran", 1030}, {"06_DataR", kDateR}, {"07_Pag", kPage}, {"08_Tot", 1003}}};
         r[SubPlu - 1] = {
             "Total_Plu_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Products(ScaleFamily::KL, s); }, {"qryTotal_Plu_Tmp_group"}},
-             {ScaleFamily::T422, [](const QString &s) { return Rq740T422_Rx::ReceivePluTotals(ScaleFamily::T422, s); },
+            {{ScaleFamily::KL, [](const QString &s) { return Products(ScaleFamily::KL, s); }, {"qryTotal_Plu_Tmp_group"}},
+             {ScaleFamily::T422, [](const QString &s) { return ReceivePluTotals(ScaleFamily::T422, s); },
               {"qryTotal_Plu_Tmp_group"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Products(ScaleFamily::VELDRA, s); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return Products(ScaleFamily::VELDRA, s); },
               {"qryTotal_Plu_Tmp_group", "qryTotal_Plu_Tmp_AddPromo"}}},
             PrintRule::AnyRead, true, "SubPlu.rpt",
             {{"00_Titolo", 1100}, {"01_Reparto", 1101}, {"02_Prodotto", 1102}, {"03_Incasso", 1103},
@@ -140,9 +140,9 @@ const Routine &routine(int kind)
             true};
         r[SubGruppoMerc - 1] = {
             "Total_GruppoMerc_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Groups(s, 1, false); },
+            {{ScaleFamily::KL, [](const QString &s) { return Groups(s, 1, false); },
               {"qryTotal_GruppoMerc_Tmp_group"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Groups(s, 0, true); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return Groups(s, 0, true); },
               {"qryTotal_GruppoMerc_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubGruppoMerc.rpt",
             {{"00_Titolo", 1047}, {"01_Famiglia", 1041}, {"02_Incasso", 1021}, {"03_IncassoC", 1043},
@@ -151,9 +151,9 @@ const Routine &routine(int kind)
              {"12_Tot", 1003}, {"13_DataR", kDateR}, {"14_Pag", kPage}}};
         r[SubOperatore - 1] = {
             "Total_Operatore_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Operators(s, 1, false); },
+            {{ScaleFamily::KL, [](const QString &s) { return Operators(s, 1, false); },
               {"qryTotal_Operatore_Tmp_group"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Operators(s, 0, true); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return Operators(s, 0, true); },
               {"qryTotal_Operatore_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubOperatore.rpt",
             {{"00_Titolo", 1084}, {"01_Operatore", 1081}, {"02_Incasso", 1021}, {"03_Scontrini", 1022},
@@ -163,7 +163,7 @@ const Routine &routine(int kind)
              {"17_DataR", kDateR}, {"18_Pagina", kPage}}};
         r[SubOrario - 1] = {
             "Total_Orario_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return Rq740Kl_Rx::ReceiveHourlyTotals(s, 1); },
+            {{ScaleFamily::KL, [](const QString &s) { return ReceiveHourlyTotals(s, 1); },
               {"qryTotal_Orario_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubOrario.rpt",
             {{"00_Titolo", 1092}, {"01_Orario", 1091}, {"02_Incasso", 1021}, {"03_Scontrini", 1022},
@@ -172,9 +172,9 @@ const Routine &routine(int kind)
              {"13_ResiN", 1032}, {"14_Tot", 1003}, {"15_DataR", kDateR}, {"16_Pagina", kPage}}};
         r[SubMacchina - 1] = {
             "Total_Macchina_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Machines(ScaleFamily::KL, s, 1); },
+            {{ScaleFamily::KL, [](const QString &s) { return Machines(ScaleFamily::KL, s, 1); },
               {"qryTotal_Macchina_Tmp_group"}},
-             {ScaleFamily::T422, [](const QString &s) { return ReceivedTotals::Machines(ScaleFamily::T422, s, 1); },
+             {ScaleFamily::T422, [](const QString &s) { return Machines(ScaleFamily::T422, s, 1); },
               {"qryTotal_Macchina_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubMacchina.rpt",
             {{"00_Titolo", 1065}, {"01_TipoM", 1061}, {"02_Macchina", 1062}, {"03_Banco", 1027},
@@ -182,16 +182,16 @@ const Routine &routine(int kind)
              {"08_TotPeso", 1064}, {"09_Tot", 1003}, {"10_DataR", kDateR}, {"11_Pag", kPage}}};
         r[SubCarcassa - 1] = {
             "Total_Carcassa_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return ReceivedTotals::Carcasses(ScaleFamily::KL, s); },
+            {{ScaleFamily::KL, [](const QString &s) { return Carcasses(ScaleFamily::KL, s); },
               {"qryTotal_Carcassa_Tmp_group_KL"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return ReceivedTotals::Carcasses(ScaleFamily::VELDRA, s); },
+             {ScaleFamily::VELDRA, [](const QString &s) { return Carcasses(ScaleFamily::VELDRA, s); },
               {"qryTotal_Carcassa_Tmp_group_R"}},
-             {ScaleFamily::T422, [](const QString &s) { return ReceivedTotals::Carcasses(ScaleFamily::T422, s); },
+             {ScaleFamily::T422, [](const QString &s) { return Carcasses(ScaleFamily::T422, s); },
               {"qryTotal_Carcassa_Tmp_group_T422"}}},
             PrintRule::AnyRead, true, "SubCarcassa.rpt", {}};
         r[SubHand - 1] = {
             "Total_Hand_Tmp",
-            {{ScaleFamily::VELDRA, [](const QString &s) { return Rq740Veldra_Rx::ReceiveHandTotals(ScaleFamily::VELDRA, s, 0); },
+            {{ScaleFamily::VELDRA, [](const QString &s) { return ReceiveHandTotals(ScaleFamily::VELDRA, s, 0); },
               {"qryTotal_Hand_Tmp_group"}}},
             PrintRule::UnlessFailed, false, "Hand.rpt", {}};
         return r;
@@ -205,19 +205,19 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control, ScaleFami
     const Routine &r = routine(kind);
     const TotalsRun exclusive;
     const QString stamp = rq740ol::JobStamp();
-    TotalsStore::run(QStringLiteral("%1_delete").arg(QStringLiteral("qry") + QLatin1String(r.table)));
+    run(QStringLiteral("%1_delete").arg(QStringLiteral("qry") + QLatin1String(r.table)));
 
     bool anyRead = false;
     bool flag = r.rule != PrintRule::AnyRead;
     for (const Read &read : r.reads) {
-        if (!TotalsStore::isGroupUsed(read.family) || (onlyFamily != ScaleFamily::All && read.family != onlyFamily))
+        if (!isGroupUsed(read.family) || (onlyFamily != ScaleFamily::All && read.family != onlyFamily))
             continue;
-        DayClose::step(LoadResString(kStrProgress).arg(QLatin1String(r.table)));
+        step(LoadResString(kStrProgress).arg(QLatin1String(r.table)));
         const bool ok = read.reader(stamp);
         if (ok) {
             anyRead = true;
             for (const char *query : read.appends)
-                TotalsStore::run(QString::fromLatin1(query));
+                run(QString::fromLatin1(query));
         }
         if (r.rule == PrintRule::LastReadOrNone)
             flag = ok;
@@ -229,8 +229,8 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control, ScaleFami
         return false;
 
     if (kind == SubHand) {
-        TotalsStore::run(QStringLiteral("rptTotal_Hand_Rpt_delete"));
-        TotalsStore::run(QStringLiteral("rptTotal_Hand_append_Tmp"));
+        run(QStringLiteral("rptTotal_Hand_Rpt_delete"));
+        run(QStringLiteral("rptTotal_Hand_append_Tmp"));
     }
     reports::UlvoReport::ResetReport(*control);
     const reports::ReportContext &context = control->context();
@@ -275,4 +275,4 @@ bool PrintSubMacchina(bool print, reports::ReportControl *control) { return runR
 bool PrintSubCarcassa(bool print, reports::ReportControl *control) { return runRoutine(SubCarcassa, print, control); }
 bool PrintSubHand(bool print, reports::ReportControl *control) { return runRoutine(SubHand, print, control); }
 
-} // namespace ulvo::UlvoReport
+} // namespace ulvo::totals

@@ -5,16 +5,13 @@
 // carcass tables without printing.
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/reports/reportcontrol.h"
 
 #include <QString>
 
 #include <span>
 
-namespace ulvo::reports {
-class ReportControl;
-}
-
-namespace ulvo::UlvoReport {
+namespace ulvo::totals {
 
 // The kinds, as the subtotal window numbers them.
 enum SubKind { SubReparto = 1, SubPlu, SubGruppoMerc, SubOperatore, SubOrario, SubMacchina, SubCarcassa, SubHand };
@@ -45,9 +42,7 @@ void ReadSubFamily(int kind, rq740ol::ScaleFamily family);
 // The routine of kind (1 to 8); any other kind runs nothing and returns false.
 bool PrintSub(int kind, bool print, reports::ReportControl *control);
 
-} // namespace ulvo::UlvoReport
 
-namespace ulvo::SubtotalStore {
 // The appends into the subtotal tables and the manual-operation work table.
-std::span<const NamedQuery> queries();
-} // namespace ulvo::SubtotalStore
+std::span<const NamedQuery> subtotalQueries();
+} // namespace ulvo::totals

@@ -9,7 +9,7 @@
 
 #include <QSqlQuery>
 
-namespace ulvo::TotalReports {
+namespace ulvo::totals {
 
 namespace {
 
@@ -270,14 +270,14 @@ std::vector<DepartmentName> UsedDepartmentNames()
     return names;
 }
 
-std::span<const NamedQuery> queries()
+std::span<const NamedQuery> totalReportQueries()
 {
     return kQueries;
 }
 
-std::span<const NamedQuery> views()
+std::span<const NamedQuery> totalReportViews()
 {
     return kViews;
 }
 
-} // namespace ulvo::TotalReports
+} // namespace ulvo::totals

@@ -4,6 +4,7 @@
 // slots, the selection over the range (and a department), the work table of
 // the manual-operation report. No window: the caller gives the control.
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/reports/reportcontrol.h"
 
 #include <QDate>
 #include <QString>
@@ -12,11 +13,7 @@
 #include <span>
 #include <vector>
 
-namespace ulvo::reports {
-class ReportControl;
-}
-
-namespace ulvo::TotalReports {
+namespace ulvo::totals {
 
 // The report kinds, as the option index of the analysis window.
 enum Kind { Gran = 0, Reparto, Plu, GruppoMerc, Operatore, Orario, Macchina, Carcassa, FornPlu, Hand };
@@ -63,7 +60,7 @@ struct DepartmentName
 };
 std::vector<DepartmentName> UsedDepartmentNames();
 
-std::span<const NamedQuery> queries();
-std::span<const NamedQuery> views();
+std::span<const NamedQuery> totalReportQueries();
+std::span<const NamedQuery> totalReportViews();
 
-} // namespace ulvo::TotalReports
+} // namespace ulvo::totals

@@ -10,11 +10,11 @@ void registerQueries(NamedQueries &registry);
 
 void registerQueries(NamedQueries &registry)
 {
-    registry.addViews(TotalsStore::views());
-    registry.add(TotalsStore::queries());
-    registry.addViews(TotalReports::views());
-    registry.add(TotalReports::queries());
-    registry.add(SubtotalStore::queries());
+    registry.addViews(totalsViews());
+    registry.add(totalsQueries());
+    registry.addViews(totalReportViews());
+    registry.add(totalReportQueries());
+    registry.add(subtotalQueries());
 }
 
 } // namespace ulvo::totals

@@ -4,7 +4,7 @@
 #include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
 
-namespace ulvo {
+namespace ulvo::totals {
 
 namespace {
 
@@ -31,4 +31,4 @@ bool TotalsRun::Active()
     return g_active;
 }
 
-} // namespace ulvo
+} // namespace ulvo::totals

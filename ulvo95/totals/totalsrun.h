@@ -3,7 +3,7 @@
 // and a subtotal report share the received-totals tables, and the driver
 // waits let window messages run, so one could start inside the other. The
 // run that comes second is refused before it reads anything.
-namespace ulvo {
+namespace ulvo::totals {
 
 class TotalsRun
 {
@@ -17,4 +17,4 @@ public:
     static bool Active();
 };
 
-} // namespace ulvo
+} // namespace ulvo::totals

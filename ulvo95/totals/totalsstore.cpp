@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ulvo::TotalsStore {
+namespace ulvo::totals {
 
 namespace {
 
@@ -160,24 +160,24 @@ std::vector<int> codesOf(const QString &name)
 
 } // namespace
 
-std::span<const NamedQuery> queries()
+std::span<const NamedQuery> totalsQueries()
 {
     return kQueries;
 }
 
-std::span<const NamedQuery> views()
+std::span<const NamedQuery> totalsViews()
 {
     return kViews;
 }
 
-RowInserter::RowInserter(const QString &table, int columns, const QString &idData)
+TotalRowInserter::TotalRowInserter(const QString &table, int columns, const QString &idData)
     : m_rows(db(), table, columns, table)
 {
     // The statement keeps its values from one row to the next.
     m_rows.bindUtf8(1, idData.toUtf8());
 }
 
-void RowInserter::bindValue(int parameter, const QString &value)
+void TotalRowInserter::bindValue(int parameter, const QString &value)
 {
     if (value.isNull())
         m_rows.bindNull(parameter);
@@ -1038,4 +1038,4 @@ void subtractStored(const QStringList &kinds, const PendingClearing &pending)
     }
 }
 
-} // namespace ulvo::TotalsStore
+} // namespace ulvo::totals

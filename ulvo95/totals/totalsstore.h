@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace ulvo {
+namespace ulvo::totals {
 
 // One department of a scale network, as serRepartiUsati gives it.
 struct UsedDepartment
@@ -71,18 +71,16 @@ struct JournalEntry
     QDateTime started;   // when it started
 };
 
-namespace TotalsStore {
-
-std::span<const NamedQuery> queries();
-std::span<const NamedQuery> views();
+std::span<const NamedQuery> totalsQueries();
+std::span<const NamedQuery> totalsViews();
 
 // Inserts rows of one received-totals table by position through the bulk
 // insert path, every value bound straight with its own type; the stamp
 // (IdData, the first column) is bound once for all of them.
-class RowInserter
+class TotalRowInserter
 {
 public:
-    RowInserter(const QString &table, int columns, const QString &idData);
+    TotalRowInserter(const QString &table, int columns, const QString &idData);
     // The values after IdData, in column order, as many as the table has.
     // Throws DbError naming the table when the row is refused.
     template <class... Values>
@@ -224,6 +222,4 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
 // down was started again on the scales (cleared since): it stays whole.
 void subtractStored(const QStringList &kinds, const PendingClearing &pending);
 
-} // namespace TotalsStore
-
-} // namespace ulvo
+} // namespace ulvo::totals

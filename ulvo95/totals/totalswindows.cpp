@@ -33,15 +33,15 @@ using namespace ulvo::strings::totals;
 // A stopped clearing that neither the driver nor the scales settle: the
 // user, having checked the scales, says whether they still hold the owed
 // sales, or leaves it for later.
-DayClose::ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
+ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
 {
     QMessageBox box(QMessageBox::Question, LoadResString(kStrAttention), question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &main);
     box.setDefaultButton(QMessageBox::Cancel);
     switch (box.exec()) {
-    case QMessageBox::Yes: return DayClose::ClearedAnswer::StillOnScales;
-    case QMessageBox::No: return DayClose::ClearedAnswer::Cleared;
-    default: return DayClose::ClearedAnswer::Unknown;
+    case QMessageBox::Yes: return ClearedAnswer::StillOnScales;
+    case QMessageBox::No: return ClearedAnswer::Cleared;
+    default: return ClearedAnswer::Unknown;
     }
 }
 
@@ -60,10 +60,10 @@ void OpChiusuraGiornata(MDIFormMain &main)
     FormWait wait(&main);
     wait.StartForm();
     QString title;
-    const DayClose::ShowProgress progress([&](const QString &step) {
+    const ShowProgress progress([&](const QString &step) {
         wait.Title(title.isEmpty() ? step : title + QStringLiteral(" - ") + step);
     });
-    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
+    const DayOutcome outcome = CloseDayOfEveryFamily(
         [](rq740ol::ScaleFamily, const QString &question) {
             return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::Yes)
                 == Notifier::Answer::Yes;
@@ -76,7 +76,7 @@ void OpChiusuraGiornata(MDIFormMain &main)
         announceFailure);
     wait.StopForm();
     if (!outcome.message.isEmpty()) {
-        Notifier::current().message(outcome.result == DayClose::kClosed ? Notifier::Kind::Warning
+        Notifier::current().message(outcome.result == kClosed ? Notifier::Kind::Warning
                                                                         : Notifier::Kind::Critical,
                                     outcome.message, LoadResString(kStrAttention));
     }
@@ -96,14 +96,14 @@ void OpenSubReport(MDIFormMain &main, int kind)
 
 const MDIFormMain::MenuAction kActions[] = {
     {"mnuComunicazione(6)", nullptr, [](MDIFormMain &main) { guarded([&main] { OpChiusuraGiornata(main); }); }},
-    {"mnuReport(2)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubReparto); }},
-    {"mnuReport(3)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubPlu); }},
-    {"mnuReport(4)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubOperatore); }},
-    {"mnuReport(5)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubGruppoMerc); }},
-    {"mnuReport(6)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubOrario); }},
-    {"mnuReport(7)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubMacchina); }},
-    {"mnuReport(8)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubCarcassa); }},
-    {"mnuReport(9)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, UlvoReport::SubHand); }},
+    {"mnuReport(2)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, SubReparto); }},
+    {"mnuReport(3)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, SubPlu); }},
+    {"mnuReport(4)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, SubOperatore); }},
+    {"mnuReport(5)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, SubGruppoMerc); }},
+    {"mnuReport(6)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, SubOrario); }},
+    {"mnuReport(7)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, SubMacchina); }},
+    {"mnuReport(8)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, SubCarcassa); }},
+    {"mnuReport(9)", nullptr, [](MDIFormMain &main) { OpenSubReport(main, SubHand); }},
 };
 
 const MDIFormMain::ChildWindow kWindows[] = {

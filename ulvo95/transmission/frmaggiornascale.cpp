@@ -128,7 +128,7 @@ void frmAggiornaScale::fillDepartments()
 {
     cmbReparti->clear();
     cmbReparti->addItem(LoadResString(kStrAllDepartments), 0);
-    for (const TotalReports::DepartmentName &d : TotalReports::UsedDepartmentNames())
+    for (const totals::DepartmentName &d : totals::UsedDepartmentNames())
         cmbReparti->addItem(d.name, d.code);
     cmbReparti->setCurrentIndex(0);
 }

@@ -38,7 +38,7 @@ struct Used
 std::vector<Used> inUse(std::optional<int> department)
 {
     std::vector<Used> rows;
-    for (const UsedDepartment &d : TotalsStore::usedDepartments()) {
+    for (const totals::UsedDepartment &d : totals::usedDepartments()) {
         if (!department || d.codReparto == *department)
             rows.push_back({d.codReparto, d.family.value_or(ScaleFamily::KL)});
     }
@@ -169,8 +169,8 @@ void Run(const Choice &choice, const Title &title)
         show(112);
         const std::optional<int> cleared = department == -1 ? std::nullopt : std::optional<int>(department);
         for (ScaleFamily g : clearedFamilies(family)) {
-            Rq740T422_Rx::ClearTotals(g, cleared);
-            ReceivedTotals::ClearCarcasses(g, start, cleared);
+            totals::ClearTotals(g, cleared);
+            totals::ClearCarcasses(g, start, cleared);
         }
     }
 }

@@ -24,7 +24,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
     {"frmLogTrasm",
      [](MDIFormMain &) {
          auto *window = new frmLogTrasm;
-         window->setNetworkTest(&ReceivedTotals::CheckNetwork);
+         window->setNetworkTest(&totals::CheckNetwork);
          return window;
      }},
     {"frmAggiornaScale", [](MDIFormMain &) { return new frmAggiornaScale; }},

@@ -72,7 +72,7 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
     EXPECT_EQ(subCents, open);
     EXPECT_GT(subRecords, 0);
 
-    ASSERT_EQ(ulvo::Rq740Kl_Rx::CloseDay(), 0);
+    ASSERT_EQ(ulvo::totals::CloseDay(rq740ol::ScaleFamily::KL), 0);
     job.mode = TotalsMode::Closed;
     job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
     job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));

@@ -397,7 +397,7 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
     ASSERT_NE(products, nullptr);
     std::vector<std::pair<QString, QWidget *>> dialogs;
     dialogs.emplace_back(QStringLiteral("frmTrova"), frmTrova::Open(&main, products));
-    frmChoseRep choice(&main);
+    totals::frmChoseRep choice(&main);
     choice.show();
     dialogs.emplace_back(QStringLiteral("frmChoseRep"), &choice);
     frmCommandAdd add(&main);
@@ -518,7 +518,7 @@ TEST_F(WindowSizesTest, DialogsShowTheirTextsWhole)
     }
     find->close();
 
-    frmChoseRep choice(&main);
+    totals::frmChoseRep choice(&main);
     choice.show();
     QApplication::processEvents();
     EXPECT_EQ(cramped(&choice), QStringList());

@@ -27,6 +27,7 @@
 #include <ostream>
 
 using namespace ulvo;
+using namespace ulvo::totals;
 
 namespace {
 
@@ -37,14 +38,15 @@ struct Family
 {
     const char *name;  // as the simulator's dump names it
     rq740ol::ScaleFamily family;
-    int (*closeDay)();
     int failedBit;  // its closing's result when refused
     const char *machines;  // the IdScale list of the machine totals it reads
+
+    int closeDay() const { return CloseDay(family); }
 };
 
-const Family kKl{"KL", rq740ol::ScaleFamily::KL, &Rq740Kl_Rx::CloseDay, DayClose::kKlFailed, "1, 2, 3"};
-const Family kT422{"T422", rq740ol::ScaleFamily::T422, &Rq740T422_Rx::CloseDay, DayClose::kT422Failed, "20, 21"};
-const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, &Rq740Veldra_Rx::CloseDay, DayClose::kVeldraFailed, ""};
+const Family kKl{"KL", rq740ol::ScaleFamily::KL, kKlFailed, "1, 2, 3"};
+const Family kT422{"T422", rq740ol::ScaleFamily::T422, kT422Failed, "20, 21"};
+const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, kVeldraFailed, ""};
 
 // What the permanent tables hold of a family: its machines' sales (the
 // VELDRA closing reads no machine totals: its grand totals), which every
@@ -86,7 +88,7 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     BookSales(4);
     FaultAt(QString::fromLatin1(c.clearing), QStringLiteral("fail"));
     ASSERT_EQ(f.closeDay(), 0);
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
+    ASSERT_EQ(PendingFamilies(), std::vector{f.family});
     const double firstDay = StoredValue(f);
     ASSERT_EQ(firstDay, BookedValue(f.name));
 
@@ -100,13 +102,13 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
         FaultAt(QString::fromLatin1(c.retryReading ? c.retryReading : "RICEZIONE TOTALI MACCHINA"),
                 QString::fromLatin1(c.retryFault));
         const double open = OpenValue(f.name);
-        EXPECT_FALSE(DayClose::RetryClearing(f.family));
+        EXPECT_FALSE(RetryClearing(f.family));
         EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
         EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
+        EXPECT_EQ(PendingFamilies(), std::vector{f.family});
     }
-    DayClose::setProgress({});
-    EXPECT_TRUE(DayClose::RetryClearing(f.family));
+    setProgress({});
+    EXPECT_TRUE(RetryClearing(f.family));
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(StoredValue(f), booked) << "every sale stored once";
@@ -117,7 +119,7 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
         EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked);
         EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Orario")), booked);
     }
-    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies().empty());
     EXPECT_EQ(f.closeDay(), 0);
     EXPECT_EQ(StoredValue(f), booked);
 }
@@ -184,7 +186,7 @@ TEST_P(CommonProductsTest, AreStoredUnderEveryFamilyAndTheDayReconciles)
         veldraCommon = veldraCommon || (line.contains(QLatin1String(" famiglia=VELDRA reparto=0 ")));
     ASSERT_TRUE(veldraCommon) << "the VELDRA scale sold common products";
 
-    EXPECT_EQ(DayClose::CloseAllFamilies([](const QString &) {}), DayClose::kClosed);
+    EXPECT_EQ(CloseAllFamilies([](const QString &) {}), kClosed);
 
     EXPECT_EQ(OpenValue("KL") + OpenValue("VELDRA") + OpenValue("T422"), 0.0);
     EXPECT_EQ(StoredProducts(), BookedProducts(dump, nullptr)) << "product by product, department 0 included";
@@ -209,9 +211,9 @@ TEST_F(ClosingFixture, ADepartmentOfTwoFamiliesStopsTheirClosingsBeforeAnyCleari
     const double kl = OpenValue("KL");
     const double veldra = OpenValue("VELDRA");
 
-    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), DayClose::kKlFailed);
-    EXPECT_EQ(Rq740Veldra_Rx::CloseDay(), DayClose::kVeldraFailed);
-    EXPECT_EQ(Rq740T422_Rx::CloseDay(), DayClose::kClosed) << "a family that does not hold it closes";
+    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), kKlFailed);
+    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::VELDRA), kVeldraFailed);
+    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::T422), kClosed) << "a family that does not hold it closes";
 
     EXPECT_EQ(OpenValue("KL"), kl);
     EXPECT_EQ(OpenValue("VELDRA"), veldra);
@@ -255,14 +257,14 @@ TEST_P(SpoiledResultTest, StoresNothingAndClearsNothing)
     QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    EXPECT_NE(c.family->closeDay(), DayClose::kClosed);
+    EXPECT_NE(c.family->closeDay(), kClosed);
 
     EXPECT_EQ(OpenValue(c.family->name), open) << "nothing cleared";
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Plu"))
                   + Count(QStringLiteral("Total_Macchina")),
               0)
         << "nothing stored";
-    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies().empty());
     ASSERT_FALSE(notifier.seen.empty());
     EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("lettura dei totali non attendibile")))
         << notifier.seen.back().text.toStdString();
@@ -394,17 +396,17 @@ TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtr
     KillTheClosingWhileItClears();
     ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "the day was stored";
     ASSERT_EQ(OpenValue("KL"), 0.0) << "and the driver cleared it";
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
+    ASSERT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
 
     BookSales(12);  // the next day outsells the first
     const double booked = BookedValue("KL");
-    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
+    EXPECT_TRUE(RetryClearing(rq740ol::ScaleFamily::KL));
 
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "every sale stored once";
     EXPECT_EQ(StoredValue(kKl), booked);
     EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL"));
-    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies().empty());
 }
 
 // ---- A clearing stopped with no word from the driver ------------------------
@@ -416,7 +418,7 @@ struct UnknownCase
     int then;              // ClosingFaultsTest::Then of the killed closing's driver
     int salesSince;        // sales booked on every scale before the retry
     bool asked;            // the scales cannot settle it: the user is asked
-    DayClose::ClearedAnswer answer;
+    ClearedAnswer answer;
     bool settled;          // the retry stores and clears
 };
 
@@ -459,7 +461,7 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
     const double open = OpenValue(f.name);
 
     QStringList questions;
-    const bool retried = DayClose::RetryClearing(f.family, [&](rq740ol::ScaleFamily family, const QString &question) {
+    const bool retried = RetryClearing(f.family, [&](rq740ol::ScaleFamily family, const QString &question) {
         EXPECT_EQ(family, f.family);
         questions.append(question);
         return c.answer;
@@ -480,20 +482,20 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
         if (f.family == kKl.family) {
             EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL")) << "product by product";
         }
-        EXPECT_TRUE(DayClose::PendingFamilies().empty());
+        EXPECT_TRUE(PendingFamilies().empty());
         EXPECT_EQ(f.closeDay(), 0) << "the family closes again";
         EXPECT_EQ(StoredValue(f), booked);
     } else {
         EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
         EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{f.family});
+        EXPECT_EQ(PendingFamilies(), std::vector{f.family});
         EXPECT_TRUE(Told().contains(QStringLiteral("nulla è stato memorizzato né azzerato"))) << Told().toStdString();
         EXPECT_TRUE(Told().contains(QStringLiteral("rispondere alla domanda sull'azzeramento"))) << Told().toStdString();
         EXPECT_EQ(f.closeDay(), f.failedBit) << "refused until settled";
     }
 }
 
-using A = DayClose::ClearedAnswer;
+using A = ClearedAnswer;
 // ClosingFaultsTest::Then as the table gives it.
 constexpr int kClearsSilently = 1, kSilent = 2;
 
@@ -530,11 +532,11 @@ TEST_F(ClosingFaultsTest, ABatchClosingRefusesAClearingItCannotSettle)
     BookSales(5);
     const double open = OpenValue("KL");
 
-    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
-        [](rq740ol::ScaleFamily, const QString &) { return true; }, [](rq740ol::ScaleFamily, const QString &) { return DayClose::ClearedAnswer::Unknown; },
+    const DayOutcome outcome = CloseDayOfEveryFamily(
+        [](rq740ol::ScaleFamily, const QString &) { return true; }, [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; },
         [](const QString &) {}, true);
 
-    EXPECT_EQ(outcome.result, DayClose::kKlFailed) << "T422 and VELDRA closed";
+    EXPECT_EQ(outcome.result, kKlFailed) << "T422 and VELDRA closed";
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("non si sa se le macchine siano state azzerate")))
         << outcome.message.toStdString();
     EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
@@ -560,14 +562,14 @@ TEST_F(ClosingFaultsTest, AClosingsStampIsItsOwnAndItsRetrySubtractsOnlyItsFamil
     const double planted = Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand"));
     BookSales(4);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    ASSERT_EQ(Rq740Kl_Rx::CloseDay(), 0);
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
+    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    ASSERT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
     BookSales(4);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    EXPECT_FALSE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL)) << "the retry's clearing fails again";
+    EXPECT_FALSE(RetryClearing(rq740ol::ScaleFamily::KL)) << "the retry's clearing fails again";
     BookSales(4);
-    DayClose::setProgress({});
-    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL));
+    setProgress({});
+    EXPECT_TRUE(RetryClearing(rq740ol::ScaleFamily::KL));
 
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")) - planted, BookedValue("KL"))
@@ -582,15 +584,15 @@ TEST_F(ClosingFaultsTest, AClosingsStampIsItsOwnAndItsRetrySubtractsOnlyItsFamil
 TEST_F(ClosingFaultsTest, TheClosingsMessageFollowsItsOwnOutcomeNotOtherProgramsErrors)
 {
     BookSales(3);
-    DayClose::setProgress([](const QString &step) {
+    setProgress([](const QString &step) {
         if (step == QLatin1String("AZZERAMENTO TOTALI"))
             ulvo::WriteLog(true, rq740ol::JobStamp(), QStringLiteral("AGGIORNAMENTO PRODOTTI "),
                                 QStringLiteral("Trasmissione rifiutata\r\n"));
     });
-    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
+    const DayOutcome outcome = CloseDayOfEveryFamily(
         [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
-    EXPECT_EQ(outcome.result, DayClose::kClosed);
+    EXPECT_EQ(outcome.result, kClosed);
     EXPECT_EQ(outcome.message, QString()) << outcome.message.toStdString();
     EXPECT_EQ(OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"), 0.0);
 }
@@ -663,7 +665,7 @@ TEST_F(ClosingFaultsTest, ADriverLeftRunningByAKilledProgramKeepsTheDriverUntilI
     helper.waitForFinished();
     rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(3));
 
-    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 1);
+    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 1);
     EXPECT_TRUE(Told().contains(QStringLiteral("il driver che ha avviato è ancora in esecuzione"))) << Told().toStdString();
 
     folder.write(QStringLiteral("go"), "");
@@ -680,7 +682,7 @@ TEST_F(ClosingFaultsTest, ADriverLeftRunningByAKilledProgramKeepsTheDriverUntilI
         }
     }
     ASSERT_TRUE(free);
-    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "stored once";
 }
@@ -697,10 +699,10 @@ TEST_F(ClosingFaultsTest, AT422ProductTheArchiveDoesNotListIsClearedWithTheOther
     run(QStringLiteral("DELETE FROM Plu WHERE CodPlu = 32"));
     const double booked = BookedValue("T422");
 
-    ASSERT_EQ(Rq740T422_Rx::CloseDay(), 0);
+    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::T422), 0);
     EXPECT_EQ(OpenValue("T422"), 0.0);
     const double products = Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu"));
-    ASSERT_EQ(Rq740T422_Rx::CloseDay(), 0);
+    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::T422), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu")), products) << "not stored again";
     EXPECT_EQ(StoredValue(kT422), booked);
 }
@@ -711,10 +713,10 @@ TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
 {
     BookSales(3);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    const DayClose::DayOutcome outcome = DayClose::CloseDayOfEveryFamily(
+    const DayOutcome outcome = CloseDayOfEveryFamily(
         [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
-    EXPECT_EQ(outcome.result, DayClose::kClosed);
+    EXPECT_EQ(outcome.result, kClosed);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("totali memorizzati, macchine non azzerate")))
         << outcome.message.toStdString();
     EXPECT_FALSE(outcome.message.contains(QStringLiteral("I totali non sono stati recuperati")))
@@ -730,31 +732,31 @@ TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreSettledByTh
 {
     BookSales(3);
     // Right after the commit the database takes no more writes of the outcome.
-    DayClose::setProgress([](const QString &step) {
+    setProgress([](const QString &step) {
         if (step != QLatin1String("AZZERAMENTO TOTALI"))
             return;
         run(QStringLiteral("CREATE TRIGGER IF NOT EXISTS dati.readonly_outcome BEFORE UPDATE ON Total_Chiusura "
                            "WHEN NEW.Stato IN (3, 4) BEGIN SELECT RAISE(ABORT, 'database in sola lettura'); END"));
     });
 
-    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(OpenValue("KL"), 0.0);
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(Told().contains(QStringLiteral("totali memorizzati e macchine azzerate"))) << Told().toStdString();
     EXPECT_TRUE(Told().contains(QStringLiteral("Alla prossima chiusura l'esito verrà ricavato"))) << Told().toStdString();
 
-    DayClose::setProgress({});
+    setProgress({});
     run(QStringLiteral("DROP TRIGGER dati.readonly_outcome"));
-    ASSERT_EQ(DayClose::PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL}) << "the journal says the clearing was under way";
+    ASSERT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL}) << "the journal says the clearing was under way";
     BookSales(3);
     const double booked = BookedValue("KL");
-    EXPECT_TRUE(DayClose::RetryClearing(rq740ol::ScaleFamily::KL, [](rq740ol::ScaleFamily, const QString &) { return DayClose::ClearedAnswer::Cleared; }));
+    EXPECT_TRUE(RetryClearing(rq740ol::ScaleFamily::KL, [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Cleared; }));
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(StoredValue(kKl), booked) << "every sale stored once";
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked);
-    EXPECT_TRUE(DayClose::PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies().empty());
     BookSales(3);
-    EXPECT_EQ(Rq740Kl_Rx::CloseDay(), 0);
+    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(StoredValue(kKl), BookedValue("KL"));
 }
 

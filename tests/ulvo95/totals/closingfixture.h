@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        DayClose::setProgress({});
+        totals::setProgress({});
         Notifier::install(nullptr);
         SharedDbTest::TearDown();
     }
@@ -157,7 +157,7 @@ protected:
     // step of that name runs the driver.
     void FaultAt(const QString &step, const QString &fault)
     {
-        DayClose::setProgress([this, step, fault, done = false](const QString &now) mutable {
+        totals::setProgress([this, step, fault, done = false](const QString &now) mutable {
             if (!done && now == step) {
                 folder.write(QStringLiteral("simulator.fault"), fault.toUtf8());
                 done = true;

@@ -8,9 +8,6 @@
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
-#include "ulvo95/totals/rq740kl_rx.h"
-#include "ulvo95/totals/rq740t422_rx.h"
-#include "ulvo95/totals/rq740veldra_rx.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +25,7 @@ int main(int argc, char **argv)
     rq740ol::Rq740Environment().SetEnvironment(args[3], QDir(args[3]).filePath(QStringLiteral("prg")));
     const QString stop = args[4];
     const QString marker = args[5];
-    ulvo::DayClose::setProgress([&](const QString &step) {
+    ulvo::totals::setProgress([&](const QString &step) {
         if (step != stop)
             return;
         QFile file(marker);
@@ -38,9 +35,7 @@ int main(int argc, char **argv)
         while (!QFile::exists(marker + QStringLiteral(".go")))
             QThread::msleep(20);
     });
-    if (family == QLatin1String("T422"))
-        return ulvo::Rq740T422_Rx::CloseDay();
-    if (family == QLatin1String("VELDRA"))
-        return ulvo::Rq740Veldra_Rx::CloseDay();
-    return ulvo::Rq740Kl_Rx::CloseDay();
+    return ulvo::totals::CloseDay(family == QLatin1String("T422")     ? rq740ol::ScaleFamily::T422
+                                  : family == QLatin1String("VELDRA") ? rq740ol::ScaleFamily::VELDRA
+                                                                      : rq740ol::ScaleFamily::KL);
 }

@@ -16,6 +16,7 @@
 #include <csignal>
 
 using namespace ulvo;
+using namespace ulvo::totals;
 
 namespace {
 
@@ -35,18 +36,12 @@ void PrintTo(const KillCase &c, std::ostream *os)
 class KilledClosingTest : public test::ClosingFixture, public ::testing::WithParamInterface<KillCase>
 {
 protected:
-    // The family named, its closing and its result when refused.
+    // The family named.
     static rq740ol::ScaleFamily FamilyOf(const char *name)
     {
         return QLatin1String(name) == QLatin1String("T422")     ? rq740ol::ScaleFamily::T422
                : QLatin1String(name) == QLatin1String("VELDRA") ? rq740ol::ScaleFamily::VELDRA
                                                                 : rq740ol::ScaleFamily::KL;
-    }
-    static int CloseDay(rq740ol::ScaleFamily family)
-    {
-        return family == rq740ol::ScaleFamily::T422     ? Rq740T422_Rx::CloseDay()
-               : family == rq740ol::ScaleFamily::VELDRA ? Rq740Veldra_Rx::CloseDay()
-                                                        : Rq740Kl_Rx::CloseDay();
     }
     // What the permanent tables hold of the family's sales: the grand totals
     // of KL and VELDRA (no other family stores one), the T422 machines'.
@@ -87,13 +82,13 @@ TEST_P(KilledClosingTest, LeavesTheDayWholeOrAbsentAndTheScalesUnclearedOfIt)
     EXPECT_EQ(OpenValue(c.family), before) << "nothing was cleared";
     if (c.stored) {
         EXPECT_EQ(Stored(family), before);
-        EXPECT_EQ(DayClose::PendingFamilies(), std::vector{family});
+        EXPECT_EQ(PendingFamilies(), std::vector{family});
         EXPECT_EQ(CloseDay(family), 1 << int(family)) << "the owed clearing comes first";
-        EXPECT_TRUE(DayClose::RetryClearing(family));
+        EXPECT_TRUE(RetryClearing(family));
     } else {
         EXPECT_EQ(Stored(family), 0.0);
         EXPECT_EQ(Count(QStringLiteral("Total_Plu")), 0);
-        EXPECT_TRUE(DayClose::PendingFamilies().empty());
+        EXPECT_TRUE(PendingFamilies().empty());
         EXPECT_EQ(CloseDay(family), 0) << "the day is closed again from the start";
     }
     EXPECT_EQ(OpenValue(c.family), 0.0);

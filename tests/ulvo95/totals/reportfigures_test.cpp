@@ -27,6 +27,8 @@
 namespace ulvo::test {
 namespace {
 
+using namespace ulvo::totals;
+
 using reports::ReportControl;
 
 // One sale as "--dump" prints it: "vendita 7 bilancia=3 famiglia=KL ...".
@@ -63,20 +65,20 @@ const std::set<QString> kAll = {QStringLiteral("KL"), QStringLiteral("T422"), QS
 const std::set<QString> kKlT422 = {QStringLiteral("KL"), QStringLiteral("T422")};
 
 const FigureCase kCases[] = {
-    {"departments", UlvoReport::SubReparto, TotalReports::Reparto, kKlVeldra, "Totale", Measure::Value},
-    {"products", UlvoReport::SubPlu, TotalReports::Plu, kAll, "Gran totale", Measure::Value},
-    {"groups", UlvoReport::SubGruppoMerc, TotalReports::GruppoMerc, kKlVeldra, "Totale", Measure::Value},
-    {"operators", UlvoReport::SubOperatore, TotalReports::Operatore, kKlVeldra, "Totale", Measure::Value},
-    {"hours", UlvoReport::SubOrario, TotalReports::Orario, {QStringLiteral("KL")}, "Totale", Measure::Value},
-    {"machines", UlvoReport::SubMacchina, TotalReports::Macchina, kKlT422, "Totale", Measure::Value},
-    {"machineWeight", UlvoReport::SubMacchina, TotalReports::Macchina, kKlT422, "Totale", Measure::Weight},
-    {"carcasses", UlvoReport::SubCarcassa, TotalReports::Carcassa, kAll, "Totale", Measure::CarcassValue},
-    {"handWeighed", UlvoReport::SubHand, TotalReports::Hand, {QStringLiteral("VELDRA")}, "Totale",
+    {"departments", SubReparto, Reparto, kKlVeldra, "Totale", Measure::Value},
+    {"products", SubPlu, Plu, kAll, "Gran totale", Measure::Value},
+    {"groups", SubGruppoMerc, GruppoMerc, kKlVeldra, "Totale", Measure::Value},
+    {"operators", SubOperatore, Operatore, kKlVeldra, "Totale", Measure::Value},
+    {"hours", SubOrario, Orario, {QStringLiteral("KL")}, "Totale", Measure::Value},
+    {"machines", SubMacchina, Macchina, kKlT422, "Totale", Measure::Value},
+    {"machineWeight", SubMacchina, Macchina, kKlT422, "Totale", Measure::Weight},
+    {"carcasses", SubCarcassa, Carcassa, kAll, "Totale", Measure::CarcassValue},
+    {"handWeighed", SubHand, Hand, {QStringLiteral("VELDRA")}, "Totale",
      Measure::WeighedValue},
-    {"handPieces", UlvoReport::SubHand, TotalReports::Hand, {QStringLiteral("VELDRA")}, "Totale",
+    {"handPieces", SubHand, Hand, {QStringLiteral("VELDRA")}, "Totale",
      Measure::PiecesValue},
-    {"grand", 0, TotalReports::Gran, kKlVeldra, "Totale", Measure::Value},
-    {"productsByGroup", 0, TotalReports::FornPlu, kAll, "Totale generale", Measure::Value},
+    {"grand", 0, Gran, kKlVeldra, "Totale", Measure::Value},
+    {"productsByGroup", 0, FornPlu, kAll, "Totale generale", Measure::Value},
 };
 
 class ReportFigures : public ClosingFixture, public ::testing::WithParamInterface<Currency>
@@ -192,17 +194,17 @@ TEST_P(ReportFigures, SubtotalsAndClosedTotalsReadAsTheBookedSales)
         if (c.subKind == 0)
             continue;
         m_messages.clear();
-        ASSERT_TRUE(UlvoReport::PrintSub(c.subKind, true, &m_control)) << c.name << m_messages.join(u'\n').toStdString();
+        ASSERT_TRUE(PrintSub(c.subKind, true, &m_control)) << c.name << m_messages.join(u'\n').toStdString();
         Check(QStringLiteral("subtotale %1").arg(c.subKind), Pdf(), c, sales);
     }
 
-    ASSERT_EQ(DayClose::CloseAllFamilies([](const QString &) {}), 0)
+    ASSERT_EQ(CloseAllFamilies([](const QString &) {}), 0)
         << (notifier.seen.empty() ? std::string() : notifier.seen.front().text.toStdString());
     const QDate today = QDate::currentDate();
     for (const FigureCase &c : kCases) {
         reports::UlvoReport::ResetReport(m_control);
         m_messages.clear();
-        ASSERT_TRUE(TotalReports::Print(m_control, c.totalKind, today, today, QStringLiteral("*")))
+        ASSERT_TRUE(Print(m_control, c.totalKind, today, today, QStringLiteral("*")))
             << c.name << m_messages.join(u'\n').toStdString();
         Check(QStringLiteral("totali %1").arg(c.totalKind), Pdf(), c, sales);
     }

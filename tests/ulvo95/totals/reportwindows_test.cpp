@@ -21,6 +21,8 @@
 namespace ulvo::test {
 namespace {
 
+using namespace ulvo::totals;
+
 using reports::ReportControl;
 
 class ReportWindowsTest : public SharedDbTest
@@ -71,19 +73,19 @@ TEST_F(ReportWindowsTest, TheAnalysisWindowListsTheClosingDaysAndOffersTenKinds)
     EXPECT_EQ(window->lstData()->item(0)->text(), "05/03/2026");
     EXPECT_EQ(window->lstData()->item(2)->text(), "01/03/2026");
     EXPECT_TRUE(window->lstData()->selectedItems().isEmpty());
-    EXPECT_TRUE(window->optReport(TotalReports::Plu)->isChecked());
+    EXPECT_TRUE(window->optReport(Plu)->isChecked());
     const char *captions[] = {"Gran totale", "Totali per reparto", "Totali per prodotto",
                               "Totali per gruppi merceologici", "Totali per operatore", "Totali orari",
                               "Totali per macchina (no serie R)", "Totali per carcassa",
                               "Totali per Reparto, Gruppo e Prodotto", "Totali operazioni manuali"};
-    for (int kind = 0; kind < TotalReports::kKindCount; ++kind)
+    for (int kind = 0; kind < kKindCount; ++kind)
         EXPECT_EQ(window->optReport(kind)->text(), captions[kind]) << kind;
 }
 
 TEST_F(ReportWindowsTest, WithoutASelectedDayNothingIsPrinted)
 {
     const auto window = analysis();
-    window->optReport(TotalReports::Gran)->click();
+    window->optReport(Gran)->click();
     QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
     EXPECT_TRUE(window->rptReport().ReportFileName().isEmpty());
     EXPECT_TRUE(m_messages.isEmpty());
@@ -93,7 +95,7 @@ TEST_F(ReportWindowsTest, WithoutASelectedDayNothingIsPrinted)
 TEST_F(ReportWindowsTest, TheSelectedRowsGiveTheRangeUnselectedRowsBetweenIncluded)
 {
     const auto window = analysis();
-    window->optReport(TotalReports::Gran)->click();
+    window->optReport(Gran)->click();
     window->lstData()->item(0)->setSelected(true);
     window->lstData()->item(2)->setSelected(true);
     QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
@@ -158,7 +160,7 @@ TEST_F(ReportWindowsTest, TheCommonProductsDepartmentIsOfferedAndPrintsItsProduc
 TEST_F(ReportWindowsTest, CancelInTheDepartmentChoicePrintsNothing)
 {
     const auto window = analysis();
-    window->optReport(TotalReports::FornPlu)->click();
+    window->optReport(FornPlu)->click();
     window->lstData()->item(1)->setSelected(true);
     for (const char *button : {"cmdAnnulla", "close box"}) {
         ulvotest::whenModal([button](QWidget *w) {
@@ -195,7 +197,7 @@ TEST_F(ReportWindowsTest, ConfirmingTheChoiceAtOnceMeansEveryDepartment)
 TEST_F(ReportWindowsTest, AReportErrorIsShown)
 {
     const auto window = analysis(m_out.filePath(QStringLiteral("Nessuna")));
-    window->optReport(TotalReports::Gran)->click();
+    window->optReport(Gran)->click();
     window->lstData()->item(0)->setSelected(true);
     QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
     EXPECT_EQ(m_messages, QStringList{"Il report GranEuro.rpt non esiste"});
@@ -206,7 +208,7 @@ TEST_F(ReportWindowsTest, AnUnreadableDateIsShown)
 {
     const auto window = analysis();
     window->lstData()->item(0)->setText(QStringLiteral("Lun 35/03/2026"));
-    window->optReport(TotalReports::Gran)->click();
+    window->optReport(Gran)->click();
     window->lstData()->item(0)->setSelected(true);
     QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
     ASSERT_EQ(m_messages.size(), 1);
@@ -217,7 +219,7 @@ TEST_F(ReportWindowsTest, AnUnreadableDateIsShown)
 TEST_F(ReportWindowsTest, CloseResetsTheControl)
 {
     const auto window = analysis();
-    window->optReport(TotalReports::Gran)->click();
+    window->optReport(Gran)->click();
     window->lstData()->item(0)->setSelected(true);
     QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
     ASSERT_FALSE(window->rptReport().ReportFileName().isEmpty());

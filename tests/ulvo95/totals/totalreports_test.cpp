@@ -16,6 +16,8 @@
 namespace ulvo::test {
 namespace {
 
+using namespace ulvo::totals;
+
 using reports::ReportControl;
 
 // Two closings inside 1 and 2 March 2026 (one late in the evening of the
@@ -72,7 +74,7 @@ protected:
     QString printed(int kind, const QString &department = QStringLiteral("*"))
     {
         reports::UlvoReport::ResetReport(m_control);
-        EXPECT_TRUE(TotalReports::Print(m_control, kind, QDate(2026, 3, 1), QDate(2026, 3, 2), department))
+        EXPECT_TRUE(Print(m_control, kind, QDate(2026, 3, 1), QDate(2026, 3, 2), department))
             << m_messages.join(u'\n').toStdString();
         return reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf")));
     }
@@ -107,27 +109,27 @@ TEST_P(EveryKind, PrintsTheTotalsOfTheRangeOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EveryKind,
-    ::testing::Values(KindCase{TotalReports::Gran, "Gran totale dal 01/03/2026 al 02/03/2026", "303,75", "777,77"},
-                      KindCase{TotalReports::Reparto, "Totali per Reparto dal 01/03/2026 al 02/03/2026", "33,30",
+    ::testing::Values(KindCase{Gran, "Gran totale dal 01/03/2026 al 02/03/2026", "303,75", "777,77"},
+                      KindCase{Reparto, "Totali per Reparto dal 01/03/2026 al 02/03/2026", "33,30",
                                "555,55"},
-                      KindCase{TotalReports::Plu, "Totali per Prodotto dal 01/03/2026 al 02/03/2026", "70,07",
+                      KindCase{Plu, "Totali per Prodotto dal 01/03/2026 al 02/03/2026", "70,07",
                                "666,66"},
-                      KindCase{TotalReports::GruppoMerc, "Totali per Gruppo Merceologico dal 01/03/2026", "11,11",
+                      KindCase{GruppoMerc, "Totali per Gruppo Merceologico dal 01/03/2026", "11,11",
                                "444,44"},
-                      KindCase{TotalReports::Operatore, "Totali per Operatore dal 01/03/2026", "15,15", "333,33"},
-                      KindCase{TotalReports::Orario, "Totali Orari dal 01/03/2026", "10,10", "222,22"},
-                      KindCase{TotalReports::Macchina, "Totali per Macchina dal 01/03/2026", "25,25", "111,11"},
-                      KindCase{TotalReports::Carcassa, "Totali per carcassa dal 01/03/2026 al 02/03/2026", "29,29",
+                      KindCase{Operatore, "Totali per Operatore dal 01/03/2026", "15,15", "333,33"},
+                      KindCase{Orario, "Totali Orari dal 01/03/2026", "10,10", "222,22"},
+                      KindCase{Macchina, "Totali per Macchina dal 01/03/2026", "25,25", "111,11"},
+                      KindCase{Carcassa, "Totali per carcassa dal 01/03/2026 al 02/03/2026", "29,29",
                                "888,88"},
-                      KindCase{TotalReports::FornPlu, "Totali per Reparto, Gruppo e Prodotto 01/03/2026", "70,07",
+                      KindCase{FornPlu, "Totali per Reparto, Gruppo e Prodotto 01/03/2026", "70,07",
                                "666,66"},
-                      KindCase{TotalReports::Hand, "Totali operazioni manuali dal 01/03/2026 al 02/03/2026", "33,33",
+                      KindCase{Hand, "Totali operazioni manuali dal 01/03/2026 al 02/03/2026", "33,33",
                                "999,99"}),
     [](const ::testing::TestParamInfo<KindCase> &p) { return std::to_string(p.param.kind); });
 
 TEST_F(TotalReportsTest, ADepartmentLimitsTheProductReportsToIt)
 {
-    for (int kind : {TotalReports::Plu, TotalReports::FornPlu}) {
+    for (int kind : {Plu, FornPlu}) {
         const QString text = printed(kind, QStringLiteral("3"));
         EXPECT_TRUE(text.contains(QLatin1String("30,03"))) << kind << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("40,04"))) << kind;
@@ -138,7 +140,7 @@ TEST_F(TotalReportsTest, ADepartmentLimitsTheProductReportsToIt)
 TEST_F(TotalReportsTest, TheProductReportGetsItsFileFormulasAndSelection)
 {
     m_control.setCurrency(0);
-    TotalReports::Set(m_control, TotalReports::Plu, QDate(2003, 5, 1), QDate(2003, 5, 31), QStringLiteral("3"));
+    Set(m_control, Plu, QDate(2003, 5, 1), QDate(2003, 5, 31), QStringLiteral("3"));
     EXPECT_TRUE(m_control.ReportFileName().endsWith(QLatin1String("/Plu.rpt")));
     EXPECT_EQ(m_control.SelectionFormula(),
               "{rptTotal_Plu.IdData}  in Date (2003, 5, 1) to Date (2003, 5, 31) and {rptTotal_Plu.CodReparto} = 3");
@@ -158,13 +160,13 @@ TEST_F(TotalReportsTest, FilesFollowTheCurrencyWhereTheyHaveAVariant)
         int kind;
         int currency;
         const char *file;
-    } cases[] = {{TotalReports::Gran, 0, "/Gran.rpt"},           {TotalReports::Gran, 1, "/GranEuro.rpt"},
-                 {TotalReports::Carcassa, 0, "/CarcassaEuro.rpt"}, {TotalReports::FornPlu, 0, "/FornPluEuro.rpt"},
-                 {TotalReports::Hand, 0, "/Hand.rpt"},           {TotalReports::Hand, 1, "/HandEuro.rpt"}};
+    } cases[] = {{Gran, 0, "/Gran.rpt"},           {Gran, 1, "/GranEuro.rpt"},
+                 {Carcassa, 0, "/CarcassaEuro.rpt"}, {FornPlu, 0, "/FornPluEuro.rpt"},
+                 {Hand, 0, "/Hand.rpt"},           {Hand, 1, "/HandEuro.rpt"}};
     for (const auto &c : cases) {
         reports::UlvoReport::ResetReport(m_control);
         m_control.setCurrency(c.currency);
-        TotalReports::Set(m_control, c.kind, QDate(2026, 3, 1), QDate(2026, 3, 1));
+        Set(m_control, c.kind, QDate(2026, 3, 1), QDate(2026, 3, 1));
         EXPECT_TRUE(m_control.ReportFileName().endsWith(QLatin1String(c.file))) << m_control.ReportFileName().toStdString();
     }
 }
@@ -203,7 +205,7 @@ TEST_F(TotalReportsTest, LinesTellClosingsProductsAndGroupsApart)
     shared().gDatabase.execSql(QStringLiteral(
         "INSERT INTO Total_GruppoMerc (IdData, CodGruppoMerc, SalesValue) VALUES ('2026-03-01 10:00:00', 0, 250)"));
 
-    for (int kind : {TotalReports::Plu, TotalReports::FornPlu}) {
+    for (int kind : {Plu, FornPlu}) {
         const QString text = printed(kind);
         for (const char *time : {"01/03/2026 10:00:00", "01/03/2026 18:30:00", "02/03/2026 23:59:30"})
             EXPECT_TRUE(text.contains(QLatin1String(time))) << kind << " " << time << "\n" << text.toStdString();
@@ -211,24 +213,24 @@ TEST_F(TotalReportsTest, LinesTellClosingsProductsAndGroupsApart)
         EXPECT_EQ(text.count(QLatin1String("Lasagne alla bolognese")), 3) << kind << text.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String("Ristorante"))) << kind;
     }
-    const QString byGroup = printed(TotalReports::FornPlu);
+    const QString byGroup = printed(FornPlu);
     EXPECT_TRUE(byGroup.contains(QLatin1String("Gruppo 0 (nessun gruppo)"))) << byGroup.toStdString();
     EXPECT_TRUE(byGroup.contains(QLatin1String("Totale gruppo 0 (nessun gruppo)"))) << byGroup.toStdString();
-    const QString groups = printed(TotalReports::GruppoMerc);
+    const QString groups = printed(GruppoMerc);
     EXPECT_TRUE(groups.contains(QLatin1String("Famiglia 0 (nessun gruppo)"))) << groups.toStdString();
     EXPECT_TRUE(groups.contains(QLatin1String("Totale 0 (nessun gruppo)"))) << groups.toStdString();
 }
 
 TEST_F(TotalReportsTest, RangeTextHasNoLeadingZerosAcrossYears)
 {
-    EXPECT_EQ(TotalReports::RangeText(QDate(2002, 12, 30), QDate(2003, 1, 2)),
+    EXPECT_EQ(RangeText(QDate(2002, 12, 30), QDate(2003, 1, 2)),
               "in Date (2002, 12, 30) to Date (2003, 1, 2)");
 }
 
 TEST_F(TotalReportsTest, TheManualOperationTableHoldsOnlyTheRange)
 {
     run(QStringLiteral("INSERT INTO Total_Hand_Rpt (IdData, CodDepartment) VALUES ('2020-01-01 00:00:00', 1)"));
-    TotalReports::Set(m_control, TotalReports::Hand, QDate(2026, 3, 2), QDate(2026, 3, 2));
+    Set(m_control, Hand, QDate(2026, 3, 2), QDate(2026, 3, 2));
     EXPECT_EQ(m_control.SelectionFormula(), "");
     QSqlQuery q = db().execSql(QStringLiteral("SELECT IdData, WghdSaleVL FROM Total_Hand_Rpt"));
     ASSERT_TRUE(q.next());
@@ -238,23 +240,23 @@ TEST_F(TotalReportsTest, TheManualOperationTableHoldsOnlyTheRange)
 
 TEST_F(TotalReportsTest, TheDateListHoldsEveryClosingDayNewestFirst)
 {
-    EXPECT_EQ(TotalReports::ClosingDates(), QStringList({"05/03/2026", "02/03/2026", "01/03/2026"}));
-    EXPECT_EQ(TotalReports::DateOfRow(QStringLiteral("05/03/2026")), QDate(2026, 3, 5));
-    EXPECT_EQ(TotalReports::DateOfRow(QStringLiteral("Lun 02/03/2026")), QDate(2026, 3, 2));
-    EXPECT_THROW(TotalReports::DateOfRow(QStringLiteral("ieri")), Error);
+    EXPECT_EQ(ClosingDates(), QStringList({"05/03/2026", "02/03/2026", "01/03/2026"}));
+    EXPECT_EQ(DateOfRow(QStringLiteral("05/03/2026")), QDate(2026, 3, 5));
+    EXPECT_EQ(DateOfRow(QStringLiteral("Lun 02/03/2026")), QDate(2026, 3, 2));
+    EXPECT_THROW(DateOfRow(QStringLiteral("ieri")), Error);
 }
 
 TEST_F(TotalReportsTest, TheProductTableSelectsDatesThenDepartment)
 {
-    TotalReports::SetTabPlu(m_control, 2, QDate(2001, 3, 1), QDate(2001, 3, 15), 5, QDate(2026, 1, 1));
+    SetTabPlu(m_control, 2, QDate(2001, 3, 1), QDate(2001, 3, 15), 5, QDate(2026, 1, 1));
     EXPECT_EQ(m_control.SelectionFormula(),
               "{rptPlu.LastEdit}  in Date (2001, 3, 1) to Date (2001, 3, 15) and {rptPlu.CodReparto} = 5");
     EXPECT_EQ(m_control.Formulas(0), "00_Titolo= 'Tabella Codici Prodotto modificati dal 01/03/2001 al 15/03/2001'");
     EXPECT_EQ(m_control.Formulas(15), "15_Pagina= 'Pagina'");
-    TotalReports::SetTabPlu(m_control, 1, QDate(), QDate(), 0, QDate(2026, 1, 7));
+    SetTabPlu(m_control, 1, QDate(), QDate(), 0, QDate(2026, 1, 7));
     EXPECT_EQ(m_control.SelectionFormula(), "{rptPlu.CodReparto} = 0");
     EXPECT_EQ(m_control.Formulas(0), "00_Titolo= 'Tabella Codici Prodotto alla data 07/01/2026'");
-    TotalReports::SetTabPlu(m_control, 1, QDate(), QDate(), -1, QDate(2026, 1, 7));
+    SetTabPlu(m_control, 1, QDate(), QDate(), -1, QDate(2026, 1, 7));
     EXPECT_EQ(m_control.SelectionFormula(), "");
 }
 
@@ -266,7 +268,7 @@ TEST_F(TotalReportsTest, TheProductTablePrintsTheChosenDepartment)
                        "(6, 'Forno', 1)"));
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, PzUnita) VALUES (5, 11, 'Bistecca', 12.5), "
                        "(6, 12, 'Pane', 3.2)"));
-    TotalReports::SetTabPlu(m_control, 1, QDate(), QDate(), 5, QDate(2026, 1, 7));
+    SetTabPlu(m_control, 1, QDate(), QDate(), 5, QDate(2026, 1, 7));
     m_control.Destination(ReportControl::Printer);
     ASSERT_TRUE(m_control.Action(1)) << m_messages.join(u'\n').toStdString();
     const QString text = reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf")));
