@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-namespace ulvo::test {
+namespace ulvo::products::test {
 namespace {
 
 using reports::ReportControl;
@@ -69,4 +69,4 @@ TEST_F(ProductTablePrintTest, TheProductTableIsPrintedOnlyWhenConfirmed)
 }
 
 } // namespace
-} // namespace ulvo::test
+} // namespace ulvo::products::test

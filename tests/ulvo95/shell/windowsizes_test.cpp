@@ -44,6 +44,7 @@
 #include <functional>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 
 namespace {
 
@@ -396,7 +397,7 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
     QWidget *products = open("mnuArchivio(0)", "frmPlu");
     ASSERT_NE(products, nullptr);
     std::vector<std::pair<QString, QWidget *>> dialogs;
-    dialogs.emplace_back(QStringLiteral("frmTrova"), frmTrova::Open(&main, products));
+    dialogs.emplace_back(QStringLiteral("frmTrova"), find::frmTrova::Open(&main, products));
     frmChoseRep choice(&main);
     choice.show();
     dialogs.emplace_back(QStringLiteral("frmChoseRep"), &choice);
@@ -503,7 +504,7 @@ TEST_F(WindowSizesTest, DialogsShowTheirTextsWhole)
 {
     QWidget *products = open("mnuArchivio(0)", "frmPlu");
     ASSERT_NE(products, nullptr);
-    frmTrova *find = frmTrova::Open(&main, products);
+    find::frmTrova *find = ulvo::find::frmTrova::Open(&main, products);
     ASSERT_NE(find, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(cramped(find), QStringList());

@@ -16,6 +16,9 @@
 #include <QScreen>
 
 namespace ulvo::test {
+
+using shell::MDIFormMain;
+
 namespace {
 
 const QString kWindows = QStringLiteral("Windows");
