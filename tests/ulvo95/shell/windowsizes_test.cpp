@@ -401,10 +401,10 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
     frmChoseRep choice(&main);
     choice.show();
     dialogs.emplace_back(QStringLiteral("frmChoseRep"), &choice);
-    frmCommandAdd add(&main);
+    usercommands::frmCommandAdd add(&main);
     add.show();
     dialogs.emplace_back(QStringLiteral("frmCommandAdd"), &add);
-    frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), &main);
+    usercommands::frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), &main);
     detail.show();
     dialogs.emplace_back(QStringLiteral("frmCommandDt"), &detail);
     QApplication::processEvents();
@@ -481,7 +481,7 @@ TEST_F(WindowSizesTest, CommandDialogsOpenInsideTheMainWindow)
     QWidget *commands = open("mnuModifica(1)", "frmCommand");
     ASSERT_NE(commands, nullptr);
 
-    frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), commands);
+    usercommands::frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), commands);
     detail.show();
     QApplication::processEvents();
     EXPECT_TRUE(insideMain(&detail));
@@ -489,7 +489,7 @@ TEST_F(WindowSizesTest, CommandDialogsOpenInsideTheMainWindow)
     EXPECT_TRUE(none(cutTexts(&detail)));
     EXPECT_TRUE(titleFits(&detail));
 
-    frmCommandAdd add(commands);
+    usercommands::frmCommandAdd add(commands);
     add.show();
     QApplication::processEvents();
     EXPECT_TRUE(insideMain(&add));
