@@ -19,6 +19,7 @@ namespace ulvo::products::test {
 namespace {
 
 using reports::ReportControl;
+using ulvo::test::SharedDbTest;
 
 class ProductTablePrintTest : public SharedDbTest
 {
