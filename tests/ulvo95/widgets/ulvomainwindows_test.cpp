@@ -16,9 +16,6 @@
 #include <QScreen>
 
 namespace ulvo::test {
-
-using shell::MDIFormMain;
-
 namespace {
 
 const QString kWindows = QStringLiteral("Windows");
