@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core
   tango-icon-theme
   xvfb xauth
+  python3
 )
 
 missing=()

@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """Lists type names declared more than once in the source tree.
 
-    python3 scripts/type-names.py [folder]
+    python3 scripts/type-names.py [--check] [folder]
 
 Each definition (class, struct, union, enum, "using X =", typedef) is named
 with the namespaces, classes and function bodies around it; an anonymous
 namespace or a function body carries its file, since a type there belongs to
 that file alone. Prints every full name defined in two places (two types that
 link only while no file includes both), then every bare name that names types
-of different full names, for a reader to judge.
+of different full names, for a reader to judge. With --check, prints only
+the first list and fails when it is not empty (the build runs it as a test).
 """
 import os, re, sys
 from collections import defaultdict
 
-root = sys.argv[1] if len(sys.argv) > 1 else '.'
+args = sys.argv[1:]
+check = '--check' in args
+args = [a for a in args if a != '--check']
+root = args[0] if args else '.'
 skip = {'build', '.git', '.ci'}
+# the test fixtures' trees of sample files, which may clash on purpose
+skip_paths = {os.path.join('tests', 'scripts', 'data'), os.path.join('tests', 'cmake', 'data')}
 
 def strip(src):
     # comments, strings and chars blanked, newlines kept
@@ -50,7 +56,9 @@ decl = re.compile(r'(?:\b(class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?(?:alignas
 
 defs = defaultdict(list)
 for dirpath, dirs, files in os.walk(root):
-    dirs[:] = [d for d in dirs if d not in skip]
+    # a build folder of any name holds generated copies, not sources
+    dirs[:] = [d for d in dirs if d not in skip and not os.path.exists(os.path.join(dirpath, d, 'CMakeCache.txt'))
+               and os.path.relpath(os.path.join(dirpath, d), root) not in skip_paths]
     for f in files:
         if not f.endswith(('.h', '.hpp', '.cpp', '.cc')):
             continue
@@ -91,6 +99,8 @@ for q in sorted(same):
     print(q)
     for p, l in same[q]:
         print('   %s:%d' % (p, l))
+if check:
+    sys.exit(1 if same else 0)
 bare = defaultdict(set)
 for q in defs:
     bare[q.split('::')[-1]].add(q)

@@ -36,17 +36,17 @@ int main(int argc, char **argv)
 
     ulvo::MessageBoxNotifier notifier;
     ulvo::Notifier::install(&notifier);
-    ulvo::InstallStoreManagement();
+    ulvo::options::InstallStoreManagement();
     ulvo::InstallStoreDialogs();
-    ulvo::StartupWindows windows;
-    ulvo::UlvoStartup startup({QCoreApplication::applicationDirPath()}, windows);
+    ulvo::shell::StartupWindows windows;
+    ulvo::shell::UlvoStartup startup({QCoreApplication::applicationDirPath()}, windows);
     switch (startup.Main()) {
-    case ulvo::StartOutcome::Started:
+    case ulvo::shell::StartOutcome::Started:
         break;
-    case ulvo::StartOutcome::LoginCancelled:
+    case ulvo::shell::StartOutcome::LoginCancelled:
         return 0;
-    case ulvo::StartOutcome::AlreadyRunning:
-    case ulvo::StartOutcome::Failed:
+    case ulvo::shell::StartOutcome::AlreadyRunning:
+    case ulvo::shell::StartOutcome::Failed:
         return 1;
     }
     return app.exec();

@@ -16,15 +16,15 @@ using namespace ulvo::strings::scambo;
 
 bool Ulvo95Running(const QString &installDir)
 {
-    return !takeInstanceLock(installDir);
+    return !shell::takeInstanceLock(installDir);
 }
 
 InstallationLock::InstallationLock(const QString &installDir, const QString &dataPath, DataFile data)
-    : m_instance(takeInstanceLock(installDir))
+    : m_instance(shell::takeInstanceLock(installDir))
 {
     if (!m_instance)
         throw BusyError(LoadResString(kStrInstallationBusy),
-                        QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName)) + QStringLiteral(" held"));
+                        QDir(installDir).filePath(QString::fromLatin1(shell::kInstanceLockName)) + QStringLiteral(" held"));
     if (QFileInfo::exists(dataPath) && !m_data.tryLock(dataPath, platform::FileLock::Mode::Exclusive))
         throw BusyError(LoadResString(kStrInstallationBusy), dataPath + QStringLiteral(": ") + m_data.error());
     if (data == DataFile::Check)

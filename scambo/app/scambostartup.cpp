@@ -59,13 +59,13 @@ Installation CheckEnvironment(SharedState &s, QString *where)
     };
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
         return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
-    const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(kInstallMarkerName));
-    switch (readInstallMarker(s.gUlvo95D)) {
-    case InstallState::Missing:
+    const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(shell::kInstallMarkerName));
+    switch (shell::readInstallMarker(s.gUlvo95D)) {
+    case shell::InstallState::Missing:
         return fail(Installation::StartFailure, LoadResString(kStrNoInstallMarker).arg(marker));
-    case InstallState::NotInstalled:
+    case shell::InstallState::NotInstalled:
         return fail(Installation::NotConfigured, marker);
-    case InstallState::Installed:
+    case shell::InstallState::Installed:
         break;
     }
     if (!shell::EnvironmentPaths::ReadDatabasesAndFolders(settings, s)) {

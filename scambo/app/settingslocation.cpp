@@ -30,7 +30,7 @@ void UseInstallationSettings(const QString &programFolder)
     const QString here = QFileInfo(programFolder).canonicalFilePath();
     // Only a program inside an installation has settings of its own to find.
     if (here.isEmpty()
-        || !QFileInfo(platform::FileNames::resolve(here, QString::fromLatin1(kInstallMarkerName))).isFile())
+        || !QFileInfo(platform::FileNames::resolve(here, QString::fromLatin1(shell::kInstallMarkerName))).isFile())
         return;
     if (namedInstallation() == here)
         return;

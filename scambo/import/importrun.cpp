@@ -26,7 +26,7 @@ std::optional<qint64> CountFileRows(const QString &path)
 {
     try {
         // One character tells an empty line from another.
-        importframe::LineReader reader(path, 1);
+        importframe::ImportLineReader reader(path, 1);
         qint64 count = 0;
         while (const std::optional<QString> line = reader.next()) {
             if (!line->isEmpty())
@@ -40,7 +40,7 @@ std::optional<qint64> CountFileRows(const QString &path)
 
 namespace importframe {
 
-LineReader::LineReader(const QString &path, qsizetype limit)
+ImportLineReader::ImportLineReader(const QString &path, qsizetype limit)
     : m_file(path)
     , m_limit(limit)
 {
@@ -48,7 +48,7 @@ LineReader::LineReader(const QString &path, qsizetype limit)
         throw Error(LoadResString(kStrUnreadable).arg(path, m_file.errorString()));
 }
 
-std::optional<QString> LineReader::next()
+std::optional<QString> ImportLineReader::next()
 {
     QByteArray line;
     bool any = false;
@@ -267,7 +267,7 @@ void showProgress(ImportRun &run, qint64 row)
 int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const FileLine &)> &importLine)
 {
     const qsizetype record = RecordLength(run.config);
-    LineReader reader(run.path, record);
+    ImportLineReader reader(run.path, record);
     if (run.status)
         run.status(importingCaption(run.max));
     qint64 counter = 0;

@@ -77,12 +77,12 @@ namespace importframe {
 // A file read line by line: lines end with CR LF, CR or LF; Windows-1252.
 // A line is kept up to a limit: what lies past it is read through, never
 // held, so a line of any length costs no more memory than the limit.
-class LineReader
+class ImportLineReader
 {
 public:
     // limit: the characters of a line kept, -1 for all. Throws Error when
     // the file cannot be opened.
-    explicit LineReader(const QString &path, qsizetype limit = -1);
+    explicit ImportLineReader(const QString &path, qsizetype limit = -1);
     // The next line without its end, cut at the limit; none at the end of
     // the file.
     std::optional<QString> next();

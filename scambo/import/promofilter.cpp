@@ -139,7 +139,7 @@ PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const
     // A line is read no further than the record the import reads; one that
     // goes on past it is refused as the import refuses it.
     const qsizetype record = importframe::RecordLength(config);
-    const auto placeRead = [&](const importframe::LineReader &reader, const QString &path, const QString &line) {
+    const auto placeRead = [&](const importframe::ImportLineReader &reader, const QString &path, const QString &line) {
         if (reader.overLong())
             split.refused.push_back({path, reader.physical(), line,
                                      importframe::LineRefusal(config, {line, reader.physical(), true}, {})});
@@ -151,7 +151,7 @@ PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const
         for (; header < config.noRow; ++header)
             imported.write(kEmptyRow);
     } else {
-        importframe::LineReader input(file, record);
+        importframe::ImportLineReader input(file, record);
         while (std::optional<QString> line = input.next()) {
             if (header < config.noRow) {
                 imported.write(*line);
@@ -162,7 +162,7 @@ PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const
         }
     }
     if (QFile::exists(split.futureFile)) {
-        importframe::LineReader waiting(split.futureFile, record);
+        importframe::ImportLineReader waiting(split.futureFile, record);
         while (std::optional<QString> line = waiting.next())
             placeRead(waiting, split.futureFile, *line);
     }

@@ -33,7 +33,7 @@ int repair(JobContext &context)
 // The user-command window of the main program, alone on the screen.
 void openCommandWindow(JobContext &)
 {
-    auto *window = new frmCommand();
+    auto *window = new usercommands::frmCommand();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

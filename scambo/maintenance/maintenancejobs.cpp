@@ -63,14 +63,14 @@ int ResetInstallMarker(JobContext &context)
     // The folder the job was started in, not the installation folder: a new
     // driver release is installed from there.
     const QString folder = QDir::currentPath();
-    if (readInstallMarker(folder) == InstallState::Missing) {
+    if (shell::readInstallMarker(folder) == shell::InstallState::Missing) {
         context.notifier.message(Notifier::Kind::Information,
-                                 LoadResString(kStrNoJobMarker).arg(QString::fromLatin1(kInstallMarkerName), folder));
+                                 LoadResString(kStrNoJobMarker).arg(QString::fromLatin1(shell::kInstallMarkerName), folder));
         return ExitCode::Success;
     }
     if (!shell::WriteInstallMarker(folder, true)) {
         context.notifier.message(Notifier::Kind::Critical,
-                                 LoadResString(kStrMarkerNotWritten).arg(QDir(folder).filePath(QString::fromLatin1(kInstallMarkerName))),
+                                 LoadResString(kStrMarkerNotWritten).arg(QDir(folder).filePath(QString::fromLatin1(shell::kInstallMarkerName))),
                                  LoadResString(kStrAttention));
         return ExitCode::JobFailed;
     }
@@ -99,7 +99,7 @@ int BatchRunCommand(JobContext &context)
 {
     // Codes are stored upper-case.
     const QString code = context.arguments.value('C').toUpper();
-    if (CommandStore::lines(code).isEmpty()) {
+    if (usercommands::CommandStore::lines(code).isEmpty()) {
         context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrNoUserCommand).arg(code),
                                  LoadResString(kStrAttention));
         return ExitCode::JobFailed;

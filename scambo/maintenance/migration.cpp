@@ -440,7 +440,7 @@ private:
 
 // The whole installation to this run: the program's own connection holds
 // the data database alone, or a lock of its own when it has none open.
-class InstallationLock
+class DataClaim
 {
 public:
     bool take(const QString &dataPath, QString *error)
@@ -455,7 +455,7 @@ public:
         *error = m_lock.error();
         return false;
     }
-    ~InstallationLock()
+    ~DataClaim()
     {
         if (m_database)
             ulvo::shared().gDatabase.releaseDataExclusive();
@@ -528,7 +528,7 @@ int MigrateArchive(const MigrationRequest &request, ulvo::Notifier &notifier)
         notifier.message(ulvo::Notifier::Kind::Warning, ulvo::LoadResString(kStrNotUsable));
         return 1;
     }
-    InstallationLock lock;
+    DataClaim lock;
     QString why;
     if (!lock.take(current, &why)) {
         notifier.message(ulvo::Notifier::Kind::Warning, ulvo::LoadResString(kStrInUse).arg(current));
@@ -616,7 +616,7 @@ int MigrateStores(const MigrationRequest &request, ulvo::Notifier &notifier)
         return 1;
     }
     // A store switch of another program would copy into the store folders.
-    InstallationLock lock;
+    DataClaim lock;
     QString why;
     if (!lock.take(state.gDBDati, &why)) {
         notifier.message(ulvo::Notifier::Kind::Warning, ulvo::LoadResString(kStrInUse).arg(state.gDBDati));

@@ -7,6 +7,8 @@
 
 using namespace platform;
 
+namespace {
+
 template <typename T>
 struct ParseCase
 {
@@ -23,6 +25,8 @@ void PrintTo(const ParseCase<T> &c, std::ostream *os)
 using DoubleCase = ParseCase<double>;
 using LongCase = ParseCase<long long>;
 using DateCase = ParseCase<QDate>;
+
+} // namespace
 
 class AppLocaleToDouble : public ::testing::TestWithParam<DoubleCase> {};
 

@@ -129,6 +129,8 @@ TEST_F(ProcessRunnerTest, CrashIsNotOk)
     EXPECT_EQ(r.error, QStringLiteral("/bin/sh è terminato in modo anomalo"));
 }
 
+namespace {
+
 struct RefusedCase
 {
     const char *name;
@@ -142,6 +144,8 @@ void PrintTo(const RefusedCase &c, std::ostream *out)
     auto &os = *out;
     os << c.name;
 }
+
+} // namespace
 
 class ProcessRunnerRefused : public ProcessRunnerTest, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -47,9 +47,9 @@ TEST(WindowCommand, RunCmdAloneOpensTheUserCommandWindowWithTheStoredCommands)
     JobContext context{ulvo::shared(), notifier, inv.arguments};
     inv.command->window(context);
 
-    QPointer<ulvo::frmCommand> window;
+    QPointer<ulvo::usercommands::frmCommand> window;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *c = qobject_cast<ulvo::frmCommand *>(w))
+        if (auto *c = qobject_cast<ulvo::usercommands::frmCommand *>(w))
             window = c;
     }
     ASSERT_TRUE(window);

@@ -8,10 +8,8 @@
 
 #ifdef ULVO_TEST_GUI
 #include <QApplication>
-using TestApp = QApplication;
 #else
 #include <QCoreApplication>
-using TestApp = QCoreApplication;
 #endif
 
 int main(int argc, char **argv)
@@ -19,7 +17,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    TestApp app(argc, argv);
+#ifdef ULVO_TEST_GUI
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

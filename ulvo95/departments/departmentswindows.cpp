@@ -9,6 +9,8 @@
 
 namespace ulvo::departments {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

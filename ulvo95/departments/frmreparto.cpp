@@ -335,11 +335,11 @@ void frmReparto::fillTreeNodes()
     QTreeWidgetItem *root = addNode(nullptr, QStringLiteral("r0"), shared().gDesNegozio, 1);
     QTreeWidgetItem *common = addNode(root, QStringLiteral("f0"), LoadResString(kStrCommonProducts), 3);
     TreeView1->setCurrentItem(common);
-    const std::vector<TreeRow> rows = m_store.treeRows();
+    const std::vector<DepartmentTreeRow> rows = m_store.treeRows();
     QTreeWidgetItem *sectorNode = root;
     qint64 sector = 0;
     for (std::size_t pos = 1; pos < rows.size(); ++pos) {
-        const TreeRow &row = rows[pos];
+        const DepartmentTreeRow &row = rows[pos];
         if (row.sector != sector) {
             sectorNode = addNode(root, QStringLiteral("g%1").arg(pos), row.sectorName, 2);
             sector = row.sector;

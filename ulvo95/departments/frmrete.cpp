@@ -507,7 +507,7 @@ void frmRete::CloseNetworkEditor()
 {
     guarded([] { transmission::NetworkStore::RunLinkQueries(); });
     bool unassigned = true;
-    if (!guarded([&] { unassigned = gSystemStatus().RebuildNet(); }))
+    if (!guarded([&] { unassigned = shell::gSystemStatus().RebuildNet(); }))
         return;
     if (!unassigned) {
         guarded([] { transmission::BuildNetwork(); });
@@ -516,10 +516,10 @@ void frmRete::CloseNetworkEditor()
     int departments = 1;
     guarded([&] { departments = departments::NetworkLists::CountStoreDepartments(); });
     if (departments == 1) {
-        gSystemStatus().RebuildNet_Msg4();
+        shell::gSystemStatus().RebuildNet_Msg4();
         openWindow(QStringLiteral("frmReparto"));
     } else {
-        gSystemStatus().RebuildNet_Msg1();
+        shell::gSystemStatus().RebuildNet_Msg1();
         openWindow(QStringLiteral("frmReteReparto"));
     }
 }

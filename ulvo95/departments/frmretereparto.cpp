@@ -183,15 +183,15 @@ void frmReteReparto::cmdScollega_Click()
 bool frmReteReparto::closeCheck()
 {
     bool unassigned = true;
-    if (!guarded([&] { unassigned = gSystemStatus().RebuildNet(); }))
+    if (!guarded([&] { unassigned = shell::gSystemStatus().RebuildNet(); }))
         return true;
     if (!unassigned) {
         guarded([] { transmission::BuildNetwork(); });
-        gSystemStatus().RebuildNet_Msg3();
+        shell::gSystemStatus().RebuildNet_Msg3();
         openWindow(QStringLiteral("frmReparto"));
         return true;
     }
-    gSystemStatus().RebuildNet_Msg2();
+    shell::gSystemStatus().RebuildNet_Msg2();
     // Without a store department beside 0 nothing can be assigned: the user
     // may define one, or leave with the network description not rebuilt.
     if (cmbReparto->count() > 1)

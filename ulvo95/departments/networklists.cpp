@@ -6,7 +6,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-namespace ulvo {
+namespace ulvo::departments {
 
 namespace {
 
@@ -45,7 +45,7 @@ QSqlQuery prepare(const char *name)
     return shared().gDatabase.prepare(QString::fromLatin1(name));
 }
 
-std::vector<departments::NetworkLists::Choice> choices(QSqlQuery &q, const char *name)
+std::vector<NetworkLists::Choice> choices(QSqlQuery &q, const char *name)
 {
     Database::exec(q, QString::fromLatin1(name));
     std::vector<departments::NetworkLists::Choice> rows;
@@ -55,7 +55,7 @@ std::vector<departments::NetworkLists::Choice> choices(QSqlQuery &q, const char 
     return rows;
 }
 
-std::vector<departments::NetworkLists::ScaleRow> scales(QSqlQuery &q, const char *name)
+std::vector<NetworkLists::ScaleRow> scales(QSqlQuery &q, const char *name)
 {
     Database::exec(q, QString::fromLatin1(name));
     std::vector<departments::NetworkLists::ScaleRow> rows;
@@ -75,12 +75,12 @@ std::vector<departments::NetworkLists::ScaleRow> scales(QSqlQuery &q, const char
 
 } // namespace
 
-std::span<const NamedQuery> departments::NetworkLists::queries()
+std::span<const NamedQuery> NetworkLists::queries()
 {
     return kQueries;
 }
 
-std::vector<int> departments::NetworkLists::Hosts()
+std::vector<int> NetworkLists::Hosts()
 {
     QSqlQuery q = prepare("qryFrmReteIn");
     Database::exec(q, QStringLiteral("qryFrmReteIn"));
@@ -90,54 +90,54 @@ std::vector<int> departments::NetworkLists::Hosts()
     return hosts;
 }
 
-std::vector<departments::NetworkLists::Choice> departments::NetworkLists::Families()
+std::vector<NetworkLists::Choice> NetworkLists::Families()
 {
     QSqlQuery q = prepare("cmb_GroupScale");
     return choices(q, "cmb_GroupScale");
 }
 
-std::vector<departments::NetworkLists::Choice> departments::NetworkLists::Models(int family)
+std::vector<NetworkLists::Choice> NetworkLists::Models(int family)
 {
     QSqlQuery q = prepare("cmb_TipoScale");
     q.bindValue(QStringLiteral(":CodGroupScale"), family);
     return choices(q, "cmb_TipoScale");
 }
 
-std::vector<departments::NetworkLists::Choice> departments::NetworkLists::StoreDepartments()
+std::vector<NetworkLists::Choice> NetworkLists::StoreDepartments()
 {
     QSqlQuery q = prepare("qryFrmReteRep_Reparti");
     return choices(q, "qryFrmReteRep_Reparti");
 }
 
-int departments::NetworkLists::CountStoreDepartments()
+int NetworkLists::CountStoreDepartments()
 {
     QSqlQuery q = prepare("qryFrmRete_CountReparti");
     return Database::scalar(q, QStringLiteral("qryFrmRete_CountReparti")).toInt();
 }
 
-std::vector<departments::NetworkLists::ScaleRow> departments::NetworkLists::NetworkTree()
+std::vector<NetworkLists::ScaleRow> NetworkLists::NetworkTree()
 {
     QSqlQuery q = prepare("qryFrmReteTree");
     return scales(q, "qryFrmReteTree");
 }
 
-std::vector<departments::NetworkLists::ScaleRow> departments::NetworkLists::UnassignedScales()
+std::vector<NetworkLists::ScaleRow> NetworkLists::UnassignedScales()
 {
     QSqlQuery q = prepare("qryFrmReteRep_TreeDaAssoc");
     return scales(q, "qryFrmReteRep_TreeDaAssoc");
 }
 
-std::vector<departments::NetworkLists::ScaleRow> departments::NetworkLists::LinkedScales(int department)
+std::vector<NetworkLists::ScaleRow> NetworkLists::LinkedScales(int department)
 {
     QSqlQuery q = prepare("qryFrmReteRep_TreeAssoc");
     q.bindValue(QStringLiteral(":CodReparto"), department);
     return scales(q, "qryFrmReteRep_TreeAssoc");
 }
 
-std::vector<departments::NetworkLists::ScaleRow> departments::NetworkLists::LinkedSummary()
+std::vector<NetworkLists::ScaleRow> NetworkLists::LinkedSummary()
 {
     QSqlQuery q = prepare("qryFrmReteRep_TreeRiepilogo");
     return scales(q, "qryFrmReteRep_TreeRiepilogo");
 }
 
-} // namespace ulvo
+} // namespace ulvo::departments

@@ -11,6 +11,8 @@
 
 namespace ulvo::departments {
 
+using shell::MDIFormMain;
+
 namespace {
 
 using namespace ulvo::strings::departments;

@@ -36,11 +36,11 @@ std::vector<CodeAndName> RepartoStore::messages() const
     return list(kQryMessageList);
 }
 
-std::vector<TreeRow> RepartoStore::treeRows() const
+std::vector<DepartmentTreeRow> RepartoStore::treeRows() const
 {
     QSqlQuery q = database().prepare(QString::fromLatin1(kQryTree));
     Database::exec(q, QString::fromLatin1(kQryTree));
-    std::vector<TreeRow> rows;
+    std::vector<DepartmentTreeRow> rows;
     while (q.next())
         rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toString()});
     return rows;

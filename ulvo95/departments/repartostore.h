@@ -14,7 +14,7 @@ struct CodeAndName
 };
 
 // One row of the summary tree: department 0 first, then by sector.
-struct TreeRow
+struct DepartmentTreeRow
 {
     qint64 department;
     QString name;
@@ -30,7 +30,7 @@ public:
     // Throw DbError.
     std::vector<CodeAndName> sectors() const;
     std::vector<CodeAndName> messages() const;
-    std::vector<TreeRow> treeRows() const;
+    std::vector<DepartmentTreeRow> treeRows() const;
     // The description of the family that serves the department; string 221
     // "Non installato" when no network serves it.
     QString GetDesGroupScale(qint64 department) const;

@@ -7,6 +7,8 @@
 
 namespace ulvo::find {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

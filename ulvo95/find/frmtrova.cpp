@@ -22,7 +22,7 @@
 #include <functional>
 #include <optional>
 
-namespace ulvo {
+namespace ulvo::find {
 
 namespace {
 
@@ -282,4 +282,4 @@ void frmTrova::done(int result)
     close();
 }
 
-} // namespace ulvo
+} // namespace ulvo::find

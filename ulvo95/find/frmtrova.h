@@ -13,8 +13,10 @@ class QListWidget;
 class QPushButton;
 
 namespace ulvo {
-
 class CFind;
+}
+
+namespace ulvo::find {
 
 class frmTrova : public QDialog
 {
@@ -46,4 +48,4 @@ private:
     int m_clone = -1;  // the row the search continues after
 };
 
-} // namespace ulvo
+} // namespace ulvo::find

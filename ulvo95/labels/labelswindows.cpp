@@ -11,6 +11,8 @@
 
 namespace ulvo::labels {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

@@ -29,7 +29,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::options {
 
 namespace {
 
@@ -441,4 +441,4 @@ void frmOpzioni::ActivateMultiStore()
     ShellWindows::ShowMessage(this, failure.isEmpty() ? LoadResString(kStrActivated) : failure);
 }
 
-} // namespace ulvo
+} // namespace ulvo::options

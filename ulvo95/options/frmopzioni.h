@@ -21,7 +21,7 @@ namespace lotrix {
 class MultiStore;
 }
 
-namespace ulvo {
+namespace ulvo::options {
 
 class frmOpzioni : public QWidget, public EditingChild
 {
@@ -79,4 +79,4 @@ private:
     std::unique_ptr<lotrix::MultiStore> m_store;
 };
 
-} // namespace ulvo
+} // namespace ulvo::options

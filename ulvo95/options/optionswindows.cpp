@@ -6,6 +6,8 @@
 
 namespace ulvo::options {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

@@ -27,6 +27,9 @@
 
 namespace ulvo::options::StoreActions {
 
+using shell::frmLogin;
+using shell::MDIFormMain;
+
 namespace {
 
 using namespace ulvo::strings::mainwindow;
@@ -126,7 +129,7 @@ void NuovoEsercente(MDIFormMain &main)
     if (hash.isEmpty())
         throw Error(LoadResString(kStrNoAdministrator));
     const std::optional<QString> login = askLogin(main, name, [hash](const QString &user, const QString &password) {
-        return user.compare(QLatin1String(kAdministrator), Qt::CaseInsensitive) == 0
+        return user.compare(QLatin1String(shell::kAdministrator), Qt::CaseInsensitive) == 0
             && VerifyPassword(hash, password);
     });
     if (!login || !closeStoreWindows(main)) {

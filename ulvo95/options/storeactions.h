@@ -8,15 +8,15 @@
 // cancelled or failed login keeps the store in use. Before the files change,
 // every open window closes, each editor with edits not applied asking to
 // save them or drop them (Annulla keeps the store in use).
-namespace ulvo {
+namespace ulvo::shell {
 class MDIFormMain;
 }
 
 namespace ulvo::options::StoreActions {
 
 // Asks for the new store's name and creates it ("Nuovo esercente").
-void NuovoEsercente(MDIFormMain &main);
+void NuovoEsercente(shell::MDIFormMain &main);
 // Lets the user pick a store and activates it ("Apri esercente").
-void ApriEsercente(MDIFormMain &main);
+void ApriEsercente(shell::MDIFormMain &main);
 
 } // namespace ulvo::options::StoreActions

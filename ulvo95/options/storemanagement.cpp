@@ -4,7 +4,7 @@
 #include "ulvo95/core/multistoreapi.h"
 #include "ulvo95/core/sharedstate.h"
 
-namespace ulvo {
+namespace ulvo::options {
 
 namespace {
 class LotrixStores : public MultiStoreApi
@@ -25,4 +25,4 @@ void InstallStoreManagement()
     SetMultiStoreFactory([] { return std::make_unique<LotrixStores>(); });
 }
 
-} // namespace ulvo
+} // namespace ulvo::options

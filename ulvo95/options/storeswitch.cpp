@@ -7,9 +7,9 @@
 
 #include <exception>
 
-namespace ulvo {
+namespace ulvo::options {
 
-void options::StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
+void StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
 {
     SharedState &s = shared();
     s.gDatabase.close();
@@ -26,4 +26,4 @@ void options::StoreSwitch::WithDatabaseClosed(const std::function<void()> &actio
         std::rethrow_exception(failure);
 }
 
-} // namespace ulvo
+} // namespace ulvo::options

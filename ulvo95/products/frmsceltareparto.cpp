@@ -19,7 +19,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::products {
+
+using shell::MDIFormMain;
 
 namespace {
 using namespace ulvo::strings::shell;
@@ -66,7 +68,7 @@ frmSceltaReparto::frmSceltaReparto(MDIFormMain *main, QWidget *parent)
 
     // Load: the first department is preselected.
     m_departments = PluChoice::departments();
-    for (const PluDepartment &d : std::as_const(m_departments))
+    for (const ChoosableDepartment &d : std::as_const(m_departments))
         cmbFields->addItem(d.name, d.code);
     cmbFields->setCurrentIndex(m_departments.isEmpty() ? -1 : 0);
     m_current = 0;
@@ -135,7 +137,7 @@ void OpenPluForm(MDIFormMain &main, int kind)
     }
     if (kind != 1)
         return;
-    const QList<PluDepartment> departments = PluChoice::departments();
+    const QList<ChoosableDepartment> departments = PluChoice::departments();
     if (departments.isEmpty()) {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
                         LoadResString(kStrNoDepartment), QMessageBox::Ok, &main);
@@ -152,4 +154,4 @@ void OpenPluForm(MDIFormMain &main, int kind)
     main.showChild(QStringLiteral("frmSceltaReparto"));
 }
 
-} // namespace ulvo
+} // namespace ulvo::products

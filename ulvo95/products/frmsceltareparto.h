@@ -11,20 +11,22 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace ulvo {
-
+namespace ulvo::shell {
 class MDIFormMain;
+}
+
+namespace ulvo::products {
 
 // Opens the product editor: kind 0 the common products (department 0), kind
 // 1 the products of a department, chosen in frmSceltaReparto when the store
 // has more than one.
-void OpenPluForm(MDIFormMain &main, int kind);
+void OpenPluForm(shell::MDIFormMain &main, int kind);
 
 class frmSceltaReparto : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmSceltaReparto(MDIFormMain *main, QWidget *parent = nullptr);
+    explicit frmSceltaReparto(shell::MDIFormMain *main, QWidget *parent = nullptr);
 
     void SetCaptions();
 
@@ -44,9 +46,9 @@ private:
     void cmdOk_Click();
     void closeWindow();
 
-    MDIFormMain *m_main;
-    QList<PluDepartment> m_departments;  // the rows of the data control
-    int m_current = 0;                   // the data control's current row
+    shell::MDIFormMain *m_main;
+    QList<ChoosableDepartment> m_departments;  // the rows of the data control
+    int m_current = 0;                         // the data control's current row
 };
 
-} // namespace ulvo
+} // namespace ulvo::products

@@ -18,7 +18,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-namespace ulvo {
+namespace ulvo::products {
 
 namespace {
 using ulvo::strings::options::kStrCancel;
@@ -120,4 +120,4 @@ void frmSelectPrint::cmdOk_Click()
     accept();
 }
 
-} // namespace ulvo
+} // namespace ulvo::products

@@ -11,7 +11,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace ulvo {
+namespace ulvo::products {
 
 class frmSelectPrint : public QDialog
 {
@@ -41,4 +41,4 @@ private:
     void cmdOk_Click();
 };
 
-} // namespace ulvo
+} // namespace ulvo::products

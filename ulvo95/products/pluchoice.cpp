@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace ulvo {
+namespace ulvo::products {
 
 namespace {
 
@@ -35,12 +35,12 @@ QString PluChoice::editorWindow(int family)
     return QString::fromLatin1(kEditors[std::size_t(family)]);
 }
 
-QList<PluDepartment> PluChoice::departments()
+QList<ChoosableDepartment> PluChoice::departments()
 {
     const QString query = QStringLiteral("qryPluEditorDepartments");
     QSqlQuery q = shared().gDatabase.prepare(query);
     Database::exec(q, query);
-    QList<PluDepartment> rows;
+    QList<ChoosableDepartment> rows;
     while (q.next()) {
         const QVariant family = q.value(QStringLiteral("CodGroupScale"));
         rows.append({q.value(QStringLiteral("CodReparto")).toInt(), q.value(QStringLiteral("DesReparto")).toString(),
@@ -49,14 +49,14 @@ QList<PluDepartment> PluChoice::departments()
     return rows;
 }
 
-} // namespace ulvo
+} // namespace ulvo::products
 
-std::span<const ulvo::NamedQuery> ulvo::PluChoice::queries()
+std::span<const ulvo::NamedQuery> ulvo::products::PluChoice::queries()
 {
     return kQueries;
 }
 
-std::span<const ulvo::NamedQuery> ulvo::PluChoice::views()
+std::span<const ulvo::NamedQuery> ulvo::products::PluChoice::views()
 {
     return kViews;
 }

@@ -5,9 +5,9 @@
 #include <QList>
 #include <QString>
 
-namespace ulvo {
+namespace ulvo::products {
 
-struct PluDepartment
+struct ChoosableDepartment
 {
     int code = 0;       // CodReparto
     QString name;       // DesReparto
@@ -22,9 +22,9 @@ std::span<const NamedQuery> views();
 
 // The store departments other than the common products (department 0), in
 // the order of the lookup list.
-QList<PluDepartment> departments();
+QList<ChoosableDepartment> departments();
 // The product editor window of a scale family; "" for an unknown family.
 QString editorWindow(int family);
 }
 
-} // namespace ulvo
+} // namespace ulvo::products

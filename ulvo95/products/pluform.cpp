@@ -844,7 +844,7 @@ void PluForm::FillTree()
     QTreeWidgetItem *selected = nullptr;
     const QIcon pictures[3] = {ResIcon(PluTree::pictureOf(0)), ResIcon(PluTree::pictureOf(1)),
                                ResIcon(PluTree::pictureOf(2))};
-    PluList::readTree(d.codReparto, [&](const PluList::TreeRow &row) {
+    PluList::readTree(d.codReparto, [&](const PluList::PluTreeRow &row) {
         auto *item = new QTreeWidgetItem;
         const QString code = QString::number(row.codPlu);
         // Keyed by the product code, so that a node names its product however

@@ -87,7 +87,7 @@ void PluList::reload()
     endResetModel();
 }
 
-void PluList::readTree(int codReparto, const std::function<void(const TreeRow &)> &each)
+void PluList::readTree(int codReparto, const std::function<void(const PluTreeRow &)> &each)
 {
     QSqlQuery q = shared().gDatabase.prepare(kTree);
     q.setForwardOnly(true);

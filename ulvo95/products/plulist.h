@@ -46,7 +46,7 @@ public:
     // The saved queries it runs, registered under their names.
     static std::span<const NamedQuery> queries();
 
-    struct TreeRow
+    struct PluTreeRow
     {
         int codPlu;
         QString desPlu;
@@ -55,7 +55,7 @@ public:
     };
     // Every product of the department for the summary tree, in the list's
     // order; a Null column reads as 0 or empty. Throws DbError.
-    static void readTree(int codReparto, const std::function<void(const TreeRow &)> &each);
+    static void readTree(int codReparto, const std::function<void(const PluTreeRow &)> &each);
 
     // Reads the department's codes again and forgets the rows read. Throws DbError.
     void reload();

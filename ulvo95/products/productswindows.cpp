@@ -16,6 +16,8 @@
 
 namespace ulvo::products {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 std::function<void(int department, int destination)> productTablePrint(MDIFormMain &main)

@@ -8,6 +8,7 @@
 namespace ulvo::reportwindows {
 
 using reports::frmListaArchivi;
+using shell::MDIFormMain;
 using reports::programContext;
 using reports::showReportError;
 

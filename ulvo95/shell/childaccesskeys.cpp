@@ -7,7 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 ChildAccessKeys::ChildAccessKeys(QMdiArea *area)
     : QObject(area)
@@ -62,4 +62,4 @@ bool ChildAccessKeys::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -9,7 +9,7 @@ class QAbstractButton;
 class QKeyEvent;
 class QMdiArea;
 
-namespace ulvo {
+namespace ulvo::shell {
 
 class ChildAccessKeys : public QObject
 {
@@ -27,4 +27,4 @@ private:
     QPointer<QAbstractButton> m_pending;
 };
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -8,10 +8,10 @@ class SettingsStore;
 }
 
 namespace ulvo {
-
 struct SharedState;
+}
 
-namespace shell::EnvironmentPaths {
+namespace ulvo::shell::EnvironmentPaths {
 
 // The value of key when it names an existing file or folder; empty otherwise.
 QString Existing(const platform::SettingsStore &settings, const QString &key);
@@ -27,6 +27,4 @@ QString ImportFolder();
 // release (or missing).
 bool DriverUsable(const QString &driverFolder);
 
-} // namespace shell::EnvironmentPaths
-
-} // namespace ulvo
+} // namespace ulvo::shell::EnvironmentPaths

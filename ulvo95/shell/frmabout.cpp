@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 using namespace ulvo::strings::options;
@@ -81,4 +81,4 @@ void frmAbout::StartSysInfo()
     ShellWindows::ShowMessage(this, LoadResString(kStrSysInfoMissing));
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

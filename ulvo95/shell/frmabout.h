@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-namespace ulvo {
+namespace ulvo::shell {
 
 class frmAbout : public QDialog
 {
@@ -25,4 +25,4 @@ private:
     void StartSysInfo();
 };
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 using namespace ulvo::strings::mainwindow;
@@ -58,4 +58,4 @@ void frmDirWorkRq740::cmdFirst_Click()
     box.exec();
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ulvo {
+namespace ulvo::shell {
 
 class frmDirWorkRq740 : public QDialog
 {
@@ -28,4 +28,4 @@ private:
     QString m_folder;
 };
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -19,7 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 using namespace ulvo::strings::shell;
@@ -140,4 +140,4 @@ void frmLogin::reject()
     cmdCancel_Click();
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ulvo {
+namespace ulvo::shell {
 
 class frmLogin : public QDialog
 {
@@ -49,4 +49,4 @@ private:
     bool m_commit = true;
 };
 
-} // namespace ulvo
+} // namespace ulvo::shell

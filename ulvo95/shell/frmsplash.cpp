@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 using namespace ulvo::strings::shell;
@@ -46,4 +46,4 @@ frmSplash::frmSplash(QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

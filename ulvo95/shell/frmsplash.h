@@ -2,7 +2,7 @@
 // The picture shown between the login and the main window.
 #include <QWidget>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 class frmSplash : public QWidget
 {
@@ -11,4 +11,4 @@ public:
     explicit frmSplash(QWidget *parent = nullptr);
 };
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -13,7 +13,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 
@@ -77,7 +77,7 @@ InstallState readInstallMarker(const QString &installDir)
     return first == "INSTALLED" ? InstallState::Installed : InstallState::NotInstalled;
 }
 
-bool shell::WriteInstallMarker(const QString &installDir, bool notInstalled)
+bool WriteInstallMarker(const QString &installDir, bool notInstalled)
 {
     QSaveFile file(markerPath(installDir));
     if (!file.open(QIODevice::WriteOnly))
@@ -86,4 +86,4 @@ bool shell::WriteInstallMarker(const QString &installDir, bool notInstalled)
     return file.commit();
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

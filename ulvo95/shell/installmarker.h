@@ -8,7 +8,7 @@
 
 class QLockFile;
 
-namespace ulvo {
+namespace ulvo::shell {
 
 inline constexpr char kInstallMarkerName[] = "Ulvo95Ins.stp";
 // Beside the marker: held by a running ulvo95, and by the jobs that replace
@@ -28,9 +28,7 @@ enum class InstallState { Missing, Installed, NotInstalled };
 // "INSTALLED" exactly; an empty file asks for the first configuration.
 InstallState readInstallMarker(const QString &installDir);
 
-namespace shell {
 // Rewrites the marker whole; false when it cannot be written.
 bool WriteInstallMarker(const QString &installDir, bool notInstalled);
-}
 
-} // namespace ulvo
+} // namespace ulvo::shell

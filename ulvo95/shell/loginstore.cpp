@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 
@@ -57,7 +57,7 @@ private:
 
 } // namespace
 
-bool shell::LoginStore::checkPassword(const QString &login, const QString &password)
+bool LoginStore::checkPassword(const QString &login, const QString &password)
 {
     const QString query = QStringLiteral("qryFrmUtente_CheckPwd");
     QSqlQuery q = shared().gDatabase.prepare(query);
@@ -80,7 +80,7 @@ bool shell::LoginStore::checkPassword(const QString &login, const QString &passw
     return false;
 }
 
-bool shell::LoginStore::checkPasswordIn(const QString &dataFile, const QString &login, const QString &password)
+bool LoginStore::checkPasswordIn(const QString &dataFile, const QString &login, const QString &password)
 {
     const StoreFile file(dataFile, true);
     bool valid = false;
@@ -94,7 +94,7 @@ bool shell::LoginStore::checkPasswordIn(const QString &dataFile, const QString &
     return valid;
 }
 
-QString shell::LoginStore::administratorHash()
+QString LoginStore::administratorHash()
 {
     const QString query = QStringLiteral("qryFrmUtente_CheckPwd");
     QSqlQuery q = shared().gDatabase.prepare(query);
@@ -108,7 +108,7 @@ QString shell::LoginStore::administratorHash()
     return QString();
 }
 
-void shell::LoginStore::setAdministratorHash(const QString &dataFile, const QString &hash)
+void LoginStore::setAdministratorHash(const QString &dataFile, const QString &hash)
 {
     const StoreFile file(dataFile, false);
     QSqlQuery q = file.query(kSetAdministrator);
@@ -117,7 +117,7 @@ void shell::LoginStore::setAdministratorHash(const QString &dataFile, const QStr
     Database::exec(q, dataFile);
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell
 
 std::span<const ulvo::NamedQuery> ulvo::shell::LoginStore::queries()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The windows and menu actions that the concerns of ulvo95 give the main
 // window. A menu item whose window or action no concern gives stays disabled.
-namespace ulvo {
+namespace ulvo::shell {
 
 class MDIFormMain;
 
@@ -9,9 +9,7 @@ class MDIFormMain;
 // the concerns listed in ulvo95/CMakeLists.txt.
 void RegisterMainWindowParts(MDIFormMain &main);
 
-namespace shell {
 // The shell's own: Scambo's jobs and about.
 void registerMainWindow(MDIFormMain &main);
-}
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -30,7 +30,7 @@
 
 #include <array>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 
@@ -653,4 +653,4 @@ QPrinter &MDIFormMain::printer()
     return reports::programPrinter();
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -30,7 +30,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
-namespace ulvo {
+namespace ulvo::shell {
 
 class MDIFormMain : public QMainWindow
 {
@@ -144,4 +144,4 @@ private:
     int m_commandCount = 0;
 };
 
-} // namespace ulvo
+} // namespace ulvo::shell

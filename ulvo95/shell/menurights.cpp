@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::span<const GovernedItem> governedMenuItems()
     return kGoverned;
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

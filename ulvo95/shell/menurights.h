@@ -6,7 +6,7 @@
 // through its rights check (MDIFormMain::setRightsCheck).
 #include <span>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 inline constexpr char kAdministrator[] = "Amministratore";
 
@@ -20,4 +20,4 @@ struct GovernedItem
 // "Utilità" menu follows the command editor's right).
 std::span<const GovernedItem> governedMenuItems();
 
-} // namespace ulvo
+} // namespace ulvo::shell

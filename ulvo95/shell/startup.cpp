@@ -24,7 +24,7 @@
 
 #include <exception>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 
@@ -59,7 +59,7 @@ UlvoStartup::~UlvoStartup() = default;
 
 bool UlvoStartup::takeInstanceLock()
 {
-    m_lock = ulvo::takeInstanceLock(m_folders.installDir);
+    m_lock = shell::takeInstanceLock(m_folders.installDir);
     return m_lock != nullptr;
 }
 
@@ -185,4 +185,4 @@ StartOutcome UlvoStartup::Main()
     }
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -13,7 +13,7 @@
 
 class QLockFile;
 
-namespace ulvo {
+namespace ulvo::shell {
 
 // What the start shows.
 class StartupUi
@@ -75,4 +75,4 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
-} // namespace ulvo
+} // namespace ulvo::shell

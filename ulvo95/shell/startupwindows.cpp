@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 StartupWindows::StartupWindows() = default;
 
@@ -68,4 +68,4 @@ void StartupWindows::startFailed(const QString &text, const QString &title)
     box.exec();
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

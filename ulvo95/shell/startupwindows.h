@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace ulvo {
+namespace ulvo::shell {
 
 class MDIFormMain;
 class frmSplash;
@@ -33,4 +33,4 @@ private:
     QPointer<frmSplash> m_splash;
 };
 
-} // namespace ulvo
+} // namespace ulvo::shell

@@ -5,7 +5,7 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 
-namespace ulvo {
+namespace ulvo::shell {
 
 namespace {
 
@@ -40,9 +40,9 @@ SystemStatus &gSystemStatus()
     return status;
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell
 
-std::span<const ulvo::NamedQuery> ulvo::SystemStatusQueries::queries()
+std::span<const ulvo::NamedQuery> ulvo::shell::SystemStatusQueries::queries()
 {
     return kQueries;
 }

@@ -4,7 +4,7 @@
 // the network editors guide the user. Every question reads the database anew.
 #include "ulvo95/core/namedqueries.h"
 
-namespace ulvo {
+namespace ulvo::shell {
 
 class SystemStatus
 {
@@ -26,4 +26,4 @@ namespace SystemStatusQueries {
 std::span<const NamedQuery> queries();
 }
 
-} // namespace ulvo
+} // namespace ulvo::shell

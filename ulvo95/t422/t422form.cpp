@@ -675,7 +675,7 @@ void T422Form::FillTree()
         product->setExpanded(true);
         parent = product;
         const QString shown = fNewRecord ? QString() : listValue(List::Customer);
-        T422Lists::readVariantTree(m_department.codReparto, m_base->codPlu, [&](const T422Lists::TreeRow &row) {
+        T422Lists::readVariantTree(m_department.codReparto, m_base->codPlu, [&](const T422Lists::T422TreeRow &row) {
             const QString key = QString::number(row.key);
             const int picture =
                 row.fAttivo == stored(PluState::Active) ? kVariantPicture : products::PluTree::pictureOf(row.fAttivo);
@@ -691,7 +691,7 @@ void T422Form::FillTree()
         });
     } else {
         const QString shown = fNewRecord ? QString() : boxText(Box::Code);
-        T422Lists::readBaseTree(m_department.codReparto, [&](const T422Lists::TreeRow &row) {
+        T422Lists::readBaseTree(m_department.codReparto, [&](const T422Lists::T422TreeRow &row) {
             const QString key = QString::number(row.key);
             // Keyed by the product code, so that a node names its product however
             // the list has changed since the tree was built.

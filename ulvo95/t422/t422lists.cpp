@@ -38,7 +38,7 @@ const NamedQuery kQueries[] = {
 #undef ULVO_T422_BASE
 #undef ULVO_T422_VARIANT
 
-void readTree(const QString &name, const QVariantMap &values, const std::function<void(const T422Lists::TreeRow &)> &each)
+void readTree(const QString &name, const QVariantMap &values, const std::function<void(const T422Lists::T422TreeRow &)> &each)
 {
     QSqlQuery q = shared().gDatabase.prepare(name);
     q.setForwardOnly(true);
@@ -70,12 +70,12 @@ products::PluList::Source T422Lists::variantSource(int codReparto, int codPlu)
             {{QStringLiteral(":P_CodReparto"), codReparto}, {QStringLiteral(":P_CodPlu"), codPlu}}};
 }
 
-void T422Lists::readBaseTree(int codReparto, const std::function<void(const TreeRow &)> &each)
+void T422Lists::readBaseTree(int codReparto, const std::function<void(const T422TreeRow &)> &each)
 {
     readTree(QStringLiteral("qryFrmPluTree_T422"), {{QStringLiteral(":P_CodReparto"), codReparto}}, each);
 }
 
-void T422Lists::readVariantTree(int codReparto, int codPlu, const std::function<void(const TreeRow &)> &each)
+void T422Lists::readVariantTree(int codReparto, int codPlu, const std::function<void(const T422TreeRow &)> &each)
 {
     readTree(QStringLiteral("qryFrmPluTree_T422_Cliente"),
              {{QStringLiteral(":P_CodReparto"), codReparto}, {QStringLiteral(":P_CodPlu"), codPlu}}, each);

@@ -22,7 +22,7 @@ products::PluList::Source baseSource(int codReparto);
 // The customer variants of a base product, by customer.
 products::PluList::Source variantSource(int codReparto, int codPlu);
 
-struct TreeRow
+struct T422TreeRow
 {
     int key;             // the product code; a variant's customer
     QString desCliente;  // variants only
@@ -31,8 +31,8 @@ struct TreeRow
     int fAttivo;
 };
 // The tree rows in the list's order; a Null reads as 0 or empty. Throws DbError.
-void readBaseTree(int codReparto, const std::function<void(const TreeRow &)> &each);
-void readVariantTree(int codReparto, int codPlu, const std::function<void(const TreeRow &)> &each);
+void readBaseTree(int codReparto, const std::function<void(const T422TreeRow &)> &each);
+void readVariantTree(int codReparto, int codPlu, const std::function<void(const T422TreeRow &)> &each);
 
 // The customers a variant may be made for, by name. Throws DbError.
 QList<products::LookupRow> customers();

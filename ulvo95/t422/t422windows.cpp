@@ -12,6 +12,8 @@
 
 namespace ulvo::t422 {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

@@ -7,6 +7,8 @@
 
 namespace ulvo::tables {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

@@ -23,6 +23,8 @@
 
 namespace ulvo::totals {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

@@ -13,6 +13,8 @@
 
 namespace ulvo::traceability {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 void registerMainWindow(MDIFormMain &main)

@@ -158,7 +158,7 @@ void frmAggiornaScale::cmdAdd_Click()
 
 void frmAggiornaScale::RunTransmission()
 {
-    Choice choice;
+    UpdateChoice choice;
     if (cmbReparti->currentIndex() > 0)
         choice.department = cmbReparti->currentData().toInt();
     for (int box = 0; box < JobCount; ++box)

@@ -100,7 +100,7 @@ bool SendChangedProducts(const Title &title)
     return true;
 }
 
-void Run(const Choice &choice, const Title &title)
+void Run(const UpdateChoice &choice, const Title &title)
 {
     const QString start = rq740ol::JobStamp();
     int department = -1;
@@ -115,7 +115,7 @@ void Run(const Choice &choice, const Title &title)
     }
     const auto show = [&title](int text) { title(LoadResString(text)); };
     const Progress progress = [&title](const QString &job) { title(job); };
-    const std::pair<Job, TableSender> tables[] = {
+    const std::pair<UpdateJob, TableSender> tables[] = {
         {Scontrino, &SendSignMsg},           {Etichette, &SendLabelForms},
         {Messaggi, nullptr},                             {MessaggiPubblicitari, &SendScrollMsg},
         {GruppiMerceologici, &SendLocalGroups}, {Iva, &SendTaxRates},

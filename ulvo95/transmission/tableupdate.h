@@ -13,7 +13,7 @@
 namespace ulvo::transmission {
 
 // The jobs, numbered as the window's boxes.
-enum Job {
+enum UpdateJob {
     Prodotti = 0,
     Scontrino = 1,
     Etichette = 2,
@@ -34,7 +34,7 @@ enum Job {
     JobCount = 17
 };
 
-struct Choice
+struct UpdateChoice
 {
     std::optional<int> department;  // empty: every department in use
     std::bitset<JobCount> jobs;
@@ -50,6 +50,6 @@ bool SendChangedProducts(const Title &title);
 
 // Runs the chosen jobs. A chosen department that is no longer linked to a
 // scale network stops the run before anything is sent (Error).
-void Run(const Choice &choice, const Title &title);
+void Run(const UpdateChoice &choice, const Title &title);
 
 } // namespace ulvo::transmission

@@ -15,6 +15,8 @@
 
 namespace ulvo::transmission {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

@@ -3,7 +3,7 @@
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 namespace {
 
@@ -130,9 +130,9 @@ void CommandStore::save(const QString &code, const QString &description, const Q
     transaction.commit();
 }
 
-} // namespace ulvo
+} // namespace ulvo::usercommands
 
-std::span<const ulvo::NamedQuery> ulvo::CommandStore::queries()
+std::span<const ulvo::NamedQuery> ulvo::usercommands::CommandStore::queries()
 {
     return kQueries;
 }

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 struct CommandHeader
 {
@@ -47,4 +47,4 @@ void save(const QString &code, const QString &description, const QList<CommandLi
 
 } // namespace CommandStore
 
-} // namespace ulvo
+} // namespace ulvo::usercommands

@@ -24,7 +24,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 namespace {
 using namespace ulvo::strings::options;
@@ -258,4 +258,4 @@ void frmCommand::RunMenuCommand(QMdiArea *area, const QString &description)
         delete window;
 }
 
-} // namespace ulvo
+} // namespace ulvo::usercommands

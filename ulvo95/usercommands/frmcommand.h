@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 class frmCommand : public QWidget
 {
@@ -64,4 +64,4 @@ private:
     QPointer<QMdiArea> m_area;
 };
 
-} // namespace ulvo
+} // namespace ulvo::usercommands

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 namespace {
 using namespace ulvo::strings::shell;
@@ -83,4 +83,4 @@ void frmCommandAdd::cmdOk_Click()
     accept();
 }
 
-} // namespace ulvo
+} // namespace ulvo::usercommands

@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 class frmCommandAdd : public QDialog
 {
@@ -26,4 +26,4 @@ private:
     void cmdOk_Click();
 };
 
-} // namespace ulvo
+} // namespace ulvo::usercommands

@@ -26,7 +26,7 @@
 
 #include <set>
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 namespace {
 
@@ -248,4 +248,4 @@ bool frmCommandDt::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace ulvo
+} // namespace ulvo::usercommands

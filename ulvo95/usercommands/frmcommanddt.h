@@ -12,7 +12,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 class frmCommandDt : public QDialog
 {
@@ -49,4 +49,4 @@ private:
     bool m_loading = false;
 };
 
-} // namespace ulvo
+} // namespace ulvo::usercommands

@@ -10,7 +10,7 @@
 #include <optional>
 
 
-namespace ulvo {
+namespace ulvo::usercommands {
 
 namespace {
 
@@ -44,7 +44,7 @@ std::optional<QString> runLine(const QString &line)
 
 } // namespace
 
-bool usercommands::RunCommand(const QString &sCodComm, const RunLog &log)
+bool RunCommand(const QString &sCodComm, const RunLog &log)
 {
     bool ok = true;
     const auto fail = [&] {
@@ -73,4 +73,4 @@ bool usercommands::RunCommand(const QString &sCodComm, const RunLog &log)
     return ok;
 }
 
-} // namespace ulvo
+} // namespace ulvo::usercommands

@@ -6,6 +6,8 @@
 
 namespace ulvo::usercommands {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace ulvo {
+namespace ulvo::users {
 
 namespace {
 
@@ -259,4 +259,4 @@ void frmUsers::FillTree()
     TreeView1->expandAll();
 }
 
-} // namespace ulvo
+} // namespace ulvo::users

@@ -13,7 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QTreeWidgetItem;
 
-namespace ulvo {
+namespace ulvo::users {
 
 class frmUsers : public EditorFrame
 {
@@ -50,4 +50,4 @@ private:
     QList<UserRow> m_users;
 };
 
-} // namespace ulvo
+} // namespace ulvo::users

@@ -2,7 +2,7 @@
 
 #include "ulvo95/core/sharedstate.h"
 
-namespace ulvo {
+namespace ulvo::users {
 
 namespace {
 
@@ -17,7 +17,7 @@ const NamedQuery kQueries[] = {
 
 bool UserRights::UserHasFunction(const QString &login, const QString &key)
 {
-    if (login == QLatin1String(kAdministrator))
+    if (login == QLatin1String(shell::kAdministrator))
         return true;
     const QString query = QStringLiteral("qryFrmUtente_SearchUserFunction");
     QSqlQuery q = shared().gDatabase.prepare(query);
@@ -27,9 +27,9 @@ bool UserRights::UserHasFunction(const QString &login, const QString &key)
     return q.next();
 }
 
-} // namespace ulvo
+} // namespace ulvo::users
 
-std::span<const ulvo::NamedQuery> ulvo::UserRights::queries()
+std::span<const ulvo::NamedQuery> ulvo::users::UserRights::queries()
 {
     return kQueries;
 }

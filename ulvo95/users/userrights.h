@@ -7,7 +7,7 @@
 
 #include <span>
 
-namespace ulvo {
+namespace ulvo::users {
 
 namespace UserRights {
 // The saved queries it runs, registered under their names.
@@ -18,4 +18,4 @@ std::span<const NamedQuery> queries();
 bool UserHasFunction(const QString &login, const QString &key);
 }
 
-} // namespace ulvo
+} // namespace ulvo::users

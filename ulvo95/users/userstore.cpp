@@ -5,7 +5,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/users/userrights.h"
 
-namespace ulvo {
+namespace ulvo::users {
 
 namespace {
 
@@ -66,7 +66,7 @@ void writeFunctions(const QString &login, const QList<int> &codes)
 
 bool UserStore::isAdministrator(const QString &login)
 {
-    return login == QLatin1String(kAdministrator);
+    return login == QLatin1String(shell::kAdministrator);
 }
 
 QList<UserRow> UserStore::users()
@@ -145,9 +145,9 @@ void UserStore::remove(const QString &login)
     transaction.commit();
 }
 
-} // namespace ulvo
+} // namespace ulvo::users
 
-std::span<const ulvo::NamedQuery> ulvo::UserStore::queries()
+std::span<const ulvo::NamedQuery> ulvo::users::UserStore::queries()
 {
     return kQueries;
 }

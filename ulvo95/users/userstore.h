@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace ulvo {
+namespace ulvo::users {
 
 struct UserRow
 {
@@ -55,4 +55,4 @@ bool isAdministrator(const QString &login);
 
 } // namespace UserStore
 
-} // namespace ulvo
+} // namespace ulvo::users

@@ -5,6 +5,8 @@
 
 namespace ulvo::users {
 
+using shell::MDIFormMain;
+
 void registerMainWindow(MDIFormMain &main);
 
 namespace {

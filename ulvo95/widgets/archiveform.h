@@ -27,6 +27,7 @@
 // Up/Page Down (ArchiveSpec::pageKeys). An editor of one row (the receipt
 // barcode, labels/frmbarcodescontrino.cpp) sets ArchiveSpec::singleRecord.
 #include "ulvo95/core/archivestore.h"
+#include "ulvo95/reports/archivelists.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
@@ -69,12 +70,6 @@ struct ArchiveField
     double max = -1;
 };
 
-struct ArchiveFormula
-{
-    const char *name;   // "00_Titolo"
-    int text;           // string table number
-};
-
 struct ArchiveSpec
 {
     const char *windowName;
@@ -90,7 +85,7 @@ struct ArchiveSpec
     // The code Elimina refuses with the code message (the delivered "none" row).
     qint64 protectedCode = 0;
     const char *reportFile = nullptr;        // nullptr: the editor does not print
-    std::vector<ArchiveFormula> formulas;
+    std::vector<reports::ArchiveFormula> formulas;
     std::vector<ArchiveField> fields;        // element 0 is the code
     bool groupNode = true;                   // the tree hangs rows under a node of the caption
     // Where they are not the window caption ("Barcode etichetta" shows

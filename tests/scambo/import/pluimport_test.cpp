@@ -242,7 +242,7 @@ TEST_F(PluImportTest, ALongLineIsReadThroughKeepingOnlyTheRecord)
 {
     const QString path = WriteFile({QString(4 << 20, QLatin1Char('9')), QStringLiteral("0005") + QString(50, QLatin1Char(' ')),
                                     QStringLiteral("12")});
-    importframe::LineReader reader(path, 10);
+    importframe::ImportLineReader reader(path, 10);
     std::optional<QString> line = reader.next();
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, QString(10, QLatin1Char('9')));

@@ -60,6 +60,8 @@ protected:
 
 // ---- The date forms ---------------------------------------------------------
 
+namespace {
+
 struct DateCase
 {
     const char *text;
@@ -67,6 +69,8 @@ struct DateCase
 };
 
 void PrintTo(const DateCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+
+} // namespace
 
 class LogDateTest : public ::testing::TestWithParam<DateCase>
 {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace ulvo;
+using namespace ulvo::find;
 using ulvotest::MessageScript;
 
 namespace {

@@ -26,6 +26,7 @@
 #include <functional>
 
 using namespace ulvo;
+using namespace ulvo::options;
 using ulvotest::MessageScript;
 
 namespace {

@@ -36,6 +36,9 @@
 #include <set>
 
 using namespace ulvo;
+using namespace ulvo::options;
+using namespace ulvo::users;
+using namespace ulvo::shell;
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 using namespace ulvo;
+using namespace ulvo::products;
+using namespace ulvo::shell;
 using ulvotest::answerMessageBox;
 using ulvotest::SeenMessage;
 

@@ -69,7 +69,7 @@ public:
     int shown = -1;
 };
 
-class RecordingNotifier : public Notifier
+class TextNotifier : public Notifier
 {
 public:
     void message(Kind, const QString &text, const QString &) override { texts << text; }
@@ -148,7 +148,7 @@ protected:
     }
 
     FakeEditor editor;
-    RecordingNotifier notifier;
+    TextNotifier notifier;
     std::unique_ptr<PluRules> rules;
 };
 

@@ -15,10 +15,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-namespace ulvo::test {
+namespace ulvo::products::test {
 namespace {
 
 using reports::ReportControl;
+using ulvo::test::SharedDbTest;
 
 class ProductTablePrintTest : public SharedDbTest
 {
@@ -69,4 +70,4 @@ TEST_F(ProductTablePrintTest, TheProductTableIsPrintedOnlyWhenConfirmed)
 }
 
 } // namespace
-} // namespace ulvo::test
+} // namespace ulvo::products::test

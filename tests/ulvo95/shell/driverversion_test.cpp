@@ -9,6 +9,7 @@
 #include <optional>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 
 namespace {
 

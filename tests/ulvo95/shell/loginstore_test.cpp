@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include <optional>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 using ulvotest::TestInstallation;
 
 namespace {

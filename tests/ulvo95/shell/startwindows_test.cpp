@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 using ulvotest::answerMessageBox;
 using ulvotest::SeenMessage;
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 
 namespace {
 

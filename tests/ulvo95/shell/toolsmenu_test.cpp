@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 
 namespace {
 
@@ -65,10 +66,10 @@ protected:
         main.show();
     }
     QAction *item(const char *name) { return main.menuItem(QString::fromLatin1(name)); }
-    static frmTrova *findWindow()
+    static find::frmTrova *findWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *f = qobject_cast<frmTrova *>(w); f && f->isVisible())
+            if (auto *f = qobject_cast<find::frmTrova *>(w); f && f->isVisible())
                 return f;
         }
         return nullptr;
@@ -117,7 +118,7 @@ TEST_F(ToolsMenuTest, FindItemFollowsASearchableChild)
     main.showChild(QStringLiteral("frmArchivio"));
     ASSERT_TRUE(item("mnuModifica(0)")->isEnabled());
     item("mnuModifica(0)")->trigger();
-    frmTrova *find = findWindow();
+    find::frmTrova *find = findWindow();
     ASSERT_NE(find, nullptr);
     EXPECT_TRUE(find->windowFlags() & Qt::WindowStaysOnTopHint);
     find->close();

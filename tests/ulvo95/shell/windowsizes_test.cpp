@@ -44,6 +44,7 @@
 #include <functional>
 
 using namespace ulvo;
+using namespace ulvo::shell;
 
 namespace {
 
@@ -396,14 +397,14 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
     QWidget *products = open("mnuArchivio(0)", "frmPlu");
     ASSERT_NE(products, nullptr);
     std::vector<std::pair<QString, QWidget *>> dialogs;
-    dialogs.emplace_back(QStringLiteral("frmTrova"), frmTrova::Open(&main, products));
+    dialogs.emplace_back(QStringLiteral("frmTrova"), find::frmTrova::Open(&main, products));
     totals::frmChoseRep choice(&main);
     choice.show();
     dialogs.emplace_back(QStringLiteral("frmChoseRep"), &choice);
-    frmCommandAdd add(&main);
+    usercommands::frmCommandAdd add(&main);
     add.show();
     dialogs.emplace_back(QStringLiteral("frmCommandAdd"), &add);
-    frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), &main);
+    usercommands::frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), &main);
     detail.show();
     dialogs.emplace_back(QStringLiteral("frmCommandDt"), &detail);
     QApplication::processEvents();
@@ -480,7 +481,7 @@ TEST_F(WindowSizesTest, CommandDialogsOpenInsideTheMainWindow)
     QWidget *commands = open("mnuModifica(1)", "frmCommand");
     ASSERT_NE(commands, nullptr);
 
-    frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), commands);
+    usercommands::frmCommandDt detail(QStringLiteral("C1"), QStringLiteral("Prova"), commands);
     detail.show();
     QApplication::processEvents();
     EXPECT_TRUE(insideMain(&detail));
@@ -488,7 +489,7 @@ TEST_F(WindowSizesTest, CommandDialogsOpenInsideTheMainWindow)
     EXPECT_TRUE(none(cutTexts(&detail)));
     EXPECT_TRUE(titleFits(&detail));
 
-    frmCommandAdd add(commands);
+    usercommands::frmCommandAdd add(commands);
     add.show();
     QApplication::processEvents();
     EXPECT_TRUE(insideMain(&add));
@@ -503,7 +504,7 @@ TEST_F(WindowSizesTest, DialogsShowTheirTextsWhole)
 {
     QWidget *products = open("mnuArchivio(0)", "frmPlu");
     ASSERT_NE(products, nullptr);
-    frmTrova *find = frmTrova::Open(&main, products);
+    find::frmTrova *find = ulvo::find::frmTrova::Open(&main, products);
     ASSERT_NE(find, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(cramped(find), QStringList());

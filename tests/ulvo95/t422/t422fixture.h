@@ -14,7 +14,7 @@
 namespace ulvo::t422::test {
 
 using products::test::FakeEditor;
-using products::test::RecordingNotifier;
+using products::test::TextNotifier;
 
 class T422Test : public ulvo::test::SharedDbTest
 {
@@ -84,7 +84,7 @@ protected:
 
     FakeEditor base;
     FakeEditor variant;
-    RecordingNotifier notifier;
+    TextNotifier notifier;
     std::unique_ptr<T422Rules> baseRules;
     std::unique_ptr<T422Rules> variantRules;
 };

@@ -29,7 +29,7 @@ namespace ulvo::t422::test {
 namespace {
 
 // Answers every question with answer.
-class AnsweringNotifier : public RecordingNotifier
+class AnsweringNotifier : public TextNotifier
 {
 public:
     Answer question(const QString &text, const QString &, Answer) override

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 using namespace ulvo;
+using namespace ulvo::find;
 using namespace ulvo::tables;
 
 namespace {

@@ -24,6 +24,7 @@
 
 using namespace ulvo;
 using namespace ulvo::totals;
+using namespace ulvo::shell;
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 using namespace ulvo;
 using namespace ulvo::totals;
+using namespace ulvo::shell;
 
 namespace {
 

@@ -28,6 +28,7 @@
 
 using namespace ulvo;
 using namespace ulvo::transmission;
+using namespace ulvo::shell;
 
 namespace {
 

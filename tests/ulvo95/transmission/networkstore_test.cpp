@@ -211,6 +211,8 @@ TEST_F(NetworkStoreTest, SavingAStoredNetworkDropsItsLinksAndKeepsItsNumber)
     EXPECT_EQ(scalesOf(1) + linksOf(1), host1);
 }
 
+namespace {
+
 struct RefusedCase
 {
     const char *name;
@@ -222,6 +224,8 @@ void PrintTo(const RefusedCase &c, std::ostream *os)
 {
     *os << c.name;
 }
+
+} // namespace
 
 class RefusedSaveTest : public NetworkStoreTest, public ::testing::WithParamInterface<RefusedCase>
 {

@@ -295,6 +295,8 @@ TEST_F(PluSendTest, T422DepartmentTakesTheT422Send)
 
 // ---- The product record ------------------------------------------------------
 
+namespace {
+
 struct FieldCase
 {
     const char *name;
@@ -308,6 +310,8 @@ void PrintTo(const FieldCase &c, std::ostream *os)
 {
     *os << c.name;
 }
+
+} // namespace
 
 class PluFieldTest : public PluSendTest, public ::testing::WithParamInterface<FieldCase>
 {

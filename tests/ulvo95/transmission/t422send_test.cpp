@@ -267,6 +267,8 @@ TEST_F(T422SendTest, DeletedProductTakesItsTableAndItsRangesAlong)
 
 // ---- Conversions ----------------------------------------------------------------
 
+namespace {
+
 struct FieldCase
 {
     const char *name;
@@ -279,6 +281,8 @@ void PrintTo(const FieldCase &c, std::ostream *os)
 {
     *os << c.name;
 }
+
+} // namespace
 
 class T422FieldTest : public T422SendTest, public ::testing::WithParamInterface<FieldCase>
 {

@@ -32,15 +32,15 @@ const QString kClearTotals = QStringLiteral("AZZERA TOTALI ");
 class TableUpdateTest : public test::SenderRowsTest
 {
 protected:
-    static transmission::Choice choose(std::optional<int> department, std::initializer_list<int> jobs)
+    static transmission::UpdateChoice choose(std::optional<int> department, std::initializer_list<int> jobs)
     {
-        transmission::Choice choice;
+        transmission::UpdateChoice choice;
         choice.department = department;
         for (int job : jobs)
             choice.jobs.set(job);
         return choice;
     }
-    void run(const transmission::Choice &choice)
+    void run(const transmission::UpdateChoice &choice)
     {
         transmission::Run(choice, [this](const QString &text) { titles.push_back(text); });
     }

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using namespace ulvo;
+using namespace ulvo::usercommands;
 using ulvotest::MessageScript;
 
 namespace {

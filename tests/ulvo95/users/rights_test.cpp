@@ -16,6 +16,8 @@
 #include <set>
 
 using namespace ulvo;
+using namespace ulvo::users;
+using namespace ulvo::shell;
 
 namespace {
 

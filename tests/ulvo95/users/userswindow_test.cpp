@@ -27,6 +27,8 @@
 #include <set>
 
 using namespace ulvo;
+using namespace ulvo::users;
+using namespace ulvo::shell;
 using ulvotest::MessageScript;
 
 namespace {
