@@ -65,7 +65,7 @@ frmSceltaReparto::frmSceltaReparto(MDIFormMain *main, QWidget *parent)
     layout->addWidget(SSTab1);
 
     // Load: the first department is preselected.
-    m_departments = PluChoice::departments();
+    m_departments = PluChoice::departments(shared().gDatabase);
     for (const PluDepartment &d : std::as_const(m_departments))
         cmbFields->addItem(d.name, d.code);
     cmbFields->setCurrentIndex(m_departments.isEmpty() ? -1 : 0);
@@ -130,12 +130,12 @@ void OpenPluForm(MDIFormMain &main, int kind)
 {
     if (kind == 0) {
         shared().gCodReparto = 0;
-        main.showChild(PluChoice::editorWindow(0));
+        main.showChild(PluChoice::editorWindow(ScaleFamily::KL));
         return;
     }
     if (kind != 1)
         return;
-    const QList<PluDepartment> departments = PluChoice::departments();
+    const QList<PluDepartment> departments = PluChoice::departments(shared().gDatabase);
     if (departments.isEmpty()) {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
                         LoadResString(kStrNoDepartment), QMessageBox::Ok, &main);
