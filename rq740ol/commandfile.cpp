@@ -63,8 +63,8 @@ void CloseFile(QFile &file)
 // department sent again) written over it in place: the file then holds the
 // new bytes alone, and the file system is spared cutting a file to nothing
 // and giving it a block again, which costs a send more than all else on a
-// busy disk. False, with nothing changed, when the lengths differ or the
-// write fails: the list is then written anew.
+// busy disk. False when the lengths differ or the write fails: the list is
+// then written anew whole, which also mends a write that stopped part-way.
 bool OverwriteSameLength(const QString &path, const QByteArray &bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);

@@ -13,7 +13,6 @@
 #include "scambo/maintenance/compaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/familysend.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
 

@@ -31,8 +31,8 @@ int BatchScannerImportCarcass(JobContext &context);
 int ScannerFile(JobContext &context);
 
 // The sends after an import: every changed product of the departments in
-// use, the promotional periods of the KL and VELDRA families. Their errors
-// are rows of the transmission log; true when every driver run went well.
+// use, the promotional periods of the KL and VELDRA families. True when
+// every driver run of these sends went well, as the sends themselves say.
 bool SendUsedDepartments(Database &db);
 bool SendTimePeriods();
 

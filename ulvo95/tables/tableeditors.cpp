@@ -30,11 +30,9 @@ namespace ulvo::tables {
 
 namespace {
 
-using Sender = transmission::TableSender;
-
 // Trasmetti: the stored table to every department of the families in use;
 // the outcome is in the transmission log, the wait window shows each run.
-std::function<void()> sendAll(Sender sender)
+std::function<void()> sendAll(transmission::TableSender sender)
 {
     return [sender] {
         FormWait wait;

@@ -115,8 +115,7 @@ void Run(const Choice &choice, const Title &title)
     }
     const auto show = [&title](int text) { title(LoadResString(text)); };
     const Progress progress = [&title](const QString &job) { title(job); };
-    using Sender = TableSender;
-    const std::pair<Job, Sender> tables[] = {
+    const std::pair<Job, TableSender> tables[] = {
         {Scontrino, &SendSignMsg},           {Etichette, &SendLabelForms},
         {Messaggi, nullptr},                             {MessaggiPubblicitari, &SendScrollMsg},
         {GruppiMerceologici, &SendLocalGroups}, {Iva, &SendTaxRates},
