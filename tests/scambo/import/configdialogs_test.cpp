@@ -53,7 +53,7 @@ protected:
         return names;
     }
 
-    ImportCatalogue catalogue(shared().gDatabase);
+    ImportCatalogue catalogue{ulvo::shared().gDatabase};
     scambotest::AnsweringNotifier notifier;
     std::vector<ConfigEntry> loaded;
 };

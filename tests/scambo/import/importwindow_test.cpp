@@ -328,7 +328,7 @@ TEST_F(ImportWindowTest, TheScaleChoiceTakesTheUpperTickedScale)
         int chosen;
     } cases[] = {{{0, 1}, true, 1}, {{1}, true, 2}, {{}, true, -1}, {{0}, false, -1}};
     for (const Case &c : cases) {
-        frmImportScale window(0, QStringLiteral("KL"));
+        frmImportScale window(ScaleFamily::KL, QStringLiteral("KL"));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Importazione plu da bilancia"));
         ASSERT_EQ(window.lstListMc->count(), 2);
         EXPECT_EQ(window.lstListMc->item(0)->text(), QStringLiteral("KL 1"));
