@@ -114,7 +114,7 @@ void import(benchmark::State &state, bool withText)
         run.path = s.path(withText ? QStringLiteral("rich.txt") : QStringLiteral("plain.txt"));
         run.max = kProducts;
         state.ResumeTiming();
-        if (ulvo::scambo::import::ImportPlu(run) != ulvo::scambo::ExitCode::Success)
+        if (ulvo::scambo::import::ImportPlu(Store::db(), run) != ulvo::scambo::ExitCode::Success)
             state.SkipWithError("the import logged errors");
     }
 }

@@ -6,8 +6,16 @@
 # target at all, stops the build with a message naming the file, the line,
 # the include and the rule.
 #
-# ulvo_check_includes(FOLDERS dir...) checks every target whose sources lie
-# under one of the folders; call it once, after every target is defined.
+# The same step holds the connection rule: a checked library that is not a
+# window target (its name does not end in "_ui") takes the database from its
+# caller and never names the process-wide connection, except in the few
+# files where a program's work starts (a program's own executable is one).
+#
+# ulvo_check_includes(FOLDERS dir... [CONNECTION name ENTRIES file... WINDOWS target...])
+# checks every target whose sources lie under one of the folders; call it
+# once, after every target is defined. CONNECTION is the name no non-window
+# source may use; ENTRIES are the files (relative to the project) that may;
+# WINDOWS names window targets whose names do not end in "_ui".
 
 set(ULVO_INCLUDE_CHECKER ${CMAKE_CURRENT_LIST_DIR}/checkincludes.cmake)
 
@@ -83,7 +91,7 @@ function(_ulvo_link_closure target out)
 endfunction()
 
 function(ulvo_check_includes)
-  cmake_parse_arguments(C "" "" "FOLDERS" ${ARGN})
+  cmake_parse_arguments(C "" "CONNECTION" "FOLDERS;ENTRIES;WINDOWS" ${ARGN})
   _ulvo_targets_under(${PROJECT_SOURCE_DIR} all)
   set(dir ${CMAKE_BINARY_DIR}/includecheck)
 
@@ -130,8 +138,14 @@ function(ulvo_check_includes)
         list(APPEND scan ${f})
       endif()
     endforeach()
+    set(connection "")
+    if(C_CONNECTION AND NOT t MATCHES "_ui$" AND NOT t IN_LIST C_WINDOWS AND NOT type STREQUAL "EXECUTABLE")
+      set(connection ${C_CONNECTION})
+    endif()
     file(GENERATE OUTPUT ${dir}/${t}.cmake CONTENT
 "set(CHECK_TARGET ${t})
+set(CHECK_CONNECTION \"${connection}\")
+set(CHECK_ENTRIES \"${C_ENTRIES}\")
 set(CHECK_LISTS \"${reldir}/CMakeLists.txt\")
 set(CHECK_ROOT \"${PROJECT_SOURCE_DIR}\")
 set(CHECK_SOURCES \"${scan}\")

@@ -3,12 +3,25 @@
 # target may include (written by cmake/UlvoIncludeCheck.cmake): its own and
 # those of the targets it links. Prints one line per include against the
 # picture, "file:line: ...", and fails; prints nothing when all are allowed.
+# With CHECK_CONNECTION set (a target that is no window), a source other than
+# CHECK_ENTRIES that names the process-wide connection fails the same way.
 cmake_minimum_required(VERSION 3.25)
 include(${RULES})
 
 set(errors "")
+set(connection_errors "")
 foreach(src IN LISTS CHECK_SOURCES)
   file(READ "${CHECK_ROOT}/${src}" text)
+  if(CHECK_CONNECTION AND NOT src IN_LIST CHECK_ENTRIES)
+    string(FIND "${text}" "${CHECK_CONNECTION}" at)
+    if(NOT at EQUAL -1)
+      string(SUBSTRING "${text}" 0 ${at} before)
+      string(REGEX MATCHALL "\n" breaks "${before}")
+      list(LENGTH breaks number)
+      math(EXPR number "${number} + 1")
+      string(APPEND connection_errors "${src}:${number}: names ${CHECK_CONNECTION}, and ${CHECK_TARGET} is no window target.\n")
+    endif()
+  endif()
   string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*\"[^\"\n]+\"" includes "${text}")
   get_filename_component(srcdir "${src}" DIRECTORY)
   foreach(line IN LISTS includes)
@@ -53,6 +66,12 @@ foreach(src IN LISTS CHECK_SOURCES)
   endforeach()
 endforeach()
 
+if(connection_errors)
+  message(NOTICE "${connection_errors}"
+    "The rule: code that is not a window takes the Database & from its caller; "
+    "${CHECK_CONNECTION} is named only where a program's work starts (windows, menu actions, "
+    "start-up, a job's entry).")
+endif()
 if(errors)
   string(REPLACE ";" ", " links "${CHECK_LINKS}")
   if(links STREQUAL "")
@@ -64,4 +83,7 @@ if(errors)
     "(docs/architecture.md), link the owner in ${CHECK_LISTS}; otherwise move the shared "
     "piece down to a target both may link.")
   message(FATAL_ERROR "${CHECK_TARGET} includes against the picture.")
+endif()
+if(connection_errors)
+  message(FATAL_ERROR "${CHECK_TARGET} names ${CHECK_CONNECTION} outside a window.")
 endif()

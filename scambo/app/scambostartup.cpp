@@ -150,10 +150,10 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
     // driver environment that cannot be made ends the start like a failed check.
     try {
         s.gDatabase.open(s.gDBApp, s.gDBDati);
-        s.gDesNegozio = UlvoConstant::LoadOpzioni();
+        s.gDesNegozio = UlvoConstant::LoadOpzioni(s.gDatabase);
         auto environment = std::make_shared<rq740ol::Rq740Environment>();
         environment->SetEnvironment(s.gRq740DriverD, s.gUlvo95D);
-        rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
+        rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(s.gDatabase));
         s.gEnvironment = std::move(environment);
     } catch (const std::exception &e) {
         const Error *error = dynamic_cast<const Error *>(&e);

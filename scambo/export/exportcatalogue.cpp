@@ -2,7 +2,6 @@
 
 #include "scambo/export/exportconfig.h"
 #include "ulvo95/core/database.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
@@ -16,7 +15,7 @@ QStringList ExportCatalogue::types() const
 
 std::vector<import::ConfigEntry> ExportCatalogue::list(int kind) const
 {
-    QSqlQuery q = shared().gDatabase.prepareSql(QStringLiteral(
+    QSqlQuery q = m_db.prepareSql(QStringLiteral(
         "SELECT CodExportPlu || ' - ' || TipoConf AS Descr, CodExportPlu, TipoConf, TipoTot FROM TabExportPlu "
         "WHERE TipoTot = :P_TipoTot GROUP BY CodExportPlu, TipoConf, TipoTot ORDER BY CodExportPlu, TipoConf"));
     q.bindValue(QStringLiteral(":P_TipoTot"), kind);
@@ -29,12 +28,12 @@ std::vector<import::ConfigEntry> ExportCatalogue::list(int kind) const
 
 bool ExportCatalogue::exists(int kind, const QString &name, const QString &type) const
 {
-    return ExportConfigExists(kind, name, type);
+    return ExportConfigExists(m_db, kind, name, type);
 }
 
 void ExportCatalogue::create(int kind, const QString &name, const QString &type)
 {
-    CreateExportConfig(kind, name, type);
+    CreateExportConfig(m_db, kind, name, type);
 }
 
 } // namespace ulvo::scambo::exporting

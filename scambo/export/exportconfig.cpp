@@ -3,7 +3,6 @@
 #include "platform/locale.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QDir>
@@ -16,11 +15,6 @@
 namespace ulvo::scambo::exporting {
 
 namespace {
-
-Database &db()
-{
-    return shared().gDatabase;
-}
 
 const char *const kWhere = "WHERE CodExportPlu = :Name AND TipoConf = :Type AND TipoTot = :Kind";
 
@@ -41,9 +35,9 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-void insertRows(const ExportConfig &config)
+void insertRows(Database &db, const ExportConfig &config)
 {
-    QSqlQuery q = db().prepareSql(QStringLiteral(
+    QSqlQuery q = db.prepareSql(QStringLiteral(
         "INSERT INTO TabExportPlu (CodExportPlu, TipoConf, TipoTot, DesFieldPluDb, CodFieldPlu, Start, Len, "
         "TypeField, ValDefault, Fr_Data, fr_decim, Fr_CifreDec, Fr_NoRep) VALUES (:Name, :Type, :Kind, :Column, "
         ":Code, :Start, :Len, :TypeField, :ValDefault, :Date, :Sep, :Decimals, :NoRep)"));
@@ -101,17 +95,17 @@ int TipoConfIndex(const QString &type)
     return stored(configTypeOrKl(type));
 }
 
-bool ExportConfigExists(int kind, const QString &name, const QString &type)
+bool ExportConfigExists(Database &db, int kind, const QString &name, const QString &type)
 {
-    QSqlQuery q = db().prepareSql(QStringLiteral("SELECT 1 FROM TabExportPlu %1 LIMIT 1").arg(QLatin1String(kWhere)));
+    QSqlQuery q = db.prepareSql(QStringLiteral("SELECT 1 FROM TabExportPlu %1 LIMIT 1").arg(QLatin1String(kWhere)));
     bindName(q, kind, name, type);
     Database::exec(q, QStringLiteral("qryExistConfExport"));
     return q.next();
 }
 
-std::optional<ExportConfig> LoadExportConfig(int kind, const QString &name, const QString &type)
+std::optional<ExportConfig> LoadExportConfig(Database &db, int kind, const QString &name, const QString &type)
 {
-    QSqlQuery q = db().prepareSql(
+    QSqlQuery q = db.prepareSql(
         QStringLiteral("SELECT CodExportPlu, TipoConf, DesFieldPluDb, CodFieldPlu, Start, Len, TypeField, ValDefault, "
                        "Fr_Data, fr_decim, Fr_CifreDec, Fr_NoRep FROM TabExportPlu %1 ORDER BY rowid")
             .arg(QLatin1String(kWhere)));
@@ -136,27 +130,27 @@ std::optional<ExportConfig> LoadExportConfig(int kind, const QString &name, cons
     return config;
 }
 
-void SaveExportConfig(const ExportConfig &config)
+void SaveExportConfig(Database &db, const ExportConfig &config)
 {
-    DbTransaction transaction(db());
-    QSqlQuery del = db().prepareSql(QStringLiteral("DELETE FROM TabExportPlu %1").arg(QLatin1String(kWhere)));
+    DbTransaction transaction(db);
+    QSqlQuery del = db.prepareSql(QStringLiteral("DELETE FROM TabExportPlu %1").arg(QLatin1String(kWhere)));
     bindName(del, config.kind, config.name, config.type);
     Database::exec(del, QStringLiteral("qryAggiornaTabExportPlu"));
-    insertRows(config);
+    insertRows(db, config);
     transaction.commit();
 }
 
-void CreateExportConfig(int kind, const QString &name, const QString &type)
+void CreateExportConfig(Database &db, int kind, const QString &name, const QString &type)
 {
-    if (ExportConfigExists(kind, name, type))
+    if (ExportConfigExists(db, kind, name, type))
         throw DbError(QStringLiteral("qryCreaConfExportPlu"), QStringLiteral("configuration exists: %1").arg(name));
     ExportConfig config;
     config.kind = kind;
     config.name = name.trimmed();
     config.type = type.trimmed();
     config.fields = ExportTemplate(kind);
-    DbTransaction transaction(db());
-    insertRows(config);
+    DbTransaction transaction(db);
+    insertRows(db, config);
     transaction.commit();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "ulvo95/core/database.h"
 // Totals export configurations: named layouts of fixed-width output files,
 // stored one row per field in TabExportPlu and used in memory by the window
 // or the batch run that loaded them (the working copy belongs to the run,
@@ -64,15 +65,15 @@ struct ExportConfig
 int TipoConfIndex(const QString &type);
 
 // Whether the configuration exists. Throws DbError.
-bool ExportConfigExists(int kind, const QString &name, const QString &type);
+bool ExportConfigExists(Database &db, int kind, const QString &name, const QString &type);
 // The stored configuration; none when it has no rows. Throws DbError.
-std::optional<ExportConfig> LoadExportConfig(int kind, const QString &name, const QString &type);
+std::optional<ExportConfig> LoadExportConfig(Database &db, int kind, const QString &name, const QString &type);
 // Stores the configuration over its stored rows in one transaction: a
 // failure leaves the stored rows as they were. Throws DbError.
-void SaveExportConfig(const ExportConfig &config);
+void SaveExportConfig(Database &db, const ExportConfig &config);
 // Stores a new configuration made of the template of its kind. Throws
 // DbError, also when it exists already.
-void CreateExportConfig(int kind, const QString &name, const QString &type);
+void CreateExportConfig(Database &db, int kind, const QString &name, const QString &type);
 // The rows a new configuration starts with.
 QList<ExportField> ExportTemplate(int kind);
 

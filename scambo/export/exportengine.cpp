@@ -76,9 +76,9 @@ const NamedQuery kQueries[] = {
 
 const QString kDbFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QVariant rep(int family)
+QVariant rep(ConfigTypeCode family)
 {
-    return family < 0 ? QVariant(QStringLiteral("*")) : QVariant(family);
+    return family == ConfigTypeCode::All ? QVariant(QStringLiteral("*")) : QVariant(stored(family));
 }
 
 // The first line of a scale text without its codes and cell bars: the
@@ -96,12 +96,12 @@ public:
     using Error::Error;
 };
 
-std::vector<QSqlRecord> readTotals(int kind, const ExportRun &run)
+std::vector<QSqlRecord> readTotals(Database &db, int kind, const ExportRun &run)
 {
     const bool sub = run.mode == TotalsMode::Subtotals;
     const QString name = kind == kCarcasses ? (sub ? QStringLiteral("qryExportTotCarcassaSub") : QStringLiteral("qryExportTotCarcassa"))
                                             : (sub ? QStringLiteral("qryExportTotPluSub") : QStringLiteral("qryExportTotPlu"));
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.bindValue(QStringLiteral(":Rep"), rep(run.family));
     q.bindValue(QStringLiteral(":Factor"), double(std::max(shared().gPriceFactor, 1)));
     if (!sub) {
@@ -125,9 +125,9 @@ void tell(const ExportRun &run, const QString &text)
         run.status(text);
 }
 
-int exportTotals(int kind, const ExportConfig &config, const ExportRun &run)
+int exportTotals(Database &db, int kind, const ExportConfig &config, const ExportRun &run)
 {
-    const std::vector<QSqlRecord> rows = readTotals(kind, run);
+    const std::vector<QSqlRecord> rows = readTotals(db, kind, run);
     if (rows.empty())
         return ExitCode::ExportNoTotals;
     const int count = static_cast<int>(rows.size());
@@ -201,34 +201,34 @@ QDateTime dayAt(const QDate &day, const QTime &time)
     return QDateTime(day, time);
 }
 
-QDateTime rangeEnd(int kind, int family, const QDate &day, const QDate &today, const QTime &time)
+QDateTime rangeEnd(Database &db, int kind, ConfigTypeCode family, const QDate &day, const QDate &today, const QTime &time)
 {
-    if (day != today || !IsLastTotalDayOption())
+    if (day != today || !IsLastTotalDayOption(db))
         return dayAt(day, time);
-    const std::optional<QDateTime> last = LastClosing(kind, family);
+    const std::optional<QDateTime> last = LastClosing(db, kind, family);
     return last ? *last : dayAt(today, time);
 }
 
 } // namespace
 
-int ExportPluTotals(const ExportConfig &config, const ExportRun &run)
+int ExportPluTotals(Database &db, const ExportConfig &config, const ExportRun &run)
 {
     ExportRun whole = run;
     // Whole seconds: a closing stamped within the last second is in.
     whole.from = QDateTime::fromString(run.from.toString(kDbFormat), kDbFormat);
     whole.to = QDateTime::fromString(run.to.toString(kDbFormat), kDbFormat);
-    return exportTotals(kProducts, config, whole);
+    return exportTotals(db, kProducts, config, whole);
 }
 
-int ExportCarcassTotals(const ExportConfig &config, const ExportRun &run)
+int ExportCarcassTotals(Database &db, const ExportConfig &config, const ExportRun &run)
 {
-    return exportTotals(kCarcasses, config, run);
+    return exportTotals(db, kCarcasses, config, run);
 }
 
-std::optional<QDateTime> LastClosing(int kind, int family)
+std::optional<QDateTime> LastClosing(Database &db, int kind, ConfigTypeCode family)
 {
     const QString name = kind == kCarcasses ? QStringLiteral("qryExportTotCarcassa1") : QStringLiteral("qryExportTotPlu1");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.bindValue(QStringLiteral(":Rep"), rep(family));
     const QVariant value = Database::scalar(q, name);
     if (value.isNull())
@@ -239,26 +239,26 @@ std::optional<QDateTime> LastClosing(int kind, int family)
     return dt;
 }
 
-bool IsLastTotalDayOption()
+bool IsLastTotalDayOption(Database &db)
 {
-    QSqlQuery q = shared().gDatabase.execSql(QStringLiteral("SELECT bLastTotalDay FROM Opzioni LIMIT 1"));
+    QSqlQuery q = db.execSql(QStringLiteral("SELECT bLastTotalDay FROM Opzioni LIMIT 1"));
     return q.next() && q.value(0).toInt() != 0;
 }
 
-QDate LastTotalDate(int family, const QDate &today)
+QDate LastTotalDate(Database &db, ConfigTypeCode family, const QDate &today)
 {
-    const std::optional<QDateTime> last = LastClosing(kProducts, family);
+    const std::optional<QDateTime> last = LastClosing(db, kProducts, family);
     return last ? last->date() : today;
 }
 
-QDateTime LastTotalDateFrom(int kind, int family, const QDate &day, const QDate &today)
+QDateTime LastTotalDateFrom(Database &db, int kind, ConfigTypeCode family, const QDate &day, const QDate &today)
 {
-    return rangeEnd(kind, family, day, today, QTime(0, 0, 0));
+    return rangeEnd(db, kind, family, day, today, QTime(0, 0, 0));
 }
 
-QDateTime LastTotalDateTo(int kind, int family, const QDate &day, const QDate &today)
+QDateTime LastTotalDateTo(Database &db, int kind, ConfigTypeCode family, const QDate &day, const QDate &today)
 {
-    return rangeEnd(kind, family, day, today, QTime(23, 59, 59));
+    return rangeEnd(db, kind, family, day, today, QTime(23, 59, 59));
 }
 
 void registerExportQueries(NamedQueries &registry)

@@ -9,6 +9,8 @@
 // earlier file as it was.
 #include "scambo/app/exitcodes.h"
 #include "scambo/export/exportconfig.h"
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/enums.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,7 +32,7 @@ struct ExportRun
 {
     QString path;
     bool append = false;
-    int family = 0;  // TipoConfIndex of the configuration: 0 to 4, -1 every family
+    ConfigTypeCode family = ConfigTypeCode::KL;  // of the configuration; All: every family
     TotalsMode mode = TotalsMode::Closed;
     QDateTime from;  // the range, both ends included (closed days only)
     QDateTime to;
@@ -47,23 +49,23 @@ struct ExportRun
 
 // The product totals: ExitCode::Success, ExportNoTotals or ExportPluErrors (an
 // error stopped it).
-int ExportPluTotals(const ExportConfig &config, const ExportRun &run);
+int ExportPluTotals(Database &db, const ExportConfig &config, const ExportRun &run);
 // The carcass totals: ExitCode::Success, ExportNoTotals or ExportCarcassErrors. The department list has no effect.
-int ExportCarcassTotals(const ExportConfig &config, const ExportRun &run);
+int ExportCarcassTotals(Database &db, const ExportConfig &config, const ExportRun &run);
 
 // The date and time of the last closing whose totals of kind are stored for
-// family (-1 every family); none when there is none. Throws DbError.
-std::optional<QDateTime> LastClosing(int kind, int family);
+// family (All: of any family); none when there is none. Throws DbError.
+std::optional<QDateTime> LastClosing(Database &db, int kind, ConfigTypeCode family);
 // The shop option "always export the totals of the last closing of the day".
-bool IsLastTotalDayOption();
+bool IsLastTotalDayOption(Database &db);
 // The default day of the range: the day of the last product closing of
 // family, today when there is none.
-QDate LastTotalDate(int family, const QDate &today = QDate::currentDate());
+QDate LastTotalDate(Database &db, ConfigTypeCode family, const QDate &today = QDate::currentDate());
 // The start and end instants of the export for day: the day at 00:00:00 and
 // 23:59:59; for today, with the option on, the instant of the last closing
 // of kind and family for both, when there is one.
-QDateTime LastTotalDateFrom(int kind, int family, const QDate &day, const QDate &today = QDate::currentDate());
-QDateTime LastTotalDateTo(int kind, int family, const QDate &day, const QDate &today = QDate::currentDate());
+QDateTime LastTotalDateFrom(Database &db, int kind, ConfigTypeCode family, const QDate &day, const QDate &today = QDate::currentDate());
+QDateTime LastTotalDateTo(Database &db, int kind, ConfigTypeCode family, const QDate &day, const QDate &today = QDate::currentDate());
 
 // The saved queries of the totals export.
 void registerExportQueries(NamedQueries &registry);

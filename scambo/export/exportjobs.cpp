@@ -16,22 +16,23 @@ using namespace ulvo::strings::shell;
 int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first, const QDate &last)
 {
     const Arguments &a = context.arguments;
+    Database &db = context.database();
     const QString type = a.value('T').trimmed().toUpper();
     const QString name = a.value('C');
     std::optional<ExportConfig> config;
-    if (ExportConfigExists(kind, name, type))
-        config = LoadExportConfig(kind, name, type);
+    if (ExportConfigExists(db, kind, name, type))
+        config = LoadExportConfig(db, kind, name, type);
     if (!config)
         return ExitCode::ExportNoConfig;
-    const int family = TipoConfIndex(type);
+    const ConfigTypeCode family = configTypeOrKl(type);
 
     ExportRun run;
     run.path = a.value('F');
     run.append = a.yes('P');
     run.family = family;
     run.mode = mode;
-    run.from = LastTotalDateFrom(kind, family, first);
-    run.to = LastTotalDateTo(kind, family, last);
+    run.from = LastTotalDateFrom(db, kind, family, first);
+    run.to = LastTotalDateTo(db, kind, family, last);
     // A batch job exports the configuration as stored, departments included.
     run.skipDepartments = config->formats.skipDepartments;
     QString error;
@@ -41,7 +42,7 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     if (mode == TotalsMode::Subtotals)
         ReadSubtotals(kind, family);
 
-    const int code = kind == kCarcasses ? ExportCarcassTotals(*config, run) : ExportPluTotals(*config, run);
+    const int code = kind == kCarcasses ? ExportCarcassTotals(db, *config, run) : ExportPluTotals(db, *config, run);
     if (!error.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, error, LoadResString(kStrAttention));
     if (code == ExitCode::Success)
@@ -56,9 +57,9 @@ QDate dateOr(const JobContext &context, char letter, const QDate &today)
 
 } // namespace
 
-void ReadSubtotals(int kind, int family)
+void ReadSubtotals(int kind, ConfigTypeCode family)
 {
-    totals::ReadSubFamily(kind == kCarcasses ? totals::SubCarcassa : totals::SubPlu, rq740ol::scaleFamilyOf(family));
+    totals::ReadSubFamily(kind == kCarcasses ? totals::SubCarcassa : totals::SubPlu, scaleFamilyOf(family));
 }
 
 int BatchExportTotals(JobContext &context)

@@ -6,6 +6,7 @@
 // a clean run and returns the export's exit code (ExitCode::Export...:
 // configuration missing, file unusable, no totals, product or carcass errors).
 #include "scambo/app/jobcontext.h"
+#include "ulvo95/core/enums.h"
 
 namespace ulvo::scambo::exporting {
 
@@ -16,7 +17,7 @@ int BatchExportCarcassSubtotals(JobContext &context);
 
 // Reads the live subtotals of kind (0 products, 1 carcasses) into their
 // table, printing nothing: from family's scales only, or from every family in
-// use when family is negative. Throws Error.
-void ReadSubtotals(int kind, int family = -1);
+// use for All. Throws Error.
+void ReadSubtotals(int kind, ConfigTypeCode family = ConfigTypeCode::All);
 
 } // namespace ulvo::scambo::exporting

@@ -237,7 +237,7 @@ void frmExport::ApplyMode()
     lbllabels[3]->setText(LoadResString(kStrDecimals));
     lbllabels[5]->setText(LoadResString(kStrSkip));
     guarded([this] {
-        const QDate day = LastTotalDate(-1);
+        const QDate day = LastTotalDate(shared().gDatabase, ConfigTypeCode::All);
         dtpSelectData[0]->setDate(day);
         dtpSelectData[1]->setDate(day);
     });
@@ -270,12 +270,12 @@ void frmExport::InitializeGrid()
 
 bool frmExport::LoadConfig(int kind, const QString &name, const QString &type)
 {
-    std::optional<ExportConfig> loaded = LoadExportConfig(kind, name, type);
+    std::optional<ExportConfig> loaded = LoadExportConfig(shared().gDatabase, kind, name, type);
     if (!loaded)
         return false;
     m_config = std::move(loaded);
     sNomeConf = m_config->name;
-    sTipoConf = TipoConfIndex(m_config->type);
+    sTipoConf = configTypeOrKl(m_config->type);
     ShowConfig();
     cmbData->setEditText(m_config->formats.dateFormat);
     txtfield[1]->setText(m_config->formats.separator);
@@ -356,7 +356,7 @@ void frmExport::SaveConfig()
     CollectGrid();
     m_config->formats =
         NormalizeFormats(cmbData->currentText(), txtfield[1]->text(), txtfield[2]->text(), txtfield[3]->text());
-    SaveExportConfig(*m_config);
+    SaveExportConfig(shared().gDatabase, *m_config);
     txtfield[1]->setText(m_config->formats.separator);
     txtfield[2]->setText(QString::number(m_config->formats.decimals));
     txtfield[3]->setText(m_config->formats.skipDepartments);
@@ -373,8 +373,8 @@ int frmExport::Export()
     QString error;
     try {
         ExportRun run;
-        run.from = LastTotalDateFrom(sTipoForm, sTipoConf, dtpSelectData[0]->date());
-        run.to = LastTotalDateTo(sTipoForm, sTipoConf, dtpSelectData[1]->date());
+        run.from = LastTotalDateFrom(shared().gDatabase, sTipoForm, sTipoConf, dtpSelectData[0]->date());
+        run.to = LastTotalDateTo(shared().gDatabase, sTipoForm, sTipoConf, dtpSelectData[1]->date());
         SaveConfig();
         cmdUpdate->setEnabled(false);
         run.path = txtfields->text();
@@ -394,7 +394,7 @@ int frmExport::Export()
         };
         run.error = &error;
         if (TestOutputFile(run.path, run.append))
-            code = sTipoForm == kCarcasses ? ExportCarcassTotals(*m_config, run) : ExportPluTotals(*m_config, run);
+            code = sTipoForm == kCarcasses ? ExportCarcassTotals(shared().gDatabase, *m_config, run) : ExportPluTotals(shared().gDatabase, *m_config, run);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -418,20 +418,20 @@ void frmExport::cmdUpdate_Click()
 
 void frmExport::cmdApri_Click()
 {
-    ExportCatalogue catalogue;
+    ExportCatalogue catalogue(shared().gDatabase);
     import::frmApri dialog(
         catalogue, sTipoForm,
         [this](const import::ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); }, this);
     dialog.exec();
     // The range follows the family of the configuration now loaded.
     const QDate today = QDate::currentDate();
-    dtpSelectData[0]->setDate(LastTotalDateFrom(sTipoForm, sTipoConf, today).date());
-    dtpSelectData[1]->setDate(LastTotalDateTo(sTipoForm, sTipoConf, today).date());
+    dtpSelectData[0]->setDate(LastTotalDateFrom(shared().gDatabase, sTipoForm, sTipoConf, today).date());
+    dtpSelectData[1]->setDate(LastTotalDateTo(shared().gDatabase, sTipoForm, sTipoConf, today).date());
 }
 
 void frmExport::cmdNuovo_Click()
 {
-    ExportCatalogue catalogue;
+    ExportCatalogue catalogue(shared().gDatabase);
     import::frmNuovo dialog(
         catalogue, sTipoForm,
         [this](const import::ConfigEntry &e) { return LoadConfig(e.kind, e.name, e.type); }, this);

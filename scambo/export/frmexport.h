@@ -5,6 +5,7 @@
 // the program. The configuration shown is the window's working copy: it
 // reaches the database on "Aggiorna" and before every export.
 #include "scambo/export/exportconfig.h"
+#include "ulvo95/core/enums.h"
 
 #include <QWidget>
 
@@ -34,7 +35,7 @@ public:
     // Public values of the window.
     const int sTipoForm;
     const int iTipoTot;
-    int sTipoConf = 0;   // family index of the loaded configuration
+    ConfigTypeCode sTipoConf = ConfigTypeCode::KL;  // family of the loaded configuration
     QString sNomeConf;   // name of the loaded configuration
 
     // Loads a stored configuration into the window (grid, formats, names).

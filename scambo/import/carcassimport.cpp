@@ -7,7 +7,6 @@
 #include "scambo/import/valuechecks.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/rowinserter.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/sqlitestatement.h"
 
 #include <QHash>
@@ -54,13 +53,14 @@ bool isWholeNumber(const QString &text)
 class CarcassImporter
 {
 public:
-    explicit CarcassImporter(ImportRun &run)
-        : m_run(run)
+    CarcassImporter(Database &db, ImportRun &run)
+        : m_db(db)
+        , m_run(run)
         , m_config(run.config)
         , m_log(run)
     {
-        m_flags.load(m_config.kind);
-        QSqlQuery q = db().execSql(QStringLiteral("PRAGMA table_info(CarcassaOnLine)"));
+        m_flags.load(m_db, m_config.kind);
+        QSqlQuery q = m_db.execSql(QStringLiteral("PRAGMA table_info(CarcassaOnLine)"));
         while (q.next())
             m_columns.insert(q.value(1).toString().toLower(), q.value(1).toString());
         m_switch = -1;
@@ -76,21 +76,19 @@ public:
 
     int run()
     {
-        return runLines(m_run, m_log, [this](const FileLine &line) {
+        return runLines(m_db, m_run, m_log, [this](const FileLine &line) {
             if (!m_savepoints)
-                m_savepoints.emplace(shared().gDatabase);
+                m_savepoints.emplace(m_db);
             importLine(line);
         });
     }
 
 private:
-    static Database &db() { return shared().gDatabase; }
-
     // The first number from 1 to 99 that no carcass uses, those of this run
     // included; none when all are used.
     std::optional<int> nextCarcassId()
     {
-        QSqlQuery q = db().execSql(QStringLiteral(
+        QSqlQuery q = m_db.execSql(QStringLiteral(
             "SELECT Id FROM CarcassaOnLine WHERE Id BETWEEN 1 AND 99 ORDER BY Id"));
         QSet<int> used;
         while (q.next())
@@ -223,13 +221,13 @@ private:
     void write(int id, const QStringList &names, const QVariantList &values)
     {
         static const QString kOperation = QStringLiteral("qryEditCarcassaOnLine");
-        QSqlQuery exists = db().prepareSql(QStringLiteral("SELECT 1 FROM CarcassaOnLine WHERE Id = ?"));
+        QSqlQuery exists = m_db.prepareSql(QStringLiteral("SELECT 1 FROM CarcassaOnLine WHERE Id = ?"));
         exists.addBindValue(id);
         Database::exec(exists, kOperation);
         const bool stored = exists.next();
         exists.finish();
         if (!stored) {
-            RowInserter insert(db(), QStringLiteral("CarcassaOnLine"), names + QStringList{QStringLiteral("Id")},
+            RowInserter insert(m_db, QStringLiteral("CarcassaOnLine"), names + QStringList{QStringLiteral("Id")},
                                kOperation);
             insert.insert(values + QVariantList{id});
             return;
@@ -238,7 +236,7 @@ private:
         for (const QString &n : names)
             sets << QLatin1Char('"') + n + QStringLiteral("\" = ?");
         SqliteStatement update(
-            db(), QStringLiteral("UPDATE CarcassaOnLine SET %1 WHERE Id = ?").arg(sets.join(QLatin1String(", "))),
+            m_db, QStringLiteral("UPDATE CarcassaOnLine SET %1 WHERE Id = ?").arg(sets.join(QLatin1String(", "))),
             kOperation);
         int i = 0;
         for (const QVariant &v : values)
@@ -247,6 +245,7 @@ private:
         update.run();
     }
 
+    Database &m_db;
     ImportRun &m_run;
     const ImportConfig &m_config;
     // Prepared inside the run's transaction, so that they live no longer.
@@ -259,10 +258,10 @@ private:
 
 } // namespace
 
-int ImportCarcass(ImportRun &run)
+int ImportCarcass(Database &db, ImportRun &run)
 {
     try {
-        CarcassImporter importer(run);
+        CarcassImporter importer(db, run);
         return importer.run();
     } catch (const std::exception &e) {
         rethrow(e);

@@ -1,4 +1,5 @@
 #pragma once
+#include "ulvo95/core/database.h"
 // The stored configurations of one side of Scambo (the imports, the totals
 // exports) as the new and open dialogs see them: the type codes a new one may
 // take, the list of one kind, whether one exists, and its creation. Each side
@@ -38,10 +39,18 @@ public:
 class ImportCatalogue : public ConfigCatalogue
 {
 public:
+    explicit ImportCatalogue(Database &db)
+        : m_db(db)
+    {
+    }
+
     QStringList types() const override;
     std::vector<ConfigEntry> list(int kind) const override;
     bool exists(int kind, const QString &name, const QString &type) const override;
     void create(int kind, const QString &name, const QString &type) override;
+
+private:
+    Database &m_db;
 };
 
 } // namespace ulvo::scambo::import

@@ -1,6 +1,5 @@
 #include "scambo/import/conversions.h"
 
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/scaletext/scaletext.h"
 
 #include <QRegularExpression>
@@ -312,9 +311,8 @@ QString lookupForm(const QString &value)
 
 } // namespace
 
-void FlagTranscoder::load(int kind)
+void FlagTranscoder::load(Database &db, int kind)
 {
-    Database &db = shared().gDatabase;
     m_fields.clear();
     m_values.clear();
     QSqlQuery fields = db.prepareSql(QStringLiteral(
@@ -354,10 +352,10 @@ std::optional<qint32> FlagTranscoder::transcode(const QString &field, const QStr
 
 // ---- Barcode formats ------------------------------------------------------------
 
-void BarcodeFormats::load()
+void BarcodeFormats::load(Database &db)
 {
     m_entries.clear();
-    QSqlQuery q = shared().gDatabase.execSql(
+    QSqlQuery q = db.execSql(
         QStringLiteral("SELECT CodBarCode, TipoBarCode, ValBarCode FROM BarCode ORDER BY CodBarCode"));
     while (q.next())
         add(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString());

@@ -2,6 +2,7 @@
 // The conversions the import engines and the promotion pre-filter share:
 // numbers, dates, prices, flag transcoding, the barcode formats, the
 // product's scale text, the carcass field forms.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/enums.h"
 
 #include <QDateTime>
@@ -65,7 +66,7 @@ class FlagTranscoder
 {
 public:
     // Throws DbError.
-    void load(int kind);
+    void load(Database &db, int kind);
     bool isFlagField(const QString &field) const { return m_fields.contains(field); }
     // The shop's value of a customer value; a value without a row is its own
     // number, rounded. None when that does not fit 32 bits.
@@ -86,7 +87,7 @@ class BarcodeFormats
 {
 public:
     // Throws DbError.
-    void load();
+    void load(Database &db);
     void add(qint32 code, qint32 type, const QString &mask) { m_entries.push_back({code, type, mask}); }
     QString format(qint32 code) const;
     int length(qint32 code) const;

@@ -111,6 +111,7 @@ struct BusyPointer
 frmImport::frmImport(int mode)
     : sTipoFormStart(mode)
     , sTipoForm(mode == 1 ? 1 : 0)
+    , m_catalogue(shared().gDatabase)
 {
     setObjectName(QStringLiteral("frmImport"));
     // No control box: "&Chiudi" is the way out.
@@ -122,7 +123,7 @@ frmImport::frmImport(int mode)
                                             sTipoFormStart == 2 ? QFileDialog::DontConfirmOverwrite
                                                                 : QFileDialog::Options());
     };
-    chooseScale = [this](int family, const QString &type) {
+    chooseScale = [this](ScaleFamily family, const QString &type) {
         frmImportScale window(family, type, this);
         window.exec();
         return window.chosen();
@@ -397,7 +398,7 @@ void frmImport::closeEvent(QCloseEvent *event)
 bool frmImport::LoadImportConfig(const ConfigEntry &entry)
 {
     std::optional<ImportConfig> loaded;
-    if (!guarded([&] { loaded = ::ulvo::scambo::import::LoadImportConfig(entry.kind, entry.name, entry.type); }))
+    if (!guarded([&] { loaded = ::ulvo::scambo::import::LoadImportConfig(shared().gDatabase, entry.kind, entry.name, entry.type); }))
         return false;
     if (!loaded) {
         // A configuration without rows: its parameters are the defaults.
@@ -430,7 +431,7 @@ bool frmImport::SaveImportConfig()
     m_config->noRow = int(std::lround(ReadNumber(txtNoRighe->text())));
     m_config->noRepImport = txtNoReparti->text();
     m_config->formatData = std::max(0, cmbData->currentIndex());
-    return guarded([this] { ::ulvo::scambo::import::SaveImportConfig(*m_config); });
+    return guarded([this] { ::ulvo::scambo::import::SaveImportConfig(shared().gDatabase, *m_config); });
 }
 
 void frmImport::EnableCmd(bool enabled)
@@ -575,7 +576,7 @@ int frmImport::runImport(const QString &file, std::optional<qint64> count)
         return false;
     };
 
-    const bool promo = sTipoFormStart == 0 && IsPromoCheck();
+    const bool promo = sTipoFormStart == 0 && IsPromoCheck(shared().gDatabase);
     if (file == QLatin1String("*") && !promo) {
         tell(text(kStrStarWithoutFilter), Notifier::Kind::Critical);
         return 0;
@@ -591,8 +592,8 @@ int frmImport::runImport(const QString &file, std::optional<qint64> count)
     emit runningChanged(true);
     int result = ExitCode::Success;
     guarded([&] {
-        result = sTipoFormStart == 1 ? ImportCarcass(run)
-                                     : ImportPluFile(run, promo, [](const QString &t) {
+        result = sTipoFormStart == 1 ? ImportCarcass(shared().gDatabase, run)
+                                     : ImportPluFile(shared().gDatabase, run, promo, [](const QString &t) {
                                            tell(t, Notifier::Kind::Critical);
                                        });
     });
@@ -611,9 +612,9 @@ void frmImport::readBack()
         tell(text(kStrNoFile));
         return;
     }
-    const int family = TipoConfIndex(m_config->type);
+    const ScaleFamily family = scaleFamilyOf(ImportConfigType(m_config->type));
     QList<ScaleChoice> scales;
-    if (!guarded([&] { scales = ImportScaleMachines(family); }))
+    if (!guarded([&] { scales = ImportScaleMachines(shared().gDatabase, family); }))
         return;
     if (scales.isEmpty()) {
         tell(text(kStrNoScales).arg(m_config->type));

@@ -10,6 +10,7 @@
 // them and ends the program.
 #include "scambo/import/configcatalogue.h"
 #include "scambo/import/importconfig.h"
+#include "ulvo95/core/enums.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -63,7 +64,7 @@ public:
     // The file chooser and the scale chooser, replaceable by tests: the
     // chosen file ("" when cancelled) and the chosen IdScale (-1 none).
     std::function<QString()> chooseFile;
-    std::function<int(int family, const QString &type)> chooseScale;
+    std::function<int(ScaleFamily family, const QString &type)> chooseScale;
 
     // Loads a stored configuration into the window; false when the database
     // failed (told).

@@ -7,6 +7,7 @@
 #include "scambo/import/readback.h"
 #include "scambo/import/transcodingwindows.h"
 #include "ulvo95/core/guard.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ using namespace ulvo::strings::totalreports;
 
 } // namespace
 
-frmImportScale::frmImportScale(int family, const QString &type, QWidget *parent)
+frmImportScale::frmImportScale(ScaleFamily family, const QString &type, QWidget *parent)
     : QDialog(parent)
     , sTipoScale(type)
     , iTiposcale(family)
@@ -50,7 +51,7 @@ frmImportScale::frmImportScale(int family, const QString &type, QWidget *parent)
     layout->addLayout(buttons);
 
     QList<ScaleChoice> scales;
-    guarded([&] { scales = ImportScaleMachines(iTiposcale); });
+    guarded([&] { scales = ImportScaleMachines(shared().gDatabase, iTiposcale); });
     for (const ScaleChoice &scale : std::as_const(scales)) {
         auto *item = new QListWidgetItem(scale.description, lstListMc);
         item->setData(Qt::UserRole, scale.idScale);

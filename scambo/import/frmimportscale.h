@@ -2,6 +2,8 @@
 // "Importazione plu da bilancia": the scales of a family, each with a tick
 // box. "Importa" chooses the upper ticked scale; "Chiudi" or closing the
 // window chooses none.
+#include "ulvo95/core/enums.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -15,10 +17,10 @@ class frmImportScale : public QDialog
     Q_OBJECT
 
 public:
-    frmImportScale(int family, const QString &type, QWidget *parent = nullptr);
+    frmImportScale(ScaleFamily family, const QString &type, QWidget *parent = nullptr);
 
     QString sTipoScale;
-    int iTiposcale = 0;
+    ScaleFamily iTiposcale = ScaleFamily::KL;
     QLabel *lblConfig = nullptr;
     QListWidget *lstListMc = nullptr;
     QPushButton *cmdOk = nullptr;

@@ -5,6 +5,7 @@
 #include "scambo/import/conversions.h"
 #include "scambo/import/transcodingwindows.h"
 #include "ulvo95/core/guard.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,7 +43,7 @@ frmTestForm::frmTestForm(std::function<void(const QString &)> runCommandLine)
     connect(Command[4], &QPushButton::clicked, this, [] {
         guarded([] {
             BarcodeFormats formats;
-            formats.load();
+            formats.load(shared().gDatabase);
             (void)formats.format(1);
             (void)formats.length(1);
         });

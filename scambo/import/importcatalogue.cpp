@@ -2,7 +2,6 @@
 
 #include "scambo/import/importconfig.h"
 #include "ulvo95/core/database.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
@@ -16,7 +15,7 @@ QStringList ImportCatalogue::types() const
 
 std::vector<ConfigEntry> ImportCatalogue::list(int kind) const
 {
-    QSqlQuery q = shared().gDatabase.prepareSql(QStringLiteral(
+    QSqlQuery q = m_db.prepareSql(QStringLiteral(
         "SELECT CodImportPlu || ' - ' || TipoConf AS Descr, CodImportPlu, TipoConf, TipoTot FROM TabImportPlu "
         "WHERE TipoTot = :P_TipoForm GROUP BY CodImportPlu, TipoConf, TipoTot ORDER BY CodImportPlu, TipoConf"));
     q.bindValue(QStringLiteral(":P_TipoForm"), kind);
@@ -29,12 +28,12 @@ std::vector<ConfigEntry> ImportCatalogue::list(int kind) const
 
 bool ImportCatalogue::exists(int kind, const QString &name, const QString &type) const
 {
-    return ImportConfigExists(kind, name, type);
+    return ImportConfigExists(m_db, kind, name, type);
 }
 
 void ImportCatalogue::create(int kind, const QString &name, const QString &type)
 {
-    CreateImportConfig(kind, name, type);
+    CreateImportConfig(m_db, kind, name, type);
 }
 
 } // namespace ulvo::scambo::import

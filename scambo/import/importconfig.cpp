@@ -2,18 +2,12 @@
 
 #include "scambo/import/conversions.h"
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
 namespace ulvo::scambo::import {
 
 namespace {
-
-Database &db()
-{
-    return shared().gDatabase;
-}
 
 const char *const kWhere = "WHERE CodImportPlu = :Name AND TipoConf = :Type AND TipoTot = :Kind";
 
@@ -40,17 +34,17 @@ ImportField MakeField(const char *name, int start, int len, const char *type, co
     return f;
 }
 
-bool ImportConfigExists(int kind, const QString &name, const QString &type)
+bool ImportConfigExists(Database &db, int kind, const QString &name, const QString &type)
 {
-    QSqlQuery q = db().prepareSql(QStringLiteral("SELECT 1 FROM TabImportPlu %1 LIMIT 1").arg(QLatin1String(kWhere)));
+    QSqlQuery q = db.prepareSql(QStringLiteral("SELECT 1 FROM TabImportPlu %1 LIMIT 1").arg(QLatin1String(kWhere)));
     bindName(q, kind, name, type);
     Database::exec(q, QStringLiteral("qryExistConf"));
     return q.next();
 }
 
-std::optional<ImportConfig> LoadImportConfig(int kind, const QString &name, const QString &type)
+std::optional<ImportConfig> LoadImportConfig(Database &db, int kind, const QString &name, const QString &type)
 {
-    QSqlQuery q = db().prepareSql(
+    QSqlQuery q = db.prepareSql(
         QStringLiteral("SELECT CodImportPlu, TipoConf, DesFieldPluDb, Start, Len, TypeField, ValDefault, TypeTable, "
                        "Font, Prefisso, DesFieldFontDb, NoRow, NoRepImport, FormatData FROM TabImportPlu %1 "
                        "ORDER BY rowid")
@@ -86,9 +80,9 @@ std::optional<ImportConfig> LoadImportConfig(int kind, const QString &name, cons
 
 namespace {
 
-void insertRows(const ImportConfig &config)
+void insertRows(Database &db, const ImportConfig &config)
 {
-    QSqlQuery q = db().prepareSql(QStringLiteral(
+    QSqlQuery q = db.prepareSql(QStringLiteral(
         "INSERT INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, Len, TypeField, "
         "ValDefault, TypeTable, Font, Prefisso, DesFieldFontDb, NoRow, NoRepImport, FormatData) VALUES "
         "(:Name, :Type, :Kind, :Field, :Start, :Len, :TypeField, :ValDefault, :TypeTable, :Font, :Prefisso, "
@@ -113,25 +107,25 @@ void insertRows(const ImportConfig &config)
 
 } // namespace
 
-void SaveImportConfig(const ImportConfig &config)
+void SaveImportConfig(Database &db, const ImportConfig &config)
 {
-    DbTransaction transaction(db());
-    QSqlQuery del = db().prepareSql(QStringLiteral("DELETE FROM TabImportPlu %1").arg(QLatin1String(kWhere)));
+    DbTransaction transaction(db);
+    QSqlQuery del = db.prepareSql(QStringLiteral("DELETE FROM TabImportPlu %1").arg(QLatin1String(kWhere)));
     bindName(del, config.kind, config.name, config.type);
     Database::exec(del, QStringLiteral("qryAggiornaTabImportPlu"));
-    insertRows(config);
+    insertRows(db, config);
     transaction.commit();
 }
 
-void CreateImportConfig(int kind, const QString &name, const QString &type)
+void CreateImportConfig(Database &db, int kind, const QString &name, const QString &type)
 {
     ImportConfig config;
     config.kind = kind;
     config.name = name.trimmed();
     config.type = type.trimmed();
     config.fields = ConfigTemplate(kind, type);
-    DbTransaction transaction(db());
-    insertRows(config);
+    DbTransaction transaction(db);
+    insertRows(db, config);
     transaction.commit();
 }
 

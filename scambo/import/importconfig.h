@@ -1,4 +1,5 @@
 #pragma once
+#include "ulvo95/core/database.h"
 // Import configurations: named layouts of fixed-width files, stored one row
 // per field in TabImportPlu and used in memory by a run (the working copy
 // belongs to the run, never to a table other programs share). A
@@ -43,14 +44,14 @@ struct ImportConfig
 };
 
 // Whether the configuration exists. Throws DbError.
-bool ImportConfigExists(int kind, const QString &name, const QString &type);
+bool ImportConfigExists(Database &db, int kind, const QString &name, const QString &type);
 // The stored configuration; none when it has no rows. Throws DbError.
-std::optional<ImportConfig> LoadImportConfig(int kind, const QString &name, const QString &type);
+std::optional<ImportConfig> LoadImportConfig(Database &db, int kind, const QString &name, const QString &type);
 // Stores the configuration over its stored rows, in one transaction.
-void SaveImportConfig(const ImportConfig &config);
+void SaveImportConfig(Database &db, const ImportConfig &config);
 // Stores a new configuration with the fields of its kind and type (see
 // ConfigTemplate). Throws DbError, also when it exists already.
-void CreateImportConfig(int kind, const QString &name, const QString &type);
+void CreateImportConfig(Database &db, int kind, const QString &name, const QString &type);
 // The fields a new configuration starts with.
 QList<ImportField> ConfigTemplate(int kind, const QString &type);
 

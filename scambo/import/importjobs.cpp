@@ -58,9 +58,9 @@ int importCarcassFile(JobContext &context, const QString &file)
 {
     const QString name = context.arguments.value('C');
     const QString type = context.arguments.value('T').trimmed().toUpper();
-    if (!ImportConfigExists(1, name, type))
+    if (!ImportConfigExists(context.database(), 1, name, type))
         return ExitCode::ImportNoConfig;
-    const std::optional<ImportConfig> config = LoadImportConfig(1, name, type);
+    const std::optional<ImportConfig> config = LoadImportConfig(context.database(), 1, name, type);
     if (!config)
         return ExitCode::ImportNoConfig;
     const std::optional<qint64> count = usableFile(context, file);
@@ -69,7 +69,7 @@ int importCarcassFile(JobContext &context, const QString &file)
     ImportRun run = prepareRun(context, *config);
     run.path = file;
     run.max = *count;
-    int result = ImportCarcass(run);
+    int result = ImportCarcass(context.database(), run);
     // The carcasses go to the scales whatever the import gave. The send says
     // itself whether the driver did it: the log may hold another program's
     // errors of the same moment.
@@ -82,11 +82,11 @@ int importCarcassFile(JobContext &context, const QString &file)
 
 } // namespace
 
-bool SendUsedDepartments()
+bool SendUsedDepartments(Database &db)
 {
     QList<std::pair<int, rq740ol::ScaleFamily>> departments;
     {
-        QSqlQuery q = shared().gDatabase.execSql(
+        QSqlQuery q = db.execSql(
             QStringLiteral("SELECT CodReparto, CodGroupScale FROM serRepartiUsati ORDER BY CodReparto"));
         while (q.next())
             departments.push_back({q.value(0).toInt(), rq740ol::scaleFamilyOf(q.value(1).toInt())});
@@ -104,10 +104,10 @@ bool SendTimePeriods()
     return kl && veldra;
 }
 
-int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QString &)> &tellError)
+int ImportPluFile(Database &db, ImportRun &run, bool promo, const std::function<void(const QString &)> &tellError)
 {
     if (!promo)
-        return ImportPlu(run);
+        return ImportPlu(db, run);
     const QString file = run.path;
     PromoSplit split;
     try {
@@ -124,7 +124,7 @@ int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QSt
             run.path = split.importFile;
             run.max = split.lines;
             run.refusedBefore = split.refused;
-            result = ImportPlu(run);
+            result = ImportPlu(db, run);
         }
     } catch (...) {
         run.path = file;
@@ -149,12 +149,12 @@ int BatchImportPlu(JobContext &context)
     const QString file = context.arguments.value('F');
     const QString name = context.arguments.value('C');
     const QString type = context.arguments.value('T').trimmed().toUpper();
-    if (!ImportConfigExists(0, name, type))
+    if (!ImportConfigExists(context.database(), 0, name, type))
         return ExitCode::ImportNoConfig;
-    const std::optional<ImportConfig> config = LoadImportConfig(0, name, type);
+    const std::optional<ImportConfig> config = LoadImportConfig(context.database(), 0, name, type);
     if (!config)
         return ExitCode::ImportNoConfig;
-    const bool promo = IsPromoCheck();
+    const bool promo = IsPromoCheck(context.database());
     const bool star = file == QLatin1String("*");
     if (star && !promo) {
         tell(context, Notifier::Kind::Critical, LoadResString(kStrStarWithoutFilter));
@@ -171,13 +171,13 @@ int BatchImportPlu(JobContext &context)
     run.transcodeDepartments = context.arguments.yes('R');
     run.path = file;
     run.max = count.value_or(0);
-    int result = ImportPluFile(run, promo,
+    int result = ImportPluFile(context.database(), run, promo,
                                [&context](const QString &text) { tell(context, Notifier::Kind::Critical, text); });
 
     if (context.arguments.yes('S') && result != ExitCode::ImportCancelled) {
         // Both sends run whatever the first gave; each says whether the driver
         // did it.
-        const bool products = SendUsedDepartments();
+        const bool products = SendUsedDepartments(context.database());
         const bool periods = SendTimePeriods();
         if (!products || !periods)
             result = result != ExitCode::Success ? ExitCode::PluBothFailed : ExitCode::PluSendFailed;

@@ -9,6 +9,7 @@
 //   PluSendFailed/PluBothFailed when the send logged an error after an
 //   import without or with errors.
 #include "scambo/app/jobcontext.h"
+#include "ulvo95/core/database.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ struct ImportRun;
 // and the import window run it: through the promotion pre-filter when promo
 // is on (the file "*" then imports only the lines it held back). A file the
 // pre-filter cannot split is told through tellError and gives ImportBadFile.
-int ImportPluFile(ImportRun &run, bool promo, const std::function<void(const QString &)> &tellError);
+int ImportPluFile(Database &db, ImportRun &run, bool promo, const std::function<void(const QString &)> &tellError);
 
 int BatchImportPlu(JobContext &context);
 int BatchImportCarcass(JobContext &context);
@@ -32,7 +33,7 @@ int ScannerFile(JobContext &context);
 // The sends after an import: every changed product of the departments in
 // use, the promotional periods of the KL and VELDRA families. True when
 // every driver run of these sends went well, as the sends themselves say.
-bool SendUsedDepartments();
+bool SendUsedDepartments(Database &db);
 bool SendTimePeriods();
 
 // The EAN-128 conversion of input into output with the installation's

@@ -6,7 +6,6 @@
 #include "scambo/app/installationlock.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QFileInfo>
 
@@ -264,7 +263,7 @@ void showProgress(ImportRun &run, qint64 row)
         run.progress(std::min(row, run.max), run.max);
 }
 
-int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const FileLine &)> &importLine)
+int runLines(Database &db, ImportRun &run, const ErrorLog &log, const std::function<void(const FileLine &)> &importLine)
 {
     const qsizetype record = RecordLength(run.config);
     ImportLineReader reader(run.path, record);
@@ -278,7 +277,7 @@ int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const
     }
     bool cancelled = false;
     try {
-        DbTransaction transaction(shared().gDatabase);
+        DbTransaction transaction(db);
         while (std::optional<QString> line = reader.next()) {
             if (isBlank(*line) && !reader.overLong())
                 continue;

@@ -12,6 +12,7 @@
 // written.
 #include "scambo/app/exitcodes.h"
 #include "scambo/import/importconfig.h"
+#include "ulvo95/core/database.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -66,8 +67,8 @@ struct ImportRun
 // ImportCancelled. A failure while preparing
 // (the log or the file cannot be opened, the database cannot be read) throws
 // Error before anything is written; a busy database throws BusyError.
-int ImportPlu(ImportRun &run);
-int ImportCarcass(ImportRun &run);
+int ImportPlu(Database &db, ImportRun &run);
+int ImportCarcass(Database &db, ImportRun &run);
 
 // The number of non-empty lines of a file; none when it cannot be read.
 std::optional<qint64> CountFileRows(const QString &path);
@@ -190,7 +191,7 @@ QString importingCaption(qint64 max);
 // The run over the file: the caption, the header rows skipped, then every
 // non-blank line handed to importLine inside one transaction, committed at
 // the end unless the user cancelled; the result by the log.
-int runLines(ImportRun &run, const ErrorLog &log, const std::function<void(const FileLine &)> &importLine);
+int runLines(Database &db, ImportRun &run, const ErrorLog &log, const std::function<void(const FileLine &)> &importLine);
 
 // Progress kept within max.
 void showProgress(ImportRun &run, qint64 row);

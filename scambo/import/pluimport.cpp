@@ -8,7 +8,6 @@
 #include "scambo/import/valuechecks.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/products/plucolumns.h"
 #include "ulvo95/products/plufamily.h"
@@ -41,7 +40,7 @@ constexpr double kDegree = 176;
 struct Department
 {
     int settore = 0;
-    int family = -1;  // no scale family
+    std::optional<ScaleFamily> family;  // none: no network serves it
 };
 
 // The departments and their families, and the department transcoding, read
@@ -51,20 +50,21 @@ struct Departments
     QHash<qint32, Department> byCode;
     QHash<qint32, QList<qint32>> transcoding;
 
-    void load()
+    void load(Database &db)
     {
-        Database &db = shared().gDatabase;
         QSqlQuery q = db.execSql(QStringLiteral(
             "SELECT r.CodReparto, r.CodSettore, g.CodGroupScale FROM Reparto r "
             "LEFT JOIN serRepartiGroup g ON g.CodReparto = r.CodReparto"));
         while (q.next())
-            byCode.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).isNull() ? -1 : q.value(2).toInt()});
+            byCode.insert(q.value(0).toInt(),
+                          {q.value(1).toInt(), q.value(2).isNull() ? std::nullopt
+                                                                   : std::optional(scaleFamilyOf(q.value(2).toInt()))});
         QSqlQuery t = db.execSql(
             QStringLiteral("SELECT RepartoCliente, RepartoUlvo FROM TabImportPluTrasc ORDER BY IdTrasc"));
         while (t.next())
             transcoding[t.value(0).toInt()] << t.value(1).toInt();
     }
-    int familyOf(qint32 code) const { return byCode.value(code).family; }
+    std::optional<ScaleFamily> familyOf(qint32 code) const { return byCode.value(code).family; }
 };
 
 // One product being written: its stored row and the columns the line sets.
@@ -179,10 +179,11 @@ void fillBox(QTextDocument &box, const QString &text, const QString &fontLetter)
 class PluImporter
 {
 public:
-    explicit PluImporter(ImportRun &run)
-        : m_run(run)
+    PluImporter(Database &db, ImportRun &run)
+        : m_db(db)
+        , m_run(run)
         , m_config(run.config)
-        , m_columns(shared().gDatabase)
+        , m_columns(db)
         , m_log(run)
     {
         if (m_config.fields.size() < 2)
@@ -191,9 +192,9 @@ public:
         m_code = ImportConfigType(m_type);
         m_excluded = NormalizeDeptList(m_config.noRepImport);
         m_lastEdit = UlvoConstant::DbDateTime(m_run.now);
-        m_flags.load(m_config.kind);
-        m_barcodes.load();
-        m_departments.load();
+        m_flags.load(m_db, m_config.kind);
+        m_barcodes.load(m_db);
+        m_departments.load(m_db);
         const bool customer = m_type == QLatin1String("T422") && m_config.fields.size() > 2
             && m_config.fields[2].name == QLatin1String("CodCustomer");
         m_firstField = customer ? 3 : 2;
@@ -207,9 +208,9 @@ public:
 
     int run()
     {
-        return runLines(m_run, m_log, [this](const FileLine &line) {
+        return runLines(m_db, m_run, m_log, [this](const FileLine &line) {
             if (!m_savepoints)
-                m_savepoints.emplace(shared().gDatabase);
+                m_savepoints.emplace(m_db);
             importLine(line);
         });
     }
@@ -268,7 +269,7 @@ private:
                 m_log.refused(file, LoadResString(kStrUnknownDepartment).arg(target));
                 continue;
             }
-            if (m_departments.familyOf(target) != stored(m_code))
+            if (m_departments.familyOf(target) != scaleFamilyOf(m_code))
                 continue;
             if (!refusal)
                 refusal = checkValues();
@@ -365,7 +366,7 @@ private:
             const int promoType = product.get(QStringLiteral("TipoPromo")).toInt();
             if (promoType == static_cast<int>(PromoType::ByPeriod) && m_promoSeen && savepoint) {
                 savepoint->emplace(*m_savepoints);
-                const int period = AssignPromoPeriod(m_promo, physical, m_log);
+                const int period = AssignPromoPeriod(m_db, m_promo, physical, m_log);
                 if (period != -1)
                     product.set(QStringLiteral("CodPromoTimePeriod"), period);
             }
@@ -487,6 +488,7 @@ private:
         }
     }
 
+    Database &m_db;
     ImportRun &m_run;
     const ImportConfig &m_config;
     // Prepared inside the run's transaction, so that they live no longer.
@@ -514,10 +516,10 @@ private:
 
 } // namespace
 
-int ImportPlu(ImportRun &run)
+int ImportPlu(Database &db, ImportRun &run)
 {
     try {
-        PluImporter importer(run);
+        PluImporter importer(db, run);
         return importer.run();
     } catch (const std::exception &e) {
         rethrow(e);

@@ -90,9 +90,9 @@ private:
 
 } // namespace
 
-bool IsPromoCheck()
+bool IsPromoCheck(Database &db)
 {
-    const std::optional<Opzioni> options = OptionsStore::load();
+    const std::optional<Opzioni> options = OptionsStore::load(db);
     return options && options->checkPromo;
 }
 

@@ -12,6 +12,7 @@
 // "*" imports only the waiting lines whose day has come.
 #include "scambo/import/importconfig.h"
 #include "scambo/import/importrun.h"
+#include "ulvo95/core/database.h"
 
 #include <QDate>
 #include <QString>
@@ -19,7 +20,7 @@
 namespace ulvo::scambo::import {
 
 // The store option.
-bool IsPromoCheck();
+bool IsPromoCheck(Database &db);
 
 struct PromoSplit
 {

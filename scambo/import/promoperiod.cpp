@@ -3,7 +3,6 @@
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QSqlQuery>
@@ -16,23 +15,18 @@ using namespace ulvo::strings::scambo;
 
 constexpr int kNoFreeCode = 100;
 
-Database &db()
+QSqlQuery run(Database &db, const QString &name, const QString &sql, const QVariantList &values)
 {
-    return shared().gDatabase;
-}
-
-QSqlQuery run(const QString &name, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q = db().prepareSql(sql);
+    QSqlQuery q = db.prepareSql(sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
     Database::exec(q, name);
     return q;
 }
 
-int firstFreeCode()
+int firstFreeCode(Database &db)
 {
-    QSqlQuery q = run(QStringLiteral("qryFrmTimePeriodIn"),
+    QSqlQuery q = run(db, QStringLiteral("qryFrmTimePeriodIn"),
                       QStringLiteral("SELECT IdTimePeriod FROM TabTimePeriod ORDER BY IdTimePeriod"), {});
     int counter = 0;
     while (q.next()) {
@@ -43,14 +37,14 @@ int firstFreeCode()
     return counter;
 }
 
-void writeLimits(int code, const QString &start, const QString &end)
+void writeLimits(Database &db, int code, const QString &start, const QString &end)
 {
-    QSqlQuery q = run(QStringLiteral("qryEditTimePeriod"),
+    QSqlQuery q = run(db, QStringLiteral("qryEditTimePeriod"),
                       QStringLiteral("UPDATE TabTimePeriod SET StartTimePeriod = ?, EndTimePeriod = ? "
                                      "WHERE IdTimePeriod = ?"),
                       {start, end, code});
     if (q.numRowsAffected() == 0) {
-        run(QStringLiteral("qryEditTimePeriod"),
+        run(db, QStringLiteral("qryEditTimePeriod"),
             QStringLiteral("INSERT INTO TabTimePeriod (IdTimePeriod, StartTimePeriod, EndTimePeriod) VALUES (?, ?, ?)"),
             {code, start, end});
     }
@@ -58,7 +52,7 @@ void writeLimits(int code, const QString &start, const QString &end)
 
 } // namespace
 
-int AssignPromoPeriod(const PromoLine &promo, qint64 physical, importframe::ErrorLog &log)
+int AssignPromoPeriod(Database &db, const PromoLine &promo, qint64 physical, importframe::ErrorLog &log)
 {
     const auto refuse = [&](int text) {
         log.entry(LoadResString(text).arg(physical), std::nullopt, physical);
@@ -74,24 +68,24 @@ int AssignPromoPeriod(const PromoLine &promo, qint64 physical, importframe::Erro
 
         int code = promo.code;
         if (promo.automatic) {
-            QSqlQuery same = run(QStringLiteral("serTimePeriod_Search"),
+            QSqlQuery same = run(db, QStringLiteral("serTimePeriod_Search"),
                                  QStringLiteral("SELECT IdTimePeriod FROM TabTimePeriod WHERE StartTimePeriod = ? "
                                                 "AND EndTimePeriod = ? AND IdTimePeriod BETWEEN 1 AND 99 "
                                                 "ORDER BY IdTimePeriod"),
                                  {startText, endText});
             if (same.next())
                 return same.value(0).toInt();
-            code = firstFreeCode();
+            code = firstFreeCode(db);
         }
         if (code < 1 || code > kNoFreeCode)
             return refuse(kStrBadCode);
         if (code < kNoFreeCode) {
-            writeLimits(code, startText, endText);
+            writeLimits(db, code, startText, endText);
             return code;
         }
         // No free code: a period no product refers to is taken over, the one
         // that ended first.
-        QSqlQuery out = run(QStringLiteral("serTimePeriod_Out"),
+        QSqlQuery out = run(db, QStringLiteral("serTimePeriod_Out"),
                             QStringLiteral("SELECT t.IdTimePeriod FROM TabTimePeriod t WHERE t.IdTimePeriod "
                                            "BETWEEN 1 AND 99 AND NOT EXISTS (SELECT 1 FROM Plu p WHERE "
                                            "p.CodPromoTimePeriod = t.IdTimePeriod) ORDER BY t.EndTimePeriod, "
@@ -101,11 +95,11 @@ int AssignPromoPeriod(const PromoLine &promo, qint64 physical, importframe::Erro
             return refuse(kStrNoFreePeriod);
         code = out.value(0).toInt();
         out.finish();
-        run(QStringLiteral("qryEditTimePeriod"), QStringLiteral("DELETE FROM TabTimePeriod WHERE IdTimePeriod = ?"),
+        run(db, QStringLiteral("qryEditTimePeriod"), QStringLiteral("DELETE FROM TabTimePeriod WHERE IdTimePeriod = ?"),
             {code});
-        writeLimits(code, startText, endText);
+        writeLimits(db, code, startText, endText);
         // The products of the period are sent again with its new limits.
-        run(QStringLiteral("serTimePeriod_Plu"), QStringLiteral("UPDATE Plu SET fEdit = 1 WHERE CodPromoTimePeriod = ?"),
+        run(db, QStringLiteral("serTimePeriod_Plu"), QStringLiteral("UPDATE Plu SET fEdit = 1 WHERE CodPromoTimePeriod = ?"),
             {code});
         return code;
     } catch (const std::exception &e) {

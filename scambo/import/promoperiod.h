@@ -4,6 +4,7 @@
 // code the line gives, or an unused period taken over when no code is free.
 // Written inside the run's transaction.
 #include "scambo/import/importrun.h"
+#include "ulvo95/core/database.h"
 
 namespace ulvo::scambo::import {
 
@@ -17,6 +18,6 @@ struct PromoLine
 
 // The period code, or -1 after one entry in the log (code out of range, no
 // period to take over, limits that are no dates, a refused write).
-int AssignPromoPeriod(const PromoLine &promo, qint64 physical, importframe::ErrorLog &log);
+int AssignPromoPeriod(Database &db, const PromoLine &promo, qint64 physical, importframe::ErrorLog &log);
 
 } // namespace ulvo::scambo::import

@@ -8,7 +8,6 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740searchplu_09.h"
 #include "ulvo95/core/database.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transmissionlog.h"
 
 #include <QDateTime>
@@ -118,12 +117,12 @@ QString FieldText(const QVariant &value, int len)
     return digits.rightJustified(len, QLatin1Char('0'));
 }
 
-QList<ScaleChoice> ImportScaleMachines(int family)
+QList<ScaleChoice> ImportScaleMachines(Database &db, ScaleFamily family)
 {
-    QSqlQuery q = shared().gDatabase.prepareSql(QStringLiteral(
+    QSqlQuery q = db.prepareSql(QStringLiteral(
         "SELECT s.DesScale AS DesMc, s.IdScale FROM \"Rete-Scale\" s JOIN Rete r ON r.IdHostRete = s.IdHostRete "
         "WHERE r.CodGroupScale = :P_TipoScale ORDER BY s.IdScale"));
-    q.bindValue(QStringLiteral(":P_TipoScale"), family);
+    q.bindValue(QStringLiteral(":P_TipoScale"), stored(family));
     Database::exec(q, QStringLiteral("qryImportScale_Machines"));
     QList<ScaleChoice> scales;
     while (q.next())
@@ -145,7 +144,7 @@ ReadBackResult ReadPluFromScale(ReadBackRun &run)
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     Search search;
-    search.NewEnquiry(run.family);
+    search.NewEnquiry(stored(run.family));
     search.AddScale(run.scale);
     search.ReceiveTotal();
     ulvo::WriteLog(search.IsError(), stamp, LoadResString(kStrJob), search.MessageLog());

@@ -11,6 +11,8 @@
 // when complete: a failed or refused driver run, or any failure, leaves the
 // earlier file as it was.
 #include "scambo/import/importconfig.h"
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/enums.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ namespace ulvo::scambo::import {
 
 struct ReadBackRun
 {
-    int family = 0;     // TipoConfIndex of the configuration's type
+    ScaleFamily family = ScaleFamily::KL;  // of the configuration's type
     int scale = 0;      // IdScale of the scale asked
     ImportConfig config;
     QString path;       // the file to write
@@ -59,6 +61,6 @@ struct ScaleChoice
     int idScale = 0;
 };
 // Throws DbError.
-QList<ScaleChoice> ImportScaleMachines(int family);
+QList<ScaleChoice> ImportScaleMachines(Database &db, ScaleFamily family);
 
 } // namespace ulvo::scambo::import

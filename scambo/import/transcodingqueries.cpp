@@ -2,7 +2,6 @@
 
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
@@ -52,9 +51,9 @@ ArchiveQueries flagTranscodingQueries()
             "qryTabImportPluTransFlag_mod", "qryTabImportPluTransFlag_del"};
 }
 
-QList<FlagField> FlagFields(int kind)
+QList<FlagField> FlagFields(Database &db, int kind)
 {
-    QSqlQuery q = shared().gDatabase.prepareSql(QStringLiteral(
+    QSqlQuery q = db.prepareSql(QStringLiteral(
         "SELECT DesFieldPluDb, DesFieldPluTx FROM TabImportPluTrascFlag WHERE rowid IN (SELECT MIN(rowid) FROM "
         "TabImportPluTrascFlag WHERE TipoTot = :P_TipoTot GROUP BY DesFieldPluDb) ORDER BY rowid"));
     q.bindValue(QStringLiteral(":P_TipoTot"), kind);

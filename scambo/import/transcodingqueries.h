@@ -3,6 +3,7 @@
 // flag values of one field and kind, each read and written through an
 // archive store by the transcoding windows, and the flag fields of a kind.
 #include "ulvo95/core/archivestore.h"
+#include "ulvo95/core/database.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,6 @@ struct FlagField
 };
 // The flag fields of a kind, in the order their first rows were stored.
 // Throws DbError.
-QList<FlagField> FlagFields(int kind);
+QList<FlagField> FlagFields(Database &db, int kind);
 
 } // namespace ulvo::scambo::import

@@ -130,7 +130,7 @@ frmTrascFlag::frmTrascFlag(int kind)
                              {QStringLiteral("DesFieldPluTx"), sDesFieldPluTx},
                              {QStringLiteral("ValFlagUlvo"), 0}};
     });
-    guarded([this] { m_fields = FlagFields(sTipoForm); });
+    guarded([this] { m_fields = FlagFields(shared().gDatabase, sTipoForm); });
     for (const FlagField &field : std::as_const(m_fields))
         cmbFlag->addItem(field.display.isEmpty() ? field.name : field.display, field.name);
     const QString start = sTipoForm == 1 ? QStringLiteral("Id") : QStringLiteral("fAttivo");

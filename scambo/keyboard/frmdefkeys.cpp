@@ -11,6 +11,7 @@
 #include "scambo/keyboard/frmdefkeystrasm.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -265,7 +266,7 @@ void frmDefKeys::LoadCaptions()
 void frmDefKeys::InitLists()
 {
     guarded([this] {
-        for (const ListEntry &panel : KeyboardStore::Panels())
+        for (const ListEntry &panel : KeyboardStore::Panels(shared().gDatabase))
             cmbPannello->addItem(panel.text, panel.value);
     });
     if (cmbPannello->count() > 0)
@@ -481,7 +482,7 @@ bool frmDefKeys::SaveConfig()
     if (m_type < 0)
         return false;
     try {
-        KeyboardStore::Save(m_type, sNameConfig, m_keys);
+        KeyboardStore::Save(shared().gDatabase, m_type, sNameConfig, m_keys);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         Notifier::current().message(Notifier::Kind::Critical, LoadResString(kStrNotSaved).arg(e.message()),

@@ -8,6 +8,7 @@
 #include "scambo/keyboard/keylayout.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +52,7 @@ frmDefKeysOpen::frmDefKeysOpen(frmDefKeys &editor)
     layout->addWidget(lstNome);
     layout->addLayout(buttons);
 
-    guarded([this] { m_configs = KeyboardStore::Configurations(); });
+    guarded([this] { m_configs = KeyboardStore::Configurations(shared().gDatabase); });
     for (const StoredConfig &config : m_configs)
         lstNome->addItem(config.Descr);
     if (lstNome->count() > 0)
@@ -64,7 +65,7 @@ frmDefKeysOpen::frmDefKeysOpen(frmDefKeys &editor)
 
 void frmDefKeysOpen::Load(frmDefKeys &editor, int type, const QString &name)
 {
-    const std::vector<KeySetting> rows = KeyboardStore::Load(type, name);
+    const std::vector<KeySetting> rows = KeyboardStore::Load(shared().gDatabase, type, name);
     editor.ImpostaTastiera(type);
     editor.sNameConfig = name;
     for (const KeySetting &key : rows) {

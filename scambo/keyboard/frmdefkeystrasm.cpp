@@ -4,6 +4,7 @@
 #include "scambo/keyboard/keyboardsend.h"
 #include "scambo/keyboard/keyboardstore.h"
 #include "ulvo95/core/guard.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,7 @@ frmDefKeysTrasm::frmDefKeysTrasm(frmDefKeys &editor)
     layout->addLayout(buttons);
 
     std::vector<ListEntry> machines;
-    guarded([&] { machines = KeyboardStore::Machines(); });
+    guarded([&] { machines = KeyboardStore::Machines(shared().gDatabase); });
     for (const ListEntry &machine : machines) {
         auto *item = new QListWidgetItem(machine.text, lstListMc);
         item->setData(Qt::UserRole, machine.value);
@@ -63,7 +64,7 @@ void frmDefKeysTrasm::ok()
     }
     // Each scale's outcome goes to its own log row; a stopped send is told.
     for (const int scale : scales)
-        SendKeyboard(m_editor.TipoTastiera(), m_editor.sNameConfig, scale);
+        SendKeyboard(shared().gDatabase, m_editor.TipoTastiera(), m_editor.sNameConfig, scale);
     close();
 }
 

@@ -15,14 +15,14 @@ using namespace ulvo::strings::scambo;
 
 } // namespace
 
-transmission::SendResult SendKeyboard(int type, const QString &name, int scaleId, const transmission::Progress &progress)
+transmission::SendResult SendKeyboard(Database &db, int type, const QString &name, int scaleId, const transmission::Progress &progress)
 {
     transmission::SenderRun run(progress, kStrJobKeyboard);
     return run.run([&] {
         run.job(kStrJobKeyboard);
         rq740ol::Rq740KeyDef_124 record;
         record.OpenKeyDef(KeyCount(type), type);
-        const std::vector<KeySetting> keys = KeyboardStore::Load(type, name);
+        const std::vector<KeySetting> keys = KeyboardStore::Load(db, type, name);
         for (const KeySetting &key : keys) {
             record.AddKeyDefFull(scaleId, key.KeyPos, key.KeyFn, key.NumPlu, key.NumOper, key.NumRep, key.NumTara,
                                  key.CodPannello);

@@ -1,6 +1,7 @@
 #pragma once
 // Sending a stored keyboard configuration to one scale: one record-124
 // object, one driver run and one row of the transmission log per scale.
+#include "ulvo95/core/database.h"
 #include "ulvo95/transmission/senderrun.h"
 
 #include <QString>
@@ -13,6 +14,6 @@ namespace ulvo::scambo::keyboard {
 // allRunsOk when the driver did it; false when an error stopped it (the
 // database, the scale link, the driver in use by another send): the log row
 // then says so and the error was told through the Notifier.
-transmission::SendResult SendKeyboard(int type, const QString &name, int scaleId, const transmission::Progress &progress = {});
+transmission::SendResult SendKeyboard(Database &db, int type, const QString &name, int scaleId, const transmission::Progress &progress = {});
 
 } // namespace ulvo::scambo::keyboard

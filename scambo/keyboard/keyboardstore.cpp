@@ -2,7 +2,6 @@
 
 #include "scambo/keyboard/keylayout.h"
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QSqlQuery>
@@ -43,9 +42,9 @@ QString openQuery()
         .arg(typeName);
 }
 
-QSqlQuery prepared(const char *name)
+QSqlQuery prepared(Database &db, const char *name)
 {
-    return shared().gDatabase.prepare(QString::fromLatin1(name));
+    return db.prepare(QString::fromLatin1(name));
 }
 
 void run(QSqlQuery &q, const char *name)
@@ -69,9 +68,9 @@ std::span<const NamedQuery> queries()
     return kQueries;
 }
 
-std::vector<StoredConfig> Configurations()
+std::vector<StoredConfig> Configurations(Database &db)
 {
-    QSqlQuery q = prepared("DefKey_Open");
+    QSqlQuery q = prepared(db, "DefKey_Open");
     q.setForwardOnly(true);
     run(q, "DefKey_Open");
     std::vector<StoredConfig> list;
@@ -80,9 +79,9 @@ std::vector<StoredConfig> Configurations()
     return list;
 }
 
-std::vector<KeySetting> Load(int type, const QString &name)
+std::vector<KeySetting> Load(Database &db, int type, const QString &name)
 {
-    QSqlQuery q = prepared("DefKey_Load");
+    QSqlQuery q = prepared(db, "DefKey_Load");
     q.setForwardOnly(true);
     bindConfig(q, type, name);
     run(q, "DefKey_Load");
@@ -101,13 +100,13 @@ std::vector<KeySetting> Load(int type, const QString &name)
     return rows;
 }
 
-void Save(int type, const QString &name, std::span<const KeySetting> settings)
+void Save(Database &db, int type, const QString &name, std::span<const KeySetting> settings)
 {
-    DbTransaction transaction(shared().gDatabase);
-    QSqlQuery remove = prepared("DefKey_EliminaPrec");
+    DbTransaction transaction(db);
+    QSqlQuery remove = prepared(db, "DefKey_EliminaPrec");
     bindConfig(remove, type, name);
     run(remove, "DefKey_EliminaPrec");
-    QSqlQuery insert = prepared("DefKey_Insert");
+    QSqlQuery insert = prepared(db, "DefKey_Insert");
     const int count = KeyCount(type);
     for (const KeySetting &key : settings) {
         if (key.KeyPos < 1 || key.KeyPos > count || key.KeyFn.isEmpty())
@@ -125,9 +124,9 @@ void Save(int type, const QString &name, std::span<const KeySetting> settings)
     transaction.commit();
 }
 
-std::vector<ListEntry> Machines()
+std::vector<ListEntry> Machines(Database &db)
 {
-    QSqlQuery q = prepared("DefKey_Machines");
+    QSqlQuery q = prepared(db, "DefKey_Machines");
     q.setForwardOnly(true);
     run(q, "DefKey_Machines");
     std::vector<ListEntry> list;
@@ -136,9 +135,9 @@ std::vector<ListEntry> Machines()
     return list;
 }
 
-std::vector<ListEntry> Panels()
+std::vector<ListEntry> Panels(Database &db)
 {
-    QSqlQuery q = prepared(kPanelQuery.name);
+    QSqlQuery q = prepared(db, kPanelQuery.name);
     q.setForwardOnly(true);
     run(q, kPanelQuery.name);
     std::vector<ListEntry> list;

@@ -3,6 +3,7 @@
 // keyboard type, one row per key position that was given a function. The
 // list the open dialog shows, the rows of one configuration, the store that
 // replaces a configuration, and the lists of the editor and the send dialog.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QString>
@@ -47,19 +48,19 @@ namespace KeyboardStore {
 std::span<const NamedQuery> queries();
 
 // DefKey_Open: every stored configuration.
-std::vector<StoredConfig> Configurations();
+std::vector<StoredConfig> Configurations(Database &db);
 // DefKey_Load: the rows of one configuration, in ascending position; a Null
 // panel code reads as 0.
-std::vector<KeySetting> Load(int type, const QString &name);
+std::vector<KeySetting> Load(Database &db, int type, const QString &name);
 // Replaces the stored configuration (type, name) with the settings that have
 // a function, positions 1 to the type's key count, in one transaction: a
 // failure keeps what was stored and throws DbError.
-void Save(int type, const QString &name, std::span<const KeySetting> settings);
+void Save(Database &db, int type, const QString &name, std::span<const KeySetting> settings);
 
 // DefKey_Machines: the KL and SERIE R scales, text and scale identifier.
-std::vector<ListEntry> Machines();
+std::vector<ListEntry> Machines(Database &db);
 // qryFrmCarcassaOnLine: the Preset carcasses as panel entries, "Id - NumCarcassa".
-std::vector<ListEntry> Panels();
+std::vector<ListEntry> Panels(Database &db);
 
 } // namespace KeyboardStore
 

@@ -3,7 +3,6 @@
 #include "platform/locale.h"
 #include "resources/strings/ids/maintenance.h"
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
@@ -60,13 +59,13 @@ std::span<const NamedQuery> bulkChangeQueries()
     return kQueries;
 }
 
-std::vector<PluField> Fields(FieldList list)
+std::vector<PluField> Fields(Database &db, FieldList list)
 {
     std::vector<PluField> fields;
     if (list == FieldList::None)
         return fields;
     const QString name = QString::fromLatin1(queryOf(list));
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.setForwardOnly(true);
     Database::exec(q, name);
     while (q.next())
@@ -114,10 +113,10 @@ bool ValidBound(const QString &text)
     return !text.isEmpty() && number && kMinCode <= *number && *number <= kMaxCode;
 }
 
-int RunBulkChange(const BulkChange &change)
+int RunBulkChange(Database &db, const BulkChange &change)
 {
     bool listed = false;
-    for (const PluField &field : Fields(change.list))
+    for (const PluField &field : Fields(db, change.list))
         listed = listed || field.column.compare(change.column, Qt::CaseInsensitive) == 0;
     if (!listed)
         throw DbError(QStringLiteral("UPDATE Plu"),
@@ -126,8 +125,8 @@ int RunBulkChange(const BulkChange &change)
     const QString sql = QStringLiteral("UPDATE Plu SET %1 = :Valore WHERE CodReparto = :CodReparto "
                                        "AND CodPlu BETWEEN :Da AND :A")
                             .arg(quoted(change.column));
-    DbTransaction transaction(shared().gDatabase);
-    QSqlQuery q = shared().gDatabase.prepareSql(sql);
+    DbTransaction transaction(db);
+    QSqlQuery q = db.prepareSql(sql);
     q.bindValue(QStringLiteral(":Valore"), change.value);
     q.bindValue(QStringLiteral(":CodReparto"), change.department);
     q.bindValue(QStringLiteral(":Da"), change.from);

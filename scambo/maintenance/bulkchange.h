@@ -4,6 +4,7 @@
 // comes only from the field list of the department's scale family, and the
 // value is checked against the field's type and bound, never written into
 // the statement. The change flag and LastEdit are not touched.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ struct PluField
 std::span<const NamedQuery> bulkChangeQueries();
 
 // The rows of a list, in their stored order; empty for None. Throws DbError.
-std::vector<PluField> Fields(FieldList list);
+std::vector<PluField> Fields(Database &db, FieldList list);
 
 // A typed value checked against a field type: the value to bind and the text
 // the value box shows afterwards, or the string number of the refusal.
@@ -64,6 +65,6 @@ struct BulkChange
 // Runs the change; the number of products changed. A column that is not in
 // the list, or a statement the database refuses, throws DbError and changes
 // nothing.
-int RunBulkChange(const BulkChange &change);
+int RunBulkChange(Database &db, const BulkChange &change);
 
 } // namespace ulvo::scambo::maintenance

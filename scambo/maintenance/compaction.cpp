@@ -113,7 +113,7 @@ namespace {
 void OnBothFiles(JobContext &context, int doneText, void (*work)(const QString &path))
 {
     SharedState &s = context.state;
-    s.gDatabase.close();
+    context.database().close();
     const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Hold);
     for (const QString &path : {s.gDBApp, s.gDBDati}) {
         work(path);
@@ -140,7 +140,7 @@ void CompactAfterJob(JobContext &context)
 void CloseAndRepair(JobContext &context)
 {
     SharedState &s = context.state;
-    s.gDatabase.close();
+    context.database().close();
     const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Hold);
     for (const QString &path : {s.gDBApp, s.gDBDati}) {
         try {

@@ -90,15 +90,16 @@ int SwitchCurrency(JobContext &context, CurrencyCode to)
     const bool toEuro = to == CurrencyCode::Euro;
     const double rate = s.gValEuro;  // lire per euro; the start refused a zero rate
 
-    DbTransaction transaction(s.gDatabase);
-    QSqlQuery options = s.gDatabase.prepareSql(
+    Database &db = context.database();
+    DbTransaction transaction(db);
+    QSqlQuery options = db.prepareSql(
         QStringLiteral("UPDATE Opzioni SET ValutaRif = :valuta, PriceFormat = :format, PriceFormat_Sec = :formatSec"));
     options.bindValue(QStringLiteral(":valuta"), static_cast<int>(to));
     options.bindValue(QStringLiteral(":format"), QString::fromLatin1(target.priceFormat));
     options.bindValue(QStringLiteral(":formatSec"), QString::fromLatin1(target.priceFormatSec));
     Database::exec(options, QStringLiteral("Opzioni"));
     for (const Conversion &c : kConversions) {
-        QSqlQuery query = s.gDatabase.prepareSql(conversionSql(c));
+        QSqlQuery query = db.prepareSql(conversionSql(c));
         double factor = 0;
         int decimals = 0;
         if (c.amounts == Amounts::Prices) {

@@ -10,6 +10,7 @@
 #include "scambo/maintenance/tableclear.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +100,7 @@ frmClearTabelle::frmClearTabelle(QWidget *parent)
     layout->addWidget(freTotals);
 
     guarded([this] {
-        for (const DepartmentEntry &department : DepartmentsInUse())
+        for (const DepartmentEntry &department : DepartmentsInUse(shared().gDatabase))
             cmbReparto->addItem(department.text, department.code);
     });
     listFrame->setMinimumSize(platform::twipsToPixels(kWidthTwips) * 2 / 3, platform::twipsToPixels(kHeightTwips) * 2 / 3);
@@ -151,7 +152,7 @@ void frmClearTabelle::GetDesGroupScale()
         return;
     }
     const int department = cmbReparto->currentData().toInt();
-    guarded([&] { lblFamily->setText(maintenance::GetDesGroupScale(department)); });
+    guarded([&] { lblFamily->setText(maintenance::GetDesGroupScale(shared().gDatabase, department)); });
 }
 
 bool frmClearTabelle::ticked(int position) const
@@ -247,7 +248,7 @@ void frmClearTabelle::execute()
     std::vector<ClearOutcome> outcomes;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        outcomes = RunClear(steps);
+        outcomes = RunClear(shared().gDatabase, steps);
     } catch (const Error &e) {
         QApplication::restoreOverrideCursor();
         qWarning("%s", qPrintable(e.detail()));

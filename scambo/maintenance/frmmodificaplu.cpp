@@ -10,6 +10,7 @@
 #include "scambo/maintenance/maintenancedepartments.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,7 +81,7 @@ frmModificaPlu::frmModificaPlu(QWidget *parent)
     layout->addLayout(buttons);
 
     guarded([this] {
-        for (const DepartmentEntry &department : DepartmentsInUse())
+        for (const DepartmentEntry &department : DepartmentsInUse(shared().gDatabase))
             cmbReparto->addItem(department.text, department.code);
     });
     cmbReparto->setCurrentIndex(-1);
@@ -113,10 +114,10 @@ void frmModificaPlu::departmentChosen()
         return;
     const int department = cmbReparto->currentData().toInt();
     guarded([&] {
-        const QString family = GetDesGroupScale(department);
+        const QString family = GetDesGroupScale(shared().gDatabase, department);
         lblFamily->setText(family);
         m_list = FieldListOf(family);
-        m_fields = Fields(m_list);
+        m_fields = Fields(shared().gDatabase, m_list);
     });
     for (const PluField &field : m_fields)
         cmbField->addItem(field.caption, field.column);
@@ -158,7 +159,7 @@ void frmModificaPlu::execute()
     change.to = *platform::AppLocale::toDouble(txtTo->text());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        RunBulkChange(change);
+        RunBulkChange(shared().gDatabase, change);
     } catch (const Error &e) {
         QApplication::restoreOverrideCursor();
         qWarning("%s", qPrintable(e.detail()));

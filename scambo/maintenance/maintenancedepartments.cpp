@@ -2,7 +2,6 @@
 
 #include "resources/strings/ids/maintenance.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
@@ -24,10 +23,10 @@ std::span<const NamedQuery> departmentQueries()
     return kQueries;
 }
 
-std::vector<DepartmentEntry> DepartmentsInUse()
+std::vector<DepartmentEntry> DepartmentsInUse(Database &db)
 {
     const QString name = QStringLiteral("qryMaint_Departments");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.setForwardOnly(true);
     Database::exec(q, name);
     std::vector<DepartmentEntry> list;
@@ -36,10 +35,10 @@ std::vector<DepartmentEntry> DepartmentsInUse()
     return list;
 }
 
-QString GetDesGroupScale(int department)
+QString GetDesGroupScale(Database &db, int department)
 {
     const QString name = QStringLiteral("qryMaint_DepartmentGroup");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.bindValue(QStringLiteral(":CodReparto"), department);
     Database::exec(q, name);
     return q.next() ? q.value(0).toString() : LoadResString(kStrNotInstalled);

@@ -1,6 +1,7 @@
 #pragma once
 // What the clearing and the bulk change windows share: the departments in
 // use and the scale family that serves a department.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QString>
@@ -19,9 +20,9 @@ struct DepartmentEntry
 std::span<const NamedQuery> departmentQueries();
 
 // serRepartiUsatiNomeCod, by code. Throws DbError.
-std::vector<DepartmentEntry> DepartmentsInUse();
+std::vector<DepartmentEntry> DepartmentsInUse(Database &db);
 // DesGroupScale of the family that serves the department, "Non Installato"
 // when none does. Throws DbError.
-QString GetDesGroupScale(int department);
+QString GetDesGroupScale(Database &db, int department);
 
 } // namespace ulvo::scambo::maintenance

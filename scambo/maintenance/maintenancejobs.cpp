@@ -99,7 +99,7 @@ int BatchRunCommand(JobContext &context)
 {
     // Codes are stored upper-case.
     const QString code = context.arguments.value('C').toUpper();
-    if (usercommands::CommandStore::lines(code).isEmpty()) {
+    if (usercommands::CommandStore::lines(context.database(), code).isEmpty()) {
         context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrNoUserCommand).arg(code),
                                  LoadResString(kStrAttention));
         return ExitCode::JobFailed;
@@ -117,7 +117,7 @@ int BatchRunCommand(JobContext &context)
                 context.notifier.message(Notifier::Kind::Information, line);
         }
     };
-    const bool ok = usercommands::RunCommand(code, log);
+    const bool ok = usercommands::RunCommand(context.database(), code, log);
     if (!pending.trimmed().isEmpty())
         context.notifier.message(Notifier::Kind::Information, pending.trimmed());
     return ok ? ExitCode::Success : ExitCode::JobFailed;

@@ -4,7 +4,6 @@
 #include "resources/strings/ids/maintenance.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QSqlError>
@@ -83,65 +82,65 @@ bool isReference(const QSqlError &error)
     return error.databaseText().contains(QStringLiteral("FOREIGN KEY constraint failed"), Qt::CaseInsensitive);
 }
 
-QSqlQuery prepared(const QString &name, const Binds &binds)
+QSqlQuery prepared(Database &db, const QString &name, const Binds &binds)
 {
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     for (const auto &[parameter, value] : binds)
         q.bindValue(parameter, value);
     return q;
 }
 
-void savepoint(const char *statement)
+void savepoint(Database &db, const char *statement)
 {
-    shared().gDatabase.execSql(QString::fromLatin1(statement));
+    db.execSql(QString::fromLatin1(statement));
 }
 
 // Deletes what a statement selects; when some rows are still referred to,
 // row by row, keeping those.
-void clearRows(const QString &name, const Binds &binds, ClearOutcome &outcome)
+void clearRows(Database &db, const QString &name, const Binds &binds, ClearOutcome &outcome)
 {
-    savepoint("SAVEPOINT clear_step");
-    QSqlQuery all = prepared(name, binds);
+    savepoint(db, "SAVEPOINT clear_step");
+    QSqlQuery all = prepared(db, name, binds);
     if (all.exec()) {
         outcome.deleted += all.numRowsAffected();
-        savepoint("RELEASE clear_step");
+        savepoint(db, "RELEASE clear_step");
         return;
     }
     const QSqlError error = all.lastError();
     all.finish();
-    savepoint("ROLLBACK TO clear_step");
-    savepoint("RELEASE clear_step");
+    savepoint(db, "ROLLBACK TO clear_step");
+    savepoint(db, "RELEASE clear_step");
     if (!isReference(error))
         throw DbError(name, error.text());
 
     std::vector<qint64> rows;
     {
-        QSqlQuery select = prepared(name + QStringLiteral("_Rows"), binds);
+        QSqlQuery select = prepared(db, name + QStringLiteral("_Rows"), binds);
         select.setForwardOnly(true);
         Database::exec(select, name);
         while (select.next())
             rows.push_back(select.value(0).toLongLong());
     }
-    QSqlQuery one = prepared(name + QStringLiteral("_Row"), {});
+    QSqlQuery one = prepared(db, name + QStringLiteral("_Row"), {});
     for (const qint64 row : rows) {
-        savepoint("SAVEPOINT clear_row");
+        savepoint(db, "SAVEPOINT clear_row");
         one.bindValue(QStringLiteral(":RowId"), row);
         if (one.exec()) {
             outcome.deleted += one.numRowsAffected();
-            savepoint("RELEASE clear_row");
+            savepoint(db, "RELEASE clear_row");
             continue;
         }
         const QSqlError rowError = one.lastError();
         one.finish();
-        savepoint("ROLLBACK TO clear_row");
-        savepoint("RELEASE clear_row");
+        savepoint(db, "ROLLBACK TO clear_row");
+        savepoint(db, "RELEASE clear_row");
         if (!isReference(rowError))
             throw DbError(name, rowError.text());
         ++outcome.kept;
     }
 }
 
-void clearProducts(const ProductCriteria &criteria, ClearOutcome &outcome)
+void clearProducts(Database &db, const ProductCriteria &criteria, ClearOutcome &outcome)
 {
     Binds binds;
     const char *suffix = "All";
@@ -157,8 +156,8 @@ void clearProducts(const ProductCriteria &criteria, ClearOutcome &outcome)
         return;
     }
     // The weight ranges first: they refer to their products.
-    clearRows(QStringLiteral("qryClear_TabPeso_%1").arg(QLatin1String(suffix)), binds, outcome);
-    clearRows(QStringLiteral("qryClear_Plu_%1").arg(QLatin1String(suffix)), binds, outcome);
+    clearRows(db, QStringLiteral("qryClear_TabPeso_%1").arg(QLatin1String(suffix)), binds, outcome);
+    clearRows(db, QStringLiteral("qryClear_Plu_%1").arg(QLatin1String(suffix)), binds, outcome);
 }
 
 qint64 dayNumber(const QDate &day)
@@ -212,21 +211,21 @@ void addClearQueries(NamedQueries &registry)
     }
 }
 
-std::vector<ClearOutcome> RunClear(const std::vector<ClearStep> &steps)
+std::vector<ClearOutcome> RunClear(Database &db, const std::vector<ClearStep> &steps)
 {
-    DbTransaction transaction(shared().gDatabase);
+    DbTransaction transaction(db);
     std::vector<ClearOutcome> outcomes;
     for (const ClearStep &step : steps) {
         ClearOutcome outcome{step.item, 0, 0};
         if (step.item == ClearProducts) {
-            clearProducts(step.products, outcome);
+            clearProducts(db, step.products, outcome);
         } else if (step.item == ClearTotals) {
             const Binds days{{QStringLiteral(":P1"), dayNumber(step.fromDay)},
                              {QStringLiteral(":P2"), dayNumber(step.toDay)}};
             for (const char *name : kTotalsStatements)
-                clearRows(QString::fromLatin1(name), days, outcome);
+                clearRows(db, QString::fromLatin1(name), days, outcome);
         } else if (step.item > ClearProducts && step.item < ClearTotals) {
-            clearRows(QString::fromLatin1(kStoreTableStatements[step.item - 1]), {}, outcome);
+            clearRows(db, QString::fromLatin1(kStoreTableStatements[step.item - 1]), {}, outcome);
         } else {
             continue;
         }

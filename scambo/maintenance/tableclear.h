@@ -4,6 +4,7 @@
 // eleven store tables down to the rows the system needs, and the permanent
 // totals of a range of days. A row that other rows still refer to stays and
 // the other rows of its step go; the whole run is one transaction.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QDate>
@@ -76,6 +77,6 @@ void addClearQueries(NamedQueries &registry);
 
 // Runs the steps in order in one transaction. Any failure other than a row
 // still referred to rolls everything back and throws DbError.
-std::vector<ClearOutcome> RunClear(const std::vector<ClearStep> &steps);
+std::vector<ClearOutcome> RunClear(Database &db, const std::vector<ClearStep> &steps);
 
 } // namespace ulvo::scambo::maintenance

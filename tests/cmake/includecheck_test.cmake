@@ -14,6 +14,10 @@ set(cases
   "unlinked|unlinked/unlinked.cpp:2: #include \"lower/lower.h\" is a file of lower, which unlinked does not link."
   "unlinked|(unlinked: nothing of the project)"
   "unlinked|link the owner in unlinked/CMakeLists.txt; ${rule_tail}"
+  "store|store/store.cpp:2: names gDatabase, and store is no window target."
+  "store|takes the Database & from its caller"
+  "store_ui|OK"
+  "start|OK"
 )
 
 set(failures "")
@@ -45,7 +49,7 @@ foreach(case IN LISTS cases)
       string(APPEND failures "${target}: missing \"${expected}\" in:\n${out}\n")
     endif()
     string(FIND "${out}" "Building CXX object" compiled)
-    if(rc AND NOT compiled EQUAL -1 AND target STREQUAL "unlinked")
+    if(rc AND NOT compiled EQUAL -1 AND target MATCHES "^(unlinked|store)$")
       string(APPEND failures "${target}: compiled before the check stopped it:\n${out}\n")
     endif()
   endif()

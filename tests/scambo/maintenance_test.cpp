@@ -10,6 +10,7 @@
 #include "scambo/maintenance/compaction.h"
 #include "scambo/maintenance/currencyswitch.h"
 #include "scambo/maintenance/maintenancejobs.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 
@@ -106,7 +107,7 @@ protected:
     {
         run(QStringLiteral("UPDATE Opzioni SET ValutaRif = 0, ValEuro = 1936.27, PriceFormat = '###,###,##0', "
                            "PriceFormat_Sec = '###,###,##0.00'"));
-        UlvoConstant::LoadOpzioni();
+        UlvoConstant::LoadOpzioni(shared().gDatabase);
     }
     int Switch(CurrencyCode to)
     {
@@ -163,7 +164,7 @@ TEST_F(CurrencySwitchTest, BackToLireGivesWholeLire)
 {
     run(QStringLiteral("UPDATE Opzioni SET ValutaRif = 1, ValEuro = 1936.27, PriceFormat = '###,###,##0.00', "
                        "PriceFormat_Sec = '###,###,##0'"));
-    UlvoConstant::LoadOpzioni();
+    UlvoConstant::LoadOpzioni(shared().gDatabase);
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita) VALUES (5, 1, 1.55)"));
     run(QStringLiteral("INSERT INTO Total_Reparto (IdData, CodDepartment, SalesValue, TransactionCount) "
                        "VALUES ('2026-03-05 20:00:00', 5, 100000, 4)"));

@@ -87,6 +87,14 @@ std::optional<ConfigTypeCode> configTypeFromText(const QString &text);
 // Exact comparison; KL, the first type, for any other text.
 ConfigTypeCode configTypeOrKl(const QString &text);
 
+// The scale family a configuration type reads or sends: the same number; RW
+// and All name no single family and stay as they are.
+using rq740ol::scaleFamilyOf;
+constexpr ScaleFamily scaleFamilyOf(ConfigTypeCode type)
+{
+    return rq740ol::scaleFamilyOf(stored(type));
+}
+
 // TipoTot of the import and export configurations.
 enum class TotalsKind : int { Products = 0, Carcasses = 1 };
 

@@ -40,9 +40,9 @@ bool isOn(const QVariant &value)
 
 } // namespace
 
-std::optional<Opzioni> OptionsStore::load()
+std::optional<Opzioni> OptionsStore::load(Database &db)
 {
-    QSqlQuery q = shared().gDatabase.prepare(kLoad);
+    QSqlQuery q = db.prepare(kLoad);
     Database::exec(q, kLoad);
     if (!q.next())
         return std::nullopt;
@@ -77,9 +77,8 @@ QString OptionsStore::desNegozio(const Opzioni &options)
     return options.codNegozio + QStringLiteral(" - ") + options.negozio;
 }
 
-void OptionsStore::save(const Opzioni &o)
+void OptionsStore::save(Database &db, const Opzioni &o)
 {
-    Database &db = shared().gDatabase;
     DbTransaction transaction(db);
     QSqlQuery q = db.prepare(kSave);
     q.bindValue(QStringLiteral(":Negozio"), o.negozio);
@@ -97,7 +96,7 @@ void OptionsStore::save(const Opzioni &o)
     Database::exec(q, kSave);
     if (q.numRowsAffected() < 1)
         throw DbError(kSave, LoadResString(kStrNoOptionsRow));
-    const bool transColl = ulvo::GetTransColl();
+    const bool transColl = ulvo::GetTransColl(db);
     transaction.commit();
     shared().gDesNegozio = desNegozio(o);
     rq740ol::Rq740Environment::TransColl(transColl);

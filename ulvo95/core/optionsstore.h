@@ -1,6 +1,7 @@
 #pragma once
 // The shop's single row of options: what the options window edits and what
 // the start reads into the shared currency values.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include <QString>
 
@@ -38,12 +39,12 @@ std::span<const NamedQuery> queries();
 
 // The options row, read by everyone who needs it; std::nullopt when the
 // database has none. Throws DbError.
-std::optional<Opzioni> load();
+std::optional<Opzioni> load(Database &db);
 // Writes the row, the store description included, in one transaction; once
 // it is committed, sets the shared store description and the driver
 // environment's receipt-collection switch after the new options. Throws
 // DbError, also when the row is missing; nothing is changed then.
-void save(const Opzioni &options);
+void save(Database &db, const Opzioni &options);
 // The store description: the store code, " - ", the store name.
 QString desNegozio(const Opzioni &options);
 

@@ -1,6 +1,5 @@
 #include "ulvo95/core/transcoll.h"
 
-#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo {
 
@@ -15,9 +14,8 @@ const NamedQuery kQueries[] = {
 
 } // namespace
 
-bool GetTransColl()
+bool GetTransColl(Database &db)
 {
-    Database &db = shared().gDatabase;
     const QString option = QStringLiteral("qryGetTransColl_Option");
     QSqlQuery q = db.prepare(option);
     if (Database::scalar(q, option).toInt() == 0)

@@ -1,5 +1,6 @@
 #pragma once
 // The receipt-collection switch of the driver environment.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 namespace ulvo {
@@ -9,6 +10,6 @@ std::span<const NamedQuery> transCollQueries();
 
 // False while the option bCollScon is off; otherwise true when at least one
 // scale network collects receipts (its Transaction flag). Errors reach the caller.
-bool GetTransColl();
+bool GetTransColl(Database &db);
 
 } // namespace ulvo

@@ -88,10 +88,10 @@ double requireNumber(const QVariant &value)
 
 namespace UlvoConstant {
 
-QString LoadOpzioni()
+QString LoadOpzioni(Database &db)
 {
     SharedState &s = shared();
-    const std::optional<Opzioni> options = OptionsStore::load();
+    const std::optional<Opzioni> options = OptionsStore::load(db);
     if (!options)
         throw OpzioniError(LoadResString(kStrNoOptionsRow));
 
@@ -191,20 +191,20 @@ std::optional<QDateTime> ReadLogDate(QStringView text)
     return rq740ol::DateText::Parse(full);
 }
 
-bool IsErrorNow(const QDateTime &moment)
+bool IsErrorNow(Database &db, const QDateTime &moment)
 {
-    QSqlQuery q = shared().gDatabase.prepare(QStringLiteral("_ErrorNow"));
+    QSqlQuery q = db.prepare(QStringLiteral("_ErrorNow"));
     q.bindValue(QStringLiteral(":P_Moment"), DbDateTime(moment));
     Database::exec(q, QStringLiteral("_ErrorNow"));
     return q.next();
 }
 
-bool IsErrorNow(const QString &dateText)
+bool IsErrorNow(Database &db, const QString &dateText)
 {
     const std::optional<QDateTime> moment = ReadLogDate(dateText);
     if (!moment)
         throw Error(LoadResString(kStrUnreadableLogDate).arg(dateText));
-    return IsErrorNow(*moment);
+    return IsErrorNow(db, *moment);
 }
 
 QString FormatCode(const QString &value, const QString &mask, int length)

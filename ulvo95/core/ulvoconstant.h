@@ -2,6 +2,7 @@
 // Data helpers shared by every window and by the companion program: store
 // options, currency conversion, field readers and the checks of the editors.
 #include "platform/error.h"
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ std::span<const NamedQuery> queries();
 
 // Reads the options row into the shared currency values and price formats
 // and returns the store description. Throws OpzioniError and DbError.
-QString LoadOpzioni();
+QString LoadOpzioni(Database &db);
 
 // The price in the second currency: lire (whole) for a euro store, euro with
 // two decimals for a lire store. Without a euro rate the price is returned
@@ -60,10 +61,10 @@ QString DbDateTime(const QDateTime &moment);
 std::optional<QDateTime> ReadLogDate(QStringView text);
 
 // True when the transmission log has an error row written since moment.
-bool IsErrorNow(const QDateTime &moment);
+bool IsErrorNow(Database &db, const QDateTime &moment);
 // The same for a moment given as a date text of the log; a text that is no
 // date throws Error.
-bool IsErrorNow(const QString &dateText);
+bool IsErrorNow(Database &db, const QString &dateText);
 
 // The code of value after mask: the run of "A" takes the value's rightmost
 // digits and every other non-digit becomes "0"; without "A" the value is

@@ -6,7 +6,6 @@
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QFile>
 
@@ -115,12 +114,6 @@ void ReadDriversDef(const QString &path, DriverList &table)
         table[row++] = {QString::fromLatin1(known->family), line.left(nameEnd), keyword,
                         QString::fromLatin1(known->flag)};
     }
-}
-
-void ImportDrivers()
-{
-    SharedState &s = shared();
-    ImportDrivers(s.gDatabase, s.gRq740DriverD);
 }
 
 void ImportDrivers(Database &db, const QString &driverFolder)

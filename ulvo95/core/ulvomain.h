@@ -1,4 +1,5 @@
 #pragma once
+#include "ulvo95/core/database.h"
 // Database procedures of the program's start: binding the application
 // database to the data database, and merging the driver's list of scale
 // models into table Services.
@@ -37,7 +38,6 @@ bool RelinkTables(Database &db, const QString &dataPath, QString *reason = nullp
 // Merges "drivers.def" of the driver folder into Services: models not yet
 // there (whatever their letter case) are added with the following codes, in
 // the order of the file. Uses the shared database and driver folder.
-void ImportDrivers();
 void ImportDrivers(Database &db, const QString &driverFolder);
 
 // Fills table from the driver list at path; stops at the first malformed line

@@ -80,12 +80,12 @@ frmRete::frmRete(QWidget *parent) : EditorFrame(parent)
 
     SetButtons(false, false, false);
     guarded([this] {
-        for (const departments::NetworkLists::Choice &family : departments::NetworkLists::Families()) {
+        for (const departments::NetworkLists::Choice &family : departments::NetworkLists::Families(shared().gDatabase)) {
             cmbFields[0]->addItem(family.text, family.code);
             cmbFields[0]->setItemData(cmbFields[0]->count() - 1, family.subDepartments, kFamilyRole);
         }
         cmbFields[0]->setCurrentIndex(-1);
-        m_hosts = departments::NetworkLists::Hosts();
+        m_hosts = departments::NetworkLists::Hosts(shared().gDatabase);
     });
     moveTo(m_hosts.empty() ? -1 : 0);
     CenterForm(this, 9255, 5565, 0.6);
@@ -299,7 +299,7 @@ void frmRete::family_Click()
         return;
     guarded([this] {
         cmbFields[1]->clear();
-        for (const departments::NetworkLists::Choice &model : departments::NetworkLists::Models(cmbFields[0]->currentData().toInt()))
+        for (const departments::NetworkLists::Choice &model : departments::NetworkLists::Models(shared().gDatabase, rq740ol::scaleFamilyOf(cmbFields[0]->currentData().toInt())))
             cmbFields[1]->addItem(model.text, model.code);
         cmbFields[1]->setCurrentIndex(-1);
     });
@@ -408,7 +408,7 @@ void frmRete::LoadRecord()
 
 void frmRete::reload(int host)
 {
-    guarded([this] { m_hosts = departments::NetworkLists::Hosts(); });
+    guarded([this] { m_hosts = departments::NetworkLists::Hosts(shared().gDatabase); });
     const auto it = std::find(m_hosts.begin(), m_hosts.end(), host);
     moveTo(it != m_hosts.end() ? int(it - m_hosts.begin()) : (m_hosts.empty() ? -1 : 0));
 }
@@ -451,7 +451,7 @@ void frmRete::FillTree()
     root->setIcon(0, ResIcon(30024));
     TreeView1->setCurrentItem(root);
     std::vector<departments::NetworkLists::ScaleRow> rows;
-    guarded([&] { rows = departments::NetworkLists::NetworkTree(); });
+    guarded([&] { rows = departments::NetworkLists::NetworkTree(shared().gDatabase); });
     QTreeWidgetItem *network = nullptr;
     QTreeWidgetItem *department = nullptr;
     std::optional<int> previousHost;
@@ -507,14 +507,14 @@ void frmRete::CloseNetworkEditor()
 {
     guarded([] { transmission::NetworkStore::RunLinkQueries(); });
     bool unassigned = true;
-    if (!guarded([&] { unassigned = shell::gSystemStatus().RebuildNet(); }))
+    if (!guarded([&] { unassigned = shell::gSystemStatus().RebuildNet(shared().gDatabase); }))
         return;
     if (!unassigned) {
         guarded([] { transmission::BuildNetwork(); });
         return;
     }
     int departments = 1;
-    guarded([&] { departments = departments::NetworkLists::CountStoreDepartments(); });
+    guarded([&] { departments = departments::NetworkLists::CountStoreDepartments(shared().gDatabase); });
     if (departments == 1) {
         shell::gSystemStatus().RebuildNet_Msg4();
         openWindow(QStringLiteral("frmReparto"));

@@ -5,6 +5,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/guard.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/departments/networklists.h"
 #include "ulvo95/departments/networktree.h"
 #include "ulvo95/core/notifier.h"
@@ -91,7 +92,7 @@ frmReteReparto::frmReteReparto(QWidget *parent) : QWidget(parent)
 
     guarded([this] {
         cmbReparto->addItem(QString(), -1);
-        for (const departments::NetworkLists::Choice &d : departments::NetworkLists::StoreDepartments())
+        for (const departments::NetworkLists::Choice &d : departments::NetworkLists::StoreDepartments(shared().gDatabase))
             cmbReparto->addItem(d.text, d.code);
         cmbReparto->setCurrentIndex(0);
         FillLinkedTree();
@@ -124,7 +125,7 @@ void frmReteReparto::updateAssign()
 
 void frmReteReparto::FillAvailableTree()
 {
-    fillAssignmentTree(DaAssociare, departments::NetworkLists::UnassignedScales(), QStringLiteral("#"));
+    fillAssignmentTree(DaAssociare, departments::NetworkLists::UnassignedScales(shared().gDatabase), QStringLiteral("#"));
     updateAssign();
 }
 
@@ -132,14 +133,14 @@ void frmReteReparto::FillLinkedTree()
 {
     const int department = chosenDepartment();
     fillAssignmentTree(Rete, department < 0 ? std::vector<departments::NetworkLists::ScaleRow>{}
-                                            : departments::NetworkLists::LinkedScales(department),
+                                            : departments::NetworkLists::LinkedScales(shared().gDatabase, department),
                        QStringLiteral("# "));
     cmdScollega->setEnabled(transmission::NetworkStore::IsAssignableKey(nodeKey(Rete)));
 }
 
 void frmReteReparto::FillSummaryTree()
 {
-    fillSummaryTree(TreeRiepilogo, departments::NetworkLists::LinkedSummary());
+    fillSummaryTree(TreeRiepilogo, departments::NetworkLists::LinkedSummary(shared().gDatabase));
 }
 
 void frmReteReparto::cmbReparto_Change()
@@ -183,7 +184,7 @@ void frmReteReparto::cmdScollega_Click()
 bool frmReteReparto::closeCheck()
 {
     bool unassigned = true;
-    if (!guarded([&] { unassigned = shell::gSystemStatus().RebuildNet(); }))
+    if (!guarded([&] { unassigned = shell::gSystemStatus().RebuildNet(shared().gDatabase); }))
         return true;
     if (!unassigned) {
         guarded([] { transmission::BuildNetwork(); });

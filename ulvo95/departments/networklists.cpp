@@ -1,6 +1,5 @@
 #include "ulvo95/departments/networklists.h"
 
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -40,9 +39,9 @@ const NamedQuery kQueries[] = {
      "ORDER BY d.CodReparto, s.IdHostRete, s.IdReparto_Scale, s.IdSlave"},
 };
 
-QSqlQuery prepare(const char *name)
+QSqlQuery prepare(Database &db, const char *name)
 {
-    return shared().gDatabase.prepare(QString::fromLatin1(name));
+    return db.prepare(QString::fromLatin1(name));
 }
 
 std::vector<NetworkLists::Choice> choices(QSqlQuery &q, const char *name)
@@ -80,9 +79,9 @@ std::span<const NamedQuery> NetworkLists::queries()
     return kQueries;
 }
 
-std::vector<int> NetworkLists::Hosts()
+std::vector<int> NetworkLists::Hosts(Database &db)
 {
-    QSqlQuery q = prepare("qryFrmReteIn");
+    QSqlQuery q = prepare(db, "qryFrmReteIn");
     Database::exec(q, QStringLiteral("qryFrmReteIn"));
     std::vector<int> hosts;
     while (q.next())
@@ -90,53 +89,53 @@ std::vector<int> NetworkLists::Hosts()
     return hosts;
 }
 
-std::vector<NetworkLists::Choice> NetworkLists::Families()
+std::vector<NetworkLists::Choice> NetworkLists::Families(Database &db)
 {
-    QSqlQuery q = prepare("cmb_GroupScale");
+    QSqlQuery q = prepare(db, "cmb_GroupScale");
     return choices(q, "cmb_GroupScale");
 }
 
-std::vector<NetworkLists::Choice> NetworkLists::Models(int family)
+std::vector<NetworkLists::Choice> NetworkLists::Models(Database &db, ScaleFamily family)
 {
-    QSqlQuery q = prepare("cmb_TipoScale");
-    q.bindValue(QStringLiteral(":CodGroupScale"), family);
+    QSqlQuery q = prepare(db, "cmb_TipoScale");
+    q.bindValue(QStringLiteral(":CodGroupScale"), stored(family));
     return choices(q, "cmb_TipoScale");
 }
 
-std::vector<NetworkLists::Choice> NetworkLists::StoreDepartments()
+std::vector<NetworkLists::Choice> NetworkLists::StoreDepartments(Database &db)
 {
-    QSqlQuery q = prepare("qryFrmReteRep_Reparti");
+    QSqlQuery q = prepare(db, "qryFrmReteRep_Reparti");
     return choices(q, "qryFrmReteRep_Reparti");
 }
 
-int NetworkLists::CountStoreDepartments()
+int NetworkLists::CountStoreDepartments(Database &db)
 {
-    QSqlQuery q = prepare("qryFrmRete_CountReparti");
+    QSqlQuery q = prepare(db, "qryFrmRete_CountReparti");
     return Database::scalar(q, QStringLiteral("qryFrmRete_CountReparti")).toInt();
 }
 
-std::vector<NetworkLists::ScaleRow> NetworkLists::NetworkTree()
+std::vector<NetworkLists::ScaleRow> NetworkLists::NetworkTree(Database &db)
 {
-    QSqlQuery q = prepare("qryFrmReteTree");
+    QSqlQuery q = prepare(db, "qryFrmReteTree");
     return scales(q, "qryFrmReteTree");
 }
 
-std::vector<NetworkLists::ScaleRow> NetworkLists::UnassignedScales()
+std::vector<NetworkLists::ScaleRow> NetworkLists::UnassignedScales(Database &db)
 {
-    QSqlQuery q = prepare("qryFrmReteRep_TreeDaAssoc");
+    QSqlQuery q = prepare(db, "qryFrmReteRep_TreeDaAssoc");
     return scales(q, "qryFrmReteRep_TreeDaAssoc");
 }
 
-std::vector<NetworkLists::ScaleRow> NetworkLists::LinkedScales(int department)
+std::vector<NetworkLists::ScaleRow> NetworkLists::LinkedScales(Database &db, int department)
 {
-    QSqlQuery q = prepare("qryFrmReteRep_TreeAssoc");
+    QSqlQuery q = prepare(db, "qryFrmReteRep_TreeAssoc");
     q.bindValue(QStringLiteral(":CodReparto"), department);
     return scales(q, "qryFrmReteRep_TreeAssoc");
 }
 
-std::vector<NetworkLists::ScaleRow> NetworkLists::LinkedSummary()
+std::vector<NetworkLists::ScaleRow> NetworkLists::LinkedSummary(Database &db)
 {
-    QSqlQuery q = prepare("qryFrmReteRep_TreeRiepilogo");
+    QSqlQuery q = prepare(db, "qryFrmReteRep_TreeRiepilogo");
     return scales(q, "qryFrmReteRep_TreeRiepilogo");
 }
 

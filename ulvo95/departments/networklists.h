@@ -2,6 +2,8 @@
 // The rows the two network windows list: the stored networks, the families
 // and their models, the store departments, and the scales of the network
 // trees. Read anew on every call.
+#include "ulvo95/core/enums.h"
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QString>
@@ -34,22 +36,22 @@ struct ScaleRow
 std::span<const NamedQuery> queries();
 
 // Host numbers in order.
-std::vector<int> Hosts();
-std::vector<Choice> Families();
+std::vector<int> Hosts(Database &db);
+std::vector<Choice> Families(Database &db);
 // The models of one family.
-std::vector<Choice> Models(int family);
+std::vector<Choice> Models(Database &db, ScaleFamily family);
 // Store departments other than 0, in code order.
-std::vector<Choice> StoreDepartments();
+std::vector<Choice> StoreDepartments(Database &db);
 // Every row of Reparto, department 0 included.
-int CountStoreDepartments();
+int CountStoreDepartments(Database &db);
 
 // Every scale of every network (the editor's summary).
-std::vector<ScaleRow> NetworkTree();
+std::vector<ScaleRow> NetworkTree(Database &db);
 // The scales whose machine department is not linked yet.
-std::vector<ScaleRow> UnassignedScales();
+std::vector<ScaleRow> UnassignedScales(Database &db);
 // The scales of the machine departments linked to that store department.
-std::vector<ScaleRow> LinkedScales(int department);
+std::vector<ScaleRow> LinkedScales(Database &db, int department);
 // Every scale of a linked machine department, by store department.
-std::vector<ScaleRow> LinkedSummary();
+std::vector<ScaleRow> LinkedSummary(Database &db);
 
 } // namespace ulvo::departments::NetworkLists

@@ -233,7 +233,7 @@ lotrix::MultiStore &frmOpzioni::store()
 // The options row and the store mode as the window opens with them.
 void frmOpzioni::OpenRecord()
 {
-    m_row = OptionsStore::load();
+    m_row = OptionsStore::load(shared().gDatabase);
     if (m_row) {
         LoadRecord();
         SetButtons(false, false, false);
@@ -285,7 +285,7 @@ bool frmOpzioni::SaveRecord()
     o.checkPromo = chkCheckPromo->isChecked();
     o.collScon = chkCollScon[1]->isChecked();
     try {
-        OptionsStore::save(o);
+        OptionsStore::save(shared().gDatabase, o);
     } catch (const std::exception &) {
         ShellWindows::ShowMessage(this, LoadResString(kStrCannotSave));
         return false;

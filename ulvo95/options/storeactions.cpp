@@ -125,7 +125,7 @@ void NuovoEsercente(MDIFormMain &main)
     store.CheckNewName(name);
     // The new store's administrator is the one of the store in use, password
     // included: the new store opens to no one else.
-    const QString hash = shell::LoginStore::administratorHash();
+    const QString hash = shell::LoginStore::administratorHash(shared().gDatabase);
     if (hash.isEmpty())
         throw Error(LoadResString(kStrNoAdministrator));
     const std::optional<QString> login = askLogin(main, name, [hash](const QString &user, const QString &password) {

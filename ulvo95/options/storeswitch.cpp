@@ -20,8 +20,8 @@ void StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
         failure = std::current_exception();
     }
     s.gDatabase.open(s.gDBApp, s.gDBDati);
-    s.gDesNegozio = UlvoConstant::LoadOpzioni();
-    rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
+    s.gDesNegozio = UlvoConstant::LoadOpzioni(s.gDatabase);
+    rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(s.gDatabase));
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -67,7 +67,7 @@ frmSceltaReparto::frmSceltaReparto(MDIFormMain *main, QWidget *parent)
     layout->addWidget(SSTab1);
 
     // Load: the first department is preselected.
-    m_departments = PluChoice::departments();
+    m_departments = PluChoice::departments(shared().gDatabase);
     for (const ChoosableDepartment &d : std::as_const(m_departments))
         cmbFields->addItem(d.name, d.code);
     cmbFields->setCurrentIndex(m_departments.isEmpty() ? -1 : 0);
@@ -132,12 +132,12 @@ void OpenPluForm(MDIFormMain &main, int kind)
 {
     if (kind == 0) {
         shared().gCodReparto = 0;
-        main.showChild(PluChoice::editorWindow(0));
+        main.showChild(PluChoice::editorWindow(ScaleFamily::KL));
         return;
     }
     if (kind != 1)
         return;
-    const QList<ChoosableDepartment> departments = PluChoice::departments();
+    const QList<ChoosableDepartment> departments = PluChoice::departments(shared().gDatabase);
     if (departments.isEmpty()) {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
                         LoadResString(kStrNoDepartment), QMessageBox::Ok, &main);

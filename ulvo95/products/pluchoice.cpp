@@ -1,6 +1,6 @@
 #include "ulvo95/products/pluchoice.h"
 
-#include "ulvo95/core/sharedstate.h"
+#include <QSqlQuery>
 
 #include <array>
 
@@ -28,23 +28,23 @@ const NamedQuery kViews[] = {
 constexpr std::array<const char *, 4> kEditors{"frmPlu", "frmPlu_T422", "frmPlu_VELDRA", "frmPlu_ZT"};
 } // namespace
 
-QString PluChoice::editorWindow(int family)
+QString PluChoice::editorWindow(std::optional<ScaleFamily> family)
 {
-    if (family < 0 || family >= int(kEditors.size()))
+    if (!family || stored(*family) < 0 || stored(*family) >= int(kEditors.size()))
         return {};
-    return QString::fromLatin1(kEditors[std::size_t(family)]);
+    return QString::fromLatin1(kEditors[std::size_t(stored(*family))]);
 }
 
-QList<ChoosableDepartment> PluChoice::departments()
+QList<ChoosableDepartment> PluChoice::departments(Database &db)
 {
     const QString query = QStringLiteral("qryPluEditorDepartments");
-    QSqlQuery q = shared().gDatabase.prepare(query);
+    QSqlQuery q = db.prepare(query);
     Database::exec(q, query);
     QList<ChoosableDepartment> rows;
     while (q.next()) {
         const QVariant family = q.value(QStringLiteral("CodGroupScale"));
         rows.append({q.value(QStringLiteral("CodReparto")).toInt(), q.value(QStringLiteral("DesReparto")).toString(),
-                     family.isNull() ? -1 : family.toInt()});
+                     family.isNull() ? std::nullopt : std::optional(scaleFamilyOf(family.toInt()))});
     }
     return rows;
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Which product editor shows which department: the departments offered to
 // the product editors and the editor of each scale family.
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/enums.h"
 #include "ulvo95/core/namedqueries.h"
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace ulvo::products {
 
@@ -11,7 +15,7 @@ struct ChoosableDepartment
 {
     int code = 0;       // CodReparto
     QString name;       // DesReparto
-    int family = -1;    // CodGroupScale
+    std::optional<ScaleFamily> family;  // CodGroupScale; none while no network serves it
 };
 
 namespace PluChoice {
@@ -22,9 +26,9 @@ std::span<const NamedQuery> views();
 
 // The store departments other than the common products (department 0), in
 // the order of the lookup list.
-QList<ChoosableDepartment> departments();
-// The product editor window of a scale family; "" for an unknown family.
-QString editorWindow(int family);
+QList<ChoosableDepartment> departments(Database &db);
+// The product editor window of a scale family; "" for none or an unknown family.
+QString editorWindow(std::optional<ScaleFamily> family);
 }
 
 } // namespace ulvo::products

@@ -181,13 +181,13 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
     , m_family(PluFamily::of(family))
     , m_services(std::move(services))
 {
-    const std::optional<PluDepartment> department = PluStore::department(codReparto);
+    const std::optional<PluDepartment> department = PluStore::department(shared().gDatabase, codReparto);
     if (!department)
         throw Error(LoadResString(kStrNoDepartment).arg(codReparto));
     setObjectName(windowName(family));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_rules = std::make_unique<PluRules>(*this, m_family, *department);
-    m_list = new PluList(codReparto, this);
+    m_rules = std::make_unique<PluRules>(shared().gDatabase, *this, m_family, *department);
+    m_list = new PluList(shared().gDatabase, codReparto, this);
     setLockedBoxes(kLockedBoxes);
     setTextsTab(kTabTexts);
     build();
@@ -594,7 +594,7 @@ void PluForm::setFind()
 void PluForm::LoadCombos()
 {
     for (const int list : PluLookups::listsOf(m_family)) {
-        const QList<LookupRow> rows = PluLookups::rows(list);
+        const QList<LookupRow> rows = PluLookups::rows(shared().gDatabase, list);
         m_lookups.insert(list, rows);
         fillList(list, rows);
     }
@@ -844,7 +844,7 @@ void PluForm::FillTree()
     QTreeWidgetItem *selected = nullptr;
     const QIcon pictures[3] = {ResIcon(PluTree::pictureOf(0)), ResIcon(PluTree::pictureOf(1)),
                                ResIcon(PluTree::pictureOf(2))};
-    PluList::readTree(d.codReparto, [&](const PluList::PluTreeRow &row) {
+    PluList::readTree(shared().gDatabase, d.codReparto, [&](const PluList::PluTreeRow &row) {
         auto *item = new QTreeWidgetItem;
         const QString code = QString::number(row.codPlu);
         // Keyed by the product code, so that a node names its product however

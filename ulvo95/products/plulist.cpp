@@ -1,7 +1,6 @@
 #include "ulvo95/products/plulist.h"
 
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
@@ -35,21 +34,22 @@ constexpr int kMaxPages = 64;
 
 } // namespace
 
-PluList::PluList(int codReparto, QObject *parent)
-    : PluList(Source{kCodes, kPageQuery, QStringLiteral("CodPlu"), {{QStringLiteral(":P_CodReparto"), codReparto}}},
+PluList::PluList(Database &db, int codReparto, QObject *parent)
+    : PluList(db, Source{kCodes, kPageQuery, QStringLiteral("CodPlu"), {{QStringLiteral(":P_CodReparto"), codReparto}}},
               parent)
 {
 }
 
-PluList::PluList(Source source, QObject *parent)
+PluList::PluList(Database &db, Source source, QObject *parent)
     : QAbstractTableModel(parent)
+    , m_db(db)
     , m_source(std::move(source))
 {
 }
 
 QSqlQuery PluList::prepared(const QString &query) const
 {
-    QSqlQuery q = shared().gDatabase.prepare(query);
+    QSqlQuery q = m_db.prepare(query);
     q.setForwardOnly(true);
     for (auto it = m_source.scope.cbegin(); it != m_source.scope.cend(); ++it)
         q.bindValue(it.key(), it.value());
@@ -87,9 +87,9 @@ void PluList::reload()
     endResetModel();
 }
 
-void PluList::readTree(int codReparto, const std::function<void(const PluTreeRow &)> &each)
+void PluList::readTree(Database &db, int codReparto, const std::function<void(const PluTreeRow &)> &each)
 {
-    QSqlQuery q = shared().gDatabase.prepare(kTree);
+    QSqlQuery q = db.prepare(kTree);
     q.setForwardOnly(true);
     q.bindValue(QStringLiteral(":P_CodReparto"), codReparto);
     Database::exec(q, kTree);

@@ -5,6 +5,8 @@
 // page at a time when they are first asked for, so a department of a hundred
 // thousand products opens at once and the find window can still search every
 // row.
+#include "ulvo95/core/database.h"
+
 #include <QAbstractTableModel>
 #include <QSqlQuery>
 #include <QHash>
@@ -39,9 +41,9 @@ public:
         QVariantMap scope;
     };
 
-    // The products of department codReparto, customer 0.
-    explicit PluList(int codReparto, QObject *parent = nullptr);
-    PluList(Source source, QObject *parent);
+    // The products of department codReparto, customer 0, read through db.
+    PluList(Database &db, int codReparto, QObject *parent = nullptr);
+    PluList(Database &db, Source source, QObject *parent);
 
     // The saved queries it runs, registered under their names.
     static std::span<const NamedQuery> queries();
@@ -55,7 +57,7 @@ public:
     };
     // Every product of the department for the summary tree, in the list's
     // order; a Null column reads as 0 or empty. Throws DbError.
-    static void readTree(int codReparto, const std::function<void(const PluTreeRow &)> &each);
+    static void readTree(Database &db, int codReparto, const std::function<void(const PluTreeRow &)> &each);
 
     // Reads the department's codes again and forgets the rows read. Throws DbError.
     void reload();
@@ -77,6 +79,7 @@ private:
 
     QSqlQuery prepared(const QString &query) const;
 
+    Database &m_db;
     Source m_source;
     std::vector<int> m_codes;
     QStringList m_columns;

@@ -1,7 +1,6 @@
 #include "ulvo95/products/plulookups.h"
 
 #include "ulvo95/core/namedqueries.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/pluinputs.h"
 
 #include <QSqlQuery>
@@ -75,7 +74,7 @@ QList<int> PluLookups::listsOf(const PluFamily &family)
     return lists;
 }
 
-QList<LookupRow> PluLookups::rows(int list)
+QList<LookupRow> PluLookups::rows(Database &db, int list)
 {
     const char *name = nullptr;
     for (const ListSource &s : kSources) {
@@ -85,7 +84,7 @@ QList<LookupRow> PluLookups::rows(int list)
     if (!name)
         return {};
     const QString query = QString::fromLatin1(name);
-    QSqlQuery q = shared().gDatabase.prepare(query);
+    QSqlQuery q = db.prepare(query);
     if (list == List::PromoMessage || list == List::LabelMessage1 || list == List::LabelMessage2)
         q.bindValue(QStringLiteral(":P_Group"), 0);
     Database::exec(q, query);

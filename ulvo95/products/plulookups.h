@@ -2,6 +2,7 @@
 // The lookup lists of the KL, VELDRA and ZT product editors: which list reads
 // which saved query, and their rows. Each list shows a text and yields the
 // code of the chosen row; the barcode formats also carry their type and mask.
+#include "ulvo95/core/database.h"
 #include "ulvo95/products/plufamily.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ std::span<const NamedQuery> queries();
 // The lists (cmbFields indexes) of a family's window, in loading order.
 QList<int> listsOf(const PluFamily &family);
 // The rows of list index, in the query's order. Throws DbError.
-QList<LookupRow> rows(int list);
+QList<LookupRow> rows(Database &db, int list);
 
 // The barcode rule of the VELDRA article code: the mask of format code
 // (13 zeros when none is found or it has none) and its EAN length (13 for

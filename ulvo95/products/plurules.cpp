@@ -11,7 +11,6 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/desplu.h"
 
@@ -145,8 +144,9 @@ QString plainText(const QTextDocument &line)
 
 } // namespace
 
-PluRules::PluRules(PluEditor &editor, const PluFamily &family, PluDepartment department)
+PluRules::PluRules(Database &db, PluEditor &editor, const PluFamily &family, PluDepartment department)
     : m_editor(editor)
+    , m_db(db)
     , m_family(family)
     , m_department(std::move(department))
 {
@@ -159,7 +159,7 @@ QString PluRules::format(double value, const QString &pattern)
 
 int PluRules::NewCodice() const
 {
-    return PluStore::NewCodice(m_department.codReparto);
+    return PluStore::NewCodice(m_db, m_department.codReparto);
 }
 
 void PluRules::switchInput(Input input, bool on)
@@ -641,7 +641,7 @@ bool PluRules::SaveRecord()
     try {
         const PluRecord record = readRecord();
         codPlu = record.codPlu;
-        PluStore::save(record, m_editor.fNewRecord ? std::nullopt : std::optional<int>(m_editor.currentCode()),
+        PluStore::save(m_db, record, m_editor.fNewRecord ? std::nullopt : std::optional<int>(m_editor.currentCode()),
                        m_family.changeMark, m_editor.fNonPriceChanged, QDateTime::currentDateTime());
     } catch (const std::exception &e) {
         qCWarning(lcProducts) << "product save failed:" << e.what();

@@ -3,6 +3,7 @@
 // the three windows: what differs by family comes from PluFamily. The rules
 // work on the window through PluEditor and on the database through PluStore;
 // messages go through the Notifier.
+#include "ulvo95/core/database.h"
 #include "ulvo95/products/plueditor.h"
 #include "ulvo95/products/optionrules.h"
 #include "ulvo95/products/plufamily.h"
@@ -13,7 +14,8 @@ namespace ulvo::products {
 class PluRules : public OptionSwitches
 {
 public:
-    PluRules(PluEditor &editor, const PluFamily &family, PluDepartment department);
+    // db: where the products are stored.
+    PluRules(Database &db, PluEditor &editor, const PluFamily &family, PluDepartment department);
 
     const PluFamily &family() const { return m_family; }
     const PluDepartment &department() const { return m_department; }
@@ -75,6 +77,7 @@ private:
     int firstRefusedBox(int *message) const;
 
     PluEditor &m_editor;
+    Database &m_db;
     const PluFamily &m_family;
     PluDepartment m_department;
 };

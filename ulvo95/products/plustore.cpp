@@ -4,7 +4,6 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
@@ -67,11 +66,6 @@ const QString kAdd = QStringLiteral("qryFrmPlu_Add");
 const QString kUpd = QStringLiteral("qryFrmPlu_Upd");
 
 constexpr int kOptionColumns = 11;
-
-Database &db()
-{
-    return shared().gDatabase;
-}
 
 template <typename T>
 QVariant optional(const std::optional<T> &value)
@@ -149,9 +143,9 @@ struct Stored
     std::optional<int> fEdit;
 };
 
-Stored storedRow(int codReparto, int codPlu)
+Stored storedRow(Database &db, int codReparto, int codPlu)
 {
-    QSqlQuery q = db().prepare(kStored);
+    QSqlQuery q = db.prepare(kStored);
     q.bindValue(QStringLiteral(":P_CodReparto"), codReparto);
     q.bindValue(QStringLiteral(":P_CodPlu"), codPlu);
     Database::exec(q, kStored);
@@ -187,9 +181,9 @@ std::span<const NamedQuery> PluStore::queries()
     return kQueries;
 }
 
-std::optional<PluDepartment> PluStore::department(int codReparto)
+std::optional<PluDepartment> PluStore::department(Database &db, int codReparto)
 {
-    QSqlQuery q = db().prepare(kDepartment);
+    QSqlQuery q = db.prepare(kDepartment);
     q.bindValue(QStringLiteral(":P_CodReparto"), codReparto);
     Database::exec(q, kDepartment);
     if (!q.next())
@@ -197,22 +191,22 @@ std::optional<PluDepartment> PluStore::department(int codReparto)
     return PluDepartment{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toString()};
 }
 
-int PluStore::NewCodice(int codReparto)
+int PluStore::NewCodice(Database &db, int codReparto)
 {
-    QSqlQuery q = db().prepare(kNewCodice);
+    QSqlQuery q = db.prepare(kNewCodice);
     q.bindValue(QStringLiteral(":P_CodReparto"), codReparto);
     const QVariant massimo = Database::scalar(q, kNewCodice);
     const qint64 next = massimo.isNull() ? 1 : massimo.toLongLong() + 1;
     return next <= kMaxCode ? static_cast<int>(next) : 0;
 }
 
-int PluStore::save(const PluRecord &record, std::optional<int> existingCode, ChangeMarkRule rule,
+int PluStore::save(Database &db, const PluRecord &record, std::optional<int> existingCode, ChangeMarkRule rule,
                    bool nonPriceChanged, const QDateTime &now)
 {
-    DbTransaction transaction(db());
+    DbTransaction transaction(db);
     Stored before;
     if (existingCode) {
-        before = storedRow(record.codReparto, *existingCode);
+        before = storedRow(db, record.codReparto, *existingCode);
     } else {
         for (std::optional<int> &v : before.values)
             v = 0;
@@ -224,7 +218,7 @@ int PluStore::save(const PluRecord &record, std::optional<int> existingCode, Cha
         || nonPriceChanged || rule == ChangeMarkRule::AlwaysWhole)
         fEdit = stored(PluChange::Changed);
 
-    QSqlQuery q = db().prepare(existingCode ? kUpd : kAdd);
+    QSqlQuery q = db.prepare(existingCode ? kUpd : kAdd);
     bindValues(q, record, fEdit, now);
     if (existingCode) {
         q.bindValue(QStringLiteral(":P_CodPlu"), *existingCode);

@@ -1,6 +1,7 @@
 #pragma once
 // The product rows of the KL, VELDRA and ZT editors: the editor's department,
 // the next free code, and the save of a row with its change mark.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/products/plurecord.h"
@@ -30,12 +31,12 @@ inline constexpr int kMaxCode = 999999;
 
 // The department with its sector; std::nullopt when there is no such
 // department. Throws DbError.
-std::optional<PluDepartment> department(int codReparto);
+std::optional<PluDepartment> department(Database &db, int codReparto);
 
 // The code to propose for a new product of the department: the largest code
 // plus 1 (gaps are not filled), 1 for an empty department, 0 when the next
 // code would pass kMaxCode. Throws DbError.
-int NewCodice(int codReparto);
+int NewCodice(Database &db, int codReparto);
 
 // Adds the row (existingCode empty) or changes the row of existingCode, with
 // its change mark and LastEdit = now, in one transaction. The mark becomes 1
@@ -44,7 +45,7 @@ int NewCodice(int codReparto);
 // family that always sends whole records, 2 otherwise. Returns the mark
 // written. Throws DbError (a duplicate code, a missing row, a refused value):
 // nothing is written then.
-int save(const PluRecord &record, std::optional<int> existingCode, ChangeMarkRule rule,
+int save(Database &db, const PluRecord &record, std::optional<int> existingCode, ChangeMarkRule rule,
          bool nonPriceChanged, const QDateTime &now);
 
 } // namespace PluStore

@@ -38,7 +38,9 @@ const QString kLastLogin = ProfileKeys::lastLogin();
 frmLogin::frmLogin(QWidget *parent, Check check)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_check(check ? std::move(check) : Check(&shell::LoginStore::checkPassword))
+    , m_check(check ? std::move(check) : Check([](const QString &login, const QString &password) {
+        return shell::LoginStore::checkPassword(shared().gDatabase, login, password);
+    }))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(LoadResString(kStrLoginCaption));

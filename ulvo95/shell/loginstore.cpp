@@ -2,7 +2,6 @@
 
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/passwordhash.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/menurights.h"
 
 #include <QSqlDatabase>
@@ -57,10 +56,10 @@ private:
 
 } // namespace
 
-bool LoginStore::checkPassword(const QString &login, const QString &password)
+bool LoginStore::checkPassword(Database &db, const QString &login, const QString &password)
 {
     const QString query = QStringLiteral("qryFrmUtente_CheckPwd");
-    QSqlQuery q = shared().gDatabase.prepare(query);
+    QSqlQuery q = db.prepare(query);
     q.bindValue(QStringLiteral(":P_Userlogin"), login);
     Database::exec(q, query);
     while (q.next()) {
@@ -70,7 +69,7 @@ bool LoginStore::checkPassword(const QString &login, const QString &password)
         // A hash of weaker parameters gives way to one of today's.
         if (NeedsRehash(hash)) {
             const QString update = QStringLiteral("qryFrmUtente_UpdPassword");
-            QSqlQuery u = shared().gDatabase.prepare(update);
+            QSqlQuery u = db.prepare(update);
             u.bindValue(QStringLiteral(":P_Password"), HashPassword(password));
             u.bindValue(QStringLiteral(":P_Login"), q.value(QStringLiteral("UserLogin")));
             Database::exec(u, update);
@@ -94,10 +93,10 @@ bool LoginStore::checkPasswordIn(const QString &dataFile, const QString &login, 
     return valid;
 }
 
-QString LoginStore::administratorHash()
+QString LoginStore::administratorHash(Database &db)
 {
     const QString query = QStringLiteral("qryFrmUtente_CheckPwd");
-    QSqlQuery q = shared().gDatabase.prepare(query);
+    QSqlQuery q = db.prepare(query);
     q.bindValue(QStringLiteral(":P_Userlogin"), QString::fromLatin1(kAdministrator));
     Database::exec(q, query);
     // The administrator is the exact name; another case is an ordinary user.

@@ -156,7 +156,7 @@ StartOutcome UlvoStartup::Main()
         s.gDatabase.open(s.gDBApp, s.gDBDati);
         if (first) {
             const bool relinked = UlvoMain::RelinkTables(s.gDatabase, s.gDBDati);
-            UlvoMain::ImportDrivers();
+            UlvoMain::ImportDrivers(s.gDatabase, s.gRq740DriverD);
             if (!relinked)
                 return fail();
             shell::WriteInstallMarker(m_folders.installDir, false);
@@ -166,14 +166,14 @@ StartOutcome UlvoStartup::Main()
             return StartOutcome::LoginCancelled;
 
         m_ui.showSplash();
-        s.gDesNegozio = UlvoConstant::LoadOpzioni();
+        s.gDesNegozio = UlvoConstant::LoadOpzioni(s.gDatabase);
         auto environment = std::make_unique<rq740ol::Rq740Environment>();
         environment->SetEnvironment(s.gRq740DriverD, s.gUlvo95D);
         environment->ExecEnvironment(first);
         // A time-out setting out of bounds is said once; the runs use the default.
         if (const QString problem = rq740ol::Rq740Environment::ReadDriverTimeout().problem; !problem.isEmpty())
             Notifier::current().message(Notifier::Kind::Warning, problem);
-        rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
+        rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(s.gDatabase));
         s.gEnvironment = std::move(environment);
         m_ui.showMainWindow();
         m_ui.closeSplash();

@@ -3,7 +3,6 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo::shell {
 
@@ -22,10 +21,10 @@ void show(Notifier::Kind kind, int text)
 }
 } // namespace
 
-bool SystemStatus::RebuildNet() const
+bool SystemStatus::RebuildNet(Database &db) const
 {
     const QString query = QStringLiteral("qrySystemStatus_RebuildNet");
-    QSqlQuery q = shared().gDatabase.prepare(query);
+    QSqlQuery q = db.prepare(query);
     return Database::scalar(q, query).toInt() != 0;
 }
 

@@ -2,6 +2,7 @@
 // Whether the scale network needs its machine departments assigned before
 // the network description can be rebuilt, and the four messages with which
 // the network editors guide the user. Every question reads the database anew.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 namespace ulvo::shell {
@@ -10,7 +11,7 @@ class SystemStatus
 {
 public:
     // True while at least one scale has an unassigned machine department.
-    bool RebuildNet() const;
+    bool RebuildNet(Database &db) const;
 
     void RebuildNet_Msg1() const;  // assign the machine departments now
     void RebuildNet_Msg2() const;  // every machine department must be assigned

@@ -174,23 +174,23 @@ T422Form::T422Form(int codReparto, std::optional<T422Base> base, T422Services se
     , m_base(std::move(base))
     , m_services(std::move(services))
 {
-    const std::optional<products::PluDepartment> department = products::PluStore::department(codReparto);
+    const std::optional<products::PluDepartment> department = products::PluStore::department(shared().gDatabase, codReparto);
     if (!department)
         throw Error(LoadResString(kStrNoDepartment).arg(codReparto));
     m_department = *department;
     setObjectName(QLatin1String(isVariant() ? kVariantWindowName : kWindowName));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_rules = std::make_unique<T422Rules>(*this, m_department, isVariant() ? &m_base->values : nullptr);
-    m_list = new products::PluList(isVariant() ? T422Lists::variantSource(codReparto, m_base->codPlu)
+    m_rules = std::make_unique<T422Rules>(shared().gDatabase, *this, m_department, isVariant() ? &m_base->values : nullptr);
+    m_list = new products::PluList(shared().gDatabase, isVariant() ? T422Lists::variantSource(codReparto, m_base->codPlu)
                                                : T422Lists::baseSource(codReparto),
                                    this);
     setLockedBoxes(kLockedBoxes);
     setTextsTab(kTabTexts);
     build();
     setPositionPrefix(m_department.desReparto + QStringLiteral(" : "));
-    fillList(List::Group, products::PluLookups::rows(List::Group));
+    fillList(List::Group, products::PluLookups::rows(shared().gDatabase, List::Group));
     if (isVariant()) {
-        fillList(List::Customer, T422Lists::customers());
+        fillList(List::Customer, T422Lists::customers(shared().gDatabase));
         for (const int b : {Box::Code, Box::Article, Box::Description}) {
             setBoxText(b, m_base->values.boxText(b));
             ShellWindows::ShowReadOnly(txtFields[b]);
@@ -675,7 +675,7 @@ void T422Form::FillTree()
         product->setExpanded(true);
         parent = product;
         const QString shown = fNewRecord ? QString() : listValue(List::Customer);
-        T422Lists::readVariantTree(m_department.codReparto, m_base->codPlu, [&](const T422Lists::T422TreeRow &row) {
+        T422Lists::readVariantTree(shared().gDatabase, m_department.codReparto, m_base->codPlu, [&](const T422Lists::T422TreeRow &row) {
             const QString key = QString::number(row.key);
             const int picture =
                 row.fAttivo == stored(PluState::Active) ? kVariantPicture : products::PluTree::pictureOf(row.fAttivo);
@@ -691,7 +691,7 @@ void T422Form::FillTree()
         });
     } else {
         const QString shown = fNewRecord ? QString() : boxText(Box::Code);
-        T422Lists::readBaseTree(m_department.codReparto, [&](const T422Lists::T422TreeRow &row) {
+        T422Lists::readBaseTree(shared().gDatabase, m_department.codReparto, [&](const T422Lists::T422TreeRow &row) {
             const QString key = QString::number(row.key);
             // Keyed by the product code, so that a node names its product however
             // the list has changed since the tree was built.

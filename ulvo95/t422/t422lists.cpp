@@ -1,6 +1,5 @@
 #include "ulvo95/t422/t422lists.h"
 
-#include "ulvo95/core/sharedstate.h"
 
 #include <QSqlQuery>
 
@@ -38,9 +37,9 @@ const NamedQuery kQueries[] = {
 #undef ULVO_T422_BASE
 #undef ULVO_T422_VARIANT
 
-void readTree(const QString &name, const QVariantMap &values, const std::function<void(const T422Lists::T422TreeRow &)> &each)
+void readTree(Database &db, const QString &name, const QVariantMap &values, const std::function<void(const T422Lists::T422TreeRow &)> &each)
 {
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.setForwardOnly(true);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         q.bindValue(it.key(), it.value());
@@ -70,21 +69,21 @@ products::PluList::Source T422Lists::variantSource(int codReparto, int codPlu)
             {{QStringLiteral(":P_CodReparto"), codReparto}, {QStringLiteral(":P_CodPlu"), codPlu}}};
 }
 
-void T422Lists::readBaseTree(int codReparto, const std::function<void(const T422TreeRow &)> &each)
+void T422Lists::readBaseTree(Database &db, int codReparto, const std::function<void(const T422TreeRow &)> &each)
 {
-    readTree(QStringLiteral("qryFrmPluTree_T422"), {{QStringLiteral(":P_CodReparto"), codReparto}}, each);
+    readTree(db, QStringLiteral("qryFrmPluTree_T422"), {{QStringLiteral(":P_CodReparto"), codReparto}}, each);
 }
 
-void T422Lists::readVariantTree(int codReparto, int codPlu, const std::function<void(const T422TreeRow &)> &each)
+void T422Lists::readVariantTree(Database &db, int codReparto, int codPlu, const std::function<void(const T422TreeRow &)> &each)
 {
-    readTree(QStringLiteral("qryFrmPluTree_T422_Cliente"),
+    readTree(db, QStringLiteral("qryFrmPluTree_T422_Cliente"),
              {{QStringLiteral(":P_CodReparto"), codReparto}, {QStringLiteral(":P_CodPlu"), codPlu}}, each);
 }
 
-QList<products::LookupRow> T422Lists::customers()
+QList<products::LookupRow> T422Lists::customers(Database &db)
 {
     const QString name = QStringLiteral("cmbPlu_Cliente");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.setForwardOnly(true);
     Database::exec(q, name);
     QList<products::LookupRow> rows;

@@ -3,6 +3,7 @@
 // (sub-products of the weight ranges are not among them), the customer
 // variants of one base product, the summary-tree rows of both, the customer
 // list and the ranges of a weight table.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plulookups.h"
@@ -31,11 +32,11 @@ struct T422TreeRow
     int fAttivo;
 };
 // The tree rows in the list's order; a Null reads as 0 or empty. Throws DbError.
-void readBaseTree(int codReparto, const std::function<void(const T422TreeRow &)> &each);
-void readVariantTree(int codReparto, int codPlu, const std::function<void(const T422TreeRow &)> &each);
+void readBaseTree(Database &db, int codReparto, const std::function<void(const T422TreeRow &)> &each);
+void readVariantTree(Database &db, int codReparto, int codPlu, const std::function<void(const T422TreeRow &)> &each);
 
 // The customers a variant may be made for, by name. Throws DbError.
-QList<products::LookupRow> customers();
+QList<products::LookupRow> customers(Database &db);
 
 // The name of the saved query of a weight table's ranges (:P_CodTabPeso),
 // joined with their sub-products, by range number.

@@ -93,7 +93,7 @@ T422RangeForm::T422RangeForm(const T422Base &base, QWidget *parent)
     : ArchiveForm(kSpec, m_store, reports::ReportContext{}, parent)
     , m_codPlu(base.codPlu)
 {
-    const std::optional<products::PluDepartment> department = products::PluStore::department(base.codReparto);
+    const std::optional<products::PluDepartment> department = products::PluStore::department(shared().gDatabase, base.codReparto);
     if (!department)
         throw Error(LoadResString(4742).arg(base.codReparto));
     m_department = *department;
@@ -108,7 +108,7 @@ T422RangeForm::T422RangeForm(const T422Base &base, QWidget *parent)
               : base.values.option(Option::ToDelete) ? 1
                                                      : 2;
     setNotifier(&Notifier::current());
-    m_table = T422Store::tableOf(base.codReparto, base.codPlu, 0);
+    m_table = T422Store::tableOf(shared().gDatabase, base.codReparto, base.codPlu, 0);
     m_store.setScope({{QStringLiteral("P_CodTabPeso"), m_table}});
     build();
     setPositionPrefix(m_department.desReparto + QStringLiteral(" : "));
@@ -197,7 +197,7 @@ void T422RangeForm::showDefaults()
 
 void T422RangeForm::cmdAdd_Click()
 {
-    if (m_table != 0 && T422Store::CountRanges(m_table) >= T422Store::kMaxRanges) {
+    if (m_table != 0 && T422Store::CountRanges(shared().gDatabase, m_table) >= T422Store::kMaxRanges) {
         message(kStrTableFull, true);
         return;
     }
@@ -248,9 +248,9 @@ void T422RangeForm::SaveRecord()
             range.codTabPeso = m_table;
             range.progr = row->value(QStringLiteral("Progr")).toInt();
             range.codPlu = row->value(QStringLiteral("CodPlu")).toInt();
-            T422Store::editRange(m_department.codReparto, range);
+            T422Store::editRange(shared().gDatabase, m_department.codReparto, range);
         } else {
-            range = T422Store::createRange(m_department.codReparto, m_codPlu, 0, range, QDateTime::currentDateTime());
+            range = T422Store::createRange(shared().gDatabase, m_department.codReparto, m_codPlu, 0, range, QDateTime::currentDateTime());
             m_table = range.codTabPeso;
         }
     } catch (const T422Store::TableFull &e) {
@@ -275,7 +275,7 @@ void T422RangeForm::cmdElimina_Click()
         return;
     const int progr = row->value(QStringLiteral("Progr")).toInt();
     try {
-        T422Store::deleteRange(m_department.codReparto, m_table, progr);
+        T422Store::deleteRange(shared().gDatabase, m_department.codReparto, m_table, progr);
     } catch (const std::exception &e) {
         qWarning("weight range not marked: %s", e.what());
         message(kStrCannotDelete, false);

@@ -165,8 +165,9 @@ QString plainOf(const QTextDocument &doc)
 
 } // namespace
 
-T422Rules::T422Rules(PluEditor &editor, products::PluDepartment department, PluEditor *base)
+T422Rules::T422Rules(Database &db, PluEditor &editor, products::PluDepartment department, PluEditor *base)
     : m_editor(editor)
+    , m_db(db)
     , m_department(std::move(department))
     , m_base(base)
 {
@@ -174,7 +175,7 @@ T422Rules::T422Rules(PluEditor &editor, products::PluDepartment department, PluE
 
 int T422Rules::NewCodice() const
 {
-    return T422Store::NewCodice(m_department.codReparto);
+    return T422Store::NewCodice(m_db, m_department.codReparto);
 }
 
 void T422Rules::switchBox(int box, bool on)
@@ -715,9 +716,9 @@ bool T422Rules::SaveRecord()
         const T422Plu record = readRecord();
         codPlu = record.codPlu;
         if (isVariant())
-            T422Store::saveVariant(record, m_editor.fNewRecord, QDateTime::currentDateTime());
+            T422Store::saveVariant(m_db, record, m_editor.fNewRecord, QDateTime::currentDateTime());
         else
-            T422Store::saveBase(record, m_editor.fNewRecord, QDateTime::currentDateTime());
+            T422Store::saveBase(m_db, record, m_editor.fNewRecord, QDateTime::currentDateTime());
     } catch (const T422Store::DuplicateKey &e) {
         qCWarning(lcT422) << "T422 product save refused:" << e.detail();
         m_editor.fSaving = false;

@@ -4,6 +4,7 @@
 // values a new variant starts with) and write the variant's own row. The
 // rules work on the windows through PluEditor, on the database through
 // T422Store; messages go through the Notifier.
+#include "ulvo95/core/database.h"
 #include "ulvo95/products/optionrules.h"
 #include "ulvo95/products/plueditor.h"
 #include "ulvo95/products/plustore.h"
@@ -23,8 +24,8 @@ class T422Rules : public products::OptionSwitches
 {
 public:
     // base: the base window, for the rules of the customer variant window;
-    // nullptr for the base window's own rules.
-    T422Rules(PluEditor &editor, products::PluDepartment department, PluEditor *base = nullptr);
+    // nullptr for the base window's own rules. db: where the products are.
+    T422Rules(Database &db, PluEditor &editor, products::PluDepartment department, PluEditor *base = nullptr);
 
     bool isVariant() const { return m_base != nullptr; }
 
@@ -104,6 +105,7 @@ private:
     bool refused();
 
     PluEditor &m_editor;
+    Database &m_db;
     products::PluDepartment m_department;
     PluEditor *m_base;
     QHash<int, int> m_unoffered;  // by Group

@@ -4,7 +4,6 @@
 #include "resources/strings/ids/t422.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QSqlQuery>
@@ -85,21 +84,16 @@ const NamedQuery kQueries[] = {
 #undef ULVO_T422_VALUES
 #undef ULVO_T422_KEY
 
-Database &db()
-{
-    return shared().gDatabase;
-}
-
 QString stamp(const QDateTime &now)
 {
     return UlvoConstant::DbDateTime(now);
 }
 
 // A saved query with its values bound by name; run.
-QSqlQuery exec(const char *name, std::initializer_list<std::pair<const char *, QVariant>> values)
+QSqlQuery exec(Database &db, const char *name, std::initializer_list<std::pair<const char *, QVariant>> values)
 {
     const QString query = QString::fromLatin1(name);
-    QSqlQuery q = db().prepare(query);
+    QSqlQuery q = db.prepare(query);
     for (const auto &[parameter, value] : values)
         q.bindValue(QString::fromLatin1(parameter), value);
     Database::exec(q, query);
@@ -107,9 +101,9 @@ QSqlQuery exec(const char *name, std::initializer_list<std::pair<const char *, Q
 }
 
 // MAX + 1 of a numbering query; first for none.
-int next(const char *name, std::initializer_list<std::pair<const char *, QVariant>> values, int first)
+int next(Database &db, const char *name, std::initializer_list<std::pair<const char *, QVariant>> values, int first)
 {
-    QSqlQuery q = exec(name, values);
+    QSqlQuery q = exec(db, name, values);
     const QVariant massimo = q.next() ? q.value(0) : QVariant();
     return massimo.isNull() ? first : massimo.toInt() + 1;
 }
@@ -170,25 +164,25 @@ void bindProduct(QSqlQuery &q, const T422Plu &r, const QDateTime &now)
     bind(":P_LastEdit", stamp(now));
 }
 
-bool exists(int codReparto, int codPlu, int codCustomer)
+bool exists(Database &db, int codReparto, int codPlu, int codCustomer)
 {
-    QSqlQuery q = exec("qryFrmPluT422_Exists",
+    QSqlQuery q = exec(db, "qryFrmPluT422_Exists",
                        {{":P_CodReparto", codReparto}, {":P_CodPlu", codPlu}, {":P_CodCustomer", codCustomer}});
     return q.next() && q.value(0).toInt() > 0;
 }
 
 // The save of a base product or a variant: the insert refused before it
 // runs when the key is held, the update of exactly the stored row.
-void save(const T422Plu &r, bool isNew, const QDateTime &now, bool base, int duplicateMessage)
+void save(Database &db, const T422Plu &r, bool isNew, const QDateTime &now, bool base, int duplicateMessage)
 {
-    DbTransaction transaction(db());
-    if (isNew && (exists(r.codReparto, r.codPlu, r.codCustomer) || (!base && r.codCustomer == 0)))
+    DbTransaction transaction(db);
+    if (isNew && (exists(db, r.codReparto, r.codPlu, r.codCustomer) || (!base && r.codCustomer == 0)))
         throw T422Store::DuplicateKey(LoadResString(duplicateMessage),
                                       QStringLiteral("Plu %1/%2/%3 esiste già").arg(r.codReparto).arg(r.codPlu).arg(
                                           r.codCustomer));
     const char *name = base ? (isNew ? "qryFrmPluT422_AddBase" : "qryFrmPluT422_UpdBase")
                             : (isNew ? "qryFrmPluT422_AddCustomer" : "qryFrmPluT422_UpdCustomer");
-    QSqlQuery q = db().prepare(QString::fromLatin1(name));
+    QSqlQuery q = db.prepare(QString::fromLatin1(name));
     bindProduct(q, r, now);
     if (isNew)
         q.bindValue(QStringLiteral(":P_CodSettore"), r.codSettore);
@@ -206,64 +200,64 @@ std::span<const NamedQuery> T422Store::queries()
     return kQueries;
 }
 
-int T422Store::NewCodice(int codReparto)
+int T422Store::NewCodice(Database &db, int codReparto)
 {
-    const int code = next("qryFrmPluT422_NewCodice", {{":P_CodReparto", codReparto}}, 1);
+    const int code = next(db, "qryFrmPluT422_NewCodice", {{":P_CodReparto", codReparto}}, 1);
     return code <= kMaxCode ? code : 0;
 }
 
-void T422Store::saveBase(const T422Plu &plu, bool isNew, const QDateTime &now)
+void T422Store::saveBase(Database &db, const T422Plu &plu, bool isNew, const QDateTime &now)
 {
     T422Plu base = plu;
     base.codCustomer = 0;
-    save(base, isNew, now, true, kStrCannotSave);
+    save(db, base, isNew, now, true, kStrCannotSave);
 }
 
-void T422Store::saveVariant(const T422Plu &plu, bool isNew, const QDateTime &now)
+void T422Store::saveVariant(Database &db, const T422Plu &plu, bool isNew, const QDateTime &now)
 {
-    save(plu, isNew, now, false, kStrVariantExists);
+    save(db, plu, isNew, now, false, kStrVariantExists);
 }
 
-int T422Store::NewCodTabPeso()
+int T422Store::NewCodTabPeso(Database &db)
 {
-    return next("qryFrmPluT422_NewCodTabPeso", {}, 1);
+    return next(db, "qryFrmPluT422_NewCodTabPeso", {}, 1);
 }
 
-int T422Store::NewCodSubPlu(int codReparto)
+int T422Store::NewCodSubPlu(Database &db, int codReparto)
 {
-    return next("qryFrmPluT422_NewCodSubPlu", {{":P_CodReparto", codReparto}}, kFirstSubCode);
+    return next(db, "qryFrmPluT422_NewCodSubPlu", {{":P_CodReparto", codReparto}}, kFirstSubCode);
 }
 
-int T422Store::NewProgr(int codTabPeso)
+int T422Store::NewProgr(Database &db, int codTabPeso)
 {
-    return next("qryFrmPluT422_NewProgr", {{":P_CodTabPeso", codTabPeso}}, 1);
+    return next(db, "qryFrmPluT422_NewProgr", {{":P_CodTabPeso", codTabPeso}}, 1);
 }
 
-int T422Store::CountRanges(int codTabPeso)
+int T422Store::CountRanges(Database &db, int codTabPeso)
 {
-    QSqlQuery q = exec("qryFrmPluT422_CountRanges", {{":P_CodTabPeso", codTabPeso}});
+    QSqlQuery q = exec(db, "qryFrmPluT422_CountRanges", {{":P_CodTabPeso", codTabPeso}});
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-int T422Store::tableOf(int codReparto, int codPlu, int codCustomer)
+int T422Store::tableOf(Database &db, int codReparto, int codPlu, int codCustomer)
 {
-    QSqlQuery q = exec("qryFrmPluT422_TableOf",
+    QSqlQuery q = exec(db, "qryFrmPluT422_TableOf",
                        {{":P_CodReparto", codReparto}, {":P_CodPlu", codPlu}, {":P_CodCustomer", codCustomer}});
     if (!q.next())
         throw Error(LoadResString(kStrOwnerMissing).arg(codPlu).arg(codReparto));
     return q.value(0).toInt();
 }
 
-T422Range T422Store::createRange(int codReparto, int codPlu, int codCustomer, T422Range range, const QDateTime &now)
+T422Range T422Store::createRange(Database &db, int codReparto, int codPlu, int codCustomer, T422Range range, const QDateTime &now)
 {
-    DbTransaction transaction(db());
-    const int owned = tableOf(codReparto, codPlu, codCustomer);
-    range.codTabPeso = owned != 0 ? owned : NewCodTabPeso();
-    if (CountRanges(range.codTabPeso) >= kMaxRanges)
+    DbTransaction transaction(db);
+    const int owned = tableOf(db, codReparto, codPlu, codCustomer);
+    range.codTabPeso = owned != 0 ? owned : NewCodTabPeso(db);
+    if (CountRanges(db, range.codTabPeso) >= kMaxRanges)
         throw TableFull(LoadResString(kStrTableFull));
-    range.codPlu = NewCodSubPlu(codReparto);
-    range.progr = NewProgr(range.codTabPeso);
-    exec("qryFrmPluT422_AddSubPlu", {{":P_CodReparto", codReparto},
+    range.codPlu = NewCodSubPlu(db, codReparto);
+    range.progr = NewProgr(db, range.codTabPeso);
+    exec(db, "qryFrmPluT422_AddSubPlu", {{":P_CodReparto", codReparto},
                                      {":P_CodPlu", range.codPlu},
                                      {":P_DesPlu", range.desPlu},
                                      {":P_DesPluRTF1", range.desPluRtf1},
@@ -271,7 +265,7 @@ T422Range T422Store::createRange(int codReparto, int codPlu, int codCustomer, T4
                                      {":P_EtichVal", range.etichVal},
                                      {":P_EtichVal_sub", range.etichValSub},
                                      {":P_LenTextRow", range.lenTextRow}});
-    exec("qryFrmPluT422_AddRange", {{":P_CodTabPeso", range.codTabPeso},
+    exec(db, "qryFrmPluT422_AddRange", {{":P_CodTabPeso", range.codTabPeso},
                                     {":P_Progr", range.progr},
                                     {":P_CodReparto", codReparto},
                                     {":P_CodPlu", range.codPlu},
@@ -279,7 +273,7 @@ T422Range T422Store::createRange(int codReparto, int codPlu, int codCustomer, T4
                                     {":P_a", range.a},
                                     {":P_LastEdit", stamp(now)}});
     if (owned == 0) {
-        const QSqlQuery q = exec("qryFrmPluT422_SetTable", {{":P_CodTabPeso", range.codTabPeso},
+        const QSqlQuery q = exec(db, "qryFrmPluT422_SetTable", {{":P_CodTabPeso", range.codTabPeso},
                                                             {":P_CodReparto", codReparto},
                                                             {":P_CodPlu", codPlu},
                                                             {":P_CodCustomer", codCustomer}});
@@ -289,11 +283,11 @@ T422Range T422Store::createRange(int codReparto, int codPlu, int codCustomer, T4
     return range;
 }
 
-void T422Store::editRange(int codReparto, const T422Range &range)
+void T422Store::editRange(Database &db, int codReparto, const T422Range &range)
 {
-    DbTransaction transaction(db());
+    DbTransaction transaction(db);
     const QString missing = LoadResString(kStrRangeMissing).arg(range.codPlu).arg(codReparto);
-    const QSqlQuery sub = exec("qryFrmPluT422_UpdSubPlu", {{":P_DesPlu", range.desPlu},
+    const QSqlQuery sub = exec(db, "qryFrmPluT422_UpdSubPlu", {{":P_DesPlu", range.desPlu},
                                                            {":P_DesPluRTF1", range.desPluRtf1},
                                                            {":P_DesPlushort", range.desPluShort},
                                                            {":P_EtichVal", range.etichVal},
@@ -302,7 +296,7 @@ void T422Store::editRange(int codReparto, const T422Range &range)
                                                            {":P_CodTabPeso", range.codTabPeso},
                                                            {":P_Progr", range.progr}});
     one(sub, "qryFrmPluT422_UpdSubPlu", missing);
-    const QSqlQuery band = exec("qryFrmPluT422_UpdRange", {{":P_da", range.da},
+    const QSqlQuery band = exec(db, "qryFrmPluT422_UpdRange", {{":P_da", range.da},
                                                            {":P_a", range.a},
                                                            {":P_CodTabPeso", range.codTabPeso},
                                                            {":P_Progr", range.progr},
@@ -311,9 +305,9 @@ void T422Store::editRange(int codReparto, const T422Range &range)
     transaction.commit();
 }
 
-void T422Store::deleteRange(int codReparto, int codTabPeso, int progr)
+void T422Store::deleteRange(Database &db, int codReparto, int codTabPeso, int progr)
 {
-    const QSqlQuery q = exec("qryFrmPluT422_DelRange",
+    const QSqlQuery q = exec(db, "qryFrmPluT422_DelRange",
                              {{":P_CodReparto", codReparto}, {":P_CodTabPeso", codTabPeso}, {":P_Progr", progr}});
     one(q, "qryFrmPluT422_DelRange", LoadResString(kStrRangeMissing).arg(progr).arg(codReparto));
 }

@@ -3,6 +3,7 @@
 // products, customer variants and the weight ranges with their sub-products.
 // Every save marks its row for the next product send of the department.
 #include "platform/error.h"
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QDate>
@@ -110,28 +111,28 @@ public:
 
 // The largest base-product code of the department plus 1 (variants count,
 // sub-products do not), 1 for none, 0 past kMaxCode. Throws DbError.
-int NewCodice(int codReparto);
+int NewCodice(Database &db, int codReparto);
 
 // Adds the base product (isNew: its keys written, customer 0) or changes the
 // stored one of its key; fEdit 1 and LastEdit = now. One row added or
 // changed, or nothing and DbError (DuplicateKey for a code the department
 // has).
-void saveBase(const T422Plu &plu, bool isNew, const QDateTime &now);
+void saveBase(Database &db, const T422Plu &plu, bool isNew, const QDateTime &now);
 // The same for a customer variant (codCustomer its customer, never 0);
 // fCarcassPLU is never written.
-void saveVariant(const T422Plu &plu, bool isNew, const QDateTime &now);
+void saveVariant(Database &db, const T422Plu &plu, bool isNew, const QDateTime &now);
 
 // Numbering of the weight tables: MAX + 1 over every table, over the
 // department's sub-products (kFirstSubCode for none), over the table's
 // ranges (1 for none); the ranges of a table, deleted ones included.
-int NewCodTabPeso();
-int NewCodSubPlu(int codReparto);
-int NewProgr(int codTabPeso);
-int CountRanges(int codTabPeso);
+int NewCodTabPeso(Database &db);
+int NewCodSubPlu(Database &db, int codReparto);
+int NewProgr(Database &db, int codTabPeso);
+int CountRanges(Database &db, int codTabPeso);
 
 // The weight table of a stored product row; 0 for none. Throws Error when
 // the row is not stored.
-int tableOf(int codReparto, int codPlu, int codCustomer);
+int tableOf(Database &db, int codReparto, int codPlu, int codCustomer);
 
 // Creates a range of the owner's table in one transaction: its sub-product
 // (fSubPlu, fEdit 1), its TabPeso row (LastEdit = now) and, for the owner's
@@ -139,12 +140,12 @@ int tableOf(int codReparto, int codPlu, int codCustomer);
 // gives the values; its table, range number and sub-product code are
 // numbered here and returned in it. TableFull at kMaxRanges; any failure
 // writes nothing.
-T422Range createRange(int codReparto, int codPlu, int codCustomer, T422Range range, const QDateTime &now);
+T422Range createRange(Database &db, int codReparto, int codPlu, int codCustomer, T422Range range, const QDateTime &now);
 // Stores the edited range (texts, label, limits) with fEditSubPlu 1;
 // LenTextRow, fEdit and LastEdit stay. One row each, or nothing and Error.
-void editRange(int codReparto, const T422Range &range);
+void editRange(Database &db, int codReparto, const T422Range &range);
 // Marks the range's sub-product to delete (fEditSubPlu 3): nothing is removed.
-void deleteRange(int codReparto, int codTabPeso, int progr);
+void deleteRange(Database &db, int codReparto, int codTabPeso, int progr);
 
 } // namespace T422Store
 

@@ -6,6 +6,7 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/optionsstore.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/reports/programreports.h"
@@ -56,7 +57,7 @@ void OpChiusuraGiornata(MDIFormMain &main)
                                     LoadResString(kStrAttention));
         return;
     }
-    const std::optional<Opzioni> options = OptionsStore::load();
+    const std::optional<Opzioni> options = OptionsStore::load(shared().gDatabase);
     const bool announceFailure = options && options->altChiusuraTot;
 
     FormWait wait(&main);

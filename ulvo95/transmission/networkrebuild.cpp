@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740default.h"
 #include "rq740ol/rq740network.h"
+#include "ulvo95/core/enums.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/transmission/networkstore.h"
 
@@ -64,10 +65,10 @@ const NamedQuery kQueries[] = {
      "JOIN Reparto rp ON rp.CodReparto = rr.CodReparto WHERE r.CodGroupScale = g.CodGroupScale)"},
 };
 
-QSqlQuery runFamilyQuery(const QString &name, int family)
+QSqlQuery runFamilyQuery(const QString &name, rq740ol::ScaleFamily family)
 {
     QSqlQuery q = shared().gDatabase.prepare(name);
-    q.bindValue(QStringLiteral(":CodGroupScale"), family);
+    q.bindValue(QStringLiteral(":CodGroupScale"), stored(family));
     Database::exec(q, name);
     return q;
 }
@@ -115,18 +116,18 @@ struct Machine
 };
 
 // The writer's three calls of one family; the table of the rebuild in code.
-void open(rq740ol::Rq740NetWork &w, int family, const MasterLink &m, int numGroup, int firstDepartment)
+void open(rq740ol::Rq740NetWork &w, rq740ol::ScaleFamily family, const MasterLink &m, int numGroup, int firstDepartment)
 {
     switch (family) {
-    case 0:
+    case rq740ol::ScaleFamily::KL:
         w.OpenNetworkKl(m.host, m.scale, m.typeRete, m.com, m.baud, m.echo, m.ipAdd, m.idPort, m.model, numGroup,
                         m.transaction, m.dataSecurity);
         break;
-    case 1:
+    case rq740ol::ScaleFamily::T422:
         w.OpenNetworkT422(m.host, m.scale, m.typeRete, m.com, m.baud, m.echo, m.ipAdd, m.idPort, m.model, numGroup,
                           firstDepartment, m.transaction, m.dataSecurity);
         break;
-    case 2:
+    case rq740ol::ScaleFamily::VELDRA:
         w.OpenNetworkVELDRA(m.host, m.scale, m.typeRete, m.com, m.baud, m.echo, m.ipAdd, m.idPort, m.model,
                             numGroup, 0, 0, m.transaction, m.dataSecurity);
         break;
@@ -137,32 +138,32 @@ void open(rq740ol::Rq740NetWork &w, int family, const MasterLink &m, int numGrou
     }
 }
 
-void add(rq740ol::Rq740NetWork &w, int family, const Machine &m)
+void add(rq740ol::Rq740NetWork &w, rq740ol::ScaleFamily family, const Machine &m)
 {
     switch (family) {
-    case 0: w.AddMachineKl(m.scale, m.slave, m.department, m.machineDepartment); break;
-    case 1: w.AddMachineT422(m.scale, m.slave); break;
-    case 2: w.AddMachineVELDRA2(m.scale, m.slave, m.department, m.machineDepartment); break;
+    case rq740ol::ScaleFamily::KL: w.AddMachineKl(m.scale, m.slave, m.department, m.machineDepartment); break;
+    case rq740ol::ScaleFamily::T422: w.AddMachineT422(m.scale, m.slave); break;
+    case rq740ol::ScaleFamily::VELDRA: w.AddMachineVELDRA2(m.scale, m.slave, m.department, m.machineDepartment); break;
     default: w.AddMachineZT(m.scale, m.slave, m.department, m.machineDepartment); break;
     }
 }
 
-void close(rq740ol::Rq740NetWork &w, int family)
+void close(rq740ol::Rq740NetWork &w, rq740ol::ScaleFamily family)
 {
     switch (family) {
-    case 0: w.CloseNetworkKl(); break;
-    case 1: w.CloseNetworkT422(); break;
-    case 2: w.CloseNetworkVELDRA(); break;
+    case rq740ol::ScaleFamily::KL: w.CloseNetworkKl(); break;
+    case rq740ol::ScaleFamily::T422: w.CloseNetworkT422(); break;
+    case rq740ol::ScaleFamily::VELDRA: w.CloseNetworkVELDRA(); break;
     default: w.CloseNetworkZT(); break;
     }
 }
 
-int groupNumber(int family)
+int groupNumber(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryNetwork_GroupScale");
     QSqlQuery q = runFamilyQuery(name, family);
     if (!q.next() || q.value(0).isNull())
-        throw Error(LoadResString(kStrNoGroupNumber).arg(family));
+        throw Error(LoadResString(kStrNoGroupNumber).arg(stored(family)));
     return q.value(0).toInt();
 }
 
@@ -189,7 +190,8 @@ std::span<const NamedQuery> networkViews()
 void BuildNetwork()
 {
     std::unique_ptr<rq740ol::Rq740NetWork> writer;  // created at the first network: nothing to write, nothing touched
-    for (int family = 0; family <= 3; ++family) {
+    using rq740ol::ScaleFamily;
+    for (ScaleFamily family : {ScaleFamily::KL, ScaleFamily::T422, ScaleFamily::VELDRA, ScaleFamily::ZT}) {
         QSqlQuery q = runFamilyQuery(QStringLiteral("qryNetwork_MachinesOfFamily"), family);
         std::vector<Machine> machines;
         while (q.next())
@@ -248,7 +250,7 @@ bool IsGroupUsed(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryIsGroupUsed");
     QSqlQuery q = shared().gDatabase.prepare(name);
-    q.bindValue(QStringLiteral(":CodGroupScale"), int(family));
+    q.bindValue(QStringLiteral(":CodGroupScale"), stored(family));
     return Database::scalar(q, name).toInt() > 0;
 }
 
@@ -256,7 +258,7 @@ int GetNumGroupScale(rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryGetNumGroupScale");
     QSqlQuery q = shared().gDatabase.prepare(name);
-    q.bindValue(QStringLiteral(":CodGroupScale"), int(family));
+    q.bindValue(QStringLiteral(":CodGroupScale"), stored(family));
     return Database::scalar(q, name).toInt();
 }
 

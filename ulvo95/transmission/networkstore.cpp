@@ -385,7 +385,7 @@ int NetworkStore::SaveRecord(const NetworkRecord &record)
     } catch (const DbError &e) {
         throw Error(LoadResString(kStrCannotSave), e.detail());
     }
-    rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl());
+    rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(shared().gDatabase));
     return host;
 }
 

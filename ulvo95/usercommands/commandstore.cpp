@@ -1,7 +1,6 @@
 #include "ulvo95/usercommands/commandstore.h"
 
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo::usercommands {
 
@@ -34,15 +33,10 @@ const QString kDeleteLines = QStringLiteral("qryCom_DeleteListDT");
 const QString kAppendLine = QStringLiteral("qryCom_AppendDT");
 const QString kUpdateDesc = QStringLiteral("qryCom_UpdateDesc");
 
-Database &db()
-{
-    return shared().gDatabase;
-}
-
 // "*" for every command, else the list text of one.
-QList<CommandHeader> loadList(const QString &crit)
+QList<CommandHeader> loadList(Database &db, const QString &crit)
 {
-    QSqlQuery q = db().prepare(kLoadList);
+    QSqlQuery q = db.prepare(kLoadList);
     q.bindValue(QStringLiteral(":Crit"), crit);
     Database::exec(q, kLoadList);
     QList<CommandHeader> rows;
@@ -53,39 +47,39 @@ QList<CommandHeader> loadList(const QString &crit)
     return rows;
 }
 
-void deleteLines(const QString &code)
+void deleteLines(Database &db, const QString &code)
 {
-    QSqlQuery q = db().prepare(kDeleteLines);
+    QSqlQuery q = db.prepare(kDeleteLines);
     q.bindValue(QStringLiteral(":Crit"), code);
     Database::exec(q, kDeleteLines);
 }
 
 } // namespace
 
-QList<CommandHeader> CommandStore::list()
+QList<CommandHeader> CommandStore::list(Database &db)
 {
-    return loadList(QStringLiteral("*"));
+    return loadList(db, QStringLiteral("*"));
 }
 
-std::optional<CommandHeader> CommandStore::find(const QString &code)
+std::optional<CommandHeader> CommandStore::find(Database &db, const QString &code)
 {
-    for (const CommandHeader &h : list()) {
+    for (const CommandHeader &h : list(db)) {
         if (h.code == code)
             return h;
     }
     return std::nullopt;
 }
 
-QString CommandStore::codeOfDescription(const QString &description)
+QString CommandStore::codeOfDescription(Database &db, const QString &description)
 {
-    QSqlQuery q = db().prepare(kFindDesc);
+    QSqlQuery q = db.prepare(kFindDesc);
     q.bindValue(QStringLiteral(":Des"), description);
     return Database::scalar(q, kFindDesc).toString();
 }
 
-QList<CommandLine> CommandStore::lines(const QString &code)
+QList<CommandLine> CommandStore::lines(Database &db, const QString &code)
 {
-    QSqlQuery q = db().prepare(kLoadLines);
+    QSqlQuery q = db.prepare(kLoadLines);
     q.bindValue(QStringLiteral(":Crit"), code);
     Database::exec(q, kLoadLines);
     QList<CommandLine> rows;
@@ -94,36 +88,36 @@ QList<CommandLine> CommandStore::lines(const QString &code)
     return rows;
 }
 
-void CommandStore::add(const QString &code, const QString &description)
+void CommandStore::add(Database &db, const QString &code, const QString &description)
 {
-    QSqlQuery q = db().prepare(kAdd);
+    QSqlQuery q = db.prepare(kAdd);
     q.bindValue(QStringLiteral(":Cod"), code.toUpper());
     q.bindValue(QStringLiteral(":Des"), description);
     Database::exec(q, kAdd);
 }
 
-void CommandStore::remove(const QString &code)
+void CommandStore::remove(Database &db, const QString &code)
 {
-    DbTransaction transaction(db());
-    deleteLines(code);
-    QSqlQuery q = db().prepare(kDelete);
+    DbTransaction transaction(db);
+    deleteLines(db, code);
+    QSqlQuery q = db.prepare(kDelete);
     q.bindValue(QStringLiteral(":Crit"), code);
     Database::exec(q, kDelete);
     transaction.commit();
 }
 
-void CommandStore::save(const QString &code, const QString &description, const QList<CommandLine> &lines)
+void CommandStore::save(Database &db, const QString &code, const QString &description, const QList<CommandLine> &lines)
 {
-    DbTransaction transaction(db());
-    deleteLines(code);
-    QSqlQuery append = db().prepare(kAppendLine);
+    DbTransaction transaction(db);
+    deleteLines(db, code);
+    QSqlQuery append = db.prepare(kAppendLine);
     for (const CommandLine &l : lines) {
         append.bindValue(QStringLiteral(":Crit"), code);
         append.bindValue(QStringLiteral(":Riga"), l.number);
         append.bindValue(QStringLiteral(":Des"), l.line);
         Database::exec(append, kAppendLine);
     }
-    QSqlQuery desc = db().prepare(kUpdateDesc);
+    QSqlQuery desc = db.prepare(kUpdateDesc);
     desc.bindValue(QStringLiteral(":Crit"), code);
     desc.bindValue(QStringLiteral(":Par"), description);
     Database::exec(desc, kUpdateDesc);

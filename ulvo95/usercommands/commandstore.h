@@ -1,6 +1,7 @@
 #pragma once
 // The user-defined commands: a header (code and description) and numbered
 // command lines, run in ascending line number.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include <QList>
 #include <QString>
@@ -28,22 +29,22 @@ std::span<const NamedQuery> queries();
 
 
 // Every command in list order.
-QList<CommandHeader> list();
+QList<CommandHeader> list(Database &db);
 // The command with that code.
-std::optional<CommandHeader> find(const QString &code);
+std::optional<CommandHeader> find(Database &db, const QString &code);
 // The code of the first command, in list order, with that description;
 // empty when none has it.
-QString codeOfDescription(const QString &description);
-QList<CommandLine> lines(const QString &code);
+QString codeOfDescription(Database &db, const QString &description);
+QList<CommandLine> lines(Database &db, const QString &code);
 
 // Adds a header; the code is stored upper-case. A code that exists already
 // is refused by the database. Throws DbError.
-void add(const QString &code, const QString &description);
+void add(Database &db, const QString &code, const QString &description);
 // Deletes the command with its lines in one transaction. Throws DbError.
-void remove(const QString &code);
+void remove(Database &db, const QString &code);
 // Replaces the command's lines and description in one transaction.
 // Throws DbError.
-void save(const QString &code, const QString &description, const QList<CommandLine> &lines);
+void save(Database &db, const QString &code, const QString &description, const QList<CommandLine> &lines);
 
 } // namespace CommandStore
 

@@ -4,6 +4,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/usercommands/frmcommandadd.h"
 #include "ulvo95/usercommands/frmcommanddt.h"
@@ -94,7 +95,7 @@ void frmCommand::LoadList()
 {
     lstData->clear();
     // The text is only shown: "A" with "B - C" and "A - B" with "C" read alike.
-    for (const CommandHeader &h : CommandStore::list()) {
+    for (const CommandHeader &h : CommandStore::list(shared().gDatabase)) {
         auto *item = new QListWidgetItem(h.listText, lstData);
         item->setData(Qt::UserRole, h.code);
     }
@@ -164,8 +165,8 @@ void frmCommand::cmdDelete_Click()
     if (!ShellWindows::AskYesNo(this, LoadResString(kStrAskDeleteCommand), LoadResString(kStrAttention)))
         return;
     guardedSlot(this, [this] {
-        if (const auto command = CommandStore::find(selectedCode()))
-            CommandStore::remove(command->code);
+        if (const auto command = CommandStore::find(shared().gDatabase, selectedCode()))
+            CommandStore::remove(shared().gDatabase, command->code);
     });
     Form_Activate();
 }
@@ -173,7 +174,7 @@ void frmCommand::cmdDelete_Click()
 void frmCommand::cmdProperty_Click()
 {
     std::optional<CommandHeader> command;
-    guardedSlot(this, [this, &command] { command = CommandStore::find(selectedCode()); });
+    guardedSlot(this, [this, &command] { command = CommandStore::find(shared().gDatabase, selectedCode()); });
     if (!command)
         return;
     frmCommandDt editor(command->code, command->description.isEmpty() ? QStringLiteral(" ") : command->description,
@@ -188,7 +189,7 @@ void frmCommand::cmdRun_Click()
     try {
         const QString code = selectedCode();
         if (!code.isEmpty()) {
-            if (const auto command = CommandStore::find(code))
+            if (const auto command = CommandStore::find(shared().gDatabase, code))
                 sCodComm = command->code;
         }
     } catch (const DbError &e) {
@@ -218,7 +219,7 @@ bool frmCommand::RunCommand(const QString &)
         txtLog->insertPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     };
     log.failed = [this] { showWindow(); };
-    const bool ok = usercommands::RunCommand(sCodComm, log);
+    const bool ok = usercommands::RunCommand(shared().gDatabase, sCodComm, log);
     cmdClose->setEnabled(true);
     return ok;
 }
@@ -229,7 +230,7 @@ bool frmCommand::RunCommandMenu(const QString &sCmd)
         b->hide();
     sCodComm.clear();
     try {
-        sCodComm = CommandStore::codeOfDescription(sCmd);
+        sCodComm = CommandStore::codeOfDescription(shared().gDatabase, sCmd);
     } catch (const DbError &e) {
         showWindow();
         ShellWindows::ShowMessage(this, e.message());

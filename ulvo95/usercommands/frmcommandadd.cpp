@@ -4,6 +4,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/widgets/shellwindows.h"
 
@@ -76,7 +77,7 @@ void frmCommandAdd::LoadCaptions()
 void frmCommandAdd::cmdOk_Click()
 {
     try {
-        CommandStore::add(txtCodice->text(), txtDescrizione->text());
+        CommandStore::add(shared().gDatabase, txtCodice->text(), txtDescrizione->text());
     } catch (const DbError &) {
         ShellWindows::ShowMessage(this, LoadResString(kStrInsertFailed));
     }

@@ -5,6 +5,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/shellwindows.h"
@@ -177,7 +178,7 @@ void frmCommandDt::loadLines()
     m_loading = true;
     m_lines->removeRows(0, m_lines->rowCount());
     guardedSlot(this, [this] {
-        for (const CommandLine &l : CommandStore::lines(sCodComm))
+        for (const CommandLine &l : CommandStore::lines(shared().gDatabase, sCodComm))
             m_lines->appendRow({lineNumberItem(l.number), new QStandardItem(l.line)});
     });
     m_lines->appendRow({lineNumberItem(QVariant()), new QStandardItem});
@@ -224,7 +225,7 @@ bool frmCommandDt::SaveLines()
             continue;
         lines.append({m_lines->data(m_lines->index(row, 0)).toInt(), m_lines->data(m_lines->index(row, 1)).toString()});
     }
-    if (!guardedSlot(this, [this, &lines] { CommandStore::save(sCodComm, txtDescrizione->text(), lines); }))
+    if (!guardedSlot(this, [this, &lines] { CommandStore::save(shared().gDatabase, sCodComm, txtDescrizione->text(), lines); }))
         return false;
     // The grid shows what is stored now; an unconfirmed cell is dropped.
     loadLines();

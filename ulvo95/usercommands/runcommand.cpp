@@ -44,7 +44,7 @@ std::optional<QString> runLine(const QString &line)
 
 } // namespace
 
-bool RunCommand(const QString &sCodComm, const RunLog &log)
+bool RunCommand(Database &db, const QString &sCodComm, const RunLog &log)
 {
     bool ok = true;
     const auto fail = [&] {
@@ -56,7 +56,7 @@ bool RunCommand(const QString &sCodComm, const RunLog &log)
     log.append(LoadResString(kStrStart) + now() + kCrLf + kCrLf);
     QList<CommandLine> lines;
     try {
-        lines = CommandStore::lines(sCodComm);
+        lines = CommandStore::lines(db, sCodComm);
     } catch (const DbError &e) {
         // Without its lines the command cannot run: the log says why.
         log.append(e.message() + kCrLf);

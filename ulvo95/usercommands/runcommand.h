@@ -4,6 +4,8 @@
 // the driver time-out), with a log of the run. A line fails when its program
 // cannot start, outlives the time-out or ends with a status other than 0
 // (logged with that status); the run goes on with the next.
+#include "ulvo95/core/database.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,6 +21,6 @@ struct RunLog
 };
 
 // Runs the command whose code is sCodComm; true when no line failed.
-bool RunCommand(const QString &sCodComm, const RunLog &log);
+bool RunCommand(Database &db, const QString &sCodComm, const RunLog &log);
 
 } // namespace ulvo::usercommands

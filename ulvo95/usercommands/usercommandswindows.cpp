@@ -1,5 +1,6 @@
 // The command window in the main window, and the user commands its
 // "Utilità" menu lists and runs.
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/usercommands/frmcommand.h"
@@ -20,7 +21,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
 QStringList descriptions()
 {
     QStringList all;
-    for (const CommandHeader &command : CommandStore::list())
+    for (const CommandHeader &command : CommandStore::list(shared().gDatabase))
         all.append(command.description);
     return all;
 }

@@ -100,7 +100,7 @@ void frmUsers::FillFunctionList()
 {
     m_loading = true;
     lstUserFunction->clear();
-    for (const FunctionRow &f : UserStore::functions()) {
+    for (const FunctionRow &f : UserStore::functions(shared().gDatabase)) {
         auto *item = new QListWidgetItem(f.description, lstUserFunction);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -111,7 +111,7 @@ void frmUsers::FillFunctionList()
 
 void frmUsers::reloadUsers()
 {
-    m_users = UserStore::users();
+    m_users = UserStore::users(shared().gDatabase);
 }
 
 void frmUsers::afterReposition()
@@ -158,7 +158,7 @@ void frmUsers::ClearFunctions()
 void frmUsers::LoadUserFunctions(const QString &login)
 {
     m_loading = true;
-    for (const int code : UserStore::userFunctions(login)) {
+    for (const int code : UserStore::userFunctions(shared().gDatabase, login)) {
         if (QListWidgetItem *item = lstUserFunction->item(code))
             item->setCheckState(Qt::Checked);
     }
@@ -195,7 +195,7 @@ void frmUsers::SaveRecord()
 
     m_saving = true;
     try {
-        UserStore::save(user, isNew);
+        UserStore::save(shared().gDatabase, user, isNew);
         reloadUsers();
     } catch (const std::exception &) {
         // Nothing was stored: the input stays for the user to correct.
@@ -223,7 +223,7 @@ void frmUsers::cmdElimina_Click()
     bool deleted = false;
     try {
         if (hasCurrent()) {
-            UserStore::remove(m_users.at(position()).login);
+            UserStore::remove(shared().gDatabase, m_users.at(position()).login);
             deleted = true;
         }
         reloadUsers();

@@ -1,6 +1,5 @@
 #include "ulvo95/users/userrights.h"
 
-#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo::users {
 
@@ -15,12 +14,12 @@ const NamedQuery kQueries[] = {
 };
 } // namespace
 
-bool UserRights::UserHasFunction(const QString &login, const QString &key)
+bool UserRights::UserHasFunction(Database &db, const QString &login, const QString &key)
 {
     if (login == QLatin1String(shell::kAdministrator))
         return true;
     const QString query = QStringLiteral("qryFrmUtente_SearchUserFunction");
-    QSqlQuery q = shared().gDatabase.prepare(query);
+    QSqlQuery q = db.prepare(query);
     q.bindValue(QStringLiteral(":P_UserLogin"), login);
     q.bindValue(QStringLiteral(":P_Function"), key);
     Database::exec(q, query);

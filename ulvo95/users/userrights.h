@@ -1,6 +1,7 @@
 #pragma once
 // Which functions (menu rights) a user holds, from the rights table; the
 // items each right governs are the main window's (ulvo95/shell/menurights.h).
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/shell/menurights.h"
 #include <QString>
@@ -15,7 +16,7 @@ std::span<const NamedQuery> queries();
 
 // True for the administrator (exact letter case) without reading the
 // database; otherwise when the rights table grants the key to the login.
-bool UserHasFunction(const QString &login, const QString &key);
+bool UserHasFunction(Database &db, const QString &login, const QString &key);
 }
 
 } // namespace ulvo::users

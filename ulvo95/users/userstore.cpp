@@ -2,7 +2,6 @@
 
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/passwordhash.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/users/userrights.h"
 
 namespace ulvo::users {
@@ -37,24 +36,19 @@ const QString kUpdUser = QStringLiteral("qryFrmUtente_UpdUser");
 const QString kUpdPassword = QStringLiteral("qryFrmUtente_UpdPassword");
 const QString kDelUser = QStringLiteral("qryFrmUtente_DelUser");
 
-Database &db()
+void deleteFunctions(Database &db, const QString &login)
 {
-    return shared().gDatabase;
-}
-
-void deleteFunctions(const QString &login)
-{
-    QSqlQuery q = db().prepare(kDelUserFunctions);
+    QSqlQuery q = db.prepare(kDelUserFunctions);
     q.bindValue(QStringLiteral(":P_Login"), login);
     Database::exec(q, kDelUserFunctions);
 }
 
-void writeFunctions(const QString &login, const QList<int> &codes)
+void writeFunctions(Database &db, const QString &login, const QList<int> &codes)
 {
     if (UserStore::isAdministrator(login))
         return;
-    deleteFunctions(login);
-    QSqlQuery q = db().prepare(kAddUserFunction);
+    deleteFunctions(db, login);
+    QSqlQuery q = db.prepare(kAddUserFunction);
     for (const int code : codes) {
         q.bindValue(QStringLiteral(":P_Login"), login);
         q.bindValue(QStringLiteral(":P_Function"), code);
@@ -69,9 +63,9 @@ bool UserStore::isAdministrator(const QString &login)
     return login == QLatin1String(shell::kAdministrator);
 }
 
-QList<UserRow> UserStore::users()
+QList<UserRow> UserStore::users(Database &db)
 {
-    QSqlQuery q = db().prepare(kUsers);
+    QSqlQuery q = db.prepare(kUsers);
     Database::exec(q, kUsers);
     QList<UserRow> rows;
     while (q.next())
@@ -79,9 +73,9 @@ QList<UserRow> UserStore::users()
     return rows;
 }
 
-QList<FunctionRow> UserStore::functions()
+QList<FunctionRow> UserStore::functions(Database &db)
 {
-    QSqlQuery q = db().prepare(kFunctions);
+    QSqlQuery q = db.prepare(kFunctions);
     Database::exec(q, kFunctions);
     QList<FunctionRow> rows;
     while (q.next())
@@ -89,15 +83,15 @@ QList<FunctionRow> UserStore::functions()
     return rows;
 }
 
-QList<int> UserStore::userFunctions(const QString &login)
+QList<int> UserStore::userFunctions(Database &db, const QString &login)
 {
     QList<int> codes;
     if (isAdministrator(login)) {
-        for (const FunctionRow &f : functions())
+        for (const FunctionRow &f : functions(db))
             codes.append(f.code);
         return codes;
     }
-    QSqlQuery q = db().prepare(kUserFunctions);
+    QSqlQuery q = db.prepare(kUserFunctions);
     q.bindValue(QStringLiteral(":P_UserLogin"), login);
     Database::exec(q, kUserFunctions);
     while (q.next())
@@ -105,43 +99,43 @@ QList<int> UserStore::userFunctions(const QString &login)
     return codes;
 }
 
-void UserStore::save(const UserEdit &user, bool isNew)
+void UserStore::save(Database &db, const UserEdit &user, bool isNew)
 {
     // Hashing takes a moment and may fail: done before anything is written.
     std::optional<QString> hash;
     if (isNew || user.password)
         hash = HashPassword(user.password.value_or(QString()));
 
-    DbTransaction transaction(db());
+    DbTransaction transaction(db);
     if (isNew) {
-        QSqlQuery q = db().prepare(kAddUser);
+        QSqlQuery q = db.prepare(kAddUser);
         q.bindValue(QStringLiteral(":P_Login"), user.login);
         q.bindValue(QStringLiteral(":P_Password"), *hash);
         q.bindValue(QStringLiteral(":P_Desc"), user.description);
         Database::exec(q, kAddUser);
     } else {
-        QSqlQuery q = db().prepare(kUpdUser);
+        QSqlQuery q = db.prepare(kUpdUser);
         q.bindValue(QStringLiteral(":P_Login"), user.login);
         q.bindValue(QStringLiteral(":P_Desc"), user.description);
         Database::exec(q, kUpdUser);
         if (hash) {
-            QSqlQuery p = db().prepare(kUpdPassword);
+            QSqlQuery p = db.prepare(kUpdPassword);
             p.bindValue(QStringLiteral(":P_Login"), user.login);
             p.bindValue(QStringLiteral(":P_Password"), *hash);
             Database::exec(p, kUpdPassword);
         }
     }
-    writeFunctions(user.login, user.functions);
+    writeFunctions(db, user.login, user.functions);
     transaction.commit();
 }
 
-void UserStore::remove(const QString &login)
+void UserStore::remove(Database &db, const QString &login)
 {
-    DbTransaction transaction(db());
-    QSqlQuery q = db().prepare(kDelUser);
+    DbTransaction transaction(db);
+    QSqlQuery q = db.prepare(kDelUser);
     q.bindValue(QStringLiteral(":P_Login"), login);
     Database::exec(q, kDelUser);
-    deleteFunctions(login);
+    deleteFunctions(db, login);
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The users who may log in and the functions each may use. The administrator
 // holds every function without rows, so none are ever written for it.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include <QList>
 #include <QString>
@@ -38,18 +39,18 @@ std::span<const NamedQuery> queries();
 
 
 // Every user in browsing order.
-QList<UserRow> users();
+QList<UserRow> users(Database &db);
 // The grantable functions by ascending code.
-QList<FunctionRow> functions();
+QList<FunctionRow> functions(Database &db);
 // The codes granted to login; every code for the administrator.
-QList<int> userFunctions(const QString &login);
+QList<int> userFunctions(Database &db, const QString &login);
 
 // Adds the user (isNew) or changes the stored one, with its functions, in
 // one transaction. A login that exists already is refused by the database.
 // Throws DbError (and std::runtime_error when the hash cannot be made).
-void save(const UserEdit &user, bool isNew);
+void save(Database &db, const UserEdit &user, bool isNew);
 // Deletes the user and its functions in one transaction. Throws DbError.
-void remove(const QString &login);
+void remove(Database &db, const QString &login);
 
 bool isAdministrator(const QString &login);
 

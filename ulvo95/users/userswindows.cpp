@@ -1,4 +1,5 @@
 // The users window in the main window, and the rights check its menu asks.
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/users/frmusers.h"
 #include "ulvo95/users/userrights.h"
@@ -21,7 +22,9 @@ const MDIFormMain::ChildWindow kWindows[] = {
 void registerMainWindow(MDIFormMain &main)
 {
     main.addWindows(kWindows);
-    main.setRightsCheck(&UserRights::UserHasFunction);
+    main.setRightsCheck([](const QString &login, const QString &key) {
+        return UserRights::UserHasFunction(shared().gDatabase, login, key);
+    });
 }
 
 } // namespace ulvo::users

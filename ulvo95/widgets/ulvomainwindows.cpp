@@ -241,7 +241,7 @@ void SetMainCaption(QWidget *mainWindow)
 
 void SetHideButton(QWidget *mainWindow)
 {
-    const std::optional<Opzioni> options = OptionsStore::load();
+    const std::optional<Opzioni> options = OptionsStore::load(shared().gDatabase);
     const bool hide = options && options->hideButton;
     platform::clsStyle style;
     style.setClient(mainWindow);

@@ -3,6 +3,7 @@
 #include "tests/scambo/export/exportfixture.h"
 
 #include "scambo/export/exportcatalogue.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace ulvo::scambo::exporting;
+using ulvo::ConfigTypeCode;
 
 class ExportConfigTest : public ulvo::test::ExportFixture
 {
@@ -19,14 +21,14 @@ class ExportConfigTest : public ulvo::test::ExportFixture
 
 TEST_F(ExportConfigTest, ANewConfigurationIsTheTemplateStoredOnce)
 {
-    EXPECT_FALSE(ExportConfigExists(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL")));
-    CreateExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
-    EXPECT_TRUE(ExportConfigExists(kProducts, QStringLiteral("demo"), QStringLiteral("KL")));
-    EXPECT_FALSE(ExportConfigExists(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL")));
-    EXPECT_FALSE(ExportConfigExists(kProducts, QStringLiteral("DEMO"), QStringLiteral("T422")));
-    EXPECT_THROW(CreateExportConfig(kProducts, QStringLiteral("Demo"), QStringLiteral("KL")), ulvo::DbError);
+    EXPECT_FALSE(ExportConfigExists(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL")));
+    CreateExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    EXPECT_TRUE(ExportConfigExists(ulvo::shared().gDatabase, kProducts, QStringLiteral("demo"), QStringLiteral("KL")));
+    EXPECT_FALSE(ExportConfigExists(ulvo::shared().gDatabase, kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL")));
+    EXPECT_FALSE(ExportConfigExists(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("T422")));
+    EXPECT_THROW(CreateExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("Demo"), QStringLiteral("KL")), ulvo::DbError);
 
-    const std::optional<ExportConfig> c = LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    const std::optional<ExportConfig> c = LoadExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->fields.size(), ExportTemplate(kProducts).size());
     EXPECT_EQ(c->formats.dateFormat, QStringLiteral("dd/mm/yyyy"));
@@ -42,23 +44,23 @@ TEST_F(ExportConfigTest, ANewConfigurationIsTheTemplateStoredOnce)
 
 TEST_F(ExportConfigTest, SavingReplacesTheRowsAndTheFormatsOfThatConfigurationOnly)
 {
-    CreateExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
-    CreateExportConfig(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"));
-    ExportConfig c = *LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    CreateExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    CreateExportConfig(ulvo::shared().gDatabase, kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    ExportConfig c = *LoadExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
     c.fields = {Field("CodPlu", 1, 6, "int"), Field("", 7, 2, "flr", "<CRLF>")};
     c.formats = NormalizeFormats(QStringLiteral("ddmmyy"), QStringLiteral("   "), QStringLiteral("x"),
                                  QStringLiteral("1;18"));
-    SaveExportConfig(c);
-    const ExportConfig back = *LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    SaveExportConfig(ulvo::shared().gDatabase, c);
+    const ExportConfig back = *LoadExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
     ASSERT_EQ(back.fields.size(), 2);
     EXPECT_EQ(back.fields[1].valDefault, QStringLiteral("<CRLF>"));
     EXPECT_EQ(back.formats.dateFormat, QStringLiteral("ddmmyy"));
     EXPECT_EQ(back.formats.separator, QString());
     EXPECT_EQ(back.formats.decimals, 3);
     EXPECT_EQ(back.formats.skipDepartments, QStringLiteral("1;18"));
-    EXPECT_EQ(LoadExportConfig(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"))->fields.size(),
+    EXPECT_EQ(LoadExportConfig(ulvo::shared().gDatabase, kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"))->fields.size(),
               ExportTemplate(kCarcasses).size());
-    const std::vector<ulvo::scambo::import::ConfigEntry> list = ExportCatalogue().list(kProducts);
+    const std::vector<ulvo::scambo::import::ConfigEntry> list = ExportCatalogue(ulvo::shared().gDatabase).list(kProducts);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].descr, QStringLiteral("DEMO - KL"));
     EXPECT_EQ(list[0].kind, kProducts);
@@ -66,13 +68,13 @@ TEST_F(ExportConfigTest, SavingReplacesTheRowsAndTheFormatsOfThatConfigurationOn
 
 TEST_F(ExportConfigTest, AFailedSaveLeavesTheStoredRows)
 {
-    CreateExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
-    ExportConfig c = *LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    CreateExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    ExportConfig c = *LoadExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
     run(QStringLiteral("CREATE TRIGGER dati.refuse BEFORE INSERT ON TabExportPlu WHEN NEW.Start = 99 "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     c.fields = {Field("CodPlu", 1, 6, "int"), Field("CodReparto", 99, 2, "int")};
-    EXPECT_THROW(SaveExportConfig(c), ulvo::DbError);
-    EXPECT_EQ(LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"))->fields.size(),
+    EXPECT_THROW(SaveExportConfig(ulvo::shared().gDatabase, c), ulvo::DbError);
+    EXPECT_EQ(LoadExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"))->fields.size(),
               ExportTemplate(kProducts).size());
 }
 
@@ -132,17 +134,17 @@ protected:
 TEST_F(ExportDatesTest, NoStoredTotalsGiveToday)
 {
     Option(true);
-    EXPECT_EQ(LastTotalDate(-1, today), today);
-    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, today, today), QDateTime(today, QTime(0, 0, 0)));
-    EXPECT_EQ(LastTotalDateTo(kProducts, 0, today, today), QDateTime(today, QTime(23, 59, 59)));
+    EXPECT_EQ(LastTotalDate(ulvo::shared().gDatabase, ConfigTypeCode::All, today), today);
+    EXPECT_EQ(LastTotalDateFrom(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, today, today), QDateTime(today, QTime(0, 0, 0)));
+    EXPECT_EQ(LastTotalDateTo(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, today, today), QDateTime(today, QTime(23, 59, 59)));
 }
 
 TEST_F(ExportDatesTest, OptionOffGivesTheWholeDay)
 {
     Option(false);
     Plu("Total_Plu", "2026-03-05 18:30:05", 5, 1, 100, 1, 1);
-    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, today, today), QDateTime(today, QTime(0, 0, 0)));
-    EXPECT_EQ(LastTotalDateTo(kProducts, 0, today, today), QDateTime(today, QTime(23, 59, 59)));
+    EXPECT_EQ(LastTotalDateFrom(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, today, today), QDateTime(today, QTime(0, 0, 0)));
+    EXPECT_EQ(LastTotalDateTo(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, today, today), QDateTime(today, QTime(23, 59, 59)));
 }
 
 TEST_F(ExportDatesTest, OptionOnGivesTheInstantOfTodaysLastClosingOfTheFamily)
@@ -151,23 +153,23 @@ TEST_F(ExportDatesTest, OptionOnGivesTheInstantOfTodaysLastClosingOfTheFamily)
     Plu("Total_Plu", "2026-03-05 18:30:05", 5, 1, 100, 1, 1);
     Plu("Total_Plu", "2026-03-05 20:00:00", 8, 3, 100, 1, 1);  // T422
     const QDateTime closing(today, QTime(18, 30, 5));
-    EXPECT_EQ(LastTotalDate(0, today), today);
-    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, today, today), closing);
-    EXPECT_EQ(LastTotalDateTo(kProducts, 0, today, today), closing);
-    EXPECT_EQ(LastTotalDateTo(kProducts, -1, today, today), QDateTime(today, QTime(20, 0, 0)));
+    EXPECT_EQ(LastTotalDate(ulvo::shared().gDatabase, ConfigTypeCode::KL, today), today);
+    EXPECT_EQ(LastTotalDateFrom(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, today, today), closing);
+    EXPECT_EQ(LastTotalDateTo(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, today, today), closing);
+    EXPECT_EQ(LastTotalDateTo(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::All, today, today), QDateTime(today, QTime(20, 0, 0)));
     // Another day is always the whole day.
-    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, yesterday, today), QDateTime(yesterday, QTime(0, 0, 0)));
+    EXPECT_EQ(LastTotalDateFrom(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, yesterday, today), QDateTime(yesterday, QTime(0, 0, 0)));
     // The carcass totals have their own last closing: none here.
-    EXPECT_EQ(LastTotalDateTo(kCarcasses, 0, today, today), QDateTime(today, QTime(23, 59, 59)));
+    EXPECT_EQ(LastTotalDateTo(ulvo::shared().gDatabase, kCarcasses, ConfigTypeCode::KL, today, today), QDateTime(today, QTime(23, 59, 59)));
 }
 
 TEST_F(ExportDatesTest, YesterdaysClosingIsTheDefaultDay)
 {
     Option(true);
     Plu("Total_Plu", "2026-03-04 19:00:00", 5, 1, 100, 1, 1);
-    EXPECT_EQ(LastTotalDate(0, today), yesterday);
-    EXPECT_EQ(LastTotalDateFrom(kProducts, 0, yesterday, today), QDateTime(yesterday, QTime(0, 0, 0)));
-    EXPECT_EQ(LastTotalDateTo(kProducts, 0, yesterday, today), QDateTime(yesterday, QTime(23, 59, 59)));
+    EXPECT_EQ(LastTotalDate(ulvo::shared().gDatabase, ConfigTypeCode::KL, today), yesterday);
+    EXPECT_EQ(LastTotalDateFrom(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, yesterday, today), QDateTime(yesterday, QTime(0, 0, 0)));
+    EXPECT_EQ(LastTotalDateTo(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, yesterday, today), QDateTime(yesterday, QTime(23, 59, 59)));
 }
 
 } // namespace

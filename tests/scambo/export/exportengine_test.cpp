@@ -2,6 +2,7 @@
 // family, department and range filters, and what an export that finds no
 // totals or stops on an error leaves behind.
 #include "tests/scambo/export/exportfixture.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace {
 
 using namespace ulvo::scambo;
 using namespace ulvo::scambo::exporting;
+using ulvo::ConfigTypeCode;
 
 class ExportEngineTest : public ulvo::test::ExportFixture
 {
@@ -34,7 +36,7 @@ protected:
                          Field("SalesValue", 31, 8, "float"), Field("SalesWI", 39, 6, "int"),
                          Field("", 45, 3, "nrec"),          Field("SalesValue", 0, 0, "euro")};
         job.path = Path("totali.txt");
-        job.family = 0;
+        job.family = ConfigTypeCode::KL;
         job.from = QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0));
         job.to = QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59));
         job.status = [this](const QString &text) { status = text; };
@@ -49,15 +51,15 @@ protected:
 
 TEST_F(ExportEngineTest, OneRecordPerProductTotalOfTheFamilyAndDay)
 {
-    EXPECT_EQ(ExportPluTotals(config, job), ExitCode::Success);
+    EXPECT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), Expected("plu_kl.txt"));
     EXPECT_EQ(status, QStringLiteral("Esportazione conclusa correttamente"));
 }
 
 TEST_F(ExportEngineTest, EveryFamilyWithAStar)
 {
-    job.family = -1;
-    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
+    job.family = ConfigTypeCode::All;
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path).count("\r\n"), 4);
     EXPECT_TRUE(Read(job.path).contains("Arrosto"));
 }
@@ -69,7 +71,7 @@ TEST_F(ExportEngineTest, LeftOutDepartmentsLeaveNoGapInTheNumbers)
     int last = 0;
     job.started = [&max](int n) { max = n; };
     job.progress = [&last](int n) { last = n; };
-    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), Expected("plu_kl_no6.txt"));
     EXPECT_EQ(max, 3);
     EXPECT_EQ(last, 3);
@@ -80,7 +82,7 @@ TEST_F(ExportEngineTest, AppendKeepsTheOldRecordsAndNumbersFromOne)
     Write(job.path, "VECCHIO\r\n");
     job.append = true;
     job.skipDepartments = QStringLiteral("6");
-    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), "VECCHIO\r\n" + Expected("plu_kl_no6.txt"));
 }
 
@@ -90,7 +92,7 @@ TEST_F(ExportEngineTest, NoTotalsLeaveTheEarlierFileAsItWas)
     status = QStringLiteral("prima");
     job.from = QDateTime(QDate(2026, 3, 6), QTime(0, 0, 0));
     job.to = QDateTime(QDate(2026, 3, 6), QTime(23, 59, 59));
-    EXPECT_EQ(ExportPluTotals(config, job), ExitCode::ExportNoTotals);
+    EXPECT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::ExportNoTotals);
     EXPECT_EQ(Read(job.path), "VECCHIO\r\n");
     EXPECT_EQ(status, QStringLiteral("prima"));
 }
@@ -99,7 +101,7 @@ TEST_F(ExportEngineTest, AValueThatDoesNotFitStopsTheExportAndKeepsTheEarlierFil
 {
     Write(job.path, "VECCHIO\r\n");
     config.fields[4].len = 5;  // 456,78 of the third row takes six
-    EXPECT_EQ(ExportPluTotals(config, job), ExitCode::ExportPluErrors);
+    EXPECT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::ExportPluErrors);
     EXPECT_EQ(Read(job.path), "VECCHIO\r\n");
     EXPECT_TRUE(status.startsWith(QStringLiteral("Si sono verificati degli errori, controllare "))) << status.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("riga 3"))) << error.toStdString();
@@ -110,7 +112,7 @@ TEST_F(ExportEngineTest, TheRangeEndsAreIncludedToTheSecond)
 {
     job.from = QDateTime(QDate(2026, 3, 4), QTime(19, 0, 0, 999));
     job.to = QDateTime(QDate(2026, 3, 5), QTime(18, 30, 5, 500));
-    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path).count("\r\n"), 4);
 }
 
@@ -119,7 +121,7 @@ TEST_F(ExportEngineTest, SubtotalsIgnoreTheRange)
     Plu("Total_Plu_Tmp", "2026-03-07 10:00:00", 5, 1, 100, 10, 1);
     Plu("Total_Plu_Tmp", "2026-03-07 10:00:00", 8, 3, 200, 20, 1);
     job.mode = TotalsMode::Subtotals;
-    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), QByteArray("005000001 Prosciutto c2026030700001,00000010001\r\n"));
 }
 
@@ -134,18 +136,18 @@ TEST_F(ExportEngineTest, CarcassTotals)
                      Field("TotalWeight", 15, 7, "float"), Field("ExpiryDate", 22, 8, "data"),
                      Field("TotalValue", 30, 6, "euro"),   Field("", 36, 2, "nrec")};
     job.skipDepartments = QStringLiteral("5");  // no effect on carcasses
-    ASSERT_EQ(ExportCarcassTotals(config, job), ExitCode::Success);
+    ASSERT_EQ(ExportCarcassTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), QByteArray("IT123 00123,450001,50        012345  \r\n"));
 
     config.fields[1].len = 5;
-    EXPECT_EQ(ExportCarcassTotals(config, job), ExitCode::ExportCarcassErrors);
+    EXPECT_EQ(ExportCarcassTotals(ulvo::shared().gDatabase, config, job), ExitCode::ExportCarcassErrors);
     EXPECT_EQ(Read(job.path), QByteArray("IT123 00123,450001,50        012345  \r\n"));
 }
 
 TEST_F(ExportEngineTest, ATextTheFileCannotHoldStopsTheExport)
 {
     run(QStringLiteral("UPDATE Plu SET DesPlu = 'Pr✓sciutto' WHERE CodPlu = 1"));
-    EXPECT_EQ(ExportPluTotals(config, job), ExitCode::ExportPluErrors);
+    EXPECT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::ExportPluErrors);
     EXPECT_FALSE(QFile::exists(job.path));
 }
 

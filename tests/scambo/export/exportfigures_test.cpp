@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "scambo/export/exportengine.h"
 #include "scambo/export/exportjobs.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@ namespace {
 
 using namespace ulvo::scambo;
 using namespace ulvo::scambo::exporting;
+using ulvo::ConfigTypeCode;
 
 class ExportFiguresTest : public ulvo::test::ClosingFixture
 {
@@ -33,7 +35,7 @@ protected:
                          {QStringLiteral("CodPlu"), 0, 5, 6, QStringLiteral("int"), QString()},
                          {QStringLiteral("SalesValue"), 0, 11, 10, QStringLiteral("euro"), QString()}};
         job.path = dir.filePath(QStringLiteral("totali.txt"));
-        job.family = 0;
+        job.family = ConfigTypeCode::KL;
     }
 
     // The records and the sum of their cents.
@@ -67,7 +69,7 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
 
     ReadSubtotals(kProducts, job.family);
     job.mode = TotalsMode::Subtotals;
-    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     const auto [subRecords, subCents] = Exported();
     EXPECT_EQ(subCents, open);
     EXPECT_GT(subRecords, 0);
@@ -76,7 +78,7 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
     job.mode = TotalsMode::Closed;
     job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
     job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
-    ASSERT_EQ(ExportPluTotals(config, job), ExitCode::Success);
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     const auto [records, cents] = Exported();
     EXPECT_EQ(cents, BookedValue("KL"));
     EXPECT_EQ(records, subRecords) << "one record per product total, as before the closing";

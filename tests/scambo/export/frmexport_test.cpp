@@ -8,6 +8,7 @@
 #include "scambo/export/frmexport.h"
 #include "scambo/export/frmsubreportbatch.h"
 #include "scambo/import/configdialogs.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ protected:
     {
         ExportFixture::SetUp();
         ulvo::Notifier::install(&notifier);
-        CreateExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
-        CreateExportConfig(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"));
+        CreateExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+        CreateExportConfig(ulvo::shared().gDatabase, kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"));
     }
     void TearDown() override
     {
@@ -128,9 +129,9 @@ TEST_F(FrmExportTest, ChiudiOpenedFromUlvo95NeitherCompactsNorWarns)
 
 TEST_F(FrmExportTest, ACarcassConfigurationShowsItsDepartmentsLocked)
 {
-    ExportConfig c = *LoadExportConfig(kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    ExportConfig c = *LoadExportConfig(ulvo::shared().gDatabase, kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"));
     c.formats.skipDepartments = QStringLiteral("1;18");
-    SaveExportConfig(c);
+    SaveExportConfig(ulvo::shared().gDatabase, c);
     frmExport w(kCarcasses, false);
     Open(w);
     EXPECT_EQ(w.txtfield[3]->text(), QStringLiteral("1;18"));
@@ -193,7 +194,7 @@ TEST_F(FrmExportTest, AnUnusableFileGives11AndTheConfigurationIsStoredAnyway)
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_EQ(notifier.seen[0].text, QStringLiteral("Il file non è utilizzabile per l'esportazione o non esiste"));
     EXPECT_EQ(w.txtfield[2]->text(), QStringLiteral("3"));
-    EXPECT_EQ(LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"))->formats.decimals, 3);
+    EXPECT_EQ(LoadExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"))->formats.decimals, 3);
 }
 
 TEST_F(FrmExportTest, GridRowsAndAggiorna)
@@ -223,7 +224,7 @@ TEST_F(FrmExportTest, GridRowsAndAggiorna)
     w.cmdUpdate->click();
     EXPECT_FALSE(w.cmdUpdate->isEnabled());
     EXPECT_EQ(w.txtfield[1]->text(), QString());
-    const ExportConfig stored = *LoadExportConfig(kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
+    const ExportConfig stored = *LoadExportConfig(ulvo::shared().gDatabase, kProducts, QStringLiteral("DEMO"), QStringLiteral("KL"));
     EXPECT_EQ(stored.fields[row].start, 90);
     EXPECT_EQ(stored.fields[row].len, 3);
     EXPECT_EQ(stored.formats.separator, QString());

@@ -2,6 +2,7 @@
 // rules of a Preset carcass, the bad lines it logs and leaves out.
 #include "tests/scambo/import/importfixture.h"
 
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/plutext.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
     {
         m_path = WriteFile(lines, QStringLiteral("carcasse.txt"));
         ImportRun r = Run(c, m_path);
-        return ImportCarcass(r);
+        return ImportCarcass(ulvo::shared().gDatabase, r);
     }
     static QVariant Carcass(int id, const char *column)
     {
@@ -231,7 +232,7 @@ TEST_F(CarcassImportTest, ACancelledRunStoresNothing)
     m_path = WriteFile({QStringLiteral("  10000001"), QStringLiteral("  20000002")}, QStringLiteral("c.txt"));
     ImportRun r = Run(Config(), m_path);
     r.cancelRequested = [] { return true; };
-    EXPECT_EQ(ImportCarcass(r), ExitCode::ImportCancelled);
+    EXPECT_EQ(ImportCarcass(ulvo::shared().gDatabase, r), ExitCode::ImportCancelled);
     EXPECT_EQ(Count(QStringLiteral("CarcassaOnLine")), 0);
 }
 

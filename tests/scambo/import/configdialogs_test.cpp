@@ -5,6 +5,7 @@
 #include "tests/ulvo95/core/dbfixture.h"
 
 #include "scambo/import/configdialogs.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
         return names;
     }
 
-    ImportCatalogue catalogue;
+    ImportCatalogue catalogue{ulvo::shared().gDatabase};
     scambotest::AnsweringNotifier notifier;
     std::vector<ConfigEntry> loaded;
 };

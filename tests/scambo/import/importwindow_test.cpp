@@ -13,6 +13,7 @@
 #include "scambo/import/frmimportscale.h"
 #include "scambo/import/transcodingqueries.h"
 #include "scambo/import/transcodingwindows.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(ImportWindowTest, ANewConfigurationIsEditedAndAggiornaStoresItAsShown)
     window->cmdUpdate_Click();
     EXPECT_FALSE(window->cmdUpdate->isEnabled());
 
-    const std::optional<ImportConfig> stored = LoadImportConfig(0, QStringLiteral("Nuova"), QStringLiteral("KL"));
+    const std::optional<ImportConfig> stored = LoadImportConfig(shared().gDatabase, 0, QStringLiteral("Nuova"), QStringLiteral("KL"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->fields[1].start, 0);
     EXPECT_EQ(stored->fields[1].len, 0);
@@ -191,7 +192,7 @@ TEST_F(ImportWindowTest, OkImportsTheFileAndRefusesAFileWithoutLinesAfterStoring
     window->txtNoRighe->setText(QStringLiteral("1"));
     window->cmdOK_Click();
     EXPECT_EQ(notifier.messages, QStringList({QString::fromUtf8("Il file non è utilizzabile per l'importazione o non esiste")}));
-    EXPECT_EQ(LoadImportConfig(0, QStringLiteral("FORN"), QStringLiteral("KL"))->noRow, 1) << "stored even so";
+    EXPECT_EQ(LoadImportConfig(shared().gDatabase, 0, QStringLiteral("FORN"), QStringLiteral("KL"))->noRow, 1) << "stored even so";
 
     notifier.messages.clear();
     window->txtNoRighe->setText(QStringLiteral("0"));
@@ -327,7 +328,7 @@ TEST_F(ImportWindowTest, TheScaleChoiceTakesTheUpperTickedScale)
         int chosen;
     } cases[] = {{{0, 1}, true, 1}, {{1}, true, 2}, {{}, true, -1}, {{0}, false, -1}};
     for (const Case &c : cases) {
-        frmImportScale window(0, QStringLiteral("KL"));
+        frmImportScale window(ScaleFamily::KL, QStringLiteral("KL"));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Importazione plu da bilancia"));
         ASSERT_EQ(window.lstListMc->count(), 2);
         EXPECT_EQ(window.lstListMc->item(0)->text(), QStringLiteral("KL 1"));
@@ -355,13 +356,13 @@ TEST_F(ImportWindowTest, ReadBackModeWritesTheFileOfTheChosenScaleAndTellsAFailu
     ASSERT_TRUE(Load(*window, "FORN"));
     const QString out = m_files.filePath(QStringLiteral("letti.txt"));
     window->txtfield->setText(out);
-    std::vector<int> asked;
-    window->chooseScale = [&](int family, const QString &) {
+    std::vector<ScaleFamily> asked;
+    window->chooseScale = [&](ScaleFamily family, const QString &) {
         asked.push_back(family);
         return 1;
     };
     window->cmdOK_Click();
-    EXPECT_EQ(asked, std::vector<int>{0});
+    EXPECT_EQ(asked, std::vector<ScaleFamily>{ScaleFamily::KL});
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("000500001200000150\r\n"));

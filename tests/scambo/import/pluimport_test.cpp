@@ -8,6 +8,7 @@
 #include "scambo/import/conversions.h"
 #include "scambo/import/importjobs.h"
 #include "scambo/import/promofilter.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/plutext.h"
 #include "ulvo95/scaletext/scaletext.h"
 
@@ -48,7 +49,7 @@ protected:
     {
         m_path = WriteFile(lines);
         ImportRun r = Run(c, m_path);
-        return ImportPlu(r);
+        return ImportPlu(ulvo::shared().gDatabase, r);
     }
     static QVariant Plu(int dept, int code, const char *column, int customer = 0)
     {
@@ -117,7 +118,7 @@ TEST_F(PluImportTest, ThePromotionFilterRefusesAnOverLongLineIntoTheImportLog)
     const QString file = WriteFile({Kl("0005", "000001"), overLong, Kl("0005", "000003")});
     ImportRun r = Run(Config(), file);
     QStringList told;
-    EXPECT_EQ(ImportPluFile(r, true, [&told](const QString &t) { told << t; }), ExitCode::ImportErrors);
+    EXPECT_EQ(ImportPluFile(ulvo::shared().gDatabase, r, true, [&told](const QString &t) { told << t; }), ExitCode::ImportErrors);
     EXPECT_EQ(told, QStringList());
     EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5")), 2) << "1 and 3";
     EXPECT_EQ(Plu(5, 2, "CodPlu"), QVariant());
@@ -360,13 +361,13 @@ TEST_F(PluImportTest, TranscodedDepartmentsAndExclusions)
     m_path = WriteFile({Kl("0050", "000001"), Kl("0051", "000002"), Kl("0052", "000003")});
     ImportRun r = Run(c, m_path);
     r.transcodeDepartments = true;
-    EXPECT_EQ(ImportPlu(r), ExitCode::Success);
+    EXPECT_EQ(ImportPlu(ulvo::shared().gDatabase, r), ExitCode::Success);
     EXPECT_EQ(Count(QStringLiteral("Plu")), 1) << "50 to 5 only: 6 is excluded, 52 has no row";
     EXPECT_EQ(Plu(5, 1, "CodPlu").toInt(), 1);
     c.noRepImport.clear();
     r = Run(c, m_path);
     r.transcodeDepartments = true;
-    ImportPlu(r);
+    ImportPlu(ulvo::shared().gDatabase, r);
     EXPECT_EQ(Count(QStringLiteral("Plu")), 3) << "50 to 5 and 6, 51 to 6";
 }
 
@@ -553,7 +554,7 @@ TEST_F(PluImportTest, ACancelledRunLeavesTheProductsAsTheyWere)
     r.cancelRequested = [&] { return ++asked == 2; };
     QString caption;
     r.status = [&](const QString &text) { caption = text; };
-    EXPECT_EQ(ImportPlu(r), ExitCode::ImportCancelled);
+    EXPECT_EQ(ImportPlu(ulvo::shared().gDatabase, r), ExitCode::ImportCancelled);
     EXPECT_EQ(caption, QStringLiteral("Importazione annullata"));
     EXPECT_EQ(Count(QStringLiteral("Plu")), 1);
     EXPECT_DOUBLE_EQ(Plu(5, 1, "PzUnita").toDouble(), 9);
@@ -572,7 +573,7 @@ TEST_F(PluImportTest, HeaderRowsAreSkippedWhateverTheyHold)
 TEST_F(PluImportTest, AFileThatCannotBeOpenedEndsTheRunBeforeAnyWrite)
 {
     ImportRun r = Run(Config(), m_files.filePath(QStringLiteral("manca.txt")));
-    EXPECT_THROW(ImportPlu(r), Error);
+    EXPECT_THROW(ImportPlu(ulvo::shared().gDatabase, r), Error);
     EXPECT_EQ(Count(QStringLiteral("Plu")), 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "scambo/import/conversions.h"
 #include "scambo/import/readback.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/transmission/familysend.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ protected:
     ReadBackResult Read()
     {
         ReadBackRun run;
-        run.family = TipoConfIndex(config.type);
+        run.family = scaleFamilyOf(ImportConfigType(config.type));
         run.scale = 1;
         run.config = config;
         run.path = out;
@@ -172,7 +173,7 @@ TEST_F(ReadBackTest, TheFileReadBackIsImportedIntoTheSameProducts)
     ASSERT_EQ(Read().written, 2);
     ImportRun run = Run(config, out);
     run.max = 2;
-    EXPECT_EQ(ImportPlu(run), ExitCode::Success) << LogLines(out).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ImportPlu(ulvo::shared().gDatabase, run), ExitCode::Success) << LogLines(out).join(QLatin1Char('\n')).toStdString();
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT PzUnita FROM Plu WHERE CodReparto = 5 AND CodPlu = 41")).toDouble(),
                      12.5);
     EXPECT_EQ(Value(QStringLiteral("SELECT EAN FROM Plu WHERE CodReparto = 5 AND CodPlu = 41")).toString(),
@@ -187,13 +188,13 @@ TEST_F(ReadBackTest, TheScalesOfAFamilyInTheirOrder)
     run(QStringLiteral("INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete, IdSlave, \"master-slave\", DesScale, "
                        "IdReparto_Scale, fReparto) VALUES (3, 1, 1, 1, 'KL 2', 1, 1), (1, 1, 0, 0, 'KL 1', 1, 1), "
                        "(2, 4, 0, 0, 'T422 1', 1, 1)"));
-    const QList<ScaleChoice> kl = ImportScaleMachines(0);
+    const QList<ScaleChoice> kl = ImportScaleMachines(ulvo::shared().gDatabase, ScaleFamily::KL);
     ASSERT_EQ(kl.size(), 2);
     EXPECT_EQ(kl[0].description, QStringLiteral("KL 1"));
     EXPECT_EQ(kl[0].idScale, 1);
     EXPECT_EQ(kl[1].idScale, 3);
-    EXPECT_EQ(ImportScaleMachines(1).size(), 1);
-    EXPECT_TRUE(ImportScaleMachines(4).isEmpty()) << "RW has no network";
+    EXPECT_EQ(ImportScaleMachines(ulvo::shared().gDatabase, ScaleFamily::T422).size(), 1);
+    EXPECT_TRUE(ImportScaleMachines(ulvo::shared().gDatabase, scaleFamilyOf(ConfigTypeCode::RW)).isEmpty()) << "RW has no network";
 }
 
 } // namespace
@@ -210,7 +211,7 @@ TEST_F(ReadBackSimulatorTest, AScaleThatFailsIsToldAndTheEarlierFileStaysAsItWas
     QTemporaryDir files;
     const QString out = files.filePath(QStringLiteral("letti.txt"));
     ReadBackRun run;
-    run.family = 0;
+    run.family = ScaleFamily::KL;
     run.scale = 1;  // "KL 1"
     run.config.type = QStringLiteral("KL");
     run.config.fields = {MakeField("CodReparto", 1, 4, "int"), MakeField("CodPlu", 5, 6, "int")};
@@ -249,7 +250,7 @@ TEST_F(ReadBackSimulatorTest, ProductsSentToAScaleComeBackThroughTheFileIntoTheS
 
     QTemporaryDir files;
     ReadBackRun back;
-    back.family = 0;
+    back.family = ScaleFamily::KL;
     back.scale = 1;  // "KL 1", of department 1
     back.config.name = QStringLiteral("Bilancia");
     back.config.type = QStringLiteral("KL");
@@ -263,7 +264,7 @@ TEST_F(ReadBackSimulatorTest, ProductsSentToAScaleComeBackThroughTheFileIntoTheS
     in.config = back.config;
     in.path = back.path;
     in.max = 2;
-    EXPECT_EQ(ImportPlu(in), ExitCode::Success);
+    EXPECT_EQ(ImportPlu(ulvo::shared().gDatabase, in), ExitCode::Success);
     QSqlQuery q = db().execSql(QStringLiteral("SELECT CodPlu, PzUnita FROM Plu WHERE CodReparto = 1 ORDER BY CodPlu"));
     std::vector<std::pair<int, double>> products;
     while (q.next())

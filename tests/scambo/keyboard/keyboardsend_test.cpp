@@ -6,6 +6,7 @@
 
 #include "rq740ol/driverclaim.h"
 #include "scambo/keyboard/keyboardsend.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,9 @@ TEST_F(KeyboardSendTest, DemoConfigurationReachesTwoScalesWithOneLogRowEach)
 {
     store(0, QStringLiteral("Demo"),
           "(%1, %2, 2, '302', 0, 2, 0, 0, 3), (%1, %2, 1, '300', 1, 0, 0, 0, 3), (%1, %2, 128, '000', 0, 0, 0, 0, 3)");
-    ASSERT_TRUE(SendKeyboard(0, QStringLiteral("Demo"), 1));
+    ASSERT_TRUE(SendKeyboard(shared().gDatabase, 0, QStringLiteral("Demo"), 1));
     EXPECT_EQ(command(), ExpectedFile(QStringLiteral("demo_scale1.txt")));
-    ASSERT_TRUE(SendKeyboard(0, QStringLiteral("Demo"), 2));
+    ASSERT_TRUE(SendKeyboard(shared().gDatabase, 0, QStringLiteral("Demo"), 2));
     EXPECT_EQ(command(), ExpectedFile(QStringLiteral("demo_scale2.txt")));
 
     const std::vector<test::LogRow> log = test::logRows();
@@ -71,7 +72,7 @@ TEST_F(KeyboardSendTest, TypeOneSendsItsStoredPositions)
 {
     store(1, QStringLiteral("KL-A"),
           "(%1, %2, 197, '303', 0, 0, 5, 0, 3), (%1, %2, 71, '300', 44, 0, 0, 0, 3), (%1, %2, 69, '212', 0, 0, 0, 0, 3)");
-    ASSERT_TRUE(SendKeyboard(1, QStringLiteral("KL-A"), 2));
+    ASSERT_TRUE(SendKeyboard(shared().gDatabase, 1, QStringLiteral("KL-A"), 2));
     EXPECT_EQ(command(), ExpectedFile(QStringLiteral("kla_scale2.txt")));
     EXPECT_EQ(held(2).size(), 3);
 }
@@ -79,14 +80,14 @@ TEST_F(KeyboardSendTest, TypeOneSendsItsStoredPositions)
 TEST_F(KeyboardSendTest, ASerieRScaleHoldsItsPanelKeys)
 {
     store(5, QStringLiteral("R"), "(%1, %2, 140, '148', 0, 0, 0, 0, 7), (%1, %2, 1, '301', 0, 0, 0, 3, 3)");
-    ASSERT_TRUE(SendKeyboard(5, QStringLiteral("R"), 4));
+    ASSERT_TRUE(SendKeyboard(shared().gDatabase, 5, QStringLiteral("R"), 4));
     EXPECT_EQ(command(), ExpectedFile(QStringLiteral("r117_scale4.txt")));
     EXPECT_EQ(held(4).size(), 2);
 }
 
 TEST_F(KeyboardSendTest, AConfigurationWithoutRowsStillRunsTheDriver)
 {
-    ASSERT_TRUE(SendKeyboard(0, QStringLiteral("Nuova"), 1));
+    ASSERT_TRUE(SendKeyboard(shared().gDatabase, 0, QStringLiteral("Nuova"), 1));
     EXPECT_EQ(command(), QByteArray("|124|\r\n"));
     ASSERT_EQ(test::logRows().size(), 1u);
     EXPECT_EQ(test::logRows()[0].error, 0);
@@ -96,7 +97,7 @@ TEST_F(KeyboardSendTest, AFailedRunIsLoggedAsAnErrorAndNotShown)
 {
     store(0, QStringLiteral("Demo"), "(%1, %2, 1, '300', 1, 0, 0, 0, 3)");
     driver.write(QStringLiteral("simulator.fault"), "fail");
-    ASSERT_TRUE(SendKeyboard(0, QStringLiteral("Demo"), 1));
+    ASSERT_TRUE(SendKeyboard(shared().gDatabase, 0, QStringLiteral("Demo"), 1));
     const std::vector<test::LogRow> log = test::logRows();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].command, kJob);
@@ -110,7 +111,7 @@ TEST_F(KeyboardSendTest, ASendWhileTheDriverIsInUseIsRefusedShownAndLogged)
     store(0, QStringLiteral("Demo"), "(%1, %2, 1, '300', 1, 0, 0, 0, 3)");
     rq740ol::DriverClaim other;
     other.Take(rq740ol::DriverClaim::Kind::NewJobList);
-    EXPECT_FALSE(SendKeyboard(0, QStringLiteral("Demo"), 1));
+    EXPECT_FALSE(SendKeyboard(shared().gDatabase, 0, QStringLiteral("Demo"), 1));
     other.Release();
     const std::vector<test::LogRow> log = test::logRows();
     ASSERT_EQ(log.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "scambo/keyboard/keyboardstore.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST_F(KeyboardStoreTest, StoreReplacesItsOwnTypeAndNameOnly)
         key(128, "000"),           // reset to "Non Definito": stored
         key(254, "148", 0, 0, 0, 0, 7),
     };
-    KeyboardStore::Save(0, QStringLiteral("Banco"), settings);
+    KeyboardStore::Save(shared().gDatabase, 0, QStringLiteral("Banco"), settings);
     using R = Row;
     const std::vector<Row> expected = {
         R{0, "Altro", 1, "212", 0, 0, 0, 0, 3},
@@ -58,7 +59,7 @@ TEST_F(KeyboardStoreTest, StoreReplacesItsOwnTypeAndNameOnly)
 
 TEST_F(KeyboardStoreTest, PositionsAboveTheTypesKeyCountAreNotStored)
 {
-    KeyboardStore::Save(2, QStringLiteral("Banco"), std::vector<KeySetting>{key(80, "300", 1), key(81, "300", 2)});
+    KeyboardStore::Save(shared().gDatabase, 2, QStringLiteral("Banco"), std::vector<KeySetting>{key(80, "300", 1), key(81, "300", 2)});
     const std::vector<Row> rows = stored();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3], (Row{2, "Banco", 80, "300", 1, 0, 0, 0, 3}));
@@ -66,12 +67,12 @@ TEST_F(KeyboardStoreTest, PositionsAboveTheTypesKeyCountAreNotStored)
 
 TEST_F(KeyboardStoreTest, AnEmptyNameIsAConfigurationLikeAnyOther)
 {
-    KeyboardStore::Save(0, QString(), std::vector<KeySetting>{key(7, "212")});
-    const std::vector<StoredConfig> list = KeyboardStore::Configurations();
+    KeyboardStore::Save(shared().gDatabase, 0, QString(), std::vector<KeySetting>{key(7, "212")});
+    const std::vector<StoredConfig> list = KeyboardStore::Configurations(shared().gDatabase);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].NomeConfig, QString());
     EXPECT_EQ(list[0].Descr, QStringLiteral(" (Tasti KL-C+64)"));
-    EXPECT_EQ(KeyboardStore::Load(0, QString()).size(), 1u);
+    EXPECT_EQ(KeyboardStore::Load(shared().gDatabase, 0, QString()).size(), 1u);
 }
 
 TEST_F(KeyboardStoreTest, AFailedStoreKeepsTheStoredConfiguration)
@@ -79,7 +80,7 @@ TEST_F(KeyboardStoreTest, AFailedStoreKeepsTheStoredConfiguration)
     const std::vector<Row> before = stored();
     run(QStringLiteral("CREATE TEMP TRIGGER FullDisk BEFORE INSERT ON TabTastiera WHEN NEW.KeyPos = 128 "
                        "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
-    EXPECT_THROW(KeyboardStore::Save(0, QStringLiteral("Banco"),
+    EXPECT_THROW(KeyboardStore::Save(shared().gDatabase, 0, QStringLiteral("Banco"),
                                      std::vector<KeySetting>{key(1, "300", 1), key(128, "000")}),
                  Error);
     EXPECT_EQ(stored(), before);
@@ -89,16 +90,16 @@ TEST_F(KeyboardStoreTest, LoadReadsOneConfigurationInPositionOrderANullPanelAsZe
 {
     run(QStringLiteral("INSERT INTO TabTastiera (TipoTast, NomeConfig, KeyPos, KeyFn, NumPlu, NumOper, NumTara, "
                        "NumRep, CodPannello) VALUES (0, 'Banco', 2, '303', 0, 0, 6, 0, NULL)"));
-    const std::vector<KeySetting> rows = KeyboardStore::Load(0, QStringLiteral("banco"));
+    const std::vector<KeySetting> rows = KeyboardStore::Load(shared().gDatabase, 0, QStringLiteral("banco"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (KeySetting{2, QStringLiteral("303"), 0, 0, 6, 0, 0}));
     EXPECT_EQ(rows[1], (KeySetting{5, QStringLiteral("300"), 9, 0, 0, 0, 3}));
-    EXPECT_TRUE(KeyboardStore::Load(3, QStringLiteral("Banco")).empty());
+    EXPECT_TRUE(KeyboardStore::Load(shared().gDatabase, 3, QStringLiteral("Banco")).empty());
 }
 
 TEST_F(KeyboardStoreTest, ListsOfTheDialogs)
 {
-    const std::vector<StoredConfig> configs = KeyboardStore::Configurations();
+    const std::vector<StoredConfig> configs = KeyboardStore::Configurations(shared().gDatabase);
     ASSERT_EQ(configs.size(), 3u);
     EXPECT_EQ(configs[0].Descr, QStringLiteral("Altro (Tasti KL-C+64)"));
     EXPECT_EQ(configs[1].Descr, QStringLiteral("Banco (Tasti KL-C+64)"));
@@ -106,7 +107,7 @@ TEST_F(KeyboardStoreTest, ListsOfTheDialogs)
     EXPECT_EQ(configs[2].TipoTast, 1);
 
     // The KL and SERIE R scales only.
-    const std::vector<ListEntry> machines = KeyboardStore::Machines();
+    const std::vector<ListEntry> machines = KeyboardStore::Machines(shared().gDatabase);
     ASSERT_EQ(machines.size(), 4u);
     EXPECT_EQ(machines[0].text, QStringLiteral("1 - KL 1 (Banco macelleria)"));
     EXPECT_EQ(machines[0].value, 1);
@@ -115,7 +116,7 @@ TEST_F(KeyboardStoreTest, ListsOfTheDialogs)
     EXPECT_EQ(machines[3].value, 5);
 
     // The Preset carcasses by Id, the model row left out.
-    const std::vector<ListEntry> panels = KeyboardStore::Panels();
+    const std::vector<ListEntry> panels = KeyboardStore::Panels(shared().gDatabase);
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_EQ(panels[0].text, QStringLiteral("3 - IT-0003"));
     EXPECT_EQ(panels[0].value, 3);

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "scambo/maintenance/bulkchange.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -127,21 +128,21 @@ protected:
 TEST_F(BulkChangeTest, DeliveredListsNameRealColumns)
 {
     for (const FieldList list : {FieldList::Kl, FieldList::T422}) {
-        const std::vector<PluField> fields = Fields(list);
+        const std::vector<PluField> fields = Fields(shared().gDatabase, list);
         ASSERT_FALSE(fields.empty());
         for (const PluField &field : fields) {
             EXPECT_NO_THROW(db().execSql(QStringLiteral("SELECT \"%1\" FROM Plu").arg(field.column))) << field.column.toStdString();
             EXPECT_NE(ConvertValue(field.type, QStringLiteral("1")).refusal, 5610) << field.column.toStdString();
         }
     }
-    EXPECT_EQ(Fields(FieldList::Kl).front().caption, QStringLiteral("Prezzo"));
-    EXPECT_TRUE(Fields(FieldList::None).empty());
+    EXPECT_EQ(Fields(shared().gDatabase, FieldList::Kl).front().caption, QStringLiteral("Prezzo"));
+    EXPECT_TRUE(Fields(shared().gDatabase, FieldList::None).empty());
 }
 
 TEST_F(BulkChangeTest, PriceOfCodesOneToTwoOfDepartmentOne)
 {
     const FieldValue price = ConvertValue(QStringLiteral("crcy"), QStringLiteral("1,50"));
-    EXPECT_EQ(RunBulkChange(change(FieldList::Kl, 1, "PzUnita", price.value, 1, 2)), 3);
+    EXPECT_EQ(RunBulkChange(shared().gDatabase, change(FieldList::Kl, 1, "PzUnita", price.value, 1, 2)), 3);
     // Every customer's variant changes; the change mark and LastEdit stay.
     EXPECT_EQ(products(), QStringLiteral("1/1/0=1.5:0:2020-01-01 10:00:00,1/2/0=1.5:0:2020-01-01 10:00:00,"
                                          "1/2/2=1.5:0:2020-01-01 10:00:00,1/150/0=9.8:0:-,3/99/0=1.0:0:-,"
@@ -151,10 +152,10 @@ TEST_F(BulkChangeTest, PriceOfCodesOneToTwoOfDepartmentOne)
 
 TEST_F(BulkChangeTest, EveryTypeIsStoredAsTheDatabaseKeepsIt)
 {
-    RunBulkChange(change(FieldList::Kl, 1, "DataAttivoA", QStringLiteral("2024-03-05"), 1, 999999));
-    RunBulkChange(change(FieldList::Kl, 1, "fMsgPromo", 1, 1, 1));
-    RunBulkChange(change(FieldList::Kl, 1, "CodArticolo", QStringLiteral("l'uva"), 1, 1));
-    RunBulkChange(change(FieldList::T422, 3, "TaraVal", qint64(12), 100, 150));
+    RunBulkChange(shared().gDatabase, change(FieldList::Kl, 1, "DataAttivoA", QStringLiteral("2024-03-05"), 1, 999999));
+    RunBulkChange(shared().gDatabase, change(FieldList::Kl, 1, "fMsgPromo", 1, 1, 1));
+    RunBulkChange(shared().gDatabase, change(FieldList::Kl, 1, "CodArticolo", QStringLiteral("l'uva"), 1, 1));
+    RunBulkChange(shared().gDatabase, change(FieldList::T422, 3, "TaraVal", qint64(12), 100, 150));
     EXPECT_EQ(values("DataAttivoA || '|' || fMsgPromo || '|' || COALESCE(CodArticolo, '')", "Plu",
                      "CodReparto, CodPlu, CodCustomer")
                   .section(QLatin1Char(','), 0, 3),
@@ -184,7 +185,7 @@ TEST_P(RefusedChangeTest, ChangesNothing)
 {
     const QString before = products();
     const QString vat = values("CodIva1", "Plu", "CodReparto, CodPlu, CodCustomer");
-    EXPECT_THROW(RunBulkChange(change(GetParam().list, 1, GetParam().column, GetParam().value, 1, 999999)), Error);
+    EXPECT_THROW(RunBulkChange(shared().gDatabase, change(GetParam().list, 1, GetParam().column, GetParam().value, 1, 999999)), Error);
     EXPECT_EQ(products(), before);
     EXPECT_EQ(values("CodIva1", "Plu", "CodReparto, CodPlu, CodCustomer"), vat);
 }

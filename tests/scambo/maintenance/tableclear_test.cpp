@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "scambo/maintenance/tableclear.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST_P(StoreTableTest, DeletesAllButTheNeededAndTheUsedRows)
     const TableCase &c = GetParam();
     EXPECT_EQ(ClearItemCaption(c.item), QString::fromUtf8(c.caption));
     const QString before = values(QStringLiteral("COUNT(*)"), QStringLiteral("Plu"), QStringLiteral("1"));
-    const std::vector<ClearOutcome> outcomes = RunClear({ClearStep{c.item, {}, {}, {}}});
+    const std::vector<ClearOutcome> outcomes = RunClear(shared().gDatabase, {ClearStep{c.item, {}, {}, {}}});
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].item, c.item);
     EXPECT_EQ(outcomes[0].deleted, c.deleted);
@@ -148,7 +149,7 @@ class ProductClearTest : public MaintenanceDbTest, public ::testing::WithParamIn
 TEST_P(ProductClearTest, WeightRangesThenProducts)
 {
     const ProductCase &c = GetParam();
-    const std::vector<ClearOutcome> outcomes = RunClear({ClearStep{ClearProducts, c.criteria, {}, {}}});
+    const std::vector<ClearOutcome> outcomes = RunClear(shared().gDatabase, {ClearStep{ClearProducts, c.criteria, {}, {}}});
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].deleted, c.deleted);
     EXPECT_EQ(outcomes[0].kept, 0);
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MaintenanceDbTest, ProductsGoFirstSoTheirCodesFreeUp)
 {
     const std::vector<ClearOutcome> outcomes =
-        RunClear({ClearStep{ClearProducts, {ProductScope::All, 0, 0, 0}, {}, {}}, ClearStep{ClearVat, {}, {}, {}}});
+        RunClear(shared().gDatabase, {ClearStep{ClearProducts, {ProductScope::All, 0, 0, 0}, {}, {}}, ClearStep{ClearVat, {}, {}, {}}});
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[1].deleted, 3);
     EXPECT_EQ(values("CodIva", "Iva", "CodIva"), QStringLiteral("0"));
@@ -190,7 +191,7 @@ TEST_F(MaintenanceDbTest, TotalsOfTheDaysGoOtherDaysAndManualTotalsStay)
                 .arg(QLatin1String(table)));
     }
     const std::vector<ClearOutcome> outcomes =
-        RunClear({ClearStep{ClearTotals, {}, QDate(2000, 1, 1), QDate(2004, 12, 31)}});
+        RunClear(shared().gDatabase, {ClearStep{ClearTotals, {}, QDate(2000, 1, 1), QDate(2004, 12, 31)}});
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].deleted, 16);
     for (const char *table : tables) {
@@ -207,14 +208,14 @@ TEST_F(MaintenanceDbTest, TotalsOfTheDaysGoOtherDaysAndManualTotalsStay)
 TEST_F(MaintenanceDbTest, AFailureRollsBackEveryItemOfTheRun)
 {
     run(QStringLiteral("CREATE TEMP TRIGGER Locked BEFORE DELETE ON Sconto BEGIN SELECT RAISE(ABORT, 'bloccato'); END"));
-    EXPECT_THROW(RunClear({ClearStep{ClearVat, {}, {}, {}}, ClearStep{ClearTares, {}, {}, {}},
+    EXPECT_THROW(RunClear(shared().gDatabase, {ClearStep{ClearVat, {}, {}, {}}, ClearStep{ClearTares, {}, {}, {}},
                            ClearStep{ClearDiscounts, {}, {}, {}}}),
                  Error);
     EXPECT_EQ(values("CodIva", "Iva", "CodIva"), QStringLiteral("0,1,2,3"));
     EXPECT_EQ(values("CodTara", "Tara", "CodTara"), QStringLiteral("0,1,2"));
     EXPECT_EQ(values("CodSconto", "Sconto", "CodSconto"), QStringLiteral("0,1,2"));
     // The connection is usable again.
-    EXPECT_EQ(RunClear({ClearStep{ClearTares, {}, {}, {}}})[0].deleted, 2);
+    EXPECT_EQ(RunClear(shared().gDatabase, {ClearStep{ClearTares, {}, {}, {}}})[0].deleted, 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "ulvo95/core/errorlogstore.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -261,13 +262,13 @@ TEST_F(LogTest, ErrorRowsAreFoundSinceAMomentInEitherForm)
         {"06/03/2024 00:00:00", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(UlvoConstant::IsErrorNow(QString::fromLatin1(c.moment)), c.found) << c.moment;
+        EXPECT_EQ(UlvoConstant::IsErrorNow(shared().gDatabase, QString::fromLatin1(c.moment)), c.found) << c.moment;
 }
 
 TEST_F(LogTest, AMomentThatIsNoDateIsRefused)
 {
     try {
-        UlvoConstant::IsErrorNow(QStringLiteral("ieri"));
+        UlvoConstant::IsErrorNow(shared().gDatabase, QStringLiteral("ieri"));
         FAIL() << "no error";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Data non leggibile: \"ieri\""));

@@ -2,6 +2,7 @@
 // with the Italian locale pinned.
 #include "dbfixture.h"
 
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QDateTime>
@@ -149,7 +150,7 @@ protected:
 TEST_F(LoadOpzioniTest, LoadsTheDeliveredOptions)
 {
     setOption("DesNegozio", QStringLiteral("12 - Bottega"));
-    EXPECT_EQ(LoadOpzioni(), QStringLiteral("12 - Bottega"));
+    EXPECT_EQ(LoadOpzioni(shared().gDatabase), QStringLiteral("12 - Bottega"));
     EXPECT_EQ(shared().gValutaRif, CurrencyCode::Euro);
     EXPECT_DOUBLE_EQ(shared().gValEuro, 1936.27);
     EXPECT_EQ(shared().gPriceFormat, QStringLiteral("###,###,##0.00"));
@@ -161,7 +162,7 @@ TEST_F(LoadOpzioniTest, NullFieldsTakeTheirDefaults)
 {
     for (const char *column : {"DesNegozio", "ValutaRif", "ValEuro", "PriceFormat", "PriceFormat_Sec"})
         setOption(column, QVariant());
-    EXPECT_EQ(LoadOpzioni(), QString());
+    EXPECT_EQ(LoadOpzioni(shared().gDatabase), QString());
     EXPECT_EQ(shared().gValutaRif, CurrencyCode::Lire);
     EXPECT_DOUBLE_EQ(shared().gValEuro, 1);
     EXPECT_EQ(shared().gPriceFormat, QStringLiteral("###,###,##0.00"));
@@ -179,10 +180,10 @@ TEST_F(LoadOpzioniTest, PriceFactorFollowsTheDecimalsOfThePriceFormat)
     for (const auto &[format, factor] : cases) {
         setOption("PriceFormat", QString::fromLatin1(format));
         if (factor) {
-            LoadOpzioni();
+            LoadOpzioni(shared().gDatabase);
             EXPECT_EQ(shared().gPriceFactor, *factor) << format;
         } else {
-            EXPECT_THROW(LoadOpzioni(), OpzioniError) << format;
+            EXPECT_THROW(LoadOpzioni(shared().gDatabase), OpzioniError) << format;
         }
     }
 }
@@ -190,14 +191,14 @@ TEST_F(LoadOpzioniTest, PriceFactorFollowsTheDecimalsOfThePriceFormat)
 TEST_F(LoadOpzioniTest, AZeroEuroRateIsRefused)
 {
     setOption("ValEuro", 0);
-    EXPECT_THROW(LoadOpzioni(), OpzioniError);
+    EXPECT_THROW(LoadOpzioni(shared().gDatabase), OpzioniError);
 }
 
 TEST_F(LoadOpzioniTest, AMissingOptionsRowIsRefused)
 {
     run(QStringLiteral("DELETE FROM Opzioni"));
     try {
-        LoadOpzioni();
+        LoadOpzioni(shared().gDatabase);
         FAIL() << "loaded options without a row";
     } catch (const OpzioniError &e) {
         EXPECT_FALSE(e.message().isEmpty());
@@ -213,9 +214,9 @@ TEST_F(IsErrorNowTest, FindsErrorRowsWrittenSinceTheMoment)
     run(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command) VALUES ('2026-03-05 10:00:00', 1, 'A')"));
     run(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command) VALUES ('2026-03-05 11:00:00', 0, 'B')"));
     const QDate day(2026, 3, 5);
-    EXPECT_TRUE(IsErrorNow(QDateTime(day, QTime(9, 0))));
-    EXPECT_TRUE(IsErrorNow(QDateTime(day, QTime(10, 0))));
-    EXPECT_FALSE(IsErrorNow(QDateTime(day, QTime(10, 0, 1))));
+    EXPECT_TRUE(IsErrorNow(shared().gDatabase, QDateTime(day, QTime(9, 0))));
+    EXPECT_TRUE(IsErrorNow(shared().gDatabase, QDateTime(day, QTime(10, 0))));
+    EXPECT_FALSE(IsErrorNow(shared().gDatabase, QDateTime(day, QTime(10, 0, 1))));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The driver list "drivers.def" and its merge into table Services.
 #include "dbfixture.h"
 
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvomain.h"
 
 #include <QFile>
@@ -118,7 +119,7 @@ TEST_F(ImportDriversTest, AddsNewModelsAfterTheLargestCodeInFileOrder)
     writeFile(m_driver.filePath(QStringLiteral("drivers.def")),
               "# driver models\n\nKL-1 NRX314 a\nT-1 NRT422 b\nR-1 vel c\n");
     shared().gRq740DriverD = m_driver.path();
-    UlvoMain::ImportDrivers();
+    UlvoMain::ImportDrivers(shared().gDatabase, shared().gRq740DriverD);
     EXPECT_EQ(addedModels(), (std::vector<Row>{{"5", "KL-1", "NRX314", "0", "1"},
                                                {"6", "T-1", "NRT422", "1", "0"},
                                                {"7", "R-1", "vel", "2", "1"}}));

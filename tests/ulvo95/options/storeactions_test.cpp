@@ -253,9 +253,9 @@ TEST_F(StoreActionsTest, ANewStoreOpensOnlyToTheAdministratorsPassword)
     EXPECT_EQ(enabledGoverned(), everyGoverned());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Nord"));
     // The new store's own users: the administrator, never with an empty password.
-    EXPECT_FALSE(shell::LoginStore::checkPassword(QStringLiteral("Amministratore"), QString()));
-    EXPECT_TRUE(shell::LoginStore::checkPassword(QStringLiteral("Amministratore"), QStringLiteral("centro")));
-    EXPECT_FALSE(shell::LoginStore::checkPassword(QStringLiteral("cassa"), QStringLiteral("c1")));
+    EXPECT_FALSE(shell::LoginStore::checkPassword(shared().gDatabase, QStringLiteral("Amministratore"), QString()));
+    EXPECT_TRUE(shell::LoginStore::checkPassword(shared().gDatabase, QStringLiteral("Amministratore"), QStringLiteral("centro")));
+    EXPECT_FALSE(shell::LoginStore::checkPassword(shared().gDatabase, QStringLiteral("cassa"), QStringLiteral("c1")));
 }
 
 // Back to a store, the rights in force are those of whoever logged in there:

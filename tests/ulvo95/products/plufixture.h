@@ -3,6 +3,7 @@
 // and fresh databases with one department of each family.
 #include "tests/ulvo95/core/dbfixture.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/plueditor.h"
 #include "ulvo95/products/plurules.h"
 
@@ -111,8 +112,8 @@ protected:
     // A new product of the family with its defaults in place.
     PluRules &newProduct(ScaleFamily family)
     {
-        rules = std::make_unique<PluRules>(editor, PluFamily::of(family),
-                                           *PluStore::department(departmentOf(family)));
+        rules = std::make_unique<PluRules>(shared().gDatabase, editor, PluFamily::of(family),
+                                           *PluStore::department(shared().gDatabase, departmentOf(family)));
         editor.fNewRecord = true;
         rules->SetDefaults();
         return *rules;

@@ -3,6 +3,7 @@
 #include "tests/ulvo95/products/plufixture.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <functional>
 
@@ -31,7 +32,7 @@ TEST_P(NewCodes, LargestPlusOneWithinTheDepartment)
         run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu) VALUES (%1, %2)").arg(c.department).arg(code));
     for (const int code : c.otherCodes)
         run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu) VALUES (6, %1)").arg(code));
-    EXPECT_EQ(PluStore::NewCodice(c.department), c.expected);
+    EXPECT_EQ(PluStore::NewCodice(shared().gDatabase, c.department), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

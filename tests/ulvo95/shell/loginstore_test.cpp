@@ -72,7 +72,7 @@ ulvotest::TestInstallation *LoginStoreTest::inst = nullptr;
 
 TEST_P(LoginStoreTest, ChecksTheHash)
 {
-    EXPECT_EQ(shell::LoginStore::checkPassword(QString::fromUtf8(GetParam().login), QString::fromUtf8(GetParam().password)),
+    EXPECT_EQ(shell::LoginStore::checkPassword(shared().gDatabase, QString::fromUtf8(GetParam().login), QString::fromUtf8(GetParam().password)),
               GetParam().accepted);
 }
 
@@ -97,14 +97,14 @@ TEST_F(WeakHashLogin, AWeakHashIsReplacedAtTheLoginOnlyWhenThePasswordMatches)
 {
     const QString weak = StoredHash(QStringLiteral("Debole"));
     ASSERT_TRUE(NeedsRehash(weak));
-    EXPECT_FALSE(shell::LoginStore::checkPassword(QStringLiteral("Debole"), QStringLiteral("Sbagliata")));
+    EXPECT_FALSE(shell::LoginStore::checkPassword(shared().gDatabase, QStringLiteral("Debole"), QStringLiteral("Sbagliata")));
     EXPECT_EQ(StoredHash(QStringLiteral("Debole")), weak);
 
-    EXPECT_TRUE(shell::LoginStore::checkPassword(QStringLiteral("Debole"), QStringLiteral("Chiave")));
+    EXPECT_TRUE(shell::LoginStore::checkPassword(shared().gDatabase, QStringLiteral("Debole"), QStringLiteral("Chiave")));
     const QString renewed = StoredHash(QStringLiteral("Debole"));
     EXPECT_NE(renewed, weak);
     EXPECT_FALSE(NeedsRehash(renewed));
-    EXPECT_TRUE(shell::LoginStore::checkPassword(QStringLiteral("Debole"), QStringLiteral("Chiave")));
+    EXPECT_TRUE(shell::LoginStore::checkPassword(shared().gDatabase, QStringLiteral("Debole"), QStringLiteral("Chiave")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/recordingnotifier.h"
 
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/systemstatus.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(SystemStatusTest, NetworkWithoutScalesNeedsNothing)
 {
-    EXPECT_FALSE(gSystemStatus().RebuildNet());
+    EXPECT_FALSE(gSystemStatus().RebuildNet(shared().gDatabase));
 }
 
 TEST_F(SystemStatusTest, OneUnassignedScaleAmongAssignedOnes)
@@ -43,10 +44,10 @@ TEST_F(SystemStatusTest, OneUnassignedScaleAmongAssignedOnes)
     scale(1, true);
     scale(2, false);
     scale(3, true);
-    EXPECT_TRUE(gSystemStatus().RebuildNet());
+    EXPECT_TRUE(gSystemStatus().RebuildNet(shared().gDatabase));
     // Each question reads the table anew.
     inst.execShared(QStringLiteral("UPDATE \"Rete-Scale\" SET fReparto = 1 WHERE IdScale = 2"));
-    EXPECT_FALSE(gSystemStatus().RebuildNet());
+    EXPECT_FALSE(gSystemStatus().RebuildNet(shared().gDatabase));
 }
 
 TEST_F(SystemStatusTest, MessagesCarryTheirTextIconAndTitle)

@@ -3,6 +3,7 @@
 // customer variant window), on fresh databases with one T422 department and
 // two customers.
 #include "tests/ulvo95/products/plufixture.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/t422/t422inputs.h"
 #include "ulvo95/t422/t422rules.h"
 #include "ulvo95/t422/t422store.h"
@@ -32,8 +33,8 @@ protected:
         s.gPriceFormat = QStringLiteral("###,###,##0.00");
         s.gPriceFormat_Sec = QStringLiteral("###,###,##0");
         Notifier::install(&notifier);
-        baseRules = std::make_unique<T422Rules>(base, department());
-        variantRules = std::make_unique<T422Rules>(variant, department(), &base);
+        baseRules = std::make_unique<T422Rules>(shared().gDatabase, base, department());
+        variantRules = std::make_unique<T422Rules>(shared().gDatabase, variant, department(), &base);
     }
     void TearDown() override
     {
@@ -41,7 +42,7 @@ protected:
         SharedDbTest::TearDown();
     }
 
-    static products::PluDepartment department() { return *products::PluStore::department(kDepartment); }
+    static products::PluDepartment department() { return *products::PluStore::department(shared().gDatabase, kDepartment); }
 
     // A new base product with its defaults.
     T422Rules &newBase()

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "resources/strings/stringtable.h"
 #include "tests/ulvo95/t422/t422fixture.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/t422/t422form.h"
 #include "ulvo95/t422/t422rangeform.h"
 
@@ -440,7 +441,7 @@ TEST_F(T422FormTest, WeightRangesOfAProduct)
 
     // Twenty ranges, deleted ones counted: Nuovo refuses the twenty-first.
     for (int i = 4; i <= 20; ++i)
-        T422Store::createRange(kDepartment, 5, 0, T422Range{}, QDateTime::currentDateTime());
+        T422Store::createRange(shared().gDatabase, kDepartment, 5, 0, T422Range{}, QDateTime::currentDateTime());
     ranges->cmdAdd->click();
     EXPECT_EQ(answering.texts.last(), LoadResString(718));
 

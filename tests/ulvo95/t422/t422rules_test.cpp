@@ -4,6 +4,7 @@
 #include "tests/ulvo95/t422/t422fixture.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QTextCursor>
 
@@ -34,7 +35,7 @@ TEST_P(NewCodes, LargestBaseCodePlusOne)
         run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu) VALUES (8, %1)").arg(code));
     for (const int code : GetParam().subCodes)
         run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, fSubPlu) VALUES (8, %1, 1)").arg(code));
-    EXPECT_EQ(T422Store::NewCodice(kDepartment), GetParam().expected);
+    EXPECT_EQ(T422Store::NewCodice(shared().gDatabase, kDepartment), GetParam().expected);
     newBase();
     EXPECT_EQ(base.boxText(Box::Code), QString::number(GetParam().expected));
     EXPECT_EQ(base.boxText(Box::Article), QString::number(GetParam().expected));

@@ -4,6 +4,7 @@
 #include "tests/ulvo95/t422/t422fixture.h"
 
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo::t422::test {
 namespace {
@@ -30,7 +31,7 @@ protected:
         r.lenTextRow = 20;
         return r;
     }
-    static int tableOfOwner(int code) { return T422Store::tableOf(kDepartment, code, 0); }
+    static int tableOfOwner(int code) { return T422Store::tableOf(shared().gDatabase, kDepartment, code, 0); }
 };
 
 struct NumberingCase
@@ -48,7 +49,7 @@ TEST_P(FirstRange, NumberedAfterEveryTableAndTheDepartmentsSubProducts)
 {
     for (const char *sql : GetParam().before)
         run(QString::fromUtf8(sql));
-    const T422Range r = T422Store::createRange(kDepartment, 1, 0, band(0, 500), kNow);
+    const T422Range r = T422Store::createRange(shared().gDatabase, kDepartment, 1, 0, band(0, 500), kNow);
     EXPECT_EQ(r.codTabPeso, GetParam().table);
     EXPECT_EQ(r.codPlu, GetParam().subProduct);
     EXPECT_EQ(r.progr, 1);
@@ -79,23 +80,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RangeTest, LaterRangeKeepsTheTableAndTakesTheNextNumber)
 {
-    const T422Range first = T422Store::createRange(kDepartment, 1, 0, band(0, 500), kNow);
-    const T422Range other = T422Store::createRange(kDepartment, 2, 0, band(0, 100), kNow);
-    const T422Range second = T422Store::createRange(kDepartment, 1, 0, band(501, 1000), kNow);
+    const T422Range first = T422Store::createRange(shared().gDatabase, kDepartment, 1, 0, band(0, 500), kNow);
+    const T422Range other = T422Store::createRange(shared().gDatabase, kDepartment, 2, 0, band(0, 100), kNow);
+    const T422Range second = T422Store::createRange(shared().gDatabase, kDepartment, 1, 0, band(501, 1000), kNow);
     EXPECT_EQ(other.codTabPeso, first.codTabPeso + 1);
     EXPECT_EQ(second.codTabPeso, first.codTabPeso);
     EXPECT_EQ(second.progr, 2);
     EXPECT_EQ(second.codPlu, 900002);
-    EXPECT_EQ(T422Store::CountRanges(first.codTabPeso), 2);
-    EXPECT_EQ(T422Store::NewProgr(first.codTabPeso), 3);
-    EXPECT_EQ(T422Store::NewCodTabPeso(), 3);
+    EXPECT_EQ(T422Store::CountRanges(shared().gDatabase, first.codTabPeso), 2);
+    EXPECT_EQ(T422Store::NewProgr(shared().gDatabase, first.codTabPeso), 3);
+    EXPECT_EQ(T422Store::NewCodTabPeso(shared().gDatabase), 3);
 }
 
 TEST_F(RangeTest, FailingRangeInsertLeavesNothing)
 {
     run(QStringLiteral("CREATE TEMP TRIGGER refuse_range BEFORE INSERT ON TabPeso "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_THROW(T422Store::createRange(kDepartment, 1, 0, band(0, 500), kNow), DbError);
+    EXPECT_THROW(T422Store::createRange(shared().gDatabase, kDepartment, 1, 0, band(0, 500), kNow), DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Plu WHERE fSubPlu <> 0")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabPeso")), 0);
     EXPECT_EQ(tableOfOwner(1), 0);
@@ -103,7 +104,7 @@ TEST_F(RangeTest, FailingRangeInsertLeavesNothing)
 
 TEST_F(RangeTest, RangeOfAProductNotStoredIsRefused)
 {
-    EXPECT_THROW(T422Store::createRange(kDepartment, 5, 0, band(0, 500), kNow), Error);
+    EXPECT_THROW(T422Store::createRange(shared().gDatabase, kDepartment, 5, 0, band(0, 500), kNow), Error);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Plu WHERE fSubPlu <> 0")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabPeso")), 0);
 }
@@ -112,28 +113,28 @@ TEST_F(RangeTest, TwentyFirstRangeRefusedDeletedOnesCounting)
 {
     T422Range last;
     for (int i = 0; i < T422Store::kMaxRanges; ++i)
-        last = T422Store::createRange(kDepartment, 1, 0, band(i * 100, i * 100 + 99), kNow);
-    T422Store::deleteRange(kDepartment, last.codTabPeso, 3);
+        last = T422Store::createRange(shared().gDatabase, kDepartment, 1, 0, band(i * 100, i * 100 + 99), kNow);
+    T422Store::deleteRange(shared().gDatabase, kDepartment, last.codTabPeso, 3);
     try {
-        T422Store::createRange(kDepartment, 1, 0, band(5000, 6000), kNow);
+        T422Store::createRange(shared().gDatabase, kDepartment, 1, 0, band(5000, 6000), kNow);
         ADD_FAILURE() << "a 21st range was stored";
     } catch (const T422Store::TableFull &e) {
         EXPECT_EQ(e.message(), LoadResString(718));
     }
-    EXPECT_EQ(T422Store::CountRanges(last.codTabPeso), 20);
+    EXPECT_EQ(T422Store::CountRanges(shared().gDatabase, last.codTabPeso), 20);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Plu WHERE fSubPlu <> 0")), 20);
 }
 
 TEST_F(RangeTest, EditMarksTheRangeAndKeepsRowLengthAndLastEdit)
 {
-    T422Range r = T422Store::createRange(kDepartment, 1, 0, band(0, 500), kNow);
+    T422Range r = T422Store::createRange(shared().gDatabase, kDepartment, 1, 0, band(0, 500), kNow);
     run(QStringLiteral("UPDATE Plu SET fEdit = 0, LastEdit = '2026-01-01 00:00:00' WHERE fSubPlu <> 0"));
     r.da = 100;
     r.a = 200;
     r.etichVal = 9;
     r.desPlu = QStringLiteral("Media|");
     r.lenTextRow = 40;
-    T422Store::editRange(kDepartment, r);
+    T422Store::editRange(shared().gDatabase, kDepartment, r);
     EXPECT_EQ(column(QStringLiteral("fEditSubPlu"), r.codPlu).toInt(), 1);
     EXPECT_EQ(column(QStringLiteral("fEdit"), r.codPlu).toInt(), 0);
     EXPECT_EQ(column(QStringLiteral("LenTextRow"), r.codPlu).toInt(), 20);
@@ -141,13 +142,13 @@ TEST_F(RangeTest, EditMarksTheRangeAndKeepsRowLengthAndLastEdit)
     EXPECT_EQ(column(QStringLiteral("EtichVal"), r.codPlu).toInt(), 9);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabPeso WHERE da = 100 AND a = 200")), 1);
 
-    T422Store::deleteRange(kDepartment, r.codTabPeso, r.progr);
+    T422Store::deleteRange(shared().gDatabase, kDepartment, r.codTabPeso, r.progr);
     EXPECT_EQ(column(QStringLiteral("fEditSubPlu"), r.codPlu).toInt(), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabPeso")), 1);
     // A range that is not there is no silent success.
-    EXPECT_THROW(T422Store::deleteRange(kDepartment, r.codTabPeso, 7), Error);
+    EXPECT_THROW(T422Store::deleteRange(shared().gDatabase, kDepartment, r.codTabPeso, 7), Error);
     r.progr = 7;
-    EXPECT_THROW(T422Store::editRange(kDepartment, r), Error);
+    EXPECT_THROW(T422Store::editRange(shared().gDatabase, kDepartment, r), Error);
 }
 
 struct RangeBoxCase

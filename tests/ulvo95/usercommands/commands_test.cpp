@@ -128,8 +128,7 @@ TEST_F(CommandsTest, SecondLineFailingGivesTheLogOfTheRun)
             {{1, QStringLiteral("/bin/true")}, {2, QStringLiteral("/non/esiste/programma")}});
     QString log;
     int failures = 0;
-    const bool ok = usercommands::RunCommand(
-        QStringLiteral("DUE"), {[&](const QString &text) { log += text; }, [&] { ++failures; }});
+    const bool ok = usercommands::RunCommand(shared().gDatabase, QStringLiteral("DUE"), {[&](const QString &text) { log += text; }, [&] { ++failures; }});
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(failures, 1);
@@ -154,8 +153,7 @@ TEST_F(CommandsTest, ALineWhoseProgramEndsBadlyIsAFailureWithItsStatus)
              {5, touch("dopo")}});
     QString log;
     int failures = 0;
-    const bool ok = usercommands::RunCommand(
-        QStringLiteral("STATI"), {[&](const QString &text) { log += text; }, [&] { ++failures; }});
+    const bool ok = usercommands::RunCommand(shared().gDatabase, QStringLiteral("STATI"), {[&](const QString &text) { log += text; }, [&] { ++failures; }});
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(failures, 3);
@@ -175,7 +173,7 @@ TEST_F(CommandsTest, LinesRunInNumberOrderWithoutAShell)
              {2, QStringLiteral("/usr/bin/touch \"%1\"").arg(file("con spazio"))},
              {1, QStringLiteral("/bin/echo no > %1").arg(file("redirezione"))}});
     QString log;
-    EXPECT_TRUE(usercommands::RunCommand(QStringLiteral("ORD"), {[&](const QString &text) { log += text; }, {}}));
+    EXPECT_TRUE(usercommands::RunCommand(shared().gDatabase, QStringLiteral("ORD"), {[&](const QString &text) { log += text; }, {}}));
     const QStringList order = withoutStamps(log).split(QStringLiteral("\r\n"));
     EXPECT_EQ(order.mid(2, 3), (QStringList{QStringLiteral("> cmd 1: esecuzione .... completata"),
                                             QStringLiteral("> cmd 2: esecuzione .... completata"),

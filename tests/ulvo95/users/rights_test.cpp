@@ -79,7 +79,7 @@ TEST_F(RightsTest, AdministratorHoldsEveryRightWithoutTheDatabase)
     loginAs("Amministratore");
     EXPECT_EQ(enabledGoverned().size(), 45u);
     shared().gDatabase.close();
-    EXPECT_TRUE(UserRights::UserHasFunction(QStringLiteral("Amministratore"), QStringLiteral("mnuReport(0)")));
+    EXPECT_TRUE(UserRights::UserHasFunction(shared().gDatabase, QStringLiteral("Amministratore"), QStringLiteral("mnuReport(0)")));
 }
 
 struct NoRightCase

@@ -408,7 +408,7 @@ TEST_F(UsersWindowTest, NewUserLogsInAtTheNextStartWithItsRights)
     ASSERT_NE(main, nullptr);
     std::set<std::string> held;
     for (const GovernedItem &g : governedMenuItems()) {
-        if (UserRights::UserHasFunction(QStringLiteral("Mario"), QString::fromLatin1(g.key)))
+        if (UserRights::UserHasFunction(shared().gDatabase, QStringLiteral("Mario"), QString::fromLatin1(g.key)))
             held.insert(g.item);
         if (main->menuItem(QString::fromLatin1(g.item))->isEnabled()) {
             EXPECT_TRUE(held.count(g.item)) << g.item;

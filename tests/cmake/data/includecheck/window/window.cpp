@@ -1,0 +1,3 @@
+// A window hands the connection to what it calls.
+struct State { int gDatabase = 0; };
+int window(State &s) { return s.gDatabase; }
