@@ -2,8 +2,8 @@
 // EAN and six number or flag fields) against a raw prepared insert of the
 // same rows into Plu in one transaction, in one run; beside it the import
 // with one rich-text line per product, and the floor: the same rows bound
-// straight through SQLite's own prepared statement. The goal is at least
-// half the raw rate: an import at most twice as slow.
+// straight through SQLite's own prepared statement. Goal: at most 1.2
+// times the raw insert.
 #include "database/dbcreate.h"
 #include "scambo/import/importrun.h"
 #include "ulvo95/core/dbtransaction.h"
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
     return bench::RunAndPrintRatios(
         argc, argv,
         {bench::Ratio{"BM_ImportPlu/iterations:1", "BM_RawInsert/iterations:1",
-                      "import / raw insert of 100,000 KL products", 2},
+                      "import / raw insert of 100,000 KL products", 1.2},
          bench::Ratio{"BM_ImportPluRichText/iterations:1", "BM_RawInsert/iterations:1",
                       "import with one rich-text line / raw insert"},
          bench::Ratio{"BM_ImportPlu/iterations:1", "BM_SqliteInsert/iterations:1",

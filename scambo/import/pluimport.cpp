@@ -202,6 +202,7 @@ public:
             m_fieldColumns << m_columns.column(f.name);
             m_fieldTypes << f.typeField.trimmed().toLower();
             m_fieldTables << f.typeTable.trimmed().toUpper();
+            m_fieldLimits << PluLimit(m_fieldColumns.last());
         }
         m_customer = customer;
     }
@@ -396,7 +397,7 @@ private:
             const QString &type = m_fieldTypes[i];
             QString why;
             if (type == QLatin1String("int") || type == QLatin1String("float") || type == QLatin1String("crcy")) {
-                const ValueLimit limit = PluLimit(m_fieldColumns[i]);
+                const ValueLimit &limit = m_fieldLimits[i];
                 // Blanks are a zero price, as the file's form writes one; a
                 // field with no number in it is not.
                 if (limit.price && !isBlank(v) && !BeginsWithNumber(v))
@@ -503,10 +504,12 @@ private:
     BarcodeFormats m_barcodes;
     Departments m_departments;
     qsizetype m_firstField = 2;
-    // By field: the Plu column, the conversion and the destination.
+    // By field: the Plu column, the conversion, the destination and the
+    // column's limit, found once for every line.
     QStringList m_fieldColumns;
     QStringList m_fieldTypes;
     QStringList m_fieldTables;
+    QList<ValueLimit> m_fieldLimits;
     bool m_customer = false;
     QStringList m_values;
     PromoLine m_promo;
