@@ -1,6 +1,8 @@
 #pragma once
 // The eighteen lists of the archive-list window: caption, report file and the
 // formula assignments each gives its report, slot by slot.
+#include "resources/strings/textid.h"
+
 #include <QDate>
 #include <QString>
 
@@ -14,12 +16,12 @@ struct ReportContext;
 struct ArchiveFormula
 {
     const char *name;      // "00_Titolo"
-    int text;              // string-table number of the value
+    TextId text;           // string-table number of the value
 };
 
 struct ArchiveList
 {
-    int caption;                          // string-table number of the option's caption
+    TextId caption;                       // string-table number of the option's caption
     const char *fileName;                 // "TabScontrino.rpt"
     std::vector<ArchiveFormula> formulas; // slot 0 first
     // The lists with one dated title: "name=" then, with or without a blank,

@@ -26,6 +26,7 @@
 // (afterReposition, rowOfNode, leaveTab, cmdAnnulla_Click, ...) and its Page
 // Up/Page Down (ArchiveSpec::pageKeys). An editor of one row (the receipt
 // barcode, labels/frmbarcodescontrino.cpp) sets ArchiveSpec::singleRecord.
+#include "resources/strings/textid.h"
 #include "ulvo95/core/archivestore.h"
 #include "ulvo95/reports/archivelists.h"
 #include "ulvo95/reports/reportcontrol.h"
@@ -56,7 +57,7 @@ enum class BoxKind { Text, Integer, Number };
 struct ArchiveField
 {
     const char *name;   // field of the rows query and placeholder of the writes
-    int labelString;    // caption, shown followed by ":"
+    TextId labelString; // caption, shown followed by ":"
     BoxKind kind = BoxKind::Text;
     int maxLength = 50; // characters the user may type; a longer stored value still shows whole
     int decimals = 0;   // shown decimals of a Number box
@@ -73,11 +74,11 @@ struct ArchiveField
 struct ArchiveSpec
 {
     const char *windowName;
-    int caption;
+    TextId caption;
     int icon;
     int width, height;  // twips
     int helpId;
-    int codeMessage, confirmMessage, refusalMessage;
+    TextId codeMessage, confirmMessage, refusalMessage;
     double codeMin, codeMax;
     // Any whole code from codeMin up, codeMax unused; a code that is no
     // number is refused with the format message, untitled.
@@ -90,8 +91,8 @@ struct ArchiveSpec
     bool groupNode = true;                   // the tree hangs rows under a node of the caption
     // Where they are not the window caption ("Barcode etichetta" shows
     // "BarCode : 1/3"): the tree group node's text and the navigator's word.
-    int treeGroup = 0;                       // 0: the caption
-    int positionWord = 0;                    // 0: the caption
+    OptionalTextId treeGroup = 0;            // 0: the caption
+    OptionalTextId positionWord = 0;         // 0: the caption
     bool pageKeys = false;                   // Page Up/Page Down on the buttons, tabs and boxes move
     const char *positionSeparator = ":";     // "Iva:3/7"; " : " gives "BarCode : 3/5"
     bool resetReportOnClose = true;          // Chiudi resets the report control first
