@@ -33,6 +33,10 @@ public:
         if (number != 0 && !strings::HasText(number))
             throw "no text file gives this number";
     }
+    constexpr OptionalTextId(TextId text)
+        : m_number(text)
+    {
+    }
     constexpr operator int() const { return m_number; }
 
 private:

@@ -281,7 +281,7 @@ TEST_F(CreatedDatabasesTest, OneFunctionPerMenuRightWithCodesWithoutGaps)
         keys.insert(rows.at(i).value(1).toString());
     }
     std::set<QString> governed;
-    for (const GovernedItem &item : governedMenuItems())
+    for (const shell::GovernedItem &item : shell::governedMenuItems())
         governed.insert(QString::fromLatin1(item.key));
     EXPECT_EQ(keys, governed);
     EXPECT_EQ(rows.size(), 44);

@@ -45,13 +45,13 @@ std::function<void()> sendAll(transmission::TableSender sender)
 // The value box of a table of a code and one number, as the window shows it:
 // rates "#0.00", grams "###,##0" (a stored fraction of a gram shown, never
 // rounded away).
-ArchiveField rate(const char *name, int label)
+ArchiveField rate(const char *name, TextId label)
 {
     return {name, label, BoxKind::Number, 50, 2};
 }
 
 // A VAT rate is a percentage of the price: 0 to 100.
-ArchiveField percentage(const char *name, int label)
+ArchiveField percentage(const char *name, TextId label)
 {
     ArchiveField field = rate(name, label);
     field.min = 0;
@@ -59,7 +59,7 @@ ArchiveField percentage(const char *name, int label)
     return field;
 }
 
-ArchiveField grams(const char *name, int label)
+ArchiveField grams(const char *name, TextId label)
 {
     return {name, label, BoxKind::Number, 5, 0, true, true};
 }

@@ -3,6 +3,7 @@
 // their editors apart: one table row per kind drives window, store, print
 // and send.
 #include "ulvo95/core/archivestore.h"
+#include "resources/strings/textid.h"
 #include "ulvo95/core/enums.h"
 
 #include <QString>
@@ -16,14 +17,14 @@ struct CarcassKind
     CarcassTextKind kind;
     const char *windowName;   // "frmCarcassaOrigine"
     const char *rowsQuery;    // the kind's saved query, "qryFrmCarOrigine"
-    int caption;              // window caption
-    int positionWord;         // navigator: "Origine:3/7"
-    int treeGroup;            // group node of the summary tree
-    int title;                // print title, followed by the date
+    TextId caption;           // window caption
+    TextId positionWord;      // navigator: "Origine:3/7"
+    TextId treeGroup;         // group node of the summary tree
+    TextId title;             // print title, followed by the date
     int maxLength;            // characters of a text
-    int limitLabel;           // "Lunghezza massima 40 caratteri"
-    int codeLabel;            // shown followed by ":"
-    int rangeMessage;         // the save's refusal of a code
+    TextId limitLabel;        // "Lunghezza massima 40 caratteri"
+    TextId codeLabel;         // shown followed by ":"
+    TextId rangeMessage;      // the save's refusal of a code
     int icon;
 
     int digit() const { return static_cast<int>(kind); }

@@ -156,7 +156,7 @@ int ArchiveForm::count() const
 
 QString ArchiveForm::captionOr(int text) const
 {
-    return LoadResString(text != 0 ? text : m_spec.caption);
+    return LoadResString(text != 0 ? text : int(m_spec.caption));
 }
 
 const ArchiveRecord *ArchiveForm::current() const

@@ -78,7 +78,7 @@ struct ArchiveSpec
     int icon;
     int width, height;  // twips
     int helpId;
-    TextId codeMessage, confirmMessage, refusalMessage;
+    OptionalTextId codeMessage, confirmMessage, refusalMessage;  // 0: none
     double codeMin, codeMax;
     // Any whole code from codeMin up, codeMax unused; a code that is no
     // number is refused with the format message, untitled.
