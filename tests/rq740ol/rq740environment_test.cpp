@@ -297,11 +297,16 @@ TEST_F(DriverRuns, ADriverThatCannotStartIsAFailedRun)
     EXPECT_TRUE(env.MessageLog().contains(QStringLiteral("Vx_Relay"))) << env.MessageLog().toStdString();
 }
 
-// Vx_Open is started after the run; the test waits for it to write its line.
-QStringList CompanionsAfterOpen(const DriverFolder &folder)
+// Vx_Open and Vx_Close are started without waiting for them; the test waits
+// until both have written their lines, in whichever order they come.
+QStringList CompanionsAfterOpenAndClose(const DriverFolder &folder)
 {
+    const auto bothSeen = [&folder] {
+        const QStringList seen = folder.companions();
+        return seen.contains(QStringLiteral("Vx_Open")) && seen.contains(QStringLiteral("Vx_Close"));
+    };
     QDeadlineTimer deadline(20s);
-    while (!folder.companions().contains(QStringLiteral("Vx_Open")) && !deadline.hasExpired())
+    while (!bothSeen() && !deadline.hasExpired())
         QThread::msleep(50);
     return folder.companions();
 }
@@ -316,9 +321,9 @@ TEST_F(DriverRuns, ReceiptCollectionBracketsTheRunOnlyWhenSwitchedOn)
     Rq740Environment::TransColl(true);
     const Rq740Environment on = RunEmptyBatch();
     EXPECT_FALSE(on.IsError()) << on.MessageLog().toStdString();
-    // Vx_Close is started without waiting for it, so only the driver and
-    // Vx_Open (started after the driver ended) have a fixed order.
-    const QStringList seen = CompanionsAfterOpen(folder);
+    // Only the driver and Vx_Open (started after the driver ended) have a
+    // fixed order.
+    const QStringList seen = CompanionsAfterOpenAndClose(folder);
     EXPECT_EQ(seen.size(), 3) << seen.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("Vx_Close")));
     EXPECT_LT(seen.indexOf(QStringLiteral("Vx_Relay")), seen.indexOf(QStringLiteral("Vx_Open")));
@@ -332,7 +337,7 @@ TEST_F(DriverRuns, ReceiptCollectionResumesEvenWhenTheDriverFails)
     const Rq740Environment env = RunEmptyBatch();
     EXPECT_TRUE(env.IsError());
     // Both companions are started without waiting; their lines may come in either order.
-    QStringList seen = CompanionsAfterOpen(folder);
+    QStringList seen = CompanionsAfterOpenAndClose(folder);
     seen.sort();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Vx_Close"), QStringLiteral("Vx_Open")}));
 }
