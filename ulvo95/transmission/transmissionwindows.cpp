@@ -10,6 +10,7 @@
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/transmission/tableupdate.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QDateTime>
 
@@ -49,7 +50,7 @@ void SendDateTimeWaiting(MDIFormMain &main)
     wait.StartForm();
     wait.Title(LoadResString(kStrDateTimeTitle)
                + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy HH:mm")));
-    SendDateTime();
+    SendDateTime(shared().gDatabase);
 }
 
 const MDIFormMain::MenuAction kActions[] = {

@@ -42,7 +42,7 @@ protected:
     }
     void run(const transmission::UpdateChoice &choice)
     {
-        transmission::Run(choice, [this](const QString &text) { titles.push_back(text); });
+        transmission::Run(ulvo::shared().gDatabase, choice, [this](const QString &text) { titles.push_back(text); });
     }
     std::vector<QString> titles;
 };
