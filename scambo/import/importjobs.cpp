@@ -93,7 +93,7 @@ bool SendUsedDepartments(Database &db)
     }
     bool ok = true;
     for (const auto &[department, family] : std::as_const(departments))
-        ok = transmission::SendPluByGroup(department, family, QStringLiteral("*")) && ok;
+        ok = transmission::SendPluByGroup(db, department, family, QStringLiteral("*")) && ok;
     return ok;
 }
 

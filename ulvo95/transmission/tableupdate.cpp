@@ -86,7 +86,7 @@ void sendTitles(int department, const Title &title, const std::function<void(con
 
 } // namespace
 
-bool SendChangedProducts(const Title &title)
+bool SendChangedProducts(Database &db, const Title &title)
 {
     if (Notifier::current().question(LoadResString(kStrAskSendAll), LoadResString(kStrAttention),
                                      Notifier::Answer::No)
@@ -94,7 +94,7 @@ bool SendChangedProducts(const Title &title)
         return false;
     for (const Used &used : inUse(std::nullopt)) {
         sendTitles(used.department, title, [&](const PluSendProgressFn &progress) {
-            SendPluByGroup(used.department, used.family, QStringLiteral("*"), progress);
+            SendPluByGroup(db, used.department, used.family, QStringLiteral("*"), progress);
         });
     }
     return true;
@@ -160,7 +160,7 @@ void Run(Database &db, const UpdateChoice &choice, const Title &title)
     if (choice.jobs[Prodotti]) {
         for (const Used &used : inUse(choice.department)) {
             sendTitles(used.department, title, [&](const PluSendProgressFn &onWritten) {
-                SendAllPluByGroup(used.department, used.family, onWritten);
+                SendAllPluByGroup(db, used.department, used.family, onWritten);
             });
         }
     }

@@ -47,7 +47,7 @@ using Title = std::function<void(const QString &text)>;
 // The changed products of every department in use, after the question
 // whether to go on; each department's send logs its outcome and shows
 // nothing itself. False when the user said no.
-bool SendChangedProducts(const Title &title);
+bool SendChangedProducts(Database &db, const Title &title);
 
 // Runs the chosen jobs. A chosen department that is no longer linked to a
 // scale network stops the run before anything is sent (Error).

@@ -39,7 +39,7 @@ void AggiornaPlu(MDIFormMain &main)
 {
     FormWait wait(&main);
     wait.StartForm();
-    SendChangedProducts([&wait](const QString &text) { wait.Title(text); });
+    SendChangedProducts(shared().gDatabase, [&wait](const QString &text) { wait.Title(text); });
 }
 
 // The computer's date and time to every family in use, without a question;
