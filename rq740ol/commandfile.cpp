@@ -193,8 +193,9 @@ void CommandFile::WriteFields(std::span<const std::string> fields)
     Added(out);
 }
 
-void CommandFile::WriteFields(const FieldSlots &fields)
+void CommandFile::WriteFields(FieldSlots &fields)
 {
+    fields.Settle();
     const qsizetype count = fields.Count();
     // The usual line, checked at once: a record of a file with a header and
     // exactly its layout's fields, a product's line of a long send.

@@ -60,9 +60,9 @@ public:
     // One record line of fields already in their bytes (see EncodeField),
     // joined straight into the write buffer after the layout check.
     void WriteFields(std::span<const std::string> fields);
-    // The same for fields in their slots: the line is joined straight into
-    // the write buffer.
-    void WriteFields(const FieldSlots &fields);
+    // The same for fields in their slots, settled first: the line is joined
+    // straight into the write buffer.
+    void WriteFields(FieldSlots &fields);
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
     void WriteWhole(const QByteArray &lines);  // Create, Write and Close

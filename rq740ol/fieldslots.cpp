@@ -82,6 +82,7 @@ FieldSlots::FieldSlots(const QStringList &defaults)
     : m_slots(std::size_t(defaults.size()))
     , m_used(std::size_t(defaults.size()), 0)
     , m_refused(std::size_t(defaults.size()), 0)
+    , m_lazy(defaults.size() <= kMaskBits)
 {
     qsizetype at = 0;
     for (Slot &slot : m_slots) {
@@ -93,7 +94,10 @@ FieldSlots::FieldSlots(const QStringList &defaults)
     m_defaultUsed = m_used;
     for (qsizetype i = 0; i < defaults.size(); ++i)
         SetDefault(i, defaults[i]);
-    Reset();
+    // Every slot starts as its default, its first bar written once for all.
+    m_bytes = m_defaultBytes;
+    m_used = m_defaultUsed;
+    m_changed = 0;
 }
 
 qsizetype FieldSlots::Encode(char *slot, QStringView text, char16_t stop, qsizetype &bytes, bool &accepted)
@@ -153,6 +157,9 @@ qsizetype FieldSlots::Encode(char *slot, QStringView text, char16_t stop, qsizet
 
 void FieldSlots::SetDefault(qsizetype index, QStringView text)
 {
+    // The current record keeps the old default, as an eager reset left it.
+    Settle();
+    m_changed |= Bit(index);
     // Windows-1252 has one byte a character at most.
     if (text.size() + 3 > m_slots[std::size_t(index)].capacity)
         Grow(index, text.size() + 3);
@@ -222,6 +229,20 @@ void FieldSlots::Accept(qsizetype index)
     --m_refusedCount;
 }
 
+void FieldSlots::Restore()
+{
+    m_resetPending = false;
+    for (Mask stale = m_changed & ~m_set; stale != 0; stale &= stale - 1) {
+        const auto i = std::size_t(std::countr_zero(stale));
+        const qsizetype at = m_slots[i].at;
+        std::memcpy(m_bytes.data() + at, m_defaultBytes.data() + at, m_defaultUsed[i]);
+        m_used[i] = m_defaultUsed[i];
+        if (m_refused[i])
+            Accept(qsizetype(i));
+    }
+    m_changed = m_set;
+}
+
 void FieldSlots::ClearRefused()
 {
     std::fill(m_refused.begin(), m_refused.end(), 0);
@@ -257,6 +278,8 @@ void FieldSlots::Grow(qsizetype index, qsizetype room)
 QByteArrayView FieldSlots::Field(qsizetype index) const
 {
     const auto i = std::size_t(index);
+    if (Stale(index))
+        return QByteArrayView(m_defaultBytes.data() + m_slots[i].at + 1, qsizetype(m_defaultUsed[i]) - 3);
     return QByteArrayView(m_bytes.data() + m_slots[i].at + 1, qsizetype(m_used[i]) - 3);
 }
 
@@ -273,7 +296,11 @@ qsizetype FieldSlots::FirstRefused() const
 {
     if (m_refusedCount == 0)
         return -1;
-    return std::find(m_refused.cbegin(), m_refused.cend(), 1) - m_refused.cbegin();
+    for (qsizetype i = 0; i < Count(); ++i) {
+        if (m_refused[std::size_t(i)] && !Stale(i))
+            return i;
+    }
+    return -1;
 }
 
 namespace {
@@ -307,6 +334,7 @@ namespace {
 
 char *FieldSlots::JoinInto(char *out) const
 {
+    Q_ASSERT(!m_resetPending);
     static_assert(std::is_same_v<Used, std::uint32_t> && kSmallSlot == 16);
     const char *const bytes = m_bytes.data();
     const Slot *const layout = m_slots.data();

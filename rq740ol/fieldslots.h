@@ -4,6 +4,9 @@
 // is one block copy of the defaults, a number goes as digits straight into
 // its slot, and CommandFile joins a line with one short copy a field. A slot
 // too small for a long text grows, and keeps its size for the next records.
+// A new record costs nothing up front: the fields it does not set again are
+// put back to their defaults when it is read (Settle), usually none, as a
+// send sets the same fields for every record.
 #include "rq740ol/fieldtext.h"
 
 #include <QByteArrayView>
@@ -28,10 +31,23 @@ public:
     // Every field back to its default.
     void Reset()
     {
+        if (m_lazy) {
+            m_changed |= m_set;
+            m_set = 0;
+            m_resetPending = true;
+            return;
+        }
         std::copy(m_defaultBytes.cbegin(), m_defaultBytes.cend(), m_bytes.begin());
         std::copy(m_defaultUsed.cbegin(), m_defaultUsed.cend(), m_used.begin());
         if (m_refusedCount > 0)
             ClearRefused();
+    }
+    // The fields a Reset left to their defaults and not set since, put back
+    // to them: JoinInto needs it first.
+    void Settle()
+    {
+        if (m_resetPending)
+            Restore();
     }
     // The field's reset value from now on; the current record is left alone.
     void SetDefault(qsizetype index, QStringView text);
@@ -65,6 +81,7 @@ public:
             slot[digits + 1] = '|';
             slot[digits + 2] = ',';
             m_used[i] = Used(digits + 3);
+            Touch(index);
             return;
         }
         SetAnyNumber(index, value, leastDigits);
@@ -101,7 +118,8 @@ public:
     // take at most this many bytes: what the slots hold together.
     qsizetype JoinedBound() const { return qsizetype(m_bytes.size()); }
     // Writes the joined fields at out, which must have room for JoinedBound()
-    // and kJoinSlack bytes; returns the end of the written bytes.
+    // and kJoinSlack bytes; returns the end of the written bytes. The fields
+    // must be settled.
     char *JoinInto(char *out) const;
     static constexpr qsizetype kJoinSlack = 32;
 
@@ -120,9 +138,19 @@ private:
     static constexpr qsizetype kInlineDigits = 8;
     static_assert(kInlineDigits + 3 <= kSmallSlot);
 
+    using Mask = std::uint64_t;
+    // Fields past the mask's bits are reset at once (m_lazy false).
+    static constexpr qsizetype kMaskBits = 64;
+    static Mask Bit(qsizetype index) { return index < kMaskBits ? Mask(1) << index : 0; }
+    // The field was written: it may differ from its default, and is not put back.
+    void Touch(qsizetype index) { m_set |= Bit(index); }
+    // Whether the field reads as its default until the next Settle.
+    bool Stale(qsizetype index) const { return m_resetPending && (m_changed & ~m_set & Bit(index)) != 0; }
+    void Restore();
     void Store(qsizetype index, qsizetype bytes)
     {
         m_used[std::size_t(index)] = Used(bytes + 3);
+        Touch(index);
     }
     // No ASCII character: Encode takes the whole text.
     static constexpr char16_t kNoStop = 0x80;
@@ -144,6 +172,11 @@ private:
     std::vector<Used> m_defaultUsed;
     std::vector<std::uint8_t> m_refused;  // per field: holds "|", CR, LF or NUL
     int m_refusedCount = 0;
+    bool m_lazy = false;          // every field has a bit in the masks
+    bool m_resetPending = false;  // a Reset not yet settled
+    // Fields that may differ from their defaults: those of m_changed and of m_set.
+    Mask m_changed = 0;
+    Mask m_set = 0;  // fields written since the last Reset
 };
 
 } // namespace rq740ol

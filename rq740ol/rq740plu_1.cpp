@@ -17,18 +17,6 @@ namespace rq740ol {
 
 namespace {
 
-enum Field {
-    FCodPlu = 1, FCodTax1, FCodTax2, FCodLocalGroup, FSubDeptId, FCodTare, FPluType, FPrice, FUnitOfMeasure,
-    FMeasSystem, FPriceBase, FPriceMultiple, FPromoControl, FPromoType, FWeightBreak1, FWeightBreak2, FItemBreak1,
-    FItemBreak2, FCodMsgPromo, FMsgPromo, FRetailPrice2, FRetailPrice3, FCodDiscount1, FCodDiscount2, FWeightFree,
-    FItemsFree, FCodLabel, FEAN, FBarCodeCnt, FCodBarCode, FCodMsg1, FCodMsg2, FDateOffSet1, FDatePrintCnt1,
-    FDateOffSet2, FDatePrintCnt2, FCodNetWeight, FText1, FDepartment, FCarcass, FCodPromoTimePeriod, FText2, FText3,
-    FNetWeightValue, FDiscountFlag, FDiscount, kFields = FDiscount
-};
-
-constexpr char16_t k2[] = u"00";
-constexpr char16_t k3[] = u"000";
-constexpr char16_t k6[] = u"000000";
 constexpr qsizetype kEanDigits = 13;
 
 const QString kFile = QStringLiteral("Command.001");
@@ -36,16 +24,6 @@ const QString kFileZT = QStringLiteral("CommandZT.001");
 const QString kCode = QStringLiteral("01");
 const QString kCodeZT = QStringLiteral("01Z");
 const QString kBlankCell = QStringLiteral(" ");
-
-QStringList Defaults()
-{
-    QStringList fields(kFields, QStringLiteral("0"));
-    fields[FCodPlu - 1] = QStringLiteral("1");
-    fields[FPriceMultiple - 1] = QStringLiteral("1");
-    for (const int text : {FText1, FText2, FText3})
-        fields[text - 1] = QString();
-    return fields;
-}
 
 // Product texts this long or shorter are tried first as plain ASCII.
 constexpr qsizetype kQuickText = 256;
@@ -158,50 +136,21 @@ bool StartsWith(QStringView text, QStringView prefix)
 
 } // namespace
 
+QStringList Rq740Plu_1::Defaults()
+{
+    QStringList fields(kFields, QStringLiteral("0"));
+    fields[FCodPlu - 1] = QStringLiteral("1");
+    fields[FPriceMultiple - 1] = QStringLiteral("1");
+    for (const int text : {FText1, FText2, FText3})
+        fields[text - 1] = QString();
+    return fields;
+}
+
 Rq740Plu_1::Rq740Plu_1()
     : PropertyRecord(kCode, Defaults())
 {
     NewPlu();
 }
-
-void Rq740Plu_1::CodPlu(int value) { SetMasked(FCodPlu, value, k6); }
-void Rq740Plu_1::CodTax1(int value) { SetMasked(FCodTax1, value, k2); }
-void Rq740Plu_1::CodTax2(int value) { SetMasked(FCodTax2, value, k2); }
-void Rq740Plu_1::CodLocalGroup(int value) { SetMasked(FCodLocalGroup, value, k2); }
-void Rq740Plu_1::SubDeptId(int value) { SetMasked(FSubDeptId, value, k2); }
-void Rq740Plu_1::CodTare(int value) { SetMasked(FCodTare, value, k2); }
-void Rq740Plu_1::PluType(int value) { SetNumber(FPluType, value); }
-void Rq740Plu_1::Price(int value) { SetMasked(FPrice, value, k6); }
-void Rq740Plu_1::UnitOfMeasure(int value) { SetNumber(FUnitOfMeasure, value); }
-void Rq740Plu_1::MeasSystem(int value) { SetNumber(FMeasSystem, value); }
-void Rq740Plu_1::PriceBase(int value) { SetNumber(FPriceBase, value); }
-void Rq740Plu_1::PriceMultiple(int value) { SetMasked(FPriceMultiple, value, k2); }
-void Rq740Plu_1::PromoControl(int value) { SetNumber(FPromoControl, value); }
-void Rq740Plu_1::PromoType(int value) { SetNumber(FPromoType, value); }
-void Rq740Plu_1::WeightBreak1(int value) { SetMasked(FWeightBreak1, value, k6); }
-void Rq740Plu_1::WeightBreak2(int value) { SetMasked(FWeightBreak2, value, k6); }
-void Rq740Plu_1::ItemBreak1(int value) { SetMasked(FItemBreak1, value, k3); }
-void Rq740Plu_1::ItemBreak2(int value) { SetMasked(FItemBreak2, value, k3); }
-void Rq740Plu_1::CodMsgPromo(int value) { SetMasked(FCodMsgPromo, value, k2); }
-void Rq740Plu_1::MsgPromo(int value) { SetNumber(FMsgPromo, value); }
-void Rq740Plu_1::RetailPrice2(int value) { SetMasked(FRetailPrice2, value, k6); }
-void Rq740Plu_1::RetailPrice3(int value) { SetMasked(FRetailPrice3, value, k6); }
-void Rq740Plu_1::CodDiscount1(int value) { SetMasked(FCodDiscount1, value, k2); }
-void Rq740Plu_1::CodDiscount2(int value) { SetMasked(FCodDiscount2, value, k2); }
-void Rq740Plu_1::WeightFree(int value) { SetMasked(FWeightFree, value, k6); }
-void Rq740Plu_1::ItemsFree(int value) { SetMasked(FItemsFree, value, k6); }
-void Rq740Plu_1::CodLabel(int value) { SetMasked(FCodLabel, value, k2); }
-void Rq740Plu_1::NetWeightValue(int value) { SetMasked(FNetWeightValue, value, k6); }
-void Rq740Plu_1::BarCodeCnt(int value) { SetNumber(FBarCodeCnt, value); }
-void Rq740Plu_1::CodBarCode(int value) { SetMasked(FCodBarCode, value, k2); }
-void Rq740Plu_1::CodMsg1(int value) { SetMasked(FCodMsg1, value, k2); }
-void Rq740Plu_1::CodMsg2(int value) { SetMasked(FCodMsg2, value, k2); }
-void Rq740Plu_1::DateOffSet1(int value) { SetMasked(FDateOffSet1, value, k3); }
-void Rq740Plu_1::DatePrintCnt1(int value) { SetNumber(FDatePrintCnt1, value); }
-void Rq740Plu_1::DateOffSet2(int value) { SetMasked(FDateOffSet2, value, k3); }
-void Rq740Plu_1::DatePrintCnt2(int value) { SetNumber(FDatePrintCnt2, value); }
-void Rq740Plu_1::CodNetWeight(int value) { SetMasked(FCodNetWeight, value, k2); }
-void Rq740Plu_1::CodPromoTimePeriod(int value) { SetMasked(FCodPromoTimePeriod, value, k2); }
 
 void Rq740Plu_1::PluText(const QString &value)
 {
@@ -288,25 +237,11 @@ void Rq740Plu_1::CarcassPLU(const QVariant &value)
     CarcassPLU(!value.isNull() && value.toBool());
 }
 
-void Rq740Plu_1::CarcassPLU(bool value)
+void Rq740Plu_1::BlankCells()
 {
-    SetNumber(FCarcass, value ? 1 : 0);
-}
-
-void Rq740Plu_1::DiscountPerc(int value)
-{
-    SetNumber(FDiscountFlag, value > 0 ? 1 : 0);
-    SetNumber(FDiscount, value);
-}
-
-void Rq740Plu_1::NewPlu()
-{
-    NewRecord();  // the department is the open one's, as its default
-    // Only ZT products fill the cells.
-    if (std::exchange(m_cellsSet, false)) {
-        for (auto &row : m_cells)
-            row.fill(kBlankCell);
-    }
+    for (auto &row : m_cells)
+        row.fill(kBlankCell);
+    m_cellsSet = false;
 }
 
 void Rq740Plu_1::UpdatePlu()

@@ -70,34 +70,34 @@ class Rq740Plu_1 : public PropertyRecord
 public:
     Rq740Plu_1();
 
-    void CodPlu(int value);
-    void CodTax1(int value);
-    void CodTax2(int value);
-    void CodLocalGroup(int value);
-    void SubDeptId(int value);
-    void CodTare(int value);
-    void PluType(int value);
-    void Price(int value);
-    void UnitOfMeasure(int value);
-    void MeasSystem(int value);
-    void PriceBase(int value);
-    void PriceMultiple(int value);
-    void PromoControl(int value);
-    void PromoType(int value);
-    void WeightBreak1(int value);
-    void WeightBreak2(int value);
-    void ItemBreak1(int value);
-    void ItemBreak2(int value);
-    void CodMsgPromo(int value);
-    void MsgPromo(int value);
-    void RetailPrice2(int value);
-    void RetailPrice3(int value);
-    void CodDiscount1(int value);
-    void CodDiscount2(int value);
-    void WeightFree(int value);
-    void ItemsFree(int value);
-    void CodLabel(int value);
-    void NetWeightValue(int value);
+    void CodPlu(int value) { SetMasked(FCodPlu, value, k6); }
+    void CodTax1(int value) { SetMasked(FCodTax1, value, k2); }
+    void CodTax2(int value) { SetMasked(FCodTax2, value, k2); }
+    void CodLocalGroup(int value) { SetMasked(FCodLocalGroup, value, k2); }
+    void SubDeptId(int value) { SetMasked(FSubDeptId, value, k2); }
+    void CodTare(int value) { SetMasked(FCodTare, value, k2); }
+    void PluType(int value) { SetNumber(FPluType, value); }
+    void Price(int value) { SetMasked(FPrice, value, k6); }
+    void UnitOfMeasure(int value) { SetNumber(FUnitOfMeasure, value); }
+    void MeasSystem(int value) { SetNumber(FMeasSystem, value); }
+    void PriceBase(int value) { SetNumber(FPriceBase, value); }
+    void PriceMultiple(int value) { SetMasked(FPriceMultiple, value, k2); }
+    void PromoControl(int value) { SetNumber(FPromoControl, value); }
+    void PromoType(int value) { SetNumber(FPromoType, value); }
+    void WeightBreak1(int value) { SetMasked(FWeightBreak1, value, k6); }
+    void WeightBreak2(int value) { SetMasked(FWeightBreak2, value, k6); }
+    void ItemBreak1(int value) { SetMasked(FItemBreak1, value, k3); }
+    void ItemBreak2(int value) { SetMasked(FItemBreak2, value, k3); }
+    void CodMsgPromo(int value) { SetMasked(FCodMsgPromo, value, k2); }
+    void MsgPromo(int value) { SetNumber(FMsgPromo, value); }
+    void RetailPrice2(int value) { SetMasked(FRetailPrice2, value, k6); }
+    void RetailPrice3(int value) { SetMasked(FRetailPrice3, value, k6); }
+    void CodDiscount1(int value) { SetMasked(FCodDiscount1, value, k2); }
+    void CodDiscount2(int value) { SetMasked(FCodDiscount2, value, k2); }
+    void WeightFree(int value) { SetMasked(FWeightFree, value, k6); }
+    void ItemsFree(int value) { SetMasked(FItemsFree, value, k6); }
+    void CodLabel(int value) { SetMasked(FCodLabel, value, k2); }
+    void NetWeightValue(int value) { SetMasked(FNetWeightValue, value, k6); }
     // Text lines 1 and 2 end at the first two line separators; line 3 takes
     // the rest whole, and keeps its last value when there is no rest.
     void PluText(const QString &value);
@@ -107,21 +107,31 @@ public:
     void PluTextLine(QString &text);
     // Digits become 13 digits with leading zeros; any other text is written as given.
     void EAN(const QString &value);
-    void BarCodeCnt(int value);
-    void CodBarCode(int value);
-    void CodMsg1(int value);
-    void CodMsg2(int value);
-    void DateOffSet1(int value);
-    void DatePrintCnt1(int value);
-    void DateOffSet2(int value);
-    void DatePrintCnt2(int value);
-    void CodNetWeight(int value);
+    void BarCodeCnt(int value) { SetNumber(FBarCodeCnt, value); }
+    void CodBarCode(int value) { SetMasked(FCodBarCode, value, k2); }
+    void CodMsg1(int value) { SetMasked(FCodMsg1, value, k2); }
+    void CodMsg2(int value) { SetMasked(FCodMsg2, value, k2); }
+    void DateOffSet1(int value) { SetMasked(FDateOffSet1, value, k3); }
+    void DatePrintCnt1(int value) { SetNumber(FDatePrintCnt1, value); }
+    void DateOffSet2(int value) { SetMasked(FDateOffSet2, value, k3); }
+    void DatePrintCnt2(int value) { SetNumber(FDatePrintCnt2, value); }
+    void CodNetWeight(int value) { SetMasked(FCodNetWeight, value, k2); }
     void CarcassPLU(const QVariant &value);  // null or false: 0
-    void CarcassPLU(bool value);
-    void CodPromoTimePeriod(int value);
-    void DiscountPerc(int value);
+    void CarcassPLU(bool value) { SetNumber(FCarcass, value ? 1 : 0); }
+    void CodPromoTimePeriod(int value) { SetMasked(FCodPromoTimePeriod, value, k2); }
+    void DiscountPerc(int value)
+    {
+        SetNumber(FDiscountFlag, value > 0 ? 1 : 0);
+        SetNumber(FDiscount, value);
+    }
 
-    void NewPlu();
+    void NewPlu()
+    {
+        NewRecord();  // the department is the open one's, as its default
+        // Only ZT products fill the cells.
+        if (m_cellsSet)
+            BlankCells();
+    }
     void UpdatePlu();
     void UpdatePluZT();
     // A second open of the same file in one batch (fMode 0) adds its lines to
@@ -131,6 +141,21 @@ public:
     void SendPlu(int iAct);
 
 private:
+    // The fields in wire order, numbered from 1.
+    enum Field {
+        FCodPlu = 1, FCodTax1, FCodTax2, FCodLocalGroup, FSubDeptId, FCodTare, FPluType, FPrice, FUnitOfMeasure,
+        FMeasSystem, FPriceBase, FPriceMultiple, FPromoControl, FPromoType, FWeightBreak1, FWeightBreak2, FItemBreak1,
+        FItemBreak2, FCodMsgPromo, FMsgPromo, FRetailPrice2, FRetailPrice3, FCodDiscount1, FCodDiscount2, FWeightFree,
+        FItemsFree, FCodLabel, FEAN, FBarCodeCnt, FCodBarCode, FCodMsg1, FCodMsg2, FDateOffSet1, FDatePrintCnt1,
+        FDateOffSet2, FDatePrintCnt2, FCodNetWeight, FText1, FDepartment, FCarcass, FCodPromoTimePeriod, FText2, FText3,
+        FNetWeightValue, FDiscountFlag, FDiscount, kFields = FDiscount
+    };
+    static constexpr char16_t k2[] = u"00";
+    static constexpr char16_t k3[] = u"000";
+    static constexpr char16_t k6[] = u"000000";
+
+    static QStringList Defaults();
+    void BlankCells();
     void Open(const QString &fileName, const QString &recordCode, int iRep, int fMode);
 
     static constexpr int kZtRows = 2;   // rows whose cells the ZT line carries

@@ -20,7 +20,7 @@ class FieldSlotsTest : public ::testing::Test
 {
 protected:
     // The line the fields make in a command file of record code.
-    QByteArray Joined(const QString &code, const FieldSlots &fields)
+    QByteArray Joined(const QString &code, FieldSlots &fields)
     {
         CommandFile file(QStringLiteral("Command.") + code, code);
         file.Create();
@@ -80,6 +80,31 @@ TEST_F(FieldSlotsTest, DefaultsAndNumbersGoIntoTheirSlots)
     EXPECT_EQ(Joined(QStringLiteral("40"), fields), "|1|,|900|\r\n");
     fields.SetNumber(1, std::numeric_limits<qint64>::min(), 0);
     EXPECT_EQ(fields.Field(1), "-9223372036854775808");
+}
+
+// A new record puts back only what the last one set, when it is read: a
+// field set in one record and not in the next is its default again, in the
+// line and in the texts, a field set in both is the new value, and a default
+// changed meanwhile is the next record's.
+TEST_F(FieldSlotsTest, AFieldNotSetAgainInTheNextRecordIsItsDefault)
+{
+    const QString code = QStringLiteral("40");
+    FieldSlots fields({QStringLiteral("1"), QString()});
+    fields.SetNumber(0, 5, 2);
+    fields.SetText(1, QStringLiteral("Pane"));
+    EXPECT_EQ(Joined(code, fields), "|05|,|Pane|\r\n");
+    fields.Reset();
+    EXPECT_EQ(fields.Texts(), QStringList({QStringLiteral("1"), QString()}));
+    fields.SetNumber(0, 8, 0);
+    EXPECT_EQ(fields.Texts(), QStringList({QStringLiteral("8"), QString()}));
+    fields.SetDefault(1, QStringLiteral("900"));
+    EXPECT_EQ(fields.Field(1), "");  // the current record keeps the old default
+    EXPECT_EQ(Joined(code, fields), "|8|,||\r\n");
+    fields.Reset();
+    fields.SetText(0, QStringLiteral("2"));
+    EXPECT_EQ(Joined(code, fields), "|2|,|900|\r\n");
+    fields.Reset();
+    EXPECT_EQ(Joined(code, fields), "|1|,|900|\r\n");
 }
 
 // Masks of every length a field has, with values of every length within
