@@ -107,7 +107,7 @@ void FullSend(benchmark::State &state, int department)
 {
     Store();
     for (auto _ : state) {
-        if (!ulvo::transmission::SendAllPlu(department, false)) {
+        if (!ulvo::transmission::SendAllPlu(ulvo::shared().gDatabase, department, false)) {
             state.SkipWithError("send failed");
             break;
         }
@@ -159,7 +159,7 @@ void RawReadAndWrite(benchmark::State &state, const QString &file, const char *c
 void BM_RawReadAndWrite(benchmark::State &state)
 {
     Store();
-    ulvo::transmission::SendAllPlu(kDepartment, false);
+    ulvo::transmission::SendAllPlu(ulvo::shared().gDatabase, kDepartment, false);
     RawReadAndWrite(state, QStringLiteral("Com-File/Command.001"), kColumns, 41,
                     QStringLiteral("CodReparto = ? AND CodCustomer = 0 AND fAttivo = 0 ORDER BY CodPlu"), kDepartment);
 }
@@ -168,7 +168,7 @@ void BM_T422FullSend(benchmark::State &state)
 {
     Store();
     for (auto _ : state) {
-        if (!ulvo::transmission::t422send::SendAllPlu(kT422Department)) {
+        if (!ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department)) {
             state.SkipWithError("send failed");
             break;
         }
@@ -179,7 +179,7 @@ void BM_T422FullSend(benchmark::State &state)
 void BM_T422RawReadAndWrite(benchmark::State &state)
 {
     Store();
-    ulvo::transmission::t422send::SendAllPlu(kT422Department);
+    ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department);
     RawReadAndWrite(state, QStringLiteral("Com-File/CommT422.101"), kT422Columns, 34,
                     QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), kT422Department);
 }

@@ -73,7 +73,7 @@ int importCarcassFile(JobContext &context, const QString &file)
     // The carcasses go to the scales whatever the import gave. The send says
     // itself whether the driver did it: the log may hold another program's
     // errors of the same moment.
-    if (context.arguments.yes('S') && !transmission::SendCarcassOnLine(-1, rq740ol::ScaleFamily::KL).allRunsOk)
+    if (context.arguments.yes('S') && !transmission::SendCarcassOnLine(context.database(), -1, rq740ol::ScaleFamily::KL).allRunsOk)
         result = result != ExitCode::Success ? ExitCode::CarcassBothFailed : ExitCode::CarcassSendFailed;
     if (result == ExitCode::Success)
         maintenance::CompactAfterJob(context);
@@ -93,14 +93,14 @@ bool SendUsedDepartments(Database &db)
     }
     bool ok = true;
     for (const auto &[department, family] : std::as_const(departments))
-        ok = transmission::SendPluByGroup(department, family, QStringLiteral("*")) && ok;
+        ok = transmission::SendPluByGroup(db, department, family, QStringLiteral("*")) && ok;
     return ok;
 }
 
-bool SendTimePeriods()
+bool SendTimePeriods(Database &db)
 {
-    const bool kl = transmission::SendTimePeriods(rq740ol::ScaleFamily::KL, -1).allRunsOk;
-    const bool veldra = transmission::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1).allRunsOk;
+    const bool kl = transmission::SendTimePeriods(db, rq740ol::ScaleFamily::KL, -1).allRunsOk;
+    const bool veldra = transmission::SendTimePeriods(db, rq740ol::ScaleFamily::VELDRA, -1).allRunsOk;
     return kl && veldra;
 }
 
@@ -178,7 +178,7 @@ int BatchImportPlu(JobContext &context)
         // Both sends run whatever the first gave; each says whether the driver
         // did it.
         const bool products = SendUsedDepartments(context.database());
-        const bool periods = SendTimePeriods();
+        const bool periods = SendTimePeriods(context.database());
         if (!products || !periods)
             result = result != ExitCode::Success ? ExitCode::PluBothFailed : ExitCode::PluSendFailed;
     }

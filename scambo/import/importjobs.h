@@ -34,7 +34,7 @@ int ScannerFile(JobContext &context);
 // use, the promotional periods of the KL and VELDRA families. True when
 // every driver run of these sends went well, as the sends themselves say.
 bool SendUsedDepartments(Database &db);
-bool SendTimePeriods();
+bool SendTimePeriods(Database &db);
 
 // The EAN-128 conversion of input into output with the installation's
 // profile; false when the converter refused or wrote its error line.

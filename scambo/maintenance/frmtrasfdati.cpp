@@ -151,7 +151,7 @@ void frmTrasfDati::cmdOK_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ulvo::guardedSlot(this, [&] {
         ulvo::MessageBoxNotifier notifier(this);
-        runDataMigration(request, notifier);
+        runDataMigration(ulvo::shared().gDatabase, request, notifier);
     });
     QApplication::restoreOverrideCursor();
     cmdOK->setEnabled(true);

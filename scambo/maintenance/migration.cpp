@@ -443,11 +443,14 @@ private:
 class DataClaim
 {
 public:
+    explicit DataClaim(ulvo::Database &db)
+        : m_db(db)
+    {
+    }
     bool take(const QString &dataPath, QString *error)
     {
-        ulvo::Database &db = ulvo::shared().gDatabase;
-        if (db.isOpen()) {
-            m_database = db.claimDataExclusive(error);
+        if (m_db.isOpen()) {
+            m_database = m_db.claimDataExclusive(error);
             return m_database;
         }
         if (!QFileInfo::exists(dataPath) || m_lock.tryLock(dataPath, platform::FileLock::Mode::Exclusive))
@@ -458,10 +461,11 @@ public:
     ~DataClaim()
     {
         if (m_database)
-            ulvo::shared().gDatabase.releaseDataExclusive();
+            m_db.releaseDataExclusive();
     }
 
 private:
+    ulvo::Database &m_db;
     bool m_database = false;
     platform::FileLock m_lock;
 };
@@ -511,7 +515,7 @@ int stepsPerRun()
     return int(MigrationPlan().size());
 }
 
-int MigrateArchive(const MigrationRequest &request, ulvo::Notifier &notifier)
+int MigrateArchive(ulvo::Database &db, const MigrationRequest &request, ulvo::Notifier &notifier)
 {
     ulvo::SharedState &state = ulvo::shared();
     const QString current = state.gDBDati;
@@ -528,13 +532,12 @@ int MigrateArchive(const MigrationRequest &request, ulvo::Notifier &notifier)
         notifier.message(ulvo::Notifier::Kind::Warning, ulvo::LoadResString(kStrNotUsable));
         return 1;
     }
-    DataClaim lock;
+    DataClaim lock(db);
     QString why;
     if (!lock.take(current, &why)) {
         notifier.message(ulvo::Notifier::Kind::Warning, ulvo::LoadResString(kStrInUse).arg(current));
         return 1;
     }
-    ulvo::Database &db = state.gDatabase;
     const DriverFilesBackup driverFiles;
     MigrationOutcome outcome;
     try {
@@ -547,9 +550,9 @@ int MigrateArchive(const MigrationRequest &request, ulvo::Notifier &notifier)
         // The rebuild reads the migrated rows through the same connection,
         // before they are committed: a failure there undoes the migration too.
         report(request, ulvo::LoadResString(kStrNetwork), 1, 2);
-        ulvo::transmission::BuildNetwork();
+        ulvo::transmission::BuildNetwork(db);
         report(request, ulvo::LoadResString(kStrNetwork), 2, 2);
-        ulvo::transmission::BuildDefaults();
+        ulvo::transmission::BuildDefaults(db);
         transaction.commit();
     } catch (const ulvo::Error &e) {
         driverFiles.restore();
@@ -605,7 +608,7 @@ void buildStore(const QString &emptyDatabase, const QString &oldDatabase, const 
     }
 }
 
-int MigrateStores(const MigrationRequest &request, ulvo::Notifier &notifier)
+int MigrateStores(ulvo::Database &db, const MigrationRequest &request, ulvo::Notifier &notifier)
 {
     ulvo::SharedState &state = ulvo::shared();
     lotrix::MultiStore stores;
@@ -616,7 +619,7 @@ int MigrateStores(const MigrationRequest &request, ulvo::Notifier &notifier)
         return 1;
     }
     // A store switch of another program would copy into the store folders.
-    DataClaim lock;
+    DataClaim lock(db);
     QString why;
     if (!lock.take(state.gDBDati, &why)) {
         notifier.message(ulvo::Notifier::Kind::Warning, ulvo::LoadResString(kStrInUse).arg(state.gDBDati));
@@ -749,16 +752,16 @@ MigrationOutcome MigrateTables(const QSqlDatabase &db, const QString &schema, Ar
     return outcome;
 }
 
-int runDataMigration(const MigrationRequest &request, ulvo::Notifier &notifier)
+int runDataMigration(ulvo::Database &db, const MigrationRequest &request, ulvo::Notifier &notifier)
 {
     // What the runs do not report themselves (the driver folder not set, the
     // settings unreadable) stops here, before anything was changed.
     try {
         switch (request.iTipoForm) {
         case 0:
-            return MigrateArchive(request, notifier);
+            return MigrateArchive(db, request, notifier);
         case 1:
-            return MigrateStores(request, notifier);
+            return MigrateStores(db, request, notifier);
         default:
             return 1;
         }

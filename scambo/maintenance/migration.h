@@ -15,6 +15,7 @@
 class QSqlDatabase;
 
 namespace ulvo {
+class Database;
 class Notifier;
 }
 
@@ -77,6 +78,6 @@ QString DroppedRowsFile(const QString &archive);
 // installation and driver folders); the outcome, or why nothing was changed,
 // goes through notifier. Each row left out is named in "Scambo.log" and
 // written, with its values, to DroppedRowsFile. 0 when it succeeded.
-int runDataMigration(const MigrationRequest &request, ulvo::Notifier &notifier);
+int runDataMigration(ulvo::Database &db, const MigrationRequest &request, ulvo::Notifier &notifier);
 
 } // namespace ulvo::scambo::maintenance

@@ -49,7 +49,7 @@ const ArchiveSpec kReparto = {
     .formulas = {{"00_Titolo", 1200}, {"01_Settore", 1201}, {"02_Reparto", 1202}, {"03_Pagina", 1000}},
     .fields = {{"CodReparto", 211, BoxKind::Integer}, {"DesReparto", 212}},
     .groupNode = true,
-    .send = [] { transmission::SendDepartmentConfiguration(); },
+    .send = [] { transmission::SendDepartmentConfiguration(shared().gDatabase); },
 };
 
 // Window texts of the fixed captions (not in the string table).
@@ -362,7 +362,7 @@ void frmReparto::closeEvent(QCloseEvent *event)
 {
     // Every close rebuilds the defaults file; a failure (no "Network.ctl" on a
     // fresh installation) is shown once and the window closes all the same.
-    guarded([] { transmission::BuildDefaults(); });
+    guarded([] { transmission::BuildDefaults(shared().gDatabase); });
     ArchiveForm::closeEvent(event);
     event->accept();
 }

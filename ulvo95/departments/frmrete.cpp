@@ -276,7 +276,7 @@ void frmRete::ApplySlotTick(int slot)
         return;
     }
     if (chkFields[slot]->isChecked()) {
-        guarded([&] { txtNumScale[slot]->setText(QString::number(transmission::NetworkStore::NewCodiceScale(shown()))); });
+        guarded([&] { txtNumScale[slot]->setText(QString::number(transmission::NetworkStore::NewCodiceScale(shared().gDatabase, shown()))); });
         return;
     }
     cmbMS[slot]->setCurrentIndex(-1);
@@ -384,7 +384,7 @@ void frmRete::show(const transmission::NetworkRecord &r)
 void frmRete::SetDefaults()
 {
     guarded([this] {
-        transmission::NetworkRecord r = transmission::NetworkStore::NewRecord();
+        transmission::NetworkRecord r = transmission::NetworkStore::NewRecord(shared().gDatabase);
         r.storedHost.reset();
         show(r);
     });
@@ -398,7 +398,7 @@ void frmRete::LoadRecord()
         return;
     }
     guarded([this] {
-        const std::optional<transmission::NetworkRecord> r = transmission::NetworkStore::LoadRecord(m_hosts[std::size_t(position())]);
+        const std::optional<transmission::NetworkRecord> r = transmission::NetworkStore::LoadRecord(shared().gDatabase, m_hosts[std::size_t(position())]);
         if (!r)
             return;
         m_storedHost = r->storedHost;
@@ -416,7 +416,7 @@ void frmRete::reload(int host)
 void frmRete::SaveRecord()
 {
     int host = 0;
-    if (guarded([&] { host = transmission::NetworkStore::SaveRecord(shown()); }))
+    if (guarded([&] { host = transmission::NetworkStore::SaveRecord(shared().gDatabase, shown()); }))
         reload(host);
 }
 
@@ -428,7 +428,7 @@ void frmRete::cmdElimina_Click()
         return;
     bool deleted = false;
     if (position() >= 0)
-        guarded([&] { deleted = transmission::NetworkStore::DeleteRecord(m_hosts[std::size_t(position())]); });
+        guarded([&] { deleted = transmission::NetworkStore::DeleteRecord(shared().gDatabase, m_hosts[std::size_t(position())]); });
     if (!deleted) {
         notifier.message(Notifier::Kind::Warning, LoadResString(kStrCannotDelete));
         return;
@@ -505,12 +505,12 @@ std::optional<int> frmRete::rowOfNode(const QTreeWidgetItem *node) const
 
 void frmRete::CloseNetworkEditor()
 {
-    guarded([] { transmission::NetworkStore::RunLinkQueries(); });
+    guarded([] { transmission::NetworkStore::RunLinkQueries(shared().gDatabase); });
     bool unassigned = true;
     if (!guarded([&] { unassigned = shell::gSystemStatus().RebuildNet(shared().gDatabase); }))
         return;
     if (!unassigned) {
-        guarded([] { transmission::BuildNetwork(); });
+        guarded([] { transmission::BuildNetwork(shared().gDatabase); });
         return;
     }
     int departments = 1;

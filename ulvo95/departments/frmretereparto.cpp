@@ -158,7 +158,7 @@ void frmReteReparto::cmdAssegna_Click()
         return;
     guarded([&] {
         const auto result =
-            transmission::NetworkStore::Assign(transmission::NetworkStore::HostOfKey(key), transmission::NetworkStore::MachineDeptOfKey(key), department);
+            transmission::NetworkStore::Assign(shared().gDatabase, transmission::NetworkStore::HostOfKey(key), transmission::NetworkStore::MachineDeptOfKey(key), department);
         if (result == transmission::NetworkStore::AssignResult::FamilyMismatch) {
             Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrFamilyMismatch),
                                         LoadResString(kStrAttention));
@@ -175,7 +175,7 @@ void frmReteReparto::cmdScollega_Click()
     if (!transmission::NetworkStore::IsAssignableKey(key))
         return;
     guarded([&] {
-        transmission::NetworkStore::Unlink(transmission::NetworkStore::HostOfKey(key), transmission::NetworkStore::MachineDeptOfKey(key));
+        transmission::NetworkStore::Unlink(shared().gDatabase, transmission::NetworkStore::HostOfKey(key), transmission::NetworkStore::MachineDeptOfKey(key));
         FillAvailableTree();
         FillLinkedTree();
     });
@@ -187,7 +187,7 @@ bool frmReteReparto::closeCheck()
     if (!guarded([&] { unassigned = shell::gSystemStatus().RebuildNet(shared().gDatabase); }))
         return true;
     if (!unassigned) {
-        guarded([] { transmission::BuildNetwork(); });
+        guarded([] { transmission::BuildNetwork(shared().gDatabase); });
         shell::gSystemStatus().RebuildNet_Msg3();
         openWindow(QStringLiteral("frmReparto"));
         return true;

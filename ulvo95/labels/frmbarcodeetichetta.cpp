@@ -3,6 +3,7 @@
 #include "resources/strings/ids/labels.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/storetablesenders.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QLineEdit>
 
@@ -36,7 +37,7 @@ const ArchiveSpec kEtichetta = {
     .positionSeparator = " : ",
     .resetReportOnClose = true,
     // The stored formats go out, not what the boxes hold.
-    .send = [] { transmission::SendBarCodes(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendBarCodes(shared().gDatabase, -1, rq740ol::ScaleFamily::All); },
     .singleRecord = false,
     .closeButton = true,
 };

@@ -3,6 +3,7 @@
 #include "resources/strings/ids/labels.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/transmission/storetablesenders.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -26,7 +27,7 @@ constexpr struct
 
 void sendFormats()
 {
-    transmission::SendBarCodes(-1, rq740ol::ScaleFamily::All);
+    transmission::SendBarCodes(shared().gDatabase, -1, rq740ol::ScaleFamily::All);
 }
 
 const ArchiveSpec kScontrino = {

@@ -10,6 +10,7 @@
 #include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/widgets/archivemodel.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -72,7 +73,7 @@ const ArchiveSpec kEtichetta = {
     .positionSeparator = ":",
     .resetReportOnClose = false,
     // The stored formats go out, not what the boxes hold.
-    .send = [] { transmission::SendLabelForms(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendLabelForms(shared().gDatabase, -1, rq740ol::ScaleFamily::All); },
     .singleRecord = false,
     .closeButton = true,
 };

@@ -3,6 +3,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/transmission/storetablesenders.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,8 +15,8 @@ namespace {
 
 void sendMessages()
 {
-    transmission::SendSalesMessages(rq740ol::ScaleFamily::KL, -1);
-    transmission::SendSalesMessages(rq740ol::ScaleFamily::VELDRA, -1);
+    transmission::SendSalesMessages(shared().gDatabase, rq740ol::ScaleFamily::KL, -1);
+    transmission::SendSalesMessages(shared().gDatabase, rq740ol::ScaleFamily::VELDRA, -1);
 }
 
 const ArchiveSpec kMesEtichetta = {

@@ -2,6 +2,7 @@
 
 #include "resources/strings/ids/labels.h"
 #include "ulvo95/transmission/storetablesenders.h"
+#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo::labels {
 
@@ -27,7 +28,7 @@ const ArchiveSpec kScontrino = {
     .formulas = {{"00_Titolo", 1220}, {"01_Cliche", 1221}, {"02_Coda", 1222}},
     .fields = {},
     .groupNode = false,
-    .send = [] { transmission::SendSignMsg(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendSignMsg(shared().gDatabase, -1, rq740ol::ScaleFamily::All); },
     .singleRecord = true,
 };
 

@@ -7,6 +7,7 @@
 #include "ulvo95/reports/archivelists.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -27,8 +28,8 @@ const char *const kDays[] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
 
 void sendPeriods()
 {
-    transmission::SendTimePeriods(rq740ol::ScaleFamily::KL, -1);
-    transmission::SendTimePeriods(rq740ol::ScaleFamily::VELDRA, -1);
+    transmission::SendTimePeriods(shared().gDatabase, rq740ol::ScaleFamily::KL, -1);
+    transmission::SendTimePeriods(shared().gDatabase, rq740ol::ScaleFamily::VELDRA, -1);
 }
 
 const ArchiveSpec kTimePeriod = {

@@ -40,7 +40,7 @@ PluServices editorServices(MDIFormMain &main)
 {
     return {
         [](int department, ScaleFamily family, const QString &code) {
-            transmission::SendPluByGroup(department, family, code);
+            transmission::SendPluByGroup(shared().gDatabase, department, family, code);
         },
         productTablePrint(main),
     };

@@ -22,7 +22,7 @@ T422Services editorServices(MDIFormMain &main)
 {
     return {
         [](int department, const QString &code) {
-            transmission::SendPluByGroup(department, ScaleFamily::T422, code);
+            transmission::SendPluByGroup(shared().gDatabase, department, ScaleFamily::T422, code);
         },
         products::productTablePrint(main),
         // The customer and weight-range windows open beside the editor.

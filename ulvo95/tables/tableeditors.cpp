@@ -37,7 +37,7 @@ std::function<void()> sendAll(transmission::TableSender sender)
     return [sender] {
         FormWait wait;
         wait.StartForm();
-        sender(-1, rq740ol::ScaleFamily::All, [&wait](const QString &job) { wait.Title(job); });
+        sender(shared().gDatabase, -1, rq740ol::ScaleFamily::All, [&wait](const QString &job) { wait.Title(job); });
         wait.StopForm();
     };
 }

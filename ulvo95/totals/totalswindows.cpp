@@ -51,8 +51,8 @@ ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
 void OpChiusuraGiornata(MDIFormMain &main)
 {
     // A store with no scales to close is told so, rather than left to guess.
-    if (!transmission::IsGroupUsed(rq740ol::ScaleFamily::KL) && !transmission::IsGroupUsed(rq740ol::ScaleFamily::T422)
-        && !transmission::IsGroupUsed(rq740ol::ScaleFamily::VELDRA)) {
+    if (!transmission::IsGroupUsed(shared().gDatabase, rq740ol::ScaleFamily::KL) && !transmission::IsGroupUsed(shared().gDatabase, rq740ol::ScaleFamily::T422)
+        && !transmission::IsGroupUsed(shared().gDatabase, rq740ol::ScaleFamily::VELDRA)) {
         Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNothingToClose),
                                     LoadResString(kStrAttention));
         return;

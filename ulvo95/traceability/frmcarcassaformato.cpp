@@ -4,6 +4,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QDate>
 
@@ -30,7 +31,7 @@ const ArchiveSpec kFormato = {
     .formulas = {},
     .fields = {},
     .groupNode = false,
-    .send = [] { transmission::SendCarcassFormats(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendCarcassFormats(shared().gDatabase, -1, rq740ol::ScaleFamily::All); },
     .singleRecord = true,
 };
 

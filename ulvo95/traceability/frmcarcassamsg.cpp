@@ -5,6 +5,7 @@
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/traceability/traceabilityform.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,7 +51,7 @@ ArchiveSpec specOf(const CarcassKind &k)
         .groupNode = true,
         .treeGroup = k.treeGroup,
         .positionWord = k.positionWord,
-        .send = [digit = k.digitText()] { transmission::SendCarcassMessages(digit, -1, rq740ol::ScaleFamily::All); },
+        .send = [digit = k.digitText()] { transmission::SendCarcassMessages(shared().gDatabase, digit, -1, rq740ol::ScaleFamily::All); },
     };
 }
 

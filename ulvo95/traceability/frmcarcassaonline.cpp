@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/traceability/traceabilityform.h"
 #include "ulvo95/transmission/traceabilitysenders.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +51,7 @@ const ArchiveSpec kSpec = {
     .groupNode = true,
     .treeGroup = 0,
     .positionWord = kStrOnlinePosition,
-    .send = [] { transmission::SendCarcassOnLine(-1, rq740ol::ScaleFamily::All); },
+    .send = [] { transmission::SendCarcassOnLine(shared().gDatabase, -1, rq740ol::ScaleFamily::All); },
 };
 
 QLineEdit *box(const QString &name, int maxLength)

@@ -64,10 +64,10 @@ const NamedQuery kQueries[] = {
      "JOIN Rete r ON r.IdHostRete = rr.IdHostrete) ORDER BY CodReparto"},
 };
 
-QSqlQuery open(const char *query)
+QSqlQuery open(Database &db, const char *query)
 {
     const QString name = QString::fromLatin1(query);
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.setForwardOnly(true);
     Database::exec(q, name);
     return q;
@@ -158,9 +158,9 @@ std::span<const NamedQuery> configurationQueries()
     return kQueries;
 }
 
-void SendMacDept(int fMode, int iAct)
+void SendMacDept(Database &db, int fMode, int iAct)
 {
-    QSqlQuery q = open("qryTxReparto_NomeRep");
+    QSqlQuery q = open(db, "qryTxReparto_NomeRep");
     rq740ol::Rq740MacDept_44 record;
     record.OpenMacDept(fMode);
     int count = 0;
@@ -186,9 +186,9 @@ void SendMacDept(int fMode, int iAct)
     logRun(record, kJobMacDept, iAct);
 }
 
-void SendAssignMacDept(int fMode, int iAct)
+void SendAssignMacDept(Database &db, int fMode, int iAct)
 {
-    QSqlQuery q = open("qryTxReparto_Caratteristiche");
+    QSqlQuery q = open(db, "qryTxReparto_Caratteristiche");
     rq740ol::Rq740AssMacDept_71 record;
     record.OpenAssignMacDept(fMode);
     QString list;
@@ -221,9 +221,9 @@ void SendAssignMacDept(int fMode, int iAct)
     logRun(record, kJobAssignMacDept, iAct);
 }
 
-void SendAssignScroll(int fMode, int iAct)
+void SendAssignScroll(Database &db, int fMode, int iAct)
 {
-    QSqlQuery q = open("qryTxReparto_Caratteristiche");
+    QSqlQuery q = open(db, "qryTxReparto_Caratteristiche");
     rq740ol::Rq740AssScroll_64 record;
     record.OpenAssignScroll(fMode);
     digitLists(q, kJobScroll, QStringLiteral("CodMesPub"), true,
@@ -232,9 +232,9 @@ void SendAssignScroll(int fMode, int iAct)
     logRun(record, kJobScroll, iAct);
 }
 
-void SendAssignTalon(int fMode, int iAct)
+void SendAssignTalon(Database &db, int fMode, int iAct)
 {
-    QSqlQuery q = open("qryTxReparto_Caratteristiche_KL");
+    QSqlQuery q = open(db, "qryTxReparto_Caratteristiche_KL");
     rq740ol::Rq740AssTalon_66 record;
     record.OpenAssignTalon(fMode);
     digitLists(q, kJobTalon, QStringLiteral("TALON"), false,
@@ -243,10 +243,10 @@ void SendAssignTalon(int fMode, int iAct)
     logRun(record, kJobTalon, iAct);
 }
 
-void SendNetworkParams(int fMode, int iAct)
+void SendNetworkParams(Database &db, int fMode, int iAct)
 {
     const QString name = QStringLiteral("qryTxReparto_Parameters");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     Database::exec(q, name);
     struct Row
     {
@@ -271,20 +271,20 @@ void SendNetworkParams(int fMode, int iAct)
     logRun(record, kJobNetworkParams, iAct);
 }
 
-void SendDepartmentConfiguration()
+void SendDepartmentConfiguration(Database &db)
 {
-    BuildDefaults();
+    BuildDefaults(db);
     // The environment's folders are the process's; a program without its one
     // environment object (a tool run) uses a fresh one.
     const std::shared_ptr<rq740ol::Rq740Environment> own =
         shared().gEnvironment ? shared().gEnvironment : std::make_shared<rq740ol::Rq740Environment>();
     rq740ol::Rq740Environment &environment = *own;
     environment.NewCommand();
-    SendMacDept(0, 0);
-    SendAssignMacDept(0, 0);
-    SendAssignScroll(0, 0);
-    SendAssignTalon(0, 0);
-    SendNetworkParams(0, 0);
+    SendMacDept(db, 0, 0);
+    SendAssignMacDept(db, 0, 0);
+    SendAssignScroll(db, 0, 0);
+    SendAssignTalon(db, 0, 0);
+    SendNetworkParams(db, 0, 0);
     environment.ExecCommand();
     ulvo::WriteLog(environment.IsError(), environment.DateLog(), LoadResString(kJobConfiguration),
                         environment.MessageLog());

@@ -13,6 +13,7 @@
 // VELDRA one above 99, a slot past the list, a message code above 9) is not
 // written: the scale is left out and one error row of the sender's job names
 // network, scale and value, whatever the run flag.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <span>
@@ -23,21 +24,21 @@ std::span<const NamedQuery> configurationQueries();
 
 // Record 44: per network of the KL, T422 and VELDRA families, the names of
 // machine departments 0 to 9 (99 for VELDRA).
-void SendMacDept(int fMode, int iAct);
+void SendMacDept(Database &db, int fMode, int iAct);
 // Record 71: per network, the machine department of each KL and VELDRA scale.
-void SendAssignMacDept(int fMode, int iAct);
+void SendAssignMacDept(Database &db, int fMode, int iAct);
 // Record 64: per network, the advertising message of each KL and VELDRA scale.
-void SendAssignScroll(int fMode, int iAct);
+void SendAssignScroll(Database &db, int fMode, int iAct);
 // Record 66: per KL network, the talon setting of each scale.
-void SendAssignTalon(int fMode, int iAct);
+void SendAssignTalon(Database &db, int fMode, int iAct);
 // Record 50: the carcass options of every department in use; no department
 // in use, no job.
-void SendNetworkParams(int fMode, int iAct);
+void SendNetworkParams(Database &db, int fMode, int iAct);
 
 // The department editor's Transmit: the defaults rebuilt, then the five jobs
 // in one driver run through the process's environment and one log row
 // "AGGIORNA CONFIGURAZIONE REPARTI ". Errors of the database or the scale
 // link reach the caller; the driver's verdict is in the log row.
-void SendDepartmentConfiguration();
+void SendDepartmentConfiguration(Database &db);
 
 } // namespace ulvo::transmission

@@ -15,31 +15,31 @@ using rq740ol::ScaleFamily;
 struct ProductSender
 {
     ScaleFamily family;
-    bool (*changed)(int department, const QString &numPlu, const PluSendProgressFn &progress);
-    bool (*all)(int department, const PluSendProgressFn &progress);
+    bool (*changed)(Database &db, int department, const QString &numPlu, const PluSendProgressFn &progress);
+    bool (*all)(Database &db, int department, const PluSendProgressFn &progress);
 };
 
-constexpr auto kChangedKl = [](int department, const QString &numPlu, const PluSendProgressFn &progress) {
-    return SendChangedPlu(department, false, numPlu, progress);
+constexpr auto kChangedKl = [](Database &db, int department, const QString &numPlu, const PluSendProgressFn &progress) {
+    return SendChangedPlu(db, department, false, numPlu, progress);
 };
-constexpr auto kAllKl = [](int department, const PluSendProgressFn &progress) {
-    return SendAllPlu(department, true, progress);
+constexpr auto kAllKl = [](Database &db, int department, const PluSendProgressFn &progress) {
+    return SendAllPlu(db, department, true, progress);
 };
 
 constexpr ProductSender kSenders[] = {
     {ScaleFamily::KL, kChangedKl, kAllKl},
     {ScaleFamily::VELDRA, kChangedKl, kAllKl},
     {ScaleFamily::T422,
-     [](int department, const QString &numPlu, const PluSendProgressFn &progress) {
-         return t422send::SendChangedPlu(department, false, numPlu, progress);
+     [](Database &db, int department, const QString &numPlu, const PluSendProgressFn &progress) {
+         return t422send::SendChangedPlu(db, department, false, numPlu, progress);
      },
-     [](int department, const PluSendProgressFn &progress) { return t422send::SendAllPlu(department, progress); }},
+     [](Database &db, int department, const PluSendProgressFn &progress) { return t422send::SendAllPlu(db, department, progress); }},
     {ScaleFamily::ZT,
-     [](int department, const QString &numPlu, const PluSendProgressFn &progress) {
-         return SendChangedPluZT(department, false, numPlu, progress);
+     [](Database &db, int department, const QString &numPlu, const PluSendProgressFn &progress) {
+         return SendChangedPluZT(db, department, false, numPlu, progress);
      },
-     [](int department, const PluSendProgressFn &progress) {
-         return SendAllPluZT(department, true, progress);
+     [](Database &db, int department, const PluSendProgressFn &progress) {
+         return SendAllPluZT(db, department, true, progress);
      }},
 };
 
@@ -76,17 +76,17 @@ bool sendBy(ScaleFamily family, const Send &send)
 
 } // namespace
 
-bool SendPluByGroup(int department, ScaleFamily family, const QString &numPlu,
+bool SendPluByGroup(Database &db, int department, ScaleFamily family, const QString &numPlu,
                                const PluSendProgressFn &progress)
 {
     return sendBy(family, [&](const ProductSender &s) {
-        return s.changed(department, numPlu, ofFamily(family, progress));
+        return s.changed(db, department, numPlu, ofFamily(family, progress));
     });
 }
 
-bool SendAllPluByGroup(int department, ScaleFamily family, const PluSendProgressFn &progress)
+bool SendAllPluByGroup(Database &db, int department, ScaleFamily family, const PluSendProgressFn &progress)
 {
-    return sendBy(family, [&](const ProductSender &s) { return s.all(department, ofFamily(family, progress)); });
+    return sendBy(family, [&](const ProductSender &s) { return s.all(db, department, ofFamily(family, progress)); });
 }
 
 } // namespace ulvo::transmission

@@ -2,6 +2,7 @@
 // The product sends by family: each family's product sender, chosen once by
 // the department's family (KL and VELDRA share one, T422 and ZT have their
 // own), for the changed products (or one product) and for every product.
+#include "ulvo95/core/database.h"
 #include "ulvo95/transmission/plusendprogress.h"
 
 #include "rq740ol/scalefamily.h"
@@ -15,10 +16,10 @@ namespace ulvo::transmission {
 // A failed driver run shows nothing (the log row tells it). An error (a
 // refused claim, the database, the scale link) is reported through the
 // Notifier. True when the driver ran without error.
-bool SendPluByGroup(int department, rq740ol::ScaleFamily family, const QString &numPlu,
+bool SendPluByGroup(Database &db, int department, rq740ol::ScaleFamily family, const QString &numPlu,
                     const PluSendProgressFn &progress = {});
 // Every product of the department, by family as above; a failed driver run
 // shows the transmission-failure message after its log row.
-bool SendAllPluByGroup(int department, rq740ol::ScaleFamily family, const PluSendProgressFn &progress = {});
+bool SendAllPluByGroup(Database &db, int department, rq740ol::ScaleFamily family, const PluSendProgressFn &progress = {});
 
 } // namespace ulvo::transmission

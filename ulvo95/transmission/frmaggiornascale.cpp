@@ -11,6 +11,7 @@
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,7 +166,7 @@ void frmAggiornaScale::RunTransmission()
         choice.jobs[box] = opnTrasm[box]->isChecked();
     FormWait wait;
     wait.StartForm();
-    Run(choice, [&wait](const QString &text) { wait.Title(text); });
+    Run(shared().gDatabase, choice, [&wait](const QString &text) { wait.Title(text); });
 }
 
 } // namespace ulvo::transmission

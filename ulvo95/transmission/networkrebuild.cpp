@@ -65,9 +65,9 @@ const NamedQuery kQueries[] = {
      "JOIN Reparto rp ON rp.CodReparto = rr.CodReparto WHERE r.CodGroupScale = g.CodGroupScale)"},
 };
 
-QSqlQuery runFamilyQuery(const QString &name, rq740ol::ScaleFamily family)
+QSqlQuery runFamilyQuery(Database &db, const QString &name, rq740ol::ScaleFamily family)
 {
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.bindValue(QStringLiteral(":CodGroupScale"), stored(family));
     Database::exec(q, name);
     return q;
@@ -82,10 +82,10 @@ struct MasterLink
     bool dataSecurity = false;
 };
 
-MasterLink readMaster(int host)
+MasterLink readMaster(Database &db, int host)
 {
     const QString name = QStringLiteral("qryNetwork_Master");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.bindValue(QStringLiteral(":IdHostRete"), host);
     Database::exec(q, name);
     if (!q.next())
@@ -158,10 +158,10 @@ void close(rq740ol::Rq740NetWork &w, rq740ol::ScaleFamily family)
     }
 }
 
-int groupNumber(rq740ol::ScaleFamily family)
+int groupNumber(Database &db, rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryNetwork_GroupScale");
-    QSqlQuery q = runFamilyQuery(name, family);
+    QSqlQuery q = runFamilyQuery(db, name, family);
     if (!q.next() || q.value(0).isNull())
         throw Error(LoadResString(kStrNoGroupNumber).arg(stored(family)));
     return q.value(0).toInt();
@@ -187,19 +187,19 @@ std::span<const NamedQuery> networkViews()
     return kViews;
 }
 
-void BuildNetwork()
+void BuildNetwork(Database &db)
 {
     std::unique_ptr<rq740ol::Rq740NetWork> writer;  // created at the first network: nothing to write, nothing touched
     using rq740ol::ScaleFamily;
     for (ScaleFamily family : {ScaleFamily::KL, ScaleFamily::T422, ScaleFamily::VELDRA, ScaleFamily::ZT}) {
-        QSqlQuery q = runFamilyQuery(QStringLiteral("qryNetwork_MachinesOfFamily"), family);
+        QSqlQuery q = runFamilyQuery(db, QStringLiteral("qryNetwork_MachinesOfFamily"), family);
         std::vector<Machine> machines;
         while (q.next())
             machines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
                                 q.value(4).toInt()});
         if (machines.empty())
             continue;
-        const int numGroup = groupNumber(family);
+        const int numGroup = groupNumber(db, family);
         if (!writer)
             writer = std::make_unique<rq740ol::Rq740NetWork>();
         std::optional<int> previous;
@@ -207,7 +207,7 @@ void BuildNetwork()
             if (previous != m.host) {
                 if (previous)
                     close(*writer, family);
-                open(*writer, family, readMaster(m.host), numGroup, m.department);
+                open(*writer, family, readMaster(db, m.host), numGroup, m.department);
                 previous = m.host;
             }
             add(*writer, family, m);
@@ -218,10 +218,10 @@ void BuildNetwork()
         writer->Commit();
 }
 
-void BuildDefaults()
+void BuildDefaults(Database &db)
 {
     const QString name = QStringLiteral("serRepartiPerDefault");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     Database::exec(q, name);
     std::unique_ptr<rq740ol::Rq740Default> writer;
     while (q.next()) {
@@ -246,18 +246,18 @@ void BuildDefaults()
         writer->Commit();
 }
 
-bool IsGroupUsed(rq740ol::ScaleFamily family)
+bool IsGroupUsed(Database &db, rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryIsGroupUsed");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.bindValue(QStringLiteral(":CodGroupScale"), stored(family));
     return Database::scalar(q, name).toInt() > 0;
 }
 
-int GetNumGroupScale(rq740ol::ScaleFamily family)
+int GetNumGroupScale(Database &db, rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryGetNumGroupScale");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.bindValue(QStringLiteral(":CodGroupScale"), stored(family));
     return Database::scalar(q, name).toInt();
 }

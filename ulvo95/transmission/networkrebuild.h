@@ -2,6 +2,7 @@
 // The driver's network description ("Network.ctl") and department defaults
 // ("Default.ctl"), rebuilt whole from the network and department tables, and
 // the two family lookups that follow the same links.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include "rq740ol/scalefamily.h"
@@ -20,18 +21,18 @@ std::span<const NamedQuery> networkViews();
 // the previous file stays as it was. A family without its GroupScale row, a
 // network without a scale in slot 0 or a master role, or a model without a
 // name throws ulvo::Error, and the previous file stays as it was.
-void BuildNetwork();
+void BuildNetwork(Database &db);
 
 // One AddDefault per department in use, in code order: each of the twelve
 // defaults as its code when its flag is set, else empty. "Network.ctl" must
 // be current. No department in use: the previous file stays as it was. A set
 // flag without a code throws ulvo::Error naming department and default, and
 // the previous file stays as it was.
-void BuildDefaults();
+void BuildDefaults(Database &db);
 
 // A family is in use while some store department is linked to one of its networks.
-bool IsGroupUsed(rq740ol::ScaleFamily family);
+bool IsGroupUsed(Database &db, rq740ol::ScaleFamily family);
 // The family's all-departments number while it is in use, else 0.
-int GetNumGroupScale(rq740ol::ScaleFamily family);
+int GetNumGroupScale(Database &db, rq740ol::ScaleFamily family);
 
 } // namespace ulvo::transmission

@@ -8,7 +8,6 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/fieldcheck.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -87,9 +86,9 @@ const NamedQuery kQueries[] = {
      "WHERE IdHostRete = :IdHostRete AND IdReparto_Scale = :IdReparto_Scale"},
 };
 
-QSqlQuery prepare(const char *name)
+QSqlQuery prepare(Database &db, const char *name)
 {
-    return shared().gDatabase.prepare(QString::fromLatin1(name));
+    return db.prepare(QString::fromLatin1(name));
 }
 
 void run(QSqlQuery &q, const char *name)
@@ -97,9 +96,9 @@ void run(QSqlQuery &q, const char *name)
     Database::exec(q, QString::fromLatin1(name));
 }
 
-void runKeyed(const char *name, int host)
+void runKeyed(Database &db, const char *name, int host)
 {
-    QSqlQuery q = prepare(name);
+    QSqlQuery q = prepare(db, name);
     q.bindValue(QStringLiteral(":IdHostRete"), host);
     run(q, name);
 }
@@ -183,9 +182,9 @@ void bindNetwork(QSqlQuery &q, const NetworkRecord &record, int host)
     q.bindValue(QStringLiteral(":LastEdit"), UlvoConstant::DbDateTime(QDateTime::currentDateTime()));
 }
 
-void setLinked(int host, int machineDepartment, bool linked)
+void setLinked(Database &db, int host, int machineDepartment, bool linked)
 {
-    QSqlQuery q = prepare("qryFrmReteRep_SetLinked");
+    QSqlQuery q = prepare(db, "qryFrmReteRep_SetLinked");
     q.bindValue(QStringLiteral(":fReparto"), linked ? 1 : 0);
     q.bindValue(QStringLiteral(":IdHostRete"), host);
     q.bindValue(QStringLiteral(":IdReparto_Scale"), machineDepartment);
@@ -211,16 +210,16 @@ int NetworkStore::NumericValue(const QString &text)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-int NetworkStore::NewCodice()
+int NetworkStore::NewCodice(Database &db)
 {
-    QSqlQuery q = prepare("qryFrmRete_MaxHost");
+    QSqlQuery q = prepare(db, "qryFrmRete_MaxHost");
     const QVariant max = Database::scalar(q, QStringLiteral("qryFrmRete_MaxHost"));
     return max.isNull() ? 1 : max.toInt() + 1;
 }
 
-int NetworkStore::NewCodiceScale(const NetworkRecord &shown)
+int NetworkStore::NewCodiceScale(Database &db, const NetworkRecord &shown)
 {
-    QSqlQuery q = prepare("qryFrmRete_MaxScale");
+    QSqlQuery q = prepare(db, "qryFrmRete_MaxScale");
     const QVariant max = Database::scalar(q, QStringLiteral("qryFrmRete_MaxScale"));
     int highest = max.isNull() ? -1 : max.toInt();
     for (const NetworkSlot &slot : shown.slot) {
@@ -230,10 +229,10 @@ int NetworkStore::NewCodiceScale(const NetworkRecord &shown)
     return highest < 0 ? 1 : highest + 1;
 }
 
-NetworkRecord NetworkStore::NewRecord()
+NetworkRecord NetworkStore::NewRecord(Database &db)
 {
     NetworkRecord record;
-    record.hostNumber = QString::number(NewCodice());
+    record.hostNumber = QString::number(NewCodice(db));
     record.com = QStringLiteral("COM1");
     record.baud = QStringLiteral("1200");
     record.echo = QStringLiteral("NOECHO");
@@ -242,7 +241,7 @@ NetworkRecord NetworkStore::NewRecord()
     NetworkSlot &master = record.slot[0];
     master.ticked = true;
     master.role = 0;
-    master.scaleNumber = QString::number(NewCodiceScale(record));
+    master.scaleNumber = QString::number(NewCodiceScale(db, record));
     return record;
 }
 
@@ -268,9 +267,9 @@ StoredLink NetworkStore::LinkOf(const NetworkRecord &record)
     return {linkTypeCode(LinkType::Serial), QString(), QString(), QString()};
 }
 
-std::optional<NetworkRecord> NetworkStore::LoadRecord(int host)
+std::optional<NetworkRecord> NetworkStore::LoadRecord(Database &db, int host)
 {
-    QSqlQuery q = prepare("qryFrmRete_Load");
+    QSqlQuery q = prepare(db, "qryFrmRete_Load");
     q.bindValue(QStringLiteral(":IdHostRete"), host);
     run(q, "qryFrmRete_Load");
     if (!q.next())
@@ -304,7 +303,7 @@ std::optional<NetworkRecord> NetworkStore::LoadRecord(int host)
         record.link = LinkType::Modem;
         record.modem = address;
     }
-    QSqlQuery s = prepare("qryTbsReteScaleIn");
+    QSqlQuery s = prepare(db, "qryTbsReteScaleIn");
     s.bindValue(QStringLiteral(":IdHostRete"), host);
     run(s, "qryTbsReteScaleIn");
     for (NetworkSlot &slot : record.slot)
@@ -341,7 +340,7 @@ QString NetworkStore::PortRefusal(const QString &typeRete, const QString &port)
     return FieldCheck::wholeRangeRefusal(LoadResString(kStrPort), port, kMinPort, kMaxPort);
 }
 
-int NetworkStore::SaveRecord(const NetworkRecord &record)
+int NetworkStore::SaveRecord(Database &db, const NetworkRecord &record)
 {
     if (!CheckMachineDepartments(record))
         throw Error(LoadResString(kStrVeldraZero));
@@ -362,16 +361,16 @@ int NetworkStore::SaveRecord(const NetworkRecord &record)
     if (!wholeNumber(record.family) || !wholeNumber(record.model))
         throw Error(LoadResString(kStrCannotSave));
     try {
-        DbTransaction transaction(shared().gDatabase);
+        DbTransaction transaction(db);
         const char *write = record.storedHost ? "qryFrmRete_Update" : "qryFrmRete_Insert";
-        QSqlQuery q = prepare(write);
+        QSqlQuery q = prepare(db, write);
         bindNetwork(q, record, host);
         run(q, write);
         if (record.storedHost && q.numRowsAffected() != 1)
             throw DbError(QString::fromLatin1(write), QStringLiteral("no row %1").arg(host));
-        runKeyed("qryFrmRete_DeleteScales", host);
+        runKeyed(db, "qryFrmRete_DeleteScales", host);
         for (const CheckedSlot &slot : scales) {
-            QSqlQuery s = prepare("qryFrmRete_InsertScale");
+            QSqlQuery s = prepare(db, "qryFrmRete_InsertScale");
             s.bindValue(QStringLiteral(":IdScale"), slot.scale);
             s.bindValue(QStringLiteral(":IdHostRete"), host);
             s.bindValue(QStringLiteral(":IdSlave"), slot.slot);
@@ -380,22 +379,22 @@ int NetworkStore::SaveRecord(const NetworkRecord &record)
             s.bindValue(QStringLiteral(":IdReparto_Scale"), slot.machineDepartment);
             run(s, "qryFrmRete_InsertScale");
         }
-        runKeyed("qryFrmRete_DeleteLinks", host);
+        runKeyed(db, "qryFrmRete_DeleteLinks", host);
         transaction.commit();
     } catch (const DbError &e) {
         throw Error(LoadResString(kStrCannotSave), e.detail());
     }
-    rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(shared().gDatabase));
+    rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(db));
     return host;
 }
 
-bool NetworkStore::DeleteRecord(int host)
+bool NetworkStore::DeleteRecord(Database &db, int host)
 {
     try {
-        DbTransaction transaction(shared().gDatabase);
-        runKeyed("qryFrmRete_DeleteLinks", host);
-        runKeyed("qryFrmRete_DeleteScales", host);
-        runKeyed("qryFrmRete_Delete", host);
+        DbTransaction transaction(db);
+        runKeyed(db, "qryFrmRete_DeleteLinks", host);
+        runKeyed(db, "qryFrmRete_DeleteScales", host);
+        runKeyed(db, "qryFrmRete_Delete", host);
         transaction.commit();
     } catch (const DbError &e) {
         qWarning("%s", qPrintable(e.detail()));
@@ -404,50 +403,50 @@ bool NetworkStore::DeleteRecord(int host)
     return true;
 }
 
-void NetworkStore::RunLinkQueries()
+void NetworkStore::RunLinkQueries(Database &db)
 {
-    DbTransaction transaction(shared().gDatabase);
+    DbTransaction transaction(db);
     for (const char *name : {"qryFrmReteRep_DelRepCom", "qryFrmReteRep_InsRepCom", "qryFrmReteRep_UpdRepCom"}) {
-        QSqlQuery q = prepare(name);
+        QSqlQuery q = prepare(db, name);
         run(q, name);
     }
     transaction.commit();
 }
 
-bool NetworkStore::FamilyMatches(int host, int department)
+bool NetworkStore::FamilyMatches(Database &db, int host, int department)
 {
-    QSqlQuery network = prepare("qryFrmReteRep_ReteGroup");
+    QSqlQuery network = prepare(db, "qryFrmReteRep_ReteGroup");
     network.bindValue(QStringLiteral(":IdHostRete"), host);
     const QVariant family = Database::scalar(network, QStringLiteral("qryFrmReteRep_ReteGroup"));
-    QSqlQuery linked = prepare("qryFrmReteRep_RepGroup");
+    QSqlQuery linked = prepare(db, "qryFrmReteRep_RepGroup");
     linked.bindValue(QStringLiteral(":CodReparto"), department);
     const QVariant linkedFamily = Database::scalar(linked, QStringLiteral("qryFrmReteRep_RepGroup"));
     return linkedFamily.isNull() || linkedFamily.toInt() == family.toInt();
 }
 
-NetworkStore::AssignResult NetworkStore::Assign(int host, int machineDepartment, int department)
+NetworkStore::AssignResult NetworkStore::Assign(Database &db, int host, int machineDepartment, int department)
 {
-    DbTransaction transaction(shared().gDatabase);
-    if (!FamilyMatches(host, department))
+    DbTransaction transaction(db);
+    if (!FamilyMatches(db, host, department))
         return AssignResult::FamilyMismatch;
-    QSqlQuery q = prepare("qryFrmReteRep_Assign");
+    QSqlQuery q = prepare(db, "qryFrmReteRep_Assign");
     q.bindValue(QStringLiteral(":CodReparto"), department);
     q.bindValue(QStringLiteral(":IdHostRete"), host);
     q.bindValue(QStringLiteral(":IdReparto_Scale"), machineDepartment);
     run(q, "qryFrmReteRep_Assign");
-    setLinked(host, machineDepartment, true);
+    setLinked(db, host, machineDepartment, true);
     transaction.commit();
     return AssignResult::Assigned;
 }
 
-void NetworkStore::Unlink(int host, int machineDepartment)
+void NetworkStore::Unlink(Database &db, int host, int machineDepartment)
 {
-    DbTransaction transaction(shared().gDatabase);
-    QSqlQuery q = prepare("qryFrmReteRep_Unlink");
+    DbTransaction transaction(db);
+    QSqlQuery q = prepare(db, "qryFrmReteRep_Unlink");
     q.bindValue(QStringLiteral(":IdHostRete"), host);
     q.bindValue(QStringLiteral(":IdReparto_Scale"), machineDepartment);
     run(q, "qryFrmReteRep_Unlink");
-    setLinked(host, machineDepartment, false);
+    setLinked(db, host, machineDepartment, false);
     transaction.commit();
 }
 

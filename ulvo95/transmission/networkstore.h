@@ -4,6 +4,7 @@
 // in one transaction each, the links of machine departments to store
 // departments and the keys of the assignment trees. No window: the network
 // editor and the assignment window call these.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/namedqueries.h"
 
@@ -60,20 +61,20 @@ std::span<const NamedQuery> queries();
 int NumericValue(const QString &text);
 
 // Largest host number plus 1; 1 for no network.
-int NewCodice();
+int NewCodice(Database &db);
 // Above every scale number of the table and of the record's boxes (numbers
 // proposed since the last save are not stored yet); 1 when there is none.
-int NewCodiceScale(const NetworkRecord &shown);
+int NewCodiceScale(Database &db, const NetworkRecord &shown);
 
 // A new network: NewCodice, serial link on COM1, 1200, NOECHO, no family,
 // the master slot ticked as "Master" with NewCodiceScale and machine
 // department "0".
-NetworkRecord NewRecord();
+NetworkRecord NewRecord(Database &db);
 // The link option chosen: a TCP choice always proposes port 3001.
 void ChooseLink(NetworkRecord &record, LinkType link);
 StoredLink LinkOf(const NetworkRecord &record);
 // The stored network with its scales; std::nullopt when there is none.
-std::optional<NetworkRecord> LoadRecord(int host);
+std::optional<NetworkRecord> LoadRecord(Database &db, int host);
 
 // The VELDRA family wants a machine department other than empty or 0 in
 // every ticked slot; every other family passes.
@@ -94,24 +95,24 @@ QString PortRefusal(const QString &typeRete, const QString &port);
 // length (both naming the slot); any database refusal (a duplicate host or
 // scale number among them) as "Non è possibile salvare i dati con questo
 // formato", with nothing written.
-int SaveRecord(const NetworkRecord &record);
+int SaveRecord(Database &db, const NetworkRecord &record);
 // The network's links, scales and row in one transaction; false, with
 // nothing deleted, when the database refuses.
-bool DeleteRecord(int host);
+bool DeleteRecord(Database &db, int host);
 
 // The close road's link queries, in one transaction: the scales of machine
 // department 0 are linked to department 0, the common products; links of
 // department 0 to a machine department no scale has any more go, the others
 // stay.
-void RunLinkQueries();
+void RunLinkQueries(Database &db);
 
 // The assignment window: whether a store department may take a machine
 // department of this network (all of its links lie in networks of one
 // family); the link and its unlinking, each in one transaction.
-bool FamilyMatches(int host, int department);
+bool FamilyMatches(Database &db, int host, int department);
 enum class AssignResult { Assigned, FamilyMismatch };
-AssignResult Assign(int host, int machineDepartment, int department);
-void Unlink(int host, int machineDepartment);
+AssignResult Assign(Database &db, int host, int machineDepartment, int department);
+void Unlink(Database &db, int host, int machineDepartment);
 
 // Keys of the assignment trees: numbers as four digits (host and machine
 // department 0 to 9999). A network node "/0001", or "/0001-1" when it stands

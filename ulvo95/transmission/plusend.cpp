@@ -170,6 +170,7 @@ constexpr Road kRoadZt{true, kJobChangedZt};
 
 struct Send
 {
+    Database &db;
     const Road &road;
     ScaleFamily family;
     int department;
@@ -184,7 +185,7 @@ struct Send
 SqliteStatement select(const char *name, const Send &s)
 {
     const QString query = QString::fromLatin1(name);
-    SqliteStatement q = SqliteStatement::named(shared().gDatabase, query);
+    SqliteStatement q = SqliteStatement::named(s.db, query);
     if (query == QLatin1String("qryTxPlu_5bis_AllAll")) {
         q.bind(1, s.department);
     } else {
@@ -370,7 +371,7 @@ void markSent(const Send &s, const SentProducts &sent)
 {
     const auto mark = [&](const char *name, bool lists) {
         const QString query = QString::fromLatin1(name);
-        QSqlQuery q = shared().gDatabase.prepare(query);
+        QSqlQuery q = s.db.prepare(query);
         q.bindValue(QStringLiteral(":P_CodReparto"), s.department);
         q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
         q.bindValue(QStringLiteral(":P_BatchMoment"), sent.moment());
@@ -383,7 +384,7 @@ void markSent(const Send &s, const SentProducts &sent)
         }
         Database::exec(q, query);
     };
-    DbTransaction transaction(shared().gDatabase);
+    DbTransaction transaction(s.db);
     mark("qryTxPlu_6_UpdateStatus", false);
     mark("qryTxPlu_7_UpdatefEdit", true);
     transaction.commit();
@@ -398,7 +399,7 @@ bool sendProducts(const Send &s)
     const bool ran = RunProductBatch(batch, job, s.showMessage, [&] {
         report(s, 0);
         {
-            DbTransaction tracking(shared().gDatabase);
+            DbTransaction tracking(s.db);
             run("qryTxPlu_1_PromoOut", s);
             run("qryTxPlu_2_StatusOut", s);
             tracking.commit();
@@ -422,26 +423,26 @@ std::span<const NamedQuery> pluSendQueries()
     return kQueries;
 }
 
-bool SendChangedPlu(int department, bool showMessage, const QString &numPlu,
+bool SendChangedPlu(Database &db, int department, bool showMessage, const QString &numPlu,
                                 const PluSendProgressFn &progress)
 {
-    return sendProducts(Send{kRoadKl, ScaleFamily::KL, department, false, numPlu, showMessage, progress});
+    return sendProducts(Send{db, kRoadKl, ScaleFamily::KL, department, false, numPlu, showMessage, progress});
 }
 
-bool SendAllPlu(int department, bool showMessage, const PluSendProgressFn &progress)
+bool SendAllPlu(Database &db, int department, bool showMessage, const PluSendProgressFn &progress)
 {
-    return sendProducts(Send{kRoadKl, ScaleFamily::KL, department, true, QStringLiteral("*"), showMessage, progress});
+    return sendProducts(Send{db, kRoadKl, ScaleFamily::KL, department, true, QStringLiteral("*"), showMessage, progress});
 }
 
-bool SendChangedPluZT(int department, bool showMessage, const QString &numPlu,
+bool SendChangedPluZT(Database &db, int department, bool showMessage, const QString &numPlu,
                                   const PluSendProgressFn &progress)
 {
-    return sendProducts(Send{kRoadZt, ScaleFamily::ZT, department, false, numPlu, showMessage, progress});
+    return sendProducts(Send{db, kRoadZt, ScaleFamily::ZT, department, false, numPlu, showMessage, progress});
 }
 
-bool SendAllPluZT(int department, bool showMessage, const PluSendProgressFn &progress)
+bool SendAllPluZT(Database &db, int department, bool showMessage, const PluSendProgressFn &progress)
 {
-    return sendProducts(Send{kRoadZt, ScaleFamily::ZT, department, true, QStringLiteral("*"), showMessage, progress});
+    return sendProducts(Send{db, kRoadZt, ScaleFamily::ZT, department, true, QStringLiteral("*"), showMessage, progress});
 }
 
 } // namespace ulvo::transmission

@@ -11,6 +11,7 @@
 // changed, so a second send (of this program or another) is refused with
 // the claim's message. A send that stops on an error before its log row
 // writes that row with Error set, and then passes the error on.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/plusendprogress.h"
 
@@ -26,10 +27,10 @@ std::span<const NamedQuery> pluSendQueries();
 
 // The sends themselves: errors of the database and of the scale link reach
 // the caller. True when the driver ran without error.
-bool SendChangedPlu(int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress = {});
-bool SendAllPlu(int department, bool showMessage, const PluSendProgressFn &progress = {});
-bool SendChangedPluZT(int department, bool showMessage, const QString &numPlu,
+bool SendChangedPlu(Database &db, int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress = {});
+bool SendAllPlu(Database &db, int department, bool showMessage, const PluSendProgressFn &progress = {});
+bool SendChangedPluZT(Database &db, int department, bool showMessage, const QString &numPlu,
                       const PluSendProgressFn &progress = {});
-bool SendAllPluZT(int department, bool showMessage, const PluSendProgressFn &progress = {});
+bool SendAllPluZT(Database &db, int department, bool showMessage, const PluSendProgressFn &progress = {});
 
 } // namespace ulvo::transmission

@@ -30,8 +30,8 @@ int main(int argc, char **argv)
         ulvo::shared().gDatabase.open(databases.filePath(QStringLiteral("ScaleApp.mdb")),
                                       databases.filePath(QStringLiteral("Scale.mdb")));
         rq740ol::Rq740Environment().SetEnvironment(args.at(2), QCoreApplication::applicationDirPath());
-        ulvo::transmission::BuildNetwork();
-        ulvo::transmission::BuildDefaults();
+        ulvo::transmission::BuildNetwork(ulvo::shared().gDatabase);
+        ulvo::transmission::BuildDefaults(ulvo::shared().gDatabase);
     } catch (const ulvo::Error &e) {
         err << e.message() << Qt::endl;
         return 1;

@@ -8,7 +8,6 @@
 #include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transmissionlog.h"
 
 #include <QDateTime>
@@ -67,11 +66,11 @@ void SenderRun::stopped(const QString &message, const QString &detail) const
                                 LoadResString(kStrAttention));
 }
 
-std::vector<QSqlRecord> ReadRows(const char *query,
+std::vector<QSqlRecord> ReadRows(Database &db, const char *query,
                                  std::initializer_list<std::pair<const char *, QVariant>> parameters)
 {
     const QString name = QString::fromLatin1(query);
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.setForwardOnly(true);
     for (const auto &[parameter, value] : parameters)
         q.bindValue(QString::fromLatin1(parameter), value);

@@ -2,6 +2,8 @@
 // The frame of one call of a table sender: the job under way, the progress
 // shown before each of its driver runs, one log row per run, and what
 // becomes of an error that stops the call.
+#include "ulvo95/core/database.h"
+
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -59,7 +61,7 @@ private:
 };
 
 // Every row of a named query, with its parameters bound by name. Throws DbError.
-std::vector<QSqlRecord> ReadRows(const char *query,
+std::vector<QSqlRecord> ReadRows(Database &db, const char *query,
                                  std::initializer_list<std::pair<const char *, QVariant>> parameters = {});
 
 // Removes a command file of the driver folder ("Com-File/Command.032") when

@@ -104,10 +104,10 @@ struct Reach
     bool veldra = false;
 };
 
-Reach reach(ScaleFamily family)
+Reach reach(Database &db, ScaleFamily family)
 {
-    const bool klUsed = IsGroupUsed(ScaleFamily::KL);
-    const bool veldraUsed = IsGroupUsed(ScaleFamily::VELDRA);
+    const bool klUsed = IsGroupUsed(db, ScaleFamily::KL);
+    const bool veldraUsed = IsGroupUsed(db, ScaleFamily::VELDRA);
     return {klUsed || veldraUsed, (klUsed && family == ScaleFamily::All) || family == ScaleFamily::KL,
             (veldraUsed && family == ScaleFamily::All) || family == ScaleFamily::VELDRA};
 }
@@ -132,22 +132,22 @@ struct Table
 };
 
 template <class Record>
-SendResult sendTable(const Table<Record> &table, int department, ScaleFamily family, const Progress &progress)
+SendResult sendTable(Database &db, const Table<Record> &table, int department, ScaleFamily family, const Progress &progress)
 {
     SenderRun run(progress, table.jobKl);
     return run.run([&] {
         const bool klOnly = table.sendVeldra == nullptr;
-        Reach to = reach(family);
+        Reach to = reach(db, family);
         if (klOnly) {
-            to.used = IsGroupUsed(ScaleFamily::KL);
+            to.used = IsGroupUsed(db, ScaleFamily::KL);
             to.veldra = false;
         } else if (table.veldraAlwaysAll) {
-            to.veldra = IsGroupUsed(ScaleFamily::VELDRA);
+            to.veldra = IsGroupUsed(db, ScaleFamily::VELDRA);
         }
         if (!to.used || (!to.kl && !to.veldra))
             return;
         run.job(to.kl ? table.jobKl : table.jobVeldra);
-        const Rows rows = ReadRows(table.query);
+        const Rows rows = ReadRows(db, table.query);
         if (table.nothingWhenEmpty && rows.empty())
             return;
         Record record;
@@ -303,55 +303,55 @@ std::span<const NamedQuery> storeTableQueries()
     return kQueries;
 }
 
-SendResult SendScrollMsg(int department, ScaleFamily family, const Progress &progress)
+SendResult SendScrollMsg(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    return sendTable(kScroll, department, family, progress);
+    return sendTable(db, kScroll, department, family, progress);
 }
 
-SendResult SendOperators(int department, ScaleFamily family, const Progress &progress)
+SendResult SendOperators(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    return sendTable(kOperators, department, family, progress);
+    return sendTable(db, kOperators, department, family, progress);
 }
 
-SendResult SendDiscountRates(int department, ScaleFamily family, const Progress &progress)
+SendResult SendDiscountRates(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    return sendTable(kDiscounts, department, family, progress);
+    return sendTable(db, kDiscounts, department, family, progress);
 }
 
-SendResult SendStoredTares(int department, ScaleFamily family, const Progress &progress)
+SendResult SendStoredTares(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    return sendTable(kTares, department, family, progress);
+    return sendTable(db, kTares, department, family, progress);
 }
 
-SendResult SendTaxRates(int department, ScaleFamily family, const Progress &progress)
+SendResult SendTaxRates(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    return sendTable(kTaxes, department, family, progress);
+    return sendTable(db, kTaxes, department, family, progress);
 }
 
-SendResult SendLocalGroups(int department, ScaleFamily family, const Progress &progress)
+SendResult SendLocalGroups(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    return sendTable(kGroups, department, family, progress);
+    return sendTable(db, kGroups, department, family, progress);
 }
 
-SendResult SendNetWeights(int department, ScaleFamily family, const Progress &progress)
+SendResult SendNetWeights(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    return sendTable(kNetWeights, department, family, progress);
+    return sendTable(db, kNetWeights, department, family, progress);
 }
 
-SendResult SendLabelForms(int department, ScaleFamily family, const Progress &progress)
+SendResult SendLabelForms(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    return sendTable(kLabels, department, family, progress);
+    return sendTable(db, kLabels, department, family, progress);
 }
 
-SendResult SendSignMsg(int department, ScaleFamily family, const Progress &progress)
+SendResult SendSignMsg(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
     SenderRun run(progress, kJobSignKl);
     return run.run([&] {
-        const Reach to = reach(family);
+        const Reach to = reach(db, family);
         if (!to.used || (!to.kl && !to.veldra))
             return;
         run.job(to.kl ? kJobSignKl : kJobSignVeldra);
-        const Rows rows = ReadRows("qryTxScontrino");
+        const Rows rows = ReadRows(db, "qryTxScontrino");
         // No receipt texts saved yet: nothing to send.
         if (rows.empty())
             return;
@@ -372,22 +372,22 @@ SendResult SendSignMsg(int department, ScaleFamily family, const Progress &progr
     });
 }
 
-SendResult SendSalesMessages(ScaleFamily family, int department, const Progress &progress)
+SendResult SendSalesMessages(Database &db, ScaleFamily family, int department, const Progress &progress)
 {
     if (family != ScaleFamily::KL && family != ScaleFamily::T422 && family != ScaleFamily::VELDRA)
         return {true, true};
     const int job = family == ScaleFamily::VELDRA ? kJobSalesMessagesVeldra : kJobSalesMessagesKl;
     SenderRun run(progress, job);
     return run.run([&] {
-        if (!IsGroupUsed(family))
+        if (!IsGroupUsed(db, family))
             return;
         run.job(job);
         const bool t422 = family == ScaleFamily::T422;
         const ScaleFamily owner = t422 ? ScaleFamily::T422 : ScaleFamily::KL;
-        const Rows rows = ReadRows("qryTxMesEtichetta", {{":CodGroupScale", int(owner)}});
+        const Rows rows = ReadRows(db, "qryTxMesEtichetta", {{":CodGroupScale", int(owner)}});
         rq740ol::SalesMessage_36 record;
         record.GroupScale(family);
-        record.NumGroupScale(department == -1 ? GetNumGroupScale(family) : department);
+        record.NumGroupScale(department == -1 ? GetNumGroupScale(db, family) : department);
         record.NewSalesMessages(0, 39);
         for (const QSqlRecord &row : rows) {
             record.AddSalesMessage(number(row, "CodMesEtichetta"), text(row, "DesMesEtichettaSend"),
@@ -398,7 +398,7 @@ SendResult SendSalesMessages(ScaleFamily family, int department, const Progress 
     });
 }
 
-SendResult SendBarCodes(int department, ScaleFamily family, const Progress &progress)
+SendResult SendBarCodes(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
     struct Part
     {
@@ -411,11 +411,11 @@ SendResult SendBarCodes(int department, ScaleFamily family, const Progress &prog
     SenderRun run(progress, kJobBarCodesKl);
     return run.run([&] {
         for (const Part &part : parts) {
-            if (!((family == ScaleFamily::All && IsGroupUsed(part.family)) || family == part.family))
+            if (!((family == ScaleFamily::All && IsGroupUsed(db, part.family)) || family == part.family))
                 continue;
             run.job(part.job);
             // The barcode editors' query of every format.
-            const Rows rows = ReadRows("qryFrmBarCodeIn");
+            const Rows rows = ReadRows(db, "qryFrmBarCodeIn");
             if (rows.empty())
                 continue;
             rq740ol::Rq740BarCode_43 record;
@@ -434,7 +434,7 @@ SendResult SendBarCodes(int department, ScaleFamily family, const Progress &prog
     });
 }
 
-SendResult SendDateTime(const Progress &progress)
+SendResult SendDateTime(Database &db, const Progress &progress)
 {
     const std::pair<ScaleFamily, int> families[] = {
         {ScaleFamily::KL, kJobDateKl}, {ScaleFamily::T422, kJobDateT422}, {ScaleFamily::VELDRA, kJobDateVeldra}};
@@ -442,10 +442,10 @@ SendResult SendDateTime(const Progress &progress)
     return run.run([&] {
         std::optional<rq740ol::Rq740DateTime_48> record;
         for (const auto &[family, job] : families) {
-            if (!IsGroupUsed(family))
+            if (!IsGroupUsed(db, family))
                 continue;
             run.job(job);
-            const int group = GetNumGroupScale(family);
+            const int group = GetNumGroupScale(db, family);
             if (!record)
                 record.emplace();
             record->SendDateTime(group, QDateTime::currentDateTime());

@@ -15,6 +15,7 @@
 // the scale link, or another send holding the driver): the job under way
 // then has a log row with Error true, and the error was told through the
 // Notifier. progress receives each job's name before its run.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/senderrun.h"
 
@@ -27,7 +28,7 @@ namespace ulvo::transmission {
 std::span<const NamedQuery> storeTableQueries();
 
 // A table sender, as the editors and the table update call it.
-using TableSender = SendResult (*)(int department, rq740ol::ScaleFamily family, const Progress &progress);
+using TableSender = SendResult (*)(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress);
 
 // The layout columns of table Etichetta (its positions 7 to 30), in the
 // order a label format's record joins them.
@@ -36,32 +37,32 @@ extern const char *const kLabelLayoutColumns[24];
 // Label messages of the family (KL, T422 or VELDRA; KL and VELDRA share the
 // messages stored under KL), ids 0 to 39; department -1 is the family's group
 // number.
-SendResult SendSalesMessages(rq740ol::ScaleFamily family, int department, const Progress &progress = {});
+SendResult SendSalesMessages(Database &db, rq740ol::ScaleFamily family, int department, const Progress &progress = {});
 // Fixed weights 0 to 39, KL only: nothing unless a KL department is in use.
-SendResult SendNetWeights(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendNetWeights(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Receipt header and trailer; no receipt row, nothing sent.
-SendResult SendSignMsg(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendSignMsg(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Advertising messages 0 to 9.
-SendResult SendScrollMsg(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendScrollMsg(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Operators 0 to 99 with their PINs; the command files do not outlive the run.
-SendResult SendOperators(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendOperators(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Discount rates 0 to 9; the VELDRA send runs whenever a VELDRA department
 // is in use, for every VELDRA department.
-SendResult SendDiscountRates(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendDiscountRates(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Stored tares 0 to 39.
-SendResult SendStoredTares(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendStoredTares(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // VAT rates 0 to 9.
-SendResult SendTaxRates(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendTaxRates(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Merchandise groups 0 to 99.
-SendResult SendLocalGroups(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendLocalGroups(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Barcode formats 0 to 9; each family's part reads the table itself, and an
 // empty table sends nothing. Runs with selector KL or VELDRA even when no
 // department of KL or VELDRA is in use.
-SendResult SendBarCodes(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendBarCodes(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // Label formats; no format, nothing sent.
-SendResult SendLabelForms(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendLabelForms(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The clock of the KL, T422 and VELDRA families in use, each with the time
 // read just before its own send.
-SendResult SendDateTime(const Progress &progress = {});
+SendResult SendDateTime(Database &db, const Progress &progress = {});
 
 } // namespace ulvo::transmission

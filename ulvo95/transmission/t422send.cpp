@@ -216,6 +216,7 @@ enum TabCol { tCodTabPeso, tDa, tA, tCodPlu, tfEdit };
 
 struct Send
 {
+    Database &db;
     int department;
     QString selector;
     bool showMessage;
@@ -233,7 +234,7 @@ SqliteStatement prepared(const char *name, const Send &s)
 {
     const QString query = QString::fromLatin1(name);
     const QString sql = NamedQueries::global().sql(query);
-    SqliteStatement q = SqliteStatement::named(shared().gDatabase, query);
+    SqliteStatement q = SqliteStatement::named(s.db, query);
     for (const char *department : {":P_CodReparto", ":P_CodReparto1"}) {
         if (names(sql, QLatin1String(department)))
             q.bind(q.parameter(department), s.department);
@@ -417,7 +418,7 @@ int products(const Send &s)
     if (open)
         open->SendPlu(0);
     for (const Skipped &row : skipped) {
-        QSqlQuery drop = shared().gDatabase.prepareSql(
+        QSqlQuery drop = s.db.prepareSql(
             QStringLiteral("DELETE FROM T422Batch WHERE Phase = 'U' AND CodReparto = ? AND CodPlu = ? "
                            "AND CodCustomer IS ? AND fSubPlu = ?"));
         drop.addBindValue(s.department);
@@ -480,7 +481,7 @@ public:
             qWarning("qryTxPluT422_ZDB_5: %s", e.what());
         }
         try {
-            FullSendMark::settle(shared().gDatabase);
+            FullSendMark::settle(m_send.db);
         } catch (const std::exception &e) {
             qWarning("T422FullSend: %s", e.what());
         }
@@ -500,7 +501,7 @@ bool send(const Send &s, bool full)
     const bool ran = RunProductBatch(batch, LoadResString(kJob), s.showMessage, [&] {
         report(s, 0);
         end.emplace(s);
-        DbTransaction phases(shared().gDatabase);
+        DbTransaction phases(s.db);
         if (full)
             runAction("qryTxPluT422_UALL", s);
         for (const char *name :
@@ -517,7 +518,7 @@ bool send(const Send &s, bool full)
     });
     if (!ran)
         return false;
-    DbTransaction marking(shared().gDatabase);
+    DbTransaction marking(s.db);
     for (const char *name : {"qryTxPluT422_ZDB_1", "qryTxPluT422_ZDB_2", "qryTxPluT422_ZDB_3", "qryTxPluT422_ZDB_4",
                              "qryTxPluT422_ZFull"})
         runAction(name, s);
@@ -537,14 +538,14 @@ std::span<const NamedQuery> workTables()
     return kWorkTables;
 }
 
-bool SendChangedPlu(int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress)
+bool SendChangedPlu(Database &db, int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress)
 {
-    return send(Send{department, numPlu, showMessage, progress}, false);
+    return send(Send{db, department, numPlu, showMessage, progress}, false);
 }
 
-bool SendAllPlu(int department, const PluSendProgressFn &progress)
+bool SendAllPlu(Database &db, int department, const PluSendProgressFn &progress)
 {
-    return send(Send{department, QStringLiteral("*"), true, progress}, true);
+    return send(Send{db, department, QStringLiteral("*"), true, progress}, true);
 }
 
 } // namespace ulvo::transmission::t422send

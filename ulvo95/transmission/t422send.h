@@ -14,6 +14,7 @@
 // families keep theirs; a sub-product stays too (fAttivo 2, fEdit 0) with its
 // deletion mark, so that its band keeps its place in its table as a band of
 // zeros and still counts toward the table's 20 ranges.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/plusendprogress.h"
 
@@ -32,9 +33,9 @@ std::span<const NamedQuery> workTables();
 // Errors of the database and of the scale link write the log row with Error
 // set and reach the caller. True when the driver ran without error; a failed
 // run shows the transmission-failure message only with showMessage.
-bool SendChangedPlu(int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress = {});
+bool SendChangedPlu(Database &db, int department, bool showMessage, const QString &numPlu, const PluSendProgressFn &progress = {});
 // Marks every live row of the department changed, then sends them all; a
 // failed run shows the transmission-failure message.
-bool SendAllPlu(int department, const PluSendProgressFn &progress = {});
+bool SendAllPlu(Database &db, int department, const PluSendProgressFn &progress = {});
 
 } // namespace ulvo::transmission::t422send

@@ -47,11 +47,11 @@ std::vector<Used> inUse(std::optional<int> department)
 
 // The families a clearing reaches: the chosen department's, or each of KL,
 // T422 and VELDRA in use; ZT is never cleared.
-std::vector<ScaleFamily> clearedFamilies(ScaleFamily family)
+std::vector<ScaleFamily> clearedFamilies(Database &db, ScaleFamily family)
 {
     std::vector<ScaleFamily> families;
     for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::T422, ScaleFamily::VELDRA}) {
-        if (family == g || (family == ScaleFamily::All && IsGroupUsed(g)))
+        if (family == g || (family == ScaleFamily::All && IsGroupUsed(db, g)))
             families.push_back(g);
     }
     return families;
@@ -59,14 +59,14 @@ std::vector<ScaleFamily> clearedFamilies(ScaleFamily family)
 
 // Every product of the department, or of each family's group number, off the
 // scales; logged and told like every other driver run.
-void clearProducts(int department, ScaleFamily family, const Title &title)
+void clearProducts(Database &db, int department, ScaleFamily family, const Title &title)
 {
     SenderRun run([&title](const QString &job) { title(job); }, kStrClearProductsJob);
     run.run([&] {
         rq740ol::PluClear_5 clear;
-        for (ScaleFamily g : clearedFamilies(family)) {
+        for (ScaleFamily g : clearedFamilies(db, family)) {
             run.job(kStrClearProductsJob);
-            clear.PluClear(department == -1 ? GetNumGroupScale(g) : department);
+            clear.PluClear(department == -1 ? GetNumGroupScale(db, g) : department);
             run.logged(clear);
             if (clear.IsError())
                 Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSendFailed),
@@ -86,7 +86,7 @@ void sendTitles(int department, const Title &title, const std::function<void(con
 
 } // namespace
 
-bool SendChangedProducts(const Title &title)
+bool SendChangedProducts(Database &db, const Title &title)
 {
     if (Notifier::current().question(LoadResString(kStrAskSendAll), LoadResString(kStrAttention),
                                      Notifier::Answer::No)
@@ -94,13 +94,13 @@ bool SendChangedProducts(const Title &title)
         return false;
     for (const Used &used : inUse(std::nullopt)) {
         sendTitles(used.department, title, [&](const PluSendProgressFn &progress) {
-            SendPluByGroup(used.department, used.family, QStringLiteral("*"), progress);
+            SendPluByGroup(db, used.department, used.family, QStringLiteral("*"), progress);
         });
     }
     return true;
 }
 
-void Run(const UpdateChoice &choice, const Title &title)
+void Run(Database &db, const UpdateChoice &choice, const Title &title)
 {
     const QString start = rq740ol::JobStamp();
     int department = -1;
@@ -128,46 +128,46 @@ void Run(const UpdateChoice &choice, const Title &title)
             continue;
         show(100 + job);
         if (sender) {
-            sender(department, family, progress);
+            sender(db, department, family, progress);
             continue;
         }
         // The label messages go to KL and VELDRA each by its own call.
         for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::VELDRA}) {
             if (family == g || family == ScaleFamily::All)
-                SendSalesMessages(g, department, progress);
+                SendSalesMessages(db, g, department, progress);
         }
     }
     if (choice.jobs[CarcassaNonPreset]) {
         show(4915);
-        SendCarcassMessages(QStringLiteral("*"), department, family, progress);
-        SendCarcassFormats(department, family, progress);
+        SendCarcassMessages(db, QStringLiteral("*"), department, family, progress);
+        SendCarcassFormats(db, department, family, progress);
     }
     if (choice.jobs[PeriodiPromozionali]) {
         show(4916);
         for (ScaleFamily g : {ScaleFamily::KL, ScaleFamily::VELDRA}) {
             if (family == g || family == ScaleFamily::All)
-                SendTimePeriods(g, department, progress);
+                SendTimePeriods(db, g, department, progress);
         }
     }
     if (choice.jobs[CarcassaPreset]) {
         show(4917);
-        SendCarcassOnLine(department, family, progress);
+        SendCarcassOnLine(db, department, family, progress);
     }
     if (choice.jobs[AzzeraProdotti]) {
         show(113);
-        clearProducts(department, family, title);
+        clearProducts(db, department, family, title);
     }
     if (choice.jobs[Prodotti]) {
         for (const Used &used : inUse(choice.department)) {
             sendTitles(used.department, title, [&](const PluSendProgressFn &onWritten) {
-                SendAllPluByGroup(used.department, used.family, onWritten);
+                SendAllPluByGroup(db, used.department, used.family, onWritten);
             });
         }
     }
     if (choice.jobs[AzzeraTotali]) {
         show(112);
         const std::optional<int> cleared = department == -1 ? std::nullopt : std::optional<int>(department);
-        for (ScaleFamily g : clearedFamilies(family)) {
+        for (ScaleFamily g : clearedFamilies(db, family)) {
             totals::ClearTotals(g, cleared);
             totals::ClearCarcasses(g, start, cleared);
         }

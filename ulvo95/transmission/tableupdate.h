@@ -4,6 +4,7 @@
 // products or the sales totals on the scales cleared. The jobs run in a fixed
 // order; each sender logs its own outcome, and one job's failure does not stop
 // the later ones.
+#include "ulvo95/core/database.h"
 #include <QString>
 
 #include <bitset>
@@ -46,10 +47,10 @@ using Title = std::function<void(const QString &text)>;
 // The changed products of every department in use, after the question
 // whether to go on; each department's send logs its outcome and shows
 // nothing itself. False when the user said no.
-bool SendChangedProducts(const Title &title);
+bool SendChangedProducts(Database &db, const Title &title);
 
 // Runs the chosen jobs. A chosen department that is no longer linked to a
 // scale network stops the run before anything is sent (Error).
-void Run(const UpdateChoice &choice, const Title &title);
+void Run(Database &db, const UpdateChoice &choice, const Title &title);
 
 } // namespace ulvo::transmission

@@ -98,12 +98,12 @@ struct Dispatch
 // The department walk: per department of the view (or the one named) whose
 // family the dispatch names, a new record opened for it, filled, sent and logged.
 template <class Record>
-SendResult walkDepartments(const char *view, int department, std::span<const Dispatch<Record>> dispatch,
+SendResult walkDepartments(Database &db, const char *view, int department, std::span<const Dispatch<Record>> dispatch,
                      const std::function<void(Record &)> &fill, const Progress &progress)
 {
     SenderRun run(progress, dispatch.front().job);
     return run.run([&] {
-        for (const QSqlRecord &row : ReadRows(view, {{":CodReparto", department}})) {
+        for (const QSqlRecord &row : ReadRows(db, view, {{":CodReparto", department}})) {
             const ScaleFamily family = rq740ol::scaleFamilyOf(number(row, QStringLiteral("CodGroupScale")));
             const auto to = std::find_if(dispatch.begin(), dispatch.end(),
                                          [family](const Dispatch<Record> &d) { return d.family == family; });
@@ -143,10 +143,10 @@ std::span<const NamedQuery> traceabilityQueries()
     return kQueries;
 }
 
-CarcassLineLookup LoadCarcassLineLookup()
+CarcassLineLookup LoadCarcassLineLookup(Database &db)
 {
     CarcassLineLookup lookup;
-    for (const QSqlRecord &row : ReadRows("qryFrmCarcassaOLTabAll")) {
+    for (const QSqlRecord &row : ReadRows(db, "qryFrmCarcassaOLTabAll")) {
         lookup.emplace(std::pair{number(row, QStringLiteral("NumRiga")), number(row, QStringLiteral("CodTesto"))},
                        text(row, QStringLiteral("DesTesto")));
     }
@@ -159,7 +159,7 @@ QString CarcassLineText(const QString &text, const CarcassLineLookup &lookup, in
     return (entry == lookup.end() ? text : text + entry->second).left(kLineTextLength);
 }
 
-SendResult SendCarcassMessages(const QString &kind, int department, ScaleFamily, const Progress &progress)
+SendResult SendCarcassMessages(Database &db, const QString &kind, int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::Rq740Carcass_45;
     using Add = void (Record::*)(int, const QString &);
@@ -167,9 +167,9 @@ SendResult SendCarcassMessages(const QString &kind, int department, ScaleFamily,
         {"1", &Record::AddOrigin}, {"2", &Record::AddCutting}, {"3", &Record::AddSlaughter},
         {"7", &Record::AddCategory}, {"8", &Record::AddRace}, {"9", &Record::AddType}};
     return walkDepartments<Record>(
-        "qryTxRepartiCarcassa", department, kCarcassTexts,
+        db, "qryTxRepartiCarcassa", department, kCarcassTexts,
         [&](Record &record) {
-            for (const QSqlRecord &row : ReadRows("qryTxCarcassaMsg", {{":TipoC", kind}})) {
+            for (const QSqlRecord &row : ReadRows(db, "qryTxCarcassaMsg", {{":TipoC", kind}})) {
                 const QString rowKind = text(row, QStringLiteral("TipoCarcassa"));
                 for (const auto &[name, add] : adds) {
                     if (rowKind == QLatin1String(name))
@@ -181,13 +181,13 @@ SendResult SendCarcassMessages(const QString &kind, int department, ScaleFamily,
         progress);
 }
 
-SendResult SendCarcassFormats(int department, ScaleFamily, const Progress &progress)
+SendResult SendCarcassFormats(Database &db, int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::Rq740Carcass_45;
     return walkDepartments<Record>(
-        "qryTxRepartiCarcassa", department, kCarcassTexts,
-        [](Record &record) {
-            const Rows rows = ReadRows("qryTxCarcassaFrm");
+        db, "qryTxRepartiCarcassa", department, kCarcassTexts,
+        [&db](Record &record) {
+            const Rows rows = ReadRows(db, "qryTxCarcassaFrm");
             // Empty texts would wipe the format on the scales.
             if (rows.empty())
                 throw Error(LoadResString(kStrNoCarcassFormat));
@@ -199,14 +199,14 @@ SendResult SendCarcassFormats(int department, ScaleFamily, const Progress &progr
         progress);
 }
 
-SendResult SendCarcassOnLine(int department, ScaleFamily, const Progress &progress)
+SendResult SendCarcassOnLine(Database &db, int department, ScaleFamily, const Progress &progress)
 {
     using Record = rq740ol::CarcassOnLine_56;
     return walkDepartments<Record>(
-        "qryTxRepartiCarcassaOnLine", department, kPresets,
-        [](Record &record) {
-            const Rows carcasses = ReadRows("qryTxCarcassaOnLine");
-            const CarcassLineLookup lookup = LoadCarcassLineLookup();
+        db, "qryTxRepartiCarcassaOnLine", department, kPresets,
+        [&db](Record &record) {
+            const Rows carcasses = ReadRows(db, "qryTxCarcassaOnLine");
+            const CarcassLineLookup lookup = LoadCarcassLineLookup(db);
             for (const QSqlRecord &row : carcasses) {
                 record.Add();
                 record.Id(number(row, QStringLiteral("Id")));
@@ -224,7 +224,7 @@ SendResult SendCarcassOnLine(int department, ScaleFamily, const Progress &progre
         progress);
 }
 
-SendResult SendTimePeriods(ScaleFamily family, int department, const Progress &progress)
+SendResult SendTimePeriods(Database &db, ScaleFamily family, int department, const Progress &progress)
 {
     if (family != ScaleFamily::KL && family != ScaleFamily::VELDRA)
         return {true, true};
@@ -232,12 +232,12 @@ SendResult SendTimePeriods(ScaleFamily family, int department, const Progress &p
     const int job = kl ? kJobPeriodsKl : kJobPeriodsVeldra;
     SenderRun run(progress, job);
     return run.run([&] {
-        if (!IsGroupUsed(family))
+        if (!IsGroupUsed(db, family))
             return;
         run.job(job);
         rq740ol::TimePeriod_41 record;
         record.NewTimePeriod(0, 99);
-        for (const QSqlRecord &row : ReadRows("qryTxTimePeriod")) {
+        for (const QSqlRecord &row : ReadRows(db, "qryTxTimePeriod")) {
             const int id = number(row, QStringLiteral("IdTimePeriod"));
             // Period 0 is the empty entry: the record keeps no period there.
             if (id == 0)

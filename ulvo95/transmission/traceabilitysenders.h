@@ -12,6 +12,7 @@
 // its end, with allRunsOk when the driver did every run; false when an error
 // stopped it (its row written with Error true and told through the
 // Notifier).
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/transmission/senderrun.h"
 
@@ -29,21 +30,21 @@ std::span<const NamedQuery> traceabilityQueries();
 
 // The Non-Preset texts of one kind ("1" origin, "2" cutting, "3" slaughter,
 // "7" category, "8" breed, "9" sex) or of every kind ("*"): KL and VELDRA.
-SendResult SendCarcassMessages(const QString &kind, int department, rq740ol::ScaleFamily family,
+SendResult SendCarcassMessages(Database &db, const QString &kind, int department, rq740ol::ScaleFamily family,
                          const Progress &progress = {});
 // The carcass label format with its two barcodes: KL and VELDRA.
-SendResult SendCarcassFormats(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendCarcassFormats(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The Preset carcasses 1 to 99: T422 and VELDRA.
-SendResult SendCarcassOnLine(int department, rq740ol::ScaleFamily family, const Progress &progress = {});
+SendResult SendCarcassOnLine(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The promotional periods 1 to 99 to the KL or VELDRA family, when it is in
 // use; department -1 is every department of the family, any other code goes
 // as it is.
-SendResult SendTimePeriods(rq740ol::ScaleFamily family, int department, const Progress &progress = {});
+SendResult SendTimePeriods(Database &db, rq740ol::ScaleFamily family, int department, const Progress &progress = {});
 
 // The entries of the dynamic lists of the Preset text lines: (line, code) to text.
 using CarcassLineLookup = std::map<std::pair<int, int>, QString>;
 // Throws DbError.
-CarcassLineLookup LoadCarcassLineLookup();
+CarcassLineLookup LoadCarcassLineLookup(Database &db);
 // A Preset text line completed by the entry of its list: the text followed
 // by the entry's text, or the text alone when there is no such entry (code
 // 0 has none); at most 40 characters.

@@ -10,6 +10,7 @@
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/transmission/tableupdate.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/core/sharedstate.h"
 
 #include <QDateTime>
 
@@ -38,7 +39,7 @@ void AggiornaPlu(MDIFormMain &main)
 {
     FormWait wait(&main);
     wait.StartForm();
-    SendChangedProducts([&wait](const QString &text) { wait.Title(text); });
+    SendChangedProducts(shared().gDatabase, [&wait](const QString &text) { wait.Title(text); });
 }
 
 // The computer's date and time to every family in use, without a question;
@@ -49,7 +50,7 @@ void SendDateTimeWaiting(MDIFormMain &main)
     wait.StartForm();
     wait.Title(LoadResString(kStrDateTimeTitle)
                + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy HH:mm")));
-    SendDateTime();
+    SendDateTime(shared().gDatabase);
 }
 
 const MDIFormMain::MenuAction kActions[] = {

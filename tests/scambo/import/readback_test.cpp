@@ -246,7 +246,7 @@ TEST_F(ReadBackSimulatorTest, ProductsSentToAScaleComeBackThroughTheFileIntoTheS
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, PzUnita, Quantita, DataAttivoA, fEdit) "
                        "VALUES (1, 41, 'Mortadella', '', 12.5, 1, '2100-01-01', 1), "
                        "(1, 42, 'Olive', '', 3.99, 1, '2100-01-01', 1)"));
-    ASSERT_TRUE(transmission::SendPluByGroup(1, rq740ol::ScaleFamily::KL, QStringLiteral("*")));
+    ASSERT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 1, rq740ol::ScaleFamily::KL, QStringLiteral("*")));
 
     QTemporaryDir files;
     ReadBackRun back;

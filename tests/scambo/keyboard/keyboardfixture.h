@@ -41,7 +41,7 @@ protected:
         SharedDbTest::SetUp();
         for (const char *sql : kDemoNetwork)
             run(QString::fromUtf8(sql));
-        ulvo::transmission::BuildNetwork();
+        ulvo::transmission::BuildNetwork(ulvo::shared().gDatabase);
     }
 
     struct Row

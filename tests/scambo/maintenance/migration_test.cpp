@@ -335,7 +335,7 @@ protected:
         scambo::maintenance::MigrationRequest request;
         request.iTipoForm = 1;
         request.storeShown = [this](const QString &folder, const QString &name) { shown << folder + QLatin1Char(' ') + name; };
-        return scambo::maintenance::runDataMigration(request, notifier);
+        return scambo::maintenance::runDataMigration(ulvo::shared().gDatabase, request, notifier);
     }
 
     QTemporaryDir m_dir;

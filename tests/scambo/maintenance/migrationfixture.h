@@ -132,7 +132,7 @@ protected:
         scambo::maintenance::MigrationRequest request;
         request.iTipoForm = 0;
         request.oldArchive = old;
-        return scambo::maintenance::runDataMigration(request, notifier);
+        return scambo::maintenance::runDataMigration(ulvo::shared().gDatabase, request, notifier);
     }
     // The working data database through the program's own connection.
     QStringList current()

@@ -32,7 +32,7 @@ protected:
     {
         for (const char *sql : ulvo::test::kNetworks)
             run(QString::fromUtf8(sql));
-        transmission::BuildNetwork();
+        transmission::BuildNetwork(ulvo::shared().gDatabase);
     }
     // The user picks a type from the list.
     static void choose(BarCodeForm &w, int type)

@@ -82,7 +82,7 @@ protected:
 TEST_P(TableSendTest, TheAppliedRowReachesEveryFamilyInUse)
 {
     const SendCase &c = GetParam();
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     auto w = applied();
     ASSERT_TRUE(notifier.seen.empty()) << seen();
     // Unsaved input never travels.
@@ -102,7 +102,7 @@ TEST_P(TableSendTest, TheAppliedRowReachesEveryFamilyInUse)
 TEST_P(TableSendTest, NothingWithoutAKlOrVeldraDepartmentInUse)
 {
     unlinkNetworks("1, 2, 4");
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     auto w = applied();
     QTest::mouseClick(w->cmbSend, Qt::LeftButton);
     EXPECT_TRUE(jobs().empty());
@@ -121,7 +121,7 @@ class FixedWeightSendTest : public test::SenderRowsTest
 TEST_F(FixedWeightSendTest, NeedsAKlDepartment)
 {
     unlinkNetworks("1, 2");
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     frmPesoFisso w(shared().gDatabase, reports::ReportContext{});
     w.setNotifier(&notifier);
     QTest::mouseClick(w.cmbSend, Qt::LeftButton);
@@ -171,7 +171,7 @@ protected:
 
 TEST_F(GroupMessageOperatorSendTest, AppliedRowsReachTheKlAndVeldraScales)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     auto group = open<frmGruppoMerc>();
     type(group->txtFields[0], QStringLiteral("7"));
     type(group->txtFields[1], QStringLiteral("Verdure"));

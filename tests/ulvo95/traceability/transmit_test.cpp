@@ -45,7 +45,7 @@ protected:
         run(QStringLiteral("UPDATE Reparto SET fCarcassa = 1 WHERE CodReparto IN (0, 5, 6, 7)"));
         run(QStringLiteral("INSERT INTO CarcassaMsg (TipoCarcassa, CodMsgCarcassa, DesMsgCarcassa) VALUES "
                            "(1, 1, 'ITALIA'), (1, 2, 'FRANCIA'), (8, 3, 'CHIANINA'), (9, 1, 'MASCHIO')"));
-        transmission::BuildNetwork();
+        transmission::BuildNetwork(ulvo::shared().gDatabase);
     }
 };
 
@@ -86,7 +86,7 @@ protected:
         run(QStringLiteral("UPDATE Reparto SET fCarcassaOnLine = 1 WHERE CodReparto IN (5, 6, 7)"));
         run(QStringLiteral("INSERT INTO CarcassaOnLineTab (NumRiga, CodTesto, DesTesto) VALUES (1, 1, ' ITALIA')"));
         run(QStringLiteral("INSERT INTO CarcassaOnLine (Id, LineaTesto1) VALUES (999999, 'NATO IN')"));
-        transmission::BuildNetwork();
+        transmission::BuildNetwork(ulvo::shared().gDatabase);
     }
 };
 

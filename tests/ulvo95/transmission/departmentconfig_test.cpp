@@ -47,8 +47,8 @@ protected:
 
 TEST_F(ConfigurationTest, OneBatchOneDriverRunOneLogRow)
 {
-    transmission::BuildNetwork();
-    transmission::SendDepartmentConfiguration();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    transmission::SendDepartmentConfiguration(ulvo::shared().gDatabase);
 
     EXPECT_EQ(driver.read(QStringLiteral("Filedef.ctl")), ExpectedFile(QStringLiteral("network/filedef_batch.txt")));
     EXPECT_EQ(command("044"), ExpectedFile(QStringLiteral("network/command044.txt")));
@@ -66,9 +66,9 @@ TEST_F(ConfigurationTest, OneBatchOneDriverRunOneLogRow)
 
 TEST_F(ConfigurationTest, DriverFailureIsTheBatchRowVerdict)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    transmission::SendDepartmentConfiguration();
+    transmission::SendDepartmentConfiguration(ulvo::shared().gDatabase);
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
@@ -79,7 +79,7 @@ TEST_F(ConfigurationTest, DriverFailureIsTheBatchRowVerdict)
 struct SenderCase
 {
     const char *name;
-    std::function<void(int, int)> send;
+    std::function<void(Database &, int, int)> send;
     const char *command;  // command file number
     const char *job;      // its log row when run alone
 };
@@ -95,8 +95,8 @@ class SenderTest : public ConfigurationTest, public ::testing::WithParamInterfac
 
 TEST_P(SenderTest, RunAloneWritesItsOwnJobListAndLogRow)
 {
-    transmission::BuildNetwork();
-    GetParam().send(1, 1);
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    GetParam().send(ulvo::shared().gDatabase, 1, 1);
     EXPECT_EQ(driver.read(QStringLiteral("Filedef.ctl")),
               "Com-File\\Command." + QByteArray(GetParam().command) + "\r\nCSV LEADING CMDinHEADER 1\r\n");
     EXPECT_EQ(command(GetParam().command),
@@ -109,7 +109,7 @@ TEST_P(SenderTest, RunAloneWritesItsOwnJobListAndLogRow)
 
 TEST_P(SenderTest, InABatchWritesNoLogRowAndRunsNothing)
 {
-    GetParam().send(0, 0);
+    GetParam().send(ulvo::shared().gDatabase, 0, 0);
     EXPECT_TRUE(log().empty());
     EXPECT_FALSE(driver.exists(QStringLiteral("Status.Log")));
 }
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfigurationTest, NoDepartmentInUseNoNetworkParameterJob)
 {
     run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
-    transmission::SendNetworkParams(1, 1);
+    transmission::SendNetworkParams(ulvo::shared().gDatabase, 1, 1);
     EXPECT_FALSE(driver.exists(QStringLiteral("Filedef.ctl")));
     EXPECT_TRUE(log().empty());
 }
@@ -138,7 +138,7 @@ struct LeftOutCase
 {
     const char *name;
     const char *sql;
-    std::function<void(int, int)> send;
+    std::function<void(Database &, int, int)> send;
     const char *command;
     const char *expectedLine;  // the network's line, the scale left out
     const char *job;
@@ -158,7 +158,7 @@ TEST_P(LeftOutTest, ScaleLeftOutWithAnErrorRowTheRestSent)
 {
     for (const QString &sql : QString::fromUtf8(GetParam().sql).split(QStringLiteral("; ")))
         run(sql);
-    GetParam().send(0, 0);
+    GetParam().send(ulvo::shared().gDatabase, 0, 0);
     EXPECT_TRUE(command(GetParam().command).contains(GetParam().expectedLine)) << command(GetParam().command).constData();
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);

@@ -25,13 +25,13 @@ class RebuildTest : public test::NetworkRowsTest
 
 TEST_F(RebuildTest, NetworkDescribesEveryLinkedScaleFamilyByFamily)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), ExpectedFile(QStringLiteral("network/all_families.ctl")));
 }
 
 TEST_F(RebuildTest, SimulatorKnowsExactlyTheLinkedScales)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     rq740ol::Rq740Environment run;
     run.NewCommand();
     run.ExecCommand();
@@ -59,8 +59,8 @@ TEST_F(RebuildTest, NothingLinkedLeavesThePreviousFiles)
     run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
     driver.write(QStringLiteral("Network.ctl"), "previous\r\n");
     driver.write(QStringLiteral("Default.ctl"), "previous\r\n");
-    transmission::BuildNetwork();
-    transmission::BuildDefaults();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    transmission::BuildDefaults(ulvo::shared().gDatabase);
     EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), QByteArray("previous\r\n"));
     EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), QByteArray("previous\r\n"));
 }
@@ -74,7 +74,7 @@ TEST_F(RebuildTest, ScalesWithoutMachineDepartmentGetTheirOwnGroup)
     run(QStringLiteral("UPDATE \"Rete-Scale\" SET IdReparto_Scale = -1 WHERE IdHostRete IN (1, 4)"));
     run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
                        "(5, 1, -1), (6, 4, -1)"));
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), ExpectedFile(QStringLiteral("network/no_machine_department.ctl")));
 
     rq740ol::Rq740Environment run;
@@ -108,7 +108,7 @@ TEST_P(BrokenNetworkTest, FailsNamingTheFaultAndKeepsThePreviousFile)
     driver.write(QStringLiteral("Network.ctl"), "previous\r\n");
     run(QString::fromUtf8(GetParam().sql));
     try {
-        transmission::BuildNetwork();
+        transmission::BuildNetwork(ulvo::shared().gDatabase);
         ADD_FAILURE() << "no error";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QString::fromUtf8(GetParam().message));
@@ -135,18 +135,18 @@ TEST_F(RebuildTest, DefaultsGoUnderEachGroupOfTheirDepartment)
                        "fCliche = 0, CodCliche = '7' WHERE CodReparto = 5"));
     run(QStringLiteral("UPDATE Reparto SET fTipoData2 = 1, CodTipoData2 = '1', fDurata2 = 1, CodDurata2 = '15' "
                        "WHERE CodReparto = 0"));
-    transmission::BuildNetwork();
-    transmission::BuildDefaults();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    transmission::BuildDefaults(ulvo::shared().gDatabase);
     EXPECT_EQ(driver.read(QStringLiteral("Default.ctl")), ExpectedFile(QStringLiteral("network/defaults.ctl")));
 }
 
 TEST_F(RebuildTest, DefaultSetWithoutCodeFailsAndKeepsThePreviousFile)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     driver.write(QStringLiteral("Default.ctl"), "previous\r\n");
     run(QStringLiteral("UPDATE Reparto SET fTabTara = 1, CodTabTara = NULL WHERE CodReparto = 6"));
     try {
-        transmission::BuildDefaults();
+        transmission::BuildDefaults(ulvo::shared().gDatabase);
         ADD_FAILURE() << "no error";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Reparto 6: il valore predefinito CodTabTara è attivo ma senza codice"));
@@ -156,7 +156,7 @@ TEST_F(RebuildTest, DefaultSetWithoutCodeFailsAndKeepsThePreviousFile)
 
 TEST_F(RebuildTest, DefaultsNeedTheNetworkDescription)
 {
-    EXPECT_THROW(transmission::BuildDefaults(), Error);
+    EXPECT_THROW(transmission::BuildDefaults(ulvo::shared().gDatabase), Error);
     EXPECT_FALSE(driver.exists(QStringLiteral("Default.ctl")));
 }
 
@@ -182,8 +182,8 @@ TEST_P(FamilyLookupTest, UsedOnlyWithALinkedDepartment)
 {
     // The ZT network loses its link: the family has a GroupScale row but is not in use.
     run(QStringLiteral("DELETE FROM \"Rete-Reparto\" WHERE IdHostrete = 3"));
-    EXPECT_EQ(transmission::IsGroupUsed(rq740ol::scaleFamilyOf(GetParam().family)), GetParam().used);
-    EXPECT_EQ(transmission::GetNumGroupScale(rq740ol::scaleFamilyOf(GetParam().family)), GetParam().number);
+    EXPECT_EQ(transmission::IsGroupUsed(ulvo::shared().gDatabase, rq740ol::scaleFamilyOf(GetParam().family)), GetParam().used);
+    EXPECT_EQ(transmission::GetNumGroupScale(ulvo::shared().gDatabase, rq740ol::scaleFamilyOf(GetParam().family)), GetParam().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, FamilyLookupTest,

@@ -73,7 +73,7 @@ protected:
     static QString messageOf(const NetworkRecord &record)
     {
         try {
-            transmission::NetworkStore::SaveRecord(record);
+            transmission::NetworkStore::SaveRecord(db(), record);
         } catch (const Error &e) {
             return e.message();
         }
@@ -90,27 +90,27 @@ TEST_F(NetworkStoreTest, NewNumbersOnEmptyTablesStartAtOne)
     run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
     run(QStringLiteral("DELETE FROM \"Rete-Scale\""));
     run(QStringLiteral("DELETE FROM Rete"));
-    EXPECT_EQ(transmission::NetworkStore::NewCodice(), 1);
-    EXPECT_EQ(transmission::NetworkStore::NewCodiceScale(NetworkRecord()), 1);
+    EXPECT_EQ(transmission::NetworkStore::NewCodice(db()), 1);
+    EXPECT_EQ(transmission::NetworkStore::NewCodiceScale(db(), NetworkRecord()), 1);
 }
 
 TEST_F(NetworkStoreTest, NewScaleNumberLooksAtTableAndBoxes)
 {
-    EXPECT_EQ(transmission::NetworkStore::NewCodice(), 6);
+    EXPECT_EQ(transmission::NetworkStore::NewCodice(db()), 6);
     NetworkRecord shown;
-    EXPECT_EQ(transmission::NetworkStore::NewCodiceScale(shown), 12);  // the table's largest is 11
+    EXPECT_EQ(transmission::NetworkStore::NewCodiceScale(db(), shown), 12);  // the table's largest is 11
     shown.slot[4].scaleNumber = QStringLiteral("30");
-    EXPECT_EQ(transmission::NetworkStore::NewCodiceScale(shown), 31);
+    EXPECT_EQ(transmission::NetworkStore::NewCodiceScale(db(), shown), 31);
     // Two slots ticked one after the other before a save get consecutive numbers.
-    NetworkRecord fresh = transmission::NetworkStore::NewRecord();
-    fresh.slot[1].scaleNumber = QString::number(transmission::NetworkStore::NewCodiceScale(fresh));
+    NetworkRecord fresh = transmission::NetworkStore::NewRecord(db());
+    fresh.slot[1].scaleNumber = QString::number(transmission::NetworkStore::NewCodiceScale(db(), fresh));
     EXPECT_EQ(fresh.slot[0].scaleNumber, QStringLiteral("12"));
     EXPECT_EQ(fresh.slot[1].scaleNumber, QStringLiteral("13"));
 }
 
 TEST_F(NetworkStoreTest, NewRecordIsASerialNetworkWithItsMaster)
 {
-    const NetworkRecord r = transmission::NetworkStore::NewRecord();
+    const NetworkRecord r = transmission::NetworkStore::NewRecord(db());
     EXPECT_EQ(r.hostNumber, QStringLiteral("6"));
     EXPECT_FALSE(r.storedHost);
     EXPECT_EQ(r.link, LinkType::Serial);
@@ -150,7 +150,7 @@ TEST_P(LinkTest, StoresOnlyTheChosenLinksBoxes)
     r.udpNode = QStringLiteral("2");
     r.modem = QStringLiteral("051123456");
     r.link = GetParam().link;
-    transmission::NetworkStore::SaveRecord(r);
+    transmission::NetworkStore::SaveRecord(db(), r);
     EXPECT_EQ(rows(QStringLiteral("SELECT TypeRete, IPAdd, IDPort, NODE_ID, Com, BAUD, ECHO FROM Rete "
                                   "WHERE IdHostRete = 6")),
               QString::fromUtf8(GetParam().stored) + QStringLiteral(",COM1,9600,NOECHO"));
@@ -181,10 +181,10 @@ TEST_F(NetworkStoreTest, SaveWritesScalesUnlinkedAndLoadsBack)
     r.slot[2] = {true, -1, QStringLiteral("22"), QStringLiteral("Senza"), QString()};
     run(QStringLiteral("UPDATE Opzioni SET bCollScon = 1"));
     r.transaction = true;
-    EXPECT_EQ(transmission::NetworkStore::SaveRecord(r), 6);
+    EXPECT_EQ(transmission::NetworkStore::SaveRecord(db(), r), 6);
     EXPECT_EQ(scalesOf(6), QStringLiteral("20,0,0,Master,0,0;21,1,1,Slave,1,0;22,2,-1,Senza,-1,0"));
     EXPECT_TRUE(rq740ol::Rq740Environment::TransColl());
-    const std::optional<NetworkRecord> loaded = transmission::NetworkStore::LoadRecord(6);
+    const std::optional<NetworkRecord> loaded = transmission::NetworkStore::LoadRecord(db(), 6);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->storedHost, 6);
     EXPECT_EQ(loaded->slot[2].machineDepartment, QString());
@@ -192,18 +192,18 @@ TEST_F(NetworkStoreTest, SaveWritesScalesUnlinkedAndLoadsBack)
     EXPECT_EQ(loaded->slot[1].scaleNumber, QStringLiteral("21"));
     EXPECT_FALSE(loaded->slot[3].ticked);
     EXPECT_EQ(loaded->slot[3].machineDepartment, QStringLiteral("0"));
-    EXPECT_FALSE(transmission::NetworkStore::LoadRecord(99));
+    EXPECT_FALSE(transmission::NetworkStore::LoadRecord(db(), 99));
 }
 
 TEST_F(NetworkStoreTest, SavingAStoredNetworkDropsItsLinksAndKeepsItsNumber)
 {
-    std::optional<NetworkRecord> r = transmission::NetworkStore::LoadRecord(2);
+    std::optional<NetworkRecord> r = transmission::NetworkStore::LoadRecord(db(), 2);
     ASSERT_TRUE(r);
     // The host box edited to another network's number: the stored number holds.
     r->hostNumber = QStringLiteral("1");
     r->description = QStringLiteral("Cambiata");
     const QString host1 = scalesOf(1) + linksOf(1);
-    EXPECT_EQ(transmission::NetworkStore::SaveRecord(*r), 2);
+    EXPECT_EQ(transmission::NetworkStore::SaveRecord(db(), *r), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT IdHostRete, DesRete FROM Rete WHERE IdHostRete IN (1, 2)")),
               QStringLiteral("1,KL seriale;2,Cambiata"));
     EXPECT_EQ(scalesOf(2), QStringLiteral("4,0,0,M,1,0"));
@@ -284,13 +284,13 @@ TEST_F(NetworkStoreTest, VeldraTwoDigitMachineDepartmentSaves)
 {
     NetworkRecord r = klNetwork();
     veldra(r, "12");
-    EXPECT_EQ(transmission::NetworkStore::SaveRecord(r), 6);
+    EXPECT_EQ(transmission::NetworkStore::SaveRecord(db(), r), 6);
     EXPECT_EQ(scalesOf(6), QStringLiteral("20,0,0,Master,3,0;21,1,1,Slave,12,0"));
 }
 
 TEST_F(NetworkStoreTest, DuplicateScaleOnAStoredNetworkKeepsItsScalesAndLinks)
 {
-    std::optional<NetworkRecord> r = transmission::NetworkStore::LoadRecord(4);
+    std::optional<NetworkRecord> r = transmission::NetworkStore::LoadRecord(db(), 4);
     ASSERT_TRUE(r);
     r->slot[2] = {true, 1, QStringLiteral("1"), QStringLiteral("Doppia"), QStringLiteral("3")};
     const QString before = everything();
@@ -303,7 +303,7 @@ TEST_F(NetworkStoreTest, DuplicateScaleOnAStoredNetworkKeepsItsScalesAndLinks)
 TEST_F(NetworkStoreTest, DeleteRemovesOneNetworkWhole)
 {
     const QString others = scalesOf(1) + linksOf(1) + scalesOf(3) + linksOf(3);
-    EXPECT_TRUE(transmission::NetworkStore::DeleteRecord(4));
+    EXPECT_TRUE(transmission::NetworkStore::DeleteRecord(db(), 4));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Rete WHERE IdHostRete = 4")), QStringLiteral("0"));
     EXPECT_EQ(scalesOf(4) + linksOf(4), QString());
     EXPECT_EQ(scalesOf(1) + linksOf(1) + scalesOf(3) + linksOf(3), others);
@@ -313,11 +313,11 @@ TEST_F(NetworkStoreTest, DeleteRemovesOneNetworkWhole)
 
 TEST_F(NetworkStoreTest, LinkQueriesLinkMachineDepartmentZeroToTheCommonProducts)
 {
-    transmission::NetworkStore::SaveRecord(klNetwork());
+    transmission::NetworkStore::SaveRecord(db(), klNetwork());
     run(QStringLiteral("DELETE FROM \"Rete-Reparto\" WHERE IdHostrete = 1 AND CodReparto = 0"));
     run(QStringLiteral("UPDATE \"Rete-Scale\" SET fReparto = 0 WHERE IdHostRete = 1 AND IdReparto_Scale = 0"));
-    transmission::NetworkStore::RunLinkQueries();
-    transmission::NetworkStore::RunLinkQueries();  // a second close changes nothing
+    transmission::NetworkStore::RunLinkQueries(db());
+    transmission::NetworkStore::RunLinkQueries(db());  // a second close changes nothing
     EXPECT_EQ(linksOf(6), QStringLiteral("0,0"));
     EXPECT_EQ(scalesOf(6), QStringLiteral("20,0,0,Master,0,1;21,1,1,Slave,1,0"));
     EXPECT_EQ(linksOf(1), QStringLiteral("0,0;5,1"));
@@ -327,13 +327,13 @@ TEST_F(NetworkStoreTest, LinkQueriesLinkMachineDepartmentZeroToTheCommonProducts
 
 TEST_F(NetworkStoreTest, AssignRefusesAnotherFamilyAndLinksWithinOne)
 {
-    transmission::NetworkStore::SaveRecord(klNetwork());
+    transmission::NetworkStore::SaveRecord(db(), klNetwork());
     // Department 6 already serves VELDRA and ZT networks; 5 serves KL ones.
-    EXPECT_FALSE(transmission::NetworkStore::FamilyMatches(6, 6));
+    EXPECT_FALSE(transmission::NetworkStore::FamilyMatches(db(), 6, 6));
     const QString before = everything();
-    EXPECT_EQ(transmission::NetworkStore::Assign(6, 1, 6), transmission::NetworkStore::AssignResult::FamilyMismatch);
+    EXPECT_EQ(transmission::NetworkStore::Assign(db(), 6, 1, 6), transmission::NetworkStore::AssignResult::FamilyMismatch);
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(transmission::NetworkStore::Assign(6, 1, 5), transmission::NetworkStore::AssignResult::Assigned);
+    EXPECT_EQ(transmission::NetworkStore::Assign(db(), 6, 1, 5), transmission::NetworkStore::AssignResult::Assigned);
     EXPECT_EQ(linksOf(6), QStringLiteral("5,1"));
     EXPECT_EQ(scalesOf(6), QStringLiteral("20,0,0,Master,0,0;21,1,1,Slave,1,1"));
 }
@@ -341,7 +341,7 @@ TEST_F(NetworkStoreTest, AssignRefusesAnotherFamilyAndLinksWithinOne)
 TEST_F(NetworkStoreTest, UnlinkDropsEveryLinkOfTheMachineDepartment)
 {
     run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (8, 4, 1)"));
-    transmission::NetworkStore::Unlink(4, 1);
+    transmission::NetworkStore::Unlink(db(), 4, 1);
     EXPECT_EQ(linksOf(4), QStringLiteral("6,2"));
     EXPECT_EQ(scalesOf(4), QStringLiteral("6,0,0,R,1,0;7,1,1,R1,2,1"));
 }
@@ -349,7 +349,7 @@ TEST_F(NetworkStoreTest, UnlinkDropsEveryLinkOfTheMachineDepartment)
 TEST_F(NetworkStoreTest, AssignOfAMissingDepartmentWritesNothing)
 {
     const QString before = everything();
-    EXPECT_THROW(transmission::NetworkStore::Assign(1, 4, 99), Error);
+    EXPECT_THROW(transmission::NetworkStore::Assign(db(), 1, 4, 99), Error);
     EXPECT_EQ(everything(), before);
 }
 

@@ -127,7 +127,7 @@ protected:
                     "UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = %1 WHERE CodReparto = 5 AND CodPlu = 1")
                     .arg(kNow));
         };
-        EXPECT_TRUE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*"), saveProductOne));
+        EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*"), saveProductOne));
         ASSERT_TRUE(saved);
     }
 
@@ -170,7 +170,7 @@ TEST_P(PluBatchTest, ChangedProductsGoInOneBatchAndAreMarkedSent)
 {
     const BatchCase &c = GetParam();
     departmentFive(c.department, c.family == 3);
-    EXPECT_TRUE(transmission::SendPluByGroup(c.department, rq740ol::scaleFamilyOf(c.family), QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, c.department, rq740ol::scaleFamilyOf(c.family), QStringLiteral("*")));
 
     const auto expected = [&](const char *name) {
         return ExpectedFile(QStringLiteral("plusend/%1/%2").arg(QLatin1String(c.expected), QLatin1String(name)));
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PluSendTest, FullSendHasNoPriceListAndSendsEveryActiveProduct)
 {
     departmentFive();
-    EXPECT_TRUE(transmission::SendAllPluByGroup(5, ScaleFamily::KL));
+    EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), ExpectedFile(QStringLiteral("plusend/all5/filedef.txt")));
     EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.003")));
     EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")),
@@ -228,7 +228,7 @@ TEST_F(PluSendTest, FullZtSendWritesTheZtRecordsUnderTheCommonJobName)
     product(6, 7,
             QStringLiteral("DesPlu = 'Pane|integrale|' || char(27) || '<R>Forno|a legna|' || char(27) || '<R>', "
                            "Totale1 = 900"));
-    EXPECT_TRUE(transmission::SendAllPluByGroup(6, ScaleFamily::ZT));
+    EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 6, ScaleFamily::ZT));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), "Com-File\\CommandZT.001\r\nCSV LEADING CMDinHEADER 1\r\n");
     const QStringList fields = firstProduct(QStringLiteral("Com-File/CommandZT.001"));
     ASSERT_EQ(fields.size(), 51);
@@ -245,7 +245,7 @@ TEST_F(PluSendTest, FullZtSendWritesTheZtRecordsUnderTheCommonJobName)
 TEST_F(PluSendTest, OneProductSelectorSendsThatProductAlone)
 {
     departmentFive();
-    EXPECT_TRUE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("2")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("2")));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), "Com-File\\Command.003\r\nCSV LEADING CMDinHEADER 1 2\r\n");
     EXPECT_EQ(file(QStringLiteral("Com-File/Command.003")), "|03|,|5|\r\n|000002|,|000350|,|000325|,|000000|\r\n");
     EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
@@ -255,7 +255,7 @@ TEST_F(PluSendTest, OneProductSelectorSendsThatProductAlone)
 
 TEST_F(PluSendTest, EmptyDepartmentStillRunsTheDriverOnceWithOneLogRow)
 {
-    EXPECT_TRUE(transmission::SendPluByGroup(7, ScaleFamily::KL, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 7, ScaleFamily::KL, QStringLiteral("*")));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), QByteArray());
     EXPECT_TRUE(driver.exists(QStringLiteral("Status.Log")));
     const std::vector<LogRow> rows = log();
@@ -268,8 +268,8 @@ TEST_F(PluSendTest, FamilyOutsideTheRoadsRunsNothing)
 {
     departmentFive();
     for (const int family : {-1, 4}) {
-        EXPECT_FALSE(transmission::SendPluByGroup(5, rq740ol::scaleFamilyOf(family), QStringLiteral("*"))) << family;
-        EXPECT_FALSE(transmission::SendAllPluByGroup(5, rq740ol::scaleFamilyOf(family))) << family;
+        EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, rq740ol::scaleFamilyOf(family), QStringLiteral("*"))) << family;
+        EXPECT_FALSE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 5, rq740ol::scaleFamilyOf(family))) << family;
     }
     EXPECT_TRUE(log().empty());
     EXPECT_FALSE(driver.exists(QStringLiteral("Status.Log")));
@@ -281,9 +281,9 @@ TEST_F(PluSendTest, T422DepartmentTakesTheT422Send)
 {
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, FlagNumber, fEdit) "
                        "VALUES (7, 1, 'Uno|', '0', '0', 1)"));
-    EXPECT_TRUE(transmission::SendPluByGroup(7, ScaleFamily::T422, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 7, ScaleFamily::T422, QStringLiteral("*")));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), "Com-File\\CommT422.101\r\nCSV LEADING CMDinHEADER 1 2\r\n");
-    EXPECT_TRUE(transmission::SendAllPluByGroup(7, ScaleFamily::T422));
+    EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 7, ScaleFamily::T422));
     const std::vector<LogRow> rows = log();
     ASSERT_EQ(rows.size(), 2u);
     for (const LogRow &row : rows) {
@@ -322,7 +322,7 @@ TEST_P(PluFieldTest, ColumnReachesItsField)
     const FieldCase &c = GetParam();
     product(5, 1, QString::fromUtf8(c.set));
     shared().gPriceFactor = c.priceFactor;
-    ASSERT_TRUE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*")));
+    ASSERT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
     const QStringList fields = firstProduct(QStringLiteral("Com-File/Command.001"));
     ASSERT_EQ(fields.size(), 46);
     EXPECT_EQ(fields[c.field - 1], QString::fromUtf8(c.written));
@@ -359,7 +359,7 @@ TEST_F(PluSendTest, EndedPromotionGoesOutWithoutItAndExpiredProductIsDeleted)
     product(5, 1, QStringLiteral("TipoPromo = 2, PromoDataA = '2020-06-01 08:30:00', fEdit = 0"));
     product(5, 2, QStringLiteral("TipoPromo = 2, PromoDataA = '2999-06-01 08:30:00', fEdit = 0"));
     product(5, 3, QStringLiteral("DataAttivoA = '2020-03-15', fEdit = 0"));
-    ASSERT_TRUE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*")));
+    ASSERT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
 
     EXPECT_EQ(file(QStringLiteral("Com-File/Command.004")), "|04|,|5|\r\n|3|\r\n");
     const QStringList fields = firstProduct(QStringLiteral("Com-File/Command.001"));
@@ -388,7 +388,7 @@ TEST_F(PluSendTest, PromotionAndActivePeriodEndAtTheirMoment)
     product(5, 3, promo.arg(QStringLiteral("date('now', 'localtime')")));
     product(5, 4, QStringLiteral("DataAttivoA = date('now', 'localtime'), fEdit = 0"));
     product(5, 5, QStringLiteral("DataAttivoA = date('now', 'localtime', '-1 day'), fEdit = 0"));
-    ASSERT_TRUE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*")));
+    ASSERT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
 
     QSqlQuery q = db().execSql(QStringLiteral("SELECT CodPlu, TipoPromo, fAttivo FROM Plu WHERE CodReparto = 5 "
                                               "ORDER BY CodPlu"));
@@ -406,7 +406,7 @@ TEST_F(PluSendTest, DriverFaultLeavesTheMarksPendingWithOneErrorRow)
 {
     departmentFive();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    EXPECT_FALSE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*")));
+    EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
     const std::vector<LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
@@ -422,7 +422,7 @@ TEST_F(PluSendTest, FailedFullSendShowsTheMessageAfterItsLogRow)
 {
     departmentFive();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    EXPECT_FALSE(transmission::SendAllPluByGroup(5, ScaleFamily::ZT));
+    EXPECT_FALSE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::ZT));
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].error, 1);
     ASSERT_EQ(notifier.seen.size(), 1u);
@@ -445,7 +445,7 @@ TEST_F(PluSendTest, ProductSavedJustBeforeTheSendIsMarkedSent)
 {
     departmentFive();
     run(QStringLiteral("UPDATE Plu SET LastEdit = %1 WHERE CodReparto = 5 AND CodPlu IN (1, 2, 3)").arg(kNow));
-    EXPECT_TRUE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
     EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
     EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
     EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
@@ -469,7 +469,7 @@ TEST_F(PluSendTest, ProgressTellsDepartmentFamilyAndProductsWritten)
 {
     departmentFive();
     std::vector<PluSendProgress> seen;
-    EXPECT_TRUE(transmission::SendAllPluByGroup(5, ScaleFamily::VELDRA, [&](const PluSendProgress &p) { seen.push_back(p); }));
+    EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::VELDRA, [&](const PluSendProgress &p) { seen.push_back(p); }));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front().written, 0);
     EXPECT_EQ(seen.back().written, 3);
@@ -484,7 +484,7 @@ TEST_F(PluSendTest, SecondSendIsRefusedBeforeAnythingChanges)
     product(5, 1, QStringLiteral("TipoPromo = 2, PromoDataA = '2020-06-01 08:30:00'"));
     rq740ol::Rq740Environment other;
     other.NewCommand();
-    EXPECT_FALSE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*")));
+    EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_EQ(notifier.seen[0].kind, Notifier::Kind::Critical);
     EXPECT_TRUE(notifier.seen[0].text.contains(QStringLiteral("attendere la fine della trasmissione in corso")))
@@ -518,7 +518,7 @@ class PluStopTest : public PluSendTest, public ::testing::WithParamInterface<Sto
 TEST_P(PluStopTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
 {
     product(5, 1, QString::fromUtf8(GetParam().set));
-    EXPECT_FALSE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*")));
+    EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_EQ(notifier.seen[0].text, QString::fromUtf8(GetParam().message));
     std::vector<LogRow> rows = log();
@@ -529,7 +529,7 @@ TEST_P(PluStopTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
 
     // The driver is free for the next send.
     run(QStringLiteral("UPDATE Plu SET CodIva1 = 0, PzUnita = 1, SogliaPeso1 = 0, Totale1 = 0, DesPlu = ''"));
-    EXPECT_TRUE(transmission::SendPluByGroup(5, ScaleFamily::KL, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
     EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
 }
 
@@ -573,7 +573,7 @@ TEST_P(PluTextCharTest, ACharacterOutsideWindows1252StopsThatProductAlone)
     set.addBindValue(QStringLiteral("Carne ") + QString::fromUtf8(c.text));
     Database::exec(set, QStringLiteral("test"));
 
-    EXPECT_TRUE(transmission::SendAllPluByGroup(5, ScaleFamily::KL));
+    EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL));
 
     const QByteArray command = file(QStringLiteral("Com-File/Command.001"));
     EXPECT_TRUE(command.contains("|000002|")) << "the other product is sent";

@@ -78,8 +78,8 @@ class TableFilesTest : public StoreTableTest, public ::testing::WithParamInterfa
 TEST_P(TableFilesTest, KlThenVeldraFromTheSameRowsEachLogged)
 {
     const TableCase &c = GetParam();
-    transmission::BuildNetwork();
-    ASSERT_TRUE(c.send(-1, ScaleFamily::All, {}));
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    ASSERT_TRUE(c.send(ulvo::shared().gDatabase, -1, ScaleFamily::All, {}));
     const QString expected = QStringLiteral("tables/%1_").arg(QLatin1String(c.name));
     EXPECT_EQ(command(QLatin1String(c.klFile)), test::ExpectedFile(expected + QStringLiteral("kl.txt")));
     std::vector<QString> expectedJobs{QString::fromUtf8(c.klJob)};
@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"label", SendLabelForms, "Command.053", "CommandVEL.053", "AGG. ETICHETTE KL",
                   "AGG. ETICHETTE SERIE R"},
         TableCase{"salesmessage",
-                  [](int department, ScaleFamily, const Progress &) -> SendResult {
-                      const SendResult kl = SendSalesMessages(ScaleFamily::KL, department);
-                      return kl ? SendSalesMessages(ScaleFamily::VELDRA, department) : kl;
+                  [](Database &db, int department, ScaleFamily, const Progress &) -> SendResult {
+                      const SendResult kl = SendSalesMessages(db, ScaleFamily::KL, department);
+                      return kl ? SendSalesMessages(db, ScaleFamily::VELDRA, department) : kl;
                   },
                   "Command.036", "CommandVEL.036", "AGG. MESSAGGI ETICHETTE KL", "AGG. MESSAGGI ETICHETTE SERIE R"}),
     [](const auto &param) { return std::string(param.param.name); });
@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTableTest, OperatorPinsTravelAndTheCommandFilesAreRemoved)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     keepCommandFiles();
-    ASSERT_TRUE(SendOperators(-1, ScaleFamily::All));
+    ASSERT_TRUE(SendOperators(ulvo::shared().gDatabase, -1, ScaleFamily::All));
     EXPECT_EQ(driver.read(QStringLiteral("seen.Command.032")), test::ExpectedFile(QStringLiteral("tables/operator_kl.txt")));
     EXPECT_EQ(driver.read(QStringLiteral("seen.CommandVEL.032")),
               test::ExpectedFile(QStringLiteral("tables/operator_veldra.txt")));
@@ -136,9 +136,9 @@ TEST_F(StoreTableTest, OperatorPinsTravelAndTheCommandFilesAreRemoved)
 
 TEST_F(StoreTableTest, OperatorCommandFileRemovedAfterAFailedRunToo)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    ASSERT_TRUE(SendOperators(-1, ScaleFamily::KL));
+    ASSERT_TRUE(SendOperators(ulvo::shared().gDatabase, -1, ScaleFamily::KL));
     EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.032")));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
@@ -148,8 +148,8 @@ TEST_F(StoreTableTest, OperatorCommandFileRemovedAfterAFailedRunToo)
 TEST_F(StoreTableTest, PinTheRecordCannotCarryStopsTheSendWithoutShowingIt)
 {
     run(QStringLiteral("UPDATE Operatore SET PIN = '12|34' WHERE CodOperatore = 2"));
-    transmission::BuildNetwork();
-    EXPECT_FALSE(SendOperators(-1, ScaleFamily::All));
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    EXPECT_FALSE(SendOperators(ulvo::shared().gDatabase, -1, ScaleFamily::All));
     EXPECT_FALSE(driver.exists(QStringLiteral("Com-File/Command.032")));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
@@ -184,7 +184,7 @@ TEST_P(RouteTest, SendsToTheFamiliesTheRulesChoose)
 {
     if (GetParam().unlinked)
         unlinkNetworks(GetParam().unlinked);
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     EXPECT_TRUE(GetParam().send());
     std::vector<QString> expected;
     for (const char *job : GetParam().jobs)
@@ -200,45 +200,45 @@ const char *const kAllButT422 = "1, 2, 3, 4";
 INSTANTIATE_TEST_SUITE_P(
     Selectors, RouteTest,
     ::testing::Values(
-        RouteCase{"AllBothInUse", nullptr, [] { return SendTaxRates(-1, ScaleFamily::All); }, {"AGG. IVA KL", "AGG. IVA SERIE R"}},
-        RouteCase{"AllOnlyVeldraInUse", kKlHosts, [] { return SendTaxRates(-1, ScaleFamily::All); }, {"AGG. IVA SERIE R"}},
-        RouteCase{"AllOnlyKlInUse", kVeldraHost, [] { return SendTaxRates(-1, ScaleFamily::All); }, {"AGG. IVA KL"}},
-        RouteCase{"KlWhileOnlyVeldraInUse", kKlHosts, [] { return SendTaxRates(-1, ScaleFamily::KL); }, {"AGG. IVA KL"}},
-        RouteCase{"VeldraAlone", nullptr, [] { return SendTaxRates(5, ScaleFamily::VELDRA); }, {"AGG. IVA SERIE R"}},
-        RouteCase{"T422Selector", nullptr, [] { return SendTaxRates(-1, ScaleFamily::T422); }, {}},
-        RouteCase{"ZtSelector", nullptr, [] { return SendTaxRates(-1, ScaleFamily::ZT); }, {}},
-        RouteCase{"KlNoKlOrVeldraInUse", kKlAndVeldraHosts, [] { return SendTaxRates(-1, ScaleFamily::KL); }, {}},
-        RouteCase{"DiscountVeldraWhateverTheSelector", nullptr, [] { return SendDiscountRates(5, ScaleFamily::KL); },
+        RouteCase{"AllBothInUse", nullptr, [] { return SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::All); }, {"AGG. IVA KL", "AGG. IVA SERIE R"}},
+        RouteCase{"AllOnlyVeldraInUse", kKlHosts, [] { return SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::All); }, {"AGG. IVA SERIE R"}},
+        RouteCase{"AllOnlyKlInUse", kVeldraHost, [] { return SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::All); }, {"AGG. IVA KL"}},
+        RouteCase{"KlWhileOnlyVeldraInUse", kKlHosts, [] { return SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::KL); }, {"AGG. IVA KL"}},
+        RouteCase{"VeldraAlone", nullptr, [] { return SendTaxRates(ulvo::shared().gDatabase, 5, ScaleFamily::VELDRA); }, {"AGG. IVA SERIE R"}},
+        RouteCase{"T422Selector", nullptr, [] { return SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::T422); }, {}},
+        RouteCase{"ZtSelector", nullptr, [] { return SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::ZT); }, {}},
+        RouteCase{"KlNoKlOrVeldraInUse", kKlAndVeldraHosts, [] { return SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::KL); }, {}},
+        RouteCase{"DiscountVeldraWhateverTheSelector", nullptr, [] { return SendDiscountRates(ulvo::shared().gDatabase, 5, ScaleFamily::KL); },
                   {"AGG. SCONTI KL", "AGG. SCONTI SERIE R"}},
-        RouteCase{"DiscountVeldraOnlyWhenInUse", kVeldraHost, [] { return SendDiscountRates(5, ScaleFamily::KL); },
+        RouteCase{"DiscountVeldraOnlyWhenInUse", kVeldraHost, [] { return SendDiscountRates(ulvo::shared().gDatabase, 5, ScaleFamily::KL); },
                   {"AGG. SCONTI KL"}},
-        RouteCase{"NetWeightNeverToVeldra", nullptr, [] { return SendNetWeights(-1, ScaleFamily::VELDRA); }, {}},
-        RouteCase{"NetWeightNeedsKlInUse", kKlHosts, [] { return SendNetWeights(-1, ScaleFamily::KL); }, {}},
-        RouteCase{"BarCodesKlWithNothingInUse", kKlAndVeldraHosts, [] { return SendBarCodes(-1, ScaleFamily::KL); },
+        RouteCase{"NetWeightNeverToVeldra", nullptr, [] { return SendNetWeights(ulvo::shared().gDatabase, -1, ScaleFamily::VELDRA); }, {}},
+        RouteCase{"NetWeightNeedsKlInUse", kKlHosts, [] { return SendNetWeights(ulvo::shared().gDatabase, -1, ScaleFamily::KL); }, {}},
+        RouteCase{"BarCodesKlWithNothingInUse", kKlAndVeldraHosts, [] { return SendBarCodes(ulvo::shared().gDatabase, -1, ScaleFamily::KL); },
                   {"AGG. BARCODE KL"}},
-        RouteCase{"SalesMessagesZtNothing", nullptr, [] { return SendSalesMessages(ScaleFamily::ZT, -1); }, {}},
-        RouteCase{"SalesMessagesT422", nullptr, [] { return SendSalesMessages(ScaleFamily::T422, -1); },
+        RouteCase{"SalesMessagesZtNothing", nullptr, [] { return SendSalesMessages(ulvo::shared().gDatabase, ScaleFamily::ZT, -1); }, {}},
+        RouteCase{"SalesMessagesT422", nullptr, [] { return SendSalesMessages(ulvo::shared().gDatabase, ScaleFamily::T422, -1); },
                   {"AGG. MESSAGGI ETICHETTE KL"}},
-        RouteCase{"SalesMessagesVeldraNotInUse", kVeldraHost, [] { return SendSalesMessages(ScaleFamily::VELDRA, -1); }, {}},
-        RouteCase{"DateTimeOnlyT422InUse", kAllButT422, [] { return SendDateTime(); }, {"AGG. DATA T422"}},
-        RouteCase{"DateTimeEveryFamilyInUse", nullptr, [] { return SendDateTime(); },
+        RouteCase{"SalesMessagesVeldraNotInUse", kVeldraHost, [] { return SendSalesMessages(ulvo::shared().gDatabase, ScaleFamily::VELDRA, -1); }, {}},
+        RouteCase{"DateTimeOnlyT422InUse", kAllButT422, [] { return SendDateTime(ulvo::shared().gDatabase); }, {"AGG. DATA T422"}},
+        RouteCase{"DateTimeEveryFamilyInUse", nullptr, [] { return SendDateTime(ulvo::shared().gDatabase); },
                   {"AGG. DATA KL", "AGG. DATA T422", "AGG. DATA SERIE R"}}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(StoreTableTest, DiscountsToOneKlDepartmentAndToEveryVeldraDepartment)
 {
-    transmission::BuildNetwork();
-    ASSERT_TRUE(SendDiscountRates(5, ScaleFamily::KL));
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    ASSERT_TRUE(SendDiscountRates(ulvo::shared().gDatabase, 5, ScaleFamily::KL));
     EXPECT_TRUE(command(QStringLiteral("Command.049")).startsWith("|49|,|5|\r\n"));
     EXPECT_TRUE(command(QStringLiteral("CommandVEL.049")).startsWith("|49|,|898|\r\n"));
 }
 
 TEST_F(StoreTableTest, SalesMessagesCarryTheDepartmentOrTheGroupNumber)
 {
-    transmission::BuildNetwork();
-    ASSERT_TRUE(SendSalesMessages(ScaleFamily::T422, -1));
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    ASSERT_TRUE(SendSalesMessages(ulvo::shared().gDatabase, ScaleFamily::T422, -1));
     EXPECT_EQ(command(QStringLiteral("CommT422.036")), test::ExpectedFile(QStringLiteral("tables/salesmessage_t422.txt")));
-    ASSERT_TRUE(SendSalesMessages(ScaleFamily::KL, 5));
+    ASSERT_TRUE(SendSalesMessages(ulvo::shared().gDatabase, ScaleFamily::KL, 5));
     EXPECT_TRUE(command(QStringLiteral("Command.036")).startsWith("|K36|,|5|\r\n"));
 }
 
@@ -248,22 +248,22 @@ TEST_F(StoreTableTest, EmptyTables)
     run(QStringLiteral("DELETE FROM BarCode"));
     run(QStringLiteral("DELETE FROM Etichetta"));
     run(QStringLiteral("DELETE FROM Scontrino"));
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     // An empty discount table still sends the default of every id.
-    ASSERT_TRUE(SendDiscountRates(-1, ScaleFamily::KL));
+    ASSERT_TRUE(SendDiscountRates(ulvo::shared().gDatabase, -1, ScaleFamily::KL));
     EXPECT_EQ(command(QStringLiteral("Command.049")), test::ExpectedFile(QStringLiteral("tables/discount_empty.txt")));
     // No barcode, no label format, no receipt texts: nothing sent.
-    ASSERT_TRUE(SendBarCodes(-1, ScaleFamily::All));
-    ASSERT_TRUE(SendLabelForms(-1, ScaleFamily::All));
-    ASSERT_TRUE(SendSignMsg(-1, ScaleFamily::All));
+    ASSERT_TRUE(SendBarCodes(ulvo::shared().gDatabase, -1, ScaleFamily::All));
+    ASSERT_TRUE(SendLabelForms(ulvo::shared().gDatabase, -1, ScaleFamily::All));
+    ASSERT_TRUE(SendSignMsg(ulvo::shared().gDatabase, -1, ScaleFamily::All));
     EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. SCONTI KL"), QStringLiteral("AGG. SCONTI SERIE R")}));
 }
 
 TEST_F(StoreTableTest, ProgressShowsEachJobBeforeItsRunAndTheJobListHoldsTheLastSendAlone)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     std::vector<QString> shown;
-    ASSERT_TRUE(SendTaxRates(-1, ScaleFamily::All, [&](const QString &job) {
+    ASSERT_TRUE(SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::All, [&](const QString &job) {
         shown.push_back(job);
         // Shown before the run: its row is not written yet.
         EXPECT_EQ(log().size(), shown.size() - 1);
@@ -276,9 +276,9 @@ TEST_F(StoreTableTest, ProgressShowsEachJobBeforeItsRunAndTheJobListHoldsTheLast
 
 TEST_F(StoreTableTest, FailedKlRunIsLoggedAndTheVeldraSendStillRuns)
 {
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    const SendResult sent = SendTaxRates(-1, ScaleFamily::All);
+    const SendResult sent = SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::All);
     EXPECT_TRUE(sent.completed);
     EXPECT_FALSE(sent.allRunsOk) << "the KL run failed";
     const std::vector<test::LogRow> rows = log();
@@ -310,7 +310,7 @@ TEST_P(StopTest, ErrorStopsTheSendWithOneErrorRowAndAMessage)
 {
     if (GetParam().sql)
         run(QString::fromUtf8(GetParam().sql));
-    transmission::BuildNetwork();
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
     EXPECT_FALSE(GetParam().send());
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
@@ -327,13 +327,13 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, StopTest,
     ::testing::Values(
         StopCase{"CodeOutsideTheTable", "INSERT INTO Tara (CodTara, ValoreTara) VALUES (40, 1)",
-                 [] { return SendStoredTares(-1, ScaleFamily::All); }, "AGG. TARA KL", "Record 55: codice 40 fuori tabella"},
-        StopCase{"MissingTable", "DROP TABLE Iva", [] { return SendTaxRates(-1, ScaleFamily::VELDRA); }, "AGG. IVA SERIE R", ""},
+                 [] { return SendStoredTares(ulvo::shared().gDatabase, -1, ScaleFamily::All); }, "AGG. TARA KL", "Record 55: codice 40 fuori tabella"},
+        StopCase{"MissingTable", "DROP TABLE Iva", [] { return SendTaxRates(ulvo::shared().gDatabase, -1, ScaleFamily::VELDRA); }, "AGG. IVA SERIE R", ""},
         StopCase{"SecondSendRefused", nullptr,
                  [] {
                      // The clock record waits for its send: another send is refused.
                      rq740ol::Rq740DateTime_48 other;
-                     return SendScrollMsg(-1, ScaleFamily::All);
+                     return SendScrollMsg(ulvo::shared().gDatabase, -1, ScaleFamily::All);
                  },
                  "AGG. MESSAGGI PUBBLICITARI KL", "Un altro invio al driver è in preparazione"}),
     [](const auto &param) { return std::string(param.param.name); });

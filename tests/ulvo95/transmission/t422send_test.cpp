@@ -167,7 +167,7 @@ protected:
 TEST_F(T422SendTest, DeleteListsThenRecordsInOneBatchAndOnlyTheBatchMarkedSent)
 {
     departmentEight();
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
 
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), expected("filedef.txt"));
     EXPECT_EQ(file(QStringLiteral("Com-File/CommT422.104")), "|104|,|8|\r\n|2|\r\n");
@@ -196,14 +196,14 @@ TEST_F(T422SendTest, DeleteListsThenRecordsInOneBatchAndOnlyTheBatchMarkedSent)
     EXPECT_EQ(batchRows(), 0);
 
     // Nothing is left to send: the next send writes no job.
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), QByteArray());
     EXPECT_EQ(log().size(), 2u);
 }
 
 TEST_F(T422SendTest, EmptyDepartmentRunsTheDriverOnceWithOneLogRowAndClosesTheBatch)
 {
-    EXPECT_TRUE(transmission::t422send::SendChangedPlu(9, false, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::t422send::SendChangedPlu(ulvo::shared().gDatabase, 9, false, QStringLiteral("*")));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")), QByteArray());
     EXPECT_TRUE(driver.exists(QStringLiteral("Status.Log")));
     const std::vector<test::LogRow> rows = log();
@@ -218,7 +218,7 @@ TEST_F(T422SendTest, OneCodeLimitsEverySelectionToThatProduct)
     departmentEight();
     product(4, 0, QStringLiteral("CodTabPeso = 2"));
     range(2, 1, 900003, 0, 300);
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("1")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("1")));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")),
               "Com-File\\CommT422.184\r\nCSV LEADING CMDinHEADER 1 2\r\n"
               "Com-File\\CommT422.101\r\nCSV LEADING CMDinHEADER 1 2\r\n"
@@ -244,7 +244,7 @@ TEST_F(T422SendTest, TwoTablesGoAsTwoLinesInTableOrder)
     range(4, 1, 900010, 0, 250);
     range(3, 1, 900011, 10, 20);
     range(3, 2, 900012, 21, 30);
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     EXPECT_EQ(file(QStringLiteral("Com-File/CommT422.191")), expected("twotables191.txt"));
 }
 
@@ -253,7 +253,7 @@ TEST_F(T422SendTest, DeletedProductTakesItsTableAndItsRangesAlong)
     product(1, 0, QStringLiteral("CodTabPeso = 1, fAttivo = 1"));
     range(1, 1, 900000, 0, 500);
     range(1, 2, 900001, 501, 1000);
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     EXPECT_EQ(file(QStringLiteral("Filedef.ctl")),
               "Com-File\\CommT422.104\r\nCSV LEADING CMDinHEADER 1 2\r\n"
               "Com-File\\CommT422.184\r\nCSV LEADING CMDinHEADER 1 2\r\n"
@@ -291,7 +291,7 @@ class T422FieldTest : public T422SendTest, public ::testing::WithParamInterface<
 TEST_P(T422FieldTest, ColumnReachesItsField)
 {
     product(1, 0, QString::fromUtf8(GetParam().set));
-    ASSERT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    ASSERT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     const QList<QByteArray> lines = file(QStringLiteral("Com-File/CommT422.101")).split('\n');
     ASSERT_GT(lines.size(), 1);
     const QStringList fields = QString::fromLatin1(lines[1].trimmed()).split(QLatin1Char(','));
@@ -317,13 +317,13 @@ TEST_F(T422SendTest, DriverFaultLeavesEverythingPendingAndTellsOnlyTheFullSend)
 {
     departmentEight();
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    EXPECT_FALSE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].error, 1);
     EXPECT_TRUE(notifier.seen.empty());
 
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    EXPECT_FALSE(transmission::SendAllPluByGroup(8, kT422));
+    EXPECT_FALSE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 8, kT422));
     ASSERT_EQ(log().size(), 2u);
     EXPECT_EQ(log()[1].error, 1);
     EXPECT_EQ(log()[1].command, kJob);
@@ -359,7 +359,7 @@ TEST_F(T422SendTest, AFullSendStoppedWhileTheDriverRunsLeavesEveryRowPendingAtTh
         ASSERT_TRUE(QFile::copy(m_folder.app(), app));
         ASSERT_TRUE(QFile::copy(m_folder.data(), data));
     };
-    EXPECT_TRUE(transmission::SendAllPluByGroup(8, kT422, stop));
+    EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 8, kT422, stop));
     EXPECT_EQ(marks(3), (Marks{0, 0, 0}));
     EXPECT_EQ(fullSendNotes(), 0);
 
@@ -383,7 +383,7 @@ TEST_F(T422SendTest, FullSendSendsEveryLiveRowOfTheDepartmentOnly)
     departmentEight();
     run(QStringLiteral("UPDATE Plu SET fEdit = 0, fEditSubPlu = 0 WHERE fAttivo = 0 AND CodPlu <> 900001"));
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, fEdit) VALUES (9, 1, 0)"));
-    EXPECT_TRUE(transmission::SendAllPluByGroup(8, kT422));
+    EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 8, kT422));
     EXPECT_EQ(file(QStringLiteral("Com-File/CommT422.101")).count('\n'), 3);
     EXPECT_EQ(file(QStringLiteral("Com-File/CommT422.181")).count('\n'), 3);
     EXPECT_EQ(file(QStringLiteral("Com-File/CommT422.191")), expected("command191.txt"));
@@ -407,7 +407,7 @@ TEST_F(T422SendTest, RowsChangedWhileTheDriverRunsStayPending)
         run(QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = '2026-01-03 08:00:00' "
                            "WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
     };
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*"), change));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*"), change));
     ASSERT_TRUE(changed);
     EXPECT_EQ(marks(900000), (Marks{0, 1, 0}));
     EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
@@ -431,7 +431,7 @@ TEST_F(T422SendTest, RowsStoredAnewWhileTheDriverRunsStayPending)
         run(QStringLiteral("INSERT INTO Plu SELECT * FROM Copy"));
         run(QStringLiteral("DROP TABLE Copy"));
     };
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*"), storeAnew));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*"), storeAnew));
     ASSERT_TRUE(stored);
     EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
     EXPECT_EQ(marks(1), (Marks{0, 0, 0}));
@@ -443,7 +443,7 @@ TEST_F(T422SendTest, EmptyColumnStopsTheSendWithAnErrorRowAndLeavesItPending)
 {
     departmentEight();
     run(QStringLiteral("UPDATE Plu SET TaraVal = NULL WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 0"));
-    EXPECT_FALSE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_EQ(notifier.seen[0].text,
               QStringLiteral("Prodotto 1 del reparto 8: la colonna TaraVal è vuota, il prodotto non può essere "
@@ -456,7 +456,7 @@ TEST_F(T422SendTest, EmptyColumnStopsTheSendWithAnErrorRowAndLeavesItPending)
 
     // The driver is free for the next send.
     run(QStringLiteral("UPDATE Plu SET TaraVal = 0"));
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
 }
 
@@ -464,7 +464,7 @@ TEST_F(T422SendTest, ACharacterTheScalesCannotShowLeavesThatProductPendingAndSen
 {
     departmentEight();
     run(QStringLiteral("UPDATE Plu SET DesPlu = 'Lasagne ș' WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
-    EXPECT_TRUE(transmission::SendPluByGroup(8, kT422, QStringLiteral("*")));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(notifier.seen[0].text.startsWith(QStringLiteral("Prodotto 1 del reparto 8: il carattere \"ș\"")))
         << notifier.seen[0].text.toStdString();

@@ -42,7 +42,7 @@ protected:
     }
     void run(const transmission::UpdateChoice &choice)
     {
-        transmission::Run(choice, [this](const QString &text) { titles.push_back(text); });
+        transmission::Run(ulvo::shared().gDatabase, choice, [this](const QString &text) { titles.push_back(text); });
     }
     std::vector<QString> titles;
 };
@@ -245,13 +245,13 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
 {
     answering.answers = {Notifier::Answer::No};
     std::vector<QString> shown;
-    EXPECT_FALSE(transmission::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
+    EXPECT_FALSE(transmission::SendChangedProducts(ulvo::shared().gDatabase, [&](const QString &t) { shown.push_back(t); }));
     EXPECT_EQ(answering.questions,
               std::vector<QString>{QStringLiteral("Tutti i prodotti attivi verranno trasmessi, vuoi continuare?")});
     EXPECT_TRUE(jobs().empty());
     EXPECT_TRUE(shown.empty());
 
-    EXPECT_TRUE(transmission::SendChangedProducts([&](const QString &t) { shown.push_back(t); }));
+    EXPECT_TRUE(transmission::SendChangedProducts(ulvo::shared().gDatabase, [&](const QString &t) { shown.push_back(t); }));
     // One changed-product send per department in use, each named in the
     // wait window: KL, VELDRA and ZT, then the T422 departments 7 and 8.
     EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. PRODOTTI KL/SERIE R"), QStringLiteral("AGG. PRODOTTI KL/SERIE R"),
@@ -267,7 +267,7 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
 TEST_F(UpdateWindowTest, ChangedProductsWithNoDepartmentInUseAskStillAndSendNothing)
 {
     unlinkNetworks("1, 2, 3, 4, 5");
-    EXPECT_TRUE(transmission::SendChangedProducts([](const QString &) {}));
+    EXPECT_TRUE(transmission::SendChangedProducts(ulvo::shared().gDatabase, [](const QString &) {}));
     EXPECT_EQ(answering.questions.size(), 1u);
     EXPECT_TRUE(jobs().empty());
 }

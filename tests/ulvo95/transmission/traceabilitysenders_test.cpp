@@ -44,7 +44,7 @@ protected:
         SenderRowsTest::SetUp();
         for (const char *sql : kTraceability)
             run(QString::fromUtf8(sql));
-        transmission::BuildNetwork();
+        transmission::BuildNetwork(ulvo::shared().gDatabase);
     }
 
     static QByteArray expected(const char *name)
@@ -65,7 +65,7 @@ const QString kVeldra = QStringLiteral("AGG. CARCASSA SERIE R");
 
 TEST_F(TraceabilityTest, EveryTextToEachDepartmentByItsFamilyInCodeOrder)
 {
-    ASSERT_TRUE(SendCarcassMessages(QStringLiteral("*"), -1, ScaleFamily::All));
+    ASSERT_TRUE(SendCarcassMessages(ulvo::shared().gDatabase, QStringLiteral("*"), -1, ScaleFamily::All));
     // 0 and 5 KL, 6 VELDRA; the T422 department 7 gets nothing.
     EXPECT_EQ(jobs(), (std::vector<QString>{kKl, kKl, kVeldra}));
     EXPECT_EQ(command(QStringLiteral("Command.045")), expected("texts_kl.txt"));
@@ -75,14 +75,14 @@ TEST_F(TraceabilityTest, EveryTextToEachDepartmentByItsFamilyInCodeOrder)
 
 TEST_F(TraceabilityTest, CategoriesToAKlDepartmentSendTheHeaderAlone)
 {
-    ASSERT_TRUE(SendCarcassMessages(QStringLiteral("7"), 5, ScaleFamily::KL));
+    ASSERT_TRUE(SendCarcassMessages(ulvo::shared().gDatabase, QStringLiteral("7"), 5, ScaleFamily::KL));
     EXPECT_EQ(jobs(), std::vector<QString>{kKl});
     EXPECT_EQ(command(QStringLiteral("Command.045")), "|45|,|5|\r\n");
 }
 
 TEST_F(TraceabilityTest, DepartmentZeroIsWrittenAsTheAllDepartmentsCode)
 {
-    ASSERT_TRUE(SendCarcassMessages(QStringLiteral("1"), 0, ScaleFamily::KL));
+    ASSERT_TRUE(SendCarcassMessages(ulvo::shared().gDatabase, QStringLiteral("1"), 0, ScaleFamily::KL));
     EXPECT_EQ(command(QStringLiteral("Command.045")), "|45|,|900|\r\n|1|,|1|,|ITALIA|,||,||,||\r\n"
                                                       "|1|,|2|,|FRANCIA|,||,||,||\r\n");
     expectAllRunsOk();
@@ -90,16 +90,16 @@ TEST_F(TraceabilityTest, DepartmentZeroIsWrittenAsTheAllDepartmentsCode)
 
 TEST_F(TraceabilityTest, DepartmentOutsideTheViewOrOfAFamilyWithoutSendGetsNothing)
 {
-    ASSERT_TRUE(SendCarcassMessages(QStringLiteral("*"), 8, ScaleFamily::All));   // no traceability
-    ASSERT_TRUE(SendCarcassMessages(QStringLiteral("*"), 7, ScaleFamily::T422));  // T422
-    ASSERT_TRUE(SendCarcassOnLine(5, ScaleFamily::KL));                           // KL
+    ASSERT_TRUE(SendCarcassMessages(ulvo::shared().gDatabase, QStringLiteral("*"), 8, ScaleFamily::All));   // no traceability
+    ASSERT_TRUE(SendCarcassMessages(ulvo::shared().gDatabase, QStringLiteral("*"), 7, ScaleFamily::T422));  // T422
+    ASSERT_TRUE(SendCarcassOnLine(ulvo::shared().gDatabase, 5, ScaleFamily::KL));                           // KL
     EXPECT_TRUE(log().empty());
     EXPECT_FALSE(driver.exists(QStringLiteral("Filedef.ctl")));
 }
 
 TEST_F(TraceabilityTest, FormatAndBarcodesAloneToEachDepartment)
 {
-    ASSERT_TRUE(SendCarcassFormats(-1, ScaleFamily::All));
+    ASSERT_TRUE(SendCarcassFormats(ulvo::shared().gDatabase, -1, ScaleFamily::All));
     EXPECT_EQ(jobs(), (std::vector<QString>{kKl, kKl, kVeldra}));
     EXPECT_EQ(command(QStringLiteral("Command.045")), expected("format_kl.txt"));
     EXPECT_EQ(command(QStringLiteral("CommandVEL.045")), expected("format_veldra.txt"));
@@ -108,7 +108,7 @@ TEST_F(TraceabilityTest, FormatAndBarcodesAloneToEachDepartment)
 
 TEST_F(TraceabilityTest, PresetCarcassesToT422AndVeldraDepartments)
 {
-    ASSERT_TRUE(SendCarcassOnLine(-1, ScaleFamily::All));
+    ASSERT_TRUE(SendCarcassOnLine(ulvo::shared().gDatabase, -1, ScaleFamily::All));
     EXPECT_EQ(jobs(), (std::vector<QString>{kVeldra, QStringLiteral("AGG. CARCASSA ON-LINE T422 ")}));
     EXPECT_EQ(command(QStringLiteral("CommandVEL.056")), expected("preset_veldra.txt"));
     EXPECT_EQ(command(QStringLiteral("CommandT422.056")), expected("preset_t422.txt"));
@@ -118,7 +118,7 @@ TEST_F(TraceabilityTest, PresetCarcassesToT422AndVeldraDepartments)
 TEST_F(TraceabilityTest, FailedDepartmentLoggedAndTheWalkGoesOn)
 {
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
-    ASSERT_TRUE(SendCarcassFormats(-1, ScaleFamily::All));
+    ASSERT_TRUE(SendCarcassFormats(ulvo::shared().gDatabase, -1, ScaleFamily::All));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].error, 1);
@@ -129,7 +129,7 @@ TEST_F(TraceabilityTest, FailedDepartmentLoggedAndTheWalkGoesOn)
 TEST_F(TraceabilityTest, CarcassFormatRowMissingStopsTheSend)
 {
     run(QStringLiteral("DELETE FROM CarcassaFrm"));
-    EXPECT_FALSE(SendCarcassFormats(-1, ScaleFamily::All));
+    EXPECT_FALSE(SendCarcassFormats(ulvo::shared().gDatabase, -1, ScaleFamily::All));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
@@ -164,9 +164,9 @@ TEST_P(PeriodTest, SendsToTheFamilyInUse)
     const PeriodCase &c = GetParam();
     if (c.unlinked) {
         unlinkNetworks(c.unlinked);
-        transmission::BuildNetwork();
+        transmission::BuildNetwork(ulvo::shared().gDatabase);
     }
-    ASSERT_TRUE(SendTimePeriods(rq740ol::scaleFamilyOf(c.family), c.department));
+    ASSERT_TRUE(SendTimePeriods(ulvo::shared().gDatabase, rq740ol::scaleFamilyOf(c.family), c.department));
     if (!c.file) {
         EXPECT_TRUE(log().empty());
         return;
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TraceabilityTest, NoPeriodStoredStillSendsTheEmptyPeriods)
 {
     run(QStringLiteral("DELETE FROM TabTimePeriod"));
-    ASSERT_TRUE(SendTimePeriods(ScaleFamily::KL, -1));
+    ASSERT_TRUE(SendTimePeriods(ulvo::shared().gDatabase, ScaleFamily::KL, -1));
     EXPECT_EQ(command(QStringLiteral("Command.041")), expected("periods_empty.txt"));
     expectAllRunsOk();
 }
@@ -201,7 +201,7 @@ TEST_F(TraceabilityTest, NoPeriodStoredStillSendsTheEmptyPeriods)
 TEST_F(TraceabilityTest, PeriodWithoutAValidDateStopsTheSend)
 {
     run(QStringLiteral("UPDATE TabTimePeriod SET EndTimePeriod = NULL WHERE IdTimePeriod = 99"));
-    EXPECT_FALSE(SendTimePeriods(ScaleFamily::VELDRA, -1));
+    EXPECT_FALSE(SendTimePeriods(ulvo::shared().gDatabase, ScaleFamily::VELDRA, -1));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
