@@ -46,8 +46,15 @@ public:
     // to them: JoinInto needs it first.
     void Settle()
     {
-        if (m_resetPending)
+        if (!m_resetPending)
+            return;
+        if ((m_changed & ~m_set) != 0) {
             Restore();
+            return;
+        }
+        // The usual record: it set again all the last one set.
+        m_changed = m_set;
+        m_resetPending = false;
     }
     // The field's reset value from now on; the current record is left alone.
     void SetDefault(qsizetype index, QStringView text);

@@ -127,6 +127,24 @@ bool NarrowDigits(const char16_t *in, qsizetype size, char *out)
     return ok;
 }
 
+// size bytes, at most kQuickText, from in to out in two overlapping moves
+// of a fixed size: the lines of a product's text, without a call.
+void CopyLine(char *out, const char *in, qsizetype size)
+{
+    if (size >= 16 && size <= 32) {
+        std::memcpy(out, in, 16);
+        std::memcpy(out + size - 16, in + size - 16, 16);
+    } else if (size >= 8 && size < 16) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + size - 8, in + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + size - 4, in + size - 4, 4);
+    } else {
+        std::memcpy(out, in, std::size_t(size));
+    }
+}
+
 // Whether text begins with prefix, compared here: a short separator, looked
 // for in every product's text.
 bool StartsWith(QStringView text, QStringView prefix)
@@ -163,11 +181,11 @@ void Rq740Plu_1::PluText(const QString &value)
         const qsizetype end1 = separators[0] >= 0 ? separators[0] : size;
         const qsizetype start2 = std::min(end1 + separator.size(), size);
         const qsizetype end2 = separators[1] >= 0 ? separators[1] : size;
-        std::memcpy(TextRoom(FText1, end1), bytes, std::size_t(end1));
-        std::memcpy(TextRoom(FText2, end2 - start2), bytes + start2, std::size_t(end2 - start2));
+        CopyLine(TextRoom(FText1, end1), bytes, end1);
+        CopyLine(TextRoom(FText2, end2 - start2), bytes + start2, end2 - start2);
         const qsizetype start3 = std::min(end2 + separator.size(), size);
         if (start3 < size)
-            std::memcpy(TextRoom(FText3, size - start3), bytes + start3, std::size_t(size - start3));
+            CopyLine(TextRoom(FText3, size - start3), bytes + start3, size - start3);
         return;
     }
     // Each line encoded straight into its field up to the separator's first
