@@ -11,6 +11,7 @@
 # tests), each built once in a small program of its own: the headers every test
 # parses (GoogleTest, Qt) cost most of a test's compile time. QtTest stays
 # out: its headers read the test folder's own defines.
+set(ULVO_TEST_OPTIMISATION -O0)
 if(ULVO_PCH)
   set(ULVO_PCH_CORE <vector> <string> <map> <memory> <functional> <optional>
     <gtest/gtest.h> <gmock/gmock.h>
@@ -29,6 +30,7 @@ if(ULVO_PCH)
       Qt6::Core Qt6::Sql GTest::gtest GTest::gmock)
     string(TOUPPER ${kind} upper)
     target_precompile_headers(ulvo_test_pch_${kind} PRIVATE ${ULVO_PCH_${upper}})
+    target_compile_options(ulvo_test_pch_${kind} PRIVATE ${ULVO_TEST_OPTIMISATION})
   endforeach()
   target_link_libraries(ulvo_test_pch_gui PRIVATE Qt6::Widgets)
 endif()

@@ -1,2 +1,3 @@
-// The program that carries the tests' shared precompiled header.
+// The file that carries a shared precompiled header: the header is built
+// with this file's compile, once for every target that shares it.
 int main() { return 0; }

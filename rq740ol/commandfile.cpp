@@ -199,11 +199,7 @@ void CommandFile::WriteFields(const FieldSlots &fields)
     // The usual line, checked at once: a record of a file with a header and
     // exactly its layout's fields, a product's line of a long send.
     const bool usual = m_headerRecordFields == count && m_file.isOpen();
-    const auto at = qsizetype(RecordLayouts::CodeField(m_layout->format));
-    const QString code = !usual && !HasHeader(m_layout->format) && at < count
-        ? QString::fromLatin1(fields.Field(at).data(), fields.Field(at).size())
-        : QString();
-    const RecordLayout &layout = usual ? *m_layout : CheckedLayout(code, count);
+    const RecordLayout &layout = usual ? *m_layout : CheckedLayout(fields);
     if (count == 0 && layout.emptyLines) {
         Write(kLineEnd);
         return;
@@ -219,15 +215,23 @@ void CommandFile::WriteFields(const FieldSlots &fields)
     Added(out);
 }
 
-char *CommandFile::Room(qsizetype size, qsizetype slack)
+const RecordLayout &CommandFile::CheckedLayout(const FieldSlots &fields) const
 {
-    if (m_pendingSize + size + slack > m_pendingCapacity) {
-        Flush();
-        if (size + slack > m_pendingCapacity) {
-            // A line longer than the buffer: a buffer that holds it.
-            m_pendingCapacity = size + slack;
-            m_pending = std::make_unique_for_overwrite<char[]>(std::size_t(m_pendingCapacity));
-        }
+    const qsizetype count = fields.Count();
+    const auto at = qsizetype(RecordLayouts::CodeField(m_layout->format));
+    const QString code = !HasHeader(m_layout->format) && at < count
+        ? QString::fromLatin1(fields.Field(at).data(), fields.Field(at).size())
+        : QString();
+    return CheckedLayout(code, count);
+}
+
+char *CommandFile::MoreRoom(qsizetype size, qsizetype slack)
+{
+    Flush();
+    if (size + slack > m_pendingCapacity) {
+        // A line longer than the buffer: a buffer that holds it.
+        m_pendingCapacity = size + slack;
+        m_pending = std::make_unique_for_overwrite<char[]>(std::size_t(m_pendingCapacity));
     }
     return m_pending.get() + m_pendingSize;
 }

@@ -105,8 +105,17 @@ private:
     // The layout of a line of count fields, the first being code; Error when
     // the file is not open or the count is not the layout's.
     const RecordLayout &CheckedLayout(QStringView code, qsizetype count) const;
+    // The same for a line of fields in their slots.
+    const RecordLayout &CheckedLayout(const FieldSlots &fields) const;
     // Where the next size bytes go, with room for slack more past them.
-    char *Room(qsizetype size, qsizetype slack = 0);
+    char *Room(qsizetype size, qsizetype slack = 0)
+    {
+        if (m_pendingSize + size + slack > m_pendingCapacity) [[unlikely]]
+            return MoreRoom(size, slack);
+        return m_pending.get() + m_pendingSize;
+    }
+    // Room when the buffer is full: its lines go to the file first.
+    char *MoreRoom(qsizetype size, qsizetype slack);
     void Added(const char *end);  // the new lines end at end
     void Flush();
 

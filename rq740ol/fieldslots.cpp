@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -246,6 +247,11 @@ void FieldSlots::Grow(qsizetype index, qsizetype room)
     m_bytes = moved(m_bytes, m_used);
     m_defaultBytes = moved(m_defaultBytes, m_defaultUsed);
     m_slots = std::move(layout);
+    m_longSlots.clear();
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].capacity > kSmallSlot)
+            m_longSlots.push_back(i);
+    }
 }
 
 QByteArrayView FieldSlots::Field(qsizetype index) const
@@ -270,31 +276,64 @@ qsizetype FieldSlots::FirstRefused() const
     return std::find(m_refused.cbegin(), m_refused.cend(), 1) - m_refused.cbegin();
 }
 
+namespace {
+
+// The small slots of fields first to end, side by side from slot on, joined
+// at out; returns the end. Nothing but locals: a store through out could
+// otherwise be any member or captured variable.
+[[gnu::always_inline]] inline char *JoinRun(char *out, const char *slot, const std::uint32_t *sizes,
+                                            std::size_t first, std::size_t end)
+{
+    constexpr std::size_t kStep = 16;
+    std::size_t i = first;
+    for (; i + 4 <= end; i += 4, slot += 4 * kStep) {
+        std::memcpy(out, slot, kStep);
+        out += sizes[i];
+        std::memcpy(out, slot + kStep, kStep);
+        out += sizes[i + 1];
+        std::memcpy(out, slot + 2 * kStep, kStep);
+        out += sizes[i + 2];
+        std::memcpy(out, slot + 3 * kStep, kStep);
+        out += sizes[i + 3];
+    }
+    for (; i < end; ++i, slot += kStep) {
+        std::memcpy(out, slot, kStep);
+        out += sizes[i];
+    }
+    return out;
+}
+
+} // namespace
+
 char *FieldSlots::JoinInto(char *out) const
 {
-    // Locals, as the stores through out could otherwise be any of the members.
+    static_assert(std::is_same_v<Used, std::uint32_t> && kSmallSlot == 16);
     const char *const bytes = m_bytes.data();
     const Slot *const layout = m_slots.data();
     const Used *const sizes = m_used.data();
+    const std::size_t *const longSlots = m_longSlots.data();
+    const std::size_t longCount = m_longSlots.size();
     const std::size_t count = m_slots.size();
-    // A short field, nearly every one, is one fixed-size copy of a whole
+    // A short field, nearly every one, is one fixed-size copy of its whole
     // small slot; what it writes past the field the next one overwrites, or
-    // lies in the slack. Two fields a step.
-    const auto join = [&](std::size_t i) {
-        const char *const slot = bytes + layout[i].at;
-        const std::size_t used = sizes[i];
-        std::memcpy(out, slot, std::size_t(kSmallSlot));
-        if (used > std::size_t(kSmallSlot)) [[unlikely]]
-            std::memcpy(out + kSmallSlot, slot + kSmallSlot, used - std::size_t(kSmallSlot));
-        out += used;
-    };
+    // lies in the slack. Small slots stand side by side between the long
+    // ones, so a run of them is walked sixteen bytes a step.
     std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        join(i);
-        join(i + 1);
+    for (std::size_t l = 0; l < longCount; ++l) {
+        const std::size_t big = longSlots[l];
+        if (i < big)
+            out = JoinRun(out, bytes + layout[i].at, sizes, i, big);
+        // In whole steps too: its slot holds them, and the bound counts
+        // every slot whole.
+        const char *const slot = bytes + layout[big].at;
+        const std::size_t used = sizes[big];
+        for (std::size_t at = 0; at < used; at += kSmallSlot)
+            std::memcpy(out + at, slot + at, std::size_t(kSmallSlot));
+        out += used;
+        i = big + 1;
     }
     if (i < count)
-        join(i);
+        out = JoinRun(out, bytes + layout[i].at, sizes, i, count);
     return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace rq740ol {
@@ -42,7 +43,7 @@ public:
     // pass; returns where that character stands, text.size() when nowhere.
     qsizetype SetTextUntil(qsizetype index, QStringView text, char16_t stop, bool &accepted);
     // value with at least leastDigits digits, zeros in front ("-" before them).
-    void SetNumber(qsizetype index, qint64 value, qsizetype leastDigits)
+    [[gnu::always_inline]] void SetNumber(qsizetype index, qint64 value, qsizetype leastDigits)
     {
         // Inline for what nearly every number field holds, a value within
         // its mask of up to eight digits, which fits a small slot; a field
@@ -52,13 +53,38 @@ public:
         if (digits <= kInlineDigits && value >= 0 && std::uint64_t(value) < FieldText::kPowersOfTen[digits]
             && !m_refused[i]) {
             char *const slot = m_bytes.data() + m_slots[i].at;
-            FieldText::WriteExactDigits(slot + 1, std::uint32_t(value), digits);
+            if (digits <= 4) {
+                // Two pairs at most, taken from the table.
+                FieldText::WriteExactDigits(slot + 1, std::uint32_t(value), digits);
+            } else {
+                // All eight digits in one word, the leading ones shifted out;
+                // the slot has room for the whole word.
+                const std::uint64_t word = FieldText::EightDigits(std::uint32_t(value)) >> (8 * (8 - digits));
+                std::memcpy(slot + 1, &word, sizeof word);
+            }
             slot[digits + 1] = '|';
             slot[digits + 2] = ',';
             m_used[i] = Used(digits + 3);
             return;
         }
         SetAnyNumber(index, value, leastDigits);
+    }
+
+    // Room for an accepted text of size bytes in the field, its bars and
+    // comma written around it: the caller writes the bytes, which must be
+    // ones the scale can take, at the pointer returned.
+    char *TextRoom(qsizetype index, qsizetype size)
+    {
+        const auto i = std::size_t(index);
+        if (size + 3 > m_slots[i].capacity)
+            Grow(index, size + 3);
+        char *const slot = m_bytes.data() + m_slots[i].at;
+        slot[size + 1] = '|';
+        slot[size + 2] = ',';
+        Store(index, size);
+        if (m_refused[i])
+            Accept(index);
+        return slot + 1;
     }
 
     // digits, ASCII "0" to "9" only, with zeros in front up to leastDigits:
@@ -111,6 +137,7 @@ private:
     void ClearRefused();
 
     std::vector<Slot> m_slots;
+    std::vector<std::size_t> m_longSlots;  // the slots grown past kSmallSlot, in order
     std::vector<char> m_bytes;         // the current record's slots
     std::vector<char> m_defaultBytes;  // the defaults' slots, the same layout
     std::vector<Used> m_used;          // bytes used of each slot, bars and comma included

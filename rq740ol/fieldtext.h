@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -50,6 +51,21 @@ inline void WriteExactDigits(char *out, Unsigned value, qsizetype count)
     }
     if (count == 1)
         *out = char('0' + value);
+}
+
+// The eight digits of value (below 10^8), zeros in front, as the bytes of
+// one word in their written order: split into halves, quarters and single
+// digits all at once, with no division in a loop.
+inline std::uint64_t EightDigits(std::uint32_t value)
+{
+    static_assert(std::endian::native == std::endian::little, "the first digit is the word's lowest byte");
+    // Four digits a 32-bit half, the first four in the low half.
+    const std::uint64_t halves = (value / 10000) | (std::uint64_t(value % 10000) << 32);
+    // x * 10486 >> 20 is x / 100 below 10,000; x * 103 >> 10 is x / 10 below 100.
+    const std::uint64_t high = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = ((halves - 100 * high) << 16) | high;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    return (tens | ((pairs - 10 * tens) << 8)) | 0x3030303030303030ULL;
 }
 
 inline qsizetype WriteMasked(char *out, qint64 value, qsizetype leastDigits)

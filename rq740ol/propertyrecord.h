@@ -37,6 +37,8 @@ protected:
         static_assert(N > 1, "a mask has one digit at least");
         m_fields.SetNumber(number - 1, value, N - 1);
     }
+    // Room for size bytes the scale can take in the field (see FieldSlots::TextRoom).
+    char *TextRoom(int number, qsizetype size) { return m_fields.TextRoom(number - 1, size); }
     // digits (ASCII "0" to "9" only) with zeros in front up to leastDigits.
     void SetDigits(int number, QStringView digits, qsizetype leastDigits)
     {

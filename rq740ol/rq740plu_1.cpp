@@ -5,7 +5,13 @@
 #include "rq740ol/scaletext.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rq740ol {
 
@@ -39,6 +45,108 @@ QStringList Defaults()
     for (const int text : {FText1, FText2, FText3})
         fields[text - 1] = QString();
     return fields;
+}
+
+// Product texts this long or shorter are tried first as plain ASCII.
+constexpr qsizetype kQuickText = 256;
+
+// text as its bytes at out (room for kQuickText) when it is plain ASCII with
+// no character the scale cannot take, with where its first two separators
+// stand (-1 when missing). False, out then undefined, for any other text,
+// and for an ESC that begins no separator before the second one: those go
+// the long way. Every product's text is cut here, sixteen characters a step.
+bool QuickLines(QStringView text, char *out, qsizetype (&separators)[2])
+{
+    separators[0] = separators[1] = -1;
+#if defined(__SSE2__)
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    if (size > kQuickText)
+        return false;
+    __m128i seen = _mm_setzero_si128();     // every character or'ed: ASCII leaves no high bit
+    __m128i refused = _mm_setzero_si128();  // bytes the scale cannot take
+    qsizetype found = 0;
+    const auto take = [&](qsizetype at, unsigned escapes) {
+        for (; escapes != 0 && found < 2; escapes &= escapes - 1)
+            separators[found++] = at + std::countr_zero(escapes);
+    };
+    const auto step = [&](qsizetype at, unsigned fresh) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8));
+        seen = _mm_or_si128(seen, _mm_or_si128(low, high));
+        const __m128i bytes = _mm_packus_epi16(low, high);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), bytes);
+        refused = _mm_or_si128(
+            refused,
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('|')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128()))));
+        if (const unsigned escapes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1b')))) & fresh;
+            escapes != 0 && found < 2)
+            take(at, escapes);
+    };
+    qsizetype at = 0;
+    for (; at + 16 <= size; at += 16)
+        step(at, 0xFFFF);
+    if (at < size) {
+        if (size >= 16) {
+            // The last sixteen again, those already seen left out of the search.
+            step(size - 16, 0xFFFFU << (16 - (size - at)));
+        } else {
+            for (; at < size; ++at) {
+                const char16_t c = units[at];
+                seen = _mm_or_si128(seen, _mm_cvtsi32_si128(int(c)));
+                out[at] = char(c);
+                refused = _mm_or_si128(refused, _mm_cvtsi32_si128(CommandFile::IsForbiddenByte(char(c)) ? 1 : 0));
+                if (c == u'\x1b')
+                    take(at, 1);
+            }
+        }
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))
+            != 0xFFFF
+        || _mm_movemask_epi8(_mm_cmpeq_epi8(refused, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    static constexpr char kSeparator[] = "\x1b<R>";
+    for (const qsizetype separator : separators) {
+        if (separator >= 0
+            && (size - separator < 4 || std::memcmp(out + separator, kSeparator, 4) != 0))
+            return false;
+    }
+    return true;
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(out);
+    return false;
+#endif
+}
+
+// The size characters at in as bytes at out when all are "0" to "9";
+// false otherwise, out then undefined.
+bool NarrowDigits(const char16_t *in, qsizetype size, char *out)
+{
+#if defined(__SSE2__)
+    if (size >= 8) {
+        // The first eight and the last eight, overlapping when fewer than sixteen.
+        const auto digits = [](const char16_t *at) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16('0' - 1)),
+                                             _mm_cmplt_epi16(eight, _mm_set1_epi16('9' + 1)));
+            return std::pair(_mm_movemask_epi8(digit) == 0xFFFF, _mm_packus_epi16(eight, eight));
+        };
+        const auto [firstOk, first] = digits(in);
+        const auto [lastOk, last] = digits(in + size - 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), first);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + size - 8), last);
+        return firstOk && lastOk;
+    }
+#endif
+    bool ok = true;
+    for (qsizetype i = 0; i < size; ++i) {
+        ok &= unsigned(in[i]) - u'0' <= 9;
+        out[i] = char(in[i]);
+    }
+    return ok;
 }
 
 // Whether text begins with prefix, compared here: a short separator, looked
@@ -98,6 +206,21 @@ void Rq740Plu_1::CodPromoTimePeriod(int value) { SetMasked(FCodPromoTimePeriod, 
 void Rq740Plu_1::PluText(const QString &value)
 {
     static const QString separator = ScaleText::LineSeparator();
+    // The usual text, plain ASCII, read once and its lines copied.
+    char bytes[kQuickText + 16];
+    qsizetype separators[2];
+    if (QuickLines(value, bytes, separators)) {
+        const qsizetype size = value.size();
+        const qsizetype end1 = separators[0] >= 0 ? separators[0] : size;
+        const qsizetype start2 = std::min(end1 + separator.size(), size);
+        const qsizetype end2 = separators[1] >= 0 ? separators[1] : size;
+        std::memcpy(TextRoom(FText1, end1), bytes, std::size_t(end1));
+        std::memcpy(TextRoom(FText2, end2 - start2), bytes + start2, std::size_t(end2 - start2));
+        const qsizetype start3 = std::min(end2 + separator.size(), size);
+        if (start3 < size)
+            std::memcpy(TextRoom(FText3, size - start3), bytes + start3, std::size_t(size - start3));
+        return;
+    }
     // Each line encoded straight into its field up to the separator's first
     // character, in one pass: every product of a send comes here.
     QStringView rest = value;
@@ -133,6 +256,16 @@ void Rq740Plu_1::PluTextLine(QString &text)
 
 void Rq740Plu_1::EAN(const QString &value)
 {
+    // The usual code, up to 13 digits and nothing else, straight into its field.
+    const qsizetype size = value.size();
+    if (size >= 1 && size <= kEanDigits) {
+        char digits[kEanDigits];
+        std::memset(digits, '0', sizeof digits);
+        if (NarrowDigits(QStringView(value).utf16(), size, digits + kEanDigits - size)) {
+            std::memcpy(TextRoom(FEAN, kEanDigits), digits, sizeof digits);
+            return;
+        }
+    }
     const QStringView digits = QStringView(value).trimmed();
     // As a number: 13 digits at least, leading zeros beyond them gone.
     qsizetype first = 0;

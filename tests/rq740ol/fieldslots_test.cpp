@@ -82,6 +82,20 @@ TEST_F(FieldSlotsTest, DefaultsAndNumbersGoIntoTheirSlots)
     EXPECT_EQ(fields.Field(1), "-9223372036854775808");
 }
 
+// Masks of every length a field has, with values of every length within
+// them and just past them: zeros in front up to the mask, a longer value whole.
+TEST_F(FieldSlotsTest, NumbersUnderMasksOfOneToEightDigits)
+{
+    for (qsizetype mask = 1; mask <= 8; ++mask) {
+        for (const qint64 value : {0LL, 7LL, 10LL, 99LL, 100LL, 1009LL, 10000LL, 90807LL, 123456LL, 1000001LL,
+                                   9999999LL, 10000000LL, 99999999LL, 100000000LL, 123456789LL}) {
+            FieldSlots fields({QStringLiteral("0")});
+            fields.SetNumber(0, value, mask);
+            EXPECT_EQ(fields.Field(0), QByteArray::number(value).rightJustified(mask, '0')) << value << " " << mask;
+        }
+    }
+}
+
 // "|", CR, LF or NUL anywhere in a text: among the first eight, among the last
 // few, in a short text, after characters other than ASCII.
 TEST_F(FieldSlotsTest, ATextTheScaleCannotTakeIsRefusedUntilSetAgainOrReset)

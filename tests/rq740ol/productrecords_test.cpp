@@ -503,6 +503,53 @@ TEST_F(ProductRecords, TextLinesEndAtTheWholeSeparatorOnly)
     }
 }
 
+// Plain texts of every length up to forty, with no, one, two or three
+// separators at every place, and an ESC alone just before or after one:
+// the lines are those the separators cut, line three the whole rest.
+TEST_F(ProductRecords, TextLinesOfPlainTextsAtEveryPlace)
+{
+    const QString esc = QStringLiteral("\x1b");
+    QStringList texts;
+    for (qsizetype size = 0; size <= 40; ++size) {
+        QString base;
+        for (qsizetype i = 0; i < size; ++i)
+            base += QChar(char16_t(u'a' + i % 26));
+        texts << base;
+        for (qsizetype at = 0; at <= size; ++at) {
+            const QString one = base.left(at) + S + base.mid(at);
+            const QString two = one.left(at / 2) + S + one.mid(at / 2);
+            texts << one << two << two + S + QStringLiteral("zz") + S << base.left(at) + esc + base.mid(at)
+                  << one.left(at) + esc + one.mid(at) << one + esc;
+        }
+    }
+    Rq740Plu_1 p;
+    p.OpenPlu(1, 1, 1);
+    QList<QStringList> lines;
+    for (const QString &text : std::as_const(texts)) {
+        // What the separators cut, found here the plain way.
+        const qsizetype first = text.indexOf(S);
+        const qsizetype second = first < 0 ? -1 : text.indexOf(S, first + S.size());
+        const qsizetype rest = second < 0 ? text.size() : second + S.size();
+        lines << QStringList{first < 0 ? text : text.left(first),
+                             first < 0 ? QString() : text.mid(first + S.size(), (second < 0 ? text.size() : second) - first - S.size()),
+                             rest == text.size() ? QStringLiteral("old") : text.mid(rest)};
+        p.NewPlu();
+        p.PluText(QStringLiteral("x") + S + QStringLiteral("y") + S + QStringLiteral("old"));
+        p.PluText(text);
+        p.UpdatePlu();
+    }
+    p.SendPlu(0);
+    const QList<QByteArray> written = folder.read(QStringLiteral("Com-File/Command.001")).split('\n');
+    ASSERT_EQ(written.size(), texts.size() + 2);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QString error;
+        const QStringList fields =
+            RecordSyntax::Split(QString::fromLatin1(written[i + 1]).chopped(1), &error).value_or(QStringList{error});
+        EXPECT_EQ((QStringList{fields.value(37), fields.value(41), fields.value(42)}), lines[i])
+            << texts[i].toStdString();
+    }
+}
+
 TEST_F(ProductRecords, TextLineThreeKeepsItsValueWhenTheTextHasNoThirdLine)
 {
     Rq740Plu_1 p;

@@ -154,9 +154,17 @@ qint32 IsNullLng(const QVariant &value)
 {
     if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
         return 0;
-    const double r = roundHalfEven(requireNumber(value));
-    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
+    const std::optional<qint32> n = WholeOf(requireNumber(value));
+    if (!n)
         throw std::out_of_range("beyond 32 bits: " + value.toString().toStdString());
+    return *n;
+}
+
+std::optional<qint32> WholeOf(double value)
+{
+    const double r = roundHalfEven(value);
+    if (!(r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max()))
+        return std::nullopt;
     return static_cast<qint32>(r);
 }
 

@@ -48,6 +48,9 @@ bool IsInRange(const QString &text, double min, double max);
 QString IsNullStr(const QVariant &value);
 qint32 IsNullLng(const QVariant &value);
 double IsNullDbl(const QVariant &value);
+// A number as IsNullLng takes it: a half rounded to the even neighbour;
+// nothing beyond 32 bits.
+std::optional<qint32> WholeOf(double value);
 
 // The text before its first carriage return, cut to length characters.
 QString FirstLine(const QString &text, int length);

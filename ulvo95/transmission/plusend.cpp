@@ -51,13 +51,15 @@ constexpr int kProgressStep = 1000;
 #define ULVO_TXPLU_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
 // A product is marked only while it is as the batch read it: saved before
 // the second the reading began, or one of the products read that were saved
-// in that second or later or never ([[code, LastEdit], ...]), with that
-// LastEdit still. The list is looked up as a set (an empty blob stands for a
-// Null LastEdit, which no text equals), so a department of undated products
-// is marked in one pass rather than one scan of the list per product.
+// in that second or later ([[code, LastEdit], ...]) with that LastEdit still,
+// or one read that was never saved ([code, ...]) and still is not. Each list
+// is looked up as a set, so a department of undated products is marked in
+// one pass; those go as plain codes, which SQLite takes with no JSON to
+// parse per product.
 #define ULVO_TXPLU_SENT                                                                                      \
-    "(LastEdit < :P_BatchMoment OR (Plu.CodPlu, COALESCE(Plu.LastEdit, x'')) IN "                             \
-    "(SELECT j.value ->> 0, COALESCE(j.value ->> 1, x'') FROM json_each(:P_SameSecond) j)) "                 \
+    "(LastEdit < :P_BatchMoment "                                                                            \
+    "OR (Plu.LastEdit IS NULL AND Plu.CodPlu IN (SELECT value FROM json_each(:P_Undated))) "                 \
+    "OR (Plu.CodPlu, Plu.LastEdit) IN (SELECT j.value ->> 0, j.value ->> 1 FROM json_each(:P_SameSecond) j)) " \
     "AND Plu.CodPlu NOT IN (SELECT value FROM json_each(:P_Refused))"
 
 // The columns of a product record, in the order of Col below.
@@ -120,12 +122,14 @@ public:
     QString moment() const { return m_moment; }
 
     // The product read at the current row of q, its LastEdit in column. A
-    // department of undated products puts every one in the list: written
+    // department of undated products puts every one in a list: written
     // straight as JSON text, with no JSON object per product.
     void add(int code, const SqliteStatement &q, int column)
     {
         if (q.isNull(column)) {
-            entry(code, QByteArrayLiteral("null"));
+            if (m_undated.size() > 1)
+                m_undated += ',';
+            m_undated += QByteArray::number(code);
             return;
         }
         const QString text = q.value(column).toString();
@@ -133,6 +137,7 @@ public:
             entry(code, QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).chopped(1).sliced(1));
     }
     QString sameSecond() const { return QString::fromUtf8(m_sameSecond + ']'); }
+    QString undated() const { return QString::fromLatin1(m_undated + ']'); }
     // A product the batch read but did not send stays to be sent.
     void refuse(int code) { m_refused.append(code); }
     QString refused() const { return QString::fromUtf8(QJsonDocument(m_refused).toJson(QJsonDocument::Compact)); }
@@ -149,6 +154,7 @@ private:
 
     QString m_moment;
     QByteArray m_sameSecond = QByteArrayLiteral("[");  // closed by sameSecond()
+    QByteArray m_undated = QByteArrayLiteral("[");     // closed by undated()
     QJsonArray m_refused;
 };
 
@@ -370,6 +376,7 @@ void markSent(const Send &s, const SentProducts &sent)
         q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
         q.bindValue(QStringLiteral(":P_BatchMoment"), sent.moment());
         q.bindValue(QStringLiteral(":P_SameSecond"), sent.sameSecond());
+        q.bindValue(QStringLiteral(":P_Undated"), sent.undated());
         q.bindValue(QStringLiteral(":P_Refused"), sent.refused());
         if (lists) {
             q.bindValue(QStringLiteral(":P_PriceList"), !s.full && !s.road.zt ? 1 : 0);

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <limits>
+#include <optional>
 
 namespace ulvo::transmission {
 
@@ -18,12 +19,27 @@ using namespace ulvo::strings::transmission;
 
 int RowReader::whole(int column) const
 {
-    if (m_q.kind(column) == SqliteStatement::Kind::Integer) {
+    switch (m_q.kind(column)) {
+    case SqliteStatement::Kind::Integer: {
         const qint64 n = m_q.integer(column);
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
             return int(n);
+        break;
+    }
+    case SqliteStatement::Kind::Real:
+        return rounded(column, m_q.real(column));
+    default:
+        break;
     }
     return number(column, required(column));
+}
+
+int RowReader::rounded(int column, double value) const
+{
+    // Most values fit: the message is built for those that do not.
+    if (const std::optional<qint32> n = UlvoConstant::WholeOf(value))
+        return *n;
+    return number(column, QVariant(value));
 }
 
 int RowReader::price(int column) const

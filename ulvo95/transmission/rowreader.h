@@ -61,7 +61,7 @@ private:
     Error notANumber(int column, const QVariant &v) const;
     int number(int column, const QVariant &v) const;
     double decimal(int column) const;
-    int rounded(int column, double value) const { return number(column, QVariant(value)); }
+    int rounded(int column, double value) const;
 
     const SqliteStatement &m_q;
     int m_department;

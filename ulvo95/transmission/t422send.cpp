@@ -45,11 +45,14 @@ constexpr int kBandDeleted = 3;
 // The department and the product the selector names (NULL for "*").
 #define ULVO_T422_SEL \
     "(SELECT :P_CodReparto AS rep, CAST(NULLIF(:P_NumPlu, '*') AS INTEGER) AS code) sel"
-// Base products or variants (cond on p) of the selection, noted in the batch.
+// Base products or variants (cond on p) of the selection, noted in the batch
+// with where the row lies, so that the reading and the marking go straight
+// to it.
 #define ULVO_T422_NOTE_ROWS(phase, cond)                                                                        \
     "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, Variant, CodTabPeso, fAttivo, "    \
-    "fEdit, LastEdit) SELECT '" phase "', p.CodReparto, p.CodPlu, p.CodCustomer, 0, p.CodCustomer <> 0, "       \
-    "COALESCE(p.CodTabPeso, 0), p.fAttivo, p.fEdit, p.LastEdit FROM Plu p JOIN " ULVO_T422_SEL " "              \
+    "fEdit, LastEdit, PluRow) SELECT '" phase "', p.CodReparto, p.CodPlu, p.CodCustomer, 0, "                    \
+    "p.CodCustomer <> 0, COALESCE(p.CodTabPeso, 0), p.fAttivo, p.fEdit, p.LastEdit, p.rowid "                   \
+    "FROM Plu p JOIN " ULVO_T422_SEL " "                                                                        \
     "ON p.CodReparto = sel.rep AND p.CodPlu = COALESCE(sel.code, p.CodPlu) "                                    \
     "WHERE COALESCE(p.fSubPlu, 0) = 0 AND " cond
 // Sub-products (cond on s) of the selection: with "*" every one of the
@@ -57,20 +60,23 @@ constexpr int kBandDeleted = 3;
 // "fSubPlu <> 0" as it stands reads them through their own index.
 #define ULVO_T422_NOTE_SUBS(phase, cond)                                                                        \
     "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, Variant, CodTabPeso, fAttivo, "    \
-    "fEdit, fEditSubPlu, LastEdit, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT '" phase "', s.CodReparto, "   \
-    "s.CodPlu, s.CodCustomer, 1, s.CodCustomer <> 0, tp.CodTabPeso, s.fAttivo, s.fEdit, s.fEditSubPlu, "        \
-    "s.LastEdit, s.DesPlu, s.EtichVal, s.EtichVal_sub, tp.da, tp.a FROM Plu s JOIN " ULVO_T422_SEL " "          \
+    "fEdit, fEditSubPlu, LastEdit, PluRow, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT '" phase "', "         \
+    "s.CodReparto, s.CodPlu, s.CodCustomer, 1, s.CodCustomer <> 0, tp.CodTabPeso, s.fAttivo, s.fEdit, "         \
+    "s.fEditSubPlu, s.LastEdit, s.rowid, s.DesPlu, s.EtichVal, s.EtichVal_sub, tp.da, tp.a FROM Plu s JOIN "    \
+    ULVO_T422_SEL " "                                                                                          \
     "ON s.CodReparto = sel.rep LEFT JOIN TabPeso tp ON tp.CodReparto = s.CodReparto "                           \
     "AND tp.CodPlu = s.CodPlu AND tp.CodCustomer = s.CodCustomer WHERE s.fSubPlu <> 0 "                         \
     "AND (sel.code IS NULL OR EXISTS (SELECT 1 FROM Plu o WHERE o.CodReparto = s.CodReparto "                   \
     "AND o.CodPlu = sel.code AND COALESCE(o.fSubPlu, 0) = 0 AND o.CodTabPeso <> 0 "                             \
     "AND o.CodTabPeso = tp.CodTabPeso)) AND " cond
 // A base product or a variant that the batch holds in phase, as it read it:
-// the batch's rows lead, each finding its product by its key, so that only
-// they are looked at (one batch row a product).
+// the batch's rows lead, each finding its product where it lay, with its key
+// still, so that only they are looked at (one batch row a product). A row
+// stored anew meanwhile is not found and stays pending.
 #define ULVO_T422_BATCH_ROWS(phase)                                                                             \
     "FROM T422Batch b WHERE b.Phase = '" phase "' AND b.fSubPlu = 0 AND b.CodReparto = :P_CodReparto "          \
-    "AND Plu.CodReparto = b.CodReparto AND Plu.CodPlu = b.CodPlu AND Plu.CodCustomer = b.CodCustomer "          \
+    "AND Plu.rowid = b.PluRow AND Plu.CodReparto = b.CodReparto AND Plu.CodPlu = b.CodPlu "                     \
+    "AND Plu.CodCustomer = b.CodCustomer "                                                                      \
     "AND Plu.LastEdit IS b.LastEdit AND Plu.fAttivo IS b.fAttivo AND Plu.fEdit IS b.fEdit"
 // A sub-product that the batch holds in phase (b its batch row; a
 // sub-product may have more than one). Only the rows of the batch are looked
@@ -98,12 +104,13 @@ constexpr int kBandDeleted = 3;
 // The rows of the sends under way, on this connection only: nothing of it
 // outlives the program. Phase D to delete, U to send, T a table to send; the
 // key finds a row of Plu in its phase, and gives the order in which the
-// records go: base products, variants (Variant 1), sub-products.
+// records go: base products, variants (Variant 1), sub-products. PluRow:
+// the rowid of the row in Plu.
 const NamedQuery kWorkTables[] = {
     {"T422Batch",
      "Phase TEXT NOT NULL, CodReparto INTEGER NOT NULL, fSubPlu INTEGER, Variant INTEGER, CodPlu INTEGER, "
      "CodCustomer INTEGER, CodTabPeso INTEGER, fAttivo INTEGER, fEdit INTEGER, fEditSubPlu INTEGER, "
-     "LastEdit TEXT, DesPlu TEXT, EtichVal INTEGER, EtichVal_sub INTEGER, da REAL, a REAL, "
+     "LastEdit TEXT, PluRow INTEGER, DesPlu TEXT, EtichVal INTEGER, EtichVal_sub INTEGER, da REAL, a REAL, "
      "PRIMARY KEY (Phase, CodReparto, fSubPlu, Variant, CodPlu, CodCustomer, CodTabPeso)"},
 };
 
@@ -116,9 +123,9 @@ const NamedQuery kQueries[] = {
     // The ranges of the tables of the products deleted now go with them.
     {"qryTxPluT422_DPeso_2",
      "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, Variant, CodTabPeso, fAttivo, "
-     "fEdit, fEditSubPlu, LastEdit, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT DISTINCT 'D', s.CodReparto, "
-     "s.CodPlu, s.CodCustomer, 1, s.CodCustomer <> 0, tp.CodTabPeso, s.fAttivo, s.fEdit, s.fEditSubPlu, "
-     "s.LastEdit, s.DesPlu, s.EtichVal, s.EtichVal_sub, tp.da, tp.a FROM T422Batch o "
+     "fEdit, fEditSubPlu, LastEdit, PluRow, DesPlu, EtichVal, EtichVal_sub, da, a) SELECT DISTINCT 'D', "
+     "s.CodReparto, s.CodPlu, s.CodCustomer, 1, s.CodCustomer <> 0, tp.CodTabPeso, s.fAttivo, s.fEdit, "
+     "s.fEditSubPlu, s.LastEdit, s.rowid, s.DesPlu, s.EtichVal, s.EtichVal_sub, tp.da, tp.a FROM T422Batch o "
      "JOIN TabPeso tp ON tp.CodTabPeso = o.CodTabPeso "
      "JOIN Plu s ON s.CodReparto = tp.CodReparto AND s.CodPlu = tp.CodPlu AND s.CodCustomer = tp.CodCustomer "
      "WHERE o.Phase = 'D' AND o.fSubPlu = 0 AND o.CodTabPeso <> 0 AND o.CodReparto = :P_CodReparto "
@@ -154,7 +161,8 @@ const NamedQuery kQueries[] = {
      "p.EtichVal_sub, p.DesPlu, p.EAN, p.FlagNumber, p.BarCodeVal, p.DurataData1, p.TipoData1, p.DurataData2, "
      "p.TipoData2, p.PesoFissoVal, p.PrintLabPos, p.PrintPlungerFor, p.PrintStopPos, p.PrintConvSpeed, "
      "p.PrintLabPrg, p.Totale1, p.Totale2, p.Totale3, p.Totale5, p.fCarcassPLU FROM T422Batch b "
-     "JOIN Plu p ON p.CodReparto = b.CodReparto AND p.CodPlu = b.CodPlu AND p.CodCustomer = b.CodCustomer "
+     "JOIN Plu p ON p.rowid = b.PluRow AND p.CodReparto = b.CodReparto AND p.CodPlu = b.CodPlu "
+     "AND p.CodCustomer = b.CodCustomer "
      "WHERE b.Phase = 'U' AND b.CodReparto = :P_CodReparto1 ORDER BY b.fSubPlu, b.Variant, b.CodPlu, b.CodCustomer"},
     // Every range of the tables to send, in band order; a range whose
     // sub-product is gone or going is a band of zeros (fEdit 3).

@@ -346,6 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"FreeWeightZero", "PesoLibero = 0", 100, 25, "|000000|"},
                       FieldCase{"DiscountPercentFlag", "Totale1 = 1250", 100, 45, "|1|"},
                       FieldCase{"DiscountPercent", "Totale1 = 1250", 100, 46, "|1250|"},
+                      FieldCase{"StoredFractionHalfDownToEven", "Totale1 = 12.5", 100, 46, "|12|"},
+                      FieldCase{"StoredFractionHalfUpToEven", "Totale1 = 13.5", 100, 46, "|14|"},
+                      FieldCase{"StoredHalfInWholeColumn", "Quantita = 2.5", 100, 12, "|02|"},
                       FieldCase{"Multiple", "Quantita = 3", 100, 12, "|03|"}),
     [](const ::testing::TestParamInfo<FieldCase> &c) { return std::string(c.param.name); });
 
@@ -525,7 +528,7 @@ TEST_P(PluStopTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
     EXPECT_EQ(marks(5, 1), (Marks{0, GetParam().fEdit}));
 
     // The driver is free for the next send.
-    run(QStringLiteral("UPDATE Plu SET CodIva1 = 0, PzUnita = 1, SogliaPeso1 = 0, DesPlu = ''"));
+    run(QStringLiteral("UPDATE Plu SET CodIva1 = 0, PzUnita = 1, SogliaPeso1 = 0, Totale1 = 0, DesPlu = ''"));
     EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
     EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
 }
@@ -540,7 +543,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"TextNull", "DesPlu = NULL", 1,
                  "Prodotto 1 del reparto 5: la colonna DesPlu è vuota, il prodotto non può essere trasmesso"},
         StopCase{"NotANumber", "SogliaPeso1 = 'molto'", 1,
-                 "Prodotto 1 del reparto 5: la colonna SogliaPeso1 non contiene un numero valido (\"molto\")"}),
+                 "Prodotto 1 del reparto 5: la colonna SogliaPeso1 non contiene un numero valido (\"molto\")"},
+        StopCase{"BeyondWholeNumbers", "Totale1 = 3e9", 1,
+                 "Prodotto 1 del reparto 5: la colonna Totale1 non contiene un numero valido (\"3e+09\")"},
+        StopCase{"TimesTenBeyondWholeNumbers", "SogliaPeso1 = 3e8", 1,
+                 "Prodotto 1 del reparto 5: la colonna SogliaPeso1 non contiene un numero valido (\"3e+09\")"}),
     [](const ::testing::TestParamInfo<StopCase> &c) { return std::string(c.param.name); });
 
 // ---- Characters the scales cannot show ---------------------------------------

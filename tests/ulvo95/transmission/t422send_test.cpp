@@ -415,6 +415,30 @@ TEST_F(T422SendTest, RowsChangedWhileTheDriverRunsStayPending)
     EXPECT_EQ(marks(900002), (Marks{0, 0, 0}));
 }
 
+// A row deleted and stored again while the driver runs, even as it was, is
+// no longer the row the batch read: it stays pending, the others are marked.
+TEST_F(T422SendTest, RowsStoredAnewWhileTheDriverRunsStayPending)
+{
+    departmentEight();
+    bool stored = false;
+    const auto storeAnew = [&](const PluSendProgress &p) {
+        if (p.written == 0 || stored)
+            return;
+        stored = true;
+        run(QStringLiteral("CREATE TEMP TABLE Copy AS SELECT * FROM Plu WHERE CodReparto = 8 AND CodPlu = 1 "
+                           "AND CodCustomer = 7"));
+        run(QStringLiteral("DELETE FROM Plu WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
+        run(QStringLiteral("INSERT INTO Plu SELECT * FROM Copy"));
+        run(QStringLiteral("DROP TABLE Copy"));
+    };
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*"), storeAnew));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
+    EXPECT_EQ(marks(1), (Marks{0, 0, 0}));
+    EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
+    EXPECT_EQ(marks(900002), (Marks{0, 0, 0}));
+}
+
 TEST_F(T422SendTest, EmptyColumnStopsTheSendWithAnErrorRowAndLeavesItPending)
 {
     departmentEight();
