@@ -150,7 +150,7 @@ void Repeat(benchmark::State &state, const char *failure, Work work)
 
 void BM_DayCloseKl(benchmark::State &state)
 {
-    Repeat(state, "the closing failed", [] { return ulvo::totals::CloseDay(rq740ol::ScaleFamily::KL) == 0; });
+    Repeat(state, "the closing failed", [] { return ulvo::totals::CloseDay(ulvo::shared().gDatabase, rq740ol::ScaleFamily::KL) == 0; });
 }
 
 // The product reading alone, outside a closing (as the subtotal reports
@@ -158,7 +158,7 @@ void BM_DayCloseKl(benchmark::State &state)
 void BM_PluReading(benchmark::State &state)
 {
     Repeat(state, "the reading failed",
-           [] { return ulvo::totals::Products(rq740ol::ScaleFamily::KL, QStringLiteral("05/03/2026 20:15:00")); });
+           [] { return ulvo::totals::Products(ulvo::shared().gDatabase, rq740ol::ScaleFamily::KL, QStringLiteral("05/03/2026 20:15:00")); });
 }
 
 // The rows' values bound straight through SQLite into table, in the

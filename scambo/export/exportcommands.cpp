@@ -43,7 +43,7 @@ void beforeSubtotals(const JobContext &context, int kind)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        ReadSubtotals(kind);
+        ReadSubtotals(context.database(), kind);
     } catch (const Error &e) {
         context.notifier.message(Notifier::Kind::Warning, LoadResString(kStrNotRead).arg(e.message()),
                                  LoadResString(kStrAttention));

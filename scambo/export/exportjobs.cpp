@@ -40,7 +40,7 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     if (!TestOutputFile(run.path, run.append))
         return ExitCode::ExportBadFile;
     if (mode == TotalsMode::Subtotals)
-        ReadSubtotals(kind, family);
+        ReadSubtotals(db, kind, family);
 
     const int code = kind == kCarcasses ? ExportCarcassTotals(db, *config, run) : ExportPluTotals(db, *config, run);
     if (!error.isEmpty())
@@ -57,9 +57,9 @@ QDate dateOr(const JobContext &context, char letter, const QDate &today)
 
 } // namespace
 
-void ReadSubtotals(int kind, ConfigTypeCode family)
+void ReadSubtotals(Database &db, int kind, ConfigTypeCode family)
 {
-    totals::ReadSubFamily(kind == kCarcasses ? totals::SubCarcassa : totals::SubPlu, scaleFamilyOf(family));
+    totals::ReadSubFamily(db, kind == kCarcasses ? totals::SubCarcassa : totals::SubPlu, scaleFamilyOf(family));
 }
 
 int BatchExportTotals(JobContext &context)

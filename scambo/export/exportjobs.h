@@ -18,6 +18,6 @@ int BatchExportCarcassSubtotals(JobContext &context);
 // Reads the live subtotals of kind (0 products, 1 carcasses) into their
 // table, printing nothing: from family's scales only, or from every family in
 // use for All. Throws Error.
-void ReadSubtotals(int kind, ConfigTypeCode family = ConfigTypeCode::All);
+void ReadSubtotals(Database &db, int kind, ConfigTypeCode family = ConfigTypeCode::All);
 
 } // namespace ulvo::scambo::exporting

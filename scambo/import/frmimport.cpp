@@ -636,7 +636,7 @@ void frmImport::readBack()
         BusyPointer busy;
         EnableCmd(false);
         cmdAnnulla->setEnabled(false);
-        done = guarded([&] { result = ReadPluFromScale(run); });
+        done = guarded([&] { result = ReadPluFromScale(shared().gDatabase, run); });
         EnableCmd(true);
     }
     if (done && !result.leftOut.isEmpty())

@@ -130,7 +130,7 @@ QList<ScaleChoice> ImportScaleMachines(Database &db, ScaleFamily family)
     return scales;
 }
 
-ReadBackResult ReadPluFromScale(ReadBackRun &run)
+ReadBackResult ReadPluFromScale(Database &db, ReadBackRun &run)
 {
     const QList<LayoutRow> layout = ReadBackLayout(run.config);
     if (layout.isEmpty())
@@ -147,7 +147,7 @@ ReadBackResult ReadPluFromScale(ReadBackRun &run)
     search.NewEnquiry(stored(run.family));
     search.AddScale(run.scale);
     search.ReceiveTotal();
-    ulvo::WriteLog(search.IsError(), stamp, LoadResString(kStrJob), search.MessageLog());
+    ulvo::WriteLog(db, search.IsError(), stamp, LoadResString(kStrJob), search.MessageLog());
     if (search.IsError()) {
         search.CloseTotal();
         throw Error(LoadResString(kStrDriverFailed).arg(search.MessageLog().trimmed()));

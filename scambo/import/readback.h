@@ -41,7 +41,7 @@ struct ReadBackResult
 // Writes the transmission log row (string 88), then the file. Throws Error
 // with the driver's message when the run failed or was refused, and when the
 // layout has no row with a position or the file cannot be written.
-ReadBackResult ReadPluFromScale(ReadBackRun &run);
+ReadBackResult ReadPluFromScale(Database &db, ReadBackRun &run);
 
 // One product's line; the text of the first field too wide for its place in
 // tooWide. Exposed for the line-layout tests.

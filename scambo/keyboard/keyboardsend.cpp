@@ -17,7 +17,7 @@ using namespace ulvo::strings::scambo;
 
 transmission::SendResult SendKeyboard(Database &db, int type, const QString &name, int scaleId, const transmission::Progress &progress)
 {
-    transmission::SenderRun run(progress, kStrJobKeyboard);
+    transmission::SenderRun run(db, progress, kStrJobKeyboard);
     return run.run([&] {
         run.job(kStrJobKeyboard);
         rq740ol::Rq740KeyDef_124 record;

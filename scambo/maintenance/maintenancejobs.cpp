@@ -49,6 +49,7 @@ int BatchDayClose(JobContext &context)
     // is never guessed here: what neither the driver nor the scales tell is
     // left to the user of the window, and the family is refused meanwhile.
     const totals::DayOutcome outcome = totals::CloseDayOfEveryFamily(
+        context.database(),
         [](rq740ol::ScaleFamily, const QString &) { return true; },
         [](rq740ol::ScaleFamily, const QString &) { return totals::ClearedAnswer::Unknown; },
         [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },

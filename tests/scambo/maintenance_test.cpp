@@ -56,7 +56,7 @@ TEST_F(BatchDayCloseTest, StoresWhatEveryFamilyBookedAndClearsTheScales)
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3, 20, 21)")),
               klAndT422);
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2) << "KL and VELDRA closings";
-    EXPECT_TRUE(PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
 }
 
 TEST_F(BatchDayCloseTest, AFailingFamilyGivesItsCodeAndTheOthersClose)
@@ -75,13 +75,13 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     BookSales(10);
     const double kl = OpenValue("KL");
     FaultAt(LoadResString(4508), QStringLiteral("fail"));
-    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     setProgress({});
-    ASSERT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
     ASSERT_EQ(OpenValue("KL"), kl) << "the scales still hold the stored day";
 
     EXPECT_EQ(Close(), ExitCode::Success);
-    EXPECT_TRUE(PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
     EXPECT_EQ(Open(), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
 }

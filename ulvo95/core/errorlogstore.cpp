@@ -1,6 +1,5 @@
 #include "ulvo95/core/errorlogstore.h"
 
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QSqlQuery>
@@ -23,10 +22,10 @@ std::span<const NamedQuery> queries()
     return kQueries;
 }
 
-void append(const ErrorLogRow &row)
+void append(Database &db, const ErrorLogRow &row)
 {
     const QString name = QStringLiteral("qryErrorLog_Add");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     q.bindValue(QStringLiteral(":IdDate"), UlvoConstant::DbDateTime(row.idDate));
     q.bindValue(QStringLiteral(":Error"), row.error ? 1 : 0);
     q.bindValue(QStringLiteral(":Command"), row.command);
@@ -34,17 +33,17 @@ void append(const ErrorLogRow &row)
     Database::exec(q, name);
 }
 
-qint64 count()
+qint64 count(Database &db)
 {
     const QString name = QStringLiteral("qryErrorLog_Count");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     return Database::scalar(q, name).toLongLong();
 }
 
-void clear()
+void clear(Database &db)
 {
     const QString name = QStringLiteral("qryErrorLog_Clear");
-    QSqlQuery q = shared().gDatabase.prepare(name);
+    QSqlQuery q = db.prepare(name);
     Database::exec(q, name);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The transmission log, table ErrorLog of the data database: one row per
 // driver job, only ever appended, removed all at once.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QDateTime>
@@ -23,11 +24,11 @@ namespace ErrorLogStore {
 std::span<const NamedQuery> queries();
 
 // One statement writes the whole row. Throws DbError.
-void append(const ErrorLogRow &row);
+void append(Database &db, const ErrorLogRow &row);
 // Throws DbError.
-qint64 count();
+qint64 count(Database &db);
 // Removes every row. Throws DbError.
-void clear();
+void clear(Database &db);
 
 } // namespace ErrorLogStore
 

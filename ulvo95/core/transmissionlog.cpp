@@ -19,7 +19,7 @@ using namespace ulvo::strings::transmission;
 
 } // namespace
 
-void WriteLog(bool isError, const QString &dateText, const QString &command, const QString &message)
+void WriteLog(Database &db, bool isError, const QString &dateText, const QString &command, const QString &message)
 {
     ErrorLogRow row{QDateTime(), isError, command, message};
     if (const std::optional<QDateTime> moment = UlvoConstant::ReadLogDate(dateText)) {
@@ -32,7 +32,7 @@ void WriteLog(bool isError, const QString &dateText, const QString &command, con
     if (row.message.trimmed().isEmpty())
         row.message = LoadResString(isError ? kStrFailedSilently : kStrDoneSilently) + QStringLiteral("\r\n");
     try {
-        ErrorLogStore::append(row);
+        ErrorLogStore::append(db, row);
     } catch (const Error &e) {
         // A transmission never fails because its log row failed, but the loss is told.
         qWarning("%s", qPrintable(e.detail()));

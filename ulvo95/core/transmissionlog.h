@@ -1,5 +1,7 @@
 #pragma once
 // The one writer of the transmission log.
+#include "ulvo95/core/database.h"
+
 #include <QString>
 
 namespace ulvo {
@@ -10,6 +12,6 @@ namespace ulvo {
 // text is added to the message as one more line, so nothing is lost. A row
 // that cannot be written is reported through the Notifier; the caller's job
 // goes on either way.
-void WriteLog(bool isError, const QString &dateText, const QString &command, const QString &message);
+void WriteLog(Database &db, bool isError, const QString &dateText, const QString &command, const QString &message);
 
 } // namespace ulvo

@@ -42,7 +42,7 @@ struct Family
 {
     rq740ol::ScaleFamily family;
     int title;
-    Plan (*plan)();
+    Plan (*plan)(Database &db);
 };
 
 // The families in the order they are closed.
@@ -116,36 +116,36 @@ void step(const QString &text)
         g_progress(text);
 }
 
-void WriteLog(bool isError, const QString &stamp, const QString &command, const QString &message)
+void WriteLog(Database &db, bool isError, const QString &stamp, const QString &command, const QString &message)
 {
-    ulvo::WriteLog(isError, stamp, command, message);
+    ulvo::WriteLog(db, isError, stamp, command, message);
     if (g_written)
         g_written->push_back({isError, stamp, command, message});
 }
 
-void AppendGrand(const QString &stamp)
+void AppendGrand(Database &db, const QString &stamp)
 {
-    append(QStringLiteral("qryTotal_Grand_Sub_group"),
-                        rowCount(QStringLiteral("Total_Grand_Sub")));
-    storeVatRates(stamp);
+    append(db, QStringLiteral("qryTotal_Grand_Sub_group"),
+                        rowCount(db, QStringLiteral("Total_Grand_Sub")));
+    storeVatRates(db, stamp);
 }
 
-void AppendKinds(std::initializer_list<const char *> kinds)
+void AppendKinds(Database &db, std::initializer_list<const char *> kinds)
 {
     for (const char *kind : kinds) {
         const QString k = QString::fromLatin1(kind);
-        append(QStringLiteral("qryTotal_%1_Sub_group").arg(k),
-                            rowCount(QStringLiteral("Total_%1_Sub").arg(k)));
+        append(db, QStringLiteral("qryTotal_%1_Sub_group").arg(k),
+                            rowCount(db, QStringLiteral("Total_%1_Sub").arg(k)));
     }
 }
 
-void AppendCarcass(const char *family)
+void AppendCarcass(Database &db, const char *family)
 {
-    append(QStringLiteral("qryTotal_Carcassa_Sub_group_%1").arg(QLatin1String(family)),
-                        rowCount(QStringLiteral("Total_Carcassa_Sub")));
+    append(db, QStringLiteral("qryTotal_Carcassa_Sub_group_%1").arg(QLatin1String(family)),
+                        rowCount(db, QStringLiteral("Total_Carcassa_Sub")));
 }
 
-bool ClearScales(rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products,
+bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products,
                  QStringList *cleared, bool journal)
 {
     step(LoadResString(kStrClearing));
@@ -162,19 +162,19 @@ bool ClearScales(rq740ol::ScaleFamily family, const QString &stamp, const std::m
             return;
         entry.inProgress = part;
         entry.started = QDateTime::currentDateTime();
-        journalSet(stamp, entry);
+        journalSet(db, stamp, entry);
     };
     try {
         starting(kPartTotals);
-        totals = ClearTotals(family, std::nullopt, products, &parts);
+        totals = ClearTotals(db, family, std::nullopt, products, &parts);
         entry.parts = parts;
         starting(kPartCarcasses);
-        carcasses = ClearCarcasses(family, stamp, std::nullopt);
+        carcasses = ClearCarcasses(db, family, stamp, std::nullopt);
         if (carcasses)
             parts.append(kPartCarcasses);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
-        WriteLog(true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
+        totals::WriteLog(db, true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
     }
     if (cleared)
         *cleared = parts;
@@ -187,11 +187,11 @@ namespace {
 // closing (of any family, by any program: the journal holds them all, and
 // the closing lock keeps the check and the writing of the row together)
 // and of those taken here. A closing is never kept waiting for the clock.
-QString NewStamp(const QStringList &taken)
+QString NewStamp(Database &db, const QStringList &taken)
 {
     QDateTime moment = QDateTime::currentDateTime();
     moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
-    std::optional<QDateTime> latest = lastClosing();
+    std::optional<QDateTime> latest = lastClosing(db);
     QStringList earlier = taken;
     earlier.append(g_lastStamp);
     for (const QString &stamp : earlier) {
@@ -258,10 +258,10 @@ QString money(double units)
 }
 
 // The scales of the family, as the network numbers them ("n. 1, 2, 3").
-QString scalesOf(rq740ol::ScaleFamily family)
+QString scalesOf(Database &db, rq740ol::ScaleFamily family)
 {
     QStringList ids;
-    for (const NetworkMachine &m : machines()) {
+    for (const NetworkMachine &m : machines(db)) {
         if (m.family == family)
             ids.append(QString::number(m.idScale));
     }
@@ -278,14 +278,14 @@ struct Undecided
     QString question;
     QString refusal;
 };
-int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnswer> answer = std::nullopt,
+int Close(Database &db, const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnswer> answer = std::nullopt,
           Undecided *undecidedOut = nullptr)
 {
     const QString job = LoadResString(plan.jobString);
     const QString title = titleOf(plan.family);
     *cleared = false;
     auto refuse = [&](const QString &stamp, const QString &text) {
-        ulvo::WriteLog(true, stamp, job, text + QStringLiteral("\r\n"));
+        ulvo::WriteLog(db, true, stamp, job, text + QStringLiteral("\r\n"));
         tell(text);
         return plan.failedBit;
     };
@@ -301,13 +301,13 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     try {
         // What a clearing removes must have been read: a department that the
         // family's clearing reaches but that another family's readings own is refused.
-        for (const auto &[department, families] : departmentsOfSeveralFamilies(plan.family))
+        for (const auto &[department, families] : departmentsOfSeveralFamilies(db, plan.family))
             return refuse(rq740ol::JobStamp(),
                           LoadResString(kStrSeveralFamilies).arg(title).arg(department).arg(families));
-        pending = pendingClearing(plan.family);
-        stamp = NewStamp(pending ? pending->stamps : QStringList());
+        pending = pendingClearing(db, plan.family);
+        stamp = NewStamp(db, pending ? pending->stamps : QStringList());
         if (pending)
-            last = journalEntry(pending->stamps.back());
+            last = journalEntry(db, pending->stamps.back());
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
@@ -357,8 +357,8 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     {
         const KeepLogRows keep(written);
         try {
-            const PagesInMemory inMemory;
-            DbTransaction transaction(shared().gDatabase);
+            const PagesInMemory inMemory(db);
+            DbTransaction transaction(db);
             bool read = true;
             for (const Reading &reading : plan.readings) {
                 if (!reading(stamp)) {
@@ -369,7 +369,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
             // What the scales hold now may settle the stopped clearing.
             ClearingEvidence evidence;
             if (read && !unknownPart.isEmpty()) {
-                evidence = clearingEvidence(plan.kinds, *owedBefore, unknownPart == kPartCarcasses);
+                evidence = clearingEvidence(db, plan.kinds, *owedBefore, unknownPart == kPartCarcasses);
                 for (const QString &part : evidence.proven)
                     clearedSince(part);
                 if (!evidence.unknown.isEmpty() && answer == ClearedAnswer::Cleared) {
@@ -386,9 +386,9 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                                      && !evidence.unknown.isEmpty();
                 for (const auto &[part, count] : owedBefore ? owedBefore->cleared : std::map<QString, int>())
                     partlyCleared = partlyCleared || part != kPartCarcasses;
-                distrust = readingDistrust(
+                distrust = readingDistrust(db,
                     plan.family,
-                    !departmentsRead(plan.family, true).empty()
+                    !departmentsRead(db, plan.family, true).empty()
                         && plan.kinds.contains(QStringLiteral("Reparto")),
                     partlyCleared);
                 read = distrust.isEmpty();
@@ -398,7 +398,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                                           .arg(pending->stamps.back(),
                                                last->started.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
                                           .arg(evidence.storedCount)
-                                          .arg(money(evidence.storedValue), scalesOf(plan.family))
+                                          .arg(money(evidence.storedValue), scalesOf(db, plan.family))
                                           .arg(evidence.readCount)
                                           .arg(money(evidence.readValue));
                 undecided = LoadResString(kStrOutcomeUnknown).arg(title, known);
@@ -410,14 +410,14 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
                 owedSince = owedBefore ? owedBefore->stamp : stamp;
                 step(LoadResString(kStrStoring));
                 if (plan.family == rq740ol::ScaleFamily::T422)
-                    productsRead = totals::productsRead();
+                    productsRead = totals::productsRead(db);
                 // What was stored already is still on the scales: only the rest is new.
                 if (owedBefore)
-                    subtractStored(plan.kinds, *owedBefore);
+                    subtractStored(db, plan.kinds, *owedBefore);
                 plan.appends(stamp);
-                journalStored(plan.family, stamp);
+                journalStored(db, plan.family, stamp);
                 if (learned)
-                    journalSet(pending->stamps.back(), {plan.family, ClosingState::ClearingRefused,
+                    journalSet(db, pending->stamps.back(), {plan.family, ClosingState::ClearingRefused,
                                                                      learnedParts, QString(), QDateTime()});
                 transaction.commit();
                 committed = true;
@@ -430,7 +430,7 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     if (!committed) {
         // The rollback took the readers' rows with it; the driver's messages stay.
         for (const LogEntry &row : written)
-            ulvo::WriteLog(row.isError, row.stamp, row.command, row.message);
+            ulvo::WriteLog(db, row.isError, row.stamp, row.command, row.message);
         // The user's answer is awaited: nothing to say yet.
         if (undecidedOut && !undecidedOut->question.isEmpty())
             return plan.failedBit;
@@ -446,19 +446,19 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
             message += QStringLiteral("\r\n") + undecided;
             tell(undecided);
         }
-        ulvo::WriteLog(true, stamp, job, message);
+        ulvo::WriteLog(db, true, stamp, job, message);
         return plan.failedBit;
     }
 
     QStringList parts;
-    *cleared = ClearScales(plan.family, stamp, productsRead, &parts, true);
+    *cleared = ClearScales(db, plan.family, stamp, productsRead, &parts, true);
     QString text = *cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owedSince);
     if (*cleared && pending)
         text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
     // One row says it all; when the database refuses it, the row still says
     // the clearing was under way, and the next closing learns its outcome.
     try {
-        journalSet(stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused,
+        journalSet(db, stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused,
                                         parts, QString(), QDateTime()});
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
@@ -469,22 +469,22 @@ int Close(const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnsw
     }
     if (!text.isEmpty())
         tell(text);
-    ulvo::WriteLog(false, stamp, job, LoadResString(kStrClosed));
+    ulvo::WriteLog(db, false, stamp, job, LoadResString(kStrClosed));
     return kClosed;
 }
 
 // The owed clearing of the plan's family; the user settles what neither the
 // driver nor the scales tell.
-int Retry(const Plan &plan, bool *cleared, const AskCleared &ask)
+int Retry(Database &db, const Plan &plan, bool *cleared, const AskCleared &ask)
 {
     Undecided undecided;
-    const int result = Close(plan, true, cleared, std::nullopt, &undecided);
+    const int result = Close(db, plan, true, cleared, std::nullopt, &undecided);
     if (undecided.question.isEmpty())
         return result;
     const ClearedAnswer answer = ask ? ask(plan.family, undecided.question) : ClearedAnswer::Unknown;
     if (answer != ClearedAnswer::Unknown)
-        return Close(plan, true, cleared, answer);
-    ulvo::WriteLog(true, rq740ol::JobStamp(), LoadResString(plan.jobString),
+        return Close(db, plan, true, cleared, answer);
+    ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(plan.jobString),
                         undecided.refusal + QStringLiteral("\r\n"));
     tell(undecided.refusal);
     return plan.failedBit;
@@ -492,35 +492,35 @@ int Retry(const Plan &plan, bool *cleared, const AskCleared &ask)
 
 } // namespace
 
-int Run(const Plan &plan)
+int Run(Database &db, const Plan &plan)
 {
     bool cleared = false;
-    return Close(plan, false, &cleared);
+    return Close(db, plan, false, &cleared);
 }
 
-int CloseDay(rq740ol::ScaleFamily family)
+int CloseDay(Database &db, rq740ol::ScaleFamily family)
 {
     for (const Family &f : kFamilies) {
         if (f.family == family)
-            return Run(f.plan());
+            return Run(db, f.plan(db));
     }
     return kClosed;
 }
 
-Plan ClosingPlan(rq740ol::ScaleFamily family)
+Plan ClosingPlan(Database &db, rq740ol::ScaleFamily family)
 {
     for (const Family &f : kFamilies) {
         if (f.family == family)
-            return f.plan();
+            return f.plan(db);
     }
     return Plan{family, 0, 0, {}, {}, {}};
 }
 
-std::vector<rq740ol::ScaleFamily> PendingFamilies()
+std::vector<rq740ol::ScaleFamily> PendingFamilies(Database &db)
 {
     std::vector<rq740ol::ScaleFamily> families;
     for (const Family &f : kFamilies) {
-        if (pendingClearing(f.family))
+        if (pendingClearing(db, f.family))
             families.push_back(f.family);
     }
     return families;
@@ -529,32 +529,32 @@ std::vector<rq740ol::ScaleFamily> PendingFamilies()
 namespace {
 
 // The result of a day whose families in use all failed.
-int FailedBitsInUse()
+int FailedBitsInUse(Database &db)
 {
     int result = kClosed;
     for (const Family &f : kFamilies) {
-        if (isGroupUsed(f.family))
-            result += f.plan().failedBit;
+        if (isGroupUsed(db, f.family))
+            result += f.plan(db).failedBit;
     }
     return result;
 }
 
 } // namespace
 
-bool RetryClearing(rq740ol::ScaleFamily family, const AskCleared &ask)
+bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask)
 {
     const TotalsRun exclusive;
     for (const Family &f : kFamilies) {
         if (f.family == family) {
             bool cleared = false;
-            Retry(f.plan(), &cleared, ask);
+            Retry(db, f.plan(db), &cleared, ask);
             return cleared;
         }
     }
     return true;
 }
 
-int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown)
+int CloseAllFamilies(Database &db, const std::function<void(const QString &title)> &titleShown)
 {
     const TotalsRun exclusive;
     // One check and one run for every family: no other program's closing or
@@ -564,18 +564,18 @@ int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown
         closing.emplace();
     } catch (const Error &e) {
         tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
-        return FailedBitsInUse();
+        return FailedBitsInUse(db);
     }
     int result = kClosed;
     for (const Family &f : kFamilies) {
         titleShown(LoadResString(f.title));
-        if (isGroupUsed(f.family))
-            result += Run(f.plan());
+        if (isGroupUsed(db, f.family))
+            result += Run(db, f.plan(db));
     }
     return result;
 }
 
-DayOutcome CloseDayOfEveryFamily(const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
+DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure)
@@ -587,20 +587,20 @@ DayOutcome CloseDayOfEveryFamily(const std::function<bool(rq740ol::ScaleFamily f
         const GatherMessages gathered;
         try {
             const rq740ol::ClosingLock closing;
-            for (rq740ol::ScaleFamily family : PendingFamilies()) {
-                const std::optional<PendingClearing> pending = pendingClearing(family);
+            for (rq740ol::ScaleFamily family : PendingFamilies(db)) {
+                const std::optional<PendingClearing> pending = pendingClearing(db, family);
                 if (!pending)
                     continue;
                 const QString title = titleOf(family);
                 titleShown(title);
                 if (retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
-                    RetryClearing(family, askCleared);
+                    RetryClearing(db, family, askCleared);
             }
-            outcome.result = CloseAllFamilies(titleShown);
+            outcome.result = CloseAllFamilies(db, titleShown);
         } catch (const rq740ol::Error &e) {
             tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
             refused = true;
-            outcome.result = FailedBitsInUse();
+            outcome.result = FailedBitsInUse(db);
         }
         texts = gathered.texts();
     }

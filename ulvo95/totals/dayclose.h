@@ -4,6 +4,7 @@
 // commit, the log rows that outlive a rollback, and the progress shown while
 // it runs.
 #include "rq740ol/scalefamily.h"
+#include "ulvo95/core/database.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,7 +41,7 @@ public:
 
 // The transmission log as the totals write it: while a closing's transaction
 // is open the rows are also kept, and written again after a rollback.
-void WriteLog(bool isError, const QString &stamp, const QString &command, const QString &message);
+void WriteLog(Database &db, bool isError, const QString &stamp, const QString &command, const QString &message);
 
 // A reading of one closing: runs with the stamp, true when it succeeded.
 using Reading = std::function<bool(const QString &stamp)>;
@@ -61,14 +62,14 @@ struct Plan
 // transaction with the owed clearing recorded, commit, then the clearing. A
 // clearing that fails is told to the user and stays owed. Returns kClosed
 // or the plan's bit.
-int Run(const Plan &plan);
+int Run(Database &db, const Plan &plan);
 
 // The closing of the family, as Run of its plan: kClosed or its bit (a
 // family with no closing: kClosed).
-int CloseDay(rq740ol::ScaleFamily family);
+int CloseDay(Database &db, rq740ol::ScaleFamily family);
 // What the family's closing reads, stores and clears (also for the retry of
 // its clearing); KlClosingPlan, T422ClosingPlan and VeldraClosingPlan.
-Plan ClosingPlan(rq740ol::ScaleFamily family);
+Plan ClosingPlan(Database &db, rq740ol::ScaleFamily family);
 
 // While it lives, what the closings have to tell the user is gathered
 // instead of shown, so that the caller tells it in one message.
@@ -93,9 +94,9 @@ void tell(const QString &text);
 // each kind of "Total_<kind>_Sub" into its permanent table, the carcass
 // totals with the family's query ("KL", "T422", "R"). Every row read is
 // appended or the closing fails.
-void AppendGrand(const QString &stamp);
-void AppendKinds(std::initializer_list<const char *> kinds);
-void AppendCarcass(const char *family);
+void AppendGrand(Database &db, const QString &stamp);
+void AppendKinds(Database &db, std::initializer_list<const char *> kinds);
+void AppendCarcass(Database &db, const char *family);
 
 
 // Clears totals and carcass totals of the family on the scales; true when
@@ -103,7 +104,7 @@ void AppendCarcass(const char *family);
 // with the archive's; cleared receives the parts of the scales cleared;
 // journal: the closing of stamp records each part's start in its journal
 // row before the part's driver run (a refusal to record clears nothing).
-bool ClearScales(rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
+bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
                  QStringList *cleared = nullptr, bool journal = false);
 
 // What the user says of an owed clearing that was stopped with no word from
@@ -117,7 +118,7 @@ enum class ClearedAnswer {
 using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, const QString &question)>;
 
 // Families whose last closing still owes its clearing.
-std::vector<rq740ol::ScaleFamily> PendingFamilies();
+std::vector<rq740ol::ScaleFamily> PendingFamilies(Database &db);
 // The owed clearing of the family, under the closing lock: reads the
 // totals again, stores what the scales hold beyond the closings already
 // stored (the sales made since) as a closing of its own, then clears. True
@@ -127,12 +128,12 @@ std::vector<rq740ol::ScaleFamily> PendingFamilies();
 // an Unknown answer stores and clears nothing and tells the user what to
 // check. Throws Error while a subtotal report reads (see TotalsRun), as
 // CloseAllFamilies.
-bool RetryClearing(rq740ol::ScaleFamily family, const AskCleared &ask = {});
+bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask = {});
 
 // The closings of every family in use, KL, T422, VELDRA, each under its
 // title (titleShown gets it before the family runs). Returns the sum of
 // the results.
-int CloseAllFamilies(const std::function<void(const QString &title)> &titleShown);
+int CloseAllFamilies(Database &db, const std::function<void(const QString &title)> &titleShown);
 
 // The day closing of the main window's "Chiusura giornata" (and of a batch
 // closing), under one closing lock from the first check to the last
@@ -147,7 +148,7 @@ struct DayOutcome
     int result = kClosed;
     QString message;
 };
-DayOutcome CloseDayOfEveryFamily(const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
+DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure);

@@ -4,6 +4,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/totalreports.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -58,7 +59,7 @@ frmChoseRep::frmChoseRep(QWidget *parent) : QDialog(parent)
 void FillDepartmentList(QComboBox *list, int allData)
 {
     list->addItem(LoadResString(kStrAll), allData);
-    for (const DepartmentName &d : UsedDepartmentNames())
+    for (const DepartmentName &d : UsedDepartmentNames(shared().gDatabase))
         list->addItem(d.name, d.code);
     list->setCurrentIndex(0);
 }

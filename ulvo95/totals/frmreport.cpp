@@ -5,6 +5,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/totals/clschoserep.h"
 
@@ -87,7 +88,7 @@ void frmReport::Form_Load()
     LoadCaptions();
     m_lstData->clear();
     try {
-        m_lstData->addItems(ClosingDates());
+        m_lstData->addItems(ClosingDates(shared().gDatabase));
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         message(e.message());
@@ -140,7 +141,7 @@ void frmReport::cmdAdd_Click()
             department = choice.Reparto();
         }
         reports::UlvoReport::ResetReport(m_report);
-        Print(m_report, kind, start, end, department);
+        Print(shared().gDatabase, m_report, kind, start, end, department);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         message(e.message());

@@ -4,6 +4,7 @@
 #include "resources/icons/icons.h"
 #include "resources/strings/ids/totalreports.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/widgets/formwait.h"
@@ -70,7 +71,7 @@ void frmSubReport::cmdExec_Click()
         wait.Title(windowTitle());
         const ShowProgress progress([&wait](const QString &step) { wait.Title(step); });
         try {
-            PrintSub(iTipoReport, true, &m_report);
+            PrintSub(shared().gDatabase, iTipoReport, true, &m_report);
         } catch (const Error &e) {
             qWarning("%s", qPrintable(e.detail()));
             failure = e.message();

@@ -54,54 +54,54 @@ auto PluRow(const rq740ol::Rq740TotalPlu_12 &r, rq740ol::ScaleFamily family)
              veldra ? r.XOverrideWI() + r.XNormalWI() : r.ZSecondWI() + r.ZNormalWI() + r.ZThirdWI() + r.ZOverrideWI());
 }
 
-bool Promotions(const QString &stamp)
+bool Promotions(Database &db, const QString &stamp)
 {
     rq740ol::Rq740TotalPromo_13 reader;
     reader.NewEnquiry();
-    for (int department : departmentsRead(rq740ol::ScaleFamily::VELDRA, false))
+    for (int department : departmentsRead(db, rq740ol::ScaleFamily::VELDRA, false))
         reader.AddDepartment(department, 0);
     Start(Job(kStrPromotions), [&] { reader.ReceiveTotal(); });
-    run(QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
-    const bool ok = Store(reader, Job(kStrPromotions), stamp, QStringLiteral("qryTotal_Plu_Promo_Sub_delete"),
+    run(db, QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
+    const bool ok = Store(db, reader, Job(kStrPromotions), stamp, QStringLiteral("qryTotal_Plu_Promo_Sub_delete"),
                           QStringLiteral("Total_Plu_Promo_Sub"), 8, [](const rq740ol::Rq740TotalPromo_13 &r) {
                               return Row(r.CodDepartment(), r.CodPlu(), 0, r.PromoVL(), r.PromoReductionVL(),
                                        r.PromoWI(), r.PromoIT());
                           });
-    run(QStringLiteral("qryTotal_Plu_Promo_Sub_group"));
+    run(db, QStringLiteral("qryTotal_Plu_Promo_Sub_group"));
     return ok;
 }
 
 } // namespace
 
-bool Products(rq740ol::ScaleFamily family, const QString &stamp, bool *promotionsRead)
+bool Products(Database &db, rq740ol::ScaleFamily family, const QString &stamp, bool *promotionsRead)
 {
     rq740ol::Rq740TotalPlu_12 reader;
-    reader.NewEnquiry(int(family), numGroupScale(family));
-    for (int department : departmentsRead(family, false))
+    reader.NewEnquiry(int(family), numGroupScale(db, family));
+    for (int department : departmentsRead(db, family, false))
         reader.AddDept(department);
     Start(Job(kStrPlu), [&] { reader.ReceiveTotal(); });
-    const bool ok = Store(reader, Job(kStrPlu), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
+    const bool ok = Store(db, reader, Job(kStrPlu), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
                           QStringLiteral("Total_Plu_Sub"), 26,
                           [family](const rq740ol::Rq740TotalPlu_12 &r) { return PluRow(r, family); });
     if (family == rq740ol::ScaleFamily::VELDRA) {
-        const bool promotions = Promotions(stamp);
+        const bool promotions = Promotions(db, stamp);
         if (promotionsRead)
             *promotionsRead = promotions;
     }
     return ok;
 }
 
-bool Operators(const QString &stamp, int key, bool veldra)
+bool Operators(Database &db, const QString &stamp, int key, bool veldra)
 {
     rq740ol::Rq740TotalOper_84 reader;
     if (veldra)
         reader.NewEnquiryVELDRA();
     else
         reader.NewEnquiry();
-    for (int code : operators())
+    for (int code : operators(db))
         reader.AddOperator(code, key);
     Start(Job(kStrOperators), [&] { reader.ReceiveTotal(); });
-    return Store(reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
+    return Store(db, reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
                  QStringLiteral("Total_Operatore_Sub"), 18, [](const rq740ol::Rq740TotalOper_84 &r) {
                      return Row(r.CodOperatore(),  r.SalesValue(),        r.ReceiptCount(),     r.ManualReceiptDiscount(),
                               r.VoidValue(),     r.VoidCount(),         r.NoSaleCount(),      r.CounterValue(),
@@ -111,17 +111,17 @@ bool Operators(const QString &stamp, int key, bool veldra)
                  });
 }
 
-bool Groups(const QString &stamp, int key, bool veldra)
+bool Groups(Database &db, const QString &stamp, int key, bool veldra)
 {
     rq740ol::Rq740TotalGroup_80 reader;
     if (veldra)
         reader.NewEnquiryVELDRA();
     else
         reader.NewEnquiry();
-    for (int code : merchandiseGroups())
+    for (int code : merchandiseGroups(db))
         reader.AddLocalGroup(code, key);
     Start(Job(kStrGroups), [&] { reader.ReceiveTotal(); });
-    return Store(reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
+    return Store(db, reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
                  QStringLiteral("Total_GruppoMerc_Sub"), 12, [](const rq740ol::Rq740TotalGroup_80 &r) {
                      return Row(r.CodGruppoMerc(), r.PrePackItems(), r.PrePackWeight(), r.PrePackValue(),
                               r.CounterItems(),  r.CounterWeight(), r.CounterValue(), r.SalesValue(),
@@ -129,7 +129,7 @@ bool Groups(const QString &stamp, int key, bool veldra)
                  });
 }
 
-bool Grand(const QString &stamp, int key, bool veldra)
+bool Grand(Database &db, const QString &stamp, int key, bool veldra)
 {
     rq740ol::Rq740TotalGrand_88 reader;
     Start(Job(kStrGrand), [&] {
@@ -138,7 +138,7 @@ bool Grand(const QString &stamp, int key, bool veldra)
         else
             reader.ReceiveTotal(key);
     });
-    return Store(reader, Job(kStrGrand), stamp, QStringLiteral("qryTotal_Grand_Sub_delete"),
+    return Store(db, reader, Job(kStrGrand), stamp, QStringLiteral("qryTotal_Grand_Sub_delete"),
                  QStringLiteral("Total_Grand_Sub"), 34, [](const rq740ol::Rq740TotalGrand_88 &r) {
                      return Row(r.SalesValue(),     r.ReceiptCount(),  r.ReceiptDiscountValue(), r.VoidValue(),
                               r.VoidCount(),      r.NoSaleCount(),   r.CounterValue(),         r.PrePackValue(),
@@ -152,23 +152,23 @@ bool Grand(const QString &stamp, int key, bool veldra)
                  });
 }
 
-bool Departments(rq740ol::ScaleFamily family, const QString &stamp, int key)
+bool Departments(Database &db, rq740ol::ScaleFamily family, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalDept_78 reader;
     reader.NewEnquiry();
-    for (int department : departmentsRead(family, true))
+    for (int department : departmentsRead(db, family, true))
         reader.AddDepartment(department, key);
     Start(Job(kStrDepartments), [&] { reader.ReceiveTotal(); });
-    return Store(reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
+    return Store(db, reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
                  QStringLiteral("Total_Reparto_Sub"), 6, [](const rq740ol::Rq740TotalDept_78 &r) {
                      return Row(r.CodDepartment(), r.CounterValue(), r.PrePackValue(), r.SalesValue(),
                               r.TransactionCount());
                  });
 }
 
-bool Machines(rq740ol::ScaleFamily family, const QString &stamp, int key)
+bool Machines(Database &db, rq740ol::ScaleFamily family, const QString &stamp, int key)
 {
-    const std::vector<NetworkMachine> machines = totals::machines();
+    const std::vector<NetworkMachine> machines = totals::machines(db);
     rq740ol::Rq740TotalMachine_86 reader;
     reader.NewEnquiry(int(family), int(machines.size()));
     for (const NetworkMachine &m : machines) {
@@ -176,21 +176,21 @@ bool Machines(rq740ol::ScaleFamily family, const QString &stamp, int key)
             reader.AddScale(m.idScale, m.idHostRete, m.idSlave, key);
     }
     Start(Job(kStrMachines), [&] { reader.ReceiveTotal(); });
-    return Store(reader, Job(kStrMachines), stamp, QStringLiteral("qryTotal_Macchina_Sub_delete"),
+    return Store(db, reader, Job(kStrMachines), stamp, QStringLiteral("qryTotal_Macchina_Sub_delete"),
                  QStringLiteral("Total_Macchina_Sub"), 8, [](const rq740ol::Rq740TotalMachine_86 &r) {
                      return Row(r.IdScale(),      r.SalesValue(),       r.SalesTransactionCount(), r.CounterValue(),
                               r.PrePackValue(), r.TransactionCount(), r.TotalWeight());
                  });
 }
 
-bool Carcasses(rq740ol::ScaleFamily family, const QString &stamp)
+bool Carcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp)
 {
     rq740ol::Rq740CarcassTot_107 reader;
     reader.NewEnquiry(int(family), stamp);
-    for (int department : carcassDepartments(family, false, std::nullopt))
+    for (int department : carcassDepartments(db, family, false, std::nullopt))
         reader.AddDept(department);
     Start(kCarcassJob, [&] { reader.ReceiveTotal(); });
-    return Store(reader, kCarcassJob, stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
+    return Store(db, reader, kCarcassJob, stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
                  QStringLiteral("Total_Carcassa_Sub"), 10, [](const rq740ol::Rq740CarcassTot_107 &r) {
                      return Row(r.CarcassNumber(),    r.TotalValue(),           r.TotalWeight(),
                               r.TotalItem(),        r.TransactionCount(),     r.LastPackDate(),
@@ -198,9 +198,9 @@ bool Carcasses(rq740ol::ScaleFamily family, const QString &stamp)
                  });
 }
 
-bool ClearCarcasses(rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department)
+bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department)
 {
-    const std::vector<int> departments = carcassDepartments(family, true, department);
+    const std::vector<int> departments = carcassDepartments(db, family, true, department);
     if (departments.empty())
         return true;
     rq740ol::Rq740CarcassTot_107 clearing;
@@ -208,20 +208,20 @@ bool ClearCarcasses(rq740ol::ScaleFamily family, const QString &stamp, std::opti
     for (int code : departments)
         clearing.AddDeptClearTotal(code);
     Start(kCarcassClearJob, [&] { clearing.ClearTotal(); });
-    WriteLog(clearing.IsError(), stamp, kCarcassClearJob, clearing.MessageLog());
+    totals::WriteLog(db, clearing.IsError(), stamp, kCarcassClearJob, clearing.MessageLog());
     clearing.CloseTotal();
     return !clearing.IsError();
 }
 
-bool CheckNetwork(const QString &stamp)
+bool CheckNetwork(Database &db, const QString &stamp)
 {
-    const std::vector<NetworkMachine> machines = totals::machines();
+    const std::vector<NetworkMachine> machines = totals::machines(db);
     rq740ol::NetworkStatus_99 check;
     check.NewEnquiry(int(machines.size()));
     for (const NetworkMachine &m : machines)
         check.AddScale(m.idScale, m.idHostRete, m.idSlave, 0);
     Start(kNetworkJob, [&] { check.CheckNetwork(); });
-    WriteLog(check.IsError(), stamp, kNetworkJob, check.MessageLog());
+    totals::WriteLog(db, check.IsError(), stamp, kNetworkJob, check.MessageLog());
     return check.IsError();
 }
 

@@ -5,7 +5,6 @@
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbjoinedtransaction.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/totalsstore.h"
 
@@ -30,9 +29,9 @@ constexpr qsizetype kMaxKeys = 3;
 
 // The readers the KL and VELDRA families share, each with its family's
 // enquiry (veldra) and the key written into it.
-bool Grand(const QString &stamp, int key, bool veldra);
-bool Operators(const QString &stamp, int key, bool veldra);
-bool Groups(const QString &stamp, int key, bool veldra);
+bool Grand(Database &db, const QString &stamp, int key, bool veldra);
+bool Operators(Database &db, const QString &stamp, int key, bool veldra);
+bool Groups(Database &db, const QString &stamp, int key, bool veldra);
 
 // The readers of any family. Each logs its run, empties its received-totals
 // table and inserts one row per record with bound, typed values; true when
@@ -40,16 +39,16 @@ bool Groups(const QString &stamp, int key, bool veldra);
 // Database and library errors are thrown.
 // Products of the KL and VELDRA families; VELDRA's promotions with them
 // (promotionsRead: whether that reading succeeded).
-bool Products(rq740ol::ScaleFamily family, const QString &stamp, bool *promotionsRead = nullptr);
-bool Departments(rq740ol::ScaleFamily family, const QString &stamp, int key);
-bool Machines(rq740ol::ScaleFamily family, const QString &stamp, int key);
-bool Carcasses(rq740ol::ScaleFamily family, const QString &stamp);
+bool Products(Database &db, rq740ol::ScaleFamily family, const QString &stamp, bool *promotionsRead = nullptr);
+bool Departments(Database &db, rq740ol::ScaleFamily family, const QString &stamp, int key);
+bool Machines(Database &db, rq740ol::ScaleFamily family, const QString &stamp, int key);
+bool Carcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp);
 
 // Clears the carcass totals of the family on the scales; department:
 // std::nullopt for every department of the family.
-bool ClearCarcasses(rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department);
+bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department);
 // The network test of every machine; true when it failed.
-bool CheckNetwork(const QString &stamp);
+bool CheckNetwork(Database &db, const QString &stamp);
 
 // The job name of a string, trailing blanks kept as the log stores them.
 inline QString Job(int id)
@@ -120,16 +119,16 @@ inline QString FirstReadTwice(const std::vector<Key> &keys, const QStringList &n
 // rowOf gives the values after IdData as a tuple, in column order, typed as
 // the table's columns. True when the run succeeded and every line was read.
 template <class Reader, class RowOf>
-bool Store(Reader &reader, const QString &job, const QString &stamp, const QString &deleteQuery,
+bool Store(Database &db, Reader &reader, const QString &job, const QString &stamp, const QString &deleteQuery,
            const QString &table, int columns, RowOf rowOf)
 {
-    WriteLog(reader.IsError(), stamp, job, reader.MessageLog());
+    totals::WriteLog(db, reader.IsError(), stamp, job, reader.MessageLog());
     // The rows of a reading go in together (within the closing's
     // transaction when it runs in one): one disk write for all of them.
-    const PagesInMemory inMemory;
-    DbJoinedTransaction transaction(shared().gDatabase);
-    run(deleteQuery);
-    TotalRowInserter rows(table, columns, dbStamp(stamp));
+    const PagesInMemory inMemory(db);
+    DbJoinedTransaction transaction(db);
+    run(db, deleteQuery);
+    TotalRowInserter rows(db, table, columns, dbStamp(stamp));
     // Each key once: a record read twice would be stored twice.
     const QStringList keyNames = keyColumns(table);
     const qsizetype keyCount = std::min(keyNames.size(), kMaxKeys);
@@ -156,7 +155,7 @@ bool Store(Reader &reader, const QString &job, const QString &stamp, const QStri
         distrust = LoadResString(kStrReadTwice).arg(twice);
     if (distrust.isEmpty())
         return true;
-    WriteLog(true, stamp, job, distrust + QStringLiteral("\r\n"));
+    totals::WriteLog(db, true, stamp, job, distrust + QStringLiteral("\r\n"));
     return false;
 }
 

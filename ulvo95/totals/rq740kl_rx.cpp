@@ -14,14 +14,14 @@ using namespace ulvo::strings::shell;
 
 } // namespace
 
-bool ReceiveHourlyTotals(const QString &stamp, int key)
+bool ReceiveHourlyTotals(Database &db, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalHourly_82 reader;
     reader.NewEnquiry();
     for (int hour = 0; hour < 24; ++hour)
         reader.AddHour(hour, key);
     Start(Job(kStrHours), [&] { reader.ReceiveTotal(); });
-    return Store(reader, Job(kStrHours), stamp, QStringLiteral("qryTotal_Orario_Sub_delete"),
+    return Store(db, reader, Job(kStrHours), stamp, QStringLiteral("qryTotal_Orario_Sub_delete"),
                  QStringLiteral("Total_Orario_Sub"), 14, [](const rq740ol::Rq740TotalHourly_82 &r) {
                      return Row(r.CodHour(),      r.SalesValue(),   r.ReceiptCount(),      r.ManualReceiptDiscount(),
                               r.VoidValue(),    r.VoidCount(),    r.NoSaleCount(),       r.CounterValue(),
@@ -30,7 +30,7 @@ bool ReceiveHourlyTotals(const QString &stamp, int key)
                  });
 }
 
-Plan KlClosingPlan()
+Plan KlClosingPlan(Database &db)
 {
     Plan plan;
     plan.family = rq740ol::ScaleFamily::KL;
@@ -38,19 +38,19 @@ Plan KlClosingPlan()
     plan.failedBit = kKlFailed;
     plan.readings = {
         // The KL enquiry of the grand total always asks with key 1.
-        [](const QString &s) { return Grand(s, 1, false); },
-        [](const QString &s) { return Groups(s, 1, false); },
-        [](const QString &s) { return Machines(rq740ol::ScaleFamily::KL, s, 1); },
-        [](const QString &s) { return Operators(s, 1, false); },
-        [](const QString &s) { return ReceiveHourlyTotals(s, 1); },
-        [](const QString &s) { return Departments(rq740ol::ScaleFamily::KL, s, 1); },
-        [](const QString &s) { return Products(rq740ol::ScaleFamily::KL, s); },
-        [](const QString &s) { return Carcasses(rq740ol::ScaleFamily::KL, s); },
+        [&db](const QString &s) { return Grand(db, s, 1, false); },
+        [&db](const QString &s) { return Groups(db, s, 1, false); },
+        [&db](const QString &s) { return Machines(db, rq740ol::ScaleFamily::KL, s, 1); },
+        [&db](const QString &s) { return Operators(db, s, 1, false); },
+        [&db](const QString &s) { return ReceiveHourlyTotals(db, s, 1); },
+        [&db](const QString &s) { return Departments(db, rq740ol::ScaleFamily::KL, s, 1); },
+        [&db](const QString &s) { return Products(db, rq740ol::ScaleFamily::KL, s); },
+        [&db](const QString &s) { return Carcasses(db, rq740ol::ScaleFamily::KL, s); },
     };
-    plan.appends = [](const QString &stamp) {
-        AppendGrand(stamp);
-        AppendKinds({"Plu", "GruppoMerc", "Macchina", "Operatore", "Orario", "Reparto"});
-        AppendCarcass("KL");
+    plan.appends = [&db](const QString &stamp) {
+        AppendGrand(db, stamp);
+        AppendKinds(db, {"Plu", "GruppoMerc", "Macchina", "Operatore", "Orario", "Reparto"});
+        AppendCarcass(db, "KL");
     };
     plan.kinds = {QStringLiteral("Grand"),     QStringLiteral("GruppoMerc"), QStringLiteral("Macchina"),
                   QStringLiteral("Operatore"), QStringLiteral("Orario"),     QStringLiteral("Reparto"),

@@ -21,30 +21,30 @@ namespace {
 using namespace ulvo::strings::shell;
 using namespace ulvo::strings::totals;
 
-bool ClearGroup(rq740ol::ScaleFamily family, std::optional<int> department, QStringList *cleared)
+bool ClearGroup(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, QStringList *cleared)
 {
     rq740ol::Rq740TotalClear_90 clearing;
-    const int group = department ? *department : numGroupScale(family);
+    const int group = department ? *department : numGroupScale(db, family);
     const QString now = rq740ol::JobStamp();
     bool ok = false;
     Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); });
-    WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+    totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
     if (ok && cleared)
         cleared->append(QStringLiteral("totali"));
     return ok;
 }
 
-bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>> &read, QStringList *cleared)
+bool ClearT422(Database &db, std::optional<int> department, const std::map<int, std::set<int>> &read, QStringList *cleared)
 {
     auto done = [cleared](const QString &part) {
         if (cleared)
             cleared->append(part);
     };
     rq740ol::Rq740Environment().NewCommand();
-    for (const UsedDepartment &d : usedDepartments()) {
+    for (const UsedDepartment &d : usedDepartments(db)) {
         if (department ? d.codReparto != *department : d.family != rq740ol::ScaleFamily::T422)
             continue;
-        std::vector<int> products = baseProducts(d.codReparto);
+        std::vector<int> products = baseProducts(db, d.codReparto);
         // What the scales reported is cleared too, listed in the archive or not.
         if (const auto found = read.find(d.codReparto); found != read.end()) {
             for (int plu : found->second) {
@@ -59,19 +59,19 @@ bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>>
         for (int plu : products)
             clearing.AddPluDelete(plu);
         Start(Job(kStrClear), [&] { clearing.SendPluDelete(1); });
-        WriteLog(clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+        totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
         if (clearing.IsError())
             return false;
         done(QStringLiteral("reparto %1").arg(d.codReparto));
     }
     rq740ol::MachineTotalClear_87 machine;
-    for (const NetworkMachine &m : machines()) {
+    for (const NetworkMachine &m : machines(db)) {
         if (department ? m.codReparto != *department : m.family != rq740ol::ScaleFamily::T422)
             continue;
         bool ok = false;
         Start(LoadResString(kStrMachineCleared).arg(m.idScale), [&] { ok = machine.TotalClear(int(rq740ol::ScaleFamily::T422), m.idScale); });
         // A machine that refuses is logged too: its totals stay on it.
-        WriteLog(!ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
+        totals::WriteLog(db, !ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
         if (!ok)
             return false;
         done(QStringLiteral("macchina %1").arg(m.idScale));
@@ -81,16 +81,16 @@ bool ClearT422(std::optional<int> department, const std::map<int, std::set<int>>
 
 } // namespace
 
-bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp)
+bool ReceivePluTotals(Database &db, rq740ol::ScaleFamily family, const QString &stamp)
 {
     rq740ol::TotalPluCustomer_112 reader;
     reader.NewEnquiry();
-    for (const UsedDepartment &d : usedDepartments()) {
+    for (const UsedDepartment &d : usedDepartments(db)) {
         if (d.family == family)
             reader.AddDept(d.codReparto);
     }
     Start(Job(kStrPluCustomer), [&] { reader.ReceiveTotal(); });
-    return Store(
+    return Store(db,
         reader, Job(kStrPluCustomer), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"), QStringLiteral("Total_Plu_Sub"),
         26, [](const rq740ol::TotalPluCustomer_112 &r) {
             return Row(r.CodReparto(),        r.CodPlu(),           r.BCodCustomer(),   r.ZNormalValue(),
@@ -103,34 +103,34 @@ bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp)
         });
 }
 
-bool ClearTotals(rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products,
+bool ClearTotals(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products,
                  QStringList *cleared)
 {
     switch (family) {
     case rq740ol::ScaleFamily::KL:
     case rq740ol::ScaleFamily::VELDRA:
-        return ClearGroup(family, department, cleared);
+        return ClearGroup(db, family, department, cleared);
     case rq740ol::ScaleFamily::T422:
-        return ClearT422(department, products, cleared);
+        return ClearT422(db, department, products, cleared);
     default:
         return true;
     }
 }
 
-Plan T422ClosingPlan()
+Plan T422ClosingPlan(Database &db)
 {
     Plan plan;
     plan.family = rq740ol::ScaleFamily::T422;
     plan.jobString = kStrT422Closing;
     plan.failedBit = kT422Failed;
     plan.readings = {
-        [](const QString &s) { return ReceivePluTotals(rq740ol::ScaleFamily::T422, s); },
-        [](const QString &s) { return Machines(rq740ol::ScaleFamily::T422, s, 1); },
-        [](const QString &s) { return Carcasses(rq740ol::ScaleFamily::T422, s); },
+        [&db](const QString &s) { return ReceivePluTotals(db, rq740ol::ScaleFamily::T422, s); },
+        [&db](const QString &s) { return Machines(db, rq740ol::ScaleFamily::T422, s, 1); },
+        [&db](const QString &s) { return Carcasses(db, rq740ol::ScaleFamily::T422, s); },
     };
-    plan.appends = [](const QString &) {
-        AppendKinds({"Plu", "Macchina"});
-        AppendCarcass("T422");
+    plan.appends = [&db](const QString &) {
+        AppendKinds(db, {"Plu", "Macchina"});
+        AppendCarcass(db, "T422");
     };
     plan.kinds = {QStringLiteral("Plu"), QStringLiteral("Macchina"), QStringLiteral("Carcassa")};
     return plan;

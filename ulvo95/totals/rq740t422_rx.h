@@ -2,6 +2,7 @@
 // Reception of the per-customer product totals of the T422 family, the
 // clearing of the totals on the scales of any family, the T422 day closing.
 #include "rq740ol/scalefamily.h"
+#include "ulvo95/core/database.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ namespace ulvo::totals {
 
 struct Plan;
 
-bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp);
+bool ReceivePluTotals(Database &db, rq740ol::ScaleFamily family, const QString &stamp);
 // department: std::nullopt for every department of the family. True when
 // every clearing it started succeeded; true at once for a family other
 // than KL, T422 and VELDRA.
@@ -23,9 +24,9 @@ bool ReceivePluTotals(rq740ol::ScaleFamily family, const QString &stamp);
 // archive's base products (T422; a product the archive does not list is
 // cleared all the same); cleared receives the parts of the scales cleared
 // ("totali", "reparto 8", "macchina 20").
-bool ClearTotals(rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products = {},
+bool ClearTotals(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products = {},
                  QStringList *cleared = nullptr);
 // What the closing reads, stores and clears (also for the retry of its clearing).
-Plan T422ClosingPlan();
+Plan T422ClosingPlan(Database &db);
 
 } // namespace ulvo::totals

@@ -14,14 +14,14 @@ using namespace ulvo::strings::shell;
 
 } // namespace
 
-bool ReceiveHandTotals(rq740ol::ScaleFamily family, const QString &stamp, int key)
+bool ReceiveHandTotals(Database &db, rq740ol::ScaleFamily family, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalHand_96 reader;
     reader.NewEnquiry();
-    for (int department : departmentsRead(family, true))
+    for (int department : departmentsRead(db, family, true))
         reader.AddDepartment(department, key);
     Start(Job(kStrHand), [&] { reader.ReceiveTotal(); });
-    return Store(reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
+    return Store(db, reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
                  QStringLiteral("Total_Hand_Sub"), 32, [](const rq740ol::Rq740TotalHand_96 &r) {
                      return Row(r.CodDepartment(),
                               r.WghdSaleVL(),       r.WghdSaleWI(),       r.WghdCounterVL(),    r.WghdCounterWI(),
@@ -36,33 +36,33 @@ bool ReceiveHandTotals(rq740ol::ScaleFamily family, const QString &stamp, int ke
                  });
 }
 
-Plan VeldraClosingPlan()
+Plan VeldraClosingPlan(Database &db)
 {
     Plan plan;
     plan.family = rq740ol::ScaleFamily::VELDRA;
     plan.jobString = kStrVeldraClosing;
     plan.failedBit = kVeldraFailed;
     plan.readings = {
-        [](const QString &s) { return Grand(s, 0, true); },
-        [](const QString &s) { return Operators(s, 0, true); },
-        [](const QString &s) { return Departments(rq740ol::ScaleFamily::VELDRA, s, 0); },
+        [&db](const QString &s) { return Grand(db, s, 0, true); },
+        [&db](const QString &s) { return Operators(db, s, 0, true); },
+        [&db](const QString &s) { return Departments(db, rq740ol::ScaleFamily::VELDRA, s, 0); },
         // A failed promotion reading stops the closing too: its totals
         // would be cleared on the scales without ever being stored.
-        [](const QString &s) {
+        [&db](const QString &s) {
             bool promotions = false;
-            const bool products = Products(rq740ol::ScaleFamily::VELDRA, s, &promotions);
+            const bool products = Products(db, rq740ol::ScaleFamily::VELDRA, s, &promotions);
             return products && promotions;
         },
-        [](const QString &s) { return Groups(s, 0, true); },
-        [](const QString &s) { return ReceiveHandTotals(rq740ol::ScaleFamily::VELDRA, s, 0); },
-        [](const QString &s) { return Carcasses(rq740ol::ScaleFamily::VELDRA, s); },
+        [&db](const QString &s) { return Groups(db, s, 0, true); },
+        [&db](const QString &s) { return ReceiveHandTotals(db, rq740ol::ScaleFamily::VELDRA, s, 0); },
+        [&db](const QString &s) { return Carcasses(db, rq740ol::ScaleFamily::VELDRA, s); },
     };
-    plan.appends = [](const QString &stamp) {
-        AppendGrand(stamp);
-        AppendKinds({"Plu"});
-        run(QStringLiteral("qryTotal_Plu_Sub_AddPromo"));
-        AppendKinds({"Operatore", "Reparto", "Hand", "GruppoMerc"});
-        AppendCarcass("R");
+    plan.appends = [&db](const QString &stamp) {
+        AppendGrand(db, stamp);
+        AppendKinds(db, {"Plu"});
+        run(db, QStringLiteral("qryTotal_Plu_Sub_AddPromo"));
+        AppendKinds(db, {"Operatore", "Reparto", "Hand", "GruppoMerc"});
+        AppendCarcass(db, "R");
     };
     plan.kinds = {QStringLiteral("Grand"),     QStringLiteral("Operatore"), QStringLiteral("Reparto"),
                   QStringLiteral("Plu"),       QStringLiteral("Plu_Promo"), QStringLiteral("GruppoMerc"),

@@ -1,6 +1,7 @@
 #pragma once
 // The readers only the VELDRA family uses and its day closing.
 #include "rq740ol/scalefamily.h"
+#include "ulvo95/core/database.h"
 
 #include <QString>
 
@@ -8,8 +9,8 @@ namespace ulvo::totals {
 
 struct Plan;
 
-bool ReceiveHandTotals(rq740ol::ScaleFamily family, const QString &stamp, int key);
+bool ReceiveHandTotals(Database &db, rq740ol::ScaleFamily family, const QString &stamp, int key);
 // What the closing reads, stores and clears (also for the retry of its clearing).
-Plan VeldraClosingPlan();
+Plan VeldraClosingPlan(Database &db);
 
 } // namespace ulvo::totals

@@ -87,7 +87,7 @@ enum class PrintRule {
 struct Read
 {
     ScaleFamily family;
-    std::function<bool(const QString &stamp)> reader;
+    std::function<bool(Database &db, const QString &stamp)> reader;
     std::vector<const char *> appends;  // run in order after a successful read
 };
 
@@ -117,19 +117,19 @@ const Routine &routine(int kind)
         std::vector<Routine> r(kSubKindCount);
         r[SubReparto - 1] = {
             "Total_Reparto_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return Departments(ScaleFamily::KL, s, 1); },
+            {{ScaleFamily::KL, [](Database &db, const QString &s) { return Departments(db, ScaleFamily::KL, s, 1); },
               {"qryTotal_Reparto_Tmp_group"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return Departments(ScaleFamily::VELDRA, s, 0); },
+             {ScaleFamily::VELDRA, [](Database &db, const QString &s) { return Departments(db, ScaleFamily::VELDRA, s, 0); },
               {"qryTotal_Reparto_Tmp_group"}}},
             PrintRule::LastReadOrNone, false, "SubReparto.rpt",
             {{"00_Titolo", 1120}, {"01_Reparto", 1121}, {"02_Banco", 1027}, {"03_Prepack", 1028},
              {"04_Incasso", 1021}, {"05_Tran", 1030}, {"06_DataR", kDateR}, {"07_Pag", kPage}, {"08_Tot", 1003}}};
         r[SubPlu - 1] = {
             "Total_Plu_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return Products(ScaleFamily::KL, s); }, {"qryTotal_Plu_Tmp_group"}},
-             {ScaleFamily::T422, [](const QString &s) { return ReceivePluTotals(ScaleFamily::T422, s); },
+            {{ScaleFamily::KL, [](Database &db, const QString &s) { return Products(db, ScaleFamily::KL, s); }, {"qryTotal_Plu_Tmp_group"}},
+             {ScaleFamily::T422, [](Database &db, const QString &s) { return ReceivePluTotals(db, ScaleFamily::T422, s); },
               {"qryTotal_Plu_Tmp_group"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return Products(ScaleFamily::VELDRA, s); },
+             {ScaleFamily::VELDRA, [](Database &db, const QString &s) { return Products(db, ScaleFamily::VELDRA, s); },
               {"qryTotal_Plu_Tmp_group", "qryTotal_Plu_Tmp_AddPromo"}}},
             PrintRule::AnyRead, true, "SubPlu.rpt",
             {{"00_Titolo", 1100}, {"01_Reparto", 1101}, {"02_Prodotto", 1102}, {"03_Incasso", 1103},
@@ -140,9 +140,9 @@ const Routine &routine(int kind)
             true};
         r[SubGruppoMerc - 1] = {
             "Total_GruppoMerc_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return Groups(s, 1, false); },
+            {{ScaleFamily::KL, [](Database &db, const QString &s) { return Groups(db, s, 1, false); },
               {"qryTotal_GruppoMerc_Tmp_group"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return Groups(s, 0, true); },
+             {ScaleFamily::VELDRA, [](Database &db, const QString &s) { return Groups(db, s, 0, true); },
               {"qryTotal_GruppoMerc_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubGruppoMerc.rpt",
             {{"00_Titolo", 1047}, {"01_Famiglia", 1041}, {"02_Incasso", 1021}, {"03_IncassoC", 1043},
@@ -151,9 +151,9 @@ const Routine &routine(int kind)
              {"12_Tot", 1003}, {"13_DataR", kDateR}, {"14_Pag", kPage}}};
         r[SubOperatore - 1] = {
             "Total_Operatore_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return Operators(s, 1, false); },
+            {{ScaleFamily::KL, [](Database &db, const QString &s) { return Operators(db, s, 1, false); },
               {"qryTotal_Operatore_Tmp_group"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return Operators(s, 0, true); },
+             {ScaleFamily::VELDRA, [](Database &db, const QString &s) { return Operators(db, s, 0, true); },
               {"qryTotal_Operatore_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubOperatore.rpt",
             {{"00_Titolo", 1084}, {"01_Operatore", 1081}, {"02_Incasso", 1021}, {"03_Scontrini", 1022},
@@ -163,7 +163,7 @@ const Routine &routine(int kind)
              {"17_DataR", kDateR}, {"18_Pagina", kPage}}};
         r[SubOrario - 1] = {
             "Total_Orario_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return ReceiveHourlyTotals(s, 1); },
+            {{ScaleFamily::KL, [](Database &db, const QString &s) { return ReceiveHourlyTotals(db, s, 1); },
               {"qryTotal_Orario_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubOrario.rpt",
             {{"00_Titolo", 1092}, {"01_Orario", 1091}, {"02_Incasso", 1021}, {"03_Scontrini", 1022},
@@ -172,9 +172,9 @@ const Routine &routine(int kind)
              {"13_ResiN", 1032}, {"14_Tot", 1003}, {"15_DataR", kDateR}, {"16_Pagina", kPage}}};
         r[SubMacchina - 1] = {
             "Total_Macchina_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return Machines(ScaleFamily::KL, s, 1); },
+            {{ScaleFamily::KL, [](Database &db, const QString &s) { return Machines(db, ScaleFamily::KL, s, 1); },
               {"qryTotal_Macchina_Tmp_group"}},
-             {ScaleFamily::T422, [](const QString &s) { return Machines(ScaleFamily::T422, s, 1); },
+             {ScaleFamily::T422, [](Database &db, const QString &s) { return Machines(db, ScaleFamily::T422, s, 1); },
               {"qryTotal_Macchina_Tmp_group"}}},
             PrintRule::AnyRead, false, "SubMacchina.rpt",
             {{"00_Titolo", 1065}, {"01_TipoM", 1061}, {"02_Macchina", 1062}, {"03_Banco", 1027},
@@ -182,16 +182,16 @@ const Routine &routine(int kind)
              {"08_TotPeso", 1064}, {"09_Tot", 1003}, {"10_DataR", kDateR}, {"11_Pag", kPage}}};
         r[SubCarcassa - 1] = {
             "Total_Carcassa_Tmp",
-            {{ScaleFamily::KL, [](const QString &s) { return Carcasses(ScaleFamily::KL, s); },
+            {{ScaleFamily::KL, [](Database &db, const QString &s) { return Carcasses(db, ScaleFamily::KL, s); },
               {"qryTotal_Carcassa_Tmp_group_KL"}},
-             {ScaleFamily::VELDRA, [](const QString &s) { return Carcasses(ScaleFamily::VELDRA, s); },
+             {ScaleFamily::VELDRA, [](Database &db, const QString &s) { return Carcasses(db, ScaleFamily::VELDRA, s); },
               {"qryTotal_Carcassa_Tmp_group_R"}},
-             {ScaleFamily::T422, [](const QString &s) { return Carcasses(ScaleFamily::T422, s); },
+             {ScaleFamily::T422, [](Database &db, const QString &s) { return Carcasses(db, ScaleFamily::T422, s); },
               {"qryTotal_Carcassa_Tmp_group_T422"}}},
             PrintRule::AnyRead, true, "SubCarcassa.rpt", {}};
         r[SubHand - 1] = {
             "Total_Hand_Tmp",
-            {{ScaleFamily::VELDRA, [](const QString &s) { return ReceiveHandTotals(ScaleFamily::VELDRA, s, 0); },
+            {{ScaleFamily::VELDRA, [](Database &db, const QString &s) { return ReceiveHandTotals(db, ScaleFamily::VELDRA, s, 0); },
               {"qryTotal_Hand_Tmp_group"}}},
             PrintRule::UnlessFailed, false, "Hand.rpt", {}};
         return r;
@@ -200,24 +200,24 @@ const Routine &routine(int kind)
 }
 
 // onlyFamily All: every family in use.
-bool runRoutine(int kind, bool print, reports::ReportControl *control, ScaleFamily onlyFamily = ScaleFamily::All)
+bool runRoutine(Database &db, int kind, bool print, reports::ReportControl *control, ScaleFamily onlyFamily = ScaleFamily::All)
 {
     const Routine &r = routine(kind);
     const TotalsRun exclusive;
     const QString stamp = rq740ol::JobStamp();
-    run(QStringLiteral("%1_delete").arg(QStringLiteral("qry") + QLatin1String(r.table)));
+    run(db, QStringLiteral("%1_delete").arg(QStringLiteral("qry") + QLatin1String(r.table)));
 
     bool anyRead = false;
     bool flag = r.rule != PrintRule::AnyRead;
     for (const Read &read : r.reads) {
-        if (!isGroupUsed(read.family) || (onlyFamily != ScaleFamily::All && read.family != onlyFamily))
+        if (!isGroupUsed(db, read.family) || (onlyFamily != ScaleFamily::All && read.family != onlyFamily))
             continue;
         step(LoadResString(kStrProgress).arg(QLatin1String(r.table)));
-        const bool ok = read.reader(stamp);
+        const bool ok = read.reader(db, stamp);
         if (ok) {
             anyRead = true;
             for (const char *query : read.appends)
-                run(QString::fromLatin1(query));
+                run(db, QString::fromLatin1(query));
         }
         if (r.rule == PrintRule::LastReadOrNone)
             flag = ok;
@@ -229,8 +229,8 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control, ScaleFami
         return false;
 
     if (kind == SubHand) {
-        run(QStringLiteral("rptTotal_Hand_Rpt_delete"));
-        run(QStringLiteral("rptTotal_Hand_append_Tmp"));
+        run(db, QStringLiteral("rptTotal_Hand_Rpt_delete"));
+        run(db, QStringLiteral("rptTotal_Hand_append_Tmp"));
     }
     reports::UlvoReport::ResetReport(*control);
     const reports::ReportContext &context = control->context();
@@ -253,26 +253,26 @@ bool runRoutine(int kind, bool print, reports::ReportControl *control, ScaleFami
 
 } // namespace
 
-bool PrintSub(int kind, bool print, reports::ReportControl *control)
+bool PrintSub(Database &db, int kind, bool print, reports::ReportControl *control)
 {
     if (kind < 1 || kind > kSubKindCount)
         return false;
-    return runRoutine(kind, print, control);
+    return runRoutine(db, kind, print, control);
 }
 
-void ReadSubFamily(int kind, rq740ol::ScaleFamily family)
+void ReadSubFamily(Database &db, int kind, rq740ol::ScaleFamily family)
 {
     if (kind == SubPlu || kind == SubCarcassa)
-        runRoutine(kind, false, nullptr, family);
+        runRoutine(db, kind, false, nullptr, family);
 }
 
-bool PrintSubReparto(bool print, reports::ReportControl *control) { return runRoutine(SubReparto, print, control); }
-bool PrintSubPlu(bool print, reports::ReportControl *control) { return runRoutine(SubPlu, print, control); }
-bool PrintSubGruppoMerc(bool print, reports::ReportControl *control) { return runRoutine(SubGruppoMerc, print, control); }
-bool PrintSubOperatore(bool print, reports::ReportControl *control) { return runRoutine(SubOperatore, print, control); }
-bool PrintSubOrario(bool print, reports::ReportControl *control) { return runRoutine(SubOrario, print, control); }
-bool PrintSubMacchina(bool print, reports::ReportControl *control) { return runRoutine(SubMacchina, print, control); }
-bool PrintSubCarcassa(bool print, reports::ReportControl *control) { return runRoutine(SubCarcassa, print, control); }
-bool PrintSubHand(bool print, reports::ReportControl *control) { return runRoutine(SubHand, print, control); }
+bool PrintSubReparto(Database &db, bool print, reports::ReportControl *control) { return runRoutine(db, SubReparto, print, control); }
+bool PrintSubPlu(Database &db, bool print, reports::ReportControl *control) { return runRoutine(db, SubPlu, print, control); }
+bool PrintSubGruppoMerc(Database &db, bool print, reports::ReportControl *control) { return runRoutine(db, SubGruppoMerc, print, control); }
+bool PrintSubOperatore(Database &db, bool print, reports::ReportControl *control) { return runRoutine(db, SubOperatore, print, control); }
+bool PrintSubOrario(Database &db, bool print, reports::ReportControl *control) { return runRoutine(db, SubOrario, print, control); }
+bool PrintSubMacchina(Database &db, bool print, reports::ReportControl *control) { return runRoutine(db, SubMacchina, print, control); }
+bool PrintSubCarcassa(Database &db, bool print, reports::ReportControl *control) { return runRoutine(db, SubCarcassa, print, control); }
+bool PrintSubHand(Database &db, bool print, reports::ReportControl *control) { return runRoutine(db, SubHand, print, control); }
 
 } // namespace ulvo::totals

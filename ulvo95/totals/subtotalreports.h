@@ -4,6 +4,7 @@
 // table and printed. Both programs use them; Scambo fills the product and
 // carcass tables without printing.
 #include "rq740ol/scalefamily.h"
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/reports/reportcontrol.h"
 
@@ -23,24 +24,24 @@ constexpr int kSubKindCount = 8;
 // filling the table and control may be nullptr. True when the report was
 // run. Throws Error when another totals run is under way (nothing is read)
 // or on a database or driver-folder failure.
-bool PrintSubReparto(bool print, reports::ReportControl *control);
-bool PrintSubPlu(bool print, reports::ReportControl *control);
-bool PrintSubGruppoMerc(bool print, reports::ReportControl *control);
-bool PrintSubOperatore(bool print, reports::ReportControl *control);
-bool PrintSubOrario(bool print, reports::ReportControl *control);
-bool PrintSubMacchina(bool print, reports::ReportControl *control);
-bool PrintSubCarcassa(bool print, reports::ReportControl *control);
-bool PrintSubHand(bool print, reports::ReportControl *control);
+bool PrintSubReparto(Database &db, bool print, reports::ReportControl *control);
+bool PrintSubPlu(Database &db, bool print, reports::ReportControl *control);
+bool PrintSubGruppoMerc(Database &db, bool print, reports::ReportControl *control);
+bool PrintSubOperatore(Database &db, bool print, reports::ReportControl *control);
+bool PrintSubOrario(Database &db, bool print, reports::ReportControl *control);
+bool PrintSubMacchina(Database &db, bool print, reports::ReportControl *control);
+bool PrintSubCarcassa(Database &db, bool print, reports::ReportControl *control);
+bool PrintSubHand(Database &db, bool print, reports::ReportControl *control);
 
 // Fills the product (SubPlu) or carcass (SubCarcassa) subtotal table from
 // the scales of one family only (every family in use when family is All),
 // printing nothing: the common products of department 0 are on
 // every family's scales, so only a reading of one family tells whose sales
 // its rows are. Throws as the routines do.
-void ReadSubFamily(int kind, rq740ol::ScaleFamily family);
+void ReadSubFamily(Database &db, int kind, rq740ol::ScaleFamily family);
 
 // The routine of kind (1 to 8); any other kind runs nothing and returns false.
-bool PrintSub(int kind, bool print, reports::ReportControl *control);
+bool PrintSub(Database &db, int kind, bool print, reports::ReportControl *control);
 
 
 // The appends into the subtotal tables and the manual-operation work table.

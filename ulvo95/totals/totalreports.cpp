@@ -145,9 +145,8 @@ const NamedQuery kQueries[] = {
      "WHERE CAST(strftime('%Y%m%d', IdData) AS INTEGER) BETWEEN :P_DataDa AND :P_DataA"},
 };
 
-void fillHandTable(const QDate &start, const QDate &end)
+void fillHandTable(Database &db, const QDate &start, const QDate &end)
 {
-    Database &db = shared().gDatabase;
     QSqlQuery clear = db.prepare(QStringLiteral("rptTotal_Hand_Rpt_delete"));
     Database::exec(clear, QStringLiteral("rptTotal_Hand_Rpt_delete"));
     QSqlQuery append = db.prepare(QStringLiteral("rptTotal_Hand_append_Tot"));
@@ -174,12 +173,12 @@ QString RangeText(const QDate &start, const QDate &end)
         .arg(end.day());
 }
 
-void Set(reports::ReportControl &control, int kind, const QDate &start, const QDate &end, const QString &department)
+void Set(Database &db, reports::ReportControl &control, int kind, const QDate &start, const QDate &end, const QString &department)
 {
     const Report &r = report(kind);
     const reports::ReportContext &context = control.context();
     if (kind == Hand)
-        fillHandTable(start, end);
+        fillHandTable(db, start, end);
     control.ReportFileName(reports::UlvoReport::ReportPath(context.reportFolder, QString::fromLatin1(r.file),
                                                            context.currency));
     if (kind == Hand) {
@@ -201,9 +200,9 @@ void Set(reports::ReportControl &control, int kind, const QDate &start, const QD
     control.DataFiles(0, context.dataFile);
 }
 
-bool Print(reports::ReportControl &control, int kind, const QDate &start, const QDate &end, const QString &department)
+bool Print(Database &db, reports::ReportControl &control, int kind, const QDate &start, const QDate &end, const QString &department)
 {
-    Set(control, kind, start, end, department);
+    Set(db, control, kind, start, end, department);
     return control.Action(1);
 }
 
@@ -240,9 +239,9 @@ void SetTabPlu(reports::ReportControl &control, int typeSelect, const QDate &fro
         control.Formulas(s.slot, QString::fromLatin1(s.head) + LoadResString(s.text) + u'\'');
 }
 
-QStringList ClosingDates()
+QStringList ClosingDates(Database &db)
 {
-    QSqlQuery q = shared().gDatabase.prepare(QStringLiteral("qryRpt_DateRichiestaTotali"));
+    QSqlQuery q = db.prepare(QStringLiteral("qryRpt_DateRichiestaTotali"));
     Database::exec(q, QStringLiteral("qryRpt_DateRichiestaTotali"));
     QStringList rows;
     while (q.next())
@@ -260,9 +259,9 @@ QDate DateOfRow(const QString &row)
     return d;
 }
 
-std::vector<DepartmentName> UsedDepartmentNames()
+std::vector<DepartmentName> UsedDepartmentNames(Database &db)
 {
-    QSqlQuery q = shared().gDatabase.prepare(QStringLiteral("qryRpt_RepartiUsatiNome"));
+    QSqlQuery q = db.prepare(QStringLiteral("qryRpt_RepartiUsatiNome"));
     Database::exec(q, QStringLiteral("qryRpt_RepartiUsatiNome"));
     std::vector<DepartmentName> names;
     while (q.next())

@@ -3,6 +3,7 @@
 // the totals analysis window prints them: report file by currency, formula
 // slots, the selection over the range (and a department), the work table of
 // the manual-operation report. No window: the caller gives the control.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/reports/reportcontrol.h"
 
@@ -30,11 +31,11 @@ QString RangeText(const QDate &start, const QDate &end);
 // table with the range. department: a code as text or "*" for all (only
 // the kinds that ask for one look at it). Throws Error on a database
 // failure.
-void Set(reports::ReportControl &control, int kind, const QDate &start, const QDate &end,
+void Set(Database &db, reports::ReportControl &control, int kind, const QDate &start, const QDate &end,
          const QString &department = QStringLiteral("*"));
 // Set, then runs the report; true when it was shown or printed (a failure
 // has gone to the control's error handler and the log).
-bool Print(reports::ReportControl &control, int kind, const QDate &start, const QDate &end,
+bool Print(Database &db, reports::ReportControl &control, int kind, const QDate &start, const QDate &end,
            const QString &department = QStringLiteral("*"));
 
 // The product table: typeSelect 1 every product (title dated today), 2 the
@@ -45,7 +46,7 @@ void SetTabPlu(reports::ReportControl &control, int typeSelect, const QDate &fro
                const QDate &today);
 
 // The rows of the date list: DataSel of serDateRichiestaTotali, newest first.
-QStringList ClosingDates();
+QStringList ClosingDates(Database &db);
 // The date of a row: the text after its first blank, or the whole text,
 // "dd/mm/yyyy". Throws Error naming the text when it is no date.
 QDate DateOfRow(const QString &row);
@@ -58,7 +59,7 @@ struct DepartmentName
     int code = 0;
     QString name;
 };
-std::vector<DepartmentName> UsedDepartmentNames();
+std::vector<DepartmentName> UsedDepartmentNames(Database &db);
 
 std::span<const NamedQuery> totalReportQueries();
 std::span<const NamedQuery> totalReportViews();

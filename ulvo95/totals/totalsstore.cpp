@@ -4,7 +4,6 @@
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/scalefamily.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/core/dbjoinedtransaction.h"
 
@@ -126,14 +125,9 @@ const NamedQuery kQueries[] = {
 #undef ULVO_CARCASS_COLUMNS
 #undef ULVO_GRAND_COLUMNS
 
-Database &db()
+QSqlQuery prepared(Database &db, const QString &name)
 {
-    return shared().gDatabase;
-}
-
-QSqlQuery prepared(const QString &name)
-{
-    return db().prepare(name);
+    return db.prepare(name);
 }
 
 std::optional<rq740ol::ScaleFamily> familyOf(const QVariant &value)
@@ -152,9 +146,9 @@ std::vector<int> codes(QSqlQuery &q, const QString &name)
     return result;
 }
 
-std::vector<int> codesOf(const QString &name)
+std::vector<int> codesOf(Database &db, const QString &name)
 {
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     return codes(q, name);
 }
 
@@ -170,8 +164,8 @@ std::span<const NamedQuery> totalsViews()
     return kViews;
 }
 
-TotalRowInserter::TotalRowInserter(const QString &table, int columns, const QString &idData)
-    : m_rows(db(), table, columns, table)
+TotalRowInserter::TotalRowInserter(Database &db, const QString &table, int columns, const QString &idData)
+    : m_rows(db, table, columns, table)
 {
     // The statement keeps its values from one row to the next.
     m_rows.bindUtf8(1, idData.toUtf8());
@@ -189,11 +183,11 @@ namespace {
 
 int g_pagesInMemory = 0;
 
-void setCacheSpill(bool on)
+void setCacheSpill(Database &db, bool on)
 {
     // Only the speed depends on it: a refusal is warned of, not thrown.
     try {
-        db().execSql(on ? QStringLiteral("PRAGMA cache_spill = ON") : QStringLiteral("PRAGMA cache_spill = OFF"));
+        db.execSql(on ? QStringLiteral("PRAGMA cache_spill = ON") : QStringLiteral("PRAGMA cache_spill = OFF"));
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
     }
@@ -201,16 +195,17 @@ void setCacheSpill(bool on)
 
 } // namespace
 
-PagesInMemory::PagesInMemory()
+PagesInMemory::PagesInMemory(Database &db)
+    : m_db(db)
 {
     if (g_pagesInMemory++ == 0)
-        setCacheSpill(false);
+        setCacheSpill(m_db, false);
 }
 
 PagesInMemory::~PagesInMemory()
 {
     if (--g_pagesInMemory == 0)
-        setCacheSpill(true);
+        setCacheSpill(m_db, true);
 }
 
 QString dbStamp(const QString &stamp)
@@ -221,31 +216,31 @@ QString dbStamp(const QString &stamp)
     return UlvoConstant::DbDateTime(*moment);
 }
 
-void run(const QString &name)
+void run(Database &db, const QString &name)
 {
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     Database::exec(q, name);
 }
 
-void append(const QString &name, qint64 expected)
+void append(Database &db, const QString &name, qint64 expected)
 {
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     Database::exec(q, name);
     const qint64 written = q.numRowsAffected();
     if (written != expected)
         throw Error(LoadResString(kStrRowsLost).arg(name).arg(written).arg(expected));
 }
 
-qint64 rowCount(const QString &table)
+qint64 rowCount(Database &db, const QString &table)
 {
-    QSqlQuery q = db().execSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    QSqlQuery q = db.execSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-std::vector<UsedDepartment> usedDepartments()
+std::vector<UsedDepartment> usedDepartments(Database &db)
 {
     const QString name = QStringLiteral("qryTotal_Src_Departments");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     Database::exec(q, name);
     std::vector<UsedDepartment> result;
     while (q.next())
@@ -253,12 +248,12 @@ std::vector<UsedDepartment> usedDepartments()
     return result;
 }
 
-std::vector<int> departmentsRead(rq740ol::ScaleFamily family, bool subDepartmentsOnly)
+std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool subDepartmentsOnly)
 {
     std::vector<int> result;
     bool common = false;
     bool anySubDepartment = false;
-    for (const UsedDepartment &d : usedDepartments()) {
+    for (const UsedDepartment &d : usedDepartments(db)) {
         if (d.family != family)
             continue;
         anySubDepartment = anySubDepartment || d.isSubRep;
@@ -276,10 +271,10 @@ std::vector<int> departmentsRead(rq740ol::ScaleFamily family, bool subDepartment
     return result;
 }
 
-std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(rq740ol::ScaleFamily family)
+std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(Database &db, rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_Src_MixedDepartments");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, name);
     std::vector<std::pair<int, QString>> result;
@@ -288,20 +283,20 @@ std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(rq740ol::Scale
     return result;
 }
 
-std::vector<int> carcassDepartments(rq740ol::ScaleFamily family, bool clearing, std::optional<int> department)
+std::vector<int> carcassDepartments(Database &db, rq740ol::ScaleFamily family, bool clearing, std::optional<int> department)
 {
     const QString name =
         clearing ? QStringLiteral("qryTotal_Src_CarcassClear") : QStringLiteral("qryTotal_Src_CarcassAll");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":Family"), int(family));
     q.bindValue(QStringLiteral(":Dept"), department ? QVariant(*department) : QVariant());
     return codes(q, name);
 }
 
-std::vector<NetworkMachine> machines()
+std::vector<NetworkMachine> machines(Database &db)
 {
     const QString name = QStringLiteral("qryTotal_Src_Machines");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     Database::exec(q, name);
     std::vector<NetworkMachine> result;
     while (q.next())
@@ -310,57 +305,57 @@ std::vector<NetworkMachine> machines()
     return result;
 }
 
-std::vector<int> operators()
+std::vector<int> operators(Database &db)
 {
-    return codesOf(QStringLiteral("qryTotal_Src_Operators"));
+    return codesOf(db, QStringLiteral("qryTotal_Src_Operators"));
 }
 
-std::vector<int> merchandiseGroups()
+std::vector<int> merchandiseGroups(Database &db)
 {
-    return codesOf(QStringLiteral("qryTotal_Src_Groups"));
+    return codesOf(db, QStringLiteral("qryTotal_Src_Groups"));
 }
 
-std::vector<int> baseProducts(int department)
+std::vector<int> baseProducts(Database &db, int department)
 {
     const QString name = QStringLiteral("qryTotal_Src_BaseProducts");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":Dept"), department);
     return codes(q, name);
 }
 
-std::map<int, std::set<int>> productsRead()
+std::map<int, std::set<int>> productsRead(Database &db)
 {
-    QSqlQuery q = db().execSql(QStringLiteral("SELECT DISTINCT CodReparto, CodPlu FROM Total_Plu_Sub"));
+    QSqlQuery q = db.execSql(QStringLiteral("SELECT DISTINCT CodReparto, CodPlu FROM Total_Plu_Sub"));
     std::map<int, std::set<int>> products;
     while (q.next())
         products[q.value(0).toInt()].insert(q.value(1).toInt());
     return products;
 }
 
-int numGroupScale(rq740ol::ScaleFamily family)
+int numGroupScale(Database &db, rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_NumGroupScale");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":Family"), int(family));
     return Database::scalar(q, name).toInt();
 }
 
-bool isGroupUsed(rq740ol::ScaleFamily family)
+bool isGroupUsed(Database &db, rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_GroupUsed");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":Family"), int(family));
     return Database::scalar(q, name).toInt() > 0;
 }
 
-void storeVatRates(const QString &stamp)
+void storeVatRates(Database &db, const QString &stamp)
 {
     const QString first = QStringLiteral("qryTotal_Grand_FirstOfStamp");
-    QSqlQuery row = prepared(first);
+    QSqlQuery row = prepared(db, first);
     row.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
     const QVariant rowId = Database::scalar(row, first);
     const QString ratesName = QStringLiteral("qryTotal_VatRates");
-    QSqlQuery rates = prepared(ratesName);
+    QSqlQuery rates = prepared(db, ratesName);
     Database::exec(rates, ratesName);
     double rate[10] = {};
     bool anyRate = false;
@@ -371,17 +366,17 @@ void storeVatRates(const QString &stamp)
     if (rowId.isNull() || !anyRate)
         return;
     const QString set = QStringLiteral("qryTotal_Grand_SetVat");
-    QSqlQuery update = prepared(set);
+    QSqlQuery update = prepared(db, set);
     for (int i = 0; i < 10; ++i)
         update.bindValue(QStringLiteral(":V%1").arg(i), rate[i]);
     update.bindValue(QStringLiteral(":Row"), rowId);
     Database::exec(update, set);
 }
 
-std::optional<QDateTime> lastClosing()
+std::optional<QDateTime> lastClosing(Database &db)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Last");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     const QVariant last = Database::scalar(q, name);
     if (last.isNull())
         return std::nullopt;
@@ -391,19 +386,19 @@ std::optional<QDateTime> lastClosing()
     return moment;
 }
 
-void journalStored(rq740ol::ScaleFamily family, const QString &stamp)
+void journalStored(Database &db, rq740ol::ScaleFamily family, const QString &stamp)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Stored");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
     q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, name);
 }
 
-void journalSet(const QString &stamp, const JournalEntry &entry)
+void journalSet(Database &db, const QString &stamp, const JournalEntry &entry)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Set");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":State"), int(entry.state));
     q.bindValue(QStringLiteral(":Parts"), entry.parts.join(QLatin1Char(';')));
     q.bindValue(QStringLiteral(":Part"), entry.inProgress.isEmpty() ? QVariant() : QVariant(entry.inProgress));
@@ -413,10 +408,10 @@ void journalSet(const QString &stamp, const JournalEntry &entry)
     Database::exec(q, name);
 }
 
-std::optional<JournalEntry> journalEntry(const QString &stamp)
+std::optional<JournalEntry> journalEntry(Database &db, const QString &stamp)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Get");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
     Database::exec(q, name);
     if (!q.next())
@@ -445,10 +440,10 @@ struct ChainRow
     QStringList parts;
 };
 
-std::vector<ChainRow> owedChain(rq740ol::ScaleFamily family)
+std::vector<ChainRow> owedChain(Database &db, rq740ol::ScaleFamily family)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Owed");
-    QSqlQuery q = prepared(name);
+    QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, name);
     std::vector<ChainRow> chain;
@@ -493,24 +488,24 @@ OldOwed oldOwedOf(int family, const QString &stamp, const QString &stamps, const
     return owed;
 }
 
-QString oldOutcomeFile()
+QString oldOutcomeFile(Database &db)
 {
-    return db().dataPath() + QStringLiteral(".azzeramento");
+    return db.dataPath() + QStringLiteral(".azzeramento");
 }
 
 // What the old table owed, with the file's outcomes applied: an outcome
 // holds for the chain that began at its first stamp ("-": nothing owed).
-std::map<int, OldOwed> oldOwedState()
+std::map<int, OldOwed> oldOwedState(Database &db)
 {
     std::map<int, OldOwed> owed;
-    QSqlQuery q = db().execSql(QStringLiteral("SELECT CodGroupScale, IdData, Stamps, Cleared FROM dati.%1").arg(kOldTable));
+    QSqlQuery q = db.execSql(QStringLiteral("SELECT CodGroupScale, IdData, Stamps, Cleared FROM dati.%1").arg(kOldTable));
     while (q.next()) {
         if (q.value(1).isNull())
             continue;
         const int family = q.value(0).toInt();
         owed[family] = oldOwedOf(family, q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
     }
-    QFile file(oldOutcomeFile());
+    QFile file(oldOutcomeFile(db));
     if (!file.open(QIODevice::ReadOnly))
         return owed;
     for (const QByteArray &line : file.readAll().split('\n')) {
@@ -531,19 +526,19 @@ std::map<int, OldOwed> oldOwedState()
     return owed;
 }
 
-bool oldStateLeft()
+bool oldStateLeft(Database &db)
 {
-    return db().hasDataTable(kOldTable);
+    return db.hasDataTable(kOldTable);
 }
 
 // Writes the old owed state into the journal: each closing of a chain gets
 // its row (kept when the journal has it already), holding the parts its
 // clearing took off the scales; every other row of the family left open is
 // settled, as the old record owed nothing of it. Then the table goes.
-void migrateOldState()
+void migrateOldState(Database &db)
 {
-    const std::map<int, OldOwed> owed = oldOwedState();
-    QSqlQuery families = db().execSql(QStringLiteral("SELECT DISTINCT CodGroupScale FROM Total_Chiusura"));
+    const std::map<int, OldOwed> owed = oldOwedState(db);
+    QSqlQuery families = db.execSql(QStringLiteral("SELECT DISTINCT CodGroupScale FROM Total_Chiusura"));
     std::set<int> all;
     while (families.next())
         all.insert(families.value(0).toInt());
@@ -557,7 +552,7 @@ void migrateOldState()
                 chain.append(dbStamp(stamp));
         }
         // Rows before the chain are settled; those of the chain stay open.
-        QSqlQuery settle = db().prepareSql(
+        QSqlQuery settle = db.prepareSql(
             QStringLiteral("UPDATE Total_Chiusura SET Stato = 3, InCorso = NULL WHERE CodGroupScale = ? AND Stato <> 3 "
                            "AND (? IS NULL OR IdData < ?)"));
         const QVariant first = chain.isEmpty() ? QVariant() : QVariant(chain.front());
@@ -573,7 +568,7 @@ void migrateOldState()
                 if (count == int(i) + 1)
                     parts.append(part);
             }
-            QSqlQuery row = db().prepareSql(QStringLiteral(
+            QSqlQuery row = db.prepareSql(QStringLiteral(
                 "INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato, Parti) VALUES (?, ?, 4, ?) "
                 "ON CONFLICT (IdData) DO UPDATE SET Stato = CASE WHEN Stato = 3 THEN 4 ELSE Stato END, "
                 "Parti = CASE WHEN COALESCE(Parti, '') = '' THEN excluded.Parti WHEN excluded.Parti = '' THEN Parti "
@@ -585,33 +580,33 @@ void migrateOldState()
         }
         // The scales answered the last clearing: nothing is left to learn.
         if (found->second.answered) {
-            QSqlQuery answered = db().prepareSql(QStringLiteral(
+            QSqlQuery answered = db.prepareSql(QStringLiteral(
                 "UPDATE Total_Chiusura SET Stato = 4, InCorso = NULL, AvvioAzzeramento = NULL WHERE IdData = ?"));
             answered.bindValue(0, chain.back());
             Database::exec(answered, QStringLiteral("Total_Chiusura"));
         }
     }
-    db().execSql(QStringLiteral("DROP TABLE dati.%1").arg(kOldTable));
+    db.execSql(QStringLiteral("DROP TABLE dati.%1").arg(kOldTable));
 }
 
 } // namespace
 
-void migrateOwedState()
+void migrateOwedState(Database &db)
 {
-    if (!oldStateLeft())
+    if (!oldStateLeft(db))
         return;
-    DbJoinedTransaction transaction(db());
+    DbJoinedTransaction transaction(db);
     // Another program may have moved it meanwhile.
-    if (oldStateLeft())
-        migrateOldState();
+    if (oldStateLeft(db))
+        migrateOldState(db);
     transaction.commit();
-    QFile::remove(oldOutcomeFile());
+    QFile::remove(oldOutcomeFile(db));
 }
 
-std::optional<PendingClearing> pendingClearing(rq740ol::ScaleFamily family)
+std::optional<PendingClearing> pendingClearing(Database &db, rq740ol::ScaleFamily family)
 {
-    migrateOwedState();
-    const std::vector<ChainRow> chain = owedChain(family);
+    migrateOwedState(db);
+    const std::vector<ChainRow> chain = owedChain(db, family);
     if (chain.empty())
         return std::nullopt;
     PendingClearing pending;
@@ -794,16 +789,16 @@ namespace {
 // Amounts are whole price units: anything below one is rounding.
 constexpr double kUnit = 0.5;
 
-double sumOf(const QString &sql)
+double sumOf(Database &db, const QString &sql)
 {
-    QSqlQuery q = db().execSql(sql);
+    QSqlQuery q = db.execSql(sql);
     return q.next() ? q.value(0).toDouble() : 0;
 }
 
 // The family's network has scales whose machine totals are read.
-bool hasMachines(rq740ol::ScaleFamily family)
+bool hasMachines(Database &db, rq740ol::ScaleFamily family)
 {
-    const std::vector<NetworkMachine> all = machines();
+    const std::vector<NetworkMachine> all = machines(db);
     return std::any_of(all.begin(), all.end(), [family](const NetworkMachine &m) { return m.family == family; });
 }
 
@@ -814,7 +809,7 @@ QString amount(double value)
 
 } // namespace
 
-QString readingDistrust(rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared)
+QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared)
 {
     const bool t422 = family == rq740ol::ScaleFamily::T422;
     QStringList broken;
@@ -823,7 +818,7 @@ QString readingDistrust(rq740ol::ScaleFamily family, bool departmentsRead, bool 
             broken.append(LoadResString(kStrFiguresDisagree).arg(what, amount(a), against, amount(b), amount(allowance)));
     };
     // The product rows are the many: one pass over them.
-    QSqlQuery sums = db().execSql(QStringLiteral(
+    QSqlQuery sums = db.execSql(QStringLiteral(
         "SELECT TOTAL(SalesValue), COALESCE(MAX(SalesValue), 0), TOTAL(SalesValue + OverrideValue) FROM Total_Plu_Sub"));
     const bool any = sums.next();
     const double products = any ? sums.value(0).toDouble() : 0;
@@ -831,33 +826,33 @@ QString readingDistrust(rq740ol::ScaleFamily family, bool departmentsRead, bool 
     const double sold = any ? sums.value(2).toDouble() : 0;
     if (t422) {
         // Products and machines cleared apart hold different days.
-        if (partlyCleared || !hasMachines(family))
+        if (partlyCleared || !hasMachines(db, family))
             return QString();
         // A machine counts every sale; a product's SalesValue all but its
         // override sales, which its OverrideValue holds.
-        const double machines = sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub"));
+        const double machines = sumOf(db, QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub"));
         differ(QStringLiteral("totale delle macchine"), machines, QStringLiteral("totale dei prodotti"), sold, 0);
         if (topProduct > machines + kUnit)
             broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(machines)));
         return broken.join(QStringLiteral("; "));
     }
     // One request, one grand line for the family's group.
-    const int grandLines = int(sumOf(QStringLiteral("SELECT COUNT(*) FROM Total_Grand_Sub")));
+    const int grandLines = int(sumOf(db, QStringLiteral("SELECT COUNT(*) FROM Total_Grand_Sub")));
     if (grandLines > 1)
         broken.append(LoadResString(kStrGrandLines).arg(grandLines));
-    const double grand = sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Grand_Sub"));
+    const double grand = sumOf(db, QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Grand_Sub"));
     // What a grand total holds beyond the product and department totals:
     // the discounts, voids and returns that no product or department carries.
-    const double allowance = sumOf(QStringLiteral(
+    const double allowance = sumOf(db, QStringLiteral(
         "SELECT TOTAL(ABS(ReceiptDiscountValue) + ABS(ManualPluDiscount) + ABS(VoidValue) + ABS(ReturnValue)) "
         "FROM Total_Grand_Sub"));
     differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale dei prodotti"), products, allowance);
     if (departmentsRead)
         differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale dei reparti"),
-               sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Reparto_Sub")), allowance);
-    if (family == rq740ol::ScaleFamily::KL && hasMachines(family))
+               sumOf(db, QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Reparto_Sub")), allowance);
+    if (family == rq740ol::ScaleFamily::KL && hasMachines(db, family))
         differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale delle macchine"),
-               sumOf(QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub")), allowance);
+               sumOf(db, QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub")), allowance);
     if (topProduct > grand + allowance + kUnit)
         broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(grand)));
     return broken.join(QStringLiteral("; "));
@@ -867,19 +862,19 @@ namespace {
 
 // The owed closings as the SQL of the subtraction and of the evidence reads
 // them: their stamps in order, and the parts cleared since.
-void loadOwed(const PendingClearing &pending)
+void loadOwed(Database &db, const PendingClearing &pending)
 {
-    db().execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_stamps (IdData TEXT, idx INTEGER)"));
-    db().execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_cleared (part TEXT, n INTEGER)"));
-    db().execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_stamps"));
-    db().execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_cleared"));
-    QSqlQuery stamp = db().prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_stamps VALUES (?, ?)"));
+    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_stamps (IdData TEXT, idx INTEGER)"));
+    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_cleared (part TEXT, n INTEGER)"));
+    db.execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_stamps"));
+    db.execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_cleared"));
+    QSqlQuery stamp = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_stamps VALUES (?, ?)"));
     for (qsizetype i = 0; i < pending.stamps.size(); ++i) {
         stamp.bindValue(0, dbStamp(pending.stamps[i]));
         stamp.bindValue(1, int(i));
         Database::exec(stamp, QStringLiteral("ulvo_owed_stamps"));
     }
-    QSqlQuery part = db().prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_cleared VALUES (?, ?)"));
+    QSqlQuery part = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_cleared VALUES (?, ?)"));
     for (const auto &[name, count] : pending.cleared) {
         part.bindValue(0, name);
         part.bindValue(1, count);
@@ -930,9 +925,9 @@ QStringList textColumn(QSqlQuery q)
 
 } // namespace
 
-ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearing &pending, bool carcass)
+ClearingEvidence clearingEvidence(Database &db, const QStringList &kinds, const PendingClearing &pending, bool carcass)
 {
-    loadOwed(pending);
+    loadOwed(db, pending);
     const rq740ol::ScaleFamily family = pending.family;
     ClearingEvidence evidence;
     // The parts whose outcome matters: those holding rows the owed closings stored.
@@ -940,7 +935,7 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
     for (const KindColumns &k : kindColumns()) {
         if (!kinds.contains(QLatin1String(k.kind)) || k.carcass != carcass)
             continue;
-        for (const QString &part : textColumn(db().execSql(
+        for (const QString &part : textColumn(db.execSql(
                  QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(partOf(k, family), stillOnScales(k, family))))) {
             if (!held.contains(part))
                 held.append(part);
@@ -970,7 +965,7 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
                      sums.join(QStringLiteral(", ")), stillOnScales(k, family), groupBy.join(QStringLiteral(", ")),
                      QLatin1String(k.received), on.isEmpty() ? QStringLiteral("1") : on.join(QStringLiteral(" AND ")),
                      below.join(QStringLiteral(" OR ")));
-        for (const QString &part : textColumn(db().execSql(sql))) {
+        for (const QString &part : textColumn(db.execSql(sql))) {
             if (held.contains(part) && !evidence.proven.contains(part))
                 evidence.proven.append(part);
         }
@@ -994,9 +989,9 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
 
     // What the user can compare with the scales: the figures of the parts
     // still unknown, as stored by the owed closings and as read now.
-    db().execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_unknown_parts (part TEXT)"));
-    db().execSql(QStringLiteral("DELETE FROM temp.ulvo_unknown_parts"));
-    QSqlQuery add = db().prepareSql(QStringLiteral("INSERT INTO temp.ulvo_unknown_parts VALUES (?)"));
+    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_unknown_parts (part TEXT)"));
+    db.execSql(QStringLiteral("DELETE FROM temp.ulvo_unknown_parts"));
+    QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_unknown_parts VALUES (?)"));
     for (const QString &part : evidence.unknown) {
         add.bindValue(0, part);
         Database::exec(add, QStringLiteral("ulvo_unknown_parts"));
@@ -1008,12 +1003,12 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
         const QString part = partOf(k, family);
         const QString counter = QLatin1String(proof.counters.back());
         const QString value = QLatin1String(proof.value);
-        QSqlQuery stored = db().execSql(
+        QSqlQuery stored = db.execSql(
             QStringLiteral("SELECT TOTAL(p.%1), TOTAL(p.%2), COUNT(*) FROM %3 AND %4 IN (SELECT part FROM temp.ulvo_unknown_parts)")
                 .arg(counter, value, stillOnScales(k, family), part));
         if (!stored.next() || stored.value(2).toInt() == 0)
             continue;
-        QSqlQuery read = db().execSql(
+        QSqlQuery read = db.execSql(
             QStringLiteral("SELECT TOTAL(p.%1), TOTAL(p.%2) FROM %3 p WHERE %4 IN (SELECT part FROM temp.ulvo_unknown_parts)")
                 .arg(counter, value, QLatin1String(k.received), part));
         evidence.storedCount = qint64(stored.value(0).toDouble());
@@ -1027,14 +1022,14 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
     return evidence;
 }
 
-void subtractStored(const QStringList &kinds, const PendingClearing &pending)
+void subtractStored(Database &db, const QStringList &kinds, const PendingClearing &pending)
 {
-    loadOwed(pending);
+    loadOwed(db, pending);
     for (const KindColumns &k : kindColumns()) {
         if (!kinds.contains(QLatin1String(k.kind)))
             continue;
-        db().execSql(subtractionSql(k, pending.family));
-        db().execSql(nothingLeftSql(k));
+        db.execSql(subtractionSql(k, pending.family));
+        db.execSql(nothingLeftSql(k));
     }
 }
 

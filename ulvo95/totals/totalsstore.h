@@ -3,6 +3,7 @@
 // appends of a closing into the permanent tables, the rows the readers ask
 // for, and the clearings still owed to the scales.
 #include "rq740ol/scalefamily.h"
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/core/rowinserter.h"
 
@@ -80,7 +81,7 @@ std::span<const NamedQuery> totalsViews();
 class TotalRowInserter
 {
 public:
-    TotalRowInserter(const QString &table, int columns, const QString &idData);
+    TotalRowInserter(Database &db, const QString &table, int columns, const QString &idData);
     // The values after IdData, in column order, as many as the table has.
     // Throws DbError naming the table when the row is refused.
     template <class... Values>
@@ -110,74 +111,77 @@ private:
 class PagesInMemory
 {
 public:
-    PagesInMemory();
+    explicit PagesInMemory(Database &db);
     ~PagesInMemory();
     PagesInMemory(const PagesInMemory &) = delete;
     PagesInMemory &operator=(const PagesInMemory &) = delete;
+
+private:
+    Database &m_db;
 };
 
 // The stamp as the database stores it; throws Error when it is no date.
 QString dbStamp(const QString &stamp);
 
 // Runs a saved query without values. Throws DbError.
-void run(const QString &name);
+void run(Database &db, const QString &name);
 // Runs a saved append query and checks that it wrote every row of its
 // source (expected); a shortfall throws Error, so no row is lost unseen.
-void append(const QString &name, qint64 expected);
-qint64 rowCount(const QString &table);
+void append(Database &db, const QString &name, qint64 expected);
+qint64 rowCount(Database &db, const QString &table);
 // Rows of source grouped as the named group query groups them.
 qint64 groupCount(const QString &countQuery);
 
-std::vector<UsedDepartment> usedDepartments();
+std::vector<UsedDepartment> usedDepartments(Database &db);
 // The departments a reading of the family asks for (subDepartmentsOnly:
 // those whose scale model keeps department totals), in the order of
 // serRepartiUsati, and the common products' department 0 for the KL and
 // VELDRA families in use.
-std::vector<int> departmentsRead(rq740ol::ScaleFamily family, bool subDepartmentsOnly);
+std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool subDepartmentsOnly);
 // The departments linked to networks of more than one family, one of them
 // family, each with the names of its families ("KL, SERIE R"): a closing
 // cannot read them whole.
-std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(rq740ol::ScaleFamily family);
+std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(Database &db, rq740ol::ScaleFamily family);
 // The departments that keep carcass totals (clearing: those whose carcass
 // totals are cleared at the closing).
-std::vector<int> carcassDepartments(rq740ol::ScaleFamily family, bool clearing, std::optional<int> department);
-std::vector<NetworkMachine> machines();
-std::vector<int> operators();
-std::vector<int> merchandiseGroups();
+std::vector<int> carcassDepartments(Database &db, rq740ol::ScaleFamily family, bool clearing, std::optional<int> department);
+std::vector<NetworkMachine> machines(Database &db);
+std::vector<int> operators(Database &db);
+std::vector<int> merchandiseGroups(Database &db);
 // CodPlu of the base products of a department (no customer variants, no
 // weight-range rows), in table order.
-std::vector<int> baseProducts(int department);
+std::vector<int> baseProducts(Database &db, int department);
 
 // The products of the last product reading, by department, as received.
-std::map<int, std::set<int>> productsRead();
+std::map<int, std::set<int>> productsRead(Database &db);
 
 // NumGroupScale of the family; 0 when it has none.
-int numGroupScale(rq740ol::ScaleFamily family);
+int numGroupScale(Database &db, rq740ol::ScaleFamily family);
 // The family has a department linked to a scale network.
-bool isGroupUsed(rq740ol::ScaleFamily family);
+bool isGroupUsed(Database &db, rq740ol::ScaleFamily family);
 
 // Writes ValoreIva of VAT codes 0 to 9 into the first permanent grand-total
 // row of the closing; nothing when there is no such row or no VAT row.
-void storeVatRates(const QString &stamp);
+void storeVatRates(Database &db, const QString &stamp);
 
 // The closing journal (Total_Chiusura). The latest stamp of any closing of
 // any family, by any program: a new closing's stamp comes after it.
-std::optional<QDateTime> lastClosing();
+std::optional<QDateTime> lastClosing(Database &db);
 // The closing's row, written in its transaction with its totals; throws
 // DbError when another closing has the stamp.
-void journalStored(rq740ol::ScaleFamily family, const QString &stamp);
+void journalStored(Database &db, rq740ol::ScaleFamily family, const QString &stamp);
 // Where the closing of stamp stands now.
-void journalSet(const QString &stamp, const JournalEntry &entry);
-std::optional<JournalEntry> journalEntry(const QString &stamp);
+void journalSet(Database &db, const QString &stamp, const JournalEntry &entry);
+std::optional<JournalEntry> journalEntry(Database &db, const QString &stamp);
 
 // The owed clearing of the family, as the journal says: the family's
 // closings since its last one whose clearing the scales confirmed whole;
 // none when there are none.
-std::optional<PendingClearing> pendingClearing(rq740ol::ScaleFamily family);
+std::optional<PendingClearing> pendingClearing(Database &db, rq740ol::ScaleFamily family);
 // An installation that kept the owed state apart (a table of its own and a
 // file beside the data database) has it moved into the journal, once, in one
 // transaction; the table is dropped. Called by pendingClearing.
-void migrateOwedState();
+void migrateOwedState(Database &db);
 
 // The columns that key a row of the received table, which are its first
 // ones after IdData ("CodReparto", "CodPlu", "BCodCustomer"): a reading
@@ -195,7 +199,7 @@ QStringList keyColumns(const QString &table);
 // product above it, unless partlyCleared (some of the T422 parts were
 // cleared since the closings still owed: products and machines then hold
 // different days).
-QString readingDistrust(rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared);
+QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared);
 
 // What a fresh reading says of the owed closings' clearing that was stopped
 // with no word from the driver: its sales totals (or, carcass, its carcass
@@ -212,7 +216,7 @@ struct ClearingEvidence
     qint64 readCount = 0;
     double readValue = 0;
 };
-ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearing &pending, bool carcass);
+ClearingEvidence clearingEvidence(Database &db, const QStringList &kinds, const PendingClearing &pending, bool carcass);
 
 // The kinds of totals a closing reads, as named in "Total_<kind>_Sub", and
 // "Plu_Promo" for the grouped promotion totals.
@@ -220,6 +224,6 @@ ClearingEvidence clearingEvidence(const QStringList &kinds, const PendingClearin
 // closings of pending still on them, key by key: what was stored is taken
 // off each row, rows left at nothing are removed. A row whose figures went
 // down was started again on the scales (cleared since): it stays whole.
-void subtractStored(const QStringList &kinds, const PendingClearing &pending);
+void subtractStored(Database &db, const QStringList &kinds, const PendingClearing &pending);
 
 } // namespace ulvo::totals

@@ -67,6 +67,7 @@ void OpChiusuraGiornata(MDIFormMain &main)
         wait.Title(title.isEmpty() ? step : title + QStringLiteral(" - ") + step);
     });
     const DayOutcome outcome = CloseDayOfEveryFamily(
+        shared().gDatabase,
         [](rq740ol::ScaleFamily, const QString &question) {
             return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::Yes)
                 == Notifier::Answer::Yes;

@@ -79,14 +79,14 @@ QString now()
 }
 
 // A scale left out of a list, told in the sender's own log.
-void logLeftOut(int job, const QString &text)
+void logLeftOut(Database &db, int job, const QString &text)
 {
-    ulvo::WriteLog(true, now(), LoadResString(job), text + QStringLiteral("\r\n"));
+    ulvo::WriteLog(db, true, now(), LoadResString(job), text + QStringLiteral("\r\n"));
 }
 
-void logValue(int job, int host, int scale, int slot, const QString &value)
+void logValue(Database &db, int job, int host, int scale, int slot, const QString &value)
 {
-    logLeftOut(job, LoadResString(kStrValueOutOfList).arg(host).arg(scale).arg(slot).arg(value));
+    logLeftOut(db, job, LoadResString(kStrValueOutOfList).arg(host).arg(scale).arg(slot).arg(value));
 }
 
 // Writes text into list at the 1-based position, when it fits whole.
@@ -124,7 +124,7 @@ void walk(QSqlQuery &q, const std::function<void(int host, ScaleFamily family)> 
 // Per network a list of 32 digits, one per scale: the column's value at
 // slot + 1 for a KL scale, at slot + 2 for a VELDRA one (withVeldra), "0"
 // elsewhere; a value or slot without a place leaves the scale out.
-void digitLists(QSqlQuery &q, int job, const QString &column, bool withVeldra,
+void digitLists(Database &db, QSqlQuery &q, int job, const QString &column, bool withVeldra,
                 const std::function<void(int host, const QString &list)> &addLine)
 {
     QString list;
@@ -138,17 +138,17 @@ void digitLists(QSqlQuery &q, int job, const QString &column, bool withVeldra,
             const int value = q.value(column).toInt();
             const qsizetype position = family == ScaleFamily::KL ? slot + 1 : slot + 2;
             if (value < 0 || value > 9 || slot < 0 || !place(list, position, QString::number(value)))
-                logValue(job, q.value(QStringLiteral("IdHostRete")).toInt(), q.value(QStringLiteral("IdScale")).toInt(),
+                logValue(db, job, q.value(QStringLiteral("IdHostRete")).toInt(), q.value(QStringLiteral("IdScale")).toInt(),
                          slot, QString::number(value));
         },
         [&](int host) { addLine(host, list); });
 }
 
 template <class Record>
-void logRun(const Record &record, int job, int iAct)
+void logRun(Database &db, const Record &record, int job, int iAct)
 {
     if (iAct == 1)
-        ulvo::WriteLog(record.IsError(), record.DateLog(), LoadResString(job), record.MessageLog());
+        ulvo::WriteLog(db, record.IsError(), record.DateLog(), LoadResString(job), record.MessageLog());
 }
 
 } // namespace
@@ -173,7 +173,7 @@ void SendMacDept(Database &db, int fMode, int iAct)
         [&] {
             const int department = q.value(QStringLiteral("IdReparto_Scale")).toInt();
             if (department > count) {
-                logLeftOut(kJobMacDept, LoadResString(kStrDepartmentOutOfList)
+                logLeftOut(db, kJobMacDept, LoadResString(kStrDepartmentOutOfList)
                                             .arg(q.value(QStringLiteral("IdHostRete")).toInt())
                                             .arg(department)
                                             .arg(count));
@@ -183,7 +183,7 @@ void SendMacDept(Database &db, int fMode, int iAct)
         },
         [&](int) { record.UpdateMacDept(); });
     record.SendMacDept(iAct);
-    logRun(record, kJobMacDept, iAct);
+    logRun(db, record, kJobMacDept, iAct);
 }
 
 void SendAssignMacDept(Database &db, int fMode, int iAct)
@@ -213,12 +213,12 @@ void SendAssignMacDept(Database &db, int fMode, int iAct)
             const bool fits = department >= 0 && department <= highest && slot >= 0 && (!kl || slot < 32)
                               && place(list, position, digits);
             if (!fits)
-                logValue(kJobAssignMacDept, q.value(QStringLiteral("IdHostRete")).toInt(),
+                logValue(db, kJobAssignMacDept, q.value(QStringLiteral("IdHostRete")).toInt(),
                          q.value(QStringLiteral("IdScale")).toInt(), slot, QString::number(department));
         },
         [&](int host) { record.AddAssignMacDept(host, list, int(networkFamily)); });
     record.SendAssignMacDept(iAct);
-    logRun(record, kJobAssignMacDept, iAct);
+    logRun(db, record, kJobAssignMacDept, iAct);
 }
 
 void SendAssignScroll(Database &db, int fMode, int iAct)
@@ -226,10 +226,10 @@ void SendAssignScroll(Database &db, int fMode, int iAct)
     QSqlQuery q = open(db, "qryTxReparto_Caratteristiche");
     rq740ol::Rq740AssScroll_64 record;
     record.OpenAssignScroll(fMode);
-    digitLists(q, kJobScroll, QStringLiteral("CodMesPub"), true,
+    digitLists(db, q, kJobScroll, QStringLiteral("CodMesPub"), true,
                [&](int host, const QString &list) { record.AddAssignScroll(host, list); });
     record.SendAssignScroll(iAct);
-    logRun(record, kJobScroll, iAct);
+    logRun(db, record, kJobScroll, iAct);
 }
 
 void SendAssignTalon(Database &db, int fMode, int iAct)
@@ -237,10 +237,10 @@ void SendAssignTalon(Database &db, int fMode, int iAct)
     QSqlQuery q = open(db, "qryTxReparto_Caratteristiche_KL");
     rq740ol::Rq740AssTalon_66 record;
     record.OpenAssignTalon(fMode);
-    digitLists(q, kJobTalon, QStringLiteral("TALON"), false,
+    digitLists(db, q, kJobTalon, QStringLiteral("TALON"), false,
                [&](int host, const QString &list) { record.AddAssignTalon(host, list); });
     record.SendAssignTalon(iAct);
-    logRun(record, kJobTalon, iAct);
+    logRun(db, record, kJobTalon, iAct);
 }
 
 void SendNetworkParams(Database &db, int fMode, int iAct)
@@ -268,7 +268,7 @@ void SendNetworkParams(Database &db, int fMode, int iAct)
     for (const Row &r : rows)
         record.AddNetworkParam(r.department, r.onLine, r.receipt, r.counter, r.shelfLife);
     record.SendNetworkParam(iAct);
-    logRun(record, kJobNetworkParams, iAct);
+    logRun(db, record, kJobNetworkParams, iAct);
 }
 
 void SendDepartmentConfiguration(Database &db)
@@ -286,7 +286,7 @@ void SendDepartmentConfiguration(Database &db)
     SendAssignTalon(db, 0, 0);
     SendNetworkParams(db, 0, 0);
     environment.ExecCommand();
-    ulvo::WriteLog(environment.IsError(), environment.DateLog(), LoadResString(kJobConfiguration),
+    ulvo::WriteLog(db, environment.IsError(), environment.DateLog(), LoadResString(kJobConfiguration),
                         environment.MessageLog());
 }
 

@@ -129,7 +129,7 @@ void frmAggiornaScale::fillDepartments()
 {
     cmbReparti->clear();
     cmbReparti->addItem(LoadResString(kStrAllDepartments), 0);
-    for (const totals::DepartmentName &d : totals::UsedDepartmentNames())
+    for (const totals::DepartmentName &d : totals::UsedDepartmentNames(shared().gDatabase))
         cmbReparti->addItem(d.name, d.code);
     cmbReparti->setCurrentIndex(0);
 }

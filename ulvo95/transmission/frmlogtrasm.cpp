@@ -107,7 +107,7 @@ frmLogTrasm::frmLogTrasm(QWidget *parent)
     connect(cmdChiudi, &QPushButton::clicked, this, &frmLogTrasm::cmdChiudi_Click);
 
     LoadCaptions();
-    guardedSlot(this, [this] { showCount(ErrorLogStore::count()); });
+    guardedSlot(this, [this] { showCount(ErrorLogStore::count(shared().gDatabase)); });
     CenterForm(this, kWidth, kHeight, 0.6);
 }
 
@@ -178,7 +178,7 @@ void frmLogTrasm::cmdChiudi_Click()
 void frmLogTrasm::cmdSvuota_Click()
 {
     guardedSlot(this, [this] {
-        ErrorLogStore::clear();
+        ErrorLogStore::clear(shared().gDatabase);
         showCount(0);
         QApplication::beep();
         QApplication::beep();
@@ -193,7 +193,7 @@ void frmLogTrasm::cmdTestRete_Click()
         const QString now = rq740ol::JobStamp();
         const bool failed = m_networkTest(now);
         // The test wrote its row: the count says so before any message.
-        showCount(ErrorLogStore::count());
+        showCount(ErrorLogStore::count(shared().gDatabase));
         if (failed)
             ShellWindows::ShowMessage(this, LoadResString(kStrMachineDown), LoadResString(kStrAttention));
     });

@@ -342,7 +342,7 @@ void productList(const Send &s, SentProducts &sent)
                                      .arg(row.n[cCodPlu])
                                      .arg(s.department)
                                      .arg(c, platform::Cp1252::codePoint(c));
-            ulvo::WriteLog(true, rq740ol::LogStamp(), LoadResString(s.full ? kJobAll : s.road.jobChanged),
+            ulvo::WriteLog(s.db, true, rq740ol::LogStamp(), LoadResString(s.full ? kJobAll : s.road.jobChanged),
                                 text + QStringLiteral("\r\n"));
             Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
             sent.refuse(row.n[cCodPlu]);
@@ -396,7 +396,7 @@ bool sendProducts(const Send &s)
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     SentProducts sent;
-    const bool ran = RunProductBatch(batch, job, s.showMessage, [&] {
+    const bool ran = RunProductBatch(s.db, batch, job, s.showMessage, [&] {
         report(s, 0);
         {
             DbTransaction tracking(s.db);

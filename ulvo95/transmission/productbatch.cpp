@@ -25,7 +25,7 @@ QString now()
 
 } // namespace
 
-bool RunProductBatch(rq740ol::Rq740Environment &batch, const QString &job, bool showMessage,
+bool RunProductBatch(Database &db, rq740ol::Rq740Environment &batch, const QString &job, bool showMessage,
                      const std::function<void()> &fill)
 {
     try {
@@ -33,13 +33,13 @@ bool RunProductBatch(rq740ol::Rq740Environment &batch, const QString &job, bool 
         fill();
         batch.ExecCommand();
     } catch (const Error &e) {
-        WriteLog(true, now(), job, e.message() + QStringLiteral("\r\n"));
+        WriteLog(db, true, now(), job, e.message() + QStringLiteral("\r\n"));
         throw;
     } catch (const std::exception &e) {
-        WriteLog(true, now(), job, QString::fromUtf8(e.what()) + QStringLiteral("\r\n"));
+        WriteLog(db, true, now(), job, QString::fromUtf8(e.what()) + QStringLiteral("\r\n"));
         throw;
     }
-    WriteLog(batch.IsError(), batch.DateLog(), job, batch.MessageLog());
+    WriteLog(db, batch.IsError(), batch.DateLog(), job, batch.MessageLog());
     if (batch.IsError()) {
         if (showMessage)
             Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrSendFailed),

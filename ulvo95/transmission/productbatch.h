@@ -2,6 +2,8 @@
 // The frame of one product send: a driver batch of its own, filled, run
 // once, with its one log row and, when asked, the transmission-failure
 // message after it.
+#include "ulvo95/core/database.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +19,7 @@ namespace ulvo::transmission {
 // job. An error on the way writes the row with Error set and passes on. A
 // failed run shows the failure message when showMessage is set. True when
 // the driver ran without error.
-bool RunProductBatch(rq740ol::Rq740Environment &batch, const QString &job, bool showMessage,
+bool RunProductBatch(Database &db, rq740ol::Rq740Environment &batch, const QString &job, bool showMessage,
                      const std::function<void()> &fill);
 
 } // namespace ulvo::transmission

@@ -25,8 +25,9 @@ using namespace ulvo::strings::transmission;
 
 } // namespace
 
-SenderRun::SenderRun(const Progress &progress, int job)
-    : m_progress(progress)
+SenderRun::SenderRun(Database &db, const Progress &progress, int job)
+    : m_db(db)
+    , m_progress(progress)
     , m_job(LoadResString(job))
 {
 }
@@ -54,7 +55,7 @@ SendResult SenderRun::run(const std::function<void()> &work)
 
 void SenderRun::log(bool isError, const QString &dateText, const QString &message) const
 {
-    ulvo::WriteLog(isError, dateText, m_job, message);
+    ulvo::WriteLog(m_db, isError, dateText, m_job, message);
 }
 
 void SenderRun::stopped(const QString &message, const QString &detail) const

@@ -33,7 +33,7 @@ class SenderRun
 public:
     // job: the string number of the call's first job; an error before any
     // run is logged under it.
-    SenderRun(const Progress &progress, int job);
+    SenderRun(Database &db, const Progress &progress, int job);
 
     // Makes the job the one under way and shows it.
     void job(int stringNumber);
@@ -55,6 +55,7 @@ private:
     void log(bool isError, const QString &dateText, const QString &message) const;
     void stopped(const QString &message, const QString &detail) const;
 
+    Database &m_db;
     Progress m_progress;
     QString m_job;
     bool m_runFailed = false;

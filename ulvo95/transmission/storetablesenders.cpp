@@ -134,7 +134,7 @@ struct Table
 template <class Record>
 SendResult sendTable(Database &db, const Table<Record> &table, int department, ScaleFamily family, const Progress &progress)
 {
-    SenderRun run(progress, table.jobKl);
+    SenderRun run(db, progress, table.jobKl);
     return run.run([&] {
         const bool klOnly = table.sendVeldra == nullptr;
         Reach to = reach(db, family);
@@ -345,7 +345,7 @@ SendResult SendLabelForms(Database &db, int department, ScaleFamily family, cons
 
 SendResult SendSignMsg(Database &db, int department, ScaleFamily family, const Progress &progress)
 {
-    SenderRun run(progress, kJobSignKl);
+    SenderRun run(db, progress, kJobSignKl);
     return run.run([&] {
         const Reach to = reach(db, family);
         if (!to.used || (!to.kl && !to.veldra))
@@ -377,7 +377,7 @@ SendResult SendSalesMessages(Database &db, ScaleFamily family, int department, c
     if (family != ScaleFamily::KL && family != ScaleFamily::T422 && family != ScaleFamily::VELDRA)
         return {true, true};
     const int job = family == ScaleFamily::VELDRA ? kJobSalesMessagesVeldra : kJobSalesMessagesKl;
-    SenderRun run(progress, job);
+    SenderRun run(db, progress, job);
     return run.run([&] {
         if (!IsGroupUsed(db, family))
             return;
@@ -408,7 +408,7 @@ SendResult SendBarCodes(Database &db, int department, ScaleFamily family, const 
     };
     const Part parts[] = {{ScaleFamily::KL, kJobBarCodesKl, &rq740ol::Rq740BarCode_43::OpenBarCode},
                           {ScaleFamily::VELDRA, kJobBarCodesVeldra, &rq740ol::Rq740BarCode_43::OpenBarCodeVELDRA}};
-    SenderRun run(progress, kJobBarCodesKl);
+    SenderRun run(db, progress, kJobBarCodesKl);
     return run.run([&] {
         for (const Part &part : parts) {
             if (!((family == ScaleFamily::All && IsGroupUsed(db, part.family)) || family == part.family))
@@ -438,7 +438,7 @@ SendResult SendDateTime(Database &db, const Progress &progress)
 {
     const std::pair<ScaleFamily, int> families[] = {
         {ScaleFamily::KL, kJobDateKl}, {ScaleFamily::T422, kJobDateT422}, {ScaleFamily::VELDRA, kJobDateVeldra}};
-    SenderRun run(progress, kJobDateKl);
+    SenderRun run(db, progress, kJobDateKl);
     return run.run([&] {
         std::optional<rq740ol::Rq740DateTime_48> record;
         for (const auto &[family, job] : families) {

@@ -378,7 +378,7 @@ int products(const Send &s)
                                         .arg(c.whole(cCodPlu))
                                         .arg(s.department)
                                         .arg(ch, platform::Cp1252::codePoint(ch));
-            ulvo::WriteLog(true, rq740ol::LogStamp(), LoadResString(kJob), message + QStringLiteral("\r\n"));
+            ulvo::WriteLog(s.db, true, rq740ol::LogStamp(), LoadResString(kJob), message + QStringLiteral("\r\n"));
             Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
             skipped.push_back({c.whole(cCodPlu), c.value(cCodCustomer), kindOf(c) == Kind::Sub ? 1 : 0});
             continue;
@@ -498,7 +498,7 @@ bool send(const Send &s, bool full)
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     std::optional<BatchEnd> end;
-    const bool ran = RunProductBatch(batch, LoadResString(kJob), s.showMessage, [&] {
+    const bool ran = RunProductBatch(s.db, batch, LoadResString(kJob), s.showMessage, [&] {
         report(s, 0);
         end.emplace(s);
         DbTransaction phases(s.db);

@@ -35,10 +35,10 @@ struct Used
 
 // The departments in use, in the order of serRepartiUsati, or the one given
 // when it is in use.
-std::vector<Used> inUse(std::optional<int> department)
+std::vector<Used> inUse(Database &db, std::optional<int> department)
 {
     std::vector<Used> rows;
-    for (const totals::UsedDepartment &d : totals::usedDepartments()) {
+    for (const totals::UsedDepartment &d : totals::usedDepartments(db)) {
         if (!department || d.codReparto == *department)
             rows.push_back({d.codReparto, d.family.value_or(ScaleFamily::KL)});
     }
@@ -61,7 +61,7 @@ std::vector<ScaleFamily> clearedFamilies(Database &db, ScaleFamily family)
 // scales; logged and told like every other driver run.
 void clearProducts(Database &db, int department, ScaleFamily family, const Title &title)
 {
-    SenderRun run([&title](const QString &job) { title(job); }, kStrClearProductsJob);
+    SenderRun run(db, [&title](const QString &job) { title(job); }, kStrClearProductsJob);
     run.run([&] {
         rq740ol::PluClear_5 clear;
         for (ScaleFamily g : clearedFamilies(db, family)) {
@@ -92,7 +92,7 @@ bool SendChangedProducts(Database &db, const Title &title)
                                      Notifier::Answer::No)
         != Notifier::Answer::Yes)
         return false;
-    for (const Used &used : inUse(std::nullopt)) {
+    for (const Used &used : inUse(db, std::nullopt)) {
         sendTitles(used.department, title, [&](const PluSendProgressFn &progress) {
             SendPluByGroup(db, used.department, used.family, QStringLiteral("*"), progress);
         });
@@ -106,7 +106,7 @@ void Run(Database &db, const UpdateChoice &choice, const Title &title)
     int department = -1;
     ScaleFamily family = ScaleFamily::All;
     if (choice.department) {
-        const std::vector<Used> chosen = inUse(choice.department);
+        const std::vector<Used> chosen = inUse(db, choice.department);
         // Acting on every department instead would send far more than was asked.
         if (chosen.empty())
             throw Error(LoadResString(kStrNotLinked).arg(*choice.department));
@@ -158,7 +158,7 @@ void Run(Database &db, const UpdateChoice &choice, const Title &title)
         clearProducts(db, department, family, title);
     }
     if (choice.jobs[Prodotti]) {
-        for (const Used &used : inUse(choice.department)) {
+        for (const Used &used : inUse(db, choice.department)) {
             sendTitles(used.department, title, [&](const PluSendProgressFn &onWritten) {
                 SendAllPluByGroup(db, used.department, used.family, onWritten);
             });
@@ -168,8 +168,8 @@ void Run(Database &db, const UpdateChoice &choice, const Title &title)
         show(112);
         const std::optional<int> cleared = department == -1 ? std::nullopt : std::optional<int>(department);
         for (ScaleFamily g : clearedFamilies(db, family)) {
-            totals::ClearTotals(g, cleared);
-            totals::ClearCarcasses(g, start, cleared);
+            totals::ClearTotals(db, g, cleared);
+            totals::ClearCarcasses(db, g, start, cleared);
         }
     }
 }

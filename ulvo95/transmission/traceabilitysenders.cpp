@@ -101,7 +101,7 @@ template <class Record>
 SendResult walkDepartments(Database &db, const char *view, int department, std::span<const Dispatch<Record>> dispatch,
                      const std::function<void(Record &)> &fill, const Progress &progress)
 {
-    SenderRun run(progress, dispatch.front().job);
+    SenderRun run(db, progress, dispatch.front().job);
     return run.run([&] {
         for (const QSqlRecord &row : ReadRows(db, view, {{":CodReparto", department}})) {
             const ScaleFamily family = rq740ol::scaleFamilyOf(number(row, QStringLiteral("CodGroupScale")));
@@ -230,7 +230,7 @@ SendResult SendTimePeriods(Database &db, ScaleFamily family, int department, con
         return {true, true};
     const bool kl = family == ScaleFamily::KL;
     const int job = kl ? kJobPeriodsKl : kJobPeriodsVeldra;
-    SenderRun run(progress, job);
+    SenderRun run(db, progress, job);
     return run.run([&] {
         if (!IsGroupUsed(db, family))
             return;

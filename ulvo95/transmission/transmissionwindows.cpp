@@ -27,7 +27,8 @@ const MDIFormMain::ChildWindow kWindows[] = {
     {"frmLogTrasm",
      [](MDIFormMain &) {
          auto *window = new frmLogTrasm;
-         window->setNetworkTest(&totals::CheckNetwork);
+         window->setNetworkTest(
+             [](const QString &stamp) { return totals::CheckNetwork(shared().gDatabase, stamp); });
          return window;
      }},
     {"frmAggiornaScale", [](MDIFormMain &) { return new frmAggiornaScale; }},

@@ -67,14 +67,14 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
     const double open = OpenValue("KL");
     ASSERT_GT(open, 0);
 
-    ReadSubtotals(kProducts, job.family);
+    ReadSubtotals(db(), kProducts, job.family);
     job.mode = TotalsMode::Subtotals;
     ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     const auto [subRecords, subCents] = Exported();
     EXPECT_EQ(subCents, open);
     EXPECT_GT(subRecords, 0);
 
-    ASSERT_EQ(ulvo::totals::CloseDay(rq740ol::ScaleFamily::KL), 0);
+    ASSERT_EQ(ulvo::totals::CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     job.mode = TotalsMode::Closed;
     job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
     job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));

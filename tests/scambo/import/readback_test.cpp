@@ -64,7 +64,7 @@ protected:
         run.config = config;
         run.path = out;
         run.status = [this](const QString &text) { captions << text; };
-        return ReadPluFromScale(run);
+        return ReadPluFromScale(shared().gDatabase, run);
     }
 
     QByteArray Written() const
@@ -217,7 +217,7 @@ TEST_F(ReadBackSimulatorTest, AScaleThatFailsIsToldAndTheEarlierFileStaysAsItWas
     run.config.fields = {MakeField("CodReparto", 1, 4, "int"), MakeField("CodPlu", 5, 6, "int")};
     run.path = out;
     // A scale that holds no product yet: an empty file.
-    EXPECT_EQ(ReadPluFromScale(run).written, 0);
+    EXPECT_EQ(ReadPluFromScale(shared().gDatabase, run).written, 0);
     QFile written(out);
     ASSERT_TRUE(written.exists());
     {
@@ -226,7 +226,7 @@ TEST_F(ReadBackSimulatorTest, AScaleThatFailsIsToldAndTheEarlierFileStaysAsItWas
         written.close();
     }
     driver.write(QStringLiteral("simulator.fault"), "fail");
-    EXPECT_THROW(ReadPluFromScale(run), Error);
+    EXPECT_THROW(ReadPluFromScale(shared().gDatabase, run), Error);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("000100000012\r\n"));
     const std::vector<test::LogRow> log = test::logRows();
@@ -257,7 +257,7 @@ TEST_F(ReadBackSimulatorTest, ProductsSentToAScaleComeBackThroughTheFileIntoTheS
     back.config.fields = {MakeField("CodReparto", 1, 4, "int"), MakeField("CodPlu", 5, 6, "int"),
                           MakeField("PzUnita", 11, 8, "crcy")};
     back.path = files.filePath(QStringLiteral("letti.txt"));
-    ASSERT_EQ(ReadPluFromScale(back).written, 2);
+    ASSERT_EQ(ReadPluFromScale(shared().gDatabase, back).written, 2);
 
     run(QStringLiteral("UPDATE Plu SET PzUnita = 0"));
     ImportRun in;

@@ -125,7 +125,7 @@ class WriteLogTest : public LogTest, public ::testing::WithParamInterface<WriteC
 TEST_P(WriteLogTest, WritesOneRowWithAllFourColumns)
 {
     const WriteCase &c = GetParam();
-    ulvo::WriteLog(c.error, QString::fromUtf8(c.dateText), QString::fromUtf8(c.command),
+    ulvo::WriteLog(db(), c.error, QString::fromUtf8(c.dateText), QString::fromUtf8(c.command),
                         QString::fromUtf8(c.message));
     const std::vector<LogRow> written = rows();
     ASSERT_EQ(written.size(), 1u);
@@ -172,7 +172,7 @@ TEST_P(UnreadableDateTest, UsesTheCurrentTimeAndKeepsTheText)
 {
     const UnreadableCase &c = GetParam();
     const QString before = UlvoConstant::DbDateTime(QDateTime::currentDateTime());
-    ulvo::WriteLog(true, QString::fromUtf8(c.dateText), QStringLiteral("AGG. DATA KL"),
+    ulvo::WriteLog(db(), true, QString::fromUtf8(c.dateText), QStringLiteral("AGG. DATA KL"),
                         QString::fromUtf8(c.message));
     const QString after = UlvoConstant::DbDateTime(QDateTime::currentDateTime());
 
@@ -195,12 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LogTest, EachCallAppendsItsOwnRow)
 {
-    ulvo::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("A"), QString());
-    ulvo::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("A"), QString());
+    ulvo::WriteLog(db(), false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("A"), QString());
+    ulvo::WriteLog(db(), false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("A"), QString());
     EXPECT_EQ(rows().size(), 2u);
-    EXPECT_EQ(ErrorLogStore::count(), 2);
-    ErrorLogStore::clear();
-    EXPECT_EQ(ErrorLogStore::count(), 0);
+    EXPECT_EQ(ErrorLogStore::count(db()), 2);
+    ErrorLogStore::clear(db());
+    EXPECT_EQ(ErrorLogStore::count(db()), 0);
 }
 
 struct FailureCase
@@ -223,7 +223,7 @@ TEST_P(WriteLogFailureTest, IsReportedAndReturnsToTheCaller)
     else
         run(breakIt);
 
-    EXPECT_NO_THROW(ulvo::WriteLog(true, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AZZERA TOTALI "),
+    EXPECT_NO_THROW(ulvo::WriteLog(db(), true, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AZZERA TOTALI "),
                                         QStringLiteral("riga\r\n")));
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_EQ(notifier.seen[0].kind, Notifier::Kind::Warning);
@@ -246,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LogTest, ErrorRowsAreFoundSinceAMomentInEitherForm)
 {
-    ulvo::WriteLog(true, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
-    ulvo::WriteLog(false, QStringLiteral("05/03/2024 18:00:00"), QStringLiteral("AGG. TARA KL"), QString());
+    ulvo::WriteLog(db(), true, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
+    ulvo::WriteLog(db(), false, QStringLiteral("05/03/2024 18:00:00"), QStringLiteral("AGG. TARA KL"), QString());
 
     const struct
     {

@@ -41,7 +41,7 @@ struct Family
     int failedBit;  // its closing's result when refused
     const char *machines;  // the IdScale list of the machine totals it reads
 
-    int closeDay() const { return CloseDay(family); }
+    int closeDay() const { return CloseDay(shared().gDatabase, family); }
 };
 
 const Family kKl{"KL", rq740ol::ScaleFamily::KL, kKlFailed, "1, 2, 3"};
@@ -88,7 +88,7 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     BookSales(4);
     FaultAt(QString::fromLatin1(c.clearing), QStringLiteral("fail"));
     ASSERT_EQ(f.closeDay(), 0);
-    ASSERT_EQ(PendingFamilies(), std::vector{f.family});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{f.family});
     const double firstDay = StoredValue(f);
     ASSERT_EQ(firstDay, BookedValue(f.name));
 
@@ -102,13 +102,13 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
         FaultAt(QString::fromLatin1(c.retryReading ? c.retryReading : "RICEZIONE TOTALI MACCHINA"),
                 QString::fromLatin1(c.retryFault));
         const double open = OpenValue(f.name);
-        EXPECT_FALSE(RetryClearing(f.family));
+        EXPECT_FALSE(RetryClearing(db(), f.family));
         EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
         EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
-        EXPECT_EQ(PendingFamilies(), std::vector{f.family});
+        EXPECT_EQ(PendingFamilies(db()), std::vector{f.family});
     }
     setProgress({});
-    EXPECT_TRUE(RetryClearing(f.family));
+    EXPECT_TRUE(RetryClearing(db(), f.family));
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(StoredValue(f), booked) << "every sale stored once";
@@ -119,7 +119,7 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
         EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked);
         EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Orario")), booked);
     }
-    EXPECT_TRUE(PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
     EXPECT_EQ(f.closeDay(), 0);
     EXPECT_EQ(StoredValue(f), booked);
 }
@@ -186,7 +186,7 @@ TEST_P(CommonProductsTest, AreStoredUnderEveryFamilyAndTheDayReconciles)
         veldraCommon = veldraCommon || (line.contains(QLatin1String(" famiglia=VELDRA reparto=0 ")));
     ASSERT_TRUE(veldraCommon) << "the VELDRA scale sold common products";
 
-    EXPECT_EQ(CloseAllFamilies([](const QString &) {}), kClosed);
+    EXPECT_EQ(CloseAllFamilies(db(), [](const QString &) {}), kClosed);
 
     EXPECT_EQ(OpenValue("KL") + OpenValue("VELDRA") + OpenValue("T422"), 0.0);
     EXPECT_EQ(StoredProducts(), BookedProducts(dump, nullptr)) << "product by product, department 0 included";
@@ -211,9 +211,9 @@ TEST_F(ClosingFixture, ADepartmentOfTwoFamiliesStopsTheirClosingsBeforeAnyCleari
     const double kl = OpenValue("KL");
     const double veldra = OpenValue("VELDRA");
 
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), kKlFailed);
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::VELDRA), kVeldraFailed);
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::T422), kClosed) << "a family that does not hold it closes";
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kKlFailed);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::VELDRA), kVeldraFailed);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::T422), kClosed) << "a family that does not hold it closes";
 
     EXPECT_EQ(OpenValue("KL"), kl);
     EXPECT_EQ(OpenValue("VELDRA"), veldra);
@@ -264,7 +264,7 @@ TEST_P(SpoiledResultTest, StoresNothingAndClearsNothing)
                   + Count(QStringLiteral("Total_Macchina")),
               0)
         << "nothing stored";
-    EXPECT_TRUE(PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
     ASSERT_FALSE(notifier.seen.empty());
     EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("lettura dei totali non attendibile")))
         << notifier.seen.back().text.toStdString();
@@ -396,17 +396,17 @@ TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtr
     KillTheClosingWhileItClears();
     ASSERT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), firstDay) << "the day was stored";
     ASSERT_EQ(OpenValue("KL"), 0.0) << "and the driver cleared it";
-    ASSERT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
 
     BookSales(12);  // the next day outsells the first
     const double booked = BookedValue("KL");
-    EXPECT_TRUE(RetryClearing(rq740ol::ScaleFamily::KL));
+    EXPECT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL));
 
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "every sale stored once";
     EXPECT_EQ(StoredValue(kKl), booked);
     EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL"));
-    EXPECT_TRUE(PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
 }
 
 // ---- A clearing stopped with no word from the driver ------------------------
@@ -461,7 +461,7 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
     const double open = OpenValue(f.name);
 
     QStringList questions;
-    const bool retried = RetryClearing(f.family, [&](rq740ol::ScaleFamily family, const QString &question) {
+    const bool retried = RetryClearing(db(), f.family, [&](rq740ol::ScaleFamily family, const QString &question) {
         EXPECT_EQ(family, f.family);
         questions.append(question);
         return c.answer;
@@ -482,13 +482,13 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
         if (f.family == kKl.family) {
             EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL")) << "product by product";
         }
-        EXPECT_TRUE(PendingFamilies().empty());
+        EXPECT_TRUE(PendingFamilies(db()).empty());
         EXPECT_EQ(f.closeDay(), 0) << "the family closes again";
         EXPECT_EQ(StoredValue(f), booked);
     } else {
         EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
         EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
-        EXPECT_EQ(PendingFamilies(), std::vector{f.family});
+        EXPECT_EQ(PendingFamilies(db()), std::vector{f.family});
         EXPECT_TRUE(Told().contains(QStringLiteral("nulla è stato memorizzato né azzerato"))) << Told().toStdString();
         EXPECT_TRUE(Told().contains(QStringLiteral("rispondere alla domanda sull'azzeramento"))) << Told().toStdString();
         EXPECT_EQ(f.closeDay(), f.failedBit) << "refused until settled";
@@ -532,7 +532,7 @@ TEST_F(ClosingFaultsTest, ABatchClosingRefusesAClearingItCannotSettle)
     BookSales(5);
     const double open = OpenValue("KL");
 
-    const DayOutcome outcome = CloseDayOfEveryFamily(
+    const DayOutcome outcome = CloseDayOfEveryFamily(db(),
         [](rq740ol::ScaleFamily, const QString &) { return true; }, [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; },
         [](const QString &) {}, true);
 
@@ -562,14 +562,14 @@ TEST_F(ClosingFaultsTest, AClosingsStampIsItsOwnAndItsRetrySubtractsOnlyItsFamil
     const double planted = Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand"));
     BookSales(4);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
-    ASSERT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
     BookSales(4);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    EXPECT_FALSE(RetryClearing(rq740ol::ScaleFamily::KL)) << "the retry's clearing fails again";
+    EXPECT_FALSE(RetryClearing(db(), rq740ol::ScaleFamily::KL)) << "the retry's clearing fails again";
     BookSales(4);
     setProgress({});
-    EXPECT_TRUE(RetryClearing(rq740ol::ScaleFamily::KL));
+    EXPECT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL));
 
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")) - planted, BookedValue("KL"))
@@ -586,10 +586,10 @@ TEST_F(ClosingFaultsTest, TheClosingsMessageFollowsItsOwnOutcomeNotOtherPrograms
     BookSales(3);
     setProgress([](const QString &step) {
         if (step == QLatin1String("AZZERAMENTO TOTALI"))
-            ulvo::WriteLog(true, rq740ol::JobStamp(), QStringLiteral("AGGIORNAMENTO PRODOTTI "),
+            ulvo::WriteLog(db(), true, rq740ol::JobStamp(), QStringLiteral("AGGIORNAMENTO PRODOTTI "),
                                 QStringLiteral("Trasmissione rifiutata\r\n"));
     });
-    const DayOutcome outcome = CloseDayOfEveryFamily(
+    const DayOutcome outcome = CloseDayOfEveryFamily(db(),
         [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, kClosed);
@@ -665,7 +665,7 @@ TEST_F(ClosingFaultsTest, ADriverLeftRunningByAKilledProgramKeepsTheDriverUntilI
     helper.waitForFinished();
     rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(3));
 
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 1);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 1);
     EXPECT_TRUE(Told().contains(QStringLiteral("il driver che ha avviato è ancora in esecuzione"))) << Told().toStdString();
 
     folder.write(QStringLiteral("go"), "");
@@ -682,7 +682,7 @@ TEST_F(ClosingFaultsTest, ADriverLeftRunningByAKilledProgramKeepsTheDriverUntilI
         }
     }
     ASSERT_TRUE(free);
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked) << "stored once";
 }
@@ -699,10 +699,10 @@ TEST_F(ClosingFaultsTest, AT422ProductTheArchiveDoesNotListIsClearedWithTheOther
     run(QStringLiteral("DELETE FROM Plu WHERE CodPlu = 32"));
     const double booked = BookedValue("T422");
 
-    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::T422), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::T422), 0);
     EXPECT_EQ(OpenValue("T422"), 0.0);
     const double products = Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu"));
-    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::T422), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::T422), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu")), products) << "not stored again";
     EXPECT_EQ(StoredValue(kT422), booked);
 }
@@ -713,7 +713,7 @@ TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
 {
     BookSales(3);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    const DayOutcome outcome = CloseDayOfEveryFamily(
+    const DayOutcome outcome = CloseDayOfEveryFamily(db(),
         [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, kClosed);
@@ -739,7 +739,7 @@ TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreSettledByTh
                            "WHEN NEW.Stato IN (3, 4) BEGIN SELECT RAISE(ABORT, 'database in sola lettura'); END"));
     });
 
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(OpenValue("KL"), 0.0);
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(Told().contains(QStringLiteral("totali memorizzati e macchine azzerate"))) << Told().toStdString();
@@ -747,16 +747,16 @@ TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreSettledByTh
 
     setProgress({});
     run(QStringLiteral("DROP TRIGGER dati.readonly_outcome"));
-    ASSERT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL}) << "the journal says the clearing was under way";
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << "the journal says the clearing was under way";
     BookSales(3);
     const double booked = BookedValue("KL");
-    EXPECT_TRUE(RetryClearing(rq740ol::ScaleFamily::KL, [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Cleared; }));
+    EXPECT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL, [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Cleared; }));
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(StoredValue(kKl), booked) << "every sale stored once";
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), booked);
-    EXPECT_TRUE(PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
     BookSales(3);
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(StoredValue(kKl), BookedValue("KL"));
 }
 

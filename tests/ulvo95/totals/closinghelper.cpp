@@ -35,7 +35,7 @@ int main(int argc, char **argv)
         while (!QFile::exists(marker + QStringLiteral(".go")))
             QThread::msleep(20);
     });
-    return ulvo::totals::CloseDay(family == QLatin1String("T422")     ? rq740ol::ScaleFamily::T422
+    return ulvo::totals::CloseDay(ulvo::shared().gDatabase, family == QLatin1String("T422")     ? rq740ol::ScaleFamily::T422
                                   : family == QLatin1String("VELDRA") ? rq740ol::ScaleFamily::VELDRA
                                                                       : rq740ol::ScaleFamily::KL);
 }

@@ -83,7 +83,7 @@ TEST_P(ClosingMenuTest, ClosesTheFamiliesInUseAndTellsWhatTheStoreAsks)
     EXPECT_EQ(messages.texts, c.messages);
     EXPECT_TRUE(FormWait::current() == nullptr || !FormWait::current()->isVisible());
     EXPECT_TRUE(main.isEnabled());
-    EXPECT_EQ(PendingFamilies().size(), c.owedClearing ? 1u : 0u) << "No keeps the clearing owed";
+    EXPECT_EQ(PendingFamilies(shared().gDatabase).size(), c.owedClearing ? 1u : 0u) << "No keeps the clearing owed";
 }
 
 // A store whose departments reach no scale with a day closing is told so.

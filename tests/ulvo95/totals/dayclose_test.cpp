@@ -40,7 +40,7 @@ struct Family
     int failedBit;
     const char *job;      // the closing's log job name
 
-    int closeDay() const { return CloseDay(family); }
+    int closeDay() const { return CloseDay(shared().gDatabase, family); }
 };
 
 const Family kKl{"KL", rq740ol::ScaleFamily::KL, 1, "CHIUSURA GIORNATA KL"};
@@ -60,7 +60,7 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
     ASSERT_GT(t422, 0);
     ASSERT_GT(OpenValue("VELDRA"), 0);
 
-    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu")), kl);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), kl);
@@ -68,18 +68,18 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(OpenValue("T422"), t422) << "another family's totals are left alone";
 
-    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::T422), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::T422), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (20, 21)")), t422);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu WHERE CodReparto = 8")), t422);
     EXPECT_EQ(OpenValue("T422"), 0.0);
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1) << "the T422 closing has no grand total";
 
-    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::VELDRA), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::VELDRA), 0);
     EXPECT_EQ(OpenValue("VELDRA"), 0.0);
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2);
     EXPECT_GT(Count(QStringLiteral("Total_Hand")), 0);
 
-    EXPECT_TRUE(PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
     const std::vector<LogRow> log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().command, QLatin1String(kVeldra.job));
@@ -121,7 +121,7 @@ TEST_P(ReadFaultTest, RollsBackKeepsTheDriversLogRowAndLeavesTheScalesUncleared)
 
     EXPECT_EQ(PermanentRows(), 0);
     EXPECT_EQ(OpenValue(c.family->name), before);
-    EXPECT_TRUE(PendingFamilies().empty());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
     const std::vector<LogRow> log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().command, QLatin1String(c.family->job));
@@ -168,7 +168,7 @@ TEST_F(DayCloseTest, AnAppendThatDropsRowsFailsTheClosing)
                        "WHEN NEW.CodPlu = (SELECT MIN(CodPlu) FROM Total_Plu_Sub) "
                        "BEGIN SELECT RAISE(IGNORE); END"));
 
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 1);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 1);
 
     EXPECT_EQ(PermanentRows(), 0);
     EXPECT_EQ(OpenValue("KL"), before);
@@ -197,11 +197,11 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
         rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
     FaultAt(QString::fromLatin1(GetParam().step), QString::fromLatin1(GetParam().fault));
 
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before);
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(notifier.seen[0].text.contains(QStringLiteral("totali memorizzati, macchine non azzerate")));
-    EXPECT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
+    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
     bool clearRow = false;
     for (const LogRow &row : Log())
         clearRow = clearRow || (row.error == 1 && row.command.trimmed() == QLatin1String(GetParam().step));
@@ -209,14 +209,14 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
 
     // The next closing would read the same totals again: refused.
     setProgress({});
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 1);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 1);
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1);
     EXPECT_EQ(notifier.seen.size(), 2u);
 
-    EXPECT_TRUE(RetryClearing(rq740ol::ScaleFamily::KL));
+    EXPECT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL));
     EXPECT_EQ(OpenValue("KL"), 0.0);
-    EXPECT_TRUE(PendingFamilies().empty());
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), before);
 }
 
@@ -231,9 +231,9 @@ TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
     BookSales(3);
     FaultAt(QStringLiteral("AZZERAMENTO MACCHINA 21"), QStringLiteral("fail"));
 
-    EXPECT_EQ(CloseDay(rq740ol::ScaleFamily::T422), 0);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::T422), 0);
 
-    EXPECT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::T422});
+    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::T422});
     int refused = 0;
     for (const LogRow &row : Log())
         refused += row.error == 1 && row.command == QStringLiteral("AZZERA TOTALI ");
@@ -244,11 +244,11 @@ TEST_F(DayCloseTest, ARetryThatFailsAgainKeepsTheClearingOwed)
 {
     BookSales(3);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
-    ASSERT_EQ(CloseDay(rq740ol::ScaleFamily::KL), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
 
-    EXPECT_FALSE(RetryClearing(rq740ol::ScaleFamily::KL));
-    EXPECT_EQ(PendingFamilies(), std::vector{rq740ol::ScaleFamily::KL});
+    EXPECT_FALSE(RetryClearing(db(), rq740ol::ScaleFamily::KL));
+    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
     EXPECT_GT(OpenValue("KL"), 0.0);
 }
 
@@ -257,7 +257,7 @@ TEST_F(DayCloseTest, CloseAllFamiliesShowsEachTitleAndAddsTheFailures)
     BookSales(3);
     QStringList titles;
     FaultAt(QStringLiteral("RICEZIONE TOTALI PLU CLIENTE"), QStringLiteral("fail"));
-    const int result = CloseAllFamilies([&titles](const QString &t) { titles.append(t); });
+    const int result = CloseAllFamilies(db(), [&titles](const QString &t) { titles.append(t); });
     EXPECT_EQ(result, 2);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Chiusura giornaliera bilance KL"),
                                    QStringLiteral("Chiusura giornaliera confezionatrici T422"),
@@ -283,7 +283,7 @@ TEST_P(NetworkCheckTest, ReportsAMachineThatDoesNotAnswerAndLogsOneRow)
 {
     if (*GetParam().fault)
         folder.write(QStringLiteral("simulator.fault"), GetParam().fault);
-    EXPECT_EQ(CheckNetwork(QStringLiteral("05/03/2026 20:15:00")), GetParam().failed);
+    EXPECT_EQ(CheckNetwork(db(), QStringLiteral("05/03/2026 20:15:00")), GetParam().failed);
     const std::vector<LogRow> log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].command, QStringLiteral("STATO DELLA RETE"));
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, NetworkCheckTest,
 TEST_F(DayCloseTest, ClearingAFamilyWithoutClosingRunsNothingForZt)
 {
     const qsizetype runs = folder.companions().size();
-    EXPECT_TRUE(ClearTotals(rq740ol::ScaleFamily::ZT, std::nullopt));
+    EXPECT_TRUE(ClearTotals(db(), rq740ol::ScaleFamily::ZT, std::nullopt));
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(folder.companions().size(), runs);
 }

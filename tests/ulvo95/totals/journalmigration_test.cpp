@@ -102,12 +102,12 @@ TEST_P(JournalMigrationTest, MovesTheOwedStateIntoTheJournalOnce)
         file.write(c.keptFile);
     }
 
-    const std::optional<PendingClearing> owed = pendingClearing(rq740ol::ScaleFamily::KL);
+    const std::optional<PendingClearing> owed = pendingClearing(db(), rq740ol::ScaleFamily::KL);
 
     EXPECT_FALSE(db().hasDataTable(QStringLiteral("Total_ClearPending")));
     EXPECT_FALSE(QFile::exists(KeptFile()));
     ASSERT_EQ(owed.has_value(), !c.owedStamps.isEmpty());
-    EXPECT_EQ(PendingFamilies(), owed ? std::vector{rq740ol::ScaleFamily::KL} : std::vector<rq740ol::ScaleFamily>{});
+    EXPECT_EQ(PendingFamilies(db()), owed ? std::vector{rq740ol::ScaleFamily::KL} : std::vector<rq740ol::ScaleFamily>{});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura WHERE CodGroupScale = 0 AND Stato <> 3")),
               c.openRows);
     if (!owed)
@@ -115,14 +115,14 @@ TEST_P(JournalMigrationTest, MovesTheOwedStateIntoTheJournalOnce)
     EXPECT_EQ(owed->stamps, c.owedStamps);
     EXPECT_EQ(owed->stamp, c.owedStamps.front());
     EXPECT_EQ(owed->cleared, c.owedCleared);
-    const std::optional<JournalEntry> last = journalEntry(owed->stamps.back());
+    const std::optional<JournalEntry> last = journalEntry(db(), owed->stamps.back());
     ASSERT_TRUE(last);
     EXPECT_EQ(int(last->state), c.lastState);
     EXPECT_EQ(last->inProgress, QString::fromLatin1(c.lastInProgress));
 
     // Once: the journal is the record from now on.
     run(QStringLiteral("UPDATE Total_Chiusura SET Stato = 3 WHERE CodGroupScale = 0"));
-    EXPECT_FALSE(pendingClearing(rq740ol::ScaleFamily::KL));
+    EXPECT_FALSE(pendingClearing(db(), rq740ol::ScaleFamily::KL));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JournalMigrationTest, ::testing::ValuesIn(kCases),
@@ -133,7 +133,7 @@ TEST_F(JournalMigrationTest, ANewInstallationHasOnlyTheJournal)
 {
     EXPECT_FALSE(db().hasDataTable(QStringLiteral("Total_ClearPending")));
     EXPECT_TRUE(db().hasDataTable(QStringLiteral("Total_Chiusura")));
-    EXPECT_FALSE(pendingClearing(rq740ol::ScaleFamily::KL));
+    EXPECT_FALSE(pendingClearing(db(), rq740ol::ScaleFamily::KL));
 }
 
 } // namespace

@@ -82,14 +82,14 @@ TEST_P(KilledClosingTest, LeavesTheDayWholeOrAbsentAndTheScalesUnclearedOfIt)
     EXPECT_EQ(OpenValue(c.family), before) << "nothing was cleared";
     if (c.stored) {
         EXPECT_EQ(Stored(family), before);
-        EXPECT_EQ(PendingFamilies(), std::vector{family});
-        EXPECT_EQ(CloseDay(family), 1 << int(family)) << "the owed clearing comes first";
-        EXPECT_TRUE(RetryClearing(family));
+        EXPECT_EQ(PendingFamilies(db()), std::vector{family});
+        EXPECT_EQ(CloseDay(db(), family), 1 << int(family)) << "the owed clearing comes first";
+        EXPECT_TRUE(RetryClearing(db(), family));
     } else {
         EXPECT_EQ(Stored(family), 0.0);
         EXPECT_EQ(Count(QStringLiteral("Total_Plu")), 0);
-        EXPECT_TRUE(PendingFamilies().empty());
-        EXPECT_EQ(CloseDay(family), 0) << "the day is closed again from the start";
+        EXPECT_TRUE(PendingFamilies(db()).empty());
+        EXPECT_EQ(CloseDay(db(), family), 0) << "the day is closed again from the start";
     }
     EXPECT_EQ(OpenValue(c.family), 0.0);
     EXPECT_EQ(Stored(family), before) << "stored exactly once";

@@ -67,7 +67,7 @@ class PluRowTest : public ReceivedTotalsTest, public ::testing::WithParamInterfa
 TEST_P(PluRowTest, TakesTheFamilysBlockAndSums)
 {
     folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.012"), kPluLine);
-    EXPECT_TRUE(Products(GetParam().family, kStamp));
+    EXPECT_TRUE(Products(db(), GetParam().family, kStamp));
     EXPECT_EQ(Row(QStringLiteral("SELECT NormalValue, NormalWI, TransactionCount, SalesValue, SalesWI FROM "
                                  "Total_Plu_Sub")),
               GetParam().expected);
@@ -88,7 +88,7 @@ TEST_F(ReceivedTotalsTest, ACarcassNumberWithAQuoteIsStoredAsRead)
     run(QStringLiteral("INSERT INTO Reparto (CodReparto, fCarcassa) VALUES (5, 1)"));
     folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.107"),
                   "|107|,|5|,|O'Neil|,|1000|,|2.5|,|3|,|2|,|7|,|3|,|2003|,|9|,|5|,|100|,|200|,|31|,|12|,|2003|\r\n");
-    EXPECT_TRUE(Carcasses(rq740ol::ScaleFamily::KL, kStamp));
+    EXPECT_TRUE(Carcasses(db(), rq740ol::ScaleFamily::KL, kStamp));
     EXPECT_EQ(Row(QStringLiteral("SELECT CarcassNumber, TotalValue, TransactionCount FROM Total_Carcassa_Sub")),
               (QVariantList{QStringLiteral("O'Neil"), 1000.0, 2}));
 }
@@ -113,7 +113,7 @@ TEST_P(FailedReadingTest, EmptiesTheTableLogsAndReturnsFalse)
     folder.write(QStringLiteral("Rec-File/Total.078"), "|78|,|6|,|1|,|10|,|20|,|30|,|40|\r\n");
     folder.answer(GetParam().status, GetParam().written ? QStringLiteral("Rec-File/Total.078") : QString(),
                   GetParam().result);
-    EXPECT_FALSE(Departments(rq740ol::ScaleFamily::KL, kStamp, 1));
+    EXPECT_FALSE(Departments(db(), rq740ol::ScaleFamily::KL, kStamp, 1));
     QSqlQuery log = db().execSql(QStringLiteral("SELECT group_concat(Message, '') FROM ErrorLog "
                                                 "WHERE Error <> 0 AND Command = 'RICEZIONE TOTALI REPARTO '"));
     ASSERT_TRUE(log.next());
@@ -151,7 +151,7 @@ TEST_F(ReceivedTotalsTest, TheFirstProductReadAgainIsNamed)
             + "|,|100|,|2|,|10|,|1|,|3|,|1|,|0|,|20|,|4|,|30|,|5|,|0|,|0|,|6|,|7|,|8|,|9|,|40|,|11|,|12|,|0|,|50|,|13|\r\n";
     };
     folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.012"), line(9) + line(3) + line(9) + line(3));
-    EXPECT_FALSE(Products(rq740ol::ScaleFamily::KL, kStamp));
+    EXPECT_FALSE(Products(db(), rq740ol::ScaleFamily::KL, kStamp));
     QSqlQuery log = db().execSql(QStringLiteral("SELECT group_concat(Message, '') FROM ErrorLog WHERE Error <> 0"));
     ASSERT_TRUE(log.next());
     EXPECT_TRUE(log.value(0).toString().contains(
@@ -164,7 +164,7 @@ TEST_F(ReceivedTotalsTest, AnEmptyResultFileIsAReadingWithoutTotals)
 {
     folder.write(QStringLiteral("Rec-File/Total.078"), "|78|,|6|,|1|,|10|,|20|,|30|,|40|\r\n");
     folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.078"), "");
-    EXPECT_TRUE(Departments(rq740ol::ScaleFamily::KL, kStamp, 1));
+    EXPECT_TRUE(Departments(db(), rq740ol::ScaleFamily::KL, kStamp, 1));
     EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM Total_Reparto_Sub")), QVariantList{0});
 }
 

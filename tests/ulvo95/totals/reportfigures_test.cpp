@@ -194,17 +194,17 @@ TEST_P(ReportFigures, SubtotalsAndClosedTotalsReadAsTheBookedSales)
         if (c.subKind == 0)
             continue;
         m_messages.clear();
-        ASSERT_TRUE(PrintSub(c.subKind, true, &m_control)) << c.name << m_messages.join(u'\n').toStdString();
+        ASSERT_TRUE(PrintSub(db(), c.subKind, true, &m_control)) << c.name << m_messages.join(u'\n').toStdString();
         Check(QStringLiteral("subtotale %1").arg(c.subKind), Pdf(), c, sales);
     }
 
-    ASSERT_EQ(CloseAllFamilies([](const QString &) {}), 0)
+    ASSERT_EQ(CloseAllFamilies(db(), [](const QString &) {}), 0)
         << (notifier.seen.empty() ? std::string() : notifier.seen.front().text.toStdString());
     const QDate today = QDate::currentDate();
     for (const FigureCase &c : kCases) {
         reports::UlvoReport::ResetReport(m_control);
         m_messages.clear();
-        ASSERT_TRUE(Print(m_control, c.totalKind, today, today, QStringLiteral("*")))
+        ASSERT_TRUE(Print(db(), m_control, c.totalKind, today, today, QStringLiteral("*")))
             << c.name << m_messages.join(u'\n').toStdString();
         Check(QStringLiteral("totali %1").arg(c.totalKind), Pdf(), c, sales);
     }

@@ -54,7 +54,7 @@ TEST_F(SubtotalTest, TheProductSubtotalsAreWhatTheScalesHoldAndStayOnThem)
     ASSERT_GT(kl, 0);
     ASSERT_GT(t422, 0);
 
-    ASSERT_TRUE(PrintSubPlu(true, &m_control)) << m_messages.join(u'\n').toStdString();
+    ASSERT_TRUE(PrintSubPlu(db(), true, &m_control)) << m_messages.join(u'\n').toStdString();
     // The common products of department 0 are read from the KL and the VELDRA scales alike.
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6, 9)")),
               kl + OpenValue("VELDRA"));
@@ -73,10 +73,10 @@ TEST_F(SubtotalTest, TheProductSubtotalsAreWhatTheScalesHoldAndStayOnThem)
 TEST_F(SubtotalTest, AReadingReplacesTheRowsOfTheLastOne)
 {
     BookSales(10);
-    ASSERT_TRUE(PrintSubMacchina(true, &m_control));
+    ASSERT_TRUE(PrintSubMacchina(db(), true, &m_control));
     const int rows = Count(QStringLiteral("Total_Macchina_Tmp"));
     ASSERT_GT(rows, 0);
-    ASSERT_TRUE(PrintSubMacchina(true, &m_control));
+    ASSERT_TRUE(PrintSubMacchina(db(), true, &m_control));
     EXPECT_EQ(Count(QStringLiteral("Total_Macchina_Tmp")), rows);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina_Tmp WHERE IdScale IN (1, 2, 3)")),
               OpenValue("KL"));
@@ -92,19 +92,19 @@ TEST_F(SubtotalTest, EveryKindPrintsThroughItsReport)
                             "Subtotali operazioni manuali del"};
     for (int kind = 1; kind <= kSubKindCount; ++kind) {
         m_messages.clear();
-        EXPECT_TRUE(PrintSub(kind, true, &m_control)) << kind << m_messages.join(u'\n').toStdString();
+        EXPECT_TRUE(PrintSub(db(), kind, true, &m_control)) << kind << m_messages.join(u'\n').toStdString();
         EXPECT_TRUE(pdf().contains(QLatin1String(titles[kind - 1]))) << kind;
     }
-    EXPECT_FALSE(PrintSub(9, true, &m_control));
+    EXPECT_FALSE(PrintSub(db(), 9, true, &m_control));
 }
 
 TEST_F(SubtotalTest, WithoutThePrintFlagTheTableIsFilledAndNoControlIsNeeded)
 {
     BookSales(10);
-    EXPECT_FALSE(PrintSubPlu(false, nullptr));
+    EXPECT_FALSE(PrintSubPlu(db(), false, nullptr));
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6, 9)")),
               OpenValue("KL") + OpenValue("VELDRA"));
-    EXPECT_FALSE(PrintSubCarcassa(false, &m_control));
+    EXPECT_FALSE(PrintSubCarcassa(db(), false, &m_control));
     EXPECT_TRUE(m_control.ReportFileName().isEmpty());
 }
 
@@ -112,7 +112,7 @@ TEST_F(SubtotalTest, AFailedReadingIsLeftOutOfTheTable)
 {
     BookSales(10);
     FaultAt(QStringLiteral("Lettura dei subtotali: Total_Plu_Tmp"), QStringLiteral("fail"));
-    PrintSubPlu(true, &m_control);
+    PrintSubPlu(db(), true, &m_control);
     EXPECT_EQ(Sum(QStringLiteral("SELECT COALESCE(SUM(SalesValue), 0) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6, 9)")),
               OpenValue("VELDRA"))
         << "the KL reading failed: only the VELDRA scale's products, its common ones included";
@@ -125,7 +125,7 @@ TEST_F(SubtotalTest, ASubtotalAndADayClosingNeverRunInsideEachOther)
     const double kl = OpenValue("KL");
     {
         const TotalsRun closing;
-        EXPECT_THROW(PrintSubPlu(true, &m_control), Error);
+        EXPECT_THROW(PrintSubPlu(db(), true, &m_control), Error);
         EXPECT_EQ(Count(QStringLiteral("ErrorLog")), 0) << "refused before any reading";
     }
     // And the other way round: a closing asked for while a subtotal reads.
@@ -134,12 +134,12 @@ TEST_F(SubtotalTest, ASubtotalAndADayClosingNeverRunInsideEachOther)
         if (refused)
             return;
         try {
-            CloseAllFamilies([](const QString &) {});
+            CloseAllFamilies(db(), [](const QString &) {});
         } catch (const Error &e) {
             refused = e.message().startsWith(QStringLiteral("È già in corso"));
         }
     });
-    EXPECT_TRUE(PrintSubPlu(true, &m_control));
+    EXPECT_TRUE(PrintSubPlu(db(), true, &m_control));
     EXPECT_TRUE(refused);
     EXPECT_EQ(OpenValue("KL"), kl);
     EXPECT_EQ(Count(QStringLiteral("Total_Plu")), 0);

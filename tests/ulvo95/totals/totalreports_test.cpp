@@ -74,7 +74,7 @@ protected:
     QString printed(int kind, const QString &department = QStringLiteral("*"))
     {
         reports::UlvoReport::ResetReport(m_control);
-        EXPECT_TRUE(Print(m_control, kind, QDate(2026, 3, 1), QDate(2026, 3, 2), department))
+        EXPECT_TRUE(Print(db(), m_control, kind, QDate(2026, 3, 1), QDate(2026, 3, 2), department))
             << m_messages.join(u'\n').toStdString();
         return reports::test::pdfText(m_out.filePath(QStringLiteral("out.pdf")));
     }
@@ -140,7 +140,7 @@ TEST_F(TotalReportsTest, ADepartmentLimitsTheProductReportsToIt)
 TEST_F(TotalReportsTest, TheProductReportGetsItsFileFormulasAndSelection)
 {
     m_control.setCurrency(0);
-    Set(m_control, Plu, QDate(2003, 5, 1), QDate(2003, 5, 31), QStringLiteral("3"));
+    Set(db(), m_control, Plu, QDate(2003, 5, 1), QDate(2003, 5, 31), QStringLiteral("3"));
     EXPECT_TRUE(m_control.ReportFileName().endsWith(QLatin1String("/Plu.rpt")));
     EXPECT_EQ(m_control.SelectionFormula(),
               "{rptTotal_Plu.IdData}  in Date (2003, 5, 1) to Date (2003, 5, 31) and {rptTotal_Plu.CodReparto} = 3");
@@ -166,7 +166,7 @@ TEST_F(TotalReportsTest, FilesFollowTheCurrencyWhereTheyHaveAVariant)
     for (const auto &c : cases) {
         reports::UlvoReport::ResetReport(m_control);
         m_control.setCurrency(c.currency);
-        Set(m_control, c.kind, QDate(2026, 3, 1), QDate(2026, 3, 1));
+        Set(db(), m_control, c.kind, QDate(2026, 3, 1), QDate(2026, 3, 1));
         EXPECT_TRUE(m_control.ReportFileName().endsWith(QLatin1String(c.file))) << m_control.ReportFileName().toStdString();
     }
 }
@@ -230,7 +230,7 @@ TEST_F(TotalReportsTest, RangeTextHasNoLeadingZerosAcrossYears)
 TEST_F(TotalReportsTest, TheManualOperationTableHoldsOnlyTheRange)
 {
     run(QStringLiteral("INSERT INTO Total_Hand_Rpt (IdData, CodDepartment) VALUES ('2020-01-01 00:00:00', 1)"));
-    Set(m_control, Hand, QDate(2026, 3, 2), QDate(2026, 3, 2));
+    Set(db(), m_control, Hand, QDate(2026, 3, 2), QDate(2026, 3, 2));
     EXPECT_EQ(m_control.SelectionFormula(), "");
     QSqlQuery q = db().execSql(QStringLiteral("SELECT IdData, WghdSaleVL FROM Total_Hand_Rpt"));
     ASSERT_TRUE(q.next());
@@ -240,7 +240,7 @@ TEST_F(TotalReportsTest, TheManualOperationTableHoldsOnlyTheRange)
 
 TEST_F(TotalReportsTest, TheDateListHoldsEveryClosingDayNewestFirst)
 {
-    EXPECT_EQ(ClosingDates(), QStringList({"05/03/2026", "02/03/2026", "01/03/2026"}));
+    EXPECT_EQ(ClosingDates(db()), QStringList({"05/03/2026", "02/03/2026", "01/03/2026"}));
     EXPECT_EQ(DateOfRow(QStringLiteral("05/03/2026")), QDate(2026, 3, 5));
     EXPECT_EQ(DateOfRow(QStringLiteral("Lun 02/03/2026")), QDate(2026, 3, 2));
     EXPECT_THROW(DateOfRow(QStringLiteral("ieri")), Error);

@@ -38,7 +38,7 @@ protected:
     static void addRows(int count)
     {
         for (int i = 0; i < count; ++i)
-            ulvo::WriteLog(i % 2 == 0, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
+            ulvo::WriteLog(db(), i % 2 == 0, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
     }
     // 0 the full bin, 1 the empty one.
     static int binShown(const frmLogTrasm &w)
@@ -106,7 +106,7 @@ TEST_F(LogWindowTest, EmptyingNeedsNoConfirmation)
     ulvotest::MessageScript messages;
     w.cmdSvuota->click();
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(ErrorLogStore::count(), 0);
+    EXPECT_EQ(ErrorLogStore::count(db()), 0);
     EXPECT_EQ(w.txtDes->text(), QStringLiteral("Il log contiene 0 elementi"));
     EXPECT_EQ(binShown(w), 1);
 }
@@ -121,7 +121,7 @@ TEST_F(LogWindowTest, AFailedEmptyingIsShownAndTheCountStays)
     w.cmdSvuota->click();
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("bloccato"))) << messages.texts[0].toStdString();
-    EXPECT_EQ(ErrorLogStore::count(), 2);
+    EXPECT_EQ(ErrorLogStore::count(db()), 2);
     EXPECT_EQ(w.txtDes->text(), QStringLiteral("Il log contiene 2 elementi"));
     EXPECT_EQ(binShown(w), 0);
 }
@@ -166,8 +166,8 @@ protected:
 
 TEST_F(LogPrintTest, PrintsTheWholeLogWithTitleAndCaptions)
 {
-    ulvo::WriteLog(false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
-    ulvo::WriteLog(true, QStringLiteral("06/03/24 08:15:00"), QStringLiteral("AGG. PLU KL"),
+    ulvo::WriteLog(db(), false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
+    ulvo::WriteLog(db(), true, QStringLiteral("06/03/24 08:15:00"), QStringLiteral("AGG. PLU KL"),
                         QStringLiteral("Bilancia 3 non risponde"));
     auto w = printingWindow();
     ASSERT_TRUE(w->cmdReport->isEnabled());
@@ -304,7 +304,7 @@ TEST_P(NetworkTestTest, WarnsOnlyWhenAMachineDidNotAnswer)
     QStringList stamps;
     w.setNetworkTest([&](const QString &stamp) {
         stamps.append(stamp);
-        ulvo::WriteLog(GetParam().failed, stamp, QStringLiteral("STATO DELLA RETE"), QString());
+        ulvo::WriteLog(db(), GetParam().failed, stamp, QStringLiteral("STATO DELLA RETE"), QString());
         return GetParam().failed;
     });
     ASSERT_TRUE(w.cmdTestRete->isEnabled());
@@ -318,7 +318,7 @@ TEST_P(NetworkTestTest, WarnsOnlyWhenAMachineDidNotAnswer)
     static const QRegularExpression form(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)"));
     EXPECT_TRUE(form.match(stamps[0]).hasMatch()) << stamps[0].toStdString();
     // The count takes in the test's own row.
-    EXPECT_EQ(ErrorLogStore::count(), 2);
+    EXPECT_EQ(ErrorLogStore::count(db()), 2);
     EXPECT_EQ(w.txtDes->text(), QStringLiteral("Il log contiene 2 elementi"));
 }
 
