@@ -57,8 +57,10 @@ endfunction()
 
 # The targets whose headers a target may include: what it links, and what
 # those link publicly (a private link of a static library, $<LINK_ONLY:x>,
-# gives its objects, not its headers).
+# gives its objects, not its headers). With IMPORTED the walk also goes
+# through imported targets (Qt's modules and what they pass on).
 function(_ulvo_link_closure target out)
+  cmake_parse_arguments(L "IMPORTED" "" "" ${ARGN})
   set(seen)
   set(todo)
   get_target_property(type ${target} TYPE)
@@ -78,7 +80,7 @@ function(_ulvo_link_closure target out)
       continue()
     endif()
     get_target_property(imported ${item} IMPORTED)
-    if(imported OR item IN_LIST seen)
+    if((imported AND NOT L_IMPORTED) OR item IN_LIST seen)
       continue()
     endif()
     list(APPEND seen ${item})
