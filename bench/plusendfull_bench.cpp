@@ -2,9 +2,13 @@
 // database read, product records, command files, log row and marking)
 // against a raw read of the same rows plus one write of the same bytes;
 // prints how many times slower the send is. Goal: at most 2 times. The same
-// for those products stored without a LastEdit, and for a T422 department of 100,000 base products (its batch noted, read,
-// written and marked), against a raw read of its columns and one write of
-// its command file.
+// for those products stored without a LastEdit, and for a T422 department of
+// 100,000 base products (its batch noted, read, written and marked), against
+// a raw read of its columns and one write of its command file, and against a
+// floor that also makes the writes the T422 design requires: the values each
+// row is read with, noted in one statement, and the rows marked in another.
+// Every send finds each of its products changed, as after a day of edits:
+// the flags are put back between rounds, outside the time measured.
 //
 // The stand-in driver only writes its status, so the figure is the
 // program's own work.
@@ -13,6 +17,7 @@
 
 #include "database/dbcreate.h"
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/transmission/plusend.h"
 #include "ulvo95/transmission/t422send.h"
@@ -23,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -103,10 +109,20 @@ Installation &Store()
     return installation;
 }
 
+// Every product of the department changed again, outside the time measured.
+void MarkChanged(benchmark::State &state, int department)
+{
+    state.PauseTiming();
+    ulvo::shared().gDatabase.execSql(
+        QStringLiteral("UPDATE Plu SET fEdit = 1 WHERE CodReparto = %1 AND fAttivo = 0").arg(department));
+    state.ResumeTiming();
+}
+
 void FullSend(benchmark::State &state, int department)
 {
     Store();
     for (auto _ : state) {
+        MarkChanged(state, department);
         if (!ulvo::transmission::SendAllPlu(ulvo::shared().gDatabase, department, false)) {
             state.SkipWithError("send failed");
             break;
@@ -126,9 +142,10 @@ void BM_UndatedFullSend(benchmark::State &state)
 }
 
 // Reads every column of the department's rows once and writes the command
-// file's bytes once, as many times as the benchmark runs.
+// file's bytes once, as many times as the benchmark runs; designWrites, if
+// given, runs in each round after them.
 void RawReadAndWrite(benchmark::State &state, const QString &file, const char *columns, int columnCount,
-                     const QString &where, int department)
+                     const QString &where, int department, const std::function<void()> &designWrites = {})
 {
     const QString path = Store().Path(file);
     const std::optional<QByteArray> bytes = bench::ReadBytes(path);
@@ -139,6 +156,8 @@ void RawReadAndWrite(benchmark::State &state, const QString &file, const char *c
     const QString select = QStringLiteral("SELECT %1 FROM Plu WHERE %2").arg(QLatin1String(columns), where);
     qint64 seen = 0;
     for (auto _ : state) {
+        if (designWrites)
+            MarkChanged(state, department);
         QSqlQuery q = ulvo::shared().gDatabase.prepareSql(select);
         q.setForwardOnly(true);
         q.addBindValue(department);
@@ -151,6 +170,8 @@ void RawReadAndWrite(benchmark::State &state, const QString &file, const char *c
             state.SkipWithError("cannot write");
             break;
         }
+        if (designWrites)
+            designWrites();
     }
     benchmark::DoNotOptimize(seen);
     state.SetItemsProcessed(state.iterations() * kProducts);
@@ -168,6 +189,7 @@ void BM_T422FullSend(benchmark::State &state)
 {
     Store();
     for (auto _ : state) {
+        MarkChanged(state, kT422Department);
         if (!ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department)) {
             state.SkipWithError("send failed");
             break;
@@ -184,11 +206,41 @@ void BM_T422RawReadAndWrite(benchmark::State &state)
                     QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), kT422Department);
 }
 
-BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond);
+// The floor with the writes the design requires: besides the raw read and
+// write, the values every row is read with (where it lies, its key, LastEdit,
+// fAttivo and fEdit) noted in one statement, and every row marked sent in
+// another, each in a transaction of its own as the send does.
+void BM_T422DesignWrites(benchmark::State &state)
+{
+    Store();
+    ulvo::Database &db = ulvo::shared().gDatabase;
+    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS AsRead (PluRow INTEGER PRIMARY KEY, CodPlu INTEGER, "
+                              "CodCustomer INTEGER, LastEdit TEXT, fAttivo INTEGER, fEdit INTEGER)"));
+    const auto writes = [&db] {
+        {
+            ulvo::DbTransaction note(db);
+            db.execSql(QStringLiteral("INSERT INTO AsRead SELECT rowid, CodPlu, CodCustomer, LastEdit, fAttivo, fEdit "
+                                      "FROM Plu WHERE CodReparto = %1 AND fAttivo = 0").arg(kT422Department));
+            note.commit();
+        }
+        ulvo::DbTransaction mark(db);
+        db.execSql(QStringLiteral("UPDATE Plu SET fEdit = 0 WHERE CodReparto = %1 AND fAttivo = 0 AND fEdit <> 0")
+                       .arg(kT422Department));
+        mark.commit();
+        db.execSql(QStringLiteral("DELETE FROM AsRead"));
+    };
+    RawReadAndWrite(state, QStringLiteral("Com-File/CommT422.101"), kT422Columns, 34,
+                    QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), kT422Department,
+                    writes);
+}
+
+// Each send marks 100,000 changed products: a few rounds, as the closing.
+BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_T422RawReadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_T422DesignWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -197,9 +249,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return bench::RunAndPrintRatios(
         argc, argv,
-        {bench::Ratio{"BM_FullSend", "BM_RawReadAndWrite", "full product send / raw read and write", 2},
-         bench::Ratio{"BM_UndatedFullSend", "BM_RawReadAndWrite",
+        {bench::Ratio{"BM_FullSend/iterations:3", "BM_RawReadAndWrite", "full product send / raw read and write", 2},
+         bench::Ratio{"BM_UndatedFullSend/iterations:3", "BM_RawReadAndWrite",
                       "full send of products without LastEdit / raw read and write", 2},
-         bench::Ratio{"BM_T422FullSend", "BM_T422RawReadAndWrite", "full T422 product send / raw read and write",
-                      2}});
+         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422RawReadAndWrite",
+                      "full T422 product send / raw read and write", 2},
+         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422DesignWrites/iterations:3",
+                      "full T422 product send / raw read and write with the writes the design requires"}});
 }
