@@ -280,9 +280,34 @@ QString CompactDate(const QString &text)
 
 namespace {
 
+// text trimmed and in lower case at the end of key. Every flag of every line
+// is looked up: an ASCII text, nearly every one, is lowered as it is copied.
+void appendKeyPart(QString &key, QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype start = key.size();
+    key.resize(start + text.size());
+    QChar *out = key.data() + start;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: lowered as Qt lowers any text.
+            key.resize(start);
+            key += text.toString().toLower();
+            return;
+        }
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
+}
+
 QString flagKey(const QString &field, const QString &value)
 {
-    return field.trimmed().toLower() + QLatin1Char('\n') + value.trimmed().toLower();
+    QString key;
+    key.reserve(field.size() + 1 + value.size());
+    appendKeyPart(key, field);
+    key += QLatin1Char('\n');
+    appendKeyPart(key, value);
+    return key;
 }
 
 // A customer value that is a number is looked up as its plain decimal form.

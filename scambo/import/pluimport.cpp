@@ -20,6 +20,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace ulvo::scambo::import {
 
@@ -176,6 +178,23 @@ void fillBox(QTextDocument &box, const QString &text, const QString &fontLetter)
     QTextCursor(&box).mergeBlockCharFormat(format);
 }
 
+// The type of a field as its configuration names it, lower case.
+enum class FieldKind { Int, Float, Crcy, Text, Bool, Rtf, Data, Other };
+
+FieldKind kindOf(const QString &type)
+{
+    static const std::pair<QLatin1String, FieldKind> kinds[] = {
+        {QLatin1String("int"), FieldKind::Int},   {QLatin1String("float"), FieldKind::Float},
+        {QLatin1String("crcy"), FieldKind::Crcy}, {QLatin1String("text"), FieldKind::Text},
+        {QLatin1String("bool"), FieldKind::Bool}, {QLatin1String("rtf"), FieldKind::Rtf},
+        {QLatin1String("data"), FieldKind::Data}};
+    for (const auto &[name, kind] : kinds) {
+        if (type == name)
+            return kind;
+    }
+    return FieldKind::Other;
+}
+
 class PluImporter
 {
 public:
@@ -203,6 +222,9 @@ public:
             m_fieldTypes << f.typeField.trimmed().toLower();
             m_fieldTables << f.typeTable.trimmed().toUpper();
             m_fieldLimits << PluLimit(m_fieldColumns.last());
+            m_fieldKinds.push_back(kindOf(m_fieldTypes.last()));
+            m_onPlu.push_back(m_fieldTables.last() == QLatin1String("PLU"));
+            m_isFlag.push_back(m_flags.isFlagField(f.name));
         }
         m_customer = customer;
     }
@@ -346,7 +368,7 @@ private:
             bool maskNeeded = false;
             for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
                 const ImportField &f = m_config.fields[i];
-                if (m_values[i].isEmpty() || m_fieldTables[i] != QLatin1String("PLU"))
+                if (m_values[i].isEmpty() || !m_onPlu[i])
                     continue;
                 applyField(product, i, f, m_values[i], richSeen, maskNeeded);
             }
@@ -392,28 +414,28 @@ private:
         for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
             const ImportField &f = m_config.fields[i];
             const QString &v = m_values[i];
-            if (v.isEmpty() || m_fieldTables[i] != QLatin1String("PLU") || m_fieldColumns[i].isEmpty())
+            if (v.isEmpty() || !m_onPlu[i] || m_fieldColumns[i].isEmpty())
                 continue;
-            const QString &type = m_fieldTypes[i];
+            const FieldKind kind = m_fieldKinds[i];
             QString why;
-            if (type == QLatin1String("int") || type == QLatin1String("float") || type == QLatin1String("crcy")) {
+            if (kind == FieldKind::Int || kind == FieldKind::Float || kind == FieldKind::Crcy) {
                 const ValueLimit &limit = m_fieldLimits[i];
                 // Blanks are a zero price, as the file's form writes one; a
                 // field with no number in it is not.
                 if (limit.price && !isBlank(v) && !BeginsWithNumber(v))
                     return LoadResString(kStrPriceText).arg(f.name, v.trimmed());
                 std::optional<double> stored;
-                if (type == QLatin1String("crcy"))
+                if (kind == FieldKind::Crcy)
                     stored = PriceFromUnits(ReadNumber(v), m_run.priceFactor);
-                else if (!m_flags.isFlagField(f.name))
+                else if (!m_isFlag[i])
                     stored = ReadNumber(v);
                 else if (const std::optional<qint32> flag = m_flags.transcode(f.name, v))
                     stored = *flag;
                 if (stored)
                     why = NumberRefusal(f.name, v, *stored, limit, m_run.priceFactor);
-            } else if (type == QLatin1String("text")) {
+            } else if (kind == FieldKind::Text) {
                 why = ScaleTextRefusal(f.name, v, form);
-            } else if (type == QLatin1String("rtf")) {
+            } else if (kind == FieldKind::Rtf) {
                 why = ScaleTextRefusal(f.name, rtfText(f, v), form);
             }
             if (!why.isEmpty())
@@ -443,9 +465,10 @@ private:
         const QString &column = m_fieldColumns[index];
         if (column.isEmpty())
             throw Error(LoadResString(kStrUnknownField).arg(f.name));
-        const QString &type = m_fieldTypes[index];
-        if (type == QLatin1String("int") || type == QLatin1String("float")) {
-            if (m_flags.isFlagField(f.name)) {
+        const FieldKind kind = m_fieldKinds[index];
+        const bool flag = m_isFlag[index];
+        if (kind == FieldKind::Int || kind == FieldKind::Float) {
+            if (flag) {
                 const std::optional<qint32> value = m_flags.transcode(f.name, v);
                 if (!value)
                     throw Error(LoadResString(kStrPast32Bits));
@@ -453,9 +476,9 @@ private:
             } else {
                 product.set(column, ReadNumber(v));
             }
-        } else if (type == QLatin1String("crcy")) {
+        } else if (kind == FieldKind::Crcy) {
             product.set(column, PriceFromUnits(ReadNumber(v), m_run.priceFactor));
-        } else if (type == QLatin1String("text")) {
+        } else if (kind == FieldKind::Text) {
             if (column == QLatin1String("EAN")) {
                 if (m_code == ConfigTypeCode::R || m_code == ConfigTypeCode::RW) {
                     product.set(column, v);
@@ -468,17 +491,16 @@ private:
             } else {
                 product.set(column, v);
             }
-        } else if (type == QLatin1String("bool")) {
-            const std::optional<qint32> value =
-                m_flags.isFlagField(f.name) ? m_flags.transcode(f.name, v) : std::optional<qint32>();
-            const bool on = m_flags.isFlagField(f.name) ? value == 1 : ReadNumber(v) == 1;
+        } else if (kind == FieldKind::Bool) {
+            const std::optional<qint32> value = flag ? m_flags.transcode(f.name, v) : std::optional<qint32>();
+            const bool on = flag ? value == 1 : ReadNumber(v) == 1;
             product.set(column, on ? 1 : 0);
-        } else if (type == QLatin1String("rtf")) {
+        } else if (kind == FieldKind::Rtf) {
             richSeen = true;
             QTextDocument &box = m_texts.box(boxOf(f.name), product);
             fillBox(box, rtfText(f, v).trimmed(), f.font);
             product.set(column, platform::RichText::toRtf(box));
-        } else if (type == QLatin1String("data")) {
+        } else if (kind == FieldKind::Data) {
             if (IsSystemDate(v)) {
                 const std::optional<QDateTime> moment =
                     ReadImportDate(ConvertImportDate(v, m_config.formatData, m_run.now));
@@ -509,6 +531,11 @@ private:
     QStringList m_fieldColumns;
     QStringList m_fieldTypes;
     QStringList m_fieldTables;
+    // Read once from the fields, for every line: the kind of each one's
+    // type, whether it goes to Plu, whether its values are transcoded flags.
+    std::vector<FieldKind> m_fieldKinds;
+    std::vector<bool> m_onPlu;
+    std::vector<bool> m_isFlag;
     QList<ValueLimit> m_fieldLimits;
     bool m_customer = false;
     QStringList m_values;

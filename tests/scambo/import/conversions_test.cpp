@@ -127,6 +127,19 @@ TEST(ImportConversions, FlagTranscoding)
     EXPECT_EQ(t.transcode(QStringLiteral("fAttivo"), QStringLiteral("it's")), 2);
     EXPECT_EQ(t.transcode(QStringLiteral("fAttivo"), QStringLiteral("7")), 7);
     EXPECT_EQ(t.transcode(QStringLiteral("fAttivo"), QStringLiteral("S")), 0);
+    // The field is found as its rows were stored, whatever its case and blanks;
+    // a field without rows takes every value as its own number.
+    EXPECT_EQ(t.transcode(QStringLiteral(" FATTIVO "), QStringLiteral("1")), 5);
+    EXPECT_TRUE(t.hasRow(QStringLiteral("fattivo"), QStringLiteral("IT'S")));
+    EXPECT_FALSE(t.hasRow(QStringLiteral("TipoPromo"), QStringLiteral("1")));
+    EXPECT_EQ(t.transcode(QStringLiteral("TipoPromo"), QStringLiteral("1")), 1);
+    EXPECT_EQ(t.transcode(QStringLiteral("TipoPromo"), QStringLiteral("it's")), 0);
+    EXPECT_EQ(FlagTranscoder().transcode(QStringLiteral("fAttivo"), QStringLiteral(" 12 ")), 12);
+    // A value beyond ASCII, lowered whole.
+    t.addValue(QStringLiteral("fAttivo"), QStringLiteral(" SÌ "), 1);
+    EXPECT_EQ(t.transcode(QStringLiteral("fAttivo"), QStringLiteral("sì")), 1);
+    EXPECT_EQ(t.transcode(QStringLiteral("FAttivo"), QStringLiteral("Sì\t")), 1);
+    EXPECT_FALSE(t.hasRow(QStringLiteral("fAttivo"), QStringLiteral("si")));
 }
 
 TEST(ImportConversions, BarcodeFormats)
