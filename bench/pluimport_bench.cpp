@@ -3,7 +3,7 @@
 // same rows into Plu in one transaction, in one run; beside it the import
 // with one rich-text line per product, and the floor: the same rows bound
 // straight through SQLite's own prepared statement. Goal: at most 1.2
-// times the raw insert.
+// times the raw insert. Each starts from the table emptied of as many rows.
 #include "database/dbcreate.h"
 #include "scambo/import/importrun.h"
 #include "ulvo95/core/dbtransaction.h"
@@ -64,6 +64,15 @@ public:
         }
         write(QStringLiteral("plain.txt"), plain);
         write(QStringLiteral("rich.txt"), rich);
+        // Every benchmark starts from a table emptied of as many rows: the
+        // first to run does not pay alone for the file's growth.
+        db().execSql(QStringLiteral(
+            "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, PzUnita, EAN, Quantita, SogliaPeso1, SogliaPezzi1, "
+            "DurataData1, fAttivo, \"Banco-Prepak\", fEdit, LastEdit) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "SELECT 5, i, 0, (100 + i % 900) / 100.0, printf('8001%09d', i), i % 50, i % 1000, i % 99, i % 30, "
+            "i % 2, i % 2, 1, '2026-03-05 09:07:30' FROM n").arg(kProducts));
+        empty();
     }
 
     static ulvo::Database &db() { return ulvo::shared().gDatabase; }
