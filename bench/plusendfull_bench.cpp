@@ -143,7 +143,8 @@ void BM_UndatedFullSend(benchmark::State &state)
 
 // Reads every column of the department's rows once and writes the command
 // file's bytes once, as many times as the benchmark runs; designWrites, if
-// given, runs in each round after them.
+// given, runs in each round after them, every product put back to changed
+// before the round as for a send.
 void RawReadAndWrite(benchmark::State &state, const QString &file, const char *columns, int columnCount,
                      const QString &where, int department, const std::function<void()> &designWrites = {})
 {

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -69,6 +70,18 @@ protected:
         Notifier::install(nullptr);
         shared().gPriceFactor = 0;
         SharedDbTest::TearDown();
+    }
+
+    // A send's progress that makes edit once while the driver runs, after
+    // the first records are written; ran tells whether it did.
+    static PluSendProgressFn whileTheDriverRuns(std::function<void()> edit, bool &ran)
+    {
+        return [edit = std::move(edit), &ran](const PluSendProgress &p) {
+            if (p.written == 0 || ran)
+                return;
+            ran = true;
+            edit();
+        };
     }
 
     // A changed base product (customer 0) or variant, last saved long ago;
@@ -398,15 +411,14 @@ TEST_F(T422SendTest, RowsChangedWhileTheDriverRunsStayPending)
 {
     departmentEight();
     bool changed = false;
-    const auto change = [&](const PluSendProgress &p) {
-        if (p.written == 0 || changed)
-            return;
-        changed = true;
-        // A range edit leaves LastEdit as it was; a product save does not.
-        run(QStringLiteral("UPDATE TabPeso SET a = 600 WHERE CodTabPeso = 1 AND Progr = 1"));
-        run(QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = '2026-01-03 08:00:00' "
-                           "WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
-    };
+    const auto change = whileTheDriverRuns(
+        [] {
+            // A range edit leaves LastEdit as it was; a product save does not.
+            run(QStringLiteral("UPDATE TabPeso SET a = 600 WHERE CodTabPeso = 1 AND Progr = 1"));
+            run(QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = '2026-01-03 08:00:00' "
+                               "WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
+        },
+        changed);
     EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*"), change));
     ASSERT_TRUE(changed);
     EXPECT_EQ(marks(900000), (Marks{0, 1, 0}));
@@ -421,16 +433,15 @@ TEST_F(T422SendTest, RowsStoredAnewWhileTheDriverRunsStayPending)
 {
     departmentEight();
     bool stored = false;
-    const auto storeAnew = [&](const PluSendProgress &p) {
-        if (p.written == 0 || stored)
-            return;
-        stored = true;
-        run(QStringLiteral("CREATE TEMP TABLE Copy AS SELECT * FROM Plu WHERE CodReparto = 8 AND CodPlu = 1 "
-                           "AND CodCustomer = 7"));
-        run(QStringLiteral("DELETE FROM Plu WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
-        run(QStringLiteral("INSERT INTO Plu SELECT * FROM Copy"));
-        run(QStringLiteral("DROP TABLE Copy"));
-    };
+    const auto storeAnew = whileTheDriverRuns(
+        [] {
+            run(QStringLiteral("CREATE TEMP TABLE Copy AS SELECT * FROM Plu WHERE CodReparto = 8 AND CodPlu = 1 "
+                               "AND CodCustomer = 7"));
+            run(QStringLiteral("DELETE FROM Plu WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
+            run(QStringLiteral("INSERT INTO Plu SELECT * FROM Copy"));
+            run(QStringLiteral("DROP TABLE Copy"));
+        },
+        stored);
     EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*"), storeAnew));
     ASSERT_TRUE(stored);
     EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
