@@ -77,6 +77,23 @@ TEST(ReportDefinition, FormulasInTheSourceBecomeBoundParameters)
     EXPECT_EQ(parameters, QStringList({"DataDa", "DataA"}));
 }
 
+// A text of the string table named in a definition: a bound value in the
+// source, a text in titles; the number must name a text.
+TEST(ReportDefinition, ATextOfTheStringTableIsBoundAndShown)
+{
+    test::ReportDb db;
+    const ReportDefinition def = ReportDefinition::parse(
+        "[report]\nsource = SELECT CodIva, {Text220} AS Nome FROM Iva\ntitle = {Text220}\n"
+        "[column]\nfield = Nome\n",
+        "x.rpt", db.db());
+    QStringList parameters;
+    EXPECT_EQ(def.boundSource(&parameters), "SELECT CodIva, ? AS Nome FROM Iva");
+    EXPECT_EQ(parameters, QStringList({"Text220"}));
+    EXPECT_EQ(builtInText(QStringLiteral("Text220")), QStringLiteral("Prodotti comuni"));
+    EXPECT_EQ(builtInText(QStringLiteral("Text9")), std::nullopt) << "no text of that number";
+    EXPECT_EQ(builtInText(QStringLiteral("Testo220")), std::nullopt);
+}
+
 struct Refused
 {
     const char *what;
@@ -120,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "TabIva.rpt, riga 17: campo \"Valore\" non presente nella query"},
         Refused{"undeclared formula in a title", "{00_Titolo} {PrintDate}", "{00_Titolo} {02_Data}",
                 "TabIva.rpt, riga 8: formula sconosciuta \"02_Data\""},
+        Refused{"a text number the table lacks", "{00_Titolo} {PrintDate}", "{00_Titolo} {Text9}",
+                "TabIva.rpt, riga 8: formula sconosciuta \"Text9\""},
         Refused{"unknown section", "[column]\nfield = ValoreIva", "[colonna]\nfield = ValoreIva",
                 "TabIva.rpt, riga 16: sezione sconosciuta \"colonna\""},
         Refused{"bad format", "format = number:2", "format = number:x",
