@@ -65,30 +65,45 @@ TEST(ReportDefinition, ReadsEverySetting)
     EXPECT_EQ(def.total.caption, "Totale");
 }
 
-TEST(ReportDefinition, FormulasInTheSourceBecomeBoundParameters)
+// What a source names in braces becomes a bound value: a declared formula,
+// or a text of the string table.
+struct Bound
+{
+    const char *what;
+    const char *definition;
+    const char *sql;
+    QStringList parameters;
+};
+
+void PrintTo(const Bound &b, std::ostream *os) { *os << b.what; }
+
+class BoundSource : public ::testing::TestWithParam<Bound>
+{
+};
+
+TEST_P(BoundSource, NamesInBracesBecomeBoundParameters)
 {
     test::ReportDb db;
-    const ReportDefinition def = ReportDefinition::parse(
-        "[report]\nformulas = DataDa DataA\nsource = SELECT CodIva FROM Iva WHERE {DataDa} <= {DataA}\n"
-        "[column]\nfield = CodIva\n",
-        "x.rpt", db.db());
+    const ReportDefinition def = ReportDefinition::parse(QString::fromUtf8(GetParam().definition), "x.rpt", db.db());
     QStringList parameters;
-    EXPECT_EQ(def.boundSource(&parameters), "SELECT CodIva FROM Iva WHERE ? <= ?");
-    EXPECT_EQ(parameters, QStringList({"DataDa", "DataA"}));
+    EXPECT_EQ(def.boundSource(&parameters), QString::fromUtf8(GetParam().sql));
+    EXPECT_EQ(parameters, GetParam().parameters);
 }
 
-// A text of the string table named in a definition: a bound value in the
-// source, a text in titles; the number must name a text.
-TEST(ReportDefinition, ATextOfTheStringTableIsBoundAndShown)
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BoundSource,
+    ::testing::Values(
+        Bound{"formulas",
+              "[report]\nformulas = DataDa DataA\nsource = SELECT CodIva FROM Iva WHERE {DataDa} <= {DataA}\n"
+              "[column]\nfield = CodIva\n",
+              "SELECT CodIva FROM Iva WHERE ? <= ?", {"DataDa", "DataA"}},
+        Bound{"a text of the string table, in the source and in a title",
+              "[report]\nsource = SELECT CodIva, {Text220} AS Nome FROM Iva\ntitle = {Text220}\n"
+              "[column]\nfield = Nome\n",
+              "SELECT CodIva, ? AS Nome FROM Iva", {"Text220"}}));
+
+TEST(ReportDefinition, ATextReferenceNamesATextOfTheTable)
 {
-    test::ReportDb db;
-    const ReportDefinition def = ReportDefinition::parse(
-        "[report]\nsource = SELECT CodIva, {Text220} AS Nome FROM Iva\ntitle = {Text220}\n"
-        "[column]\nfield = Nome\n",
-        "x.rpt", db.db());
-    QStringList parameters;
-    EXPECT_EQ(def.boundSource(&parameters), "SELECT CodIva, ? AS Nome FROM Iva");
-    EXPECT_EQ(parameters, QStringList({"Text220"}));
     EXPECT_EQ(builtInText(QStringLiteral("Text220")), QStringLiteral("Prodotti comuni"));
     EXPECT_EQ(builtInText(QStringLiteral("Text9")), std::nullopt) << "no text of that number";
     EXPECT_EQ(builtInText(QStringLiteral("Testo220")), std::nullopt);
