@@ -222,10 +222,10 @@ void CheckJournal(const InstallJournal &journal, const PatchEnvironment &env)
             throw ulvo::Error(why);
         // The new and the kept copy carry the install's own names beside
         // their file, those of one install.
-        const QString staged = tokenOf(file);
-        if (staged.isEmpty() || (!token.isEmpty() && staged != token))
+        const QString own = tokenOf(file);
+        if (own.isEmpty() || (!token.isEmpty() && own != token))
             throw ulvo::Error(ulvo::LoadResString(kStrNotAside).arg(file.staged, file.destination));
-        token = staged;
+        token = own;
         if (!file.kept.isEmpty() && file.kept != AsideName(file.destination, token, "old"))
             throw ulvo::Error(ulvo::LoadResString(kStrNotAside).arg(file.kept, file.destination));
         // Undone, a file the install added is removed: only the copy it put there.

@@ -20,8 +20,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <map>
 #include <cerrno>
@@ -48,15 +46,10 @@ QString installedVersion(const QString &path)
 
 int schemaVersion(const lotrix::SqliteConnection &db)
 {
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK)
+    const QStringList version = db.firstColumn("PRAGMA user_version");
+    if (version.isEmpty())
         throw ulvo::Error(db.errorText());
-    const int rc = sqlite3_step(statement);
-    const int version = rc == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_ROW)
-        throw ulvo::Error(db.errorText());
-    return version;
+    return version.first().toInt();
 }
 
 // Every table of a database with its columns, by name in any case.
@@ -64,28 +57,10 @@ using TableColumns = std::vector<std::pair<QString, QStringList>>;
 
 TableColumns tablesOf(const lotrix::SqliteConnection &db)
 {
-    // The first value of every row of sql, its one parameter (if any) bound to value.
-    const auto rows = [&db](const char *sql, const QString &value) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db.handle(), sql, -1, &statement, nullptr) != SQLITE_OK)
-            throw ulvo::Error(db.errorText());
-        const QByteArray bound = value.toUtf8();
-        if (sqlite3_bind_parameter_count(statement) > 0)
-            sqlite3_bind_text(statement, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
-        QStringList texts;
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            texts << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-        if (rc != SQLITE_DONE)
-            throw ulvo::Error(db.errorText());
-        return texts;
-    };
     TableColumns tables;
-    for (const QString &table : rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                     "'sqlite%' ORDER BY name COLLATE NOCASE",
-                                     QString()))
-        tables.emplace_back(table, rows("SELECT name FROM pragma_table_info(?1)", table));
+    for (const QString &table : db.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                               "'sqlite%' ORDER BY name COLLATE NOCASE"))
+        tables.emplace_back(table, db.firstColumn("SELECT name FROM pragma_table_info(?1)", table));
     return tables;
 }
 

@@ -63,12 +63,8 @@ TEST_F(MigrationTest, ARefusedRowIsLeftOutNamedAndListedAndTheRestIsMigrated)
     };
     shared().gUlvo95D = QFileInfo(m_folder.data()).absolutePath();
     for (const Case &c : cases) {
-        QFile::remove(archive());
-        QFile::remove(scambo::maintenance::DroppedRowsFile(archive()));
-        QFile::remove(m_folder.path(QStringLiteral("Scambo.log")));
-        ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), archive()));
         // The earlier release let such rows in: no reference was checked.
-        runOn(archive(), archiveRows() << QStringLiteral("PRAGMA foreign_keys = OFF") << QString::fromLatin1(c.sql));
+        remakeArchive({QString::fromLatin1(c.sql)});
         ASSERT_EQ(migrate(archive()), 0) << c.name << ": " << lastMessage().toStdString();
 
         // Named in the log, counted in the end message, listed with every value.
@@ -129,11 +125,7 @@ TEST_F(MigrationTest, ARowLeftOutIsListedWithoutItsSecrets)
     };
     shared().gUlvo95D = QFileInfo(m_folder.data()).absolutePath();
     for (const Case &c : cases) {
-        QFile::remove(archive());
-        QFile::remove(scambo::maintenance::DroppedRowsFile(archive()));
-        QFile::remove(m_folder.path(QStringLiteral("Scambo.log")));
-        ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), archive()));
-        runOn(archive(), archiveRows() << QStringLiteral("PRAGMA foreign_keys = OFF") << c.sql);
+        remakeArchive(c.sql);
         ASSERT_EQ(migrate(archive()), 0) << c.name << ": " << lastMessage().toStdString();
 
         const QString listed = QString::fromUtf8(ExpectedFileAt(scambo::maintenance::DroppedRowsFile(archive())));
