@@ -6,6 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740searchplu_09.h"
 #include "rq740ol/scaletext.h"
+#include "scambo/app/installationlock.h"
 #include "scambo/export/exportrecord.h"
 #include "scambo/import/importconfig.h"
 #include "ulvo95/core/namedqueries.h"
@@ -196,6 +197,9 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
             throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
     } catch (const Error &e) {
         out.cancelWriting();
+        // A database another program holds is no fault of the export: the run ends busy.
+        if (IsBusy(e))
+            throw;
         tell(run, LoadResString(kStrErrors) + e.message());
         if (run.error)
             *run.error = e.message();
