@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 
 namespace ulvo::test {
 
@@ -30,6 +31,11 @@ struct Family
 
     int closeDay() const { return totals::CloseDay(shared().gDatabase, family); }
 };
+
+inline void PrintTo(const Family *f, std::ostream *os)
+{
+    *os << f->name;
+}
 
 inline const Family kKl{"KL", rq740ol::ScaleFamily::KL, totals::kKlFailed, "1, 2, 3"};
 inline const Family kT422{"T422", rq740ol::ScaleFamily::T422, totals::kT422Failed, "20, 21"};
