@@ -92,7 +92,11 @@ QStringList dataTables()
         QStringLiteral("Total_Grand"),
         QStringLiteral("Total_GruppoMerc"), QStringLiteral("Total_Hand"), QStringLiteral("Total_Macchina"),
         QStringLiteral("Total_Operatore"), QStringLiteral("Total_Orario"), QStringLiteral("Total_Plu"),
-        QStringLiteral("Total_Reparto"), QStringLiteral("Utente"), QStringLiteral("Utente_Funzione"),
+        QStringLiteral("Total_Reparto"), QStringLiteral("Total_Residuo"), QStringLiteral("Total_Grand_Residuo"),
+        QStringLiteral("Total_Plu_Residuo"), QStringLiteral("Total_GruppoMerc_Residuo"),
+        QStringLiteral("Total_Operatore_Residuo"), QStringLiteral("Total_Orario_Residuo"),
+        QStringLiteral("Total_Reparto_Residuo"), QStringLiteral("Total_Hand_Residuo"),
+        QStringLiteral("Total_Carcassa_Residuo"), QStringLiteral("Utente"), QStringLiteral("Utente_Funzione"),
     };
 }
 

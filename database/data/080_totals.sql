@@ -218,3 +218,33 @@ CREATE TABLE Total_Azzeramento (
     Esito     INTEGER NOT NULL,  -- 0 run started, no answer read yet; 1 cleared; 2 not cleared; 3 not known
     PRIMARY KEY (IdData, Corsa, IdScale)
 );
+
+-- What the scales still hold of owed closings whose clearing reached some of
+-- the family's scales and not others. Most readings cannot be parted by
+-- scale; when the scales have sold nothing since such a clearing, what they
+-- are read to hold is exactly what is left of those closings, and it is kept
+-- here, so that the retry of the clearing takes it off key by key while those
+-- scales are not cleared, and nothing of it once a run clears them, whatever
+-- was sold meanwhile. It is never a sale: no report, subtotal or export reads
+-- these tables.
+-- One row for every scale that holds it. IdData: the closing under whose
+-- stamp it was read, the last of the owed closings it is left of (as in
+-- Total_Chiusura); Parte: the part of the scales it lies on, as in
+-- Total_Azzeramento. A newer one of the same part, in the same owed chain,
+-- replaces it.
+CREATE TABLE Total_Residuo (
+    IdData   TEXT NOT NULL,
+    Parte    TEXT NOT NULL,
+    IdScale  INTEGER NOT NULL,
+    PRIMARY KEY (IdData, Parte, IdScale)
+);
+-- Its rows, kind by kind, with the columns of the kind's permanent totals
+-- (the promotion figures in the spare columns of the product rows, as there).
+CREATE TABLE Total_Grand_Residuo AS SELECT * FROM Total_Grand WHERE 0;
+CREATE TABLE Total_Plu_Residuo AS SELECT * FROM Total_Plu WHERE 0;
+CREATE TABLE Total_GruppoMerc_Residuo AS SELECT * FROM Total_GruppoMerc WHERE 0;
+CREATE TABLE Total_Operatore_Residuo AS SELECT * FROM Total_Operatore WHERE 0;
+CREATE TABLE Total_Orario_Residuo AS SELECT * FROM Total_Orario WHERE 0;
+CREATE TABLE Total_Reparto_Residuo AS SELECT * FROM Total_Reparto WHERE 0;
+CREATE TABLE Total_Hand_Residuo AS SELECT * FROM Total_Hand WHERE 0;
+CREATE TABLE Total_Carcassa_Residuo AS SELECT * FROM Total_Carcassa WHERE 0;

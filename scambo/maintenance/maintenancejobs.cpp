@@ -54,6 +54,11 @@ int BatchDayClose(JobContext &context)
         [](rq740ol::ScaleFamily, const QString &) { return totals::ClearedAnswer::Unknown; },
         [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },
         true);
+    // A database another program holds before anything of the day was
+    // stored ends the run busy; once a family was stored, the day's own
+    // code and its message, which names the family the database stopped.
+    if (outcome.busy && !outcome.stored)
+        throw BusyError(LoadResString(kStrInstallationBusy), outcome.message);
     if (!outcome.message.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, outcome.message);
     return outcome.result;

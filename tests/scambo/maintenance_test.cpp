@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
@@ -84,6 +85,103 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     EXPECT_TRUE(PendingFamilies(db()).empty());
     EXPECT_EQ(Open(), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
+}
+
+// Passes every message on and holds the data database, as another program
+// would, from the moment the closing shows the title given.
+class HoldingNotifier : public ulvotest::RecordingNotifier
+{
+public:
+    explicit HoldingNotifier(const QString &data)
+        : m_data(data)
+    {
+    }
+    ~HoldingNotifier() override
+    {
+        if (m_held) {
+            QSqlDatabase other = QSqlDatabase::database(m_name, false);
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    void HoldAt(const QString &title) { m_title = title; }
+    void Hold()
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        other.setDatabaseName(m_data);
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE"))) << hold.lastError().text().toStdString();
+        m_held = true;
+    }
+    void message(Kind kind, const QString &text, const QString &title) override
+    {
+        RecordingNotifier::message(kind, text, title);
+        if (!m_held && !m_title.isEmpty() && text == m_title)
+            Hold();
+    }
+
+private:
+    QString m_data;
+    QString m_name = QUuid::createUuid().toString();
+    QString m_title;
+    bool m_held = false;
+};
+
+class BusyDayCloseTest : public BatchDayCloseTest
+{
+protected:
+    int CloseHeld(HoldingNotifier &holding)
+    {
+        const Arguments none;
+        JobContext context{shared(), holding, none};
+        return BatchDayClose(context);
+    }
+};
+
+// Another program holds the data database past the wait before anything of
+// the day is stored: the run ends busy (75, with the busy message), and
+// nothing is stored or cleared.
+TEST_F(BusyDayCloseTest, BeforeAnythingIsStoredTheRunEndsBusy)
+{
+    BookSales(5);
+    const double open = Open();
+    HoldingNotifier holding(m_folder.data());
+    holding.Hold();
+    try {
+        CloseHeld(holding);
+        ADD_FAILURE() << "the closing ended as if the database were free";
+    } catch (const Error &e) {
+        EXPECT_TRUE(IsBusy(e)) << e.detail().toStdString();
+        EXPECT_EQ(e.message(), LoadResString(1525));
+    }
+    EXPECT_EQ(Open(), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Macchina")), 0) << "nothing stored";
+}
+
+// The KL closing was stored and cleared when another program took the data
+// database: the day stops there and keeps its own code, the families it did
+// not close, and its message says which family the busy database stopped.
+TEST_F(BusyDayCloseTest, AfterAFamilyWasClosedTheDayKeepsItsCodeAndNamesTheFamily)
+{
+    BookSales(5);
+    const double t422 = OpenValue("T422");
+    const double veldra = OpenValue("VELDRA");
+    HoldingNotifier holding(m_folder.data());
+    holding.HoldAt(QStringLiteral("Chiusura giornaliera confezionatrici T422"));
+    EXPECT_EQ(CloseHeld(holding), ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
+    EXPECT_EQ(OpenValue("KL"), 0.0) << "KL closed";
+    EXPECT_EQ(OpenValue("T422"), t422);
+    EXPECT_EQ(OpenValue("VELDRA"), veldra);
+    QString told;
+    for (const auto &seen : holding.seen)
+        told += seen.text + QLatin1Char('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Chiusura giornaliera confezionatrici T422: chiusura non eseguita, nulla è "
+                                             "stato memorizzato né azzerato: il database è in uso da un altro programma")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Chiusura giornaliera bilance KL: totali memorizzati e macchine azzerate")))
+        << told.toStdString();
 }
 
 // ---- Currency switch ---------------------------------------------------------

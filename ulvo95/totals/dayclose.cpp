@@ -10,6 +10,7 @@
 #include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/scalefamily.h"
+#include "ulvo95/core/dberror.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "platform/locale.h"
 #include "ulvo95/core/notifier.h"
@@ -304,17 +305,119 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     return settled;
 }
 
-// A closing, or with retry the owed clearing of the family; *cleared tells
-// whether the scales were cleared. What neither the driver nor the scales
-// settle of an owed clearing takes answers; without them, nothing is
-// stored, *undecidedOut receives what to ask and what to tell when it is
-// not answered. *done receives what the closing stored and cleared.
-int Close(Database &db, const Plan &plan, bool retry, bool *cleared, const Answers &answers = {},
-          Undecided *undecidedOut = nullptr, QString *done = nullptr)
+// Another program held the database past the wait: the day stops there,
+// as every later write would wait and fail the same way.
+bool Busy(const Error &e)
+{
+    const auto *error = dynamic_cast<const DbError *>(&e);
+    return error && error->busy();
+}
+
+// What a closing did, kept up to date as it goes, so that an error that
+// stops it leaves what it had done for its caller.
+struct Closed
+{
+    bool stored = false;   // its totals were stored
+    bool cleared = false;  // and the scales cleared
+    QString done;          // that it stored and cleared, when it has nothing else to tell
+    Undecided undecided;   // of a retry: the question its owed clearing waits for
+};
+
+// The closings as the user reads them: "della chiusura del 05/03/2026 20:00:00".
+QString closingList(const QStringList &stamps)
+{
+    return LoadResString(stamps.size() == 1 ? kStrOfClosing : kStrOfClosings).arg(stamps.join(QStringLiteral(", ")));
+}
+
+// Right after a clearing that reached some of the family's scales and not
+// others, under the same closing lock: the family is read again, and when no
+// scale has sold since (the machine totals prove it, else the user says so,
+// asked before the reading), what is read of the parts the clearing split is
+// exactly what the other scales still hold of the owed closings: it is kept
+// as their remainder, which the retry of the clearing takes off whatever is
+// sold meanwhile. Returns what to tell the user when it was kept; empty when
+// nothing could be kept (a retry after more sales then cannot part the
+// reading, and says so).
+QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, const AskCleared &ask)
+{
+    const std::optional<PendingClearing> pending = pendingClearing(db, plan.family);
+    if (!pending)
+        return {};
+    const std::vector<ClearingRun> runs = clearingRuns(db, pending->stamps);
+    Answers answers;
+    if (!plan.kinds.contains(QStringLiteral("Macchina"))) {
+        // No figure of one scale tells whether the scales sold since: the user does.
+        const OwedOnScales owed(*pending, runs, storedPlaces(db, plan.kinds, *pending));
+        const std::vector<PartScales> split = owed.Split();
+        if (split.empty() || !owed.Unknown().empty() || !ask)
+            return {};
+        std::set<int> cleared;
+        std::set<int> notCleared;
+        for (const PartScales &p : split) {
+            cleared.insert(p.cleared.begin(), p.cleared.end());
+            notCleared.insert(p.notCleared.begin(), p.notCleared.end());
+        }
+        answers.split = ask(plan.family, LoadResString(kStrRemainderQuestion)
+                                             .arg(titleOf(plan.family), closingList(pending->stamps),
+                                                  scaleList(db, plan.family, cleared),
+                                                  scaleList(db, plan.family, notCleared)));
+        if (answers.split != ClearedAnswer::StillOnScales)
+            return {};
+    }
+    std::vector<LogEntry> written;
+    std::map<QString, std::set<int>> kept;
+    bool committed = false;
+    {
+        const KeepLogRows keep(written);
+        try {
+            const PagesInMemory inMemory(db);
+            DbTransaction transaction(db);
+            for (const Reading &reading : plan.readings) {
+                if (!reading(stamp))
+                    throw Error(LoadResString(kStrFailed));
+            }
+            const OwedSettled owed = SettleOwed(db, plan, *pending, runs, answers);
+            const QString distrust = readingDistrust(db, plan.family,
+                !departmentsRead(db, plan.family, true).empty() && plan.kinds.contains(QStringLiteral("Reparto")),
+                plan.family == rq740ol::ScaleFamily::T422 && owed.owed->PartlyCleared());
+            if (!owed.refusal.isEmpty() || !distrust.isEmpty())
+                throw Error(owed.refusal + distrust);
+            kept = owed.owed->Remainders();
+            for (const auto &[part, scales] : kept)
+                keepRemainder(db, plan.kinds, plan.family, stamp, part, scales);
+            transaction.commit();
+            committed = true;
+        } catch (const Error &e) {
+            qWarning("%s", qPrintable(e.detail()));
+            kept.clear();
+        }
+    }
+    // The rollback took the readers' rows with it; the driver's messages stay.
+    if (!committed) {
+        for (const LogEntry &row : written)
+            ulvo::WriteLog(db, row.isError, row.stamp, row.command, row.message);
+    }
+    if (kept.empty())
+        return {};
+    std::set<int> holding;
+    for (const auto &[part, scales] : kept)
+        holding.insert(scales.begin(), scales.end());
+    return LoadResString(kStrRemainderKept).arg(scaleList(db, plan.family, holding), closingList(pending->stamps));
+}
+
+// A closing, or with retry the owed clearing of the family; out says what
+// it did, as it goes. What neither the driver nor the scales settle of an
+// owed clearing takes answers; without them, nothing is stored, and
+// out.undecided receives what to ask and what to tell when it is not
+// answered. ask: for what a clearing that reached some scales and not others
+// left on them (see TakeRemainder). A database that another program holds
+// past the wait stops it with that error, nothing stored when it was not.
+int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers &answers = {},
+          const AskCleared &ask = {})
 {
     const QString job = LoadResString(plan.jobString);
     const QString title = titleOf(plan.family);
-    *cleared = false;
+    out = Closed();
     auto refuse = [&](const QString &stamp, const QString &text) {
         ulvo::WriteLog(db, true, stamp, job, text + QStringLiteral("\r\n"));
         tell(text);
@@ -346,12 +449,14 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, const Answe
         }
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
+        if (Busy(e))
+            throw;
         return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
     }
     if (pending && !retry)
         return refuse(stamp, LoadResString(kStrRefused).arg(title, pending->stamp));
     if (!pending && retry) {
-        *cleared = true;
+        out.cleared = true;
         return kClosed;
     }
 
@@ -361,9 +466,9 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, const Answe
     std::map<int, std::set<int>> productsRead;
     std::vector<LogEntry> written;
     QString failure;
+    std::exception_ptr busy;
     QString distrust;
     QString undecided;
-    bool committed = false;
     {
         const KeepLogRows keep(written);
         try {
@@ -392,8 +497,8 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, const Answe
             }
             if (read && !owed.refusal.isEmpty()) {
                 undecided = owed.refusal;
-                if (undecidedOut)
-                    *undecidedOut = owed.undecided;
+                if (retry)
+                    out.undecided = owed.undecided;
                 read = false;
             }
             if (read) {
@@ -403,6 +508,10 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, const Answe
                     productsRead = totals::productsRead(db);
                 // What was stored already and the scales still hold: only the rest is new.
                 if (pending) {
+                    // A reading that is exactly what is left of the owed
+                    // closings is kept as their remainder before it goes.
+                    for (const auto &[part, scales] : owed.owed->Remainders())
+                        keepRemainder(db, plan.kinds, plan.family, stamp, part, scales);
                     subtractStored(db, plan.kinds, *pending, stamp, owed.owed->PlacesHeld());
                     // What was settled of the owed closings' clearings holds
                     // with what was stored on it.
@@ -412,19 +521,24 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, const Answe
                 plan.appends(stamp);
                 journalStored(db, plan.family, stamp);
                 transaction.commit();
-                committed = true;
+                out.stored = true;
             }
         } catch (const Error &e) {
             qWarning("%s", qPrintable(e.detail()));
             failure = e.message();
+            if (Busy(e))
+                busy = std::current_exception();
         }
     }
-    if (!committed) {
+    if (!out.stored) {
+        // Nothing can be written while another program holds the database.
+        if (busy)
+            std::rethrow_exception(busy);
         // The rollback took the readers' rows with it; the driver's messages stay.
         for (const LogEntry &row : written)
             ulvo::WriteLog(db, row.isError, row.stamp, row.command, row.message);
         // The user's answer is awaited: nothing to say yet.
-        if (undecidedOut && !undecidedOut->question.isEmpty())
+        if (!out.undecided.question.isEmpty())
             return plan.failedBit;
         QString message = LoadResString(kStrFailed);
         if (!failure.isEmpty())
@@ -443,67 +557,69 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, const Answe
     }
 
     ClearingJournal journal(db, stamp);
-    *cleared = ClearScales(db, plan.family, stamp, productsRead, &journal);
-    QString text = *cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owedSince);
-    if (!*cleared && !journal.LeftUncleared().empty())
-        text += QStringLiteral("\n")
-            + LoadResString(kStrSomeNotAnswered).arg(scaleList(db, plan.family, journal.LeftUncleared()));
-    if (*cleared && pending)
+    out.cleared = ClearScales(db, plan.family, stamp, productsRead, &journal);
+    QString text = out.cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owedSince);
+    if (out.cleared && pending)
         text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
     // One row says it all; when the database refuses it, the journal of the
     // runs still says what each one cleared, and the next closing goes by it.
     try {
-        journalSet(db, stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused, {},
+        journalSet(db, stamp, {plan.family, out.cleared ? ClosingState::Cleared : ClosingState::ClearingRefused, {},
                                QString(), QDateTime()});
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
-        if (*cleared)
+        if (out.cleared)
             text = LoadResString(kStrClearingNotRecorded).arg(title, owedSince, e.message());
         else
             text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(e.message());
     }
+    if (!out.cleared && !journal.LeftUncleared().empty()) {
+        const QString kept = TakeRemainder(db, plan, stamp, ask);
+        text += QStringLiteral("\n")
+            + (kept.isEmpty() ? LoadResString(kStrSomeNotAnswered).arg(scaleList(db, plan.family, journal.LeftUncleared()))
+                              : kept);
+    }
     if (!text.isEmpty())
         tell(text);
-    else if (done)
-        *done = LoadResString(kStrStoredAndCleared).arg(title, stamp);
+    else
+        out.done = LoadResString(kStrStoredAndCleared).arg(title, stamp);
     ulvo::WriteLog(db, false, stamp, job, LoadResString(kStrClosed));
     return kClosed;
 }
 
 // The owed clearing of the plan's family; the user settles what neither the
 // driver nor the scales tell, one question at a time.
-int Retry(Database &db, const Plan &plan, bool *cleared, const AskCleared &ask)
+int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask)
 {
     Answers answers;
     for (;;) {
-        Undecided undecided;
-        const int result = Close(db, plan, true, cleared, answers, &undecided);
-        if (undecided.question.isEmpty())
+        const int result = Close(db, plan, true, out, answers, ask);
+        if (out.undecided.question.isEmpty())
             return result;
-        const ClearedAnswer answer = ask ? ask(plan.family, undecided.question) : ClearedAnswer::Unknown;
+        const ClearedAnswer answer = ask ? ask(plan.family, out.undecided.question) : ClearedAnswer::Unknown;
         if (answer == ClearedAnswer::Unknown) {
             ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(plan.jobString),
-                           undecided.refusal + QStringLiteral("\r\n"));
-            tell(undecided.refusal);
+                           out.undecided.refusal + QStringLiteral("\r\n"));
+            tell(out.undecided.refusal);
             return plan.failedBit;
         }
-        (undecided.split ? answers.split : answers.outcome) = answer;
+        (out.undecided.split ? answers.split : answers.outcome) = answer;
     }
 }
 
 } // namespace
 
-int Run(Database &db, const Plan &plan)
+int Run(Database &db, const Plan &plan, const AskCleared &ask)
 {
-    bool cleared = false;
-    return Close(db, plan, false, &cleared);
+    Closed closed;
+    return Close(db, plan, false, closed, {}, ask);
 }
 
-int CloseDay(Database &db, rq740ol::ScaleFamily family)
+int CloseDay(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask)
 {
     for (const Family &f : kFamilies) {
         if (f.family == family)
-            return Run(db, f.plan(db));
+            return Run(db, f.plan(db), ask);
     }
     return kClosed;
 }
@@ -551,6 +667,38 @@ struct Day
     std::set<rq740ol::ScaleFamily> done;
     QStringList closed;  // the closings stored and cleared
     QStringList errors;  // the closings an error stopped
+    bool stored = false;  // some closing or retry stored its totals
+    bool busy = false;    // another program held the database: the day stopped
+    // The family under way and what its closing or retry did so far.
+    QString under;
+    Closed current;
+
+    // A closing or retry of the family under way ended.
+    int Ended(int result)
+    {
+        stored = stored || current.stored;
+        if (!current.done.isEmpty())
+            closed.append(current.done);
+        return result;
+    }
+
+    // The day stops at e: the family under way is told with what it did,
+    // and every family not done counts as failed.
+    void Stopped(const Error &e)
+    {
+        qWarning("%s", qPrintable(e.detail()));
+        stored = stored || current.stored;
+        if (Busy(e)) {
+            busy = true;
+            errors.append(LoadResString(current.stored ? kStrBusyAfterStoring : kStrBusyNothingStored).arg(under));
+        } else {
+            errors.append(LoadResString(kStrDayStopped).arg(e.message()));
+        }
+        for (const Family &f : kFamilies) {
+            if (!done.contains(f.family) && !retried.contains(f.family))
+                result += f.failedBit;
+        }
+    }
 
     // Tells the closings done beside the errors, when there are errors.
     void Tell() const
@@ -563,36 +711,38 @@ struct Day
 };
 
 // The owed clearing of the family (see RetryClearing); its result.
-int RetryFamily(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask, bool *cleared)
+int RetryFamily(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask, Closed &out)
 {
     for (const Family &f : kFamilies) {
         if (f.family == family)
-            return Retry(db, f.plan(db), cleared, ask);
+            return Retry(db, f.plan(db), out, ask);
     }
-    *cleared = true;
+    out = Closed();
+    out.cleared = true;
     return kClosed;
 }
 
 // The closings of every family in use, KL, T422, VELDRA, but those the day
 // retried; a closing that an error stops is told and counts as failed, and
-// the others go on.
-void CloseFamilies(Database &db, const std::function<void(const QString &title)> &titleShown, Day &day)
+// the others go on, unless another program holds the database: that error
+// stops the day (see Day::Stopped).
+void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void(const QString &title)> &titleShown,
+                   Day &day)
 {
     for (const Family &f : kFamilies) {
         if (day.retried.contains(f.family))
             continue;
         const QString title = LoadResString(f.title);
         titleShown(title);
+        day.under = title;
+        day.current = Closed();
         try {
-            if (isGroupUsed(db, f.family)) {
-                bool cleared = false;
-                QString done;
-                day.result += Close(db, f.plan(db), false, &cleared, {}, nullptr, &done);
-                if (!done.isEmpty())
-                    day.closed.append(done);
-            }
+            if (isGroupUsed(db, f.family))
+                day.result += day.Ended(Close(db, f.plan(db), false, day.current, {}, ask));
             day.done.insert(f.family);
         } catch (const Error &e) {
+            if (Busy(e))
+                throw;
             qWarning("%s", qPrintable(e.detail()));
             day.errors.append(LoadResString(kStrFamilyNotClosed).arg(title, e.message()));
             day.result += f.failedBit;
@@ -606,9 +756,9 @@ void CloseFamilies(Database &db, const std::function<void(const QString &title)>
 bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask)
 {
     const TotalsRun exclusive;
-    bool cleared = false;
-    RetryFamily(db, family, ask, &cleared);
-    return cleared;
+    Closed closed;
+    RetryFamily(db, family, ask, closed);
+    return closed.cleared;
 }
 
 int CloseAllFamilies(Database &db, const std::function<void(const QString &title)> &titleShown)
@@ -624,7 +774,13 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
         return FailedBitsInUse(db);
     }
     Day day;
-    CloseFamilies(db, titleShown, day);
+    try {
+        CloseFamilies(db, {}, titleShown, day);
+    } catch (const Error &e) {
+        if (!Busy(e))
+            throw;
+        day.Stopped(e);
+    }
     day.Tell();
     return day.result;
 }
@@ -651,34 +807,30 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
                 titleShown(title);
                 if (!retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
                     continue;
-                bool cleared = false;
-                const int result = RetryFamily(db, family, askCleared, &cleared);
+                day.under = title;
+                day.current = Closed();
+                const int result = day.Ended(RetryFamily(db, family, askCleared, day.current));
                 // The retry read, stored and told what it did: the family's
                 // closing would only be refused after it.
-                if (!cleared) {
+                if (!day.current.cleared) {
                     day.retried.insert(family);
                     day.result += result;
                 }
             }
-            CloseFamilies(db, titleShown, day);
-            outcome.result = day.result;
+            CloseFamilies(db, askCleared, titleShown, day);
         } catch (const rq740ol::Error &e) {
             tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
             refused = true;
-            outcome.result = FailedBitsInUse(db);
+            day.result = FailedBitsInUse(db);
         } catch (const Error &e) {
-            // The database stopped the day: what was done is told with it,
-            // and every family not done counts as failed.
-            qWarning("%s", qPrintable(e.detail()));
-            day.errors.append(LoadResString(kStrDayStopped).arg(e.message()));
-            outcome.result = day.result;
-            for (const Family &f : kFamilies) {
-                if (!day.done.contains(f.family) && !day.retried.contains(f.family))
-                    outcome.result += f.failedBit;
-            }
+            // The database stopped the day: what was done is told with it.
+            day.Stopped(e);
         }
         day.Tell();
         texts = gathered.texts();
+        outcome.result = day.result;
+        outcome.busy = day.busy;
+        outcome.stored = day.stored;
     }
     // The failure text is for this closing's totals that were not read (a
     // family that failed); a clearing that failed is told by its own text,

@@ -57,16 +57,36 @@ struct Plan
     QStringList kinds;
 };
 
+// What the user says of an owed clearing that the driver's answers and the
+// scales' own machine totals do not settle: of a clearing stopped with no
+// word from the driver, whether the scales still hold the owed sales; of a
+// clearing that reached some scales and not others, whether the scales still
+// hold only what is left of the owed closings, nothing sold since (the
+// question says which it asks).
+enum class ClearedAnswer {
+    Unknown,        // not known yet: nothing is stored or cleared
+    StillOnScales,  // the scales still hold the owed closings' sales (and, asked so, nothing else)
+    Cleared,        // the scales were cleared (asked whether nothing else: they sold since)
+};
+// Asks the question (which names the family, the scales and what to check).
+using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, const QString &question)>;
+
 // Runs a closing under the closing lock (rq740ol::ClosingLock): refused
 // while a clearing of the family is owed; the readings and appends in one
 // transaction with the owed clearing recorded, commit, then the clearing. A
-// clearing that fails is told to the user and stays owed. Returns kClosed
-// or the plan's bit.
-int Run(Database &db, const Plan &plan);
+// clearing that fails is told to the user and stays owed. One that reached
+// some scales and not others is followed at once by a reading of the family:
+// when no scale sold since (the machine totals tell it, else ask does, with
+// the question of what it is asked), what the others still hold of the owed
+// closings is kept as their remainder, so that the retry of the clearing
+// stays exact after more sales; the user is told which scales hold which
+// closings. Returns kClosed or the plan's bit. Throws DbError when another
+// program holds the database past the wait.
+int Run(Database &db, const Plan &plan, const AskCleared &ask = {});
 
 // The closing of the family, as Run of its plan: kClosed or its bit (a
 // family with no closing: kClosed).
-int CloseDay(Database &db, rq740ol::ScaleFamily family);
+int CloseDay(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask = {});
 // What the family's closing reads, stores and clears (also for the retry of
 // its clearing); KlClosingPlan, T422ClosingPlan and VeldraClosingPlan.
 Plan ClosingPlan(Database &db, rq740ol::ScaleFamily family);
@@ -109,19 +129,6 @@ class ClearingJournal;
 bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
                  ClearingJournal *journal = nullptr);
 
-// What the user says of an owed clearing that the driver's answers and the
-// scales' own machine totals do not settle: of a clearing stopped with no
-// word from the driver, whether the scales still hold the owed sales; of a
-// clearing that reached some scales and not others, whether the scales still
-// hold only what is left of the owed closings, nothing sold since (the
-// question says which it asks).
-enum class ClearedAnswer {
-    Unknown,        // not known yet: nothing is stored or cleared
-    StillOnScales,  // the scales still hold the owed closings' sales (and, asked so, nothing else)
-    Cleared,        // the scales were cleared (asked whether nothing else: they sold since)
-};
-// Asks the question (which names the family, the scales and what to check).
-using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, const QString &question)>;
 
 // Families whose last closing still owes its clearing.
 std::vector<rq740ol::ScaleFamily> PendingFamilies(Database &db);
@@ -150,11 +157,16 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
 // tell the user in one message, empty when nothing: the stores and clearings
 // that went wrong, and with announceFailure the failure text when totals
 // were not read (or another error was logged meanwhile). askCleared: see
-// RetryClearing.
+// RetryClearing and Run. A database that another program holds past the
+// wait stops the day at the family under way (busy), which the message names.
 struct DayOutcome
 {
     int result = kClosed;
     QString message;
+    // Another program held the database past the wait: the day stopped at
+    // the family the message names.
+    bool busy = false;
+    bool stored = false;  // some closing or retry of the day stored its totals
 };
 DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,

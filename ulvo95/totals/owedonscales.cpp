@@ -73,11 +73,24 @@ OwedOnScales::State OwedOnScales::StateAt(int closing, const QString &part, int 
     return state;
 }
 
+bool OwedOnScales::Superseded(const StoredPlace &place) const
+{
+    if (place.remainder || place.scale != kTogether)
+        return false;
+    const auto remainder = m_pending.remainders.find(place.part);
+    return remainder != m_pending.remainders.end() && place.closing <= remainder->second.closing;
+}
+
 PartScales OwedOnScales::Scales(const StoredPlace &place) const
 {
     PartScales scales{m_pending.stamps.value(place.closing), place.part, {}, {}, {}};
     std::set<int> reached;
-    if (place.scale != kTogether) {
+    if (place.remainder) {
+        // Held by the scales its clearing did not reach; the runs of its own
+        // closing left them so, those after may clear them.
+        if (const auto remainder = m_pending.remainders.find(place.part); remainder != m_pending.remainders.end())
+            reached = remainder->second.scales;
+    } else if (place.scale != kTogether) {
         reached.insert(place.scale);
     } else {
         for (std::size_t r = 0; r < m_runs.size(); ++r) {
@@ -89,6 +102,11 @@ PartScales OwedOnScales::Scales(const StoredPlace &place) const
         // No run since, or only a record of the part as a whole.
         if (reached.empty())
             reached.insert(kUnlistedScales);
+    }
+    // What the scales hold of rows a remainder stands for is the remainder.
+    if (Superseded(place)) {
+        scales.cleared = reached;
+        return scales;
     }
     for (const int scale : reached) {
         switch (StateAt(place.closing, place.part, scale)) {
@@ -219,6 +237,7 @@ bool OwedOnScales::PartlyCleared() const
 std::vector<PlaceHeld> OwedOnScales::PlacesHeld() const
 {
     std::vector<PlaceHeld> held;
+    std::set<QString> left;
     for (const StoredPlace &place : m_places) {
         const PartScales scales = Scales(place);
         Held h = Held::On;
@@ -226,9 +245,28 @@ std::vector<PlaceHeld> OwedOnScales::PlacesHeld() const
             h = Held::Off;
         else if (!scales.cleared.empty())
             h = Held::Left;
+        if (h == Held::Left)
+            left.insert(place.part);
         held.push_back({place, h});
     }
+    // A part's reading of the scales together is left whole or not at all.
+    for (PlaceHeld &h : held) {
+        if (h.place.scale == kTogether && h.held == Held::On && left.contains(h.place.part))
+            h.held = Held::Left;
+    }
     return held;
+}
+
+std::map<QString, std::set<int>> OwedOnScales::Remainders() const
+{
+    std::map<QString, std::set<int>> remainders;
+    for (const PlaceHeld &h : PlacesHeld()) {
+        if (h.held != Held::Left)
+            continue;
+        const PartScales scales = Scales(h.place);
+        remainders[h.place.part].insert(scales.notCleared.begin(), scales.notCleared.end());
+    }
+    return remainders;
 }
 
 } // namespace ulvo::totals

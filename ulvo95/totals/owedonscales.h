@@ -11,7 +11,10 @@
 // at all, or split: its clearing reached some of its scales and not the
 // others, and a reading of several scales cannot be parted by scale, unless
 // the scales have sold nothing since: then what is read is exactly what is
-// left of the owed closings.
+// left of the owed closings, and it is kept as their remainder. From then on
+// the part's rows of those closings are no longer on the scales as stored:
+// the remainder is, held whole by the scales the clearing did not reach (and
+// split again when a later run reaches some of them and not the others).
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/clearingruns.h"
 #include "ulvo95/totals/totalsstore.h"
@@ -65,14 +68,22 @@ public:
     bool PartlyCleared() const;
 
     // What the subtraction takes off; a split place is Left (nothing of its
-    // part's reading is new), to be used only when nothing was sold since.
+    // part's reading is new, so neither is anything of the part the scales
+    // hold together), to be used only when nothing was sold since.
     std::vector<PlaceHeld> PlacesHeld() const;
+    // The parts held Left, each with the scales that still hold something
+    // of the owed closings there: what a reading of the part is kept as the
+    // remainder of.
+    std::map<QString, std::set<int>> Remainders() const;
     // The runs as settled here (proved by the machines, or by the user's word).
     const std::vector<ClearingRun> &Runs() const { return m_runs; }
 
 private:
     enum class State { On, Off, Unknown };
     State StateAt(int closing, const QString &part, int scale) const;
+    // Rows of the scales together that a later (or the same) closing's
+    // remainder of their part stands for.
+    bool Superseded(const StoredPlace &place) const;
     PartScales Scales(const StoredPlace &place) const;
     // The part whose clearing takes a scale's machine totals.
     QString MachinePart(int scale) const;

@@ -119,6 +119,10 @@ const NamedQuery kQueries[] = {
      "SELECT IdData, Parti, InCorso FROM Total_Chiusura WHERE CodGroupScale = :Family AND IdData > "
      "COALESCE((SELECT MAX(IdData) FROM Total_Chiusura WHERE CodGroupScale = :Family AND Stato = 3), '') "
      "ORDER BY IdData"},
+    {"qryTotal_Remainder_OfClosing", "SELECT Parte, IdScale FROM Total_Residuo WHERE IdData = :IdData"},
+    {"qryTotal_Remainder_Drop", "DELETE FROM Total_Residuo WHERE IdData = :IdData AND Parte = :Parte"},
+    {"qryTotal_Remainder_Held",
+     "INSERT INTO Total_Residuo (IdData, Parte, IdScale) VALUES (:IdData, :Parte, :IdScale)"},
 };
 
 #undef ULVO_CARCASS_APPEND
@@ -637,6 +641,21 @@ std::optional<PendingClearing> pendingClearing(Database &db, rq740ol::ScaleFamil
             pending.unknownSince[chain[i].inProgress] = int(i) + 1;
     }
     pending.stamp = pending.stamps.front();
+    // A later remainder of a part replaces an earlier one.
+    const QString name = QStringLiteral("qryTotal_Remainder_OfClosing");
+    QSqlQuery q = prepared(db, name);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        q.bindValue(QStringLiteral(":IdData"), chain[i].idData);
+        Database::exec(q, name);
+        std::map<QString, PendingClearing::Remainder> found;
+        while (q.next()) {
+            PendingClearing::Remainder &r = found[q.value(0).toString()];
+            r.closing = int(i);
+            r.scales.insert(q.value(1).toInt());
+        }
+        for (auto &[part, remainder] : found)
+            pending.remainders[part] = std::move(remainder);
+    }
     return pending;
 }
 
@@ -749,9 +768,16 @@ QString scaleOf(const KindColumns &k)
     return k.scale ? QStringLiteral("p.%1").arg(QLatin1String(k.scale)) : QString::number(kTogether);
 }
 
+// Where the remainders of the kind are kept; rows of one scale have none.
+QString remainderTable(const KindColumns &k)
+{
+    return QString::fromLatin1(k.stored) + QStringLiteral("_Residuo");
+}
+
 // The stored rows of the kind that the owed closings (temp.ulvo_owed_stamps)
-// stored: the family's own, each with its closing's index (s.idx).
-QString owedRows(const KindColumns &k, rq740ol::ScaleFamily family)
+// stored, or with remainder the remainders kept under them: the family's
+// own, each with its closing's index (s.idx).
+QString owedRows(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder = false)
 {
     QString where = QStringLiteral("1");
     if (k.carcass)
@@ -761,21 +787,22 @@ QString owedRows(const KindColumns &k, rq740ol::ScaleFamily family)
                             "AND j.CodGroupScale <> %1)")
                  .arg(int(family));
     return QStringLiteral("%1 p JOIN temp.ulvo_owed_stamps s ON s.IdData = p.IdData WHERE %2")
-        .arg(QLatin1String(k.stored), where);
+        .arg(remainder ? remainderTable(k) : QString::fromLatin1(k.stored), where);
 }
 
 // Those of them whose place the scales still hold (temp.ulvo_owed_held).
-QString stillOnScales(const KindColumns &k, rq740ol::ScaleFamily family)
+QString stillOnScales(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder)
 {
-    return owedRows(k, family)
+    return owedRows(k, family, remainder)
         + QStringLiteral(" AND EXISTS (SELECT 1 FROM temp.ulvo_owed_held h WHERE h.idx = s.idx AND h.part = %1 "
-                         "AND h.scale = %2 AND h.held = 'on')")
-              .arg(partOf(k, family), scaleOf(k));
+                         "AND h.scale = %2 AND h.held = 'on' AND h.remainder = %3)")
+              .arg(partOf(k, family), scaleOf(k))
+              .arg(int(remainder));
 }
 
 // What the scales still hold of the owed closings is taken off each row of
 // the reading, key by key, whatever the figures: a return lowers them too.
-QString subtractionSql(const KindColumns &k, rq740ol::ScaleFamily family)
+QString subtractionSql(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder)
 {
     const QString received = QString::fromLatin1(k.received);
     QStringList set, base, match;
@@ -795,7 +822,7 @@ QString subtractionSql(const KindColumns &k, rq740ol::ScaleFamily family)
     if (match.isEmpty())
         match.append(QStringLiteral("1"));
     return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %4%5) AS b WHERE %6")
-        .arg(received, set.join(QStringLiteral(", ")), base.join(QStringLiteral(", ")), stillOnScales(k, family),
+        .arg(received, set.join(QStringLiteral(", ")), base.join(QStringLiteral(", ")), stillOnScales(k, family, remainder),
              groupBy.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", ")),
              match.join(QStringLiteral(" AND ")));
 }
@@ -804,7 +831,7 @@ QString subtractionSql(const KindColumns &k, rq740ol::ScaleFamily family)
 // key the scales no longer list) is still on the scales at nothing: the
 // reading gets it, stamped as the reading (?), so that the subtraction
 // takes it off.
-QString missingKeysSql(const KindColumns &k, rq740ol::ScaleFamily family)
+QString missingKeysSql(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder)
 {
     const QString received = QString::fromLatin1(k.received);
     QStringList columns{QStringLiteral("IdData")}, values{QStringLiteral("?")}, groupBy, absent;
@@ -820,7 +847,7 @@ QString missingKeysSql(const KindColumns &k, rq740ol::ScaleFamily family)
     }
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 AND NOT EXISTS (SELECT 1 FROM %1 r WHERE %5) %6")
         .arg(received, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-             stillOnScales(k, family), absent.isEmpty() ? QStringLiteral("1") : absent.join(QStringLiteral(" AND ")),
+             stillOnScales(k, family, remainder), absent.isEmpty() ? QStringLiteral("1") : absent.join(QStringLiteral(" AND ")),
              groupBy.isEmpty() ? QStringLiteral("LIMIT 1") : QStringLiteral("GROUP BY ") + groupBy.join(QStringLiteral(", ")));
 }
 
@@ -972,16 +999,17 @@ void loadOwed(Database &db, const PendingClearing &pending)
 // What the scales hold of each place, as the subtraction reads it.
 void loadHeld(Database &db, const std::vector<PlaceHeld> &held)
 {
-    db.execSql(QStringLiteral(
-        "CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_held (idx INTEGER, part TEXT, scale INTEGER, held TEXT)"));
+    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_held "
+                              "(idx INTEGER, part TEXT, scale INTEGER, held TEXT, remainder INTEGER)"));
     db.execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_held"));
-    QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_held VALUES (?, ?, ?, ?)"));
+    QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_held VALUES (?, ?, ?, ?, ?)"));
     for (const PlaceHeld &h : held) {
         add.bindValue(0, h.place.closing);
         add.bindValue(1, h.place.part);
         add.bindValue(2, h.place.scale);
         add.bindValue(3, h.held == Held::On ? QStringLiteral("on") : h.held == Held::Left ? QStringLiteral("left")
                                                                                           : QStringLiteral("off"));
+        add.bindValue(4, int(h.place.remainder));
         Database::exec(add, QStringLiteral("ulvo_owed_held"));
     }
 }
@@ -1020,16 +1048,26 @@ std::vector<StoredPlace> storedPlaces(Database &db, const QStringList &kinds, co
 {
     loadOwed(db, pending);
     std::vector<StoredPlace> places;
-    std::set<std::tuple<int, QString, int>> seen;
+    std::set<std::tuple<int, QString, int, bool>> seen;
     for (const KindColumns &k : kindColumns()) {
         if (!kinds.contains(QLatin1String(k.kind)))
             continue;
-        QSqlQuery q = db.execSql(QStringLiteral("SELECT DISTINCT s.idx, %1, %2 FROM %3")
-                                     .arg(partOf(k, pending.family), scaleOf(k), owedRows(k, pending.family)));
-        while (q.next()) {
-            const StoredPlace place{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()};
-            if (seen.insert({place.closing, place.part, place.scale}).second)
-                places.push_back(place);
+        for (const bool remainder : {false, true}) {
+            if (remainder && k.scale)
+                continue;
+            QSqlQuery q = db.execSql(QStringLiteral("SELECT DISTINCT s.idx, %1, %2 FROM %3")
+                                         .arg(partOf(k, pending.family), scaleOf(k), owedRows(k, pending.family, remainder)));
+            while (q.next()) {
+                const StoredPlace place{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), remainder};
+                // Only the latest remainder of a part is what the scales hold.
+                if (remainder) {
+                    const auto latest = pending.remainders.find(place.part);
+                    if (latest == pending.remainders.end() || latest->second.closing != place.closing)
+                        continue;
+                }
+                if (seen.insert({place.closing, place.part, place.scale, remainder}).second)
+                    places.push_back(place);
+            }
         }
     }
     return places;
@@ -1103,11 +1141,90 @@ void subtractStored(Database &db, const QStringList &kinds, const PendingClearin
             continue;
         if (!k.scale)
             db.execSql(leftSql(k, pending.family));
-        QSqlQuery missing = db.prepareSql(missingKeysSql(k, pending.family));
-        missing.bindValue(0, dbStamp(stamp));
-        Database::exec(missing, QLatin1String(k.received));
-        db.execSql(subtractionSql(k, pending.family));
+        for (const bool remainder : {false, true}) {
+            if (remainder && k.scale)
+                continue;
+            QSqlQuery missing = db.prepareSql(missingKeysSql(k, pending.family, remainder));
+            missing.bindValue(0, dbStamp(stamp));
+            Database::exec(missing, QLatin1String(k.received));
+            db.execSql(subtractionSql(k, pending.family, remainder));
+        }
         db.execSql(nothingLeftSql(k));
+    }
+}
+
+void keepRemainder(Database &db, const QStringList &kinds, rq740ol::ScaleFamily family, const QString &stamp,
+                   const QString &part, const std::set<int> &scales)
+{
+    const QString idData = dbStamp(stamp);
+    std::vector<const KindColumns *> kept;
+    for (const KindColumns &k : kindColumns()) {
+        if (kinds.contains(QLatin1String(k.kind)) && !k.scale)
+            kept.push_back(&k);
+    }
+    // The one kept under the stamp before goes first: two kinds (products
+    // and their promotions) share a table.
+    for (const KindColumns *k : kept) {
+        QSqlQuery drop = db.prepareSql(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT p.rowid FROM %1 p "
+                                                      "WHERE p.IdData = ? AND %2 = ?)")
+                                           .arg(remainderTable(*k), partOf(*k, family)));
+        drop.bindValue(0, idData);
+        drop.bindValue(1, part);
+        Database::exec(drop, remainderTable(*k));
+    }
+    std::set<QString> filled;
+    for (const KindColumns *k : kept) {
+        // A kind whose table an earlier kind filled adds its figures to the
+        // first row of the same key, as the closing stores the promotions.
+        if (!filled.insert(remainderTable(*k)).second) {
+            QStringList add, match;
+            for (const Column &c : k->figures)
+                add.append(QStringLiteral("%1 = COALESCE(%1, 0) + r.%2").arg(QLatin1String(c.stored), QLatin1String(c.received)));
+            for (const Column &c : k->keys)
+                match.append(QStringLiteral("p.%1 IS r.%2").arg(QLatin1String(c.stored), QLatin1String(c.received)));
+            QSqlQuery addTo = db.prepareSql(
+                QStringLiteral("UPDATE %1 SET %2 FROM %3 r WHERE %1.rowid = (SELECT MIN(p.rowid) FROM %1 p "
+                               "WHERE p.IdData = ? AND %4) AND %5 = ?")
+                    .arg(remainderTable(*k), add.join(QStringLiteral(", ")), QLatin1String(k->received),
+                         match.join(QStringLiteral(" AND ")), partOf(*k, family, QStringLiteral("r"))));
+            addTo.bindValue(0, idData);
+            addTo.bindValue(1, part);
+            Database::exec(addTo, remainderTable(*k));
+            continue;
+        }
+        QStringList columns{QStringLiteral("IdData")};
+        QStringList values{QStringLiteral("?")};
+        for (const std::vector<Column> *list : {&k->keys, &k->figures}) {
+            for (const Column &c : *list) {
+                columns.append(QLatin1String(c.stored));
+                values.append(QStringLiteral("r.%1").arg(QLatin1String(c.received)));
+            }
+        }
+        // A carcass reading carries no family: its rows are told apart by it.
+        if (k->carcass) {
+            columns.append(QStringLiteral("CodGroupScale"));
+            values.append(QString::number(int(family)));
+        }
+        QSqlQuery copy = db.prepareSql(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 r WHERE %5 = ?")
+                                           .arg(remainderTable(*k), columns.join(QStringLiteral(", ")),
+                                                values.join(QStringLiteral(", ")), QLatin1String(k->received),
+                                                partOf(*k, family, QStringLiteral("r"))));
+        copy.bindValue(0, idData);
+        copy.bindValue(1, part);
+        Database::exec(copy, remainderTable(*k));
+    }
+    const QString dropName = QStringLiteral("qryTotal_Remainder_Drop");
+    QSqlQuery drop = prepared(db, dropName);
+    drop.bindValue(QStringLiteral(":IdData"), idData);
+    drop.bindValue(QStringLiteral(":Parte"), part);
+    Database::exec(drop, dropName);
+    const QString heldName = QStringLiteral("qryTotal_Remainder_Held");
+    QSqlQuery held = prepared(db, heldName);
+    for (const int scale : scales) {
+        held.bindValue(QStringLiteral(":IdData"), idData);
+        held.bindValue(QStringLiteral(":Parte"), part);
+        held.bindValue(QStringLiteral(":IdScale"), scale);
+        Database::exec(held, heldName);
     }
 }
 

@@ -59,6 +59,15 @@ struct PendingClearing
     // of stamps it would have taken off.
     std::map<QString, int> cleared;
     std::map<QString, int> unknownSince;
+    // What a clearing that reached some scales and not others left on the
+    // others, once they were read to hold exactly that (Total_Residuo): of
+    // each part, the latest one of the chain.
+    struct Remainder
+    {
+        int closing = 0;       // the index in stamps of the closing it was read under
+        std::set<int> scales;  // the scales that hold it
+    };
+    std::map<QString, Remainder> remainders;
 };
 
 // Where a closing stands, as its journal row says.
@@ -229,8 +238,12 @@ struct StoredPlace
     int closing = 0;
     QString part;
     int scale = kTogether;
+    // The rows are the part's remainder read under the closing (see
+    // PendingClearing::remainders), not rows a closing stored.
+    bool remainder = false;
 };
-// The places of the rows of kinds that the owed closings stored, each once.
+// The places of the rows of kinds that the owed closings stored, each once,
+// and those of the latest remainder of each part.
 std::vector<StoredPlace> storedPlaces(Database &db, const QStringList &kinds, const PendingClearing &pending);
 
 // One scale's machine totals: the closing that stored them (its index in
@@ -274,10 +287,17 @@ OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingCle
 
 // Turns the received tables of kinds (read for the closing of stamp) into
 // what the scales hold beyond the owed closings: the rows of places held On
-// are taken off each row of the reading, key by key, whatever the figures
-// (a return lowers them too: a figure may go below 0); a part held Left has
-// nothing new; rows left at nothing are removed.
+// (a remainder's included) are taken off each row of the reading, key by
+// key, whatever the figures (a return lowers them too: a figure may go below
+// 0); a part held Left has nothing new; rows left at nothing are removed.
 void subtractStored(Database &db, const QStringList &kinds, const PendingClearing &pending, const QString &stamp,
                     const std::vector<PlaceHeld> &held);
+
+// Keeps what the received tables of kinds (read under stamp, the family's
+// latest closing) hold of part as the remainder of the owed closings, held
+// by scales, in place of the one kept under stamp before. Call only when the
+// reading of that part is exactly what is left of them (held Left).
+void keepRemainder(Database &db, const QStringList &kinds, rq740ol::ScaleFamily family, const QString &stamp,
+                   const QString &part, const std::set<int> &scales);
 
 } // namespace ulvo::totals

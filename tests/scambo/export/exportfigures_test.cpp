@@ -89,6 +89,26 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
     EXPECT_EQ(records, subRecords) << "one record per product total, as before the closing";
 }
 
+// A clearing reached scales 1 and 3 and not scale 2, whose day was kept
+// apart; the next closing cleared it after a day of sales and returns: the
+// export of the closed totals holds every sale the scales booked, once.
+TEST_F(ExportFiguresTest, WhatAPartialClearingLeftIsExportedOnce)
+{
+    BookSales(6);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"));
+    ASSERT_EQ(ulvo::totals::CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
+    ulvo::totals::setProgress({});
+    BookSales(4);
+    BookReturns(1);
+    ASSERT_TRUE(ulvo::totals::RetryClearing(db(), rq740ol::ScaleFamily::KL));
+
+    job.mode = TotalsMode::Closed;
+    job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
+    job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
+    EXPECT_EQ(Exported().second, BookedValue("KL"));
+}
+
 // ---- A family's export is what its scales sold -------------------------------
 
 struct FamilyCase

@@ -77,6 +77,9 @@ protected:
         run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu) VALUES (8, 31, 0, 0), "
                            "(8, 32, 0, 0)"));
         run(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva) VALUES (4, 10)"));
+        // The operators and the group the simulated scales sell with.
+        run(QStringLiteral("INSERT INTO Operatore (CodOperatore, NomeOperatore) VALUES (1, 'Mario'), (2, 'Giulia')"));
+        run(QStringLiteral("INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc) VALUES (3, 'Carni')"));
     }
 
     // The common products alone: the department products leave the KL and
@@ -125,13 +128,15 @@ protected:
     }
 
     // Every sale of the family stored once or still open on the scales, as
-    // the simulator booked it, by product, department, machine and in the
-    // grand total, as far as the family's closings store them: what is lost
-    // (+) or stored twice (-) and where; empty when every figure holds.
+    // the simulator booked it, by product, department, merchandise group,
+    // operator, hour, machine, carcass and in the grand total, as far as the
+    // family's closings store them: what is lost (+) or stored twice (-) and
+    // where; empty when every figure holds.
     QStringList Unbalanced(const Family &f) const
     {
         const char *family = f.name;
         const int code = int(f.family);
+        const bool kl = f.family == rq740ol::ScaleFamily::KL;
         const bool t422 = f.family == rq740ol::ScaleFamily::T422;
         const bool veldra = f.family == rq740ol::ScaleFamily::VELDRA;
         std::map<QString, double> gap;
@@ -150,18 +155,27 @@ protected:
             if (!t422) {
                 booked(QStringLiteral("reparto %1").arg(field[QStringLiteral("reparto")]), salesOpen);
                 booked(QStringLiteral("gran totale"), salesOpen);
+                booked(QStringLiteral("gruppo %1").arg(field[QStringLiteral("gruppo")]), salesOpen);
+                booked(QStringLiteral("operatore %1").arg(field[QStringLiteral("operatore")]), salesOpen);
             }
+            if (kl)
+                booked(QStringLiteral("ora %1").arg(field[QStringLiteral("ora")]), salesOpen);
             if (!veldra)
                 booked(QStringLiteral("macchina %1").arg(field[QStringLiteral("bilancia")]),
                        field[QStringLiteral("macchina")] == QLatin1String("1"));
+            if (field[QStringLiteral("carcassa")] != QLatin1String("-"))
+                booked(QStringLiteral("carcassa %1").arg(field[QStringLiteral("carcassa")]),
+                       field[QStringLiteral("totalicarcassa")] == QLatin1String("1"));
         }
         // The family's closings: the journal names whose each stamp is.
-        auto stored = [&](const QString &where, const QString &table, const QString &keys) {
+        auto stored = [&](const QString &where, const QString &table, const QString &keys,
+                          const QString &value = QStringLiteral("SalesValue")) {
             QSqlQuery q = db().execSql(
-                QStringLiteral("SELECT %1, SUM(p.SalesValue) FROM %2 p JOIN Total_Chiusura j ON j.IdData = p.IdData "
+                QStringLiteral("SELECT %1, SUM(p.%4) FROM %2 p JOIN Total_Chiusura j ON j.IdData = p.IdData "
                                "WHERE j.CodGroupScale = %3 GROUP BY %1")
                     .arg(keys, table)
-                    .arg(code));
+                    .arg(code)
+                    .arg(value));
             const int columns = int(keys.count(QLatin1Char(','))) + 1;
             while (q.next()) {
                 QString key = where;
@@ -174,9 +188,15 @@ protected:
         if (!t422) {
             stored(QStringLiteral("reparto %1"), QStringLiteral("Total_Reparto"), QStringLiteral("p.CodDepartment"));
             stored(QStringLiteral("gran totale"), QStringLiteral("Total_Grand"), QStringLiteral("'-'"));
+            stored(QStringLiteral("gruppo %1"), QStringLiteral("Total_GruppoMerc"), QStringLiteral("p.CodGruppoMerc"));
+            stored(QStringLiteral("operatore %1"), QStringLiteral("Total_Operatore"), QStringLiteral("p.CodOperatore"));
         }
+        if (kl)
+            stored(QStringLiteral("ora %1"), QStringLiteral("Total_Orario"), QStringLiteral("p.CodHour"));
         if (!veldra)
             stored(QStringLiteral("macchina %1"), QStringLiteral("Total_Macchina"), QStringLiteral("p.IdScale"));
+        stored(QStringLiteral("carcassa %1"), QStringLiteral("Total_Carcassa"), QStringLiteral("p.CarcassNumber"),
+               QStringLiteral("TotalValue"));
         QStringList unbalanced;
         for (const auto &[where, difference] : gap) {
             if (std::abs(difference) > 0.5)

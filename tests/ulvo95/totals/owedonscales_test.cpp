@@ -77,6 +77,9 @@ struct PartCase
     ClearedAnswer answer;   // the user's, when asked
     bool asked;
     bool settled;           // the retry stores and clears
+    // A sale on every scale between the clearing and the reading that
+    // follows it: what the silent scale holds cannot be kept apart.
+    bool saleBeforeTheReading = false;
 };
 
 void PrintTo(const PartCase &c, std::ostream *os)
@@ -90,8 +93,11 @@ class OneScaleOfTwoTest : public ClosingFixture, public ::testing::WithParamInte
 
 // The driver cleared the other scales and named the silent one: the day it
 // still holds is stored, and what the scales read now cannot be parted by
-// scale unless they sold nothing since. The KL machine totals, one a scale,
-// tell it; for VELDRA only the user can. Otherwise nothing is stored or
+// scale unless they sold nothing since. The closing reads them again at once
+// and, when the KL machine totals, one a scale, prove that nothing was sold
+// meanwhile, keeps what the silent one holds: the retry then takes off
+// exactly that, whatever was sold since. For VELDRA only the user can tell
+// (the closing here has nobody to ask). Otherwise nothing is stored or
 // cleared and the user is told which scales.
 TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
 {
@@ -101,7 +107,15 @@ TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
         AddSecondVeldraScale();
     BookSales(4);
     const double firstDay = BookedValue(f.name);
-    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent ") + QLatin1String(c.silent));
+    setProgress([this, &c, cleared = false, sold = false](const QString &now) mutable {
+        if (!cleared && now == QLatin1String("AZZERA TOTALI")) {
+            folder.write(QStringLiteral("simulator.fault"), QByteArray("absent ") + c.silent);
+            cleared = true;
+        } else if (cleared && !sold && c.saleBeforeTheReading && now == QLatin1String("RICEZIONE GRAN TOTALE")) {
+            BookSales(1);
+            sold = true;
+        }
+    });
     ASSERT_EQ(f.closeDay(), kClosed);
     ASSERT_EQ(PendingFamilies(db()), std::vector{f.family});
     ASSERT_FALSE(notifier.seen.empty());
@@ -109,7 +123,7 @@ TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
         QStringLiteral("Le macchine n. %1 non hanno risposto all'azzeramento").arg(QLatin1String(c.silent))))
         << notifier.seen.back().text.toStdString();
     ASSERT_GT(OpenValue(f.name), 0) << "the silent scale keeps its day";
-    ASSERT_LT(OpenValue(f.name), firstDay) << "the others were cleared";
+    ASSERT_LT(OpenValue(f.name), BookedValue(f.name)) << "the others were cleared";
     if (c.salesSince)
         BookSales(c.salesSince);
     const double open = OpenValue(f.name);
@@ -150,7 +164,8 @@ using A = ClearedAnswer;
 
 const PartCase kPartCases[] = {
     {"KlNothingSoldSince", &kKl, "2", 0, false, A::Unknown, false, true},
-    {"KlSoldSince", &kKl, "2", 3, true, A::StillOnScales, false, false},
+    {"KlSoldSince", &kKl, "2", 3, true, A::StillOnScales, false, true},
+    {"KlSoldBeforeTheReading", &kKl, "2", 3, true, A::StillOnScales, false, false, true},
     {"VeldraNothingSoldSinceAnswered", &kVeldra, "31", 0, true, A::StillOnScales, true, true},
     {"VeldraSoldSinceAnswered", &kVeldra, "31", 3, true, A::Cleared, true, false},
     {"VeldraNobodyToAsk", &kVeldra, "31", 0, false, A::Unknown, false, false},
@@ -158,5 +173,112 @@ const PartCase kPartCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OneScaleOfTwoTest, ::testing::ValuesIn(kPartCases),
                          [](const ::testing::TestParamInfo<PartCase> &p) { return std::string(p.param.name); });
+
+} // namespace
+
+namespace {
+
+// ---- What a partial clearing left, kept until the scales are cleared --------
+
+struct RemainderCase
+{
+    const char *name;
+    const Family *family;
+    // The scales that do not answer the clearing of each day's closing in
+    // turn ("": every scale answers it).
+    std::vector<const char *> silent;
+};
+
+void PrintTo(const RemainderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RemainderTest : public ClosingFixture, public ::testing::WithParamInterface<RemainderCase>
+{
+protected:
+    // The next clearing does not reach scales.
+    void Silent(const char *scales)
+    {
+        if (*scales)
+            FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent ") + QLatin1String(scales));
+        else
+            setProgress({});
+    }
+    // What the user is told when what the silent scales hold is kept.
+    static QString Kept(const char *scales)
+    {
+        return QStringLiteral("Le macchine n. %1 non hanno risposto all'azzeramento e conservano ancora vendite")
+            .arg(QString::fromLatin1(scales).replace(QLatin1Char(' '), QStringLiteral(", ")));
+    }
+};
+
+// A clearing reached some scales of the family and not the others; those
+// were read at once and what they hold kept apart. Then the shop sold and
+// took returns on every scale, day after day, and each day's closing
+// reached the scales or not: every sale ends stored once, by product,
+// department, group, operator, hour, machine, carcass and in the grand
+// total, as the simulator booked it, and the family closes again.
+TEST_P(RemainderTest, EverySaleIsStoredOnceWhateverIsSoldBeforeTheScalesAnswer)
+{
+    const RemainderCase &c = GetParam();
+    const Family &f = *c.family;
+    const bool veldra = f.family == rq740ol::ScaleFamily::VELDRA;
+    if (veldra)
+        AddSecondVeldraScale();
+    int asked = 0;
+    const AskCleared ask = [&](rq740ol::ScaleFamily family, const QString &question) {
+        EXPECT_EQ(family, f.family);
+        EXPECT_TRUE(question.contains(QStringLiteral("Dall'azzeramento appena fatto nessuna di queste macchine ha venduto")))
+            << question.toStdString();
+        ++asked;
+        return ClearedAnswer::StillOnScales;
+    };
+    BookSales(4);
+    Silent(c.silent.front());
+    ASSERT_EQ(CloseDay(db(), f.family, ask), kClosed);
+    ASSERT_FALSE(notifier.seen.empty());
+    EXPECT_TRUE(notifier.seen.back().text.contains(Kept(c.silent.front()))) << notifier.seen.back().text.toStdString();
+    EXPECT_GT(OpenValue(f.name), 0) << "the silent scales keep their day";
+    EXPECT_EQ(PendingFamilies(db()), std::vector{f.family});
+    int partial = 1;
+
+    for (std::size_t day = 1; day < c.silent.size(); ++day) {
+        BookSales(3);
+        BookReturns(1);
+        Silent(c.silent[day]);
+        const DayOutcome outcome = CloseDayOfEveryFamily(
+            db(), [](rq740ol::ScaleFamily, const QString &) { return true; }, ask, [](const QString &) {}, true);
+        EXPECT_EQ(outcome.result, kClosed) << "day " << day << ": " << outcome.message.toStdString();
+        if (*c.silent[day]) {
+            ++partial;
+            EXPECT_TRUE(outcome.message.contains(Kept(c.silent[day]))) << outcome.message.toStdString();
+        }
+    }
+
+    EXPECT_EQ(OpenValue(f.name), 0.0);
+    EXPECT_EQ(Unbalanced(f), QStringList());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+    // Only VELDRA, which reads no totals of one scale, asks whether they sold.
+    EXPECT_EQ(asked, veldra ? partial : 0);
+    BookSales(2);
+    EXPECT_EQ(f.closeDay(), kClosed) << "the family closes again";
+    EXPECT_EQ(Unbalanced(f), QStringList());
+}
+
+const RemainderCase kRemainderCases[] = {
+    {"KlOneOfThreeThenAll", &kKl, {"2", ""}},
+    {"KlStillSilentAtTheSecondClosing", &kKl, {"2", "2", ""}},
+    {"KlTheOtherSilentAtTheSecondClosing", &kKl, {"2", "1", ""}},
+    // The scales holding it are split again: the newer reading replaces it.
+    {"KlTwoSilentThenOne", &kKl, {"2 3", "3", ""}},
+    {"VeldraOneOfTwoThenBoth", &kVeldra, {"31", ""}},
+    {"VeldraStillSilentAtTheSecondClosing", &kVeldra, {"31", "31", ""}},
+    // The T422 products are read for both machines together.
+    {"T422OneMachineThenBoth", &kT422, {"21", ""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemainderTest, ::testing::ValuesIn(kRemainderCases),
+                         [](const ::testing::TestParamInfo<RemainderCase> &p) { return std::string(p.param.name); });
 
 } // namespace

@@ -89,9 +89,6 @@ protected:
     void SetUp() override
     {
         ClosingFixture::SetUp();
-        // The operators and the group the simulated scales sell with.
-        run(QStringLiteral("INSERT INTO Operatore (CodOperatore, NomeOperatore) VALUES (1, 'Mario'), (2, 'Giulia')"));
-        run(QStringLiteral("INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc) VALUES (3, 'Carni')"));
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(m_out.filePath(QStringLiteral("out.pdf")));
         reports::ReportContext context{db().connection(), QStringLiteral(ULVO_REPORT_DIR), m_folder.app(),
@@ -204,6 +201,36 @@ TEST_P(ReportFigures, SubtotalsAndClosedTotalsReadAsTheBookedSales)
         << (notifier.seen.empty() ? std::string() : notifier.seen.front().text.toStdString());
     const QDate today = QDate::currentDate();
     for (const FigureCase &c : kCases) {
+        reports::UlvoReport::ResetReport(m_control);
+        m_messages.clear();
+        ASSERT_TRUE(Print(db(), m_control, c.totalKind, today, today, QStringLiteral("*")))
+            << c.name << m_messages.join(u'\n').toStdString();
+        Check(QStringLiteral("totali %1").arg(c.totalKind), Pdf(), c, sales);
+    }
+}
+
+// What a clearing that reached some scales and not others left on the others
+// is kept apart, never as a sale: once the next closing has cleared them
+// after a day of sales and returns, every report of the permanent totals
+// prints what the scales booked, each sale once.
+TEST_P(ReportFigures, WhatAPartialClearingLeftIsNoSaleOfAnyReport)
+{
+    BookSales(6);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"));
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kClosed);
+    ASSERT_GT(Count(QStringLiteral("Total_Plu_Residuo")), 0) << "what scale 2 still holds, kept apart";
+    setProgress({});
+    BookSales(4);
+    BookReturns(1);
+    ASSERT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL));
+
+    const std::vector<Booked> sales = Sales();
+    const QDate today = QDate::currentDate();
+    for (FigureCase c : kCases) {
+        if (!c.families.count(QStringLiteral("KL")))
+            continue;
+        // Only the KL closings were made.
+        c.families = {QStringLiteral("KL")};
         reports::UlvoReport::ResetReport(m_control);
         m_messages.clear();
         ASSERT_TRUE(Print(db(), m_control, c.totalKind, today, today, QStringLiteral("*")))
