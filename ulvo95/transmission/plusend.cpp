@@ -12,7 +12,6 @@
 #include "ulvo95/transmission/rowreader.h"
 #include "ulvo95/transmission/sentproducts.h"
 
-
 #include <array>
 #include <optional>
 #include <vector>

@@ -380,7 +380,9 @@ int writeKind(const Send &s, Kind kind, const QString &job, SentProducts &sent, 
         record->CodPlu(c.whole(cCodPlu));
         fill(*record, c, text);
         record->UpdatePlu();
-        sent.add(q, cRowid, cLastEdit);
+        // A sub-product is marked by its note (qryTxPluT422_ZDB_4).
+        if (kind != Kind::Sub)
+            sent.add(q, cRowid, cLastEdit);
         ++written;
     }
     if (record)
