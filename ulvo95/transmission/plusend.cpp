@@ -320,7 +320,7 @@ bool sendProducts(const Send &s)
             run("qryTxPlu_2_StatusOut", s);
             tracking.commit();
         }
-        sent.start();
+        sent.start(s.db);
         deleteList(s, sent);
         if (!s.full && !s.road.zt)
             priceList(s, sent);

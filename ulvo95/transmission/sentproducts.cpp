@@ -6,8 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
-
 namespace ulvo::transmission {
 
 namespace {
@@ -27,25 +25,27 @@ QByteArray closed(const QByteArray &list)
 
 } // namespace
 
-void SentProducts::start()
+void SentProducts::start(const Database &db)
 {
     m_moment = UlvoConstant::DbDateTime(QDateTime::currentDateTime()).toUtf8();
+    SqliteStatement last(db, QStringLiteral("SELECT max(rowid) FROM Plu"), QStringLiteral("Plu"));
+    m_lastRow = last.next() ? last.integer(0) : 0;
+    last.reset();
 }
 
 void SentProducts::add(const SqliteStatement &q, int rowidColumn, int lastEditColumn)
 {
-    const qint64 row = q.integer(rowidColumn);
-    m_lastRow = std::max(m_lastRow, row);
     // A department of undated products lists every one: written straight as
     // JSON text, which SQLite takes as a set with no object to parse per row.
     if (q.isNull(lastEditColumn)) {
-        append(m_undated, QByteArray::number(row));
+        append(m_undated, QByteArray::number(q.integer(rowidColumn)));
         return;
     }
     const QByteArrayView lastEdit = q.utf8(lastEditColumn);
     if (lastEdit.compare(m_moment) >= 0) {
         const QByteArray text = QJsonDocument(QJsonArray{QString::fromUtf8(lastEdit)}).toJson(QJsonDocument::Compact);
-        append(m_sameSecond, '[' + QByteArray::number(row) + ',' + text.sliced(1, text.size() - 2) + ']');
+        append(m_sameSecond,
+               '[' + QByteArray::number(q.integer(rowidColumn)) + ',' + text.sliced(1, text.size() - 2) + ']');
     } else if (!m_dated || lastEdit.compare(m_lastDated) > 0) {
         m_dated = true;
         m_lastDated = lastEdit.toByteArray();

@@ -5,8 +5,8 @@
 // reaches the scales with the next send. Every save stamps LastEdit with the
 // second it is made, which comes after the batch moment (taken before the
 // reading). So a row is as read when:
-// - it lies where a row read lay: a row stored anew takes a rowid above
-//   every one read;
+// - it lies where a row lay at the batch moment: a row stored anew takes a
+//   rowid above every one the table had;
 // - and its LastEdit is no later than the latest one read before the batch
 //   moment; or it is one of the rows read with a LastEdit from that second
 //   on, with that LastEdit still; or one read without a LastEdit, still
@@ -14,6 +14,7 @@
 // - and it is not a row the batch read and left out (refused).
 // Only the rows read with a LastEdit of the batch moment's second or later,
 // or none, are listed one by one; the others take two values.
+#include "ulvo95/core/database.h"
 #include "ulvo95/core/sqlitestatement.h"
 
 #include <QByteArray>
@@ -35,10 +36,10 @@ class SentProducts
 {
 public:
     // The batch moment, taken before the reading begins.
-    void start();
+    void start(const Database &db);
 
     // The row at the current position of q: its rowid and its LastEdit in
-    // those columns.
+    // those columns (the rowid is read only for a row to list).
     void add(const SqliteStatement &q, int rowidColumn, int lastEditColumn);
     // A row read and left out of the batch.
     void refuse(qint64 rowid);

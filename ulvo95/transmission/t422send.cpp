@@ -487,7 +487,7 @@ bool send(const Send &s, bool full)
         end.emplace(s);
         // Taken before the phases read anything: a save stored after the
         // reading stamps a LastEdit of this second or later.
-        sent.start();
+        sent.start(s.db);
         DbTransaction phases(s.db);
         if (full)
             runAction("qryTxPluT422_UALL", s);
