@@ -450,6 +450,41 @@ TEST_F(T422SendTest, RowsStoredAnewWhileTheDriverRunsStayPending)
     EXPECT_EQ(marks(900002), (Marks{0, 0, 0}));
 }
 
+// Rows stored without a LastEdit go out and are marked like any other; one
+// saved while the driver runs stays pending.
+TEST_F(T422SendTest, UndatedRowsAreMarkedSentUnlessSavedWhileTheDriverRuns)
+{
+    departmentEight();
+    run(QStringLiteral("UPDATE Plu SET LastEdit = NULL WHERE CodReparto = 8"));
+    bool saved = false;
+    const auto save = whileTheDriverRuns(
+        [] {
+            run(QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1, "
+                               "LastEdit = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') "
+                               "WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
+        },
+        saved);
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*"), save));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
+    EXPECT_EQ(marks(1), (Marks{0, 0, 0}));
+    EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
+    EXPECT_EQ(marks(3, 9), (Marks{2, 0, 0}));
+}
+
+// Saved in the second the send begins in, and not again: they went out as
+// saved.
+TEST_F(T422SendTest, RowsSavedJustBeforeTheSendAreMarkedSent)
+{
+    departmentEight();
+    run(QStringLiteral("UPDATE Plu SET LastEdit = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') "
+                       "WHERE CodReparto = 8 AND fSubPlu = 0"));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
+    EXPECT_EQ(marks(1), (Marks{0, 0, 0}));
+    EXPECT_EQ(marks(1, 7), (Marks{0, 0, 0}));
+    EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
+}
+
 TEST_F(T422SendTest, EmptyColumnStopsTheSendWithAnErrorRowAndLeavesItPending)
 {
     departmentEight();
