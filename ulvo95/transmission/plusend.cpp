@@ -304,6 +304,8 @@ void markSent(const Send &s, const SentProducts &sent)
     DbTransaction transaction(s.db);
     mark("qryTxPlu_6_UpdateStatus");
     mark("qryTxPlu_7_UpdatefEdit");
+    if (sent.othersWrote(s.db))
+        return;
     transaction.commit();
 }
 

@@ -23,11 +23,21 @@ QByteArray closed(const QByteArray &list)
     return list + ']';
 }
 
+// Changes whenever a connection other than this one commits to the data
+// database.
+qint64 dataVersion(const Database &db)
+{
+    SqliteStatement version(db, QStringLiteral("PRAGMA %1.data_version").arg(QLatin1String(Database::kDataSchema)),
+                            QStringLiteral("data_version"));
+    return version.next() ? version.integer(0) : 0;
+}
+
 } // namespace
 
 void SentProducts::start(const Database &db)
 {
     m_moment = UlvoConstant::DbDateTime(QDateTime::currentDateTime()).toUtf8();
+    m_dataVersion = dataVersion(db);
     SqliteStatement last(db, QStringLiteral("SELECT max(rowid) FROM Plu"), QStringLiteral("Plu"));
     m_lastRow = last.next() ? last.integer(0) : 0;
     last.reset();
@@ -73,6 +83,11 @@ void SentProducts::bind(SqliteStatement &q) const
         q.bindUtf8(q.parameter(":P_SameSecond"), closed(m_sameSecond));
     if (q.names(":P_Refused"))
         q.bindUtf8(q.parameter(":P_Refused"), closed(m_refused));
+}
+
+bool SentProducts::othersWrote(const Database &db) const
+{
+    return dataVersion(db) != m_dataVersion;
 }
 
 } // namespace ulvo::transmission

@@ -14,6 +14,10 @@
 // - and it is not a row the batch read and left out (refused).
 // Only the rows read with a LastEdit of the batch moment's second or later,
 // or none, are listed one by one; the others take two values.
+// Another program's save need not stamp a LastEdit after the moment (an
+// import stamps the second it began in, a period import none): when any
+// other program committed to the data database since the moment, the
+// marking is given up and every row stays to be sent.
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/sqlitestatement.h"
 
@@ -48,8 +52,14 @@ public:
     // names.
     void bind(SqliteStatement &q) const;
 
+    // Whether another connection committed to the data database since the
+    // batch moment. Asked inside the marking's transaction after its
+    // statements ran: their locks keep any other commit out until it ends.
+    bool othersWrote(const Database &db) const;
+
 private:
     QByteArray m_moment;
+    qint64 m_dataVersion = 0;
     qint64 m_lastRow = 0;
     bool m_dated = false;  // a row was read with a LastEdit before the moment
     QByteArray m_lastDated;

@@ -511,6 +511,8 @@ bool send(const Send &s, bool full)
         sent.bind(q);
         q.run();
     }
+    if (sent.othersWrote(s.db))
+        return true;
     marking.commit();
     return true;
 }

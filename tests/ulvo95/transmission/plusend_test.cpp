@@ -6,6 +6,7 @@
 #include "tests/rq740ol/driverfolder.h"
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/transmission/anotherprogram.h"
 #include "tests/ulvo95/transmission/logrows.h"
 
 #include "rq740ol/rq740environment.h"
@@ -490,6 +491,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {"UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = '2026-01-03 08:00:00' "
                   "WHERE CodReparto = 5 AND CodPlu = 1"}}),
     [](const ::testing::TestParamInfo<EditCase> &c) { return std::string(c.param.name); });
+
+// Another program's save need not stamp a LastEdit after the send began (an
+// import stamps the second it started in, a period import none): product 1
+// changed so by another connection while the send runs stays pending, and
+// so does every other product, which goes out again at the next send.
+TEST_F(PluSendTest, ProductSavedByAnotherProgramDuringTheSendStaysPending)
+{
+    departmentFive();
+    bool saved = false;
+    const auto save = test::anotherProgramMeanwhile(
+        m_folder.data(), {QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1 WHERE CodReparto = 5 AND CodPlu = 1")},
+        saved);
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*"), save));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_EQ(marks(5, 2), (Marks{0, 2}));
+    EXPECT_EQ(marks(5, 3), (Marks{1, 1}));
+}
 
 // Saved in the second the send begins in, and not again: it went out as saved.
 TEST_F(PluSendTest, ProductSavedJustBeforeTheSendIsMarkedSent)
