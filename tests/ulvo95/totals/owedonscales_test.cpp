@@ -77,9 +77,10 @@ struct PartCase
     ClearedAnswer answer;   // the user's, when asked
     bool asked;
     bool settled;           // the retry stores and clears
-    // A sale on every scale between the clearing and the reading that
-    // follows it: what the silent scale holds cannot be kept apart.
-    bool saleBeforeTheReading = false;
+    // What comes between the clearing and the reading that follows it: a
+    // sale on every scale, or the reading fails; either way what the silent
+    // scale holds cannot be kept apart.
+    enum class Between { Nothing, Sale, FailedReading } between = Between::Nothing;
 };
 
 void PrintTo(const PartCase &c, std::ostream *os)
@@ -107,13 +108,16 @@ TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
         AddSecondVeldraScale();
     BookSales(4);
     const double firstDay = BookedValue(f.name);
-    setProgress([this, &c, cleared = false, sold = false](const QString &now) mutable {
+    setProgress([this, &c, cleared = false, between = false](const QString &now) mutable {
         if (!cleared && now == QLatin1String("AZZERA TOTALI")) {
             folder.write(QStringLiteral("simulator.fault"), QByteArray("absent ") + c.silent);
             cleared = true;
-        } else if (cleared && !sold && c.saleBeforeTheReading && now == QLatin1String("RICEZIONE GRAN TOTALE")) {
-            BookSales(1);
-            sold = true;
+        } else if (cleared && !between && now == QLatin1String("RICEZIONE GRAN TOTALE")) {
+            if (c.between == PartCase::Between::Sale)
+                BookSales(1);
+            else if (c.between == PartCase::Between::FailedReading)
+                folder.write(QStringLiteral("simulator.fault"), "fail");
+            between = true;
         }
     });
     ASSERT_EQ(f.closeDay(), kClosed);
@@ -157,6 +161,9 @@ TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
         ASSERT_FALSE(notifier.seen.empty());
         EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("nulla è stato memorizzato né azzerato")))
             << notifier.seen.back().text.toStdString();
+        EXPECT_TRUE(notifier.seen.back().text.contains(
+            QStringLiteral("non le macchine n. %1").arg(QLatin1String(c.silent))))
+            << "the scales that still hold the day are named: " << notifier.seen.back().text.toStdString();
     }
 }
 
@@ -165,7 +172,8 @@ using A = ClearedAnswer;
 const PartCase kPartCases[] = {
     {"KlNothingSoldSince", &kKl, "2", 0, false, A::Unknown, false, true},
     {"KlSoldSince", &kKl, "2", 3, true, A::StillOnScales, false, true},
-    {"KlSoldBeforeTheReading", &kKl, "2", 3, true, A::StillOnScales, false, false, true},
+    {"KlSoldBeforeTheReading", &kKl, "2", 3, true, A::StillOnScales, false, false, PartCase::Between::Sale},
+    {"KlTheReadingFails", &kKl, "2", 3, true, A::StillOnScales, false, false, PartCase::Between::FailedReading},
     {"VeldraNothingSoldSinceAnswered", &kVeldra, "31", 0, true, A::StillOnScales, true, true},
     {"VeldraSoldSinceAnswered", &kVeldra, "31", 3, true, A::Cleared, true, false},
     {"VeldraNobodyToAsk", &kVeldra, "31", 0, false, A::Unknown, false, false},
