@@ -129,7 +129,8 @@ protected:
 
     // Every sale of the family stored once or still open on the scales, as
     // the simulator booked it, by product, department, merchandise group,
-    // operator, hour, machine, carcass and in the grand total, as far as the
+    // operator, hour, machine, carcass, manual operations, promotion and in
+    // the grand total, as far as the
     // family's closings store them: what is lost (+) or stored twice (-) and
     // where; empty when every figure holds.
     QStringList Unbalanced(const Family &f) const
@@ -149,29 +150,39 @@ protected:
                 field[word.section(QLatin1Char('='), 0, 0)] = word.section(QLatin1Char('='), 1);
             const double value = field[QStringLiteral("valore")].toDouble();
             const bool salesOpen = field[QStringLiteral("totali")] == QLatin1String("1");
-            auto booked = [&](const QString &where, bool open) { gap[where] += open ? 0 : value; };
-            booked(QStringLiteral("prodotto %1/%2").arg(field[QStringLiteral("reparto")], field[QStringLiteral("plu")]),
-                   salesOpen);
+            auto booked = [&](const QString &where, bool open, double amount) { gap[where] += open ? 0 : amount; };
+            const QString product =
+                QStringLiteral("%1/%2").arg(field[QStringLiteral("reparto")], field[QStringLiteral("plu")]);
+            booked(QStringLiteral("prodotto ") + product, salesOpen, value);
             if (!t422) {
-                booked(QStringLiteral("reparto %1").arg(field[QStringLiteral("reparto")]), salesOpen);
-                booked(QStringLiteral("gran totale"), salesOpen);
-                booked(QStringLiteral("gruppo %1").arg(field[QStringLiteral("gruppo")]), salesOpen);
-                booked(QStringLiteral("operatore %1").arg(field[QStringLiteral("operatore")]), salesOpen);
+                booked(QStringLiteral("reparto %1").arg(field[QStringLiteral("reparto")]), salesOpen, value);
+                booked(QStringLiteral("gran totale"), salesOpen, value);
+                booked(QStringLiteral("gruppo %1").arg(field[QStringLiteral("gruppo")]), salesOpen, value);
+                booked(QStringLiteral("operatore %1").arg(field[QStringLiteral("operatore")]), salesOpen, value);
             }
             if (kl)
-                booked(QStringLiteral("ora %1").arg(field[QStringLiteral("ora")]), salesOpen);
+                booked(QStringLiteral("ora %1").arg(field[QStringLiteral("ora")]), salesOpen, value);
+            if (veldra) {
+                booked(QStringLiteral("operazioni manuali reparto %1").arg(field[QStringLiteral("reparto")]),
+                       salesOpen, value);
+                if (field[QStringLiteral("promozione")] != QLatin1String("0")) {
+                    booked(QStringLiteral("promozione ") + product, salesOpen, value);
+                    booked(QStringLiteral("sconto promozione ") + product, salesOpen,
+                           field[QStringLiteral("sconto")].toDouble());
+                }
+            }
             if (!veldra)
                 booked(QStringLiteral("macchina %1").arg(field[QStringLiteral("bilancia")]),
-                       field[QStringLiteral("macchina")] == QLatin1String("1"));
+                       field[QStringLiteral("macchina")] == QLatin1String("1"), value);
             if (field[QStringLiteral("carcassa")] != QLatin1String("-"))
                 booked(QStringLiteral("carcassa %1").arg(field[QStringLiteral("carcassa")]),
-                       field[QStringLiteral("totalicarcassa")] == QLatin1String("1"));
+                       field[QStringLiteral("totalicarcassa")] == QLatin1String("1"), value);
         }
         // The family's closings: the journal names whose each stamp is.
         auto stored = [&](const QString &where, const QString &table, const QString &keys,
-                          const QString &value = QStringLiteral("SalesValue")) {
+                          const QString &value = QStringLiteral("p.SalesValue")) {
             QSqlQuery q = db().execSql(
-                QStringLiteral("SELECT %1, SUM(p.%4) FROM %2 p JOIN Total_Chiusura j ON j.IdData = p.IdData "
+                QStringLiteral("SELECT %1, SUM(%4) FROM %2 p JOIN Total_Chiusura j ON j.IdData = p.IdData "
                                "WHERE j.CodGroupScale = %3 GROUP BY %1")
                     .arg(keys, table)
                     .arg(code)
@@ -195,8 +206,19 @@ protected:
             stored(QStringLiteral("ora %1"), QStringLiteral("Total_Orario"), QStringLiteral("p.CodHour"));
         if (!veldra)
             stored(QStringLiteral("macchina %1"), QStringLiteral("Total_Macchina"), QStringLiteral("p.IdScale"));
+        if (veldra) {
+            // Weighed and by the piece, at positive and negative prices.
+            stored(QStringLiteral("operazioni manuali reparto %1"), QStringLiteral("Total_Hand"),
+                   QStringLiteral("p.CodDepartment"),
+                   QStringLiteral("COALESCE(p.WghdSaleVL, 0) + COALESCE(p.PNoWghdSaleVL, 0) + COALESCE(p.NNoWghdSaleVL, 0)"));
+            // The promotions in the spare columns of the product rows.
+            stored(QStringLiteral("promozione %1/%2"), QStringLiteral("Total_Plu"), QStringLiteral("p.CodReparto, p.CodPlu"),
+                   QStringLiteral("COALESCE(p.Spare1, 0)"));
+            stored(QStringLiteral("sconto promozione %1/%2"), QStringLiteral("Total_Plu"),
+                   QStringLiteral("p.CodReparto, p.CodPlu"), QStringLiteral("COALESCE(p.Spare2, 0)"));
+        }
         stored(QStringLiteral("carcassa %1"), QStringLiteral("Total_Carcassa"), QStringLiteral("p.CarcassNumber"),
-               QStringLiteral("TotalValue"));
+               QStringLiteral("p.TotalValue"));
         QStringList unbalanced;
         for (const auto &[where, difference] : gap) {
             if (std::abs(difference) > 0.5)
