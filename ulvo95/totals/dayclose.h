@@ -129,7 +129,6 @@ class ClearingJournal;
 bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
                  ClearingJournal *journal = nullptr);
 
-
 // Families whose last closing still owes its clearing.
 std::vector<rq740ol::ScaleFamily> PendingFamilies(Database &db);
 // The owed clearing of the family, under the closing lock: reads the

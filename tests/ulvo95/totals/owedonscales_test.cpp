@@ -5,6 +5,7 @@
 // settled only where what is read can be told apart. Every figure is checked
 // against the sales the simulator booked.
 #include "closingfixture.h"
+#include "ulvo95/totals/totalsstore.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,13 @@ TEST_P(RemainderTest, EverySaleIsStoredOnceWhateverIsSoldBeforeTheScalesAnswer)
     ASSERT_EQ(CloseDay(db(), f.family, ask), kClosed);
     ASSERT_FALSE(notifier.seen.empty());
     EXPECT_TRUE(notifier.seen.back().text.contains(Kept(c.silent.front()))) << notifier.seen.back().text.toStdString();
+    // Which closing's sales they hold, and when they will be cleared.
+    const std::optional<PendingClearing> owed = pendingClearing(db(), f.family);
+    ASSERT_TRUE(owed);
+    EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("vendite della chiusura del %1").arg(owed->stamp)))
+        << notifier.seen.back().text.toStdString();
+    EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Verranno azzerate alla prossima chiusura giornata")))
+        << notifier.seen.back().text.toStdString();
     EXPECT_GT(OpenValue(f.name), 0) << "the silent scales keep their day";
     EXPECT_EQ(PendingFamilies(db()), std::vector{f.family});
     int partial = 1;
