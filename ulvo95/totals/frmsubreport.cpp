@@ -11,6 +11,7 @@
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -82,6 +83,21 @@ void frmSubReport::cmdExec_Click()
     m_lblText->setText(LoadResString(kStrDone));
     m_cmdExec->hide();
     m_cmdAnnulla->setText(LoadResString(kStrClose));
+    // Chiudi is all that is left: Enter presses it, as Esc does.
+    m_cmdAnnulla->setDefault(true);
+    m_cmdAnnulla->setFocus();
+}
+
+void frmSubReport::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Escape || (enter && m_cmdExec->isHidden())) {
+            m_cmdAnnulla->click();
+            return;
+        }
+    }
+    ReportWindow::keyPressEvent(event);
 }
 
 } // namespace ulvo::totals

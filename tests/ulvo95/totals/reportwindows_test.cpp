@@ -256,6 +256,36 @@ TEST_F(ReportWindowsTest, TheSubtotalWindowRunsItsKindAndThenOnlyCloses)
     EXPECT_EQ(window.cmdAnnulla()->text(), "Chiudi");
 }
 
+// Done, the window closes from the keyboard as well as with the mouse; Esc
+// also closes it before the run, as Annulla does.
+TEST_F(ReportWindowsTest, TheSubtotalWindowClosesWithEnterOrEsc)
+{
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    struct
+    {
+        Qt::Key key;
+        bool run;
+        bool closes;
+    } cases[] = {{Qt::Key_Return, true, true}, {Qt::Key_Enter, true, true}, {Qt::Key_Escape, true, true},
+                 {Qt::Key_Escape, false, true}, {Qt::Key_Return, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key " << int(c.key) << (c.run ? " done" : " before the run"));
+        frmSubReport window(1, context());
+        window.setMessageHandler([this](const QString &text) { m_messages << text; });
+        window.rptReportSub().Destination(ReportControl::Printer);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (c.run) {
+            QTest::mouseClick(window.cmdExec(), Qt::LeftButton);
+            ASSERT_EQ(window.lblText()->text(), "Esecuzione report completata");
+        }
+        QTest::keyClick(window.windowHandle(), c.key);
+        EXPECT_EQ(window.isVisible(), !c.closes);
+    }
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
 TEST_F(ReportWindowsTest, TheSubtotalWindowShowsAFailedReading)
 {
     // A family in use and no driver folder set: the reading fails before it writes.
