@@ -92,11 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{"mnuArchivioPreset(0)", "Traciabilità &Preset..."},
                       CaptionCase{"mnuArchivio(14)", "Tracciabilità &bovina Non-Preset"},
                       CaptionCase{"mnuArchivioTracc(7)", "&Genere"}, CaptionCase{"mnuArchivio(17)", "&Reparto..."},
-                      CaptionCase{"mnuMain(4)", "&Comunicazione"}, CaptionCase{"mnuComunicazione(4)", "Definizione tastiera..."},
-                      CaptionCase{"mnuMain(6)", "Rappor&ti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni manuali"},
+                      CaptionCase{"mnuMain(4)", "Comunica&zione"}, CaptionCase{"mnuComunicazione(4)", "Definizione tastiera..."},
+                      CaptionCase{"mnuMain(6)", "Rapp&orti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni manuali"},
                       CaptionCase{"mnuReport(12)", "&Prodotti..."}, CaptionCase{"mnuMain(7)", "&Strumenti"},
-                      CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "&Utilità"},
-                      CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "Fi&nestra"},
+                      CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "Uti&lità"},
+                      CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "Finest&ra"},
                       CaptionCase{"mnuMain(10)", "&?"}, CaptionCase{"mnuHelp(2)", "&Informazioni su..."}));
 
 TEST_F(MainWindowTest, MenuTreeHasEveryItemUnderItsArrayAndIndex)
@@ -250,9 +250,9 @@ TEST_F(MainWindowTest, ChildWindowOpensOnceAndIsBroughtForward)
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
 }
 
-// The access keys of the active child's buttons come before the menu bar's:
-// "&Trasmetti" and "&Chiudi" meet "Rappor&ti" and "&Comunicazione". The keys go
-// to the main window, as the system delivers them.
+// The access keys of the active child's buttons come first: "&Trasmetti" and
+// "&Chiudi" are pressed whatever else holds their letters. The keys go to the
+// main window, as the system delivers them.
 TEST_F(MainWindowTest, AccessKeysOfTheActiveChildComeBeforeTheMenus)
 {
     main.InitMenu();

@@ -84,7 +84,7 @@ TEST_F(LoginTest, OpensWithTheLastLoginAndItalianCaptions)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Autorizzazione"));
     EXPECT_EQ(w.lblLabels[0]->text(), QStringLiteral("Nome utente:"));
     EXPECT_EQ(w.lblLabels[1]->text(), QStringLiteral("Password:"));
-    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("O&k"));
     EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("Ann&ulla"));
     EXPECT_EQ(w.txtUserName->text(), QStringLiteral("Amministratore"));
     EXPECT_TRUE(w.txtPassword->text().isEmpty());
