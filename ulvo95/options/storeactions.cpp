@@ -154,15 +154,22 @@ void ApriEsercente(MDIFormMain &main)
         SetMainCaption(&main);
         return;
     }
+    // The store in use is open already, under the user who logged in: there
+    // is nothing to switch, and no window is closed for it.
+    if (wanted == store.Current()) {
+        Notifier::current().message(Notifier::Kind::Information,
+                                    LoadResString(kStrStoreInUse).arg(store.NameStore(wanted)),
+                                    LoadResString(kStrAttention));
+        SetMainCaption(&main);
+        return;
+    }
     // Another store's users decide who works there: its own saved database
     // is asked before anything changes.
-    std::optional<QString> login = shared().gUserLogin;
-    if (wanted != store.Current()) {
-        const QString dataFile = platform::FileNames::resolve(store.DirStore(wanted), kDatabaseFile);
-        login = askLogin(main, store.NameStore(wanted), [dataFile](const QString &user, const QString &password) {
-            return shell::LoginStore::checkPasswordIn(dataFile, user, password);
-        });
-    }
+    const QString dataFile = platform::FileNames::resolve(store.DirStore(wanted), kDatabaseFile);
+    const std::optional<QString> login
+        = askLogin(main, store.NameStore(wanted), [dataFile](const QString &user, const QString &password) {
+              return shell::LoginStore::checkPasswordIn(dataFile, user, password);
+          });
     if (!login || !closeStoreWindows(main)) {
         SetMainCaption(&main);
         return;

@@ -403,12 +403,29 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsavedCase{"Cancelled", QMessageBox::Cancel, false, ""}),
     [](const auto &row) { return std::string(row.param.name); });
 
-// Opening the store in use again asks no login: its users are the same.
+// Opening the store in use is refused with a word: no login is asked (the
+// administrator's at hand is never taken), the user and the rights stay,
+// and an open editor keeps its edit without a question.
 TEST_F(StoreActionsTest, OpeningTheStoreInUseKeepsItsUser)
 {
-    openStore(QStringLiteral("Centro"), {});
+    auto *users = qobject_cast<frmUsers *>(main.showChild(QStringLiteral("frmUsers")));
+    ASSERT_NE(users, nullptr);
+    QTest::keyClicks(users->txtFields[2], QStringLiteral(" capo"));
+    ASSERT_TRUE(users->hasUnsavedEdits());
+
+    answer(QString(), QStringLiteral(" centro "));
+    LoginScript script({{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
+    ulvotest::MessageScript boxes;
+    options::StoreActions::ApriEsercente(main);
+    EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(shared().gUserLogin, QStringLiteral("cassa"));
     EXPECT_EQ(enabledGoverned(), kCashier);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Operazione completata: Esercente attivato")});
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Centro"));
+    EXPECT_EQ(main.childWindow(QStringLiteral("frmUsers")), users);
+    EXPECT_TRUE(users->hasUnsavedEdits());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione: L'esercente \"Centro\" è già quello in uso. Per "
+                                                  "lavorarci con un altro utente chiudere il programma e accedere "
+                                                  "di nuovo.")});
 }
