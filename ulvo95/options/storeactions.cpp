@@ -14,6 +14,7 @@
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ std::optional<QString> askLogin(MDIFormMain &main, const QString &storeName, frm
 {
     frmLogin window(&main, std::move(check));
     window.forStore(storeName);
-    window.exec();
+    AskUser(window);
     if (!window.OK)
         return std::nullopt;
     return window.login;
@@ -65,6 +66,7 @@ bool closeStoreWindows(MDIFormMain &main)
         auto *editing = dynamic_cast<EditingChild *>(sub->widget());
         if (editing && editing->hasUnsavedEdits()) {
             area->setActiveSubWindow(sub);
+            const PointerShape asking(Qt::ArrowCursor);
             const auto answer = QMessageBox::question(
                 &main, LoadResString(kStrAttention), LoadResString(kStrSaveBeforeSwitch).arg(sub->windowTitle()),
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);

@@ -20,6 +20,8 @@
 #include "ulvo95/users/frmusers.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -65,6 +67,8 @@ public:
     }
 
     QStringList titles;
+    // The pointer shown over each login window (the arrow when none is set).
+    std::vector<Qt::CursorShape> pointers;
 
 private:
     void act()
@@ -74,6 +78,8 @@ private:
             return;
         m_last = login;
         titles.append(login->windowTitle() + QStringLiteral(" - ") + login->lblStore->text());
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        pointers.push_back(pointer ? pointer->shape() : Qt::ArrowCursor);
         if (m_logins.empty()) {
             login->cmdCancel->click();
             return;
@@ -374,7 +380,12 @@ TEST_P(UnsavedEditsTest, AreSavedOrDroppedOrKeepTheStore)
     answer(QString(), QStringLiteral("Nord"));
     LoginScript script({{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
     ulvotest::MessageScript boxes{GetParam().answer};
-    options::StoreActions::ApriEsercente(main);
+    // From the menu, whose work shows the hourglass: the login and the
+    // question ask under the arrow, and nothing is left once it is over.
+    main.mnuFile_Click(1);
+    EXPECT_EQ(script.pointers, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(boxes.pointers, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts.first(),
               QStringLiteral("Le modifiche di \"Profilo utenti\" non sono state salvate. Salvarle prima di "

@@ -7,11 +7,16 @@
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/menurights.h"
+#include "modal.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -297,6 +302,40 @@ TEST_F(MainWindowTest, AccessKeysOfTheActiveChildComeBeforeTheMenus)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->objectName(), "mnuArchivio");
     popup->close();
+}
+
+// A menu action's work shows the hourglass, and what it asks the user shows
+// the arrow in the middle of it; the pointer is the usual one afterwards.
+TEST_F(MainWindowTest, AnActionWorksUnderTheHourglassAndAsksUnderTheArrow)
+{
+    main.InitMenu();
+    main.show();
+    const auto shape = [] {
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        return pointer ? pointer->shape() : Qt::ArrowCursor;
+    };
+    std::vector<Qt::CursorShape> seen;
+    const auto asked = [&] {
+        ulvotest::whenModal([&](QWidget *w) {
+            seen.push_back(shape());
+            w->close();
+        });
+    };
+    main.setCommand(QStringLiteral("mnuComunicazione(2)"), [&] {
+        seen.push_back(shape());
+        asked();
+        MessageBoxNotifier(&main).message(Notifier::Kind::Information, QStringLiteral("Fatto"));
+        seen.push_back(shape());
+        asked();
+        MessageBoxNotifier(&main).question(QStringLiteral("Continuare?"));
+        asked();
+        ShellWindows::AskYesNo(&main, QStringLiteral("Continuare?"), QStringLiteral("Attenzione"));
+        seen.push_back(shape());
+    });
+    main.mnuComunicazione_Click(2);
+    EXPECT_EQ(seen, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor, Qt::WaitCursor, Qt::ArrowCursor,
+                                                  Qt::ArrowCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainWindowTest, ItemOfAWindowNotInThisBuildIsPresentButDisabled)
