@@ -140,7 +140,34 @@ void build(const QString &path, const Recipe &recipe, const QString &dataPath)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+// The recipes in the order they are made: the data database first, the
+// application database is made with it attached.
+const Recipe kRecipes[] = {
+    {kDataDatabase, kDataScripts, true, QString()},
+    {kAppDatabase, kAppScripts, false, kDataDatabase},
+    {kMngDatabase, QString(), false, QString()},
+    {kEmptyStoreDatabase, kDataScripts, true, QString()},
+};
+
 } // namespace
+
+QString createSchemaReference(const QString &fileName, const QString &folder)
+{
+    const QDir dir(folder);
+    for (const Recipe &r : kRecipes) {
+        if (r.fileName.compare(fileName, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString data = r.dataFile.isEmpty() ? QString() : dir.filePath(r.dataFile);
+        // The tables are what is compared: the delivered user is left out.
+        if (!data.isEmpty() && !QFile::exists(data))
+            build(data, Recipe{r.dataFile, kDataScripts, false, QString()}, QString());
+        const QString path = dir.filePath(r.fileName);
+        if (!QFile::exists(path))
+            build(path, Recipe{r.fileName, r.scriptFolder, false, r.dataFile}, data);
+        return path;
+    }
+    return QString();
+}
 
 void createDatabases(const QString &folder)
 {
@@ -148,14 +175,7 @@ void createDatabases(const QString &folder)
     if (!QDir().mkpath(dir.absolutePath()))
         throw DbError(folder, LoadResString(kStrCannotCreateFolder));
 
-    // The data database first: the application database is made with it attached.
-    const Recipe recipes[] = {
-        {kDataDatabase, kDataScripts, true, QString()},
-        {kAppDatabase, kAppScripts, false, kDataDatabase},
-        {kMngDatabase, QString(), false, QString()},
-        {kEmptyStoreDatabase, kDataScripts, true, QString()},
-    };
-    for (const Recipe &r : recipes) {
+    for (const Recipe &r : kRecipes) {
         const QString path = dir.filePath(r.fileName);
         if (QFile::exists(path))
             throw DbError(path, LoadResString(kStrFileExists));
@@ -163,13 +183,13 @@ void createDatabases(const QString &folder)
 
     std::vector<QString> built;
     try {
-        for (const Recipe &r : recipes) {
+        for (const Recipe &r : kRecipes) {
             const QString part = dir.filePath(r.fileName + kPartSuffix);
             QFile::remove(part);
             built.push_back(part);
             build(part, r, r.dataFile.isEmpty() ? QString() : dir.filePath(r.dataFile + kPartSuffix));
         }
-        for (const Recipe &r : recipes) {
+        for (const Recipe &r : kRecipes) {
             const QString part = dir.filePath(r.fileName + kPartSuffix);
             if (!QFile::rename(part, dir.filePath(r.fileName)))
                 throw DbError(dir.filePath(r.fileName), LoadResString(kStrFileExists));

@@ -14,4 +14,10 @@ constexpr int kSchemaVersion = 1;
 // leaves none of them behind. Throws DbError.
 void createDatabases(const QString &folder);
 
+// Makes in folder (which must exist) the delivered database of fileName
+// ("ScaleApp.mdb", "Scale.mdb", "ScaleMng.mdb" or "EmptyVDB.mdb", any case)
+// with every table and column, to hold another file against; its path, or
+// empty for any other name. Throws DbError.
+QString createSchemaReference(const QString &fileName, const QString &folder);
+
 } // namespace ulvo

@@ -53,19 +53,7 @@ QString sharedPath(const QString &folder, const QString &relative)
 
 QStringList tableNames(const SqliteConnection &db, const char *schema)
 {
-    const QByteArray sql = QByteArray("SELECT name FROM ") + schema
-        + ".sqlite_master WHERE type = 'table'";
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        throw Error(db.errorText());
-    QStringList names;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE)
-        throw Error(db.errorText());
-    return names;
+    return db.firstColumn(QByteArray("SELECT name FROM ") + schema + ".sqlite_master WHERE type = 'table'");
 }
 
 void attach(const SqliteConnection &db, const QString &path, const char *schema)

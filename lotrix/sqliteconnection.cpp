@@ -37,6 +37,24 @@ QString SqliteConnection::errorText() const
     return QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
+QStringList SqliteConnection::firstColumn(const QByteArray &sql, const QString &value) const
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        throw Error(errorText());
+    const QByteArray bound = value.toUtf8();
+    if (sqlite3_bind_parameter_count(statement) > 0)
+        sqlite3_bind_text(statement, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+    QStringList values;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        throw Error(errorText());
+    return values;
+}
+
 QString SqliteConnection::uri(const QString &path, Mode mode)
 {
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());

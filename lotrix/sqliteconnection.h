@@ -3,6 +3,7 @@
 // missing file, and the path always counts as a file name (it goes to SQLite
 // as a "file:" URI), whatever text it holds.
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -21,6 +22,9 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     QString errorText() const;
+    // The first value of every row of sql (a statement of the program's
+    // own), its one parameter, if it has one, bound to value. Throws Error.
+    QStringList firstColumn(const QByteArray &sql, const QString &value = QString()) const;
 
     static QString uri(const QString &path, Mode mode);
 

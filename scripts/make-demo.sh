@@ -130,6 +130,11 @@ INSERT INTO "Rete-Scale" (IdScale, IdHostRete, IdSlave, "master-slave", DesScale
     (5, 3, 1, 1, 'Serie R 2', 1, 1),
     (6, 4, 0, 0, 'ZT 1', 1, 1);
 INSERT INTO "Rete-Reparto" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (1, 1, 1), (2, 2, 1), (3, 3, 1), (4, 4, 1);
+-- The common products (department 0) linked to the KL and the SERIE R
+-- networks, so that "Aggiornamento prodotti" and Scambo's import with /S SI
+-- send them (as department 900, to every KL and SERIE R scale) and the
+-- scales sell them beside their own department's products.
+INSERT INTO "Rete-Reparto" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (0, 1, 0), (0, 3, 0);
 -- EAN '0': no barcode of its own, as the product editor stores it.
 INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo, fEdit) VALUES
     (1, 1, 'Bistecca di manzo', 'Bistecca', 24.90, '0', 0, 1),
@@ -277,20 +282,23 @@ INSERT OR IGNORE INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPlu
     ('DEMO', 'KL', 0, 'TipoPromo', 62, 1, 'int', '', 'PLU', '', 0, '', 0),
     ('DEMO', 'KL', 0, 'fAttivo', 63, 1, 'int', '', 'PLU', '', 0, '', 0);
 SQL
-# The totals export configuration "DEMO" of the KL family: after a closing,
+# The totals export configuration "DEMO" of the KL family and of the SERIE R
+# family ("R"): after a closing,
 # scambo /A ESPORTA_TOTALI /T KL /C DEMO /F totali.txt /L SI
 # Department 1-4, code 5-10, text 11-40, closing day 41-50, value 51-62
 # (two decimals after ","), weight or pieces 63-71, sales 72-77, record
 # number 78-83.
-sqlite3 "$db/Scale.mdb" <<'SQL'
+for family in KL R; do
+  sqlite3 "$db/Scale.mdb" <<SQL
 INSERT INTO TabExportPlu (CodExportPlu, TipoConf, TipoTot, DesFieldPluDb, CodFieldPlu, Start, Len, TypeField,
                           ValDefault, Fr_Data, fr_decim, Fr_CifreDec, Fr_NoRep)
-SELECT 'DEMO', 'KL', 0, f.column1, f.column2, f.column3, f.column4, f.column5, '', 'dd/mm/yyyy', ',', 2, ''
+SELECT 'DEMO', '$family', 0, f.column1, f.column2, f.column3, f.column4, f.column5, '', 'dd/mm/yyyy', ',', 2, ''
 FROM (VALUES ('CodReparto', 1, 1, 4, 'int'), ('CodPlu', 2, 5, 6, 'int'), ('DesPlu', 3, 11, 30, 'text'),
              ('IdData', 4, 41, 10, 'data'), ('SalesValue', 5, 51, 12, 'float'), ('SalesWI', 6, 63, 9, 'int'),
              ('TransactionCount', 7, 72, 6, 'int'), ('', 8, 78, 6, 'nrec')) AS f
-WHERE NOT EXISTS (SELECT 1 FROM TabExportPlu WHERE CodExportPlu = 'DEMO' AND TipoConf = 'KL' AND TipoTot = 0);
+WHERE NOT EXISTS (SELECT 1 FROM TabExportPlu WHERE CodExportPlu = 'DEMO' AND TipoConf = '$family' AND TipoTot = 0);
 SQL
+done
 if [ ! -f "$inst/Import/prodotti.txt" ]; then
   printf '%s\r\n' \
     '0001000010000018902000000000010Fiorentina                    00' \

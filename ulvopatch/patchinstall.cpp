@@ -2,9 +2,7 @@
 
 #include "database/dbcreate.h"
 #include "lotrix/environment.h"
-#include "lotrix/network.h"
 #include "lotrix/sqliteconnection.h"
-#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/filenames.h"
@@ -15,16 +13,15 @@
 #include "resources/strings/stringtable.h"
 #include "ulvopatch/installjournal.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTemporaryDir>
 
-#include <sqlite3.h>
-
-#include <array>
+#include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -39,135 +36,70 @@ using namespace ulvo::strings::patchinstaller;
 
 constexpr std::chrono::seconds kLoadCheckTimeout{60};
 
-// Files that go beside the programs, by their upper-cased names.
-constexpr std::array kInstallationFiles{"ULVO95", "SCAMBO", "EAN128PROFILE.INI", "ULVO95INS.STP", "ULVOUPG"};
-
-bool exists(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
-
-QString readRelease(const QString &kitFolder)
-{
-    QFile file(platform::FileNames::resolve(kitFolder, QStringLiteral("Release.stp")));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return platform::Cp1252::decode(line).trimmed();
-}
-
-QString databaseTarget(const QString &path, const QString &name)
-{
-    if (path.isEmpty())
-        throw ulvo::Error(ulvo::LoadPatchResString(kStrNoDatabasePath).arg(name));
-    return path;
-}
-
-// "Scale.mdb" kept as "Scale_20261214_010203.mdb" beside it.
-QString datedCopy(const QString &path, const QDateTime &now)
-{
-    const QFileInfo info(path);
-    QString name = info.completeBaseName() + QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    if (!info.suffix().isEmpty())
-        name += QLatin1Char('.') + info.suffix();
-    return info.absolutePath() + QLatin1Char('/') + name;
-}
-
 QString installedVersion(const QString &path)
 {
     const QString version = platform::FileVersion::productVersion(path);
     if (!version.isEmpty())
         return version;
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (file.open(QIODevice::ReadOnly))
-        hash.addData(&file);
-    return QStringLiteral("SHA-256 ") + QString::fromLatin1(hash.result().toHex());
-}
-
-// The path itself, every link followed, or its clean absolute form while it
-// does not exist.
-QString realPath(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    if (info.isSymLink())
-        return QDir::cleanPath(info.symLinkTarget());
-    return QDir::cleanPath(info.absoluteFilePath());
-}
-
-// Refuses the kit when path, links followed, is not a file of folder.
-void stayInside(const QString &name, const QString &path, const QString &folder)
-{
-    const QFileInfo info(path);
-    const QString home = realPath(folder);
-    const QString lands = info.isSymLink() ? realPath(path) : realPath(info.absolutePath()) + QLatin1Char('/') + info.fileName();
-    if (QFileInfo(lands).absolutePath() != home)
-        throw ulvo::Error(ulvo::LoadPatchResString(kStrOutsideFolder).arg(name, home, lands));
+    return QStringLiteral("SHA-256 ") + FileDigest(path);
 }
 
 int schemaVersion(const lotrix::SqliteConnection &db)
 {
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK)
+    const QStringList version = db.firstColumn("PRAGMA user_version");
+    if (version.isEmpty())
         throw ulvo::Error(db.errorText());
-    const int rc = sqlite3_step(statement);
-    const int version = rc == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_ROW)
-        throw ulvo::Error(db.errorText());
-    return version;
+    return version.first().toInt();
 }
 
-// A hidden name beside destination, so that its renames stay in one folder.
-QString beside(const QString &destination, const QString &token, const char *tag)
+// Every table of a database with its columns, by name in any case.
+using TableColumns = std::vector<std::pair<QString, QStringList>>;
+
+TableColumns tablesOf(const lotrix::SqliteConnection &db)
 {
-    const QFileInfo info(destination);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".ulvopatch-") + token
-        + QLatin1Char('.') + QLatin1String(tag);
+    TableColumns tables;
+    for (const QString &table : db.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                               "'sqlite%' ORDER BY name COLLATE NOCASE"))
+        tables.emplace_back(table, db.firstColumn("SELECT name FROM pragma_table_info(?1)", table));
+    return tables;
+}
+
+// The tables and columns of the delivered database of the kit file name,
+// made once from the system's own scripts.
+const TableColumns &referenceSchema(const QString &name)
+{
+    static std::map<QString, TableColumns> made;
+    const QString key = name.toUpper();
+    if (const auto it = made.find(key); it != made.end())
+        return it->second;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw ulvo::Error(folder.errorString());
+    TableColumns tables;
+    if (const QString path = ulvo::createSchemaReference(name, folder.path()); !path.isEmpty())
+        tables = tablesOf(lotrix::SqliteConnection(path, lotrix::SqliteConnection::Mode::ReadOnly));
+    return made.emplace(key, std::move(tables)).first->second;
+}
+
+// The first table or column of reference that tables lacks; empty when it
+// has them all (more it may have).
+QString schemaRefusal(const TableColumns &tables, const TableColumns &reference)
+{
+    for (const auto &[table, columns] : reference) {
+        const auto found = std::find_if(tables.begin(), tables.end(), [&table](const auto &other) {
+            return other.first.compare(table, Qt::CaseInsensitive) == 0;
+        });
+        if (found == tables.end())
+            return ulvo::LoadPatchResString(kStrMissingTable).arg(table);
+        for (const QString &column : columns) {
+            if (!found->second.contains(column, Qt::CaseInsensitive))
+                return ulvo::LoadPatchResString(kStrMissingColumn).arg(column, table);
+        }
+    }
+    return QString();
 }
 
 } // namespace
-
-QString AddBackslash(const QString &folder)
-{
-    qsizetype end = folder.size();
-    while (end > 0 && folder.at(end - 1).isSpace())
-        --end;
-    QString text = folder.left(end);
-    if (!text.endsWith(QLatin1Char('/')) && !text.endsWith(QLatin1Char('\\')))
-        text += QLatin1Char('/');
-    return text;
-}
-
-std::optional<PatchEnvironment> CheckEnvironment(const platform::SettingsStore &settings, const QString &kitFolder)
-{
-    using lotrix::Environment::path;
-    PatchEnvironment env;
-    env.ulvo95D = path(settings, QStringLiteral("Ulvo95D"));
-    if (!exists(env.ulvo95D))
-        return std::nullopt;
-    env.ulvo95D = AddBackslash(env.ulvo95D);
-    env.dbApp = path(settings, QStringLiteral("DBApp"));
-    env.dbDati = path(settings, QStringLiteral("DBDati"));
-    env.dbMng = path(settings, QStringLiteral("DBMng"));
-    env.driverD = path(settings, QStringLiteral("Rq740DriverD"));
-    if (!exists(env.driverD))
-        return std::nullopt;
-    env.driverD = AddBackslash(env.driverD);
-    env.reportD = path(settings, QStringLiteral("ReportD"));
-    if (!exists(env.reportD))
-        return std::nullopt;
-    env.reportD = AddBackslash(env.reportD);
-    env.driverCopyD = env.ulvo95D + QStringLiteral("Rq740/");
-    env.kitD = AddBackslash(QDir(kitFolder).absolutePath());
-    env.release = readRelease(env.kitD);
-    return env;
-}
 
 QStringList ListPatchFiles(const QString &folder)
 {
@@ -175,93 +107,40 @@ QStringList ListPatchFiles(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-void CheckKitName(const QString &name)
-{
-    bool plain = !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String(".."))
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-    // "C:name" names a file of drive C on the system the kits come from.
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter() && name.at(0).unicode() < 128)
-        plain = false;
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || c == QLatin1Char('=') || c == QLatin1Char(']'))
-            plain = false;
-    }
-    if (!plain)
-        throw ulvo::Error(ulvo::LoadPatchResString(kStrNotPlainName).arg(name));
-}
-
 std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names)
 {
-    using Kind = lotrix::FileReplacement::Kind;
-    using platform::FileNames::resolve;
     const QString patchD = env.kitD + QStringLiteral("Patch/");
     std::vector<PatchCopy> plan;
-    const auto source = [&](const QString &name) {
-        const QString path = patchD + name;
-        stayInside(name, path, patchD);
-        return path;
-    };
-    // A file placed by its name inside folder.
-    const auto place = [&](const QString &name, const QString &folder, bool library) {
-        const QString destination = resolve(folder, name);
-        stayInside(name, destination, folder);
-        plan.push_back(PatchCopy{name, source(name), destination, Kind::Plain, library});
-    };
-    // A database placed over the path of its setting.
-    const auto database = [&](const QString &name, const QString &destination) {
-        plan.push_back(PatchCopy{name, source(name), destination, Kind::Database, false});
-    };
     QStringList seen;
     for (const QString &name : names) {
-        CheckKitName(name);
-        const QString upper = name.toUpper();
-        if (upper.endsWith(QLatin1String(".EXE")) || upper.endsWith(QLatin1String(".DLL")))
-            throw ulvo::Error(ulvo::LoadPatchResString(kStrRefusedFile).arg(name));
+        const std::vector<KitPlace> places = KitPlaces(env, name);
         // On this system "Scambo" and "scambo" are two files, but both would
         // take the place of one installed file.
+        const QString upper = name.toUpper();
         for (const QString &other : seen)
             if (other.toUpper() == upper)
                 throw ulvo::Error(ulvo::LoadPatchResString(kStrSameName).arg(other, name));
         seen << name;
-
-        if (std::find(kInstallationFiles.begin(), kInstallationFiles.end(), upper) != kInstallationFiles.end())
-            place(name, env.ulvo95D, false);
-        else if (upper.startsWith(QLatin1String("LIB")) && upper.contains(QLatin1String(".SO")))
-            place(name, env.ulvo95D, true);
-        else if (upper == QLatin1String("SCALE.MDB"))
-            database(name, databaseTarget(env.dbDati, name));
-        else if (upper == QLatin1String("SCALEAPP.MDB"))
-            database(name, databaseTarget(env.dbApp, name));
-        else if (upper == QLatin1String("SCALEMNG.MDB"))
-            database(name, databaseTarget(env.dbMng, name));
-        else if (upper == QLatin1String("EMPTYVDB.MDB")) {
-            const QString folder = resolve(env.ulvo95D, QStringLiteral("Database")) + QLatin1Char('/');
-            const QString destination = resolve(folder, name);
-            stayInside(name, destination, folder);
-            database(name, destination);
-        } else if (upper.contains(QLatin1String(".RPT")))
-            place(name, env.reportD, false);
-        else {
-            place(name, env.driverD, false);
-            place(name, env.driverCopyD, false);
-        }
+        const QString source = patchD + name;
+        StayInside(name, source, patchD);
+        for (const KitPlace &place : places)
+            plan.push_back(PatchCopy{name, source, place.destination, place.kind, place.library});
     }
     return plan;
 }
 
 void CheckKitDatabase(const PatchCopy &copy)
 {
+    // Made before the kit's file is read: a failure here is the installer's, not the kit's.
+    const TableColumns &reference = referenceSchema(copy.name);
     QString why;
     try {
         const lotrix::SqliteConnection db(copy.source, lotrix::SqliteConnection::Mode::ReadOnly);
         const int version = schemaVersion(db);
-        const QString upper = copy.name.toUpper();
-        const bool dataFile = upper == QLatin1String("SCALE.MDB") || upper == QLatin1String("EMPTYVDB.MDB");
         if (version != ulvo::kSchemaVersion)
             why = ulvo::LoadPatchResString(kStrSchemaVersion).arg(version).arg(ulvo::kSchemaVersion);
-        else if (const QStringList missing = dataFile ? lotrix::missingDataTables(db, "main") : QStringList();
-                 !missing.isEmpty())
-            why = ulvo::LoadPatchResString(kStrMissingTable).arg(missing.first());
+        else
+            why = schemaRefusal(tablesOf(db), reference);
     } catch (const ulvo::Error &e) {
         qWarning("ulvopatch: %s: %s", qUtf8Printable(copy.source), qUtf8Printable(e.detail()));
         why = ulvo::LoadPatchResString(kStrNotADatabase);
@@ -284,7 +163,7 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
     platform::FileLock installing;
     if (!TakeInstallLock(installing, env.ulvo95D))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrInstallRunning), installing.error());
-    SettleJournal(env.ulvo95D, settings);
+    SettleJournal(env, settings);
 
     // Every program holds the data database while it has the databases open:
     // no database is replaced under a running program.
@@ -303,13 +182,13 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
     std::vector<std::pair<QString, Kind>> sources;
     const auto add = [&](const QString &source, const QString &destination, Kind kind) {
         const bool exists = QFileInfo::exists(destination) || QFileInfo(destination).isSymLink();
-        journal.files.append(JournalFile{destination, beside(destination, token, "new"),
-                                         exists ? beside(destination, token, "old") : QString()});
+        journal.files.append(JournalFile{destination, AsideName(destination, token, "new"),
+                                         exists ? AsideName(destination, token, "old") : QString(), QString()});
         sources.emplace_back(source, kind);
     };
     for (const PatchCopy &copy : plan) {
         if (copy.kind == Kind::Database && QFileInfo::exists(copy.destination))
-            add(copy.destination, datedCopy(copy.destination, options.now), Kind::Database);
+            add(copy.destination, DatedCopy(copy.destination, options.now), Kind::Database);
     }
     for (const PatchCopy &copy : plan)
         add(copy.source, copy.destination, copy.kind);
@@ -331,6 +210,12 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
                                                sources[std::size_t(i)].second);
             done(QStringLiteral("copiato ") + file.staged);
         }
+        // What each new copy is, before any of them takes a file's place: an
+        // undo removes an added file only when it is the copy placed there.
+        for (JournalFile &file : journal.files)
+            file.placed = FileDigest(file.staged);
+        WriteJournal(journalPath, journal);
+        done(QStringLiteral("copie registrate"));
         QStringList folders;
         for (const JournalFile &file : journal.files) {
             if (!file.kept.isEmpty()) {
@@ -367,13 +252,13 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         // Undone as the next start would undo it; what cannot be undone now
         // stays in the journal for that start.
         try {
-            SettleJournal(env.ulvo95D, settings);
+            SettleJournal(env, settings);
         } catch (const ulvo::Error &e) {
             qWarning("ulvopatch: %s", qUtf8Printable(e.detail()));
         }
         throw;
     }
-    SettleJournal(env.ulvo95D, settings);
+    SettleJournal(env, settings);
 
     QStringList installed;
     for (const PatchCopy &copy : plan)

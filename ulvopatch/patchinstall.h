@@ -6,7 +6,7 @@
 // placed or none of it, through the install journal, even when the installer
 // is killed; a replaced database is kept as a dated copy, and each new
 // library must load from its new place before the change is kept.
-#include "lotrix/filereplacement.h"
+#include "ulvopatch/kitplaces.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,28 +22,6 @@ class SettingsStore;
 
 namespace ulvopatch {
 
-// The installation as section "Environment" describes it; folders end in "/".
-struct PatchEnvironment
-{
-    QString ulvo95D;     // installation folder
-    QString dbApp;       // application database
-    QString dbDati;      // data database
-    QString dbMng;       // management database
-    QString driverD;     // driver folder
-    QString reportD;     // report folder
-    QString driverCopyD; // the installation's own copy of the driver files
-    QString kitD;        // the kit folder
-    QString release;     // first line of "Release.stp", trimmed
-};
-
-// Blanks on the right are dropped and "/" added unless the text ends in "/" or "\".
-QString AddBackslash(const QString &folder);
-
-// Reads the environment; nothing when the installation, driver or report
-// folder does not exist.
-std::optional<PatchEnvironment> CheckEnvironment(const platform::SettingsStore &settings,
-                                                 const QString &kitFolder);
-
 // The files of folder (not its sub-folders, not hidden files), by name; none
 // when the folder is missing.
 QStringList ListPatchFiles(const QString &folder);
@@ -58,11 +36,6 @@ struct PatchCopy
     bool library = false; // must load from its new place
 };
 
-// Throws ulvo::Error naming the file unless name is a plain file name: not
-// empty, no "/" or "\\", no "..", no drive prefix ("C:"), no control
-// character, nothing a settings key cannot hold ("=", "]").
-void CheckKitName(const QString &name);
-
 // The places of the kit's files, in the order of the names. The whole kit is
 // refused (throws ulvo::Error naming the file) for a name that is not plain,
 // a file for Windows (".exe", ".dll"), two names that differ only in case,
@@ -70,8 +43,8 @@ void CheckKitName(const QString &name);
 std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names);
 
 // Throws ulvo::Error naming the kit file unless the database copy.source is
-// this system's for the file it replaces: its schema version, and for the
-// data database and the empty store database every table the programs reach.
+// this system's for the file it replaces: its schema version, and every
+// table and column the programs use, as the delivered database has them.
 void CheckKitDatabase(const PatchCopy &copy);
 
 // Empty when library loads, else why it does not.

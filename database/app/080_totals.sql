@@ -74,12 +74,20 @@ CREATE TABLE Total_Plu_Promo_Sub_Group AS
     FROM Total_Plu_Promo_Sub WHERE 0;
 
 -- Subtotal work tables: the live subtotal reports append the received rows of
--- every family read, so they carry the received columns.
+-- every family read, so they carry the received columns. One reading stamps
+-- every family alike, so the tables that more than one family fills keep the
+-- family of each row: the common products of department 0, an operator or a
+-- group are sold on the scales of several families. CodGroupScale is a
+-- ScaleFamily.
 CREATE TABLE Total_Plu_Tmp AS SELECT * FROM Total_Plu_Sub WHERE 0;
+ALTER TABLE Total_Plu_Tmp ADD COLUMN CodGroupScale INTEGER DEFAULT 0;
 CREATE TABLE Total_Reparto_Tmp AS SELECT * FROM Total_Reparto_Sub WHERE 0;
+ALTER TABLE Total_Reparto_Tmp ADD COLUMN CodGroupScale INTEGER DEFAULT 0;
 CREATE TABLE Total_Orario_Tmp AS SELECT * FROM Total_Orario_Sub WHERE 0;
 CREATE TABLE Total_Operatore_Tmp AS SELECT * FROM Total_Operatore_Sub WHERE 0;
+ALTER TABLE Total_Operatore_Tmp ADD COLUMN CodGroupScale INTEGER DEFAULT 0;
 CREATE TABLE Total_GruppoMerc_Tmp AS SELECT * FROM Total_GruppoMerc_Sub WHERE 0;
+ALTER TABLE Total_GruppoMerc_Tmp ADD COLUMN CodGroupScale INTEGER DEFAULT 0;
 CREATE TABLE Total_Macchina_Tmp AS SELECT * FROM Total_Macchina_Sub WHERE 0;
 CREATE TABLE Total_Hand_Tmp AS SELECT * FROM Total_Hand_Sub WHERE 0;
 -- The carcass subtotals are appended family by family, like the permanent

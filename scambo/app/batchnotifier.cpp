@@ -77,6 +77,12 @@ void BatchNotifier::log(const QString &text)
     write(QStringLiteral("info"), text);
 }
 
+void BatchNotifier::note(const QString &text)
+{
+    if (!m_folder.isEmpty())
+        AppendToLog(m_folder, m_command, QStringLiteral("dettaglio"), text);
+}
+
 void BatchNotifier::write(const QString &kind, const QString &text)
 {
     QTextStream(stderr) << "scambo " << m_command << " " << kind << ": " << oneLine(text) << Qt::endl;

@@ -29,8 +29,11 @@ public:
     Answer question(const QString &text, const QString &title = QString(),
                     Answer defaultAnswer = Answer::No) override;
 
-    // A line for the log alone, such as the exit code.
+    // A line for the log and standard error, such as the exit code.
     void log(const QString &text);
+    // A line for "Scambo.log" alone: the technical detail of a message the
+    // user reads in words of his own.
+    void note(const QString &text);
 
 private:
     void write(const QString &kind, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/dberror.h"
 #include "ulvo95/shell/installmarker.h"
 
 #include <QDir>
@@ -13,6 +14,14 @@ namespace ulvo::scambo {
 namespace {
 using namespace ulvo::strings::scambo;
 } // namespace
+
+bool IsBusy(const std::exception &e)
+{
+    if (dynamic_cast<const BusyError *>(&e))
+        return true;
+    const auto *db = dynamic_cast<const DbError *>(&e);
+    return db && db->busy();
+}
 
 bool Ulvo95Running(const QString &installDir)
 {

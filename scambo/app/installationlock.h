@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 class QLockFile;
@@ -21,6 +22,10 @@ class BusyError : public Error
 public:
     using Error::Error;
 };
+
+// Another program held what the work needed: a BusyError, or a database
+// that stayed busy or locked past its wait.
+bool IsBusy(const std::exception &e);
 
 // True while ulvo95 runs on the installation (it holds the instance lock):
 // the databases are then in use and a compaction would only be refused.

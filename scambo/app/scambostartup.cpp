@@ -49,14 +49,15 @@ QString missingSetting(const platform::SettingsStore &settings, const QString &k
 
 Installation CheckEnvironment(SharedState &s, QString *where)
 {
-    if (!ulvopatch::SettleUnfinishedInstall().isEmpty())
-        return Installation::StartFailure;
-    const platform::SettingsStore settings;
     const auto fail = [where](Installation result, const QString &what) {
         if (where)
             *where = what;
         return result;
     };
+    // An install cut short, or a journal that is not acted on: its reason.
+    if (const QString unsettled = ulvopatch::SettleUnfinishedInstall(); !unsettled.isEmpty())
+        return fail(Installation::StartFailure, unsettled);
+    const platform::SettingsStore settings;
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
         return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
     const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(shell::kInstallMarkerName));
@@ -128,6 +129,18 @@ int ScamboStartup::Finish(int code)
     return code;
 }
 
+int ScamboStartup::Busy(const std::exception &e)
+{
+    const auto *error = dynamic_cast<const Error *>(&e);
+    if (m_log && error)
+        m_log->note(error->detail());
+    // A database the job itself found busy is named by the job's own words.
+    const auto *busy = dynamic_cast<const BusyError *>(&e);
+    m_notifier.message(Notifier::Kind::Critical, busy ? busy->message() : LoadResString(kStrInstallationBusy),
+                       LoadResString(kStrAttention));
+    return Finish(ExitCode::Busy);
+}
+
 std::optional<int> ScamboStartup::Run(const Invocation &invocation)
 {
     SharedState &s = shared();
@@ -156,6 +169,9 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
         rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(s.gDatabase));
         s.gEnvironment = std::move(environment);
     } catch (const std::exception &e) {
+        // Busy past the wait is no fault of the installation.
+        if (IsBusy(e))
+            return Busy(e);
         const Error *error = dynamic_cast<const Error *>(&e);
         qWarning("Start of scambo failed: %s", error ? qPrintable(error->detail()) : e.what());
         m_notifier.message(Notifier::Kind::Critical,
@@ -175,11 +191,9 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
     int code = ExitCode::Unexpected;
     try {
         code = command.job(context);
-    } catch (const BusyError &e) {
-        qWarning("%s", qPrintable(e.detail()));
-        m_notifier.message(Notifier::Kind::Critical, e.message(), LoadResString(kStrAttention));
-        code = ExitCode::Busy;
     } catch (const Error &e) {
+        if (IsBusy(e))
+            return Busy(e);
         qWarning("%s", qPrintable(e.detail()));
         m_notifier.message(Notifier::Kind::Critical, e.message(), LoadResString(kStrAttention));
         code = ExitCode::JobFailed;

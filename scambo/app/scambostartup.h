@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 
 namespace ulvo {
@@ -29,7 +30,8 @@ enum class Installation {
 // Reads section "Environment" into the shared state, each path as soon as its
 // check passed: the installation folder, its marker, the five other paths, the
 // driver's version. where, when given, receives what was looked for and not
-// found (the settings file, a key, a file or folder it names, the marker).
+// found (the settings file, a key, a file or folder it names, the marker), or
+// why an install cut short was not settled.
 Installation CheckEnvironment(SharedState &s, QString *where = nullptr);
 
 class ScamboStartup
@@ -49,6 +51,9 @@ public:
 
 private:
     int Finish(int code);
+    // Another program held what the run needed: the busy message, its
+    // detail to the log alone, and the busy code.
+    int Busy(const std::exception &e);
     void LocateLog();
 
     Notifier &m_notifier;

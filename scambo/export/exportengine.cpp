@@ -6,6 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740searchplu_09.h"
 #include "rq740ol/scaletext.h"
+#include "scambo/app/installationlock.h"
 #include "scambo/export/exportrecord.h"
 #include "scambo/import/importconfig.h"
 #include "ulvo95/core/namedqueries.h"
@@ -45,9 +46,18 @@ using ulvo::strings::scambo::kStrRunning2;
     "t.BSalesValue / :Factor AS BSalesValue, t.BTotalWeight / 1000.0 AS BTotalWeight, "                            \
     "t.BTransactionCount AS BTransactionCount, t.BTotalTareValue / 1000.0 AS BTotalTareValue, "                    \
     "t.Spare1 / :Factor AS Spare1, t.Spare2 / :Factor AS Spare2 "
-#define ULVO_EXPORT_PLU_FROM(table)                                                                                \
-    "FROM " table " t LEFT JOIN serRepartiUsati u ON u.CodReparto = t.CodReparto "                                 \
-    "WHERE (:Rep = '*' OR u.CodGroupScale = :Rep) "
+// A family's export holds what its scales sold: a closing's rows belong to
+// the family whose closing stamped them, as the closing journal tells, the
+// common products of department 0 included, whichever networks link that
+// department today. Rows of a closing that no journal row tells (carried over
+// from an archive that kept none) are taken as the family of their
+// department's networks.
+#define ULVO_EXPORT_PLU_FROM                                                                                       \
+    "FROM Total_Plu t LEFT JOIN Total_Chiusura j ON j.IdData = t.IdData "                                          \
+    "WHERE (:Rep = '*' OR COALESCE(j.CodGroupScale, "                                                              \
+    "(SELECT u.CodGroupScale FROM serRepartiUsati u WHERE u.CodReparto = t.CodReparto)) = :Rep) "
+// The subtotals keep the family of the scales each row was read from.
+#define ULVO_EXPORT_PLU_SUB_FROM "FROM Total_Plu_Tmp t WHERE (:Rep = '*' OR t.CodGroupScale = :Rep) "
 #define ULVO_EXPORT_CARCASS_COLUMNS                                                                                \
     "SELECT IdData, CarcassNumber, TotalValue / :Factor AS TotalValue, TotalWeight / 1000.0 AS TotalWeight, "      \
     "TotalItem, TransactionCount, LastPackDate, PreWeightModeWeight, WeightLimit, ExpiryDate, CodGroupScale "
@@ -56,21 +66,22 @@ using ulvo::strings::scambo::kStrRunning2;
 #define ULVO_EXPORT_RANGE(column) "AND " column " BETWEEN :DataDa AND :DataA "
 
 const NamedQuery kQueries[] = {
-    {"qryExportTotPlu", ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_FROM("Total_Plu") ULVO_EXPORT_RANGE("t.IdData")
+    {"qryExportTotPlu", ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_FROM ULVO_EXPORT_RANGE("t.IdData")
                         "ORDER BY t.IdData, t.CodReparto, t.CodPlu, t.rowid"},
     {"qryExportTotPluSub",
-     ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_FROM("Total_Plu_Tmp") "ORDER BY t.CodReparto, t.CodPlu, t.rowid"},
+     ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_SUB_FROM "ORDER BY t.CodReparto, t.CodPlu, t.rowid"},
     {"qryExportTotCarcassa", ULVO_EXPORT_CARCASS_COLUMNS ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")
                              ULVO_EXPORT_RANGE("IdData") "ORDER BY IdData, CarcassNumber, rowid"},
     {"qryExportTotCarcassaSub",
      ULVO_EXPORT_CARCASS_COLUMNS ULVO_EXPORT_CARCASS_FROM("Total_Carcassa_Tmp") "ORDER BY CodGroupScale, CarcassNumber, rowid"},
-    {"qryExportTotPlu1", "SELECT MAX(t.IdData) AS DataF " ULVO_EXPORT_PLU_FROM("Total_Plu")},
+    {"qryExportTotPlu1", "SELECT MAX(t.IdData) AS DataF " ULVO_EXPORT_PLU_FROM},
     {"qryExportTotCarcassa1", "SELECT MAX(IdData) AS DataF " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")},
 };
 
 #undef ULVO_EXPORT_RANGE
 #undef ULVO_EXPORT_CARCASS_FROM
 #undef ULVO_EXPORT_CARCASS_COLUMNS
+#undef ULVO_EXPORT_PLU_SUB_FROM
 #undef ULVO_EXPORT_PLU_FROM
 #undef ULVO_EXPORT_PLU_COLUMNS
 
@@ -186,6 +197,9 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
             throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
     } catch (const Error &e) {
         out.cancelWriting();
+        // A database another program holds is no fault of the export: the run ends busy.
+        if (IsBusy(e))
+            throw;
         tell(run, LoadResString(kStrErrors) + e.message());
         if (run.error)
             *run.error = e.message();

@@ -2,6 +2,7 @@
 #include "resources/strings/ids/products.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/app/installationlock.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
 #include "scambo/import/valuechecks.h"
@@ -164,7 +165,7 @@ private:
             write(*id, names, bound);
             savepoint.release();
         } catch (const std::exception &e) {
-            if (isBusy(e))
+            if (IsBusy(e))
                 rethrow(e);
             m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
         }
@@ -177,6 +178,12 @@ private:
         const QString &prefix = f.prefisso;
         // A number its column cannot hold, or a text the scales cannot show,
         // refuses the carcass before anything of it is written.
+        // A number field holds the number and blanks only: the reading would
+        // stop at the first other character.
+        const auto numberText = [&](bool price) {
+            if (!isBlank(v) && !ReadsWhollyAsNumber(v))
+                throw Error(LoadResString(price ? kStrPriceText : kStrNumberText).arg(f.name, v.trimmed()));
+        };
         const auto number = [&](double value) {
             if (const QString why = NumberRefusal(f.name, v, value, CarcassLimit(f.name), m_run.priceFactor);
                 !why.isEmpty())
@@ -195,9 +202,11 @@ private:
                     throw Error(LoadResString(kStrPast32Bits));
                 number(*value);
             } else {
+                numberText(false);
                 number(ReadNumber(v));
             }
         } else if (type == QLatin1String("crcy")) {
+            numberText(true);
             number(PriceFromUnits(ReadNumber(v), m_run.priceFactor));
         } else if (type == QLatin1String("text")) {
             if (f.name == QLatin1String("NumCarcassa") && isWholeNumber(v))

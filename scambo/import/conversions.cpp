@@ -142,11 +142,6 @@ bool ReadsWhollyAsNumber(const QString &text)
     return readNumber(text).whole;
 }
 
-bool BeginsWithNumber(const QString &text)
-{
-    return readNumber(text).number;
-}
-
 double RoundEven(double value)
 {
     return std::nearbyint(value);  // the default rounding mode: halves to even

@@ -26,9 +26,6 @@ double ReadNumber(const QString &text);
 // True when the text is a number and nothing else, blanks aside ("0005",
 // " 12.5", "1E3"; not "5A", "abc" or blanks alone).
 bool ReadsWhollyAsNumber(const QString &text);
-// True when the reading finds a number at the start ("12abc"; not "abc",
-// "-" or blanks alone).
-bool BeginsWithNumber(const QString &text);
 // Rounded to the nearest whole number, halves to the even neighbour.
 double RoundEven(double value);
 // The reading as a whole number; none when it does not fit 32 bits.

@@ -17,6 +17,7 @@
 #include "ulvo95/transmission/traceabilitysenders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace ulvo::scambo::import {
@@ -46,9 +47,11 @@ ImportRun prepareRun(JobContext &context, ImportConfig config)
 // The file's non-empty lines; none when it is unusable (told).
 std::optional<qint64> usableFile(JobContext &context, const QString &file)
 {
-    const std::optional<qint64> count = CountFileRows(file);
+    QString why;
+    const std::optional<qint64> count = CountFileRows(file, &why);
     if (!count || *count == 0) {
-        tell(context, Notifier::Kind::Critical, LoadResString(kStrFileUnusable) + QStringLiteral(": ") + file);
+        tell(context, Notifier::Kind::Critical,
+             LoadResString(kStrFileUnusable) + QStringLiteral(": ") + (why.isEmpty() ? file : why));
         return std::nullopt;
     }
     return count;
@@ -194,6 +197,11 @@ int BatchImportCarcass(JobContext &context)
 
 bool ConvertScannerFile(const QString &input, const QString &output, QString *why)
 {
+    // A device or a pipe may never end: only a regular file is converted.
+    if (const QFileInfo file(input); file.exists() && !file.isFile()) {
+        *why = LoadResString(kStrUnreadable).arg(input, LoadResString(kStrNotRegular));
+        return false;
+    }
     try {
         lotrix::Ean128 converter;
         converter.setFileInput(input);

@@ -21,7 +21,7 @@ constexpr qint64 kChunk = 1 << 16;
 
 } // namespace
 
-std::optional<qint64> CountFileRows(const QString &path)
+std::optional<qint64> CountFileRows(const QString &path, QString *why)
 {
     try {
         // One character tells an empty line from another.
@@ -32,7 +32,9 @@ std::optional<qint64> CountFileRows(const QString &path)
                 ++count;
         }
         return count;
-    } catch (const Error &) {
+    } catch (const Error &e) {
+        if (why)
+            *why = e.message();
         return std::nullopt;
     }
 }
@@ -43,7 +45,11 @@ ImportLineReader::ImportLineReader(const QString &path, qsizetype limit)
     : m_file(path)
     , m_limit(limit)
 {
-    if (QFileInfo(path).isDir() || !m_file.open(QIODevice::ReadOnly))
+    // Links followed: what counts is the file they lead to.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw Error(LoadResString(kStrUnreadable).arg(path, LoadResString(kStrNotRegular)));
+    if (!m_file.open(QIODevice::ReadOnly))
         throw Error(LoadResString(kStrUnreadable).arg(path, m_file.errorString()));
 }
 
@@ -51,10 +57,14 @@ std::optional<QString> ImportLineReader::next()
 {
     QByteArray line;
     bool any = false;
+    qint64 length = 0;
     m_overLong = false;
     // Part of a line, kept up to the limit; past it only looked at.
     const auto take = [&](qsizetype from, qsizetype count) {
         any = any || count > 0;
+        length += count;
+        if (length > kLongestLine)
+            throw Error(LoadResString(kStrLineTooLong).arg(m_file.fileName()).arg(m_physical + 1).arg(kLongestLine));
         qsizetype kept = count;
         if (m_limit >= 0)
             kept = std::clamp(m_limit - line.size(), qsizetype(0), count);
@@ -116,6 +126,12 @@ QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStr
         for (const QChar c : values[i]) {
             if (c.unicode() == 0)
                 return LoadResString(kStrNul).arg(config.fields[i].name);
+            // ESC leads the markup of a product's stored text: a file's value
+            // never brings its own, nor any other control character.
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                return LoadResString(kStrControl)
+                    .arg(config.fields[i].name)
+                    .arg(QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
             // The five bytes Windows-1252 leaves without a character come
             // back as their C1 code points.
             if (c.unicode() >= 0x80 && c.unicode() < 0xA0
@@ -156,6 +172,12 @@ ErrorLog::ErrorLog(ImportRun &run)
         entry(LoadResString(kStrBadLine).arg(QFileInfo(r.file).fileName()).arg(r.physical).arg(r.why), r.text,
               r.physical, r.why, r.file);
     }
+}
+
+ErrorLog::~ErrorLog()
+{
+    if (!m_any)
+        QFile::remove(m_path);
 }
 
 void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qint64 physical, const QString &why,
@@ -209,22 +231,12 @@ void Savepoint::release()
     m_open = false;
 }
 
-bool isBusy(const std::exception &e)
-{
-    if (dynamic_cast<const BusyError *>(&e))
-        return true;
-    const auto *db = dynamic_cast<const DbError *>(&e);
-    return db
-        && (db->driverText().contains(QLatin1String("locked"), Qt::CaseInsensitive)
-            || db->driverText().contains(QLatin1String("busy"), Qt::CaseInsensitive));
-}
-
 void rethrow(const std::exception &e)
 {
     if (dynamic_cast<const BusyError *>(&e))
         throw static_cast<const BusyError &>(e);
-    if (isBusy(e))
-        throw BusyError(LoadResString(kStrDatabaseBusy).arg(describe(e)));
+    if (IsBusy(e))
+        throw BusyError(LoadResString(kStrDatabaseBusy).arg(describe(e)), describe(e));
     if (const auto *error = dynamic_cast<const Error *>(&e))
         throw *error;
     throw Error(describe(e));

@@ -70,10 +70,17 @@ struct ImportRun
 int ImportPlu(Database &db, ImportRun &run);
 int ImportCarcass(Database &db, ImportRun &run);
 
-// The number of non-empty lines of a file; none when it cannot be read.
-std::optional<qint64> CountFileRows(const QString &path);
+// The number of non-empty lines of a file; none when it cannot be read (why,
+// when given, says why: it does not open, it is no regular file, a line of
+// it is longer than any import reads).
+std::optional<qint64> CountFileRows(const QString &path, QString *why = nullptr);
 
 namespace importframe {
+
+// The longest line an import file may hold: far past any record a
+// configuration cuts, so that a file that never ends a line (or never
+// ends) is refused instead of read for ever.
+inline constexpr qint64 kLongestLine = qint64(16) << 20;
 
 // A file read line by line: lines end with CR LF, CR or LF; Windows-1252.
 // A line is kept up to a limit: what lies past it is read through, never
@@ -82,10 +89,11 @@ class ImportLineReader
 {
 public:
     // limit: the characters of a line kept, -1 for all. Throws Error when
-    // the file cannot be opened.
+    // the file cannot be opened or is no regular file (a device such as
+    // /dev/zero, a pipe, a folder): those may never end.
     explicit ImportLineReader(const QString &path, qsizetype limit = -1);
     // The next line without its end, cut at the limit; none at the end of
-    // the file.
+    // the file. Throws Error at a line longer than kLongestLine.
     std::optional<QString> next();
     qint64 physical() const { return m_physical; }
     // The last line went on past the limit with more than blanks.
@@ -124,18 +132,24 @@ struct FileLine
 
 // Why a line cannot be taken as it stands: it goes on past the record, or a
 // value cut from it holds a byte that has no character in the file's code
-// page (Windows-1252) or a NUL, naming the field and the byte; empty when
-// it can.
+// page (Windows-1252), a NUL or another control character, naming the field
+// and the byte; empty when it can.
 QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values);
 
 // The error log of a run: created empty, then appended to and closed for
-// every entry, so that it survives whatever ends the run.
+// every entry, so that it survives whatever ends the run. A run without an
+// entry leaves none: the file always speaks of the last run of its import
+// file. Written in the import file's own code page, Windows-1252.
 class ErrorLog
 {
 public:
     // Throws Error when it cannot be created. The run's lines refused
     // before it are its first entries.
     ErrorLog(ImportRun &run);
+    // Removes the file when no entry was written.
+    ~ErrorLog();
+    ErrorLog(const ErrorLog &) = delete;
+    ErrorLog &operator=(const ErrorLog &) = delete;
     // One entry: its first line and, when given, the input line; file, when
     // given, is where the line was read instead of the run's file.
     void entry(const QString &text, const std::optional<QString> &line, qint64 physical,
@@ -179,7 +193,6 @@ private:
 
 // A database error of another program holding the file: rethrown as BusyError.
 [[noreturn]] void rethrow(const std::exception &e);
-bool isBusy(const std::exception &e);
 QString describe(const std::exception &e);
 
 // The run's end: caption and result.

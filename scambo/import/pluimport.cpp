@@ -2,6 +2,7 @@
 #include "platform/richtext.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/app/installationlock.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
 #include "scambo/import/promoperiod.h"
@@ -18,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -180,6 +182,13 @@ void fillBox(QTextDocument &box, const QString &text, const QString &fontLetter)
 
 // The type of a field as its configuration names it, lower case.
 enum class FieldKind { Int, Float, Crcy, Text, Bool, Rtf, Data, Other };
+
+bool isDigitsAndBlanks(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char(' ') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
 
 FieldKind kindOf(const QString &type)
 {
@@ -350,7 +359,7 @@ private:
             if (savepoint)
                 savepoint->release();
         } catch (const std::exception &e) {
-            if (isBusy(e))
+            if (IsBusy(e))
                 rethrow(e);
             m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
         }
@@ -403,10 +412,10 @@ private:
         }
     }
 
-    // Why the line's field values cannot be stored as meant: a number out of
-    // its column's range, a price that is no number, a text the scales
-    // cannot show; empty when they can. A value that fails otherwise is left
-    // to the writing, which logs it.
+    // Why the line's field values cannot be stored as meant: a number field
+    // holding more than a number, a number out of its column's range, an EAN
+    // that is not digits, a text the scales cannot show; empty when they
+    // can. A value that fails otherwise is left to the writing, which logs it.
     QString checkValues() const
     {
         const products::TextForm form =
@@ -414,16 +423,19 @@ private:
         for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
             const ImportField &f = m_config.fields[i];
             const QString &v = m_values[i];
+            const FieldKind kind = m_fieldKinds[i];
+            const bool number = kind == FieldKind::Int || kind == FieldKind::Float || kind == FieldKind::Crcy;
+            // The numeric reading would stop at the first character past the
+            // number ("0018,90" read as 18): a file written for this system
+            // holds the number and blanks only. A flag keeps its reading, so
+            // a customer value without a transcoding row is its own number.
+            if (number && !m_isFlag[i] && !isBlank(v) && !ReadsWhollyAsNumber(v))
+                return LoadResString(m_fieldLimits[i].price ? kStrPriceText : kStrNumberText).arg(f.name, v.trimmed());
             if (v.isEmpty() || !m_onPlu[i] || m_fieldColumns[i].isEmpty())
                 continue;
-            const FieldKind kind = m_fieldKinds[i];
             QString why;
-            if (kind == FieldKind::Int || kind == FieldKind::Float || kind == FieldKind::Crcy) {
+            if (number) {
                 const ValueLimit &limit = m_fieldLimits[i];
-                // Blanks are a zero price, as the file's form writes one; a
-                // field with no number in it is not.
-                if (limit.price && !isBlank(v) && !BeginsWithNumber(v))
-                    return LoadResString(kStrPriceText).arg(f.name, v.trimmed());
                 std::optional<double> stored;
                 if (kind == FieldKind::Crcy)
                     stored = PriceFromUnits(ReadNumber(v), m_run.priceFactor);
@@ -435,6 +447,9 @@ private:
                     why = NumberRefusal(f.name, v, *stored, limit, m_run.priceFactor);
             } else if (kind == FieldKind::Text) {
                 why = ScaleTextRefusal(f.name, v, form);
+                // The scales read the product's barcode as digits.
+                if (why.isEmpty() && m_fieldColumns[i] == QLatin1String("EAN") && !isDigitsAndBlanks(v))
+                    why = LoadResString(kStrEanText).arg(f.name, v.trimmed());
             } else if (kind == FieldKind::Rtf) {
                 why = ScaleTextRefusal(f.name, rtfText(f, v), form);
             }

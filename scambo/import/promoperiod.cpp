@@ -2,6 +2,7 @@
 
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/app/installationlock.h"
 #include "scambo/import/conversions.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -103,7 +104,7 @@ int AssignPromoPeriod(Database &db, const PromoLine &promo, qint64 physical, imp
             {code});
         return code;
     } catch (const std::exception &e) {
-        if (importframe::isBusy(e))
+        if (IsBusy(e))
             importframe::rethrow(e);
         return refuse(kStrBadPeriod);
     }

@@ -29,7 +29,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -41,7 +43,16 @@ using namespace ulvo::strings::database;
 using namespace ulvo::strings::migration;
 
 // SQLite's codes of a row the layout refuses: too big, a constraint, a type.
-const QStringList kRowRefusals{QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("20")};
+// The driver gives the extended code (2067 a UNIQUE constraint): its low
+// byte is the code.
+constexpr int kRowRefusals[] = {18, 19, 20};
+
+bool refusedRow(const QSqlError &error)
+{
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xFF;
+    return number && std::find(std::begin(kRowRefusals), std::end(kRowRefusals), code) != std::end(kRowRefusals);
+}
 
 using Kind = MigrationStep::Kind;
 
@@ -165,11 +176,21 @@ void execOrThrow(QSqlQuery &query, const QString &sql, const QString &table)
         throw ulvo::Error(ulvo::LoadResString(kStrRefusedRow).arg(table).arg(0).arg(QString(), query.lastError().text()));
 }
 
+// A column holding a secret: a user's password (kept as typed by the
+// earlier release) or an operator's PIN. Its value is never listed.
+bool isSecret(const QString &column)
+{
+    return column.contains(QLatin1String("password"), Qt::CaseInsensitive)
+        || column.compare(QLatin1String("PIN"), Qt::CaseInsensitive) == 0;
+}
+
+// A row by its first columns, its secrets left out.
 QString rowLabel(const QStringList &columns, const QVariantList &values)
 {
     QStringList parts;
     for (int i = 0; i < columns.size() && i < values.size() && parts.size() < 3; ++i)
-        parts << columns[i] + QLatin1Char('=') + (values[i].isNull() ? QStringLiteral("Null") : values[i].toString());
+        if (!isSecret(columns[i]))
+            parts << columns[i] + QLatin1Char('=') + (values[i].isNull() ? QStringLiteral("Null") : values[i].toString());
     return parts.join(QStringLiteral(", "));
 }
 
@@ -213,21 +234,29 @@ QStringList keyColumns(const QSqlDatabase &db, const QString &schema, const QStr
 }
 
 // A row as it is left out: its key (the first columns where the table has
-// none) and every value.
+// none) and every value but its secrets.
 DroppedRow droppedRow(const QString &table, const QStringList &keys, const QStringList &columns,
                       const QVariantList &values, const QString &reason)
 {
+    QStringList shownColumns;
+    QVariantList shownValues;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!isSecret(columns[i])) {
+            shownColumns << columns[i];
+            shownValues << values.value(i);
+        }
+    }
     DroppedRow row{table, QString(), reason, {}};
     QStringList key;
     for (const QString &name : keys) {
-        const qsizetype at = columns.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(name)),
-                                                                QRegularExpression::CaseInsensitiveOption));
+        const qsizetype at = shownColumns.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(name)),
+                                                                     QRegularExpression::CaseInsensitiveOption));
         if (at >= 0)
-            key << columns[at] + QLatin1Char('=') + valueText(values.value(at));
+            key << shownColumns[at] + QLatin1Char('=') + valueText(shownValues.value(at));
     }
-    row.key = key.isEmpty() ? rowLabel(columns, values) : key.join(QStringLiteral(", "));
-    for (int i = 0; i < columns.size(); ++i)
-        row.values << columns[i] + QStringLiteral(" = ") + valueText(values.value(i));
+    row.key = key.isEmpty() ? rowLabel(shownColumns, shownValues) : key.join(QStringLiteral(", "));
+    for (int i = 0; i < shownColumns.size(); ++i)
+        row.values << shownColumns[i] + QStringLiteral(" = ") + valueText(shownValues.value(i));
     return row;
 }
 
@@ -309,7 +338,7 @@ int appendTable(const QSqlDatabase &db, const QString &schema, const QString &ta
         // A row the layout refuses is left out; anything else (the disk, a
         // lock) is no fault of the row and stops the run.
         const QSqlError error = insert.lastError();
-        if (!kRowRefusals.contains(error.nativeErrorCode()))
+        if (!refusedRow(error))
             throw ulvo::Error(ulvo::LoadResString(kStrRefusedRow)
                                   .arg(table)
                                   .arg(count + 1)

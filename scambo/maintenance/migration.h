@@ -41,7 +41,7 @@ struct DroppedRow
     QString table;
     QString key;          // "Column=value, ..." of its key, as the archive holds it
     QString reason;
-    QStringList values;   // "Column = value" of every column of the archive
+    QStringList values;   // "Column = value" of every column of the archive but a password or a PIN
 };
 
 struct MigrationOutcome

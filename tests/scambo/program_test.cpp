@@ -324,7 +324,11 @@ TEST_F(ScamboProgramTest, WhileUlvo95RunsTheCompactionEndsWith75AndTouchesNothin
         const Outcome r = Scambo({QStringLiteral("/A"), QString::fromLatin1(job)});
         EXPECT_EQ(r.status, 75) << job << r.err.toStdString();
         EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=75\r\n"));
+        // The user reads the busy message alone; the lock it met is in the log.
+        EXPECT_TRUE(r.err.contains(ulvo::LoadResString(1525))) << job << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Ulvo95.lock"))) << job << r.err.toStdString();
     }
+    EXPECT_TRUE(Log().contains(QStringLiteral("Ulvo95.lock held"))) << Log().toStdString();
     instance.unlock();
     // Another program with the data database open is as busy as ulvo95.
     EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")}).status, 75);
@@ -332,6 +336,49 @@ TEST_F(ScamboProgramTest, WhileUlvo95RunsTheCompactionEndsWith75AndTouchesNothin
     EXPECT_EQ(Hash(Db("Scale.mdb")), data);
     ulvo95.kill();
     ulvo95.waitForFinished();
+}
+
+// Another program holds a database past SQLite's wait, at the start or
+// during the job: the run ends busy, 75 with the busy message, never as an
+// installation to reinstall (78) or a failed job (30), and nothing changed.
+TEST_F(ScamboProgramTest, ADatabaseAnotherProgramHoldsEndsWith75)
+{
+    struct Case
+    {
+        const char *what;
+        const char *database;
+        const char *lock;  // how the other program holds it
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"a commit on the data database, at the start", "Scale.mdb", "BEGIN EXCLUSIVE",
+         {QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"), QStringLiteral("SI")}},
+        {"a commit on the application database, at the start", "ScaleApp.mdb", "BEGIN EXCLUSIVE",
+         {QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA")}},
+        {"a writer on the data database, during the job", "Scale.mdb", "BEGIN IMMEDIATE",
+         {QStringLiteral("/A"), QStringLiteral("CAMBIO_VALUTA_DA_EURO_A_LIRE")}},
+    };
+    for (const Case &c : cases) {
+        const QByteArray before = Hash(Db(c.database));
+        const qsizetype ended = Log().count(QStringLiteral("Codice di uscita 75"));
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(Db(c.database));
+            ASSERT_TRUE(other.open());
+            QSqlQuery hold(other);
+            ASSERT_TRUE(hold.exec(QString::fromLatin1(c.lock))) << hold.lastError().text().toStdString();
+            const Outcome r = Scambo(c.args);
+            EXPECT_EQ(r.status, 75) << c.what << ": " << r.err.toStdString();
+            EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=75\r\n")) << c.what;
+            EXPECT_TRUE(r.err.contains(ulvo::LoadResString(1525))) << c.what << ": " << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(ulvo::LoadResString(65522).left(30))) << c.what;
+            EXPECT_EQ(Log().count(QStringLiteral("Codice di uscita 75")), ended + 1) << c.what;
+            EXPECT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(name);
+        EXPECT_EQ(Hash(Db(c.database)), before) << c.what;
+    }
 }
 
 TEST_F(ScamboProgramTest, AKillDuringACompactionLeavesEveryRowUsable)

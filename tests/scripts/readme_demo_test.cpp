@@ -9,12 +9,39 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
+
 namespace {
 
 QByteArray Read(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Cents by department of the sales the simulator booked on the scales of a
+// family ("vendita 7 bilancia=3 famiglia=KL reparto=0 ... valore=350 ...").
+std::map<int, qint64> BookedCents(const QString &dump, QLatin1String family)
+{
+    std::map<int, qint64> cents;
+    for (const QString &line : dump.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("vendita ")) || !line.contains(QStringLiteral(" famiglia=%1 ").arg(family)))
+            continue;
+        static const QRegularExpression department(QStringLiteral(R"( reparto=(\d+) )"));
+        static const QRegularExpression value(QStringLiteral(R"( valore=(-?\d+) )"));
+        cents[department.match(line).captured(1).toInt()] += value.match(line).captured(1).toLongLong();
+    }
+    return cents;
+}
+
+// Cents by department of the records of the demo's export configuration:
+// department in 1-4, value in 51-62 with two decimals after ",".
+std::map<int, qint64> ExportedCents(const QByteArray &file)
+{
+    std::map<int, qint64> cents;
+    for (const QString &record : QString::fromLatin1(file).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        cents[record.left(4).toInt()] += record.mid(50, 12).remove(QLatin1Char(',')).toLongLong();
+    return cents;
 }
 
 // The lines of every fenced block of the README, block by block. Lines that
@@ -106,12 +133,23 @@ TEST_F(ReadmeDemoTest, EveryCommandLineOfTheReadmeRunsAsWritten)
     EXPECT_EQ(Read(Demo("Ulvo95/SetErrorLevelUlvo.bat")), QByteArray("SET ERRORLEVELULVO=0\r\n"));
     const QByteArray totals = Read(Demo("Ulvo95/totali.txt"));
     EXPECT_TRUE(totals.endsWith("\r\n")) << totals.toStdString();
-    EXPECT_TRUE(totals.startsWith("0001")) << "department 1, the KL products imported";
+    EXPECT_TRUE(totals.startsWith("0001") || totals.contains("\r\n0001")) << "department 1, the KL products imported";
     const QString log = QString::fromUtf8(Read(Demo("Ulvo95/Scambo.log")));
     EXPECT_FALSE(log.contains(QLatin1String(" errore: "))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("CHIUSURA_GIORNATA info: Codice di uscita 0"))) << log.toStdString();
     EXPECT_TRUE(QDir(root->filePath(QStringLiteral("altrove"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         << "the caller's own settings folder is left alone";
+
+    // Each family's file holds what that family's scales sold, to the cent,
+    // department by department, the common products of department 0 included:
+    // the simulator's own book of sales against the records.
+    const auto [dumped, dump] = Bash(QStringLiteral("demo/Rq740/Vx_Relay --dump demo/Rq740"));
+    ASSERT_EQ(dumped, 0) << dump.toStdString();
+    for (const auto &[family, file] : {std::pair{"KL", "Ulvo95/totali.txt"}, std::pair{"VELDRA", "Ulvo95/totali_serie_r.txt"}}) {
+        const std::map<int, qint64> booked = BookedCents(dump, QLatin1String(family));
+        EXPECT_GT(booked.count(0), 0u) << family << " scales sold common products";
+        EXPECT_EQ(ExportedCents(Read(Demo(file))), booked) << file;
+    }
 }
 
 TEST_F(ReadmeDemoTest, ScamboOutsideAnInstallationNamesTheSettingsItLookedFor)

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -20,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -337,6 +342,104 @@ TEST(InstallJournal, WhileAnInstallerRunsNoOtherProgramStartsOnTheInstallation)
     EXPECT_EQ(ulvopatch::SettleUnfinishedInstall(), QString());
     EXPECT_FALSE(QFile::exists(kit.journal()));
     EXPECT_EQ(readFile(kit.installation().installDir() + QStringLiteral("/scambo")), QByteArray("old scambo"));
+}
+
+// A journal on disk that names what no install of a kit could have written
+// (a file outside the installation and driver folders, a copy that is not
+// the install's own beside its file, the data database as a file the
+// install added), or that is no journal at all, is acted on by none of the
+// three programs: every file stays as it was, the journal is left, and the
+// program says which journal and why.
+TEST(InstallJournal, AJournalNamingWhatNoInstallWroteIsLeftAndTouchesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        bool committed;
+        // The journal's files: destination, staged and kept, relative to the
+        // test's root folder ("" for none).
+        std::vector<std::array<const char *, 3>> files;
+        const char *text = nullptr;  // the journal's bytes instead, when not JSON
+        const char *why;             // what the program's message says
+    };
+    const Case cases[] = {
+        {"a file outside, not committed", false,
+         {{"Altrove/bersaglio.txt", "Altrove/.bersaglio.txt.ulvopatch-x.new", "Altrove/custodito.txt"}},
+         nullptr, "Altrove/bersaglio.txt"},
+        {"a file outside, committed", true,
+         {{"Altrove/bersaglio.txt", "Altrove/.bersaglio.txt.ulvopatch-x.new", "Altrove/custodito.txt"}},
+         nullptr, "Altrove/bersaglio.txt"},
+        {"copies outside of a file inside, not committed", false,
+         {{"Ulvo95/scambo", "Altrove/custodito.txt", "Altrove/bersaglio.txt"}}, nullptr, "Altrove/custodito.txt"},
+        {"copies outside of a file inside, committed", true,
+         {{"Ulvo95/scambo", "Altrove/custodito.txt", "Altrove/bersaglio.txt"}}, nullptr, "Altrove/custodito.txt"},
+        {"the data database as a file the install added", false,
+         {{"Ulvo95/Database/Scale.mdb", "Ulvo95/Database/.Scale.mdb.ulvopatch-x.new", ""}},
+         nullptr, "Ulvo95/Database/Scale.mdb"},
+        {"no journal at all", false, {}, "{ non è un giornale", "UlvoPatch.journal"},
+        {"files of another kind", false, {}, "{\"committed\": false, \"files\": {}, \"settings\": {}}",
+         "UlvoPatch.journal"},
+    };
+    const Recovery programs[] = {Recovery::Ulvo95Start, Recovery::Scambo, Recovery::Ulvopatch};
+    for (const Case &c : cases) {
+        for (const Recovery program : programs) {
+            KitOnInstallation kit;
+            const QString root = kit.root() + QLatin1Char('/');
+            QDir().mkpath(root + QStringLiteral("Altrove"));
+            writeFile(root + QStringLiteral("Altrove/bersaglio.txt"), "outside target");
+            writeFile(root + QStringLiteral("Altrove/custodito.txt"), "outside kept");
+            writeFile(root + QStringLiteral("Altrove/.bersaglio.txt.ulvopatch-x.new"), "outside staged");
+            QByteArray journal = c.text ? QByteArray(c.text) : QByteArray();
+            if (!c.text) {
+                QJsonArray files;
+                for (const auto &file : c.files) {
+                    QJsonObject entry;
+                    const char *keys[] = {"destination", "staged", "kept"};
+                    for (int i = 0; i < 3; ++i)
+                        entry.insert(QLatin1String(keys[i]),
+                                     *file[i] ? root + QString::fromLatin1(file[i]) : QString());
+                    files.append(entry);
+                }
+                journal = QJsonDocument(QJsonObject{{QStringLiteral("committed"), c.committed},
+                                                   {QStringLiteral("files"), files},
+                                                   {QStringLiteral("settings"), QJsonObject{}}})
+                              .toJson();
+            }
+            writeFile(kit.journal(), journal);
+            const State before = kit.state();
+            const QString what = QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(nameOf(program)));
+            const QString why = QString::fromLatin1(c.why);
+
+            QString said;
+            switch (program) {
+            case Recovery::Ulvo95Start:
+                said = ulvopatch::SettleUnfinishedInstall();
+                break;
+            case Recovery::Scambo: {
+                QProcess scambo;
+                scambo.setWorkingDirectory(kit.installation().installDir());
+                scambo.start(bin("scambo"), {QStringLiteral("/A"), QStringLiteral("IMPOSTA_ESERCENTE"),
+                                             QStringLiteral("/N"), QStringLiteral("Nessuno")});
+                ASSERT_TRUE(scambo.waitForFinished(120000)) << what.toStdString();
+                EXPECT_EQ(scambo.exitCode(), 78) << what.toStdString();
+                // The reason is in the log too, not only on standard error.
+                said = QString::fromUtf8(readFile(kit.installation().installDir() + QStringLiteral("/Scambo.log")));
+                break;
+            }
+            case Recovery::Ulvopatch: {
+                const InstallerRun run = runInstaller(kit.kitDir());
+                EXPECT_EQ(run.status, 2) << what.toStdString();
+                said = run.err;
+                break;
+            }
+            }
+            EXPECT_TRUE(said.contains(kit.journal())) << what.toStdString() << ": " << said.toStdString();
+            EXPECT_TRUE(said.contains(why)) << what.toStdString() << ": " << said.toStdString();
+            // Nothing anywhere changed, the journal included.
+            EXPECT_EQ(differences(kit.state(), before), QStringList()) << what.toStdString();
+            EXPECT_EQ(readFile(kit.journal()), journal) << what.toStdString();
+        }
+    }
 }
 
 // A journal that cannot be read is kept, and the program does not start on

@@ -443,6 +443,15 @@ TEST_F(PatchKit, DatabaseWithoutThisSystemsSchemaRefusesTheKit)
         {"Scale.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 1"},
         {"ScaleApp.mdb", "ScaleApp.mdb", "PRAGMA user_version = 7", "la versione dello schema è 7 invece di 1"},
         {"ScaleMng.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 1"},
+        // The right version and every table, one short of a column.
+        {"Scale.mdb", "Scale.mdb", "ALTER TABLE Plu RENAME COLUMN DesPlu TO Descrizione",
+         "manca la colonna DesPlu della tabella Plu"},
+        {"EmptyVDB.mdb", "EmptyVDB.mdb", "ALTER TABLE Opzioni DROP COLUMN DesNegozio",
+         "manca la colonna DesNegozio della tabella Opzioni"},
+        {"ScaleApp.mdb", "ScaleApp.mdb", "ALTER TABLE Total_Plu_Sub RENAME COLUMN SalesValue TO Valore",
+         "manca la colonna SalesValue della tabella Total_Plu_Sub"},
+        // The right version and no table at all.
+        {"ScaleApp.mdb", "ScaleMng.mdb", nullptr, "manca la tabella "},
     };
     Installation::writeDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/ScaleMng.mdb"), QStringLiteral("mng"));
     for (const SchemaCase &c : cases) {

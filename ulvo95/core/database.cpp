@@ -110,8 +110,9 @@ void Database::attachData(const QString &dataPath)
     attach.addBindValue(uriOf(dataPath));
     exec(attach, dataPath);
     m_dataPath = dataPath;
+    // Refused while another program holds the file alone (a compaction, a store switch).
     if (!m_dataInUse.tryLock(dataPath, platform::FileLock::Mode::Shared))
-        throw DbError(dataPath, m_dataInUse.error());
+        throw DbError(dataPath, m_dataInUse.error(), true);
     execSql(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(schema));
     FullSendMark::settle(*this);
 }

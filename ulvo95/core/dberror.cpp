@@ -14,10 +14,14 @@ QString composeMessage(const QString &operation, const QString &driverText)
 }
 } // namespace
 
-DbError::DbError(const QString &operation, const QString &driverText)
+DbError::DbError(const QString &operation, const QString &driverText, bool inUse)
     : Error(composeMessage(operation, driverText), operation + QStringLiteral(": ") + driverText)
     , m_operation(operation)
     , m_driverText(driverText)
+    // SQLite says "database is locked" when another connection kept it past
+    // the busy time-out, "database table is locked" within one.
+    , m_busy(inUse || driverText.contains(QLatin1String("locked"), Qt::CaseInsensitive)
+             || driverText.contains(QLatin1String("busy"), Qt::CaseInsensitive))
 {
 }
 

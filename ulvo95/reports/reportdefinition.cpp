@@ -163,6 +163,15 @@ QString badValue(const QString &key, const QString &value)
 
 } // namespace
 
+std::optional<QString> builtInText(const QString &name)
+{
+    static const QRegularExpression reference(QStringLiteral(R"(^Text([0-9]{1,5})$)"));
+    const QRegularExpressionMatch m = reference.match(name);
+    if (!m.hasMatch() || !HasResString(m.captured(1).toInt()))
+        return std::nullopt;
+    return LoadResString(m.captured(1).toInt());
+}
+
 bool ReportDefinition::declares(const QString &formula) const
 {
     for (const QString &name : formulas)
@@ -352,7 +361,7 @@ public:
         for (const auto &[written, line] : m_texts) {
             for (const QRegularExpressionMatch &m : formulaReference().globalMatch(written)) {
                 const QString name = m.captured(1).trimmed();
-                if (name != kPrintDateName && name != kPageNumberName && !m_def.declares(name))
+                if (name != kPrintDateName && name != kPageNumberName && !m_def.declares(name) && !builtInText(name))
                     m_reader.fail(line, LoadResString(kStrUnknownFormula).arg(name));
             }
         }
@@ -365,7 +374,7 @@ public:
         QStringList parameters;
         const QString sql = m_def.boundSource(&parameters);
         for (const QString &name : parameters)
-            if (!m_def.declares(name))
+            if (!m_def.declares(name) && !builtInText(name))
                 m_reader.fail(sourceLine, LoadResString(kStrUnknownFormula).arg(name));
         QSqlQuery query(db);
         query.setForwardOnly(true);

@@ -27,10 +27,12 @@
 //
 // Texts may hold {Name}: a declared formula, {PrintDate} (today, dd/mm/yyyy)
 // or {PageNumber}; group texts may also hold [Field], a value of the row.
+// Texts and the row source may name a text of the string table, {Text220}.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace ulvo::reports {
@@ -38,6 +40,10 @@ namespace ulvo::reports {
 // The names a text may hold in braces besides the declared formulas.
 inline const QString kPrintDateName = QStringLiteral("PrintDate");
 inline const QString kPageNumberName = QStringLiteral("PageNumber");
+
+// The string-table text a name such as "Text220" stands for; nothing when
+// the name is no such reference or the table has no text of that number.
+std::optional<QString> builtInText(const QString &name);
 
 enum class ColumnFormat { Text, Integer, Number, Money, Amount, Kilograms, Date, DateTime, Time };
 enum class ColumnAlign { Left, Right, Center };

@@ -93,7 +93,7 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
         throw failed();
     int bind = 0;
     for (const QString &name : parameters)
-        query.bindValue(bind++, m_formulas.value(name.toLower()));
+        query.bindValue(bind++, builtInText(name).value_or(m_formulas.value(name.toLower())));
     for (const QVariant &v : condition.values)
         query.bindValue(bind++, v);
     if (!query.exec())
@@ -155,7 +155,7 @@ QString ReportEngine::expand(const QString &text, int page, const Row *row) cons
             else if (name == kPageNumberName)
                 out += QString::number(page);
             else
-                out += m_formulas.value(name.toLower());
+                out += builtInText(name).value_or(m_formulas.value(name.toLower()));
         } else if (row) {
             out += fieldText(*row, m.captured(2).trimmed());
         } else {

@@ -14,6 +14,8 @@
 #include "ulvo95/totals/totalsrun.h"
 #include "ulvo95/totals/totalsstore.h"
 
+#include <QSqlQuery>
+
 #include <functional>
 #include <vector>
 
@@ -37,17 +39,22 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Macchina_Tmp_delete", "DELETE FROM Total_Macchina_Tmp"},
     {"qryTotal_Carcassa_Tmp_delete", "DELETE FROM Total_Carcassa_Tmp"},
     {"qryTotal_Hand_Tmp_delete", "DELETE FROM Total_Hand_Tmp"},
-    {"qryTotal_Reparto_Tmp_group", "INSERT INTO Total_Reparto_Tmp SELECT * FROM Total_Reparto_Sub"},
-    {"qryTotal_Plu_Tmp_group", "INSERT INTO Total_Plu_Tmp SELECT * FROM Total_Plu_Sub"},
+    // A reading stamps every family alike: the rows keep the family read.
+    {"qryTotal_Reparto_Tmp_group",
+     "INSERT INTO Total_Reparto_Tmp SELECT s.*, :Family FROM Total_Reparto_Sub s"},
+    {"qryTotal_Plu_Tmp_group", "INSERT INTO Total_Plu_Tmp SELECT s.*, :Family FROM Total_Plu_Sub s"},
     // The VELDRA promotion figures go into the spare columns of the first
-    // product row of their department and product, as the closing stores them.
+    // product row of their department and product read from the same
+    // family's scales, as the closing stores them.
     {"qryTotal_Plu_Tmp_AddPromo",
      "UPDATE Total_Plu_Tmp SET Spare1 = Spare1 + g.PromoVL, Spare2 = Spare2 + g.PromoReductionVL, "
      "Spare3 = Spare3 + g.PromoWI, Spare4 = Spare4 + g.PromoIT FROM Total_Plu_Promo_Sub_Group g "
      "WHERE Total_Plu_Tmp.rowid = (SELECT MIN(p.rowid) FROM Total_Plu_Tmp p WHERE p.IdData = g.IdData "
-     "AND p.CodReparto = g.CodDepartment AND p.CodPlu = g.CodPlu)"},
-    {"qryTotal_GruppoMerc_Tmp_group", "INSERT INTO Total_GruppoMerc_Tmp SELECT * FROM Total_GruppoMerc_Sub"},
-    {"qryTotal_Operatore_Tmp_group", "INSERT INTO Total_Operatore_Tmp SELECT * FROM Total_Operatore_Sub"},
+     "AND p.CodReparto = g.CodDepartment AND p.CodPlu = g.CodPlu AND p.CodGroupScale = :Family)"},
+    {"qryTotal_GruppoMerc_Tmp_group",
+     "INSERT INTO Total_GruppoMerc_Tmp SELECT s.*, :Family FROM Total_GruppoMerc_Sub s"},
+    {"qryTotal_Operatore_Tmp_group",
+     "INSERT INTO Total_Operatore_Tmp SELECT s.*, :Family FROM Total_Operatore_Sub s"},
     {"qryTotal_Orario_Tmp_group", "INSERT INTO Total_Orario_Tmp SELECT * FROM Total_Orario_Sub"},
     {"qryTotal_Macchina_Tmp_group", "INSERT INTO Total_Macchina_Tmp SELECT * FROM Total_Macchina_Sub"},
     {"qryTotal_Carcassa_Tmp_group_KL", ULVO_CARCASS_TMP("0")},
@@ -199,6 +206,16 @@ const Routine &routine(int kind)
     return all.at(std::size_t(kind - 1));
 }
 
+// Runs an append of a family's reading; the queries that keep the family
+// take it as :Family.
+void appendRead(Database &db, const QString &name, ScaleFamily family)
+{
+    QSqlQuery q = db.prepare(name);
+    if (q.lastQuery().contains(QLatin1String(":Family")))
+        q.bindValue(QStringLiteral(":Family"), int(family));
+    Database::exec(q, name);
+}
+
 // onlyFamily All: every family in use.
 bool runRoutine(Database &db, int kind, bool print, reports::ReportControl *control, ScaleFamily onlyFamily = ScaleFamily::All)
 {
@@ -217,7 +234,7 @@ bool runRoutine(Database &db, int kind, bool print, reports::ReportControl *cont
         if (ok) {
             anyRead = true;
             for (const char *query : read.appends)
-                run(db, QString::fromLatin1(query));
+                appendRead(db, QString::fromLatin1(query), read.family);
         }
         if (r.rule == PrintRule::LastReadOrNone)
             flag = ok;

@@ -118,8 +118,8 @@ TEST_F(ExportEngineTest, TheRangeEndsAreIncludedToTheSecond)
 
 TEST_F(ExportEngineTest, SubtotalsIgnoreTheRange)
 {
-    Plu("Total_Plu_Tmp", "2026-03-07 10:00:00", 5, 1, 100, 10, 1);
-    Plu("Total_Plu_Tmp", "2026-03-07 10:00:00", 8, 3, 200, 20, 1);
+    SubPlu(0, 5, 1, 100, 10, 1);
+    SubPlu(1, 8, 3, 200, 20, 1);
     job.mode = TotalsMode::Subtotals;
     ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Read(job.path), QByteArray("005000001 Prosciutto c2026030700001,00000010001\r\n"));

@@ -8,10 +8,15 @@
 #include "scambo/export/exportengine.h"
 #include "scambo/export/exportjobs.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <map>
+#include <ostream>
+#include <set>
 
 namespace {
 
@@ -83,5 +88,88 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
     EXPECT_EQ(cents, BookedValue("KL"));
     EXPECT_EQ(records, subRecords) << "one record per product total, as before the closing";
 }
+
+// ---- A family's export is what its scales sold -------------------------------
+
+struct FamilyCase
+{
+    const char *name;
+    ConfigTypeCode family;
+    const char *booked;        // the simulator's family name; nullptr: every family
+    std::set<int> departments; // the departments its records may carry
+    bool commonLinked;         // department 0 linked to the KL and the VELDRA networks
+    TotalsMode mode;
+};
+
+void PrintTo(const FamilyCase &c, std::ostream *os) { *os << c.name; }
+
+const std::set<int> kKlDepartments = {0, 5, 6};
+const std::set<int> kVeldraDepartments = {0, 9};
+const std::set<int> kEvery = {0, 5, 6, 8, 9};
+
+const FamilyCase kFamilyCases[] = {
+    {"KlLinked", ConfigTypeCode::KL, "KL", kKlDepartments, true, TotalsMode::Closed},
+    {"KlNotLinked", ConfigTypeCode::KL, "KL", kKlDepartments, false, TotalsMode::Closed},
+    {"VeldraLinked", ConfigTypeCode::R, "VELDRA", kVeldraDepartments, true, TotalsMode::Closed},
+    {"VeldraNotLinked", ConfigTypeCode::R, "VELDRA", kVeldraDepartments, false, TotalsMode::Closed},
+    {"T422", ConfigTypeCode::T422, "T422", {8}, true, TotalsMode::Closed},
+    {"EveryFamily", ConfigTypeCode::All, nullptr, kEvery, true, TotalsMode::Closed},
+    {"KlSubtotalsLinked", ConfigTypeCode::KL, "KL", kKlDepartments, true, TotalsMode::Subtotals},
+    {"KlSubtotalsNotLinked", ConfigTypeCode::KL, "KL", kKlDepartments, false, TotalsMode::Subtotals},
+    {"VeldraSubtotalsLinked", ConfigTypeCode::R, "VELDRA", kVeldraDepartments, true, TotalsMode::Subtotals},
+};
+
+class FamilyExportTest : public ExportFiguresTest, public ::testing::WithParamInterface<FamilyCase>
+{
+protected:
+    // Cents by department as the records carry them.
+    std::map<int, double> ExportedByDepartment() const
+    {
+        QFile f(job.path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        std::map<int, double> cents;
+        for (const QString &line : platform::Cp1252::decode(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            cents[line.left(4).toInt()] += line.mid(10, 10).toDouble();
+        return cents;
+    }
+};
+
+// The common products of department 0 reach the KL and the VELDRA scales
+// whether or not a network links that department; each family's export
+// holds exactly the sales its own scales booked, department 0 included,
+// before the closing (the subtotals read from every family) and after it.
+TEST_P(FamilyExportTest, HoldsWhatTheFamilysScalesBooked)
+{
+    const FamilyCase &c = GetParam();
+    if (!c.commonLinked)
+        run(QStringLiteral("DELETE FROM \"Rete-Reparto\" WHERE CodReparto = 0"));
+    BookSales(30);
+    const QStringList dump = folder.dump();
+    ASSERT_GT(BookedProducts(dump, "KL").count({0, 100}), 0u) << "the KL scales sold common products";
+    ASSERT_GT(BookedProducts(dump, "VELDRA").count({0, 100}), 0u) << "the VELDRA scale sold common products";
+
+    job.family = c.family;
+    job.mode = c.mode;
+    if (c.mode == TotalsMode::Subtotals) {
+        ReadSubtotals(db(), kProducts, ConfigTypeCode::All);
+    } else {
+        ASSERT_EQ(ulvo::totals::CloseAllFamilies(db(), [](const QString &) {}), 0);
+        job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
+        job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+    }
+    ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
+
+    // The simulator's own figures, by department: price units are cents.
+    std::map<int, double> booked;
+    for (const auto &[key, value] : BookedProducts(dump, c.booked))
+        booked[key.first] += value;
+    const std::map<int, double> exported = ExportedByDepartment();
+    for (const auto &[department, cents] : exported)
+        EXPECT_TRUE(c.departments.count(department)) << "a record of department " << department;
+    EXPECT_EQ(exported, booked) << "department by department, the common products' 0 included";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyExportTest, ::testing::ValuesIn(kFamilyCases),
+                         [](const ::testing::TestParamInfo<FamilyCase> &p) { return std::string(p.param.name); });
 
 } // namespace

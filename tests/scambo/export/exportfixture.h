@@ -49,6 +49,12 @@ protected:
                 .arg(grams)
                 .arg(sales));
     }
+    // A product subtotal, read from the scales of family (a ScaleFamily).
+    static void SubPlu(int family, int department, int product, double cents, int grams, int sales)
+    {
+        Plu("Total_Plu_Tmp", "2026-03-07 10:00:00", department, product, cents, grams, sales);
+        run(QStringLiteral("UPDATE Total_Plu_Tmp SET CodGroupScale = %1 WHERE rowid = last_insert_rowid()").arg(family));
+    }
 
     static scambo::exporting::ExportField Field(const char *column, int start, int len, const char *type,
                                                 const char *valDefault = "")

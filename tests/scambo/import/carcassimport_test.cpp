@@ -105,6 +105,10 @@ TEST_F(CarcassImportTest, BadValuesMakeBadLinesWithTheirReason)
              + products::PluText::refusalText(QStringLiteral("\u6F22"), products::TextForm::Rich)))},
         {"line past the record", at(66, QStringLiteral("X")),
          QStringLiteral(" la riga supera i 65 caratteri del tracciato della configurazione")},
+        {"number going on after the number", at(64, QStringLiteral("1x")),
+         QStringLiteral(" APeriodo: il valore \"1x\" non è un numero")},
+        {"ESC in a text", at(33, QStringLiteral("Lot\x1b" "to")),
+         QStringLiteral(" ExtraTesto2: il testo contiene il carattere di controllo 0x1B")},
     };
     ImportConfig config = Config();
     config.fields[2].prefisso = QStringLiteral("\u6F22");  // NumCarcassa: taken only by a number with letters

@@ -63,12 +63,19 @@ protected:
         return path;
     }
 
+    // The entries of the run's errors file: none when there is no file, as
+    // a run without errors leaves; an empty file is no run's.
     QStringList LogLines(const QString &path) const
     {
         QFile f(path + QStringLiteral(" Errori.txt"));
+        if (!f.exists())
+            return {};
         if (!f.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<no log>")};
-        QStringList lines = platform::Cp1252::decode(f.readAll()).split(QStringLiteral("\r\n"));
+            return {QStringLiteral("<unreadable log>")};
+        const QByteArray bytes = f.readAll();
+        if (bytes.isEmpty())
+            return {QStringLiteral("<empty log>")};
+        QStringList lines = platform::Cp1252::decode(bytes).split(QStringLiteral("\r\n"));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ImportProgramTest : public ::testing::Test
@@ -109,6 +111,66 @@ TEST_F(ImportProgramTest, ConfigurationAndFileChecks)
         EXPECT_EQ(Scambo(c.args), c.code) << c.what;
         EXPECT_EQ(Products(), 0) << c.what;
     }
+}
+
+// A file that may never end is refused at once with 21, naming why: a
+// device, a pipe, or a line longer than any import reads.
+TEST_F(ImportProgramTest, AFileThatMayNeverEndEndsWith21AtOnce)
+{
+    const QString fifo = QDir(inst.installDir()).filePath(QStringLiteral("Import/tubo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // One line of 17 MiB, past any record a configuration cuts.
+    const QString longLine = File("0005000001" + QByteArray(17 << 20, '9'));
+    struct Case
+    {
+        const char *what;
+        QString file;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a device that never ends", QStringLiteral("/dev/zero"), "non è un file ordinario"},
+        {"a pipe no program writes", fifo, "non è un file ordinario"},
+        {"a line longer than any import reads", longLine, "riga 1: la riga supera i 16777216 caratteri"},
+    };
+    for (const Case &c : cases) {
+        QProcess p;
+        p.setWorkingDirectory(inst.installDir());
+        p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), Import(c.file));
+        const bool ended = p.waitForFinished(60000);
+        if (!ended)
+            p.kill();
+        ASSERT_TRUE(ended) << c.what;
+        EXPECT_EQ(p.exitCode(), 21) << c.what;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.what << ": " << err.toStdString();
+        EXPECT_EQ(Products(), 0) << c.what;
+    }
+}
+
+// The errors file speaks of the last import only: a clean one leaves none
+// (and removes an earlier run's), one with errors writes them in the import
+// file's own code page, Windows-1252, the line byte for byte.
+TEST_F(ImportProgramTest, TheErrorsFileIsTheLastRunsInTheFilesCodePage)
+{
+    const QString file = File("0005000001000001500000000000123\r\n");
+    const QString errors = file + QStringLiteral(" Errori.txt");
+    {
+        QFile earlier(errors);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("Errore alla riga 9: di un'importazione precedente\r\n");
+    }
+    EXPECT_EQ(Scambo(Import(file)), 0) << m_err.toStdString();
+    EXPECT_FALSE(QFile::exists(errors));
+
+    // The euro sign is byte 0x80 in Windows-1252 and has none in ISO-8859-1.
+    const QByteArray bad = "0005000002000001500000000012\x80";
+    File(bad + "\r\n");
+    EXPECT_EQ(Scambo(Import(file)), 22) << m_err.toStdString();
+    QFile log(errors);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "Errore alla riga 1 EAN: il codice EAN \"0000000012\x80\" contiene altro oltre alle cifre\r\n"
+                             + bad + "\r\n");
+    EXPECT_EQ(Products(), 1);
 }
 
 TEST_F(ImportProgramTest, ARunKilledHalfWayLeavesTheProductsAsTheyWere)

@@ -169,6 +169,25 @@ TEST_F(PluImportTest, BadValuesMakeBadLinesWithTheirReasonAndTheGoodLinesStay)
          QStringLiteral(" TipoPromo: il valore \"9\" è fuori dai limiti (da 0 a 6)")},
         {"line past the record", Line({{1, QStringLiteral("0005000002")}, {121, QStringLiteral("99999999")}}),
          QStringLiteral(" la riga supera i 120 caratteri del tracciato della configurazione")},
+        // The numeric reading stops at the first character past the number:
+        // these would be stored as 0,18 and 0.
+        {"price going on after the number", Kl("0005", "000002", "0018,90"),
+         QStringLiteral(" PzUnita: il prezzo \"0018,90\" non è un numero")},
+        {"price with letters inside", Kl("0005", "000002", "00ab1890"),
+         QStringLiteral(" PzUnita: il prezzo \"00ab1890\" non è un numero")},
+        {"price written in hexadecimal", Kl("0005", "000002", "0x1F"),
+         QStringLiteral(" PzUnita: il prezzo \"0x1F\" non è un numero")},
+        {"number going on after the number", Line({{1, QStringLiteral("0005000002")}, {48, QStringLiteral("12ab")}}),
+         QStringLiteral(" Totale1: il valore \"12ab\" non è un numero")},
+        {"EAN of letters", Kl("0005", "000002", "00000150", "ABCDEFGHIJKLM"),
+         QStringLiteral(" EAN: il codice EAN \"ABCDEFGHIJKLM\" contiene altro oltre alle cifre")},
+        {"EAN with a sign", Kl("0005", "000002", "00000150", "-000000000010"),
+         QStringLiteral(" EAN: il codice EAN \"-000000000010\" contiene altro oltre alle cifre")},
+        {"BEL in a text", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("A\aB")}}),
+         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo 0x07")},
+        // ESC leads the stored text's own markup.
+        {"ESC in a text", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("A\x1b" "B")}}),
+         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo 0x1B")},
     };
     ImportConfig config = Config();
     config.fields << F("DesPluRTF1", 60, 20, "rtf") << F("fAttivo", 52, 1, "int");
@@ -215,6 +234,31 @@ TEST_F(PluImportTest, ValuesTheFileMeansAreKept)
         EXPECT_EQ(Import(config, {c.line}), ExitCode::Success)
             << c.name << ": " << LogLines(m_path).join('\n').toStdString();
         EXPECT_EQ(Plu(5, 2, c.column), c.stored) << c.name;
+    }
+}
+
+// A flag keeps its reading: a customer value with a transcoding row takes
+// the row's value, one without passes through as its own number (letters
+// read as 0), and nothing of it is refused as text after a number.
+TEST_F(PluImportTest, AFlagValueKeepsItsReadingWithOrWithoutATranscodingRow)
+{
+    run(QStringLiteral("INSERT INTO TabImportPluTrascFlag (DesFieldPluDb, ValFlagUlvo, ValFlagUte, TipoTot) VALUES "
+                       "('fAttivo', 2, 'N', 0)"));
+    struct Case
+    {
+        const char *value;
+        int stored;
+    };
+    const Case cases[] = {{"N", 2}, {"1", 1}, {"S", 0}, {" ", 0}};
+    ImportConfig config = Config();
+    config.fields.removeIf([](const ImportField &f) { return f.name == QLatin1String("DesPlushort"); });
+    config.fields << F("fAttivo", 52, 1, "int");
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        EXPECT_EQ(Import(config, {Line({{1, QStringLiteral("0005000002")}, {52, QLatin1String(c.value)}})}),
+                  ExitCode::Success)
+            << c.value << ": " << LogLines(m_path).join('\n').toStdString();
+        EXPECT_EQ(Plu(5, 2, "fAttivo").toInt(), c.stored) << c.value;
     }
 }
 

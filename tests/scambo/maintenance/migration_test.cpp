@@ -63,12 +63,8 @@ TEST_F(MigrationTest, ARefusedRowIsLeftOutNamedAndListedAndTheRestIsMigrated)
     };
     shared().gUlvo95D = QFileInfo(m_folder.data()).absolutePath();
     for (const Case &c : cases) {
-        QFile::remove(archive());
-        QFile::remove(scambo::maintenance::DroppedRowsFile(archive()));
-        QFile::remove(m_folder.path(QStringLiteral("Scambo.log")));
-        ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), archive()));
         // The earlier release let such rows in: no reference was checked.
-        runOn(archive(), archiveRows() << QStringLiteral("PRAGMA foreign_keys = OFF") << QString::fromLatin1(c.sql));
+        remakeArchive({QString::fromLatin1(c.sql)});
         ASSERT_EQ(migrate(archive()), 0) << c.name << ": " << lastMessage().toStdString();
 
         // Named in the log, counted in the end message, listed with every value.
@@ -101,6 +97,44 @@ TEST_F(MigrationTest, ARefusedRowIsLeftOutNamedAndListedAndTheRestIsMigrated)
             EXPECT_EQ(driver.read(QStringLiteral("Network.ctl")), ExpectedFile(QStringLiteral("network/all_families.ctl")))
                 << c.name;
         }
+    }
+    shared().gUlvo95D.clear();
+}
+
+// A row left out is listed with its values, but never a secret of it: a
+// password the earlier release kept as typed, an operator's PIN.
+TEST_F(MigrationTest, ARowLeftOutIsListedWithoutItsSecrets)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList sql;
+        const char *row;     // as the list names it
+        const char *shown;   // a value of its that is listed
+        const char *secret;  // a value of its that is not
+    };
+    const Case cases[] = {
+        {"a user twice, as the earlier release let in",
+         {QStringLiteral("DROP TABLE Utente"),
+          QStringLiteral("CREATE TABLE Utente (UserLogin TEXT, UserPassword TEXT, UserDesc TEXT)"),
+          QStringLiteral("INSERT INTO Utente VALUES ('rosa', 'prima-segreta', 'Rosa'), ('ROSA', 'altra-segreta', 'Rosa due')")},
+         "tabella Utente, chiave UserLogin=ROSA", "UserDesc = Rosa due", "altra-segreta"},
+        {"an operator of no sector",
+         {QStringLiteral("INSERT INTO Operatore (CodOperatore, NomeOperatore, CodSettore, PIN) VALUES (7, 'Anna', 99, '4711')")},
+         "tabella Operatore, chiave CodOperatore=7", "NomeOperatore = Anna", "4711"},
+    };
+    shared().gUlvo95D = QFileInfo(m_folder.data()).absolutePath();
+    for (const Case &c : cases) {
+        remakeArchive(c.sql);
+        ASSERT_EQ(migrate(archive()), 0) << c.name << ": " << lastMessage().toStdString();
+
+        const QString listed = QString::fromUtf8(ExpectedFileAt(scambo::maintenance::DroppedRowsFile(archive())));
+        const QString log = QString::fromUtf8(ExpectedFileAt(m_folder.path(QStringLiteral("Scambo.log"))));
+        EXPECT_TRUE(listed.contains(QStringLiteral("Riga non migrata: ") + QLatin1String(c.row)))
+            << c.name << ": " << listed.toStdString();
+        EXPECT_TRUE(listed.contains(QStringLiteral("    ") + QLatin1String(c.shown))) << c.name << ": " << listed.toStdString();
+        EXPECT_FALSE(listed.contains(QLatin1String(c.secret))) << c.name << ": " << listed.toStdString();
+        EXPECT_FALSE(log.contains(QLatin1String(c.secret))) << c.name;
     }
     shared().gUlvo95D.clear();
 }

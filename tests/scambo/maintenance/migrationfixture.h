@@ -127,6 +127,17 @@ protected:
         driver.write(QStringLiteral("Default.ctl"), "previous\r\n");
     }
     QString archive() const { return m_folder.path(QStringLiteral("Vecchio.mdb")); }
+    // The archive made again with the earlier release's rows and sql (run
+    // with no reference checked, as that release did), and no list or log
+    // of an earlier run.
+    void remakeArchive(const QStringList &sql)
+    {
+        QFile::remove(archive());
+        QFile::remove(scambo::maintenance::DroppedRowsFile(archive()));
+        QFile::remove(m_folder.path(QStringLiteral("Scambo.log")));
+        ASSERT_TRUE(QFile::copy(QDir(test::deliveredFolder()).filePath(QStringLiteral("Scale.mdb")), archive()));
+        runOn(archive(), archiveRows() << QStringLiteral("PRAGMA foreign_keys = OFF") << sql);
+    }
     int migrate(const QString &old)
     {
         scambo::maintenance::MigrationRequest request;

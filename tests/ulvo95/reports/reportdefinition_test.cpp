@@ -65,16 +65,48 @@ TEST(ReportDefinition, ReadsEverySetting)
     EXPECT_EQ(def.total.caption, "Totale");
 }
 
-TEST(ReportDefinition, FormulasInTheSourceBecomeBoundParameters)
+// What a source names in braces becomes a bound value: a declared formula,
+// or a text of the string table.
+struct Bound
+{
+    const char *what;
+    const char *definition;
+    const char *sql;
+    QStringList parameters;
+};
+
+void PrintTo(const Bound &b, std::ostream *os) { *os << b.what; }
+
+class BoundSource : public ::testing::TestWithParam<Bound>
+{
+};
+
+TEST_P(BoundSource, NamesInBracesBecomeBoundParameters)
 {
     test::ReportDb db;
-    const ReportDefinition def = ReportDefinition::parse(
-        "[report]\nformulas = DataDa DataA\nsource = SELECT CodIva FROM Iva WHERE {DataDa} <= {DataA}\n"
-        "[column]\nfield = CodIva\n",
-        "x.rpt", db.db());
+    const ReportDefinition def = ReportDefinition::parse(QString::fromUtf8(GetParam().definition), "x.rpt", db.db());
     QStringList parameters;
-    EXPECT_EQ(def.boundSource(&parameters), "SELECT CodIva FROM Iva WHERE ? <= ?");
-    EXPECT_EQ(parameters, QStringList({"DataDa", "DataA"}));
+    EXPECT_EQ(def.boundSource(&parameters), QString::fromUtf8(GetParam().sql));
+    EXPECT_EQ(parameters, GetParam().parameters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BoundSource,
+    ::testing::Values(
+        Bound{"formulas",
+              "[report]\nformulas = DataDa DataA\nsource = SELECT CodIva FROM Iva WHERE {DataDa} <= {DataA}\n"
+              "[column]\nfield = CodIva\n",
+              "SELECT CodIva FROM Iva WHERE ? <= ?", {"DataDa", "DataA"}},
+        Bound{"a text of the string table, in the source and in a title",
+              "[report]\nsource = SELECT CodIva, {Text220} AS Nome FROM Iva\ntitle = {Text220}\n"
+              "[column]\nfield = Nome\n",
+              "SELECT CodIva, ? AS Nome FROM Iva", {"Text220"}}));
+
+TEST(ReportDefinition, ATextReferenceNamesATextOfTheTable)
+{
+    EXPECT_EQ(builtInText(QStringLiteral("Text220")), QStringLiteral("Prodotti comuni"));
+    EXPECT_EQ(builtInText(QStringLiteral("Text9")), std::nullopt) << "no text of that number";
+    EXPECT_EQ(builtInText(QStringLiteral("Testo220")), std::nullopt);
 }
 
 struct Refused
@@ -120,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "TabIva.rpt, riga 17: campo \"Valore\" non presente nella query"},
         Refused{"undeclared formula in a title", "{00_Titolo} {PrintDate}", "{00_Titolo} {02_Data}",
                 "TabIva.rpt, riga 8: formula sconosciuta \"02_Data\""},
+        Refused{"a text number the table lacks", "{00_Titolo} {PrintDate}", "{00_Titolo} {Text9}",
+                "TabIva.rpt, riga 8: formula sconosciuta \"Text9\""},
         Refused{"unknown section", "[column]\nfield = ValoreIva", "[colonna]\nfield = ValoreIva",
                 "TabIva.rpt, riga 16: sezione sconosciuta \"colonna\""},
         Refused{"bad format", "format = number:2", "format = number:x",

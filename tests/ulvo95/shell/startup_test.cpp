@@ -340,7 +340,7 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     ASSERT_TRUE(QFile::rename(path, kept));
     inst.writeMarker("NOT_INSTALLED\r\n");
     ulvopatch::InstallJournal journal;
-    journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept});
+    journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept, QString()});
     ulvopatch::WriteJournal(ulvopatch::JournalPath(dir), journal);
 
     {

@@ -22,7 +22,9 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace ulvo::test {
 namespace {
@@ -207,6 +209,144 @@ TEST_P(ReportFigures, SubtotalsAndClosedTotalsReadAsTheBookedSales)
         ASSERT_TRUE(Print(db(), m_control, c.totalKind, today, today, QStringLiteral("*")))
             << c.name << m_messages.join(u'\n').toStdString();
         Check(QStringLiteral("totali %1").arg(c.totalKind), Pdf(), c, sales);
+    }
+}
+
+// ---- Each figure on the row of the family that booked it -------------------
+
+// A detail line of a product or department report: the department of the
+// group it stands in, its product code (products), the scales' family it
+// names and its figures after the date, in column order.
+struct DetailLine
+{
+    int department = -1;
+    int code = 0;
+    QString family;
+    QStringList figures;
+};
+
+// How the reports name the families the simulator books under.
+const QMap<QString, QString> kFamilyNames = {{QStringLiteral("KL"), QStringLiteral("KL")},
+                                             {QStringLiteral("VELDRA"), QStringLiteral("Serie R")},
+                                             {QStringLiteral("T422"), QStringLiteral("Confezionatrice T422")}};
+
+std::vector<DetailLine> DetailLines(const QString &text, bool products)
+{
+    static const QRegularExpression header(QStringLiteral(R"(^Reparto (\d+)\b)"));
+    // The family's name may wrap after its first word; the subtotals print
+    // the day without the time.
+    static const QRegularExpression product(QStringLiteral(
+        R"(^(\d+)\s.*?\s(KL|Serie R|Confezionatrice)(?: T422)?\s+\d\d/\d\d/\d{4}(?: [\d:]+)?\s+(.*)$)"));
+    static const QRegularExpression department(QStringLiteral(
+        R"(^\d\d/\d\d/\d{4}(?: [\d:]+)?\s+(KL|Serie R|Confezionatrice)(?: T422)?\s+(.*)$)"));
+    std::vector<DetailLine> lines;
+    int current = -1;
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (const QRegularExpressionMatch h = header.match(line); h.hasMatch()) {
+            current = h.captured(1).toInt();
+            continue;
+        }
+        const QRegularExpressionMatch m = (products ? product : department).match(line);
+        if (!m.hasMatch())
+            continue;
+        DetailLine d;
+        d.department = current;
+        d.code = products ? m.captured(1).toInt() : 0;
+        d.family = m.captured(products ? 2 : 1);
+        if (d.family == QLatin1String("Confezionatrice"))
+            d.family = QStringLiteral("Confezionatrice T422");
+        d.figures = m.captured(products ? 3 : 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        lines.push_back(d);
+    }
+    return lines;
+}
+
+struct Placed
+{
+    qint64 value = 0;
+    qint64 promotion = 0;
+};
+
+TEST_P(ReportFigures, EveryFigureStandsOnTheRowOfTheFamilyThatBookedIt)
+{
+    // The delivered row of department 0 as an archive may hold it: no name.
+    run(QStringLiteral("UPDATE Reparto SET DesReparto = NULL WHERE CodReparto = 0"));
+    BookSales(30);
+    // The simulator's own figures, by family, department and product.
+    std::map<std::tuple<QString, int, int>, Placed> byProduct;
+    std::map<std::pair<QString, int>, qint64> byDepartment;
+    for (const Booked &s : Sales()) {
+        const QString family = kFamilyNames.value(s.Text("famiglia"));
+        Placed &p = byProduct[{family, int(s.Int("reparto")), int(s.Int("plu"))}];
+        p.value += s.Int("valore");
+        p.promotion += s.Int("sconto");
+        byDepartment[{family, int(s.Int("reparto"))}] += s.Int("valore");
+    }
+    ASSERT_TRUE(byProduct.count({QStringLiteral("KL"), 0, 100}) && byProduct.count({QStringLiteral("Serie R"), 0, 100}))
+        << "the KL and the VELDRA scales sold common products";
+    const QLocale italian = platform::AppLocale::locale();
+    const auto money = [&](qint64 units) {
+        return italian.toString(double(units) / GetParam().priceFactor, 'f', GetParam().priceFactor == 100 ? 2 : 0);
+    };
+
+    const auto checkProducts = [&](const QString &report) {
+        const QString text = Pdf();
+        EXPECT_TRUE(text.contains(QLatin1String("Reparto 0 Prodotti comuni"))) << report.toStdString() << "\n"
+                                                                                << text.toStdString();
+        std::set<std::tuple<QString, int, int>> seen;
+        for (const DetailLine &d : DetailLines(text, true)) {
+            const std::tuple<QString, int, int> key{d.family, d.department, d.code};
+            SCOPED_TRACE(report.toStdString() + " " + d.family.toStdString() + " " + std::to_string(d.department)
+                         + "/" + std::to_string(d.code));
+            const bool t422 = d.family == QLatin1String("Confezionatrice T422");
+            // Amounts, first to third price, promotion, override, count; then
+            // the packing machines' own three, on their rows only.
+            EXPECT_EQ(d.figures.size(), t422 ? 10 : 7) << d.figures.join(u' ').toStdString();
+            ASSERT_TRUE(byProduct.count(key)) << "a row no sale of the family booked";
+            seen.insert(key);
+            if (t422 || d.figures.size() < 5)
+                continue;
+            EXPECT_EQ(d.figures[0], money(byProduct.at(key).value));
+            EXPECT_EQ(d.figures[4], money(byProduct.at(key).promotion)) << "the promotion discount";
+        }
+        for (const auto &[key, placed] : byProduct)
+            EXPECT_TRUE(seen.count(key) || std::get<0>(key) == QLatin1String("Confezionatrice T422"))
+                << report.toStdString() << ": no row of " << std::get<0>(key).toStdString() << " "
+                << std::get<1>(key) << "/" << std::get<2>(key);
+    };
+    const auto checkDepartments = [&](const QString &report) {
+        const QString text = Pdf();
+        EXPECT_TRUE(text.contains(QLatin1String("Reparto 0 Prodotti comuni"))) << report.toStdString() << "\n"
+                                                                                << text.toStdString();
+        std::set<std::pair<QString, int>> seen;
+        for (const DetailLine &d : DetailLines(text, false)) {
+            const std::pair<QString, int> key{d.family, d.department};
+            ASSERT_TRUE(byDepartment.count(key)) << report.toStdString() << ": a row of no sale";
+            ASSERT_EQ(d.figures.size(), 4) << report.toStdString() << " " << d.figures.join(u' ').toStdString();
+            EXPECT_EQ(d.figures[2], money(byDepartment.at(key))) << report.toStdString() << " " << d.family.toStdString()
+                                                                 << " " << d.department;
+            seen.insert(key);
+        }
+        for (const auto &[key, value] : byDepartment)
+            EXPECT_TRUE(seen.count(key) || key.first == QLatin1String("Confezionatrice T422"))
+                << report.toStdString() << ": no row of " << key.first.toStdString() << " " << key.second;
+    };
+
+    ASSERT_TRUE(PrintSub(db(), SubPlu, true, &m_control)) << m_messages.join(u'\n').toStdString();
+    checkProducts(QStringLiteral("subtotale prodotto"));
+    ASSERT_TRUE(PrintSub(db(), SubReparto, true, &m_control)) << m_messages.join(u'\n').toStdString();
+    checkDepartments(QStringLiteral("subtotale reparto"));
+
+    ASSERT_EQ(CloseAllFamilies(db(), [](const QString &) {}), 0);
+    const QDate today = QDate::currentDate();
+    for (const int kind : {Plu, FornPlu, Reparto}) {
+        reports::UlvoReport::ResetReport(m_control);
+        ASSERT_TRUE(Print(db(), m_control, kind, today, today, QStringLiteral("*"))) << m_messages.join(u'\n').toStdString();
+        if (kind == Reparto)
+            checkDepartments(QStringLiteral("totali per reparto"));
+        else
+            checkProducts(QStringLiteral("totali %1").arg(kind));
     }
 }
 
