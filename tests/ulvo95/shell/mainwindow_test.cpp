@@ -95,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{"mnuArchivioTabelle(2)", "&Barcode"},
                       CaptionCase{"mnuArchivioTabelleBarCode(1)", "&Scontrino..."},
                       CaptionCase{"mnuArchivioPreset(0)", "Traciabilità &Preset..."},
-                      CaptionCase{"mnuArchivio(14)", "Tracciabilità &bovina Non-Preset"},
+                      CaptionCase{"mnuArchivio(14)", "Tracciabilità bovina &Non-Preset"},
                       CaptionCase{"mnuArchivioTracc(7)", "&Genere"}, CaptionCase{"mnuArchivio(17)", "&Reparto..."},
                       CaptionCase{"mnuMain(4)", "Comunica&zione"}, CaptionCase{"mnuComunicazione(4)", "Definizione tastiera..."},
                       CaptionCase{"mnuMain(6)", "Rapp&orti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni manuali"},
-                      CaptionCase{"mnuReport(12)", "&Prodotti..."}, CaptionCase{"mnuMain(7)", "&Strumenti"},
+                      CaptionCase{"mnuReport(12)", "Pro&dotti..."}, CaptionCase{"mnuMain(7)", "&Strumenti"},
                       CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "Uti&lità"},
                       CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "Finest&ra"},
                       CaptionCase{"mnuMain(10)", "&?"}, CaptionCase{"mnuHelp(2)", "&Informazioni su..."}));

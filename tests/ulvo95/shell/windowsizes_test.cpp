@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -530,6 +531,29 @@ TEST_F(WindowSizesTest, NoMenuOfTheBarSharesAnAccessKey)
         if (holders.count(key) > 1)
             shared.append(QStringLiteral("%1: %2").arg(key, holders.values(key).join(u',')));
     }
+    EXPECT_TRUE(none(shared));
+}
+
+// No two items of one menu share an access key, so that the letter chooses
+// the one item it shows, also the items shown only in multi-store mode.
+TEST_F(WindowSizesTest, NoItemOfAMenuSharesAnAccessKey)
+{
+    QStringList shared;
+    int menus = 0;
+    for (QMenu *menu : main.menuBar()->findChildren<QMenu *>()) {
+        ++menus;
+        QMultiMap<QString, QString> holders;
+        for (QAction *item : menu->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            if (!item->isSeparator() && !key.isEmpty())
+                holders.insert(key.toString(), shown(item->text()));
+        }
+        for (const QString &key : holders.uniqueKeys()) {
+            if (holders.count(key) > 1)
+                shared.append(QStringLiteral("%1 %2: %3").arg(shown(menu->title()), key, holders.values(key).join(u',')));
+        }
+    }
+    EXPECT_GT(menus, 12);
     EXPECT_TRUE(none(shared));
 }
 
