@@ -71,6 +71,9 @@ void frmSubReport::cmdExec_Click()
         wait.StartForm();
         wait.Title(windowTitle());
         const ShowProgress progress([&wait](const QString &step) { wait.Title(step); });
+        // The preview belongs to the main window: closing this window (Chiudi,
+        // Enter or Esc) leaves the report on screen.
+        m_report.setPreviewParent(window());
         try {
             PrintSub(shared().gDatabase, iTipoReport, true, &m_report);
         } catch (const Error &e) {
