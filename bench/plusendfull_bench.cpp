@@ -3,10 +3,10 @@
 // against a raw read of the same rows plus one write of the same bytes;
 // prints how many times slower the send is. Goal: at most 2 times. The same
 // for those products stored without a LastEdit, and for a T422 department of
-// 100,000 base products (its batch noted, read, written and marked), against
-// a raw read of its columns and one write of its command file, and against a
-// floor that also makes the writes the T422 design requires: the values each
-// row is read with, noted in one statement, and the rows marked in another.
+// 100,000 base products (read, written and marked), against a raw read of its
+// columns and one write of its command file; and, for information, against a
+// floor that also makes the one write the send requires: every row marked
+// sent in one statement.
 // Every send finds each of its products changed, as after a day of edits:
 // the flags are put back between rounds, outside the time measured.
 //
@@ -142,11 +142,11 @@ void BM_UndatedFullSend(benchmark::State &state)
 }
 
 // Reads every column of the department's rows once and writes the command
-// file's bytes once, as many times as the benchmark runs; designWrites, if
-// given, runs in each round after them, every product put back to changed
-// before the round as for a send.
+// file's bytes once, as many times as the benchmark runs; writes, if given,
+// runs in each round after them, every product put back to changed before
+// the round as for a send.
 void RawReadAndWrite(benchmark::State &state, const QString &file, const char *columns, int columnCount,
-                     const QString &where, int department, const std::function<void()> &designWrites = {})
+                     const QString &where, int department, const std::function<void()> &writes = {})
 {
     const QString path = Store().Path(file);
     const std::optional<QByteArray> bytes = bench::ReadBytes(path);
@@ -157,7 +157,7 @@ void RawReadAndWrite(benchmark::State &state, const QString &file, const char *c
     const QString select = QStringLiteral("SELECT %1 FROM Plu WHERE %2").arg(QLatin1String(columns), where);
     qint64 seen = 0;
     for (auto _ : state) {
-        if (designWrites)
+        if (writes)
             MarkChanged(state, department);
         QSqlQuery q = ulvo::shared().gDatabase.prepareSql(select);
         q.setForwardOnly(true);
@@ -171,8 +171,8 @@ void RawReadAndWrite(benchmark::State &state, const QString &file, const char *c
             state.SkipWithError("cannot write");
             break;
         }
-        if (designWrites)
-            designWrites();
+        if (writes)
+            writes();
     }
     benchmark::DoNotOptimize(seen);
     state.SetItemsProcessed(state.iterations() * kProducts);
@@ -207,41 +207,32 @@ void BM_T422RawReadAndWrite(benchmark::State &state)
                     QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), kT422Department);
 }
 
-// The floor with the writes the design requires: besides the raw read and
-// write, the values every row is read with (where it lies, its key, LastEdit,
-// fAttivo and fEdit) noted in one statement, and every row marked sent in
-// another, each in a transaction of its own as the send does.
-void BM_T422DesignWrites(benchmark::State &state)
+// The floor with the write the send requires: besides the raw read and
+// write, every row marked sent in one statement, in a transaction of its own
+// as the send does.
+void BM_T422RequiredMarking(benchmark::State &state)
 {
     Store();
     ulvo::Database &db = ulvo::shared().gDatabase;
-    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS AsRead (PluRow INTEGER PRIMARY KEY, CodPlu INTEGER, "
-                              "CodCustomer INTEGER, LastEdit TEXT, fAttivo INTEGER, fEdit INTEGER)"));
-    const auto writes = [&db] {
-        {
-            ulvo::DbTransaction note(db);
-            db.execSql(QStringLiteral("INSERT INTO AsRead SELECT rowid, CodPlu, CodCustomer, LastEdit, fAttivo, fEdit "
-                                      "FROM Plu WHERE CodReparto = %1 AND fAttivo = 0").arg(kT422Department));
-            note.commit();
-        }
-        ulvo::DbTransaction mark(db);
+    const auto mark = [&db] {
+        ulvo::DbTransaction marking(db);
         db.execSql(QStringLiteral("UPDATE Plu SET fEdit = 0 WHERE CodReparto = %1 AND fAttivo = 0 AND fEdit <> 0")
                        .arg(kT422Department));
-        mark.commit();
-        db.execSql(QStringLiteral("DELETE FROM AsRead"));
+        marking.commit();
     };
     RawReadAndWrite(state, QStringLiteral("Com-File/CommT422.101"), kT422Columns, 34,
                     QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), kT422Department,
-                    writes);
+                    mark);
 }
 
-// Each send marks 100,000 changed products: a few rounds, as the closing.
+// Each send marks 100,000 changed products: a few rounds, as the closing; its
+// floors as many, so that one slow round does not make the ratio.
 BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_T422RawReadAndWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_T422DesignWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_T422RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_T422RequiredMarking)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -250,11 +241,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return bench::RunAndPrintRatios(
         argc, argv,
-        {bench::Ratio{"BM_FullSend/iterations:3", "BM_RawReadAndWrite", "full product send / raw read and write", 2},
-         bench::Ratio{"BM_UndatedFullSend/iterations:3", "BM_RawReadAndWrite",
+        {bench::Ratio{"BM_FullSend/iterations:3", "BM_RawReadAndWrite/iterations:3", "full product send / raw read and write", 2},
+         bench::Ratio{"BM_UndatedFullSend/iterations:3", "BM_RawReadAndWrite/iterations:3",
                       "full send of products without LastEdit / raw read and write", 2},
-         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422RawReadAndWrite",
+         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422RawReadAndWrite/iterations:3",
                       "full T422 product send / raw read and write", 2},
-         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422DesignWrites/iterations:3",
-                      "full T422 product send / raw read and write with the writes the design requires"}});
+         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422RequiredMarking/iterations:3",
+                      "full T422 product send / raw read and write with the marking the send requires"}});
 }

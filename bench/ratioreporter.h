@@ -7,23 +7,31 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace bench {
 
-// Keeps the real and the processor time per iteration of every benchmark, for the ratio.
+// Keeps the real and the processor time per iteration of every benchmark, for the ratio:
+// with repetitions (--benchmark_repetitions), the median of its rounds.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-                cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
-                units[run.benchmark_name()] = run.time_unit;
-            }
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.str();
+            if (median)
+                medians.insert(name);
+            else if (run.run_type != Run::RT_Iteration || medians.count(name) != 0)
+                continue;
+            times[name] = run.GetAdjustedRealTime();
+            cpuTimes[name] = run.GetAdjustedCPUTime();
+            units[name] = run.time_unit;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -31,6 +39,7 @@ public:
     std::map<std::string, double> times;
     std::map<std::string, double> cpuTimes;
     std::map<std::string, benchmark::TimeUnit> units;
+    std::set<std::string> medians;
 };
 
 // One ratio to print: how many times slower measured is than baseline.

@@ -3,6 +3,7 @@
 //   Vx_Relay [FOLDER]          one run over the job list
 //   Vx_Relay --dump [FOLDER]   prints what the simulated scales hold
 //   Vx_Relay --book-sales N [FOLDER]   books N random sales on every simulated scale
+//   Vx_Relay --book-returns N [FOLDER] books N returns on every simulated scale that has sold
 //   Vx_Relay --help            says all this
 #include "driver/productversion.h"
 #include "driver/simulator.h"
@@ -12,6 +13,7 @@
 #include <QTextStream>
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -26,6 +28,9 @@ const char kUsage[] =
     "                             solo per gli operatori che la bilancia ha ricevuto (senza operatori:\n"
     "                             vendite senza operatore); i totali si leggono poi con i subtotali\n"
     "                             e la chiusura di giornata\n"
+    "  --book-returns N [CARTELLA]  registra N resi su ogni bilancia simulata che ha venduto: ogni reso\n"
+    "                             rende parte di una vendita della bilancia (peso o pezzi e valore\n"
+    "                             sotto zero), i cui totali sono ancora da azzerare se ce n'è\n"
     "  --dump [CARTELLA]          stampa ciò che le bilance simulate contengono e le vendite registrate\n"
     "  --help                     mostra questo aiuto\n"
     "\n"
@@ -35,7 +40,9 @@ const char kUsage[] =
     "  no-status         la corsa finisce senza scrivere \"Status.Log\"\n"
     "  hang              la corsa non finisce mai\n"
     "  crash             la corsa termina per un segnale\n"
-    "  absent N...       le bilance N... non rispondono al controllo della rete\n"
+    "  absent N...       le bilance N... non rispondono al controllo della rete e agli azzeramenti:\n"
+    "                    gli azzeramenti raggiungono le altre bilance, lo stato è un errore e nomina\n"
+    "                    ogni bilancia, azzerata o che non risponde\n"
     "  malformed-totals  una riga del file dei totali non rispetta il suo tracciato\n"
     "\n"
     "Esempio: Vx_Relay --book-sales 20 /percorso/demo/Rq740\n";
@@ -53,19 +60,25 @@ int main(int argc, char **argv)
     }
     const bool dump = arguments.removeAll(QStringLiteral("--dump")) > 0;
     std::optional<int> sales;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--book-sales")); at >= 0) {
+    std::optional<int> returns;
+    for (const auto &[option, count, what] :
+         {std::tuple{"--book-sales", &sales, "vendite"}, std::tuple{"--book-returns", &returns, "resi"}}) {
+        const qsizetype at = arguments.indexOf(QLatin1String(option));
+        if (at < 0)
+            continue;
         bool ok = false;
-        sales = arguments.value(at + 1).toInt(&ok);
-        if (!ok || *sales < 0) {
-            QTextStream(stderr) << "--book-sales: manca il numero di vendite\n";
+        *count = arguments.value(at + 1).toInt(&ok);
+        if (!ok || **count < 0) {
+            QTextStream(stderr) << option << ": manca il numero di " << what << "\n";
             return 2;
         }
         arguments.remove(at, 2);
     }
     const QString folder = arguments.isEmpty() ? QDir::currentPath() : arguments.first();
-    if (sales) {
+    if (sales || returns) {
         QTextStream out(stdout);
-        return vx::BookSales(folder, *sales, out);
+        const int booked = sales ? vx::BookSales(folder, *sales, out) : 0;
+        return booked != 0 || !returns ? booked : vx::BookReturns(folder, *returns, out);
     }
     if (dump) {
         QTextStream out(stdout);

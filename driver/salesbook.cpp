@@ -149,10 +149,7 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n)
 {
     QRandomGenerator &random = *QRandomGenerator::global();
     QStringList lines;
-    // One statement for every sale booked.
-    QSqlQuery insert(m_store.Database());
-    if (!insert.prepare(kInsert))
-        Fail(QStringLiteral("registrazione di una vendita"), insert);
+    QSqlQuery insert = InsertQuery(QStringLiteral("registrazione di una vendita"));
     for (const SimulatedScale &scale : network.Scales()) {
         const ProductFields *fields = FieldsOf(scale.family);
         const Holder holder{scale.id, QString(), 0};
@@ -249,6 +246,64 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n)
         lines.append(QStringLiteral("bilancia %1: %2 vendite").arg(scale.id).arg(n));
     }
     return lines;
+}
+
+QStringList SalesBook::BookReturns(const NetworkDescription &network, int n)
+{
+    QRandomGenerator &random = *QRandomGenerator::global();
+    QStringList lines;
+    QSqlQuery insert = InsertQuery(QStringLiteral("registrazione di un reso"));
+    for (const SimulatedScale &scale : network.Scales()) {
+        // The sale taken back: drawn among the scale's sales still open,
+        // else among all of its sales; returns are never taken back.
+        Sale open, any;
+        int openSeen = 0;
+        int anySeen = 0;
+        Select(kColumns + QStringLiteral(" WHERE Scale = %1 AND Weight >= 0 AND Items >= 0 ORDER BY Id").arg(scale.id),
+               [&](const Sale &sale) {
+                   if (random.bounded(++anySeen) == 0)
+                       any = sale;
+                   if (sale.salesOpen && random.bounded(++openSeen) == 0)
+                       open = sale;
+               });
+        if (anySeen == 0) {
+            lines.append(QStringLiteral("bilancia %1: nessuna vendita, nessun reso").arg(scale.id));
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            Sale taken = openSeen > 0 ? open : any;
+            taken.id = 0;
+            if (taken.weighed) {
+                const qint64 weight = std::max<qint64>(taken.weight, 1);
+                const qint64 back = random.bounded(std::max<qint64>(weight / 2, 1), weight + 1);
+                taken.value = -std::max<qint64>(Rounded(taken.value * back, weight), 1);
+                taken.weight = -back;
+            } else {
+                const qint64 items = std::max<qint64>(taken.items, 1);
+                const qint64 back = random.bounded(qint64(1), items + 1);
+                taken.value = -std::max<qint64>(taken.value / items, 1) * back;
+                taken.items = -back;
+            }
+            const int rate = kVatRates[std::size_t(taken.vat)];
+            taken.tax = -Rounded(-taken.value * rate, 100 + rate);
+            taken.promo = 0;
+            taken.promoReduction = 0;
+            taken.carcass.clear();
+            taken.at = QDateTime(QDate::currentDate(), QTime(taken.hour, int(random.bounded(60))));
+            Insert(insert, taken);
+        }
+        lines.append(QStringLiteral("bilancia %1: %2 resi").arg(scale.id).arg(n));
+    }
+    return lines;
+}
+
+QSqlQuery SalesBook::InsertQuery(const QString &operation)
+{
+    // One statement for every sale booked.
+    QSqlQuery insert(m_store.Database());
+    if (!insert.prepare(kInsert))
+        Fail(operation, insert);
+    return insert;
 }
 
 void SalesBook::Insert(QSqlQuery &query, const Sale &sale)

@@ -18,6 +18,15 @@
 // promotion (the product's promotional period, else 1) with a tenth off.
 // Each sale goes to one of the operators the scale holds (the named slots of
 // record 32), or to no operator (0) on a scale that holds none.
+//
+// A return ("Vx_Relay --book-returns N") takes back part of a sale of the
+// scale whose sales totals are still open (of any earlier sale when none is):
+// the same product, department, customer, operator, group, VAT, price kind
+// and way of selling, with a weight (weighed goods) or pieces below 0 and the
+// value, and its tax, below 0 in proportion; no promotion, no carcass. The
+// totals add it up with the sales, so that every figure is the net of the
+// day, and the grand, operator, hourly, group and manual-operation totals
+// also count the returns apart (value and quantity as amounts above 0).
 #include "driver/simulatorstore.h"
 
 #include <QDateTime>
@@ -66,6 +75,7 @@ struct Sale
     bool carcassOpen = true;
 
     qint64 Quantity() const { return weighed ? weight : items; }
+    bool Returned() const { return weight < 0 || items < 0; }
 };
 
 class SalesBook
@@ -76,6 +86,9 @@ public:
     // n random sales on every scale of the network that holds a product;
     // one line a scale saying what was booked.
     QStringList Book(const NetworkDescription &network, int n);
+    // n returns on every scale of the network that has sold; one line a
+    // scale saying what was booked.
+    QStringList BookReturns(const NetworkDescription &network, int n);
     // Each sale whose totals of that kind are still open, in booking order,
     // read one at a time: an enquiry adds them up without holding them.
     void ForEachOpen(OpenTotals kind, const std::function<void(const Sale &)> &each) const;
@@ -85,6 +98,7 @@ public:
     void Dump(QTextStream &out) const;
 
 private:
+    QSqlQuery InsertQuery(const QString &operation);
     void Insert(QSqlQuery &query, const Sale &sale);
     void Select(const QString &sql, const std::function<void(const Sale &)> &each) const;
 

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <functional>
 
 namespace vx {
 
@@ -109,6 +110,7 @@ int RunRelay(const QString &folder)
                                       .arg(job.commandPath, job.RecordCode()));
     }
     QStringList messages;
+    bool unanswered = false;
     try {
         const std::optional<NetworkDescription> network = NetworkDescription::Read(folder);
         SimulatorStore store(folder);
@@ -122,6 +124,7 @@ int RunRelay(const QString &folder)
             for (const ReceivedJob &job : *jobs)
                 messages += FindHandler(job.RecordCode())->apply(store, job);
             store.Commit();
+            unanswered = store.Unanswered();
         } catch (...) {
             store.Rollback();
             throw;
@@ -129,7 +132,7 @@ int RunRelay(const QString &folder)
     } catch (const StoreError &e) {
         return Refuse(folder, e.message());
     }
-    if (!WriteStatus(folder, QStringLiteral("OK,0"), messages))
+    if (!WriteStatus(folder, unanswered ? QStringLiteral("ERR,1") : QStringLiteral("OK,0"), messages))
         return kExitRefused;
     return kExitOk;
 }
@@ -147,7 +150,11 @@ int Dump(const QString &folder, QTextStream &out)
     return kExitOk;
 }
 
-int BookSales(const QString &folder, int count, QTextStream &out)
+namespace {
+
+// Books on every scale of the network, in one transaction of the store.
+int Book(const QString &folder, QTextStream &out,
+         const std::function<QStringList(SalesBook &, const NetworkDescription &)> &book)
 {
     try {
         const std::optional<NetworkDescription> network = NetworkDescription::Read(folder);
@@ -156,7 +163,8 @@ int BookSales(const QString &folder, int count, QTextStream &out)
         SimulatorStore store(folder);
         store.Begin();
         try {
-            for (const QString &line : SalesBook(store).Book(*network, count))
+            SalesBook sales(store);
+            for (const QString &line : book(sales, *network))
                 out << line << '\n';
             store.Commit();
         } catch (...) {
@@ -168,6 +176,22 @@ int BookSales(const QString &folder, int count, QTextStream &out)
         return kExitRefused;
     }
     return kExitOk;
+}
+
+} // namespace
+
+int BookSales(const QString &folder, int count, QTextStream &out)
+{
+    return Book(folder, out, [count](SalesBook &book, const NetworkDescription &network) {
+        return book.Book(network, count);
+    });
+}
+
+int BookReturns(const QString &folder, int count, QTextStream &out)
+{
+    return Book(folder, out, [count](SalesBook &book, const NetworkDescription &network) {
+        return book.BookReturns(network, count);
+    });
 }
 
 } // namespace vx

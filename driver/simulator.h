@@ -11,12 +11,17 @@
 // read at every run together with "Default.ctl", whose defaults each scale
 // of a group keeps.
 //
+// A clearing job names in the status every scale it reaches, cleared or not
+// answering (see rq740ol/clearinganswer.h); a run that reached a scale that
+// did not answer keeps what the other scales did and ends with an error
+// status.
+//
 // Faults for tests: the first word of "simulator.fault" in the driver folder,
-// read and removed at the next run: fail (an error status), no-status (ends
-// without a status), hang (never ends), crash (ends through a signal),
-// absent followed by scale numbers (those scales do not answer the network
-// check of that run), malformed-totals (one line of the result file written
-// in that run cannot be read as its layout).
+// read and removed at the next run: fail (an error status, nothing done),
+// no-status (ends without a status), hang (never ends), crash (ends through a
+// signal), absent followed by scale numbers (those scales do not answer the
+// network check and the clearings of that run), malformed-totals (one line
+// of the result file written in that run cannot be read as its layout).
 #include <QString>
 #include <QTextStream>
 
@@ -28,5 +33,7 @@ int RunRelay(const QString &folder);
 int Dump(const QString &folder, QTextStream &out);
 // Books count random sales on every simulated scale (see salesbook.h).
 int BookSales(const QString &folder, int count, QTextStream &out);
+// Books count returns on every simulated scale that has sold (see salesbook.h).
+int BookReturns(const QString &folder, int count, QTextStream &out);
 
 } // namespace vx

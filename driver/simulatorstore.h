@@ -68,6 +68,10 @@ public:
     void UseNetwork(const NetworkDescription *network, const std::set<int> &absent = {});
     const NetworkDescription *Network() const { return m_network; }
     bool Answers(int scale) const { return !m_absent.contains(scale); }
+    // A job reached a scale that did not answer: what the others did is
+    // kept, and the run's status is an error all the same.
+    void ReportUnanswered() { m_unanswered = true; }
+    bool Unanswered() const { return m_unanswered; }
 
     // What the scale holds of the record becomes exactly rows.
     void ReplaceScaleTable(int scale, const QString &record, const std::vector<HeldRow> &rows);
@@ -121,6 +125,7 @@ private:
     QString m_folder;
     const NetworkDescription *m_network = nullptr;
     std::set<int> m_absent;
+    bool m_unanswered = false;
 };
 
 } // namespace vx

@@ -3,6 +3,7 @@
 #include "driver/networkdescription.h"
 #include "driver/resultfile.h"
 #include "driver/salesbook.h"
+#include "rq740ol/clearinganswer.h"
 #include "rq740ol/recordlayouts.h"
 
 #include <array>
@@ -75,6 +76,7 @@ struct Amount
 struct Sums
 {
     Amount all, counter, prepacked;
+    Amount returned;  // the returns among all: value and quantity below 0
     std::array<Amount, 4> byPrice;  // PriceKind
     qint64 tax = 0;
     qint64 promoReduction = 0;
@@ -85,6 +87,8 @@ struct Sums
     {
         all.Add(sale);
         (sale.prepacked ? prepacked : counter).Add(sale);
+        if (sale.Returned())
+            returned.Add(sale);
         byPrice[std::size_t(sale.price)].Add(sale);
         tax += sale.tax;
         promoReduction += sale.promoReduction;
@@ -267,8 +271,8 @@ QStringList AnswerGrand(SimulatorStore &store, const ReceivedJob &job)
         store, OpenTotals::Sales, [&](const Sale &s) { return s.family == family; }, [](const Sale &) { return 0; });
     const Sums sums = grand.empty() ? Sums() : grand.begin()->second;
     Fields fields{job.RecordCode(),        N(group), N(sums.all.value), N(sums.all.count), N(0), N(0), N(0), N(0),
-                  N(sums.counter.value), N(sums.prepacked.value), N(0), N(sums.all.count), N(0), N(0),
-                  N(sums.tax)};
+                  N(sums.counter.value), N(sums.prepacked.value), N(0), N(sums.all.count),
+                  N(-sums.returned.value), N(sums.returned.count), N(sums.tax)};
     for (const qint64 tax : sums.taxByVat)
         fields.append(N(tax));
     for (const qint64 value : sums.valueByVat)
@@ -302,7 +306,7 @@ QStringList AnswerGroup(SimulatorStore &store, const ReceivedJob &job)
     return AnswerByCode(store, job, [](const Sale &s) { return s.localGroup; }, [](int group, const Sums &s) {
         return Fields{N(group),           N(s.prepacked.items), N(s.prepacked.weight), N(s.prepacked.value),
                       N(s.counter.items), N(s.counter.weight),  N(s.counter.value),    N(s.all.value),
-                      N(s.all.items),     N(0),                 N(0)};
+                      N(s.all.items),     N(-s.returned.value), N(s.returned.count)};
     });
 }
 
@@ -318,7 +322,7 @@ Fields ReceiptFields(const Sums &s)
 
 Fields ReturnFields(const Sums &s)
 {
-    return {N(0), N(s.all.count), N(0), N(0)};
+    return {N(0), N(s.all.count), N(-s.returned.value), N(s.returned.count)};
 }
 
 } // namespace
@@ -393,7 +397,7 @@ QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
     const std::vector<ReceivedRecord> requests = Requests(job);
     struct HandSums
     {
-        Split all, counter, prepacked;
+        Split all, counter, prepacked, returned;
     };
     std::vector<HandSums> totals(requests.size());
     SalesBook(store).ForEachOpen(OpenTotals::Sales, [&](const Sale &s) {
@@ -402,19 +406,22 @@ QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
                 continue;
             totals[i].all.Add(s);
             (s.prepacked ? totals[i].prepacked : totals[i].counter).Add(s);
+            if (s.Returned())
+                totals[i].returned.Add(s);
         }
     });
     QStringList lines;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const int code = Code(requests[i]);
-        const auto &[all, counter, prepacked] = totals[i];
+        const auto &[all, counter, prepacked, returned] = totals[i];
         if (all.weighed.count + all.pieces.count == 0)
             continue;
         Fields fields{job.RecordCode(), N(code)};
         for (Amount Split::*kind : {&Split::weighed, &Split::pieces}) {
             fields << N((all.*kind).value) << N((all.*kind).quantity) << N((counter.*kind).value)
                    << N((counter.*kind).quantity) << N((prepacked.*kind).value) << N((prepacked.*kind).quantity)
-                   << N(0) << N(0) << N((all.*kind).count) << N(0);
+                   << N(-(returned.*kind).value) << N(-(returned.*kind).quantity) << N((all.*kind).count)
+                   << N((returned.*kind).count);
         }
         for (int zero = 0; zero < 10; ++zero)
             fields << N(0);
@@ -422,6 +429,40 @@ QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
     }
     return Answered(store, job, lines);
 }
+
+namespace {
+
+// The scales a clearing job reaches, each cleared unless it does not answer:
+// one status line a scale after the job's own line (see clearinganswer.h).
+// Without a network no scale is named.
+QStringList ScaleLines(SimulatorStore &store, const ReceivedJob &job, const std::set<int> &reached)
+{
+    QStringList lines;
+    for (const int scale : reached) {
+        if (store.Answers(scale)) {
+            lines.append(rq740ol::ClearingAnswer::ClearedLine(job.commandPath, scale));
+        } else {
+            lines.append(rq740ol::ClearingAnswer::SilentLine(job.commandPath, scale));
+            store.ReportUnanswered();
+        }
+    }
+    return lines;
+}
+
+// The scales of a family's group code (a department, or all of the family).
+std::set<int> GroupScales(const SimulatorStore &store, const QStringList &families, int code)
+{
+    std::set<int> scales;
+    if (const NetworkDescription *network = store.Network()) {
+        for (const QString &family : families) {
+            for (const int id : network->ScalesOfGroup(family, code))
+                scales.insert(id);
+        }
+    }
+    return scales;
+}
+
+} // namespace
 
 QStringList AnswerCarcass(SimulatorStore &store, const ReceivedJob &job)
 {
@@ -453,7 +494,8 @@ QStringList AnswerCarcass(SimulatorStore &store, const ReceivedJob &job)
             if (s.department != DepartmentOf(request.code) || !request.families->contains(s.family))
                 continue;
             if (request.clear) {
-                cleared.push_back(s.id);
+                if (store.Answers(s.scale))
+                    cleared.push_back(s.id);
                 continue;
             }
             auto &[sums, last] = request.carcasses[s.carcass];
@@ -473,7 +515,18 @@ QStringList AnswerCarcass(SimulatorStore &store, const ReceivedJob &job)
         }
     }
     book.Close(cleared, OpenTotals::Carcass);
-    return Answered(store, job, lines);
+    // A clearing names the scales of the departments it cleared.
+    std::set<int> reached;
+    for (const Request &request : requests) {
+        if (!request.clear)
+            continue;
+        for (const QString &family : *request.families) {
+            const int code = request.code == kAll ? AllDepartmentsCode(family) : request.code;
+            for (const int scale : GroupScales(store, {family}, code))
+                reached.insert(scale);
+        }
+    }
+    return Answered(store, job, lines) + ScaleLines(store, job, reached);
 }
 
 QStringList AnswerSearch(SimulatorStore &store, const ReceivedJob &job)
@@ -538,19 +591,30 @@ QStringList ClearTotals(SimulatorStore &store, const ReceivedJob &job)
     const int group = job.department.value_or(kAll);
     SalesBook book(store);
     auto covered = [&](const Sale &s) {
+        if (!store.Answers(s.scale))
+            return false;
         if (group == kAll)
             return s.family == kKL;
         if (group == kAllVeldra)
             return s.family == kVELDRA;
         return s.department == group && (s.family == kKL || s.family == kVELDRA);
     };
+    // The sales whose sales totals it closed are told: their machine totals go with them.
     std::size_t sales = 0;
     for (const OpenTotals kind : {OpenTotals::Sales, OpenTotals::Machine}) {
         const std::vector<qint64> open = OpenIds(book, kind, covered);
         book.Close(open, kind);
-        sales += open.size();
+        if (kind == OpenTotals::Sales)
+            sales = open.size();
     }
-    return {QStringLiteral("%1: %2 del gruppo %3, %4 vendite").arg(job.commandPath, RecordName(job)).arg(group).arg(sales)};
+    const QStringList families = group == kAll ? QStringList{kKL}
+        : group == kAllVeldra                  ? QStringList{kVELDRA}
+                                               : QStringList{kKL, kVELDRA};
+    return QStringList{QStringLiteral("%1: %2 del gruppo %3, %4 vendite")
+                           .arg(job.commandPath, RecordName(job))
+                           .arg(group)
+                           .arg(sales)}
+        + ScaleLines(store, job, GroupScales(store, families, group));
 }
 
 QStringList ClearMachine(SimulatorStore &store, const ReceivedJob &job)
@@ -560,10 +624,18 @@ QStringList ClearMachine(SimulatorStore &store, const ReceivedJob &job)
     for (const ReceivedRecord &record : job.Records())
         machines.insert(Code(record));
     const std::vector<qint64> open = OpenIds(book, OpenTotals::Machine, [&](const Sale &s) {
-        return s.family == kT422 && machines.contains(s.scale);
+        return s.family == kT422 && machines.contains(s.scale) && store.Answers(s.scale);
     });
     book.Close(open, OpenTotals::Machine);
-    return {QStringLiteral("%1: %2, %3 vendite").arg(job.commandPath, RecordName(job)).arg(open.size())};
+    std::set<int> reached;
+    if (const NetworkDescription *network = store.Network()) {
+        for (const int machine : machines) {
+            if (network->Scale(machine))
+                reached.insert(machine);
+        }
+    }
+    return QStringList{QStringLiteral("%1: %2, %3 vendite").arg(job.commandPath, RecordName(job)).arg(open.size())}
+        + ScaleLines(store, job, reached);
 }
 
 QStringList ClearPluTotals(SimulatorStore &store, const ReceivedJob &job)
@@ -574,13 +646,14 @@ QStringList ClearPluTotals(SimulatorStore &store, const ReceivedJob &job)
     for (const ReceivedRecord &record : job.Records())
         products.insert(Code(record));
     const std::vector<qint64> open = OpenIds(book, OpenTotals::Sales, [&](const Sale &s) {
-        return s.family == kT422 && s.department == department && products.contains(s.plu);
+        return s.family == kT422 && s.department == department && products.contains(s.plu) && store.Answers(s.scale);
     });
     book.Close(open, OpenTotals::Sales);
-    return {QStringLiteral("%1: %2 reparto %3, %4 vendite")
-                .arg(job.commandPath, RecordName(job))
-                .arg(department)
-                .arg(open.size())};
+    return QStringList{QStringLiteral("%1: %2 reparto %3, %4 vendite")
+                           .arg(job.commandPath, RecordName(job))
+                           .arg(department)
+                           .arg(open.size())}
+        + ScaleLines(store, job, GroupScales(store, {kT422}, department));
 }
 
 } // namespace vx::TotalRecords

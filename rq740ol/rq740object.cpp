@@ -26,6 +26,7 @@ void Rq740Object::RunDriverAndReadStatus(After after)
     } releaseAtEnd{*this, after};
 
     QString failure;
+    m_runEnd = RunEnd::NotRun;
     try {
         m_claim.StartRun();
     } catch (const Error &refused) {
@@ -34,6 +35,8 @@ void Rq740Object::RunDriverAndReadStatus(After after)
     if (failure.isEmpty()) {
         const Rq740olConstant::DriverRun run = Rq740olConstant::RunDriver();
         failure = run.failure;
+        if (run.started)
+            m_runEnd = RunEnd::NoVerdict;
         const qsizetype statusFiles =
             run.ok ? Rq740olConstant::StatusFiles(DriverSettings::DriverFolder()).size() : 1;
         if (statusFiles == 0)
@@ -45,6 +48,7 @@ void Rq740Object::RunDriverAndReadStatus(After after)
     }
     if (failure.isEmpty()) {
         Rq740olMain::ReadStatusLog(m_isError, m_dateLog, m_messageLog);
+        m_runEnd = RunEnd::Verdict;
         return;
     }
     m_isError = true;
@@ -54,6 +58,7 @@ void Rq740Object::RunDriverAndReadStatus(After after)
 
 void Rq740Object::ClearResult()
 {
+    m_runEnd = RunEnd::NotRun;
     m_isError = false;
     m_dateLog.clear();
     m_messageLog.clear();

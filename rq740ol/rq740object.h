@@ -15,6 +15,13 @@ public:
     QString DateLog() const { return m_dateLog; }        // "dd/mm/yy hh:mm:ss", when the status was read
     QString MessageLog() const { return m_messageLog; }  // the driver's message lines, each ended by CR LF
 
+    // How the last run ended, beside its triple: no run at all (refused, or
+    // the driver not started: nothing reached the scales), a verdict read
+    // from the driver's status, or a run that ended without one (stopped at
+    // the time-out, or no status left): what it did is not known.
+    enum class RunEnd { NotRun, Verdict, NoVerdict };
+    RunEnd LastRunEnd() const { return m_runEnd; }
+
 protected:
     Rq740Object() = default;
     ~Rq740Object() = default;
@@ -39,6 +46,7 @@ private:
     bool m_isError = false;
     QString m_dateLog;
     QString m_messageLog;
+    RunEnd m_runEnd = RunEnd::NotRun;
 };
 
 } // namespace rq740ol

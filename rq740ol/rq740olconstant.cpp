@@ -42,15 +42,7 @@ QString ProgramPath(const QString &folder, const QString &program)
 
 DriverRun Failure(const QString &message)
 {
-    return DriverRun{false, message};
-}
-
-// Removes the previous run's status, in every spelling, so that it cannot
-// pass for this run's.
-bool RemoveOldStatus(const QString &folder)
-{
-    const QStringList paths = StatusFiles(folder);
-    return std::all_of(paths.cbegin(), paths.cend(), [](const QString &path) { return QFile::remove(path); });
+    return DriverRun{false, message, false};
 }
 
 // A program that cannot be started or does not end in time leaves no verdict.
@@ -58,8 +50,8 @@ DriverRun RunProgram(const QString &folder, const QString &program)
 {
     const platform::ProcessResult result = ShellAndWait(ProgramPath(folder, program), {}, folder);
     if (!result.started || result.timedOut || result.cancelled)
-        return Failure(result.error);
-    return DriverRun{true, QString()};
+        return DriverRun{false, result.error, result.started};
+    return DriverRun{true, QString(), true};
 }
 
 DriverRun StartCompanion(const QString &folder, const char *program)
@@ -67,7 +59,7 @@ DriverRun StartCompanion(const QString &folder, const char *program)
     QString error;
     if (!ShellNoWait(ProgramPath(folder, QString::fromLatin1(program)), {}, folder, &error))
         return Failure(error);
-    return DriverRun{true, QString()};
+    return DriverRun{true, QString(), false};
 }
 
 } // namespace
@@ -78,7 +70,8 @@ DriverRun RunDriver(const QString &program)
         return Failure(QStringLiteral("Il driver è già in esecuzione: attendere la fine della trasmissione in corso"));
     const ActiveRun active;
     const QString folder = DriverSettings::DriverFolder();
-    if (!RemoveOldStatus(folder))
+    // The previous run's status, in every spelling, cannot pass for this run's.
+    if (!RemoveStatusFiles(folder))
         return Failure(QStringLiteral("Impossibile eliminare il vecchio \"Status.Log\" del driver"));
 
     if (!DriverSettings::TransColl())
@@ -91,8 +84,10 @@ DriverRun RunDriver(const QString &program)
     DriverRun run = RunProgram(folder, program);
     // Receipt collection was stopped: it is resumed whatever the driver did.
     Pauses(5);
-    if (DriverRun open = StartCompanion(folder, kOpenProgram); !open.ok && run.ok)
-        run = open;
+    if (DriverRun open = StartCompanion(folder, kOpenProgram); !open.ok && run.ok) {
+        run.ok = false;
+        run.failure = open.failure;
+    }
     return run;
 }
 
@@ -132,6 +127,12 @@ QStringList StatusFiles(const QString &folder)
             paths.append(dir.filePath(entry));
     }
     return paths;
+}
+
+bool RemoveStatusFiles(const QString &folder)
+{
+    const QStringList paths = StatusFiles(folder);
+    return std::all_of(paths.cbegin(), paths.cend(), [](const QString &path) { return QFile::remove(path); });
 }
 
 bool FileExists(const QString &path)

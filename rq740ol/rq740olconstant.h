@@ -23,6 +23,9 @@ struct DriverRun
 {
     bool ok = false;
     QString failure;  // why there is no verdict to read, when !ok
+    // The driver program was started: whatever the failure, it may have
+    // done some of its jobs.
+    bool started = false;
 };
 
 // One driver run: removes the old "Status.Log" in every spelling, starts the program of the
@@ -45,6 +48,8 @@ bool ShellNoWait(const QString &program, const QStringList &arguments, const QSt
 
 // Every file of folder named "Status.Log" but for letter case.
 QStringList StatusFiles(const QString &folder);
+// Removes them all; false when one cannot be removed.
+bool RemoveStatusFiles(const QString &folder);
 
 // False only when the folder exists and holds no such file (letter case
 // aside); a path into a missing folder counts as present.

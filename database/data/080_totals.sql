@@ -196,3 +196,25 @@ CREATE TABLE Total_Chiusura (
     InCorso        TEXT,                      -- the part whose clearing was started last and never answered
     AvvioAzzeramento TEXT                     -- when that part's clearing started (ISO, milliseconds)
 );
+-- Parti, InCorso and AvvioAzzeramento are kept for the rows of installations
+-- that journalled clearings by part; each run of a clearing now has its own
+-- rows below.
+
+-- The driver runs of each closing's clearing, scale by scale: one row for
+-- every scale a run reaches, written before the run starts and given its
+-- outcome from the driver's answer for that run (its status names each scale
+-- it cleared or that did not answer) as soon as the run ends, so that an
+-- owed clearing knows which scales still hold which closing. IdData: the
+-- closing whose clearing made the run (as in Total_Chiusura); Corsa: the
+-- run's order within that clearing.
+CREATE TABLE Total_Azzeramento (
+    IdData    TEXT NOT NULL,
+    Corsa     INTEGER NOT NULL,
+    Parte     TEXT NOT NULL,     -- what the run clears, and so which totals: "totali" (KL and VELDRA sales
+                                 -- and machine totals), "reparto 8" (T422 products of a department),
+                                 -- "macchina 20" (a T422 machine), "carcassa" (carcass totals)
+    Ordine    TEXT NOT NULL,     -- the run's command file ("Totalcom.090"), which the driver's answer names
+    IdScale   INTEGER NOT NULL,  -- a scale the run reaches; 0 when the network listed none
+    Esito     INTEGER NOT NULL,  -- 0 run started, no answer read yet; 1 cleared; 2 not cleared; 3 not known
+    PRIMARY KEY (IdData, Corsa, IdScale)
+);

@@ -112,8 +112,10 @@ TEST_F(CreatedDatabasesTest, EveryFileCarriesTheSchemaVersion)
 TEST_F(CreatedDatabasesTest, TheDataDatabasesHoldExactlyTheLinkedTables)
 {
     const std::set<QString> linked(UlvoMain::LinkedTables().begin(), UlvoMain::LinkedTables().end());
-    // The owed-clearing table went into the closing journal.
-    EXPECT_EQ(linked.size(), 46u);
+    // The owed-clearing table went into the closing journal, which keeps
+    // the clearing runs beside it.
+    EXPECT_EQ(linked.size(), 47u);
+    EXPECT_EQ(linked.count(QStringLiteral("Total_Azzeramento")), 1u);
     EXPECT_EQ(linked.count(QStringLiteral("Total_ClearPending")), 0u);
     for (const char *name : {"Scale.mdb", "EmptyVDB.mdb"})
         EXPECT_EQ(File(path(QString::fromLatin1(name))).tables(), linked) << name;

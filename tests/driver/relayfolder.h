@@ -45,4 +45,21 @@ protected:
     QTemporaryDir dir;
 };
 
+// A network description of the library's test data.
+inline QByteArray NetworkFile(const char *name)
+{
+    QFile file(QStringLiteral(ULVO_SOURCE_DIR "/tests/rq740ol/data/network/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no network file>");
+}
+
+// A product line of record 01 with its code, text and department (field 39).
+inline QByteArray ProductLine(int code, const char *text, int department)
+{
+    QByteArrayList fields(46, "0");
+    fields[0] = QByteArray::number(code);
+    fields[37] = text;
+    fields[38] = QByteArray::number(department);
+    return '|' + fields.join("|,|") + '|';
+}
+
 } // namespace vx::test

@@ -8,11 +8,8 @@
 
 namespace {
 
-QByteArray NetworkFile(const char *name)
-{
-    QFile file(QStringLiteral(ULVO_SOURCE_DIR "/tests/rq740ol/data/network/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no network file>");
-}
+using vx::test::NetworkFile;
+using vx::test::ProductLine;
 
 class VxNetwork : public vx::test::RelayFolder
 {
@@ -183,16 +180,6 @@ TEST_F(VxNetwork, EveryScaleOfAGroupKeepsItsDefaultsAndStaleGroupsArePassedOver)
     Write(QStringLiteral("Default.ctl"), "#1\r\n1033 NUMERICO 3\r\n");
     Run();
     EXPECT_EQ(Read(QStringLiteral("Status.Log")), "ERR,1\r\nDefault.ctl, riga 2: riga \"1033 NUMERICO 3\" non valida\r\n");
-}
-
-// A product line of record 01 with its code, text and department (field 39).
-QByteArray ProductLine(int code, const char *text, int department)
-{
-    QByteArrayList fields(46, "0");
-    fields[0] = QByteArray::number(code);
-    fields[37] = text;
-    fields[38] = QByteArray::number(department);
-    return '|' + fields.join("|,|") + '|';
 }
 
 // A scale keeps a product by department and code, as the records name both:

@@ -13,8 +13,8 @@ namespace rq740ol::test {
 
 // KL host 1: scales 1 and 2 of department 5, scale 3 of department 6.
 // T422 host 4: machines 20 and 21 of department 8.
-// VELDRA host 5: scale 30 of department 9.
-inline void WriteNetwork()
+// VELDRA host 5: scale 30 of department 9 (with secondVeldra, and scale 31).
+inline void WriteNetwork(bool secondVeldra = false)
 {
     Rq740NetWork network;
     network.OpenNetworkKl(1, 1, QStringLiteral("TCP"), QString(), QString(), QString(),
@@ -34,6 +34,8 @@ inline void WriteNetwork()
                               QStringLiteral("10.0.0.5"), QStringLiteral("3001"), QStringLiteral("VEL"), 898, 9, 0,
                               true, true);
     network.AddMachineVELDRA2(30, 0, 9, 1);
+    if (secondVeldra)
+        network.AddMachineVELDRA2(31, 1, 9, 1);
     network.CloseNetworkVELDRA();
     network.Commit();
 }

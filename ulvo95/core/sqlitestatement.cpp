@@ -82,6 +82,11 @@ int SqliteStatement::parameter(const char *name) const
     return index;
 }
 
+bool SqliteStatement::names(const char *name) const
+{
+    return sqlite3_bind_parameter_index(m_statement, name) != 0;
+}
+
 void SqliteStatement::bind(int parameter, qint64 value)
 {
     if (const int rc = sqlite3_bind_int64(m_statement, parameter, value); rc != SQLITE_OK)
@@ -230,6 +235,12 @@ QString SqliteStatement::text(int column) const
     const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     const int bytes = sqlite3_column_bytes(m_statement, column);
     return chars ? QString::fromUtf8(chars, bytes) : QString();
+}
+
+QByteArrayView SqliteStatement::utf8(int column) const
+{
+    const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(chars, chars ? sqlite3_column_bytes(m_statement, column) : 0);
 }
 
 QVariant SqliteStatement::value(int column) const

@@ -37,6 +37,8 @@ public:
     // The position of a ":Name" placeholder (from 1); throws DbError when
     // the statement has none of that name.
     int parameter(const char *name) const;
+    // Whether the statement has a ":Name" placeholder of that name.
+    bool names(const char *name) const;
     void bind(int parameter, qint64 value);
     void bind(int parameter, int value) { bind(parameter, qint64(value)); }
     void bind(int parameter, double value);
@@ -65,6 +67,8 @@ public:
     qint64 integer(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The value as text in the database's UTF-8, valid until the next step.
+    QByteArrayView utf8(int column) const;
     // The value as QSqlQuery gives it, for the rare value a fast path does
     // not take (a number stored as text, a Null with its message).
     QVariant value(int column) const;

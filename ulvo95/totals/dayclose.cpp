@@ -2,7 +2,6 @@
 #include "ulvo95/totals/totalsrun.h"
 
 #include "platform/error.h"
-#include "platform/filenames.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
@@ -21,11 +20,11 @@
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
+#include "ulvo95/totals/clearingruns.h"
+#include "ulvo95/totals/owedonscales.h"
 #include "ulvo95/totals/totalsstore.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 #include <array>
 
@@ -35,21 +34,20 @@ namespace {
 
 using namespace ulvo::strings::shell;
 using namespace ulvo::strings::totals;
-const QString kPartTotals = QStringLiteral("totali");
-const QString kPartCarcasses = QStringLiteral("carcassa");
 
 struct Family
 {
     rq740ol::ScaleFamily family;
     int title;
     Plan (*plan)(Database &db);
+    int failedBit;  // as the plan gives it, known without the database
 };
 
 // The families in the order they are closed.
 const std::array<Family, 3> kFamilies = {{
-    {rq740ol::ScaleFamily::KL, 811, &KlClosingPlan},
-    {rq740ol::ScaleFamily::T422, 812, &T422ClosingPlan},
-    {rq740ol::ScaleFamily::VELDRA, 813, &VeldraClosingPlan},
+    {rq740ol::ScaleFamily::KL, 811, &KlClosingPlan, kKlFailed},
+    {rq740ol::ScaleFamily::T422, 812, &T422ClosingPlan, kT422Failed},
+    {rq740ol::ScaleFamily::VELDRA, 813, &VeldraClosingPlan, kVeldraFailed},
 }};
 
 QString titleOf(rq740ol::ScaleFamily family)
@@ -146,39 +144,23 @@ void AppendCarcass(Database &db, const char *family)
 }
 
 bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products,
-                 QStringList *cleared, bool journal)
+                 ClearingJournal *journal)
 {
     step(LoadResString(kStrClearing));
-    QStringList parts;
     bool totals = false;
     bool carcasses = false;
-    JournalEntry entry;
-    entry.family = family;
-    entry.state = ClosingState::Clearing;
-    // Each part's start is on record before its driver run: a stop in the
-    // middle leaves the part whose outcome is to be learned.
-    auto starting = [&](const QString &part) {
-        if (!journal)
-            return;
-        entry.inProgress = part;
-        entry.started = QDateTime::currentDateTime();
-        journalSet(db, stamp, entry);
-    };
     try {
-        starting(kPartTotals);
-        totals = ClearTotals(db, family, std::nullopt, products, &parts);
-        entry.parts = parts;
-        starting(kPartCarcasses);
-        carcasses = ClearCarcasses(db, family, stamp, std::nullopt);
-        if (carcasses)
-            parts.append(kPartCarcasses);
+        // The clearing is under way before its first run: a stop in the
+        // middle leaves runs whose outcome is to be learned.
+        if (journal)
+            journalSet(db, stamp, {family, ClosingState::Clearing, {}, QString(), QDateTime()});
+        totals = ClearTotals(db, family, std::nullopt, products, journal);
+        carcasses = ClearCarcasses(db, family, stamp, std::nullopt, journal);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         totals::WriteLog(db, true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
     }
-    if (cleared)
-        *cleared = parts;
-    return totals && carcasses;
+    return totals && carcasses && (!journal || journal->ClearedWhole());
 }
 
 namespace {
@@ -205,49 +187,6 @@ QString NewStamp(Database &db, const QStringList &taken)
     return g_lastStamp;
 }
 
-// What the driver left says of the part of a closing's clearing that was
-// started at started and never answered: true cleared, false not cleared,
-// std::nullopt when it cannot be told. The library removes the driver's
-// status before every run, so a status older than the start means that no
-// run came after it; the totals of a KL or VELDRA family are cleared by one
-// run of their own order, whose status is read when the last run was that
-// order, written after the start.
-std::optional<bool> PartOutcome(rq740ol::ScaleFamily family, const QString &part, const QDateTime &started)
-{
-    QString folder;
-    try {
-        folder = rq740ol::Rq740Environment::DriverFolder();
-    } catch (const Error &) {
-        return std::nullopt;
-    }
-    const QFileInfo status(platform::FileNames::resolve(folder, QStringLiteral("Status.Log")));
-    if (!status.exists() || !started.isValid())
-        return std::nullopt;
-    if (status.lastModified() < started)
-        return false;
-    if (part != kPartTotals || family == rq740ol::ScaleFamily::T422)
-        return std::nullopt;
-    const QFileInfo jobList(platform::FileNames::resolve(folder, QStringLiteral("Filedef.ctl")));
-    const QFileInfo order(platform::FileNames::resolve(
-        folder, platform::FileNames::driverJoin(rq740ol::Rq740Environment::CommandFolderName(),
-                                                QStringLiteral("Totalcom.090"))));
-    if (!jobList.exists() || !order.exists() || jobList.lastModified() < started || order.lastModified() < started
-        || status.lastModified() < order.lastModified())
-        return std::nullopt;
-    QFile jobs(jobList.filePath());
-    QFile verdict(status.filePath());
-    if (!jobs.open(QIODevice::ReadOnly) || !verdict.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // One job (its line and its format line), the clearing order.
-    const QList<QByteArray> lines = jobs.readAll().trimmed().split('\n');
-    if (lines.size() != 2 || !lines.front().toLower().contains("totalcom.090"))
-        return std::nullopt;
-    const QByteArray first = verdict.readLine().split(',').value(0).trimmed().toUpper();
-    if (first.isEmpty())
-        return std::nullopt;
-    return first.contains("OK");
-}
-
 // Price units as the user reads them on the scales.
 QString money(double units)
 {
@@ -257,29 +196,121 @@ QString money(double units)
     return platform::AppLocale::toString(units / factor, int(QString::number(factor).size()) - 1);
 }
 
-// The scales of the family, as the network numbers them ("n. 1, 2, 3").
-QString scalesOf(Database &db, rq740ol::ScaleFamily family)
+// Scales as the network numbers them ("n. 1, 2, 3"); kUnlistedScales, or
+// none, stands for all of the family's.
+QString scaleList(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales)
 {
     QStringList ids;
-    for (const NetworkMachine &m : machines(db)) {
-        if (m.family == family)
-            ids.append(QString::number(m.idScale));
+    if (scales.empty() || scales.contains(kUnlistedScales)) {
+        for (const NetworkMachine &m : machines(db)) {
+            if (m.family == family)
+                ids.append(QString::number(m.idScale));
+        }
+    } else {
+        for (const int scale : scales)
+            ids.append(QString::number(scale));
     }
     return QStringLiteral("n. ") + ids.join(QStringLiteral(", "));
 }
 
-// A closing, or with retry the owed clearing of the family; *cleared tells
-// whether the scales were cleared. A stopped clearing that neither the
-// driver nor the reading settles takes answer; without one, nothing is
-// stored, *question receives what to ask and *refusal what to tell when the
-// answer is not known either.
+// The answers of the user to the questions of an owed clearing.
+struct Answers
+{
+    // Whether the scales whose clearing was stopped unanswered still hold
+    // the owed closings' sales.
+    std::optional<ClearedAnswer> outcome;
+    // Whether the scales still hold only what is left of the owed closings
+    // (nothing sold since), when a clearing reached some scales and not
+    // others: StillOnScales says so.
+    std::optional<ClearedAnswer> split;
+};
+
+// A question the owed clearing waits for, and what to tell when it is not
+// answered.
 struct Undecided
 {
     QString question;
     QString refusal;
+    bool split = false;  // the answer goes to Answers::split
 };
-int Close(Database &db, const Plan &plan, bool retry, bool *cleared, std::optional<ClearedAnswer> answer = std::nullopt,
-          Undecided *undecidedOut = nullptr)
+
+// What the owed closings left on the scales, with the user's answers so
+// far; empty *undecided and *refusal when it is settled (owed then tells
+// what to take off), else the question to ask or why nothing can be stored.
+struct OwedSettled
+{
+    std::optional<OwedOnScales> owed;
+    Undecided undecided;
+    QString refusal;
+};
+
+OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pending,
+                       const std::vector<ClearingRun> &runs, const Answers &answers)
+{
+    const QString title = titleOf(plan.family);
+    OwedSettled settled;
+    OwedOnScales &owed = settled.owed.emplace(pending, runs, storedPlaces(db, plan.kinds, pending));
+    const bool readsMachines = plan.kinds.contains(QStringLiteral("Macchina"));
+    std::vector<MachineFigures> stored;
+    std::vector<MachineFigures> read;
+    if (readsMachines) {
+        stored = storedMachines(db, pending);
+        read = receivedMachines(db);
+        owed.ProveByMachines(stored, read);
+    }
+    if (answers.outcome && *answers.outcome != ClearedAnswer::Unknown)
+        owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
+    if (const std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
+        std::set<int> scales;
+        QStringList parts;
+        for (const PartScales &p : unknown) {
+            scales.insert(p.unknown.begin(), p.unknown.end());
+            if (!parts.contains(p.part))
+                parts.append(p.part);
+        }
+        const OwedFigures figures = owedFigures(db, plan.kinds, pending, parts);
+        const QString known = LoadResString(kStrOutcomeKnown)
+                                  .arg(unknown.front().stamp)
+                                  .arg(figures.storedCount)
+                                  .arg(money(figures.storedValue), scaleList(db, plan.family, scales))
+                                  .arg(figures.readCount)
+                                  .arg(money(figures.readValue));
+        settled.refusal = LoadResString(kStrOutcomeUnknown).arg(title, known);
+        if (!answers.outcome)
+            settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known), settled.refusal, false};
+        return settled;
+    }
+    const std::vector<PartScales> split = owed.Split();
+    if (split.empty())
+        return settled;
+    // Some scales were cleared and others not: what the readings of several
+    // scales hold cannot be parted by scale, unless nothing was sold since.
+    const std::optional<bool> nothingSold = owed.NothingSoldSince(readsMachines, stored, read);
+    if (nothingSold ? *nothingSold : answers.split == ClearedAnswer::StillOnScales)
+        return settled;
+    std::set<int> cleared;
+    std::set<int> notCleared;
+    for (const PartScales &p : split) {
+        cleared.insert(p.cleared.begin(), p.cleared.end());
+        notCleared.insert(p.notCleared.begin(), p.notCleared.end());
+    }
+    const QString clearedList = scaleList(db, plan.family, cleared);
+    const QString notClearedList = scaleList(db, plan.family, notCleared);
+    settled.refusal = LoadResString(kStrPartlyCleared).arg(title, split.front().stamp, clearedList, notClearedList);
+    if (!nothingSold && !answers.split)
+        settled.undecided = {LoadResString(kStrPartlyClearedQuestion).arg(title, split.front().stamp, clearedList,
+                                                                        notClearedList),
+                             settled.refusal, true};
+    return settled;
+}
+
+// A closing, or with retry the owed clearing of the family; *cleared tells
+// whether the scales were cleared. What neither the driver nor the scales
+// settle of an owed clearing takes answers; without them, nothing is
+// stored, *undecidedOut receives what to ask and what to tell when it is
+// not answered. *done receives what the closing stored and cleared.
+int Close(Database &db, const Plan &plan, bool retry, bool *cleared, const Answers &answers = {},
+          Undecided *undecidedOut = nullptr, QString *done = nullptr)
 {
     const QString job = LoadResString(plan.jobString);
     const QString title = titleOf(plan.family);
@@ -297,7 +328,10 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, std::option
     }
     std::optional<PendingClearing> pending;
     QString stamp;
-    std::optional<JournalEntry> last;
+    // What the clearings of the owed closings did, scale by scale, as the
+    // driver answered; a run cut short by a stop learns it from the answer
+    // the driver left, before any run of this closing replaces it.
+    std::vector<ClearingRun> runs;
     try {
         // What a clearing removes must have been read: a department that the
         // family's clearing reaches but that another family's readings own is refused.
@@ -306,8 +340,10 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, std::option
                           LoadResString(kStrSeveralFamilies).arg(title).arg(department).arg(families));
         pending = pendingClearing(db, plan.family);
         stamp = NewStamp(db, pending ? pending->stamps : QStringList());
-        if (pending)
-            last = journalEntry(db, pending->stamps.back());
+        if (pending && retry) {
+            runs = clearingRuns(db, pending->stamps);
+            learnFromDriverFolder(db, runs);
+        }
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
@@ -317,32 +353,6 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, std::option
     if (!pending && retry) {
         *cleared = true;
         return kClosed;
-    }
-
-    // The last clearing was stopped dead: what it did is learned from what
-    // the driver left, never assumed.
-    std::optional<PendingClearing> owedBefore = pending;
-    const bool learned = last && last->state == ClosingState::Clearing;
-    QStringList learnedParts;
-    // The part stopped in the middle whose outcome the driver did not leave:
-    // the fresh reading, or else the user, tells it.
-    QString unknownPart;
-    // The parts cleared since are off the scales with every closing of the chain.
-    auto clearedSince = [&](const QString &part) {
-        owedBefore->cleared[part] = int(owedBefore->stamps.size());
-        if (!learnedParts.contains(part))
-            learnedParts.append(part);
-    };
-    if (learned) {
-        for (const QString &part : last->parts)
-            clearedSince(part);
-        if (!last->inProgress.isEmpty()) {
-            const std::optional<bool> outcome = PartOutcome(plan.family, last->inProgress, last->started);
-            if (!outcome)
-                unknownPart = last->inProgress;
-            else if (*outcome)
-                clearedSince(last->inProgress);
-        }
     }
 
     // The first closing still owed once this one is stored: its journal row,
@@ -366,59 +376,41 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, std::option
                     break;
                 }
             }
-            // What the scales hold now may settle the stopped clearing.
-            ClearingEvidence evidence;
-            if (read && !unknownPart.isEmpty()) {
-                evidence = clearingEvidence(db, plan.kinds, *owedBefore, unknownPart == kPartCarcasses);
-                for (const QString &part : evidence.proven)
-                    clearedSince(part);
-                if (!evidence.unknown.isEmpty() && answer == ClearedAnswer::Cleared) {
-                    for (const QString &part : evidence.unknown)
-                        clearedSince(part);
-                }
-            }
+            OwedSettled owed;
+            if (read && pending)
+                owed = SettleOwed(db, plan, *pending, runs, answers);
             // Figures that break what the records mean are not stored, and
-            // the scales keep them.
+            // the scales keep them. T422 products and machines cleared apart
+            // hold different days.
             if (read) {
-                // A T422 clearing stopped in the middle may have cleared some
-                // products or machines and not the others.
-                bool partlyCleared = plan.family == rq740ol::ScaleFamily::T422 && unknownPart == kPartTotals
-                                     && !evidence.unknown.isEmpty();
-                for (const auto &[part, count] : owedBefore ? owedBefore->cleared : std::map<QString, int>())
-                    partlyCleared = partlyCleared || part != kPartCarcasses;
                 distrust = readingDistrust(db,
                     plan.family,
                     !departmentsRead(db, plan.family, true).empty()
                         && plan.kinds.contains(QStringLiteral("Reparto")),
-                    partlyCleared);
+                    plan.family == rq740ol::ScaleFamily::T422 && owed.owed && owed.owed->PartlyCleared());
                 read = distrust.isEmpty();
             }
-            if (read && !evidence.unknown.isEmpty() && (!answer || *answer == ClearedAnswer::Unknown)) {
-                const QString known = LoadResString(kStrOutcomeKnown)
-                                          .arg(pending->stamps.back(),
-                                               last->started.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
-                                          .arg(evidence.storedCount)
-                                          .arg(money(evidence.storedValue), scalesOf(db, plan.family))
-                                          .arg(evidence.readCount)
-                                          .arg(money(evidence.readValue));
-                undecided = LoadResString(kStrOutcomeUnknown).arg(title, known);
-                if (undecidedOut && !answer)
-                    *undecidedOut = {LoadResString(kStrOutcomeQuestion).arg(title, known), undecided};
+            if (read && !owed.refusal.isEmpty()) {
+                undecided = owed.refusal;
+                if (undecidedOut)
+                    *undecidedOut = owed.undecided;
                 read = false;
             }
             if (read) {
-                owedSince = owedBefore ? owedBefore->stamp : stamp;
+                owedSince = pending ? pending->stamp : stamp;
                 step(LoadResString(kStrStoring));
                 if (plan.family == rq740ol::ScaleFamily::T422)
                     productsRead = totals::productsRead(db);
-                // What was stored already is still on the scales: only the rest is new.
-                if (owedBefore)
-                    subtractStored(db, plan.kinds, *owedBefore);
+                // What was stored already and the scales still hold: only the rest is new.
+                if (pending) {
+                    subtractStored(db, plan.kinds, *pending, stamp, owed.owed->PlacesHeld());
+                    // What was settled of the owed closings' clearings holds
+                    // with what was stored on it.
+                    recordRuns(db, owed.owed->Runs());
+                    journalSettled(db, *pending, answers.outcome == ClearedAnswer::Cleared);
+                }
                 plan.appends(stamp);
                 journalStored(db, plan.family, stamp);
-                if (learned)
-                    journalSet(db, pending->stamps.back(), {plan.family, ClosingState::ClearingRefused,
-                                                                     learnedParts, QString(), QDateTime()});
                 transaction.commit();
                 committed = true;
             }
@@ -450,16 +442,19 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, std::option
         return plan.failedBit;
     }
 
-    QStringList parts;
-    *cleared = ClearScales(db, plan.family, stamp, productsRead, &parts, true);
+    ClearingJournal journal(db, stamp);
+    *cleared = ClearScales(db, plan.family, stamp, productsRead, &journal);
     QString text = *cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owedSince);
+    if (!*cleared && !journal.LeftUncleared().empty())
+        text += QStringLiteral("\n")
+            + LoadResString(kStrSomeNotAnswered).arg(scaleList(db, plan.family, journal.LeftUncleared()));
     if (*cleared && pending)
         text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
-    // One row says it all; when the database refuses it, the row still says
-    // the clearing was under way, and the next closing learns its outcome.
+    // One row says it all; when the database refuses it, the journal of the
+    // runs still says what each one cleared, and the next closing goes by it.
     try {
-        journalSet(db, stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused,
-                                        parts, QString(), QDateTime()});
+        journalSet(db, stamp, {plan.family, *cleared ? ClosingState::Cleared : ClosingState::ClearingRefused, {},
+                               QString(), QDateTime()});
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         if (*cleared)
@@ -469,25 +464,31 @@ int Close(Database &db, const Plan &plan, bool retry, bool *cleared, std::option
     }
     if (!text.isEmpty())
         tell(text);
+    else if (done)
+        *done = LoadResString(kStrStoredAndCleared).arg(title, stamp);
     ulvo::WriteLog(db, false, stamp, job, LoadResString(kStrClosed));
     return kClosed;
 }
 
 // The owed clearing of the plan's family; the user settles what neither the
-// driver nor the scales tell.
+// driver nor the scales tell, one question at a time.
 int Retry(Database &db, const Plan &plan, bool *cleared, const AskCleared &ask)
 {
-    Undecided undecided;
-    const int result = Close(db, plan, true, cleared, std::nullopt, &undecided);
-    if (undecided.question.isEmpty())
-        return result;
-    const ClearedAnswer answer = ask ? ask(plan.family, undecided.question) : ClearedAnswer::Unknown;
-    if (answer != ClearedAnswer::Unknown)
-        return Close(db, plan, true, cleared, answer);
-    ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(plan.jobString),
-                        undecided.refusal + QStringLiteral("\r\n"));
-    tell(undecided.refusal);
-    return plan.failedBit;
+    Answers answers;
+    for (;;) {
+        Undecided undecided;
+        const int result = Close(db, plan, true, cleared, answers, &undecided);
+        if (undecided.question.isEmpty())
+            return result;
+        const ClearedAnswer answer = ask ? ask(plan.family, undecided.question) : ClearedAnswer::Unknown;
+        if (answer == ClearedAnswer::Unknown) {
+            ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(plan.jobString),
+                           undecided.refusal + QStringLiteral("\r\n"));
+            tell(undecided.refusal);
+            return plan.failedBit;
+        }
+        (undecided.split ? answers.split : answers.outcome) = answer;
+    }
 }
 
 } // namespace
@@ -534,9 +535,70 @@ int FailedBitsInUse(Database &db)
     int result = kClosed;
     for (const Family &f : kFamilies) {
         if (isGroupUsed(db, f.family))
-            result += f.plan(db).failedBit;
+            result += f.failedBit;
     }
     return result;
+}
+
+// What a day closing did, family by family, so that when it stops its
+// message says what was stored and cleared and what was not.
+struct Day
+{
+    int result = kClosed;
+    // The families whose owed clearing was retried and left owed or refused:
+    // the retry was their closing.
+    std::set<rq740ol::ScaleFamily> retried;
+    std::set<rq740ol::ScaleFamily> done;
+    QStringList closed;  // the closings stored and cleared
+    QStringList errors;  // the closings an error stopped
+
+    // Tells the closings done beside the errors, when there are errors.
+    void Tell() const
+    {
+        if (errors.isEmpty())
+            return;
+        for (const QString &text : closed + errors)
+            tell(text);
+    }
+};
+
+// The owed clearing of the family (see RetryClearing); its result.
+int RetryFamily(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask, bool *cleared)
+{
+    for (const Family &f : kFamilies) {
+        if (f.family == family)
+            return Retry(db, f.plan(db), cleared, ask);
+    }
+    *cleared = true;
+    return kClosed;
+}
+
+// The closings of every family in use, KL, T422, VELDRA, but those the day
+// retried; a closing that an error stops is told and counts as failed, and
+// the others go on.
+void CloseFamilies(Database &db, const std::function<void(const QString &title)> &titleShown, Day &day)
+{
+    for (const Family &f : kFamilies) {
+        if (day.retried.contains(f.family))
+            continue;
+        const QString title = LoadResString(f.title);
+        titleShown(title);
+        try {
+            if (isGroupUsed(db, f.family)) {
+                bool cleared = false;
+                QString done;
+                day.result += Close(db, f.plan(db), false, &cleared, {}, nullptr, &done);
+                if (!done.isEmpty())
+                    day.closed.append(done);
+            }
+            day.done.insert(f.family);
+        } catch (const Error &e) {
+            qWarning("%s", qPrintable(e.detail()));
+            day.errors.append(LoadResString(kStrFamilyNotClosed).arg(title, e.message()));
+            day.result += f.failedBit;
+            day.done.insert(f.family);
+        }
+    }
 }
 
 } // namespace
@@ -544,14 +606,9 @@ int FailedBitsInUse(Database &db)
 bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask)
 {
     const TotalsRun exclusive;
-    for (const Family &f : kFamilies) {
-        if (f.family == family) {
-            bool cleared = false;
-            Retry(db, f.plan(db), &cleared, ask);
-            return cleared;
-        }
-    }
-    return true;
+    bool cleared = false;
+    RetryFamily(db, family, ask, &cleared);
+    return cleared;
 }
 
 int CloseAllFamilies(Database &db, const std::function<void(const QString &title)> &titleShown)
@@ -566,13 +623,10 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
         tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
         return FailedBitsInUse(db);
     }
-    int result = kClosed;
-    for (const Family &f : kFamilies) {
-        titleShown(LoadResString(f.title));
-        if (isGroupUsed(db, f.family))
-            result += Run(db, f.plan(db));
-    }
-    return result;
+    Day day;
+    CloseFamilies(db, titleShown, day);
+    day.Tell();
+    return day.result;
 }
 
 DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
@@ -580,11 +634,13 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure)
 {
+    const TotalsRun exclusive;
     DayOutcome outcome;
     QStringList texts;
     bool refused = false;
     {
         const GatherMessages gathered;
+        Day day;
         try {
             const rq740ol::ClosingLock closing;
             for (rq740ol::ScaleFamily family : PendingFamilies(db)) {
@@ -593,15 +649,35 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
                     continue;
                 const QString title = titleOf(family);
                 titleShown(title);
-                if (retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
-                    RetryClearing(db, family, askCleared);
+                if (!retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
+                    continue;
+                bool cleared = false;
+                const int result = RetryFamily(db, family, askCleared, &cleared);
+                // The retry read, stored and told what it did: the family's
+                // closing would only be refused after it.
+                if (!cleared) {
+                    day.retried.insert(family);
+                    day.result += result;
+                }
             }
-            outcome.result = CloseAllFamilies(db, titleShown);
+            CloseFamilies(db, titleShown, day);
+            outcome.result = day.result;
         } catch (const rq740ol::Error &e) {
             tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
             refused = true;
             outcome.result = FailedBitsInUse(db);
+        } catch (const Error &e) {
+            // The database stopped the day: what was done is told with it,
+            // and every family not done counts as failed.
+            qWarning("%s", qPrintable(e.detail()));
+            day.errors.append(LoadResString(kStrDayStopped).arg(e.message()));
+            outcome.result = day.result;
+            for (const Family &f : kFamilies) {
+                if (!day.done.contains(f.family) && !day.retried.contains(f.family))
+                    outcome.result += f.failedBit;
+            }
         }
+        day.Tell();
         texts = gathered.texts();
     }
     // The failure text is for this closing's totals that were not read (a

@@ -99,20 +99,26 @@ void AppendKinds(Database &db, std::initializer_list<const char *> kinds);
 void AppendCarcass(Database &db, const char *family);
 
 
-// Clears totals and carcass totals of the family on the scales; true when
-// both succeeded. products: the T422 products read at the closing, cleared
-// with the archive's; cleared receives the parts of the scales cleared;
-// journal: the closing of stamp records each part's start in its journal
-// row before the part's driver run (a refusal to record clears nothing).
-bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
-                 QStringList *cleared = nullptr, bool journal = false);
+class ClearingJournal;
 
-// What the user says of an owed clearing that was stopped with no word from
-// the driver and that a fresh reading of the scales cannot settle.
+// Clears totals and carcass totals of the family on the scales; true when
+// both cleared every scale. products: the T422 products read at the
+// closing, cleared with the archive's; journal: the journal of the runs of
+// the closing of stamp, whose row then says the clearing is under way
+// before the first run (a refusal to record clears nothing).
+bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
+                 ClearingJournal *journal = nullptr);
+
+// What the user says of an owed clearing that the driver's answers and the
+// scales' own machine totals do not settle: of a clearing stopped with no
+// word from the driver, whether the scales still hold the owed sales; of a
+// clearing that reached some scales and not others, whether the scales still
+// hold only what is left of the owed closings, nothing sold since (the
+// question says which it asks).
 enum class ClearedAnswer {
     Unknown,        // not known yet: nothing is stored or cleared
-    StillOnScales,  // the scales still hold the owed closings' sales
-    Cleared,        // the scales were cleared
+    StillOnScales,  // the scales still hold the owed closings' sales (and, asked so, nothing else)
+    Cleared,        // the scales were cleared (asked whether nothing else: they sold since)
 };
 // Asks the question (which names the family, the scales and what to check).
 using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, const QString &question)>;
@@ -121,18 +127,20 @@ using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, cons
 std::vector<rq740ol::ScaleFamily> PendingFamilies(Database &db);
 // The owed clearing of the family, under the closing lock: reads the
 // totals again, stores what the scales hold beyond the closings already
-// stored (the sales made since) as a closing of its own, then clears. True
-// when the scales were cleared; the family's closings are then allowed
-// again. When the owed clearing was stopped and neither the driver nor the
-// fresh reading tells whether it happened, ask is asked (no ask: Unknown);
-// an Unknown answer stores and clears nothing and tells the user what to
-// check. Throws Error while a subtotal report reads (see TotalsRun), as
-// CloseAllFamilies.
+// stored (the sales made since) as a closing of its own, then clears. What
+// the scales still hold of the owed closings goes by what the driver
+// answered for each run of their clearings, scale by scale (see
+// OwedOnScales). True when the scales were cleared; the family's closings
+// are then allowed again. What neither the driver nor the scales' own
+// machine totals tell is asked (no ask: Unknown); an Unknown answer stores
+// and clears nothing and tells the user what to check. Throws Error while a
+// subtotal report reads (see TotalsRun), as CloseAllFamilies.
 bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask = {});
 
 // The closings of every family in use, KL, T422, VELDRA, each under its
 // title (titleShown gets it before the family runs). Returns the sum of
-// the results.
+// the results. A closing that an error stops counts as failed and the
+// others go on; the user is then told which were stored and cleared.
 int CloseAllFamilies(Database &db, const std::function<void(const QString &title)> &titleShown);
 
 // The day closing of the main window's "Chiusura giornata" (and of a batch

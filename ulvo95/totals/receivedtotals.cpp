@@ -198,16 +198,26 @@ bool Carcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp)
                  });
 }
 
-bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department)
+bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department,
+                    ClearingJournal *journal)
 {
     const std::vector<int> departments = carcassDepartments(db, family, true, department);
     if (departments.empty())
         return true;
     rq740ol::Rq740CarcassTot_107 clearing;
-    clearing.NewEnquiry(int(family), stamp);
-    for (int code : departments)
-        clearing.AddDeptClearTotal(code);
-    Start(kCarcassClearJob, [&] { clearing.ClearTotal(); });
+    // The scales of the departments cleared (the common products': all of them).
+    std::vector<int> scales;
+    for (const NetworkMachine &m : machines(db)) {
+        if (m.family == family
+            && std::any_of(departments.begin(), departments.end(), [&](int d) { return d == 0 || d == m.codReparto; }))
+            scales.push_back(m.idScale);
+    }
+    Journalled(journal, clearing, QStringLiteral("carcassa"), QStringLiteral("Totalcom.107"), scales, [&] {
+        clearing.NewEnquiry(int(family), stamp);
+        for (int code : departments)
+            clearing.AddDeptClearTotal(code);
+        Start(kCarcassClearJob, [&] { clearing.ClearTotal(); });
+    });
     totals::WriteLog(db, clearing.IsError(), stamp, kCarcassClearJob, clearing.MessageLog());
     clearing.CloseTotal();
     return !clearing.IsError();

@@ -5,6 +5,7 @@
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dbjoinedtransaction.h"
+#include "ulvo95/totals/clearingruns.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/totalsstore.h"
 
@@ -45,8 +46,9 @@ bool Machines(Database &db, rq740ol::ScaleFamily family, const QString &stamp, i
 bool Carcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp);
 
 // Clears the carcass totals of the family on the scales; department:
-// std::nullopt for every department of the family.
-bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department);
+// std::nullopt for every department of the family; journal: see ClearTotals.
+bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department,
+                    ClearingJournal *journal = nullptr);
 // The network test of every machine; true when it failed.
 bool CheckNetwork(Database &db, const QString &stamp);
 

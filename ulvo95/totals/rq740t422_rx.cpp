@@ -9,6 +9,7 @@
 #include "rq740ol/rq740totalclear_90.h"
 #include "rq740ol/scalefamily.h"
 #include "rq740ol/totalplucustomer_112.h"
+#include "ulvo95/totals/clearingruns.h"
 #include "ulvo95/totals/receivedtotals.h"
 
 #include <algorithm>
@@ -21,25 +22,32 @@ namespace {
 using namespace ulvo::strings::shell;
 using namespace ulvo::strings::totals;
 
-bool ClearGroup(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, QStringList *cleared)
+// The scales of the family, or of its department, as the network lists them.
+std::vector<int> ScalesOf(Database &db, rq740ol::ScaleFamily family, std::optional<int> department)
+{
+    std::vector<int> scales;
+    for (const NetworkMachine &m : machines(db)) {
+        if (m.family == family && (!department || m.codReparto == *department))
+            scales.push_back(m.idScale);
+    }
+    return scales;
+}
+
+bool ClearGroup(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, ClearingJournal *journal)
 {
     rq740ol::Rq740TotalClear_90 clearing;
     const int group = department ? *department : numGroupScale(db, family);
     const QString now = rq740ol::JobStamp();
     bool ok = false;
-    Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); });
+    Journalled(journal, clearing, QStringLiteral("totali"), QStringLiteral("Totalcom.090"),
+               ScalesOf(db, family, department),
+               [&] { Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); }); });
     totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
-    if (ok && cleared)
-        cleared->append(QStringLiteral("totali"));
     return ok;
 }
 
-bool ClearT422(Database &db, std::optional<int> department, const std::map<int, std::set<int>> &read, QStringList *cleared)
+bool ClearT422(Database &db, std::optional<int> department, const std::map<int, std::set<int>> &read, ClearingJournal *journal)
 {
-    auto done = [cleared](const QString &part) {
-        if (cleared)
-            cleared->append(part);
-    };
     rq740ol::Rq740Environment().NewCommand();
     for (const UsedDepartment &d : usedDepartments(db)) {
         if (department ? d.codReparto != *department : d.family != rq740ol::ScaleFamily::T422)
@@ -55,26 +63,31 @@ bool ClearT422(Database &db, std::optional<int> department, const std::map<int, 
         if (products.empty())
             continue;
         rq740ol::PluTotalClear_106 clearing;
-        clearing.OpenPluDelete(d.codReparto, int(products.size()), -1);
-        for (int plu : products)
-            clearing.AddPluDelete(plu);
-        Start(Job(kStrClear), [&] { clearing.SendPluDelete(1); });
+        Journalled(journal, clearing, QStringLiteral("reparto %1").arg(d.codReparto), QStringLiteral("CommT422.106"),
+                   ScalesOf(db, rq740ol::ScaleFamily::T422, d.codReparto), [&] {
+                       clearing.OpenPluDelete(d.codReparto, int(products.size()), -1);
+                       for (int plu : products)
+                           clearing.AddPluDelete(plu);
+                       Start(Job(kStrClear), [&] { clearing.SendPluDelete(1); });
+                   });
         totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
         if (clearing.IsError())
             return false;
-        done(QStringLiteral("reparto %1").arg(d.codReparto));
     }
     rq740ol::MachineTotalClear_87 machine;
     for (const NetworkMachine &m : machines(db)) {
         if (department ? m.codReparto != *department : m.family != rq740ol::ScaleFamily::T422)
             continue;
         bool ok = false;
-        Start(LoadResString(kStrMachineCleared).arg(m.idScale), [&] { ok = machine.TotalClear(int(rq740ol::ScaleFamily::T422), m.idScale); });
+        Journalled(journal, machine, QStringLiteral("macchina %1").arg(m.idScale), QStringLiteral("Totalcom.T87"),
+                   {m.idScale}, [&] {
+                       Start(LoadResString(kStrMachineCleared).arg(m.idScale),
+                             [&] { ok = machine.TotalClear(int(rq740ol::ScaleFamily::T422), m.idScale); });
+                   });
         // A machine that refuses is logged too: its totals stay on it.
         totals::WriteLog(db, !ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
         if (!ok)
             return false;
-        done(QStringLiteral("macchina %1").arg(m.idScale));
     }
     return true;
 }
@@ -104,14 +117,14 @@ bool ReceivePluTotals(Database &db, rq740ol::ScaleFamily family, const QString &
 }
 
 bool ClearTotals(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products,
-                 QStringList *cleared)
+                 ClearingJournal *journal)
 {
     switch (family) {
     case rq740ol::ScaleFamily::KL:
     case rq740ol::ScaleFamily::VELDRA:
-        return ClearGroup(db, family, department, cleared);
+        return ClearGroup(db, family, department, journal);
     case rq740ol::ScaleFamily::T422:
-        return ClearT422(db, department, products, cleared);
+        return ClearT422(db, department, products, journal);
     default:
         return true;
     }

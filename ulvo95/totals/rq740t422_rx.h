@@ -15,6 +15,7 @@
 namespace ulvo::totals {
 
 struct Plan;
+class ClearingJournal;
 
 bool ReceivePluTotals(Database &db, rq740ol::ScaleFamily family, const QString &stamp);
 // department: std::nullopt for every department of the family. True when
@@ -22,10 +23,11 @@ bool ReceivePluTotals(Database &db, rq740ol::ScaleFamily family, const QString &
 // than KL, T422 and VELDRA.
 // products: products read at a closing, by department, cleared with the
 // archive's base products (T422; a product the archive does not list is
-// cleared all the same); cleared receives the parts of the scales cleared
-// ("totali", "reparto 8", "macchina 20").
+// cleared all the same); journal: the closing's journal of clearing runs,
+// which records each run before it starts and its outcome, scale by scale,
+// as soon as it ends (a refusal to record runs nothing).
 bool ClearTotals(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, const std::map<int, std::set<int>> &products = {},
-                 QStringList *cleared = nullptr);
+                 ClearingJournal *journal = nullptr);
 // What the closing reads, stores and clears (also for the retry of its clearing).
 Plan T422ClosingPlan(Database &db);
 

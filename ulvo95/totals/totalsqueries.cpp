@@ -1,5 +1,6 @@
 // The saved queries and views of the totals.
 #include "ulvo95/core/namedqueries.h"
+#include "ulvo95/totals/clearingruns.h"
 #include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/totals/totalreports.h"
 #include "ulvo95/totals/totalsstore.h"
@@ -12,6 +13,7 @@ void registerQueries(NamedQueries &registry)
 {
     registry.addViews(totalsViews());
     registry.add(totalsQueries());
+    registry.add(clearingRunQueries());
     registry.addViews(totalReportViews());
     registry.add(totalReportQueries());
     registry.add(subtotalQueries());

@@ -116,7 +116,7 @@ const NamedQuery kQueries[] = {
     // The family's closings since its last one whose clearing the scales
     // confirmed whole: what its scales still owe.
     {"qryTotal_Journal_Owed",
-     "SELECT IdData, Parti FROM Total_Chiusura WHERE CodGroupScale = :Family AND IdData > "
+     "SELECT IdData, Parti, InCorso FROM Total_Chiusura WHERE CodGroupScale = :Family AND IdData > "
      "COALESCE((SELECT MAX(IdData) FROM Total_Chiusura WHERE CodGroupScale = :Family AND Stato = 3), '') "
      "ORDER BY IdData"},
 };
@@ -426,6 +426,20 @@ std::optional<JournalEntry> journalEntry(Database &db, const QString &stamp)
     return entry;
 }
 
+void journalSettled(Database &db, const PendingClearing &pending, bool cleared)
+{
+    QSqlQuery q = db.prepareSql(QStringLiteral(
+        "UPDATE Total_Chiusura SET Stato = CASE WHEN Stato = 2 THEN 4 ELSE Stato END, "
+        "Parti = CASE WHEN ? AND COALESCE(InCorso, '') <> '' THEN "
+        "(CASE WHEN COALESCE(Parti, '') = '' THEN InCorso ELSE Parti || ';' || InCorso END) ELSE Parti END, "
+        "InCorso = NULL, AvvioAzzeramento = NULL WHERE IdData = ?"));
+    for (const QString &stamp : pending.stamps) {
+        q.bindValue(0, cleared);
+        q.bindValue(1, dbStamp(stamp));
+        Database::exec(q, QStringLiteral("Total_Chiusura"));
+    }
+}
+
 namespace {
 
 const QChar kListSeparator = QLatin1Char(';');
@@ -438,6 +452,7 @@ struct ChainRow
 {
     QString idData;
     QStringList parts;
+    QString inProgress;
 };
 
 std::vector<ChainRow> owedChain(Database &db, rq740ol::ScaleFamily family)
@@ -448,7 +463,8 @@ std::vector<ChainRow> owedChain(Database &db, rq740ol::ScaleFamily family)
     Database::exec(q, name);
     std::vector<ChainRow> chain;
     while (q.next())
-        chain.push_back({q.value(0).toString(), q.value(1).toString().split(kListSeparator, Qt::SkipEmptyParts)});
+        chain.push_back({q.value(0).toString(), q.value(1).toString().split(kListSeparator, Qt::SkipEmptyParts),
+                         q.value(2).toString()});
     return chain;
 }
 
@@ -617,6 +633,8 @@ std::optional<PendingClearing> pendingClearing(Database &db, rq740ol::ScaleFamil
         // every closing up to this one.
         for (const QString &part : chain[i].parts)
             pending.cleared[part] = int(i) + 1;
+        if (!chain[i].inProgress.isEmpty())
+            pending.unknownSince[chain[i].inProgress] = int(i) + 1;
     }
     pending.stamp = pending.stamps.front();
     return pending;
@@ -645,8 +663,11 @@ struct KindColumns
     const char *stored;
     std::vector<Column> keys;
     std::vector<Column> figures;
-    const char *t422Part;      // the part of a stored T422 row, SQL over alias p
+    const char *t422Part;      // the part of a T422 row, SQL over the row's alias (%1)
     bool carcass = false;
+    // The column naming the one scale a row lies on (machine totals); the
+    // other rows the family's scales hold together.
+    const char *scale = nullptr;
 };
 
 std::vector<Column> same(std::initializer_list<const char *> names)
@@ -671,12 +692,12 @@ const std::vector<KindColumns> &kindColumns()
          same({"NormalValue", "NormalWI", "OverrideValue", "OverrideWI", "TransactionCount", "SalesValue",
                "ZSecondValue", "ZSecondWI", "ZThirdValue", "ZThirdWI", "ZFreeValue", "ZFreeWI", "BTotalWeight",
                "BSalesValue", "BTransactionCount", "BTotalTareValue", "SalesWI"}),
-         "'reparto ' || p.CodReparto"},
+         "'reparto ' || %1.CodReparto"},
         {"Plu_Promo", "Total_Plu_Promo_Sub_Group", "Total_Plu",
          {Column{"CodDepartment", "CodReparto"}, ULVO_SAME("CodPlu")},
          {Column{"PromoVL", "Spare1"}, Column{"PromoReductionVL", "Spare2"}, Column{"PromoWI", "Spare3"},
           Column{"PromoIT", "Spare4"}},
-         "'reparto ' || p.CodReparto"},
+         "'reparto ' || %1.CodReparto"},
         {"GruppoMerc", "Total_GruppoMerc_Sub", "Total_GruppoMerc", same({"CodGruppoMerc"}),
          same({"PrePackItems", "PrePackWeight", "PrePackValue", "CounterItems", "CounterWeight", "CounterValue",
                "SalesValue", "SalesItem", "ReturnValue", "ReturnCount"}),
@@ -684,7 +705,7 @@ const std::vector<KindColumns> &kindColumns()
         {"Macchina", "Total_Macchina_Sub", "Total_Macchina", same({"IdScale"}),
          same({"SalesValue", "SalesTransactionCount", "CounterValue", "PrePackValue", "TransactionCount",
                "TotalWeight"}),
-         "'macchina ' || p.IdScale"},
+         "'macchina ' || %1.IdScale", false, "IdScale"},
         {"Operatore", "Total_Operatore_Sub", "Total_Operatore", same({"CodOperatore"}),
          same({"SalesValue", "ReceiptCount", "ManualReceiptDiscount", "VoidValue", "VoidCount", "NoSaleCount",
                "CounterValue", "PrePackValue", "PrePackWeight", "PrePackItems", "ManualPluDiscount",
@@ -714,19 +735,25 @@ const std::vector<KindColumns> &kindColumns()
 #undef ULVO_SAME
 
 
-// The part of the scales a stored row of the kind lies on, SQL over alias p.
-QString partOf(const KindColumns &k, rq740ol::ScaleFamily family)
+// The part of the scales a row of the kind lies on, SQL over the row's alias.
+QString partOf(const KindColumns &k, rq740ol::ScaleFamily family, const QString &alias = QStringLiteral("p"))
 {
-    return family == rq740ol::ScaleFamily::T422 || k.carcass ? QString::fromLatin1(k.t422Part) : QStringLiteral("'totali'");
+    if (k.carcass)
+        return QString::fromLatin1(k.t422Part);
+    return family == rq740ol::ScaleFamily::T422 ? QString::fromLatin1(k.t422Part).arg(alias) : QStringLiteral("'totali'");
+}
+
+// The one scale a row lies on, or -1 (kTogether), SQL over alias p.
+QString scaleOf(const KindColumns &k)
+{
+    return k.scale ? QStringLiteral("p.%1").arg(QLatin1String(k.scale)) : QString::number(kTogether);
 }
 
 // The stored rows of the kind that the owed closings (temp.ulvo_owed_stamps)
-// left on the scales: the family's own, of the closings after the part's
-// last clearing.
-QString stillOnScales(const KindColumns &k, rq740ol::ScaleFamily family)
+// stored: the family's own, each with its closing's index (s.idx).
+QString owedRows(const KindColumns &k, rq740ol::ScaleFamily family)
 {
-    QString where = QStringLiteral("s.idx >= COALESCE((SELECT c.n FROM temp.ulvo_owed_cleared c WHERE c.part = %1), 0)")
-                        .arg(partOf(k, family));
+    QString where = QStringLiteral("1");
     if (k.carcass)
         where += QStringLiteral(" AND p.CodGroupScale = %1").arg(int(family));
     // Only the family's own closings: the journal tells whose a stamp is.
@@ -737,10 +764,21 @@ QString stillOnScales(const KindColumns &k, rq740ol::ScaleFamily family)
         .arg(QLatin1String(k.stored), where);
 }
 
+// Those of them whose place the scales still hold (temp.ulvo_owed_held).
+QString stillOnScales(const KindColumns &k, rq740ol::ScaleFamily family)
+{
+    return owedRows(k, family)
+        + QStringLiteral(" AND EXISTS (SELECT 1 FROM temp.ulvo_owed_held h WHERE h.idx = s.idx AND h.part = %1 "
+                         "AND h.scale = %2 AND h.held = 'on')")
+              .arg(partOf(k, family), scaleOf(k));
+}
+
+// What the scales still hold of the owed closings is taken off each row of
+// the reading, key by key, whatever the figures: a return lowers them too.
 QString subtractionSql(const KindColumns &k, rq740ol::ScaleFamily family)
 {
     const QString received = QString::fromLatin1(k.received);
-    QStringList set, base, match, wentDown;
+    QStringList set, base, match;
     QStringList groupBy;
     for (std::size_t i = 0; i < k.keys.size(); ++i) {
         const QString alias = QStringLiteral("k%1").arg(i);
@@ -753,13 +791,45 @@ QString subtractionSql(const KindColumns &k, rq740ol::ScaleFamily family)
         const QString column = QLatin1String(k.figures[i].received);
         base.append(QStringLiteral("COALESCE(SUM(p.%1), 0) AS %2").arg(QLatin1String(k.figures[i].stored), alias));
         set.append(QStringLiteral("%1 = %2.%1 - b.%3").arg(column, received, alias));
-        wentDown.append(QStringLiteral("%1.%2 < b.%3").arg(received, column, alias));
     }
-    match.append(QStringLiteral("NOT (%1)").arg(wentDown.join(QStringLiteral(" OR "))));
+    if (match.isEmpty())
+        match.append(QStringLiteral("1"));
     return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %4%5) AS b WHERE %6")
         .arg(received, set.join(QStringLiteral(", ")), base.join(QStringLiteral(", ")), stillOnScales(k, family),
              groupBy.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", ")),
              match.join(QStringLiteral(" AND ")));
+}
+
+// A stored row the reading no longer has (every sale of it returned, or a
+// key the scales no longer list) is still on the scales at nothing: the
+// reading gets it, stamped as the reading (?), so that the subtraction
+// takes it off.
+QString missingKeysSql(const KindColumns &k, rq740ol::ScaleFamily family)
+{
+    const QString received = QString::fromLatin1(k.received);
+    QStringList columns{QStringLiteral("IdData")}, values{QStringLiteral("?")}, groupBy, absent;
+    for (const Column &c : k.keys) {
+        columns.append(QLatin1String(c.received));
+        values.append(QStringLiteral("p.%1").arg(QLatin1String(c.stored)));
+        groupBy.append(QStringLiteral("p.%1").arg(QLatin1String(c.stored)));
+        absent.append(QStringLiteral("r.%1 IS p.%2").arg(QLatin1String(c.received), QLatin1String(c.stored)));
+    }
+    for (const Column &c : k.figures) {
+        columns.append(QLatin1String(c.received));
+        values.append(QStringLiteral("0"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 AND NOT EXISTS (SELECT 1 FROM %1 r WHERE %5) %6")
+        .arg(received, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+             stillOnScales(k, family), absent.isEmpty() ? QStringLiteral("1") : absent.join(QStringLiteral(" AND ")),
+             groupBy.isEmpty() ? QStringLiteral("LIMIT 1") : QStringLiteral("GROUP BY ") + groupBy.join(QStringLiteral(", ")));
+}
+
+// The received rows of the parts whose reading is what is left of the owed
+// closings (held 'left'): nothing of them is new.
+QString leftSql(const KindColumns &k, rq740ol::ScaleFamily family)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT part FROM temp.ulvo_owed_held WHERE held = 'left')")
+        .arg(QLatin1String(k.received), partOf(k, family, QLatin1String(k.received)));
 }
 
 QString nothingLeftSql(const KindColumns &k)
@@ -788,6 +858,9 @@ namespace {
 
 // Amounts are whole price units: anything below one is rounding.
 constexpr double kUnit = 0.5;
+// The most one transaction weighs (grams) or counts (pieces): the six
+// digits of a scale's weighing.
+constexpr double kLargestQuantity = 999999;
 
 double sumOf(Database &db, const QString &sql)
 {
@@ -819,21 +892,39 @@ QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departme
     };
     // The product rows are the many: one pass over them.
     QSqlQuery sums = db.execSql(QStringLiteral(
-        "SELECT TOTAL(SalesValue), COALESCE(MAX(SalesValue), 0), TOTAL(SalesValue + OverrideValue) FROM Total_Plu_Sub"));
+        "SELECT TOTAL(SalesValue), COALESCE(MAX(SalesValue), 0), TOTAL(SalesValue + OverrideValue), "
+        "COALESCE(MAX(ABS(TransactionCount)), 0) FROM Total_Plu_Sub"));
     const bool any = sums.next();
     const double products = any ? sums.value(0).toDouble() : 0;
     const double topProduct = any ? sums.value(1).toDouble() : 0;
     const double sold = any ? sums.value(2).toDouble() : 0;
+    const double topCount = any ? sums.value(3).toDouble() : 0;
+    // Weights and pieces: no product weighs or counts in its transactions
+    // more than one transaction can.
+    QSqlQuery beyond = db.prepareSql(QStringLiteral(
+        "SELECT CodReparto, CodPlu, MAX(ABS(NormalWI), ABS(OverrideWI), ABS(ZSecondWI), ABS(ZThirdWI), ABS(ZFreeWI), "
+        "ABS(BTotalWeight), ABS(SalesWI)) AS q, MAX(ABS(TransactionCount), ABS(BTransactionCount)) AS n "
+        "FROM Total_Plu_Sub WHERE q > n * ? ORDER BY q DESC LIMIT 1"));
+    beyond.bindValue(0, kLargestQuantity);
+    Database::exec(beyond, QStringLiteral("Total_Plu_Sub"));
+    if (beyond.next())
+        broken.append(LoadResString(kStrQuantityBeyond)
+                          .arg(beyond.value(1).toString(), beyond.value(0).toString(), amount(beyond.value(2).toDouble()),
+                               amount(beyond.value(3).toDouble())));
     if (t422) {
         // Products and machines cleared apart hold different days.
         if (partlyCleared || !hasMachines(db, family))
-            return QString();
+            return broken.join(QStringLiteral("; "));
         // A machine counts every sale; a product's SalesValue all but its
         // override sales, which its OverrideValue holds.
         const double machines = sumOf(db, QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub"));
         differ(QStringLiteral("totale delle macchine"), machines, QStringLiteral("totale dei prodotti"), sold, 0);
         if (topProduct > machines + kUnit)
             broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(machines)));
+        const double transactions = sumOf(db, QStringLiteral("SELECT TOTAL(TransactionCount) FROM Total_Macchina_Sub"));
+        if (topCount > transactions + kUnit)
+            broken.append(LoadResString(kStrCountAbove).arg(amount(topCount), QStringLiteral("delle macchine"),
+                                                            amount(transactions)));
         return broken.join(QStringLiteral("; "));
     }
     // One request, one grand line for the family's group.
@@ -855,30 +946,43 @@ QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departme
                sumOf(db, QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub")), allowance);
     if (topProduct > grand + allowance + kUnit)
         broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(grand)));
+    const double transactions = sumOf(db, QStringLiteral("SELECT TOTAL(TransactionCount) FROM Total_Grand_Sub"));
+    if (topCount > transactions + kUnit)
+        broken.append(LoadResString(kStrCountAbove).arg(amount(topCount), QStringLiteral("del gran totale"),
+                                                        amount(transactions)));
     return broken.join(QStringLiteral("; "));
 }
 
 namespace {
 
-// The owed closings as the SQL of the subtraction and of the evidence reads
-// them: their stamps in order, and the parts cleared since.
+// The owed closings as the SQL of the subtraction reads them: their stamps
+// in order.
 void loadOwed(Database &db, const PendingClearing &pending)
 {
     db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_stamps (IdData TEXT, idx INTEGER)"));
-    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_cleared (part TEXT, n INTEGER)"));
     db.execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_stamps"));
-    db.execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_cleared"));
     QSqlQuery stamp = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_stamps VALUES (?, ?)"));
     for (qsizetype i = 0; i < pending.stamps.size(); ++i) {
         stamp.bindValue(0, dbStamp(pending.stamps[i]));
         stamp.bindValue(1, int(i));
         Database::exec(stamp, QStringLiteral("ulvo_owed_stamps"));
     }
-    QSqlQuery part = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_cleared VALUES (?, ?)"));
-    for (const auto &[name, count] : pending.cleared) {
-        part.bindValue(0, name);
-        part.bindValue(1, count);
-        Database::exec(part, QStringLiteral("ulvo_owed_cleared"));
+}
+
+// What the scales hold of each place, as the subtraction reads it.
+void loadHeld(Database &db, const std::vector<PlaceHeld> &held)
+{
+    db.execSql(QStringLiteral(
+        "CREATE TEMP TABLE IF NOT EXISTS ulvo_owed_held (idx INTEGER, part TEXT, scale INTEGER, held TEXT)"));
+    db.execSql(QStringLiteral("DELETE FROM temp.ulvo_owed_held"));
+    QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_owed_held VALUES (?, ?, ?, ?)"));
+    for (const PlaceHeld &h : held) {
+        add.bindValue(0, h.place.closing);
+        add.bindValue(1, h.place.part);
+        add.bindValue(2, h.place.scale);
+        add.bindValue(3, h.held == Held::On ? QStringLiteral("on") : h.held == Held::Left ? QStringLiteral("left")
+                                                                                          : QStringLiteral("off"));
+        Database::exec(add, QStringLiteral("ulvo_owed_held"));
     }
 }
 
@@ -891,143 +995,117 @@ const KindColumns &kindNamed(const char *kind)
     Q_UNREACHABLE();
 }
 
-// A kind whose transaction counters prove a clearing: between two clearings
-// a scale only adds to them, so a counter read below what the closings
-// still on the scales stored was started again. Values are not used: a
-// return lowers them.
-struct Proof
+// One line of machine totals: the scale and its figures in column order.
+MachineFigures machineFigures(const QSqlQuery &q, int closing, int first)
 {
-    const char *kind;
-    const char *value;  // shown to the user beside the counter
-    std::vector<const char *> counters;
-};
-
-// The KL and VELDRA sales totals are cleared by one order and their grand
-// line holds them all; the T422 parts one by one, each machine and each
-// department's products; the carcass totals carcass by carcass.
-std::vector<Proof> proofsOf(rq740ol::ScaleFamily family, bool carcass)
-{
-    if (carcass)
-        return {{"Carcassa", "TotalValue", {"TransactionCount"}}};
-    if (family == rq740ol::ScaleFamily::T422)
-        return {{"Macchina", "SalesValue", {"SalesTransactionCount", "TransactionCount"}},
-                {"Plu", "SalesValue", {"TransactionCount"}}};
-    return {{"Grand", "SalesValue", {"ReceiptCount", "TransactionCount"}}};
+    MachineFigures m;
+    m.closing = closing;
+    m.scale = q.value(first).toInt();
+    for (std::size_t i = 0; i < m.figures.size(); ++i)
+        m.figures[i] = q.value(first + 1 + int(i)).toDouble();
+    return m;
 }
 
-QStringList textColumn(QSqlQuery q)
+QString machineColumns(const QString &alias)
 {
-    QStringList values;
-    while (q.next())
-        values.append(q.value(0).toString());
-    return values;
+    QStringList columns{QStringLiteral("%1.IdScale").arg(alias)};
+    for (const Column &c : kindNamed("Macchina").figures)
+        columns.append(QStringLiteral("%1.%2").arg(alias, QLatin1String(c.received)));
+    return columns.join(QStringLiteral(", "));
 }
 
 } // namespace
 
-ClearingEvidence clearingEvidence(Database &db, const QStringList &kinds, const PendingClearing &pending, bool carcass)
+std::vector<StoredPlace> storedPlaces(Database &db, const QStringList &kinds, const PendingClearing &pending)
 {
     loadOwed(db, pending);
-    const rq740ol::ScaleFamily family = pending.family;
-    ClearingEvidence evidence;
-    // The parts whose outcome matters: those holding rows the owed closings stored.
-    QStringList held;
+    std::vector<StoredPlace> places;
+    std::set<std::tuple<int, QString, int>> seen;
     for (const KindColumns &k : kindColumns()) {
-        if (!kinds.contains(QLatin1String(k.kind)) || k.carcass != carcass)
-            continue;
-        for (const QString &part : textColumn(db.execSql(
-                 QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(partOf(k, family), stillOnScales(k, family))))) {
-            if (!held.contains(part))
-                held.append(part);
-        }
-    }
-    const std::vector<Proof> proofs = proofsOf(family, carcass);
-    for (const Proof &proof : proofs) {
-        const KindColumns &k = kindNamed(proof.kind);
         if (!kinds.contains(QLatin1String(k.kind)))
             continue;
-        QStringList keys, on, sums, below;
-        for (std::size_t i = 0; i < k.keys.size(); ++i) {
-            keys.append(QStringLiteral("p.%1 AS k%2").arg(QLatin1String(k.keys[i].stored)).arg(i));
-            on.append(QStringLiteral("r.%1 IS b.k%2").arg(QLatin1String(k.keys[i].received)).arg(i));
-        }
-        for (std::size_t i = 0; i < proof.counters.size(); ++i) {
-            sums.append(QStringLiteral("SUM(p.%1) AS c%2").arg(QLatin1String(proof.counters[i])).arg(i));
-            below.append(QStringLiteral("r.%1 < b.c%2").arg(QLatin1String(proof.counters[i])).arg(i));
-        }
-        QStringList groupBy{QStringLiteral("part")};
-        for (std::size_t i = 0; i < k.keys.size(); ++i)
-            groupBy.append(QStringLiteral("k%1").arg(i));
-        const QString sql =
-            QStringLiteral("SELECT DISTINCT b.part FROM (SELECT %1 AS part%2, %3 FROM %4 GROUP BY %5) AS b "
-                           "JOIN %6 r ON %7 WHERE %8")
-                .arg(partOf(k, family), keys.isEmpty() ? QString() : QStringLiteral(", ") + keys.join(QStringLiteral(", ")),
-                     sums.join(QStringLiteral(", ")), stillOnScales(k, family), groupBy.join(QStringLiteral(", ")),
-                     QLatin1String(k.received), on.isEmpty() ? QStringLiteral("1") : on.join(QStringLiteral(" AND ")),
-                     below.join(QStringLiteral(" OR ")));
-        for (const QString &part : textColumn(db.execSql(sql))) {
-            if (held.contains(part) && !evidence.proven.contains(part))
-                evidence.proven.append(part);
+        QSqlQuery q = db.execSql(QStringLiteral("SELECT DISTINCT s.idx, %1, %2 FROM %3")
+                                     .arg(partOf(k, pending.family), scaleOf(k), owedRows(k, pending.family)));
+        while (q.next()) {
+            const StoredPlace place{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()};
+            if (seen.insert({place.closing, place.part, place.scale}).second)
+                places.push_back(place);
         }
     }
-    // A T422 clearing does the departments' products before any machine:
-    // a machine started again shows that every department was cleared.
-    if (family == rq740ol::ScaleFamily::T422 && !carcass
-        && std::any_of(evidence.proven.begin(), evidence.proven.end(),
-                       [](const QString &part) { return part.startsWith(QLatin1String("macchina ")); })) {
-        for (const QString &part : held) {
-            if (part.startsWith(QLatin1String("reparto ")) && !evidence.proven.contains(part))
-                evidence.proven.append(part);
-        }
-    }
-    for (const QString &part : held) {
-        if (!evidence.proven.contains(part))
-            evidence.unknown.append(part);
-    }
-    if (evidence.unknown.isEmpty())
-        return evidence;
+    return places;
+}
 
-    // What the user can compare with the scales: the figures of the parts
-    // still unknown, as stored by the owed closings and as read now.
+std::vector<MachineFigures> storedMachines(Database &db, const PendingClearing &pending)
+{
+    loadOwed(db, pending);
+    QSqlQuery q = db.execSql(QStringLiteral("SELECT s.idx, %1 FROM %2")
+                                 .arg(machineColumns(QStringLiteral("p")), owedRows(kindNamed("Macchina"), pending.family)));
+    std::vector<MachineFigures> rows;
+    while (q.next())
+        rows.push_back(machineFigures(q, q.value(0).toInt(), 1));
+    return rows;
+}
+
+std::vector<MachineFigures> receivedMachines(Database &db)
+{
+    QSqlQuery q = db.execSql(QStringLiteral("SELECT %1 FROM Total_Macchina_Sub r").arg(machineColumns(QStringLiteral("r"))));
+    std::vector<MachineFigures> rows;
+    while (q.next())
+        rows.push_back(machineFigures(q, -1, 0));
+    return rows;
+}
+
+OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending, const QStringList &parts)
+{
+    loadOwed(db, pending);
     db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_unknown_parts (part TEXT)"));
     db.execSql(QStringLiteral("DELETE FROM temp.ulvo_unknown_parts"));
     QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_unknown_parts VALUES (?)"));
-    for (const QString &part : evidence.unknown) {
+    for (const QString &part : parts) {
         add.bindValue(0, part);
         Database::exec(add, QStringLiteral("ulvo_unknown_parts"));
     }
-    for (const Proof &proof : proofs) {
-        const KindColumns &k = kindNamed(proof.kind);
+    // The first kind that holds stored rows of the parts, and its figures.
+    const std::pair<const char *, const char *> kFigures[] = {
+        {"Grand", "SalesValue"}, {"Macchina", "SalesValue"}, {"Plu", "SalesValue"}, {"Carcassa", "TotalValue"}};
+    OwedFigures figures;
+    for (const auto &[kind, value] : kFigures) {
+        const KindColumns &k = kindNamed(kind);
         if (!kinds.contains(QLatin1String(k.kind)))
             continue;
-        const QString part = partOf(k, family);
-        const QString counter = QLatin1String(proof.counters.back());
-        const QString value = QLatin1String(proof.value);
-        QSqlQuery stored = db.execSql(
-            QStringLiteral("SELECT TOTAL(p.%1), TOTAL(p.%2), COUNT(*) FROM %3 AND %4 IN (SELECT part FROM temp.ulvo_unknown_parts)")
-                .arg(counter, value, stillOnScales(k, family), part));
+        const QString inParts = QStringLiteral(" IN (SELECT part FROM temp.ulvo_unknown_parts)");
+        QSqlQuery stored = db.execSql(QStringLiteral("SELECT TOTAL(p.TransactionCount), TOTAL(p.%1), COUNT(*) FROM %2 AND %3%4")
+                                          .arg(QLatin1String(value), owedRows(k, pending.family),
+                                               partOf(k, pending.family), inParts));
         if (!stored.next() || stored.value(2).toInt() == 0)
             continue;
-        QSqlQuery read = db.execSql(
-            QStringLiteral("SELECT TOTAL(p.%1), TOTAL(p.%2) FROM %3 p WHERE %4 IN (SELECT part FROM temp.ulvo_unknown_parts)")
-                .arg(counter, value, QLatin1String(k.received), part));
-        evidence.storedCount = qint64(stored.value(0).toDouble());
-        evidence.storedValue = stored.value(1).toDouble();
+        QSqlQuery read = db.execSql(QStringLiteral("SELECT TOTAL(r.TransactionCount), TOTAL(r.%1) FROM %2 r WHERE %3%4")
+                                        .arg(QLatin1String(value), QLatin1String(k.received),
+                                             partOf(k, pending.family, QStringLiteral("r")), inParts));
+        figures.storedCount = qint64(stored.value(0).toDouble());
+        figures.storedValue = stored.value(1).toDouble();
         if (read.next()) {
-            evidence.readCount = qint64(read.value(0).toDouble());
-            evidence.readValue = read.value(1).toDouble();
+            figures.readCount = qint64(read.value(0).toDouble());
+            figures.readValue = read.value(1).toDouble();
         }
         break;
     }
-    return evidence;
+    return figures;
 }
 
-void subtractStored(Database &db, const QStringList &kinds, const PendingClearing &pending)
+void subtractStored(Database &db, const QStringList &kinds, const PendingClearing &pending, const QString &stamp,
+                    const std::vector<PlaceHeld> &held)
 {
     loadOwed(db, pending);
+    loadHeld(db, held);
     for (const KindColumns &k : kindColumns()) {
         if (!kinds.contains(QLatin1String(k.kind)))
             continue;
+        if (!k.scale)
+            db.execSql(leftSql(k, pending.family));
+        QSqlQuery missing = db.prepareSql(missingKeysSql(k, pending.family));
+        missing.bindValue(0, dbStamp(stamp));
+        Database::exec(missing, QLatin1String(k.received));
         db.execSql(subtractionSql(k, pending.family));
         db.execSql(nothingLeftSql(k));
     }

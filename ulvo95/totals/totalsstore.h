@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -49,10 +51,14 @@ struct PendingClearing
     // Every closing of the family stored since the scales were last cleared,
     // the first one (stamp) included, in order.
     QStringList stamps;
-    // The parts of the scales cleared since ("totali", "carcassa", "reparto 8",
-    // "macchina 20") and how many of stamps were then off the scales: for a
-    // part, only the closings from that index on are still on the scales.
+    // As installations that journalled clearings by part recorded them: the
+    // parts of the scales cleared since ("totali", "carcassa", "reparto 8",
+    // "macchina 20") and how many of stamps were then off the scales (for a
+    // part, only the closings from that index on are still on the scales);
+    // and the parts whose clearing was stopped with no answer, with how many
+    // of stamps it would have taken off.
     std::map<QString, int> cleared;
+    std::map<QString, int> unknownSince;
 };
 
 // Where a closing stands, as its journal row says.
@@ -173,6 +179,10 @@ void journalStored(Database &db, rq740ol::ScaleFamily family, const QString &sta
 // Where the closing of stamp stands now.
 void journalSet(Database &db, const QString &stamp, const JournalEntry &entry);
 std::optional<JournalEntry> journalEntry(Database &db, const QString &stamp);
+// The owed closings' clearings are settled as the retry learned them: none
+// is under way any longer, and a part recorded as a whole whose clearing was
+// stopped unanswered is cleared or not as the user said (cleared).
+void journalSettled(Database &db, const PendingClearing &pending, bool cleared);
 
 // The owed clearing of the family, as the journal says: the family's
 // closings since its last one whose clearing the scales confirmed whole;
@@ -198,32 +208,76 @@ QStringList keyColumns(const QString &table);
 // total. T422: the machines' total = the products' sales and overrides; no
 // product above it, unless partlyCleared (some of the T422 parts were
 // cleared since the closings still owed: products and machines then hold
-// different days).
+// different days). Weights and counts likewise: no product with more
+// transactions than the grand total (T422: the machines) counts, and none
+// that weighs or counts more than its transactions can.
 QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared);
 
-// What a fresh reading says of the owed closings' clearing that was stopped
-// with no word from the driver: its sales totals (or, carcass, its carcass
-// totals). Proven: the parts read with a transaction counter below what the
-// closings still on them stored, which only a clearing does. Unknown: the
-// other parts that hold stored rows; with their figures as stored and as read
-// now, for the user to compare with the scales.
-struct ClearingEvidence
+// ---- What the owed closings left on the scales -------------------------------
+
+// The scale of a row that the family's scales hold together.
+inline constexpr int kTogether = -1;
+
+// Where rows an owed closing stored lie on the scales: the closing (its
+// index in the owed chain), the part of the scales whose clearing takes
+// them ("totali": the KL and VELDRA sales and machine totals; "reparto 8":
+// the T422 products of a department; "macchina 20": a T422 machine;
+// "carcassa") and, for a row of one scale (machine totals), that scale;
+// kTogether for the rows the family's scales hold together.
+struct StoredPlace
 {
-    QStringList proven;
-    QStringList unknown;
+    int closing = 0;
+    QString part;
+    int scale = kTogether;
+};
+// The places of the rows of kinds that the owed closings stored, each once.
+std::vector<StoredPlace> storedPlaces(Database &db, const QStringList &kinds, const PendingClearing &pending);
+
+// One scale's machine totals: the closing that stored them (its index in
+// the owed chain; -1 for a reading) and the figures in column order
+// (SalesValue, SalesTransactionCount, CounterValue, PrePackValue,
+// TransactionCount, TotalWeight).
+struct MachineFigures
+{
+    int closing = -1;
+    int scale = 0;
+    std::array<double, 6> figures = {};
+};
+inline constexpr std::size_t kSalesTransactionCount = 1;
+inline constexpr std::size_t kTransactionCount = 4;
+std::vector<MachineFigures> storedMachines(Database &db, const PendingClearing &pending);
+std::vector<MachineFigures> receivedMachines(Database &db);
+
+// What the scales hold of a place: still all of it (On: it is taken off the
+// reading), none of it (Off), or, for a part some of whose scales were
+// cleared when the scales have sold nothing since, exactly what is read now
+// (Left: nothing of that part's reading is new).
+enum class Held { On, Off, Left };
+struct PlaceHeld
+{
+    StoredPlace place;
+    Held held = Held::On;
+};
+
+// What the user can compare with the scales when the outcome of the parts
+// is not known: the transactions and the value that the owed closings stored
+// of them, and those read now (the grand totals of KL and VELDRA, the T422
+// machines' or products', the carcasses').
+struct OwedFigures
+{
     qint64 storedCount = 0;
     double storedValue = 0;
     qint64 readCount = 0;
     double readValue = 0;
 };
-ClearingEvidence clearingEvidence(Database &db, const QStringList &kinds, const PendingClearing &pending, bool carcass);
+OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending, const QStringList &parts);
 
-// The kinds of totals a closing reads, as named in "Total_<kind>_Sub", and
-// "Plu_Promo" for the grouped promotion totals.
-// Turns the received tables of kinds into what the scales hold beyond the
-// closings of pending still on them, key by key: what was stored is taken
-// off each row, rows left at nothing are removed. A row whose figures went
-// down was started again on the scales (cleared since): it stays whole.
-void subtractStored(Database &db, const QStringList &kinds, const PendingClearing &pending);
+// Turns the received tables of kinds (read for the closing of stamp) into
+// what the scales hold beyond the owed closings: the rows of places held On
+// are taken off each row of the reading, key by key, whatever the figures
+// (a return lowers them too: a figure may go below 0); a part held Left has
+// nothing new; rows left at nothing are removed.
+void subtractStored(Database &db, const QStringList &kinds, const PendingClearing &pending, const QString &stamp,
+                    const std::vector<PlaceHeld> &held);
 
 } // namespace ulvo::totals

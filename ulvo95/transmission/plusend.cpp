@@ -1,29 +1,16 @@
 #include "ulvo95/transmission/plusend.h"
 
-#include "platform/cp1252.h"
-#include "resources/strings/ids/shell.h"
-#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
-#include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740plu_1.h"
 #include "rq740ol/rq740pludelete_4.h"
 #include "rq740ol/rq740pluprice_3.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/notifier.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/sqlitestatement.h"
-#include "ulvo95/core/transmissionlog.h"
-#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/productbatch.h"
 #include "ulvo95/transmission/rowreader.h"
-
-#include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSqlQuery>
-#include <QVariant>
+#include "ulvo95/transmission/sentproducts.h"
 
 #include <array>
 #include <optional>
@@ -38,8 +25,6 @@ using rq740ol::ScaleFamily;
 constexpr int kJobChangedKl = 34;
 constexpr int kJobAll = 35;
 constexpr int kJobChangedZt = 93;
-using namespace ulvo::strings::shell;
-using namespace ulvo::strings::transmission;
 
 constexpr int kProgressStep = 1000;
 
@@ -49,33 +34,20 @@ constexpr int kProgressStep = 1000;
     "CodReparto = :P_CodReparto AND CodCustomer = 0 "                                                        \
     "AND CodPlu = COALESCE(CAST(NULLIF(:P_NumPlu, '*') AS INTEGER), CodPlu)"
 #define ULVO_TXPLU_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
-// A product is marked only while it is as the batch read it: saved before
-// the second the reading began, or one of the products read that were saved
-// in that second or later ([[code, LastEdit], ...]) with that LastEdit still,
-// or one read that was never saved ([code, ...]) and still is not. Each list
-// is looked up as a set, so a department of undated products is marked in
-// one pass; those go as plain codes, which SQLite takes with no JSON to
-// parse per product.
-#define ULVO_TXPLU_SENT                                                                                      \
-    "(LastEdit < :P_BatchMoment "                                                                            \
-    "OR (Plu.LastEdit IS NULL AND Plu.CodPlu IN (SELECT value FROM json_each(:P_Undated))) "                 \
-    "OR (Plu.CodPlu, Plu.LastEdit) IN (SELECT j.value ->> 0, j.value ->> 1 FROM json_each(:P_SameSecond) j)) " \
-    "AND Plu.CodPlu NOT IN (SELECT value FROM json_each(:P_Refused))"
-
 // The columns of a product record, in the order of Col below.
 #define ULVO_TXPLU_COLUMNS                                                                                   \
     "CodPlu, CodIva1, CodIva2, CodGruppo, CodSubRep, CodTara, \"Open-Close\", PzUnita, \"Peso-Confezione\", "  \
     "PzKgPos, Quantita, TipoPromo, SogliaPeso1, SogliaPeso2, SogliaPezzi1, SogliaPezzi2, CodMesPromo, "        \
     "fMsgPromo, PzPrimoPromo, PzSecondoPromo, CodSconto1, CodSconto2, PesoLibero, PezziLiberi, "               \
     "\"CodEtich-P\", DesPlu, EAN, fBarcode, CodBarCode, CodMsg1, CodMsg2, DurataData1, TipoData1, "            \
-    "DurataData2, TipoData2, CodPesoFix, fCarcassPLU, CodPromoTimePeriod, PesoFissoVal, Totale1, LastEdit"
+    "DurataData2, TipoData2, CodPesoFix, fCarcassPLU, CodPromoTimePeriod, PesoFissoVal, Totale1, LastEdit, rowid"
 
 enum Col {
     cCodPlu, cCodIva1, cCodIva2, cCodGruppo, cCodSubRep, cCodTara, cOpenClose, cPzUnita, cPesoConfezione,
     cPzKgPos, cQuantita, cTipoPromo, cSogliaPeso1, cSogliaPeso2, cSogliaPezzi1, cSogliaPezzi2, cCodMesPromo,
     cfMsgPromo, cPzPrimoPromo, cPzSecondoPromo, cCodSconto1, cCodSconto2, cPesoLibero, cPezziLiberi, cCodEtichP,
     cDesPlu, cEAN, cfBarcode, cCodBarCode, cCodMsg1, cCodMsg2, cDurataData1, cTipoData1, cDurataData2, cTipoData2,
-    cCodPesoFix, cfCarcassPLU, cCodPromoTimePeriod, cPesoFissoVal, cTotale1, cLastEdit, kColumns
+    cCodPesoFix, cfCarcassPLU, cCodPromoTimePeriod, cPesoFissoVal, cTotale1, cLastEdit, cRowid, kColumns
 };
 
 const NamedQuery kQueries[] = {
@@ -93,9 +65,9 @@ const NamedQuery kQueries[] = {
      " AND DataAttivoA < date('now', 'localtime') AND fAttivo = 0 "
      "AND date(DataAttivoA) < date('now', 'localtime')"},
     {"qryTxPlu_3_Delete",
-     "SELECT CodPlu, LastEdit FROM Plu WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 1 ORDER BY CodPlu"},
+     "SELECT CodPlu, LastEdit, rowid FROM Plu WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 1 ORDER BY CodPlu"},
     {"qryTxPlu_4_OnlyPrice",
-     "SELECT CodPlu, PzUnita, PzPrimoPromo, PzSecondoPromo, LastEdit FROM Plu WHERE " ULVO_TXPLU_SELECTION
+     "SELECT CodPlu, PzUnita, PzPrimoPromo, PzSecondoPromo, LastEdit, rowid FROM Plu WHERE " ULVO_TXPLU_SELECTION
      " AND fAttivo = 0 AND fEdit = 2 ORDER BY CodPlu"},
     {"qryTxPlu_5_All",
      "SELECT " ULVO_TXPLU_COLUMNS " FROM Plu WHERE " ULVO_TXPLU_SELECTION
@@ -105,57 +77,12 @@ const NamedQuery kQueries[] = {
      "ORDER BY CodPlu"},
     // The deleted products: no longer on the scales, nothing left to send.
     {"qryTxPlu_6_UpdateStatus",
-     "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 1 AND " ULVO_TXPLU_SENT},
+     "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 1 AND " ULVO_SENT_AS_READ},
     // The active products of the lists the batch held: the whole records, the
     // prices only when it had a price list, every one after a full send.
     {"qryTxPlu_7_UpdatefEdit",
      "UPDATE Plu SET fEdit = 0 WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 0 AND (fEdit = 1 "
-     "OR (fEdit = 2 AND :P_PriceList <> 0) OR (fEdit <> 0 AND :P_AllProducts <> 0)) AND " ULVO_TXPLU_SENT},
-};
-
-// What the marking needs to know of the products a batch read.
-class SentProducts
-{
-public:
-    // Taken before the reading: a save after it has a LastEdit from this second on.
-    void start() { m_moment = UlvoConstant::DbDateTime(QDateTime::currentDateTime()); }
-    QString moment() const { return m_moment; }
-
-    // The product read at the current row of q, its LastEdit in column. A
-    // department of undated products puts every one in a list: written
-    // straight as JSON text, with no JSON object per product.
-    void add(int code, const SqliteStatement &q, int column)
-    {
-        if (q.isNull(column)) {
-            if (m_undated.size() > 1)
-                m_undated += ',';
-            m_undated += QByteArray::number(code);
-            return;
-        }
-        const QString text = q.value(column).toString();
-        if (text >= m_moment)
-            entry(code, QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).chopped(1).sliced(1));
-    }
-    QString sameSecond() const { return QString::fromUtf8(m_sameSecond + ']'); }
-    QString undated() const { return QString::fromLatin1(m_undated + ']'); }
-    // A product the batch read but did not send stays to be sent.
-    void refuse(int code) { m_refused.append(code); }
-    QString refused() const { return QString::fromUtf8(QJsonDocument(m_refused).toJson(QJsonDocument::Compact)); }
-
-private:
-    void entry(int code, const QByteArray &lastEdit)
-    {
-        m_sameSecond += m_sameSecond.size() > 1 ? ",[" : "[";
-        m_sameSecond += QByteArray::number(code);
-        m_sameSecond += ',';
-        m_sameSecond += lastEdit;
-        m_sameSecond += ']';
-    }
-
-    QString m_moment;
-    QByteArray m_sameSecond = QByteArrayLiteral("[");  // closed by sameSecond()
-    QByteArray m_undated = QByteArrayLiteral("[");     // closed by undated()
-    QJsonArray m_refused;
+     "OR (fEdit = 2 AND :P_PriceList <> 0) OR (fEdit <> 0 AND :P_AllProducts <> 0)) AND " ULVO_SENT_AS_READ},
 };
 
 // Where the families differ: the records of a ZT product and the job name
@@ -283,6 +210,11 @@ void writeProduct(rq740ol::Rq740Plu_1 &plu, ProductRow &p, bool zt)
     }
 }
 
+QString job(const Send &s)
+{
+    return LoadResString(s.full ? kJobAll : s.road.jobChanged);
+}
+
 void report(const Send &s, int written)
 {
     if (s.progress)
@@ -294,9 +226,8 @@ void deleteList(const Send &s, SentProducts &sent)
     SqliteStatement q = select("qryTxPlu_3_Delete", s);
     std::vector<int> codes;
     while (q.next()) {
-        const int code = RowReader(q, s.department).whole(0);
-        codes.push_back(code);
-        sent.add(code, q, 1);
+        codes.push_back(RowReader(q, s.department).whole(0));
+        sent.add(q, 2, 1);
     }
     if (codes.empty())
         return;
@@ -315,7 +246,7 @@ void priceList(const Send &s, SentProducts &sent)
         const RowReader r(q, s.department);
         const std::array<int, 4> entry{r.whole(0), r.price(1), r.price(2), r.price(3)};
         prices.push_back(entry);
-        sent.add(entry[0], q, 4);
+        sent.add(q, 5, 4);
     }
     if (prices.empty())
         return;
@@ -332,23 +263,15 @@ void productList(const Send &s, SentProducts &sent)
     // Opened at the first row: a list without rows writes no job.
     std::optional<rq740ol::Rq740Plu_1> plu;
     ProductRow row;
+    const QString name = job(s);
     int written = 0;
     while (q.next()) {
         readProduct(RowReader(q, s.department), s.road.zt, row);
-        // A character the scales cannot show stops this product (never a
-        // silent "?"); it is not marked sent and the others go on.
-        if (const QString c = platform::Cp1252::firstUnencodable(row.text); !c.isEmpty()) {
-            const QString text = LoadResString(kStrNotShown)
-                                     .arg(row.n[cCodPlu])
-                                     .arg(s.department)
-                                     .arg(c, platform::Cp1252::codePoint(c));
-            ulvo::WriteLog(s.db, true, rq740ol::LogStamp(), LoadResString(s.full ? kJobAll : s.road.jobChanged),
-                                text + QStringLiteral("\r\n"));
-            Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
-            sent.refuse(row.n[cCodPlu]);
+        if (!Showable(s.db, name, row.n[cCodPlu], s.department, row.text)) {
+            sent.refuse(q.integer(cRowid));
             continue;
         }
-        sent.add(row.n[cCodPlu], q, cLastEdit);
+        sent.add(q, cRowid, cLastEdit);
         if (!plu) {
             plu.emplace();
             if (s.road.zt)
@@ -369,34 +292,29 @@ void productList(const Send &s, SentProducts &sent)
 // Both marking steps, for the products of the batch alone, or neither.
 void markSent(const Send &s, const SentProducts &sent)
 {
-    const auto mark = [&](const char *name, bool lists) {
-        const QString query = QString::fromLatin1(name);
-        QSqlQuery q = s.db.prepare(query);
-        q.bindValue(QStringLiteral(":P_CodReparto"), s.department);
-        q.bindValue(QStringLiteral(":P_NumPlu"), s.selector);
-        q.bindValue(QStringLiteral(":P_BatchMoment"), sent.moment());
-        q.bindValue(QStringLiteral(":P_SameSecond"), sent.sameSecond());
-        q.bindValue(QStringLiteral(":P_Undated"), sent.undated());
-        q.bindValue(QStringLiteral(":P_Refused"), sent.refused());
-        if (lists) {
-            q.bindValue(QStringLiteral(":P_PriceList"), !s.full && !s.road.zt ? 1 : 0);
-            q.bindValue(QStringLiteral(":P_AllProducts"), s.full ? 1 : 0);
+    const auto mark = [&](const char *name) {
+        SqliteStatement q = select(name, s);
+        sent.bind(q);
+        if (q.names(":P_PriceList")) {
+            q.bind(q.parameter(":P_PriceList"), !s.full && !s.road.zt ? 1 : 0);
+            q.bind(q.parameter(":P_AllProducts"), s.full ? 1 : 0);
         }
-        Database::exec(q, query);
+        q.run();
     };
     DbTransaction transaction(s.db);
-    mark("qryTxPlu_6_UpdateStatus", false);
-    mark("qryTxPlu_7_UpdatefEdit", true);
+    mark("qryTxPlu_6_UpdateStatus");
+    mark("qryTxPlu_7_UpdatefEdit");
+    if (sent.othersWrote(s.db))
+        return;
     transaction.commit();
 }
 
 bool sendProducts(const Send &s)
 {
-    const QString job = LoadResString(s.full ? kJobAll : s.road.jobChanged);
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     SentProducts sent;
-    const bool ran = RunProductBatch(s.db, batch, job, s.showMessage, [&] {
+    const bool ran = RunProductBatch(s.db, batch, job(s), s.showMessage, [&] {
         report(s, 0);
         {
             DbTransaction tracking(s.db);
@@ -404,7 +322,7 @@ bool sendProducts(const Send &s)
             run("qryTxPlu_2_StatusOut", s);
             tracking.commit();
         }
-        sent.start();
+        sent.start(s.db);
         deleteList(s, sent);
         if (!s.full && !s.road.zt)
             priceList(s, sent);

@@ -1,7 +1,9 @@
 #include "ulvo95/transmission/productbatch.h"
 
+#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "resources/strings/ids/shell.h"
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
@@ -17,6 +19,7 @@ namespace ulvo::transmission {
 namespace {
 
 using namespace ulvo::strings::shell;
+using namespace ulvo::strings::transmission;
 
 QString now()
 {
@@ -47,6 +50,18 @@ bool RunProductBatch(Database &db, rq740ol::Rq740Environment &batch, const QStri
         return false;
     }
     return true;
+}
+
+bool Showable(Database &db, const QString &job, int code, int department, const QString &text)
+{
+    const QString c = platform::Cp1252::firstUnencodable(text);
+    if (c.isEmpty())
+        return true;
+    const QString message =
+        LoadResString(kStrNotShown).arg(code).arg(department).arg(c, platform::Cp1252::codePoint(c));
+    WriteLog(db, true, now(), job, message + QStringLiteral("\r\n"));
+    Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
+    return false;
 }
 
 } // namespace ulvo::transmission

@@ -1,10 +1,6 @@
 #include "ulvo95/transmission/t422send.h"
 
-#include "platform/cp1252.h"
-#include "resources/strings/ids/shell.h"
-#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
-#include "rq740ol/logstamp.h"
 #include "rq740ol/plu_101.h"
 #include "rq740ol/plu_151.h"
 #include "rq740ol/plu_181.h"
@@ -17,15 +13,11 @@
 #include "rq740ol/tabweightdelete_194.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/fullsendmark.h"
-#include "ulvo95/core/notifier.h"
-#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/sqlitestatement.h"
-#include "ulvo95/core/transmissionlog.h"
 #include "ulvo95/transmission/productbatch.h"
 #include "ulvo95/transmission/rowreader.h"
+#include "ulvo95/transmission/sentproducts.h"
 
-#include <QRegularExpression>
-#include <QSqlQuery>
 
 #include <exception>
 #include <optional>
@@ -37,20 +29,18 @@ namespace ulvo::transmission::t422send {
 namespace {
 
 constexpr int kJob = 22;
-using namespace ulvo::strings::shell;
-using namespace ulvo::strings::transmission;
 constexpr int kCountryCode = 22;
 constexpr int kBandDeleted = 3;
 
 // The department and the product the selector names (NULL for "*").
 #define ULVO_T422_SEL \
     "(SELECT :P_CodReparto AS rep, CAST(NULLIF(:P_NumPlu, '*') AS INTEGER) AS code) sel"
-// Base products or variants (cond on p) of the selection, noted in the batch
-// with where the row lies, so that the reading and the marking go straight
-// to it.
-#define ULVO_T422_NOTE_ROWS(phase, cond)                                                                        \
+// Base products or variants to delete (cond on p) of the selection, noted in
+// the batch with where the row lies, so that the reading and the marking go
+// straight to it.
+#define ULVO_T422_NOTE_DELETED(cond)                                                                            \
     "INSERT INTO T422Batch (Phase, CodReparto, CodPlu, CodCustomer, fSubPlu, Variant, CodTabPeso, fAttivo, "    \
-    "fEdit, LastEdit, PluRow) SELECT '" phase "', p.CodReparto, p.CodPlu, p.CodCustomer, 0, "                    \
+    "fEdit, LastEdit, PluRow) SELECT 'D', p.CodReparto, p.CodPlu, p.CodCustomer, 0, "                            \
     "p.CodCustomer <> 0, COALESCE(p.CodTabPeso, 0), p.fAttivo, p.fEdit, p.LastEdit, p.rowid "                   \
     "FROM Plu p JOIN " ULVO_T422_SEL " "                                                                        \
     "ON p.CodReparto = sel.rep AND p.CodPlu = COALESCE(sel.code, p.CodPlu) "                                    \
@@ -69,12 +59,12 @@ constexpr int kBandDeleted = 3;
     "AND (sel.code IS NULL OR EXISTS (SELECT 1 FROM Plu o WHERE o.CodReparto = s.CodReparto "                   \
     "AND o.CodPlu = sel.code AND COALESCE(o.fSubPlu, 0) = 0 AND o.CodTabPeso <> 0 "                             \
     "AND o.CodTabPeso = tp.CodTabPeso)) AND " cond
-// A base product or a variant that the batch holds in phase, as it read it:
-// the batch's rows lead, each finding its product where it lay, with its key
-// still, so that only they are looked at (one batch row a product). A row
+// A base product or a variant that the batch notes to delete, as it read
+// it: the batch's rows lead, each finding its product where it lay, with its
+// key still, so that only they are looked at (one batch row a product). A row
 // stored anew meanwhile is not found and stays pending.
-#define ULVO_T422_BATCH_ROWS(phase)                                                                             \
-    "FROM T422Batch b WHERE b.Phase = '" phase "' AND b.fSubPlu = 0 AND b.CodReparto = :P_CodReparto "          \
+#define ULVO_T422_DELETED_ROWS                                                                                  \
+    "FROM T422Batch b WHERE b.Phase = 'D' AND b.fSubPlu = 0 AND b.CodReparto = :P_CodReparto "                  \
     "AND Plu.rowid = b.PluRow AND Plu.CodReparto = b.CodReparto AND Plu.CodPlu = b.CodPlu "                     \
     "AND Plu.CodCustomer = b.CodCustomer "                                                                      \
     "AND Plu.LastEdit IS b.LastEdit AND Plu.fAttivo IS b.fAttivo AND Plu.fEdit IS b.fEdit"
@@ -93,6 +83,24 @@ constexpr int kBandDeleted = 3;
 // of its department under way.
 #define ULVO_T422_PENDING(t)                                                                                   \
     "(" t ".fEdit = 1 OR (" ULVO_FULL_SEND_ROW " AND " t ".CodReparto IN (SELECT CodReparto FROM T422FullSend)))"
+// The product the selector names, of the department in dep (every one for "*").
+#define ULVO_T422_SELECTED(t, dep)                                                                            \
+    t ".CodReparto = " dep " AND " t ".CodPlu = COALESCE(CAST(NULLIF(:P_NumPlu, '*') AS INTEGER), " t ".CodPlu)"
+// The columns of the product records, in the order of Col below, then where
+// the row lies and its LastEdit, for the marking.
+#define ULVO_T422_RECORD_COLUMNS                                                                              \
+    "p.CodPlu, p.CodCustomer, p.fSubPlu, p.CodGruppo, p.TaraVal, p.PesoCheckMode, p.PesoCheckLow, "            \
+    "p.PesoCheckUpper, p.PesoCheckFix, p.CodTabPeso, p.PzUnita, p.\"Peso-Confezione\", p.EtichVal, "          \
+    "p.EtichVal_sub, p.DesPlu, p.EAN, p.FlagNumber, p.BarCodeVal, p.DurataData1, p.TipoData1, p.DurataData2, "  \
+    "p.TipoData2, p.PesoFissoVal, p.PrintLabPos, p.PrintPlungerFor, p.PrintStopPos, p.PrintConvSpeed, "       \
+    "p.PrintLabPrg, p.Totale1, p.Totale2, p.Totale3, p.Totale5, p.fCarcassPLU, p.rowid, p.LastEdit"
+// The base products (kind "p.CodCustomer = 0") or the variants
+// ("p.CodCustomer <> 0") to send, read straight by their marks in code
+// order, each kind through its own index.
+#define ULVO_T422_TO_SEND(kind)                                                                               \
+    "SELECT " ULVO_T422_RECORD_COLUMNS " FROM Plu p WHERE " ULVO_T422_SELECTED("p", ":P_CodReparto1") " AND "  \
+    kind " AND COALESCE(p.fSubPlu, 0) = 0 AND p.fAttivo = 0 AND " ULVO_T422_PENDING("p")                      \
+    " ORDER BY p.CodPlu, p.CodCustomer"
 // Unchanged since the batch read it: a range edit leaves LastEdit alone, so
 // the band and the columns its records carry are compared too.
 #define ULVO_T422_SUB_UNCHANGED                                                                                \
@@ -101,11 +109,14 @@ constexpr int kBandDeleted = 3;
     "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu) AND b.a IS (SELECT tp.a FROM TabPeso tp WHERE "     \
     "tp.CodTabPeso = b.CodTabPeso AND tp.CodPlu = b.CodPlu))"
 
-// The rows of the sends under way, on this connection only: nothing of it
-// outlives the program. Phase D to delete, U to send, T a table to send; the
-// key finds a row of Plu in its phase, and gives the order in which the
-// records go: base products, variants (Variant 1), sub-products. PluRow:
-// the rowid of the row in Plu.
+// The rows of the send under way that its reading and marking find through
+// notes, on this connection only: nothing of it outlives the program. Phase D
+// to delete (base products, variants and sub-products), U a sub-product to
+// send, T a table to send; the key finds a row of Plu in its phase, and
+// gives the order in which the records go: base products, variants (Variant
+// 1), sub-products. PluRow: the rowid of the row in Plu. The base products
+// and variants to send, the many, are not noted: they are read straight and
+// marked by what SentProducts keeps of them.
 const NamedQuery kWorkTables[] = {
     {"T422Batch",
      "Phase TEXT NOT NULL, CodReparto INTEGER NOT NULL, fSubPlu INTEGER, Variant INTEGER, CodPlu INTEGER, "
@@ -116,8 +127,8 @@ const NamedQuery kWorkTables[] = {
 
 const NamedQuery kQueries[] = {
     // Deletion phase: base products and variants to delete.
-    {"qryTxPluT422_DBase", ULVO_T422_NOTE_ROWS("D", "p.CodCustomer = 0 AND p.fAttivo = 1")},
-    {"qryTxPluT422_DCustomer", ULVO_T422_NOTE_ROWS("D", "p.CodCustomer <> 0 AND p.fAttivo = 1")},
+    {"qryTxPluT422_DBase", ULVO_T422_NOTE_DELETED("p.CodCustomer = 0 AND p.fAttivo = 1")},
+    {"qryTxPluT422_DCustomer", ULVO_T422_NOTE_DELETED("p.CodCustomer <> 0 AND p.fAttivo = 1")},
     // The ranges deleted in the weight-range editor, not yet removed.
     {"qryTxPluT422_DPeso_1", ULVO_T422_NOTE_SUBS("D", "s.fEditSubPlu = 3 AND s.fAttivo <> 2")},
     // The ranges of the tables of the products deleted now go with them.
@@ -137,11 +148,8 @@ const NamedQuery kQueries[] = {
     {"qryTxPluT422_DTabPeso",
      "SELECT DISTINCT CodTabPeso FROM T422Batch WHERE Phase = 'D' AND fSubPlu = 0 AND CodTabPeso <> 0 "
      "AND CodReparto = :P_CodReparto1 ORDER BY CodTabPeso"},
-    // Update phase: the changed base products, variants and ranges.
-    {"qryTxPluT422_UBase",
-     ULVO_T422_NOTE_ROWS("U", "p.CodCustomer = 0 AND p.fAttivo = 0 AND " ULVO_T422_PENDING("p"))},
-    {"qryTxPluT422_UCustomer",
-     ULVO_T422_NOTE_ROWS("U", "p.CodCustomer <> 0 AND p.fAttivo = 0 AND " ULVO_T422_PENDING("p"))},
+    // Update phase: the changed ranges; the changed base products and
+    // variants need no note (see qryTxPluT422_UTrasm).
     {"qryTxPluT422_UPeso_1",
      ULVO_T422_NOTE_SUBS("U", "s.fAttivo = 0 AND COALESCE(s.fEditSubPlu, 0) <> 3 AND (" ULVO_T422_PENDING("s")
                               " OR s.fEditSubPlu = 1) AND NOT EXISTS (SELECT 1 FROM T422Batch d WHERE d.Phase = 'D' "
@@ -155,15 +163,15 @@ const NamedQuery kQueries[] = {
      "AND b.CodTabPeso IS NOT NULL AND (b.Phase = 'U' OR b.fEditSubPlu = 3) AND NOT EXISTS (SELECT 1 "
      "FROM T422Batch o WHERE o.Phase = 'D' AND o.fSubPlu = 0 AND o.CodReparto = b.CodReparto "
      "AND o.CodTabPeso = b.CodTabPeso)"},
-    {"qryTxPluT422_UTrasm",
-     "SELECT p.CodPlu, p.CodCustomer, p.fSubPlu, p.CodGruppo, p.TaraVal, p.PesoCheckMode, p.PesoCheckLow, "
-     "p.PesoCheckUpper, p.PesoCheckFix, p.CodTabPeso, p.PzUnita, p.\"Peso-Confezione\", p.EtichVal, "
-     "p.EtichVal_sub, p.DesPlu, p.EAN, p.FlagNumber, p.BarCodeVal, p.DurataData1, p.TipoData1, p.DurataData2, "
-     "p.TipoData2, p.PesoFissoVal, p.PrintLabPos, p.PrintPlungerFor, p.PrintStopPos, p.PrintConvSpeed, "
-     "p.PrintLabPrg, p.Totale1, p.Totale2, p.Totale3, p.Totale5, p.fCarcassPLU FROM T422Batch b "
-     "JOIN Plu p ON p.rowid = b.PluRow AND p.CodReparto = b.CodReparto AND p.CodPlu = b.CodPlu "
-     "AND p.CodCustomer = b.CodCustomer "
-     "WHERE b.Phase = 'U' AND b.CodReparto = :P_CodReparto1 ORDER BY b.fSubPlu, b.Variant, b.CodPlu, b.CodCustomer"},
+    // The rows to send, one statement a kind: base products, variants, then
+    // the sub-products noted by the update phase.
+    {"qryTxPluT422_UTrasm", ULVO_T422_TO_SEND("p.CodCustomer = 0")},
+    {"qryTxPluT422_UTrasmCustomer", ULVO_T422_TO_SEND("p.CodCustomer <> 0")},
+    {"qryTxPluT422_UTrasmSub",
+     "SELECT " ULVO_T422_RECORD_COLUMNS " FROM T422Batch b JOIN Plu p ON p.rowid = b.PluRow "
+     "AND p.CodReparto = b.CodReparto AND p.CodPlu = b.CodPlu AND p.CodCustomer = b.CodCustomer "
+     "WHERE b.Phase = 'U' AND b.fSubPlu = 1 AND b.CodReparto = :P_CodReparto1 "
+     "ORDER BY b.Variant, b.CodPlu, b.CodCustomer"},
     // Every range of the tables to send, in band order; a range whose
     // sub-product is gone or going is a band of zeros (fEdit 3).
     {"qryTxPluT422_UTabPeso2",
@@ -175,15 +183,18 @@ const NamedQuery kQueries[] = {
     // Closing, after a run without error: the rows of the batch as it read
     // them, leaving alone those that hold their marks already.
     {"qryTxPluT422_ZDB_1",
-     "UPDATE Plu SET fAttivo = 2, fEdit = 0 " ULVO_T422_BATCH_ROWS("D")},
+     "UPDATE Plu SET fAttivo = 2, fEdit = 0 " ULVO_T422_DELETED_ROWS},
     {"qryTxPluT422_ZDB_2",
      "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE CodReparto = :P_CodReparto AND " ULVO_T422_IN_BATCH("D")
          ULVO_T422_SUB_UNCHANGED},
+    // The base products and variants sent: read by the same marks, as read.
     {"qryTxPluT422_ZDB_3",
-     "UPDATE Plu SET fEdit = 0 " ULVO_T422_BATCH_ROWS("U") " AND b.fEdit IS NOT 0"},
+     "UPDATE Plu SET fEdit = 0 WHERE " ULVO_T422_SELECTED("Plu", ":P_CodReparto") " AND COALESCE(fSubPlu, 0) = 0 "
+     "AND fAttivo = 0 AND fEdit <> 0 AND " ULVO_T422_PENDING("Plu") " AND " ULVO_SENT_AS_READ},
     {"qryTxPluT422_ZDB_4",
      "UPDATE Plu SET fEdit = 0, fEditSubPlu = 0 WHERE CodReparto = :P_CodReparto AND "
-     ULVO_T422_IN_BATCH("U") " AND NOT (b.fEdit IS 0 AND b.fEditSubPlu IS 0)" ULVO_T422_SUB_UNCHANGED},
+     ULVO_T422_IN_BATCH("U") " AND NOT (b.fEdit IS 0 AND b.fEditSubPlu IS 0)" ULVO_T422_SUB_UNCHANGED
+     " AND " ULVO_SENT_NOT_REFUSED},
     // The department's full send, marked sent with its rows.
     {"qryTxPluT422_ZFull", "DELETE FROM T422FullSend WHERE CodReparto = :P_CodReparto"},
     // After every send: the batch is forgotten, what it did not mark stays
@@ -196,20 +207,24 @@ const NamedQuery kQueries[] = {
 };
 
 #undef ULVO_T422_SEL
-#undef ULVO_T422_NOTE_ROWS
+#undef ULVO_T422_NOTE_DELETED
 #undef ULVO_T422_NOTE_SUBS
-#undef ULVO_T422_BATCH_ROWS
+#undef ULVO_T422_DELETED_ROWS
 #undef ULVO_T422_IN_BATCH
 #undef ULVO_T422_SUB_UNCHANGED
 #undef ULVO_T422_PENDING
+#undef ULVO_T422_SELECTED
+#undef ULVO_T422_RECORD_COLUMNS
+#undef ULVO_T422_TO_SEND
 
-// The columns of qryTxPluT422_UTrasm in its order; qryTxPluT422_DTrasm has
-// its first three.
+// The columns of the rows to send (qryTxPluT422_UTrasm and its kinds) in
+// their order; qryTxPluT422_DTrasm has the first three.
 enum Col {
     cCodPlu, cCodCustomer, cfSubPlu, cCodGruppo, cTaraVal, cPesoCheckMode, cPesoCheckLow, cPesoCheckUpper,
     cPesoCheckFix, cCodTabPeso, cPzUnita, cPesoConfezione, cEtichVal, cEtichVal_sub, cDesPlu, cEAN, cFlagNumber,
     cBarCodeVal, cDurataData1, cTipoData1, cDurataData2, cTipoData2, cPesoFissoVal, cPrintLabPos, cPrintPlungerFor,
-    cPrintStopPos, cPrintConvSpeed, cPrintLabPrg, cTotale1, cTotale2, cTotale3, cTotale5, cfCarcassPLU
+    cPrintStopPos, cPrintConvSpeed, cPrintLabPrg, cTotale1, cTotale2, cTotale3, cTotale5, cfCarcassPLU, cRowid,
+    cLastEdit
 };
 // The columns of qryTxPluT422_UTabPeso2 in its order.
 enum TabCol { tCodTabPeso, tDa, tA, tCodPlu, tfEdit };
@@ -223,23 +238,16 @@ struct Send
     const PluSendProgressFn &progress;
 };
 
-bool names(const QString &sql, const QString &parameter)
-{
-    return sql.contains(QRegularExpression(QRegularExpression::escape(parameter) + QStringLiteral("\\b")));
-}
-
 // A saved query with those of the send's values that its statement names,
 // read through SQLite's own statement: the rows of a send are many.
 SqliteStatement prepared(const char *name, const Send &s)
 {
-    const QString query = QString::fromLatin1(name);
-    const QString sql = NamedQueries::global().sql(query);
-    SqliteStatement q = SqliteStatement::named(s.db, query);
+    SqliteStatement q = SqliteStatement::named(s.db, QString::fromLatin1(name));
     for (const char *department : {":P_CodReparto", ":P_CodReparto1"}) {
-        if (names(sql, QLatin1String(department)))
+        if (q.names(department))
             q.bind(q.parameter(department), s.department);
     }
-    if (names(sql, QStringLiteral(":P_NumPlu")))
+    if (q.names(":P_NumPlu"))
         q.bind(q.parameter(":P_NumPlu"), s.selector);
     return q;
 }
@@ -280,8 +288,10 @@ void writeShared(rq740ol::T422Product &plu, const RowReader &c, const QString &t
     plu.Total5(c.whole(cTotale5));
 }
 
-// The three kinds of product row, in the order the selections give them.
+// The three kinds of product row, in the order their records go.
 enum class Kind { Base, Variant, Sub };
+// The rows to send of each kind.
+constexpr const char *kToSend[] = {"qryTxPluT422_UTrasm", "qryTxPluT422_UTrasmCustomer", "qryTxPluT422_UTrasmSub"};
 
 Kind kindOf(const RowReader &c)
 {
@@ -345,88 +355,61 @@ void deletions(const Send &s)
     list.DeleteTabWeight(0);
 }
 
-// The product records: each record object opened at the first row of its
-// kind (a kind without rows writes no job) and sent when its kind ends.
-int products(const Send &s)
+// The rows of one kind into its record, opened at the first row (a kind
+// without rows writes no job) and sent at the last; fill sets the fields
+// after the code. A row whose text the scales cannot show is left out of the
+// batch and stays pending.
+template <class Record, class Fill>
+int writeKind(const Send &s, Kind kind, const QString &job, SentProducts &sent, const Fill &fill)
 {
-    SqliteStatement q = prepared("qryTxPluT422_UTrasm", s);
+    SqliteStatement q = prepared(kToSend[int(kind)], s);
     const RowReader c(q, s.department);
-    std::optional<rq740ol::Plu_101> base;
-    std::optional<rq740ol::Plu_151> variants;
-    std::optional<rq740ol::Plu_181> subs;
-    rq740ol::T422Record *open = nullptr;
-    const auto start = [&](rq740ol::T422Record &record) {
-        if (open)
-            open->SendPlu(0);
-        open = &record;
-        open->OpenPlu(s.department, 0, 0);
-    };
+    std::optional<Record> record;
     int written = 0;
-    // Rows whose text the scales cannot show: left out of the batch, so they
-    // stay pending, never sent with "?" in place of a character.
-    struct Skipped
-    {
-        int code;
-        QVariant customer;
-        int sub;
-    };
-    std::vector<Skipped> skipped;
     while (q.next()) {
         const QString text = c.text(cDesPlu);
-        if (const QString ch = platform::Cp1252::firstUnencodable(text); !ch.isEmpty()) {
-            const QString message = LoadResString(kStrNotShown)
-                                        .arg(c.whole(cCodPlu))
-                                        .arg(s.department)
-                                        .arg(ch, platform::Cp1252::codePoint(ch));
-            ulvo::WriteLog(s.db, true, rq740ol::LogStamp(), LoadResString(kJob), message + QStringLiteral("\r\n"));
-            Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
-            skipped.push_back({c.whole(cCodPlu), c.value(cCodCustomer), kindOf(c) == Kind::Sub ? 1 : 0});
+        if (!Showable(s.db, job, c.whole(cCodPlu), s.department, text)) {
+            sent.refuse(q.integer(cRowid));
             continue;
         }
-        switch (kindOf(c)) {
-        case Kind::Base:
-            if (!base)
-                start(base.emplace());
-            base->NewPlu();
-            base->CodPlu(c.whole(cCodPlu));
-            writeShared(*base, c, text);
-            base->CarcassPLU(c.value(cfCarcassPLU));
-            base->UpdatePlu();
-            break;
-        case Kind::Variant:
-            if (!variants)
-                start(variants.emplace());
-            variants->NewPlu();
-            variants->CodPlu(c.whole(cCodPlu));
-            variants->CodCustomer(c.whole(cCodCustomer));
-            writeShared(*variants, c, text);
-            variants->UpdatePlu();
-            break;
-        case Kind::Sub:
-            if (!subs)
-                start(subs.emplace());
-            subs->NewPlu();
-            subs->CodPlu(c.whole(cCodPlu));
-            subs->CodLabel(c.whole(cEtichVal));
-            subs->CodLabelSub(c.whole(cEtichVal_sub));
-            subs->PluText(text);
-            subs->UpdatePlu();
-            break;
+        if (!record) {
+            record.emplace();
+            record->OpenPlu(s.department, 0, 0);
         }
+        record->NewPlu();
+        record->CodPlu(c.whole(cCodPlu));
+        fill(*record, c, text);
+        record->UpdatePlu();
+        // A sub-product is marked by its note (qryTxPluT422_ZDB_4).
+        if (kind != Kind::Sub)
+            sent.add(q, cRowid, cLastEdit);
         ++written;
     }
-    if (open)
-        open->SendPlu(0);
-    for (const Skipped &row : skipped) {
-        QSqlQuery drop = s.db.prepareSql(
-            QStringLiteral("DELETE FROM T422Batch WHERE Phase = 'U' AND CodReparto = ? AND CodPlu = ? "
-                           "AND CodCustomer IS ? AND fSubPlu = ?"));
-        drop.addBindValue(s.department);
-        drop.addBindValue(row.code);
-        drop.addBindValue(row.customer);
-        drop.addBindValue(row.sub);
-        Database::exec(drop, QStringLiteral("T422Batch"));
-    }
+    if (record)
+        record->SendPlu(0);
+    return written;
+}
+
+// The product records: base products, variants, sub-products.
+int products(const Send &s, SentProducts &sent)
+{
+    const QString job = LoadResString(kJob);
+    int written = writeKind<rq740ol::Plu_101>(
+        s, Kind::Base, job, sent, [](rq740ol::Plu_101 &plu, const RowReader &c, const QString &text) {
+            writeShared(plu, c, text);
+            plu.CarcassPLU(c.value(cfCarcassPLU));
+        });
+    written += writeKind<rq740ol::Plu_151>(
+        s, Kind::Variant, job, sent, [](rq740ol::Plu_151 &plu, const RowReader &c, const QString &text) {
+            plu.CodCustomer(c.whole(cCodCustomer));
+            writeShared(plu, c, text);
+        });
+    written += writeKind<rq740ol::Plu_181>(
+        s, Kind::Sub, job, sent, [](rq740ol::Plu_181 &plu, const RowReader &c, const QString &text) {
+            plu.CodLabel(c.whole(cEtichVal));
+            plu.CodLabelSub(c.whole(cEtichVal_sub));
+            plu.PluText(text);
+        });
     return written;
 }
 
@@ -498,9 +481,13 @@ bool send(const Send &s, bool full)
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     std::optional<BatchEnd> end;
+    SentProducts sent;
     const bool ran = RunProductBatch(s.db, batch, LoadResString(kJob), s.showMessage, [&] {
         report(s, 0);
         end.emplace(s);
+        // Taken before the phases read anything: a save stored after the
+        // reading stamps a LastEdit of this second or later.
+        sent.start(s.db);
         DbTransaction phases(s.db);
         if (full)
             runAction("qryTxPluT422_UALL", s);
@@ -508,10 +495,9 @@ bool send(const Send &s, bool full)
              {"qryTxPluT422_DBase", "qryTxPluT422_DCustomer", "qryTxPluT422_DPeso_1", "qryTxPluT422_DPeso_2"})
             runAction(name, s);
         deletions(s);
-        for (const char *name :
-             {"qryTxPluT422_UBase", "qryTxPluT422_UCustomer", "qryTxPluT422_UPeso_1", "qryTxPluT422_UPeso_2"})
+        for (const char *name : {"qryTxPluT422_UPeso_1", "qryTxPluT422_UPeso_2"})
             runAction(name, s);
-        const int written = products(s);
+        const int written = products(s, sent);
         tables(s);
         phases.commit();
         report(s, written);
@@ -520,8 +506,13 @@ bool send(const Send &s, bool full)
         return false;
     DbTransaction marking(s.db);
     for (const char *name : {"qryTxPluT422_ZDB_1", "qryTxPluT422_ZDB_2", "qryTxPluT422_ZDB_3", "qryTxPluT422_ZDB_4",
-                             "qryTxPluT422_ZFull"})
-        runAction(name, s);
+                             "qryTxPluT422_ZFull"}) {
+        SqliteStatement q = prepared(name, s);
+        sent.bind(q);
+        q.run();
+    }
+    if (sent.othersWrote(s.db))
+        return true;
     marking.commit();
     return true;
 }

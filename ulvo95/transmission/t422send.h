@@ -6,11 +6,16 @@
 // after a run without error the closing queries mark as sent exactly the rows
 // of the batch that nobody changed meanwhile.
 //
-// The rows of one send are noted in a work table of the connection
-// (T422Batch) by the phases and read back by the selections and the closing queries; the
-// last closing query empties it whatever happened, so a failed send leaves
-// every change pending. What a send does with a row sent as deleted: a base
-// product or a variant stays with fAttivo 2 and fEdit 0, as the other
+// The base products and variants to send are read straight by their marks,
+// and marked as the other families mark theirs: only while they are as the
+// batch read them (SentProducts). The rows to delete, the sub-products and
+// the weight tables, few, are noted in a work table of the connection
+// (T422Batch) by the phases and read back by the selections and the closing
+// queries: a range edit leaves LastEdit alone, so a sub-product is marked
+// only while its band and the columns its record carries are as noted. The
+// last closing query empties the table whatever happened, so a failed send
+// leaves every change pending. What a send does with a row sent as deleted: a
+// base product or a variant stays with fAttivo 2 and fEdit 0, as the other
 // families keep theirs; a sub-product stays too (fAttivo 2, fEdit 0) with its
 // deletion mark, so that its band keeps its place in its table as a band of
 // zeros and still counts toward the table's 20 ranges.

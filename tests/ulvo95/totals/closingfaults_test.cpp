@@ -33,20 +33,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::ClosingFixture;
-
-struct Family
-{
-    const char *name;  // as the simulator's dump names it
-    rq740ol::ScaleFamily family;
-    int failedBit;  // its closing's result when refused
-    const char *machines;  // the IdScale list of the machine totals it reads
-
-    int closeDay() const { return CloseDay(shared().gDatabase, family); }
-};
-
-const Family kKl{"KL", rq740ol::ScaleFamily::KL, kKlFailed, "1, 2, 3"};
-const Family kT422{"T422", rq740ol::ScaleFamily::T422, kT422Failed, "20, 21"};
-const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, kVeldraFailed, ""};
+using test::Family;
+using test::kKl;
+using test::kT422;
+using test::kVeldra;
 
 // What the permanent tables hold of a family: its machines' sales (the
 // VELDRA closing reads no machine totals: its grand totals), which every
@@ -272,6 +262,8 @@ TEST_P(SpoiledResultTest, StoresNothingAndClearsNothing)
 
 // The fourth field of a product line is its normal sales value.
 #define ULVO_HUGE_PRODUCT "sed -i '1s/^\\(|[^|]*|,|[^|]*|,|[^|]*|,\\)|[^|]*|/\\1|999999999999|/'"
+// The field after the first n of the first line becomes value.
+#define ULVO_FIELD_AFTER(n, value) "sed -i -E '1s/^((\\|[^|]*\\|,){" #n "})\\|[^|]*\\|/\\1|" value "|/'"
 
 const SpoiledCase kSpoiledCases[] = {
     {"KlEmptyProducts", &kKl, "totalcom.012", "total.012", ": >"},
@@ -284,8 +276,14 @@ const SpoiledCase kSpoiledCases[] = {
     {"VeldraGrandDoubled", &kVeldra, "totalcom.088", "total.088", "sed -i p"},
     {"T422ProductLineMissing", &kT422, "totalcom.112", "total.112", "sed -i 1d"},
     {"T422MachineLineMissing", &kT422, "totalcom.086", "total.086", "sed -i 1d"},
+    // Weights and counts: a normal-price weight of 11 digits, more
+    // transactions of one product than the whole group made.
+    {"KlHugeWeight", &kKl, "totalcom.012", "total.012", ULVO_FIELD_AFTER(4, "99999999999")},
+    {"KlProductCountAboveGrand", &kKl, "totalcom.012", "total.012", ULVO_FIELD_AFTER(7, "9999999")},
+    {"T422HugeWeight", &kT422, "totalcom.112", "total.112", ULVO_FIELD_AFTER(5, "99999999999")},
 };
 
+#undef ULVO_FIELD_AFTER
 #undef ULVO_HUGE_PRODUCT
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpoiledResultTest, ::testing::ValuesIn(kSpoiledCases),
@@ -323,21 +321,27 @@ protected:
         Clears,          // runs the simulator: clears and writes its status
         ClearsSilently,  // clears, and its status is lost
         Silent,          // ends without a word: nothing cleared, no status
+        // Clears on a driver folder whose share keeps a clock two minutes
+        // behind the PC's: its status is stamped so.
+        ClearsOnAShareBehind,
     };
 
     // A driver whose first clearing of the family's sales totals (the job
     // list names "Totalcom.090" for KL and VELDRA, the products' clearing
-    // "CommT422.106" for T422) waits until told to go, then does then; every
-    // other run goes straight to the simulator.
-    void HoldTheClearing(Then what, const Family &family = kKl) const
+    // "CommT422.106" for T422; or order) waits until told to go, then does
+    // then; every other run goes straight to the simulator.
+    void HoldTheClearing(Then what, const Family &family = kKl, QByteArray order = QByteArray()) const
     {
-        const QByteArray order = family.family == kT422.family ? "commt422.106" : "totalcom.090";
+        if (order.isEmpty())
+            order = family.family == kT422.family ? "commt422.106" : "totalcom.090";
         QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
         QByteArray then;
         if (what != Then::Silent)
             then = ULVO_BIN_DIR "/Vx_Relay \"$@\"\n";
         if (what == Then::ClearsSilently)
             then += "  rm -f Status.Log\n";
+        if (what == Then::ClearsOnAShareBehind)
+            then += "  touch -d \"@$(( $(date +%s) - 120 ))\" Status.Log\n";
         folder.write(QStringLiteral("Vx_Relay"),
                      "#!/bin/sh\nif [ ! -e go ] && grep -qi " + order + " Filedef.ctl; then\n"
                      "  touch clearing\n  while [ ! -e go ]; do sleep 0.02; done\n  " + then + "  touch done\n"
@@ -407,6 +411,58 @@ TEST_F(ClosingFaultsTest, AClearingFinishedByTheDriverOfAKilledClosingIsNotSubtr
     EXPECT_EQ(StoredValue(kKl), booked);
     EXPECT_EQ(StoredProducts(), BookedProducts(folder.dump(), "KL"));
     EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
+// The driver folder lives on a share whose clock is two minutes behind the
+// PC's, and the closing was killed while its driver cleared: the status the
+// driver then wrote looks older than the clearing's start. It answers that
+// clearing all the same, as what it says shows: the scales were cleared, and
+// the next day is stored whole, every figure as the simulator booked it.
+class ShareClockTest : public ClosingFaultsTest, public ::testing::WithParamInterface<const Family *>
+{
+};
+
+TEST_P(ShareClockTest, TheClearingIsKnownByWhatTheDriverWroteNotByTheFileTime)
+{
+    const Family &f = *GetParam();
+    BookSales(3);
+    HoldTheClearing(Then::ClearsOnAShareBehind, f);
+    KillTheClosingWhileItClears(f);
+    ReleaseTheDriver();
+    BookSales(5);
+
+    EXPECT_TRUE(RetryClearing(db(), f.family));
+
+    EXPECT_EQ(OpenValue(f.name), 0.0);
+    EXPECT_EQ(Unbalanced(f), QStringList());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ShareClockTest, ::testing::Values(&kKl, &kVeldra, &kT422),
+                         [](const ::testing::TestParamInfo<const Family *> &p) { return std::string(p.param->name); });
+
+// Killed while the first T422 machine is cleared: the products' clearing,
+// which the driver confirmed, is on record; only that machine is not known,
+// and only it is asked about.
+TEST_F(ClosingFaultsTest, AT422ClearingKilledAtAMachineKeepsTheProductsItConfirmed)
+{
+    BookSales(3);
+    HoldTheClearing(Then::Silent, kT422, "totalcom.t87");
+    KillTheClosingWhileItClears(kT422);
+    ReleaseTheDriver();
+    BookSales(12);  // the machine's counters grow past the stored day
+
+    QStringList questions;
+    EXPECT_TRUE(RetryClearing(db(), kT422.family, [&](rq740ol::ScaleFamily, const QString &question) {
+        questions.append(question);
+        return ClearedAnswer::StillOnScales;
+    }));
+
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.front().contains(QStringLiteral("le macchine (n. 20) ne segnano ora")))
+        << questions.front().toStdString();
+    EXPECT_EQ(OpenValue("T422"), 0.0);
+    EXPECT_EQ(Unbalanced(kT422), QStringList());
 }
 
 // ---- A clearing stopped with no word from the driver ------------------------
@@ -507,13 +563,15 @@ const UnknownCase kUnknownCases[] = {
     // Not cleared: every counter only grew, so only the user can tell.
     {"NotClearedAnsweredStillOnTheScales", &kKl, kSilent, 12, true, A::StillOnScales, true},
     {"NotClearedLeftUnknown", &kKl, kSilent, 12, true, A::Unknown, false},
-    {"VeldraClearedAndProvenByTheScales", &kVeldra, kClearsSilently, 0, false, A::Unknown, true},
+    // VELDRA reads no totals of one scale: only the user can tell.
+    {"VeldraClearedNothingSoldAnsweredCleared", &kVeldra, kClearsSilently, 0, true, A::Cleared, true},
     {"VeldraClearedThenSoldAnsweredCleared", &kVeldra, kClearsSilently, 12, true, A::Cleared, true},
     {"VeldraNotClearedAnsweredStillOnTheScales", &kVeldra, kSilent, 12, true, A::StillOnScales, true},
     {"VeldraNotClearedLeftUnknown", &kVeldra, kSilent, 12, true, A::Unknown, false},
     // The T422 products were cleared, the program died before the machines:
-    // the products' counters prove their part, the machines only the user.
-    {"T422ProductsClearedMachinesAnsweredStillOnTheScales", &kT422, kClearsSilently, 0, true, A::StillOnScales, true},
+    // the machines were never started; the products, read for several
+    // machines together, only the user can tell.
+    {"T422ProductsClearedAnsweredCleared", &kT422, kClearsSilently, 0, true, A::Cleared, true},
     {"T422NotClearedAnsweredStillOnTheScales", &kT422, kSilent, 12, true, A::StillOnScales, true},
     {"T422NotClearedLeftUnknown", &kT422, kSilent, 12, true, A::Unknown, false},
 };
@@ -709,9 +767,30 @@ TEST_F(ClosingFaultsTest, AT422ProductTheArchiveDoesNotListIsClearedWithTheOther
 
 // ---- What the user is told ----------------------------------------------------
 
-TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
+struct FailedClearingCase
+{
+    const char *name;
+    bool owed;  // the clearing failed at an earlier closing too: the day's is its retry
+};
+
+void PrintTo(const FailedClearingCase &c, std::ostream *os) { *os << c.name; }
+
+class FailedClearingTest : public ClosingFaultsTest, public ::testing::WithParamInterface<FailedClearingCase>
+{
+};
+
+// A clearing that fails, at a closing or at the retry of an owed one, is
+// told once, by its own text: the totals were read and stored, and the
+// family's closing is not tried after its retry.
+TEST_P(FailedClearingTest, IsToldOnceAndNotAsTotalsNotRead)
 {
     BookSales(3);
+    if (GetParam().owed) {
+        FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+        ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kClosed);
+        BookSales(3);
+        notifier.seen.clear();
+    }
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
     const DayOutcome outcome = CloseDayOfEveryFamily(db(),
         [](rq740ol::ScaleFamily, const QString &) { return true; }, {}, [](const QString &) {}, true);
@@ -719,9 +798,41 @@ TEST_F(ClosingFaultsTest, AFailedClearingIsToldOnceAndNotAsTotalsNotRead)
     EXPECT_EQ(outcome.result, kClosed);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("totali memorizzati, macchine non azzerate")))
         << outcome.message.toStdString();
-    EXPECT_FALSE(outcome.message.contains(QStringLiteral("I totali non sono stati recuperati")))
-        << outcome.message.toStdString();
+    for (const char *wrong : {"I totali non sono stati recuperati", "la chiusura non può iniziare"})
+        EXPECT_FALSE(outcome.message.contains(QString::fromUtf8(wrong))) << outcome.message.toStdString();
     EXPECT_TRUE(notifier.seen.empty()) << "one message, told by the caller";
+    EXPECT_EQ(StoredValue(kKl), BookedValue("KL")) << "stored once";
+    EXPECT_EQ(OpenValue("T422") + OpenValue("VELDRA"), 0.0) << "the other families closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, FailedClearingTest,
+                         ::testing::Values(FailedClearingCase{"AtTheClosing", false},
+                                           FailedClearingCase{"AtTheRetry", true}),
+                         [](const ::testing::TestParamInfo<FailedClearingCase> &p) { return std::string(p.param.name); });
+
+// The database fails after the KL and T422 closings: the day stops there,
+// and its message says what was stored and cleared and what was not.
+TEST_F(ClosingFaultsTest, ADatabaseErrorInTheDayIsToldWithWhatWasStoredAndCleared)
+{
+    BookSales(3);
+    DayOutcome outcome;
+    EXPECT_NO_THROW(outcome = CloseDayOfEveryFamily(
+                        db(), [](rq740ol::ScaleFamily, const QString &) { return true; }, {},
+                        [](const QString &title) {
+                            if (title == QLatin1String(TitleOf(kVeldra)))
+                                run(QStringLiteral("DROP VIEW temp.serRepartiUsati"));
+                        },
+                        true));
+
+    EXPECT_EQ(outcome.result, kVeldraFailed);
+    for (const QString &said : {QString::fromUtf8(TitleOf(kKl)) + QStringLiteral(": totali memorizzati e macchine azzerate"),
+                                QString::fromUtf8(TitleOf(kT422)) + QStringLiteral(": totali memorizzati e macchine azzerate"),
+                                QString::fromUtf8(TitleOf(kVeldra))
+                                    + QStringLiteral(": chiusura non eseguita, nulla è stato memorizzato né azzerato"),
+                                QStringLiteral("qryTotal_GroupUsed")})
+        EXPECT_TRUE(outcome.message.contains(said)) << said.toStdString() << "\n" << outcome.message.toStdString();
+    EXPECT_EQ(OpenValue("KL") + OpenValue("T422"), 0.0);
+    EXPECT_GT(OpenValue("VELDRA"), 0.0) << "not cleared";
 }
 
 // The database takes no write of the clearing's outcome: the journal still

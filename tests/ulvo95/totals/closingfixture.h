@@ -9,14 +9,37 @@
 
 #include "rq740ol/rq740pludelete_4.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
 
 #include <QProcess>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <map>
+#include <ostream>
 
 namespace ulvo::test {
+
+// A family of the store as the closing tests name it.
+struct Family
+{
+    const char *name;  // as the simulator's dump names it
+    rq740ol::ScaleFamily family;
+    int failedBit;  // its closing's result when refused
+    const char *machines;  // the IdScale list of the machine totals it reads
+
+    int closeDay() const { return totals::CloseDay(shared().gDatabase, family); }
+};
+
+inline void PrintTo(const Family *f, std::ostream *os)
+{
+    *os << f->name;
+}
+
+inline const Family kKl{"KL", rq740ol::ScaleFamily::KL, totals::kKlFailed, "1, 2, 3"};
+inline const Family kT422{"T422", rq740ol::ScaleFamily::T422, totals::kT422Failed, "20, 21"};
+inline const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, totals::kVeldraFailed, ""};
 
 class ClosingFixture : public SharedDbTest
 {
@@ -77,13 +100,90 @@ protected:
         }
     }
 
-    void BookSales(int count) const
+    void BookSales(int count) const { Book("--book-sales", count); }
+    // count returns on every scale that sold, each of part of one of its sales.
+    void BookReturns(int count) const { Book("--book-returns", count); }
+
+    void Book(const char *option, int count) const
     {
         QProcess relay;
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"),
-                    {QStringLiteral("--book-sales"), QString::number(count), folder.root()});
+                    {QLatin1String(option), QString::number(count), folder.root()});
         ASSERT_TRUE(relay.waitForFinished());
         ASSERT_EQ(relay.exitCode(), 0);
+    }
+
+    // A second VELDRA scale, 31, on the host of scale 30, holding the same
+    // products and operators.
+    static void AddSecondVeldraScale()
+    {
+        run(QStringLiteral("INSERT INTO \"Rete-Scale\" (IdScale, IdHostRete, IdSlave, IdReparto_Scale) VALUES "
+                           "(31, 5, 1, 1)"));
+        rq740ol::test::WriteNetwork(true);
+        rq740ol::test::SendProducts();
+        rq740ol::test::SendOperators();
+    }
+
+    // Every sale of the family stored once or still open on the scales, as
+    // the simulator booked it, by product, department, machine and in the
+    // grand total, as far as the family's closings store them: what is lost
+    // (+) or stored twice (-) and where; empty when every figure holds.
+    QStringList Unbalanced(const Family &f) const
+    {
+        const char *family = f.name;
+        const int code = int(f.family);
+        const bool t422 = f.family == rq740ol::ScaleFamily::T422;
+        const bool veldra = f.family == rq740ol::ScaleFamily::VELDRA;
+        std::map<QString, double> gap;
+        for (const QString &line : folder.dump()) {
+            if (!line.startsWith(QLatin1String("vendita "))
+                || !line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family))))
+                continue;
+            std::map<QString, QString> field;
+            for (const QString &word : line.split(QLatin1Char(' ')))
+                field[word.section(QLatin1Char('='), 0, 0)] = word.section(QLatin1Char('='), 1);
+            const double value = field[QStringLiteral("valore")].toDouble();
+            const bool salesOpen = field[QStringLiteral("totali")] == QLatin1String("1");
+            auto booked = [&](const QString &where, bool open) { gap[where] += open ? 0 : value; };
+            booked(QStringLiteral("prodotto %1/%2").arg(field[QStringLiteral("reparto")], field[QStringLiteral("plu")]),
+                   salesOpen);
+            if (!t422) {
+                booked(QStringLiteral("reparto %1").arg(field[QStringLiteral("reparto")]), salesOpen);
+                booked(QStringLiteral("gran totale"), salesOpen);
+            }
+            if (!veldra)
+                booked(QStringLiteral("macchina %1").arg(field[QStringLiteral("bilancia")]),
+                       field[QStringLiteral("macchina")] == QLatin1String("1"));
+        }
+        // The family's closings: the journal names whose each stamp is.
+        auto stored = [&](const QString &where, const QString &table, const QString &keys) {
+            QSqlQuery q = db().execSql(
+                QStringLiteral("SELECT %1, SUM(p.SalesValue) FROM %2 p JOIN Total_Chiusura j ON j.IdData = p.IdData "
+                               "WHERE j.CodGroupScale = %3 GROUP BY %1")
+                    .arg(keys, table)
+                    .arg(code));
+            const int columns = int(keys.count(QLatin1Char(','))) + 1;
+            while (q.next()) {
+                QString key = where;
+                for (int i = 0; i < columns && key.contains(QLatin1Char('%')); ++i)
+                    key = key.arg(q.value(i).toString());
+                gap[key] -= q.value(columns).toDouble();
+            }
+        };
+        stored(QStringLiteral("prodotto %1/%2"), QStringLiteral("Total_Plu"), QStringLiteral("p.CodReparto, p.CodPlu"));
+        if (!t422) {
+            stored(QStringLiteral("reparto %1"), QStringLiteral("Total_Reparto"), QStringLiteral("p.CodDepartment"));
+            stored(QStringLiteral("gran totale"), QStringLiteral("Total_Grand"), QStringLiteral("'-'"));
+        }
+        if (!veldra)
+            stored(QStringLiteral("macchina %1"), QStringLiteral("Total_Macchina"), QStringLiteral("p.IdScale"));
+        QStringList unbalanced;
+        for (const auto &[where, difference] : gap) {
+            if (std::abs(difference) > 0.5)
+                unbalanced.append(QStringLiteral("%1 %2%3").arg(where, difference > 0 ? QStringLiteral("+") : QString())
+                                      .arg(difference, 0, 'f', 0));
+        }
+        return unbalanced;
     }
 
     // Value of the sales of a family ("KL", "T422", "VELDRA") whose totals

@@ -180,7 +180,10 @@ TEST_F(DayCloseTest, AnAppendThatDropsRowsFailsTheClosing)
 struct ClearFault
 {
     const char *step;   // the clearing whose driver run goes wrong
-    const char *fault;  // "fail", or "hang": no answer until the time-out stops it
+    // "fail", or "hang": no answer until the time-out stops it, so that what
+    // the driver did is not known and the retry asks (the scales still hold
+    // the day, the user answers).
+    const char *fault;
 };
 
 void PrintTo(const ClearFault &c, std::ostream *os) { *os << c.step << " " << c.fault; }
@@ -213,7 +216,15 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1);
     EXPECT_EQ(notifier.seen.size(), 2u);
 
-    EXPECT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL));
+    const bool timedOut = QLatin1String(GetParam().fault) == QLatin1String("hang");
+    int asked = 0;
+    EXPECT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL, [&](rq740ol::ScaleFamily, const QString &question) {
+        ++asked;
+        EXPECT_TRUE(question.contains(QStringLiteral("non si sa se le macchine siano state azzerate")))
+            << question.toStdString();
+        return ClearedAnswer::StillOnScales;
+    }));
+    EXPECT_EQ(asked, timedOut ? 1 : 0) << "a refused run did nothing; one stopped at the time-out is not known";
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_TRUE(PendingFamilies(db()).empty());
     EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);

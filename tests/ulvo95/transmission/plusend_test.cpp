@@ -6,6 +6,7 @@
 #include "tests/rq740ol/driverfolder.h"
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/transmission/anotherprogram.h"
 #include "tests/ulvo95/transmission/logrows.h"
 
 #include "rq740ol/rq740environment.h"
@@ -17,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <array>
 #include <ostream>
+#include <string>
 #include <vector>
 
 using namespace ulvo;
@@ -118,17 +121,24 @@ protected:
     // Department 5 sent, product 1 saved once while the send runs.
     static void sendSavingProductOneMeanwhile()
     {
-        bool saved = false;
-        const auto saveProductOne = [&](const PluSendProgress &p) {
-            if (p.written == 0 || saved)
+        sendEditingMeanwhile({QStringLiteral(
+            "UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = %1 WHERE CodReparto = 5 AND CodPlu = 1")
+                                  .arg(kNow)});
+    }
+
+    // Department 5 sent, the statements of edit run once while the send runs.
+    static void sendEditingMeanwhile(const QStringList &edit)
+    {
+        bool edited = false;
+        const auto editOnce = [&](const PluSendProgress &p) {
+            if (p.written == 0 || edited)
                 return;
-            saved = true;
-            run(QStringLiteral(
-                    "UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = %1 WHERE CodReparto = 5 AND CodPlu = 1")
-                    .arg(kNow));
+            edited = true;
+            for (const QString &sql : edit)
+                run(sql);
         };
-        EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*"), saveProductOne));
-        ASSERT_TRUE(saved);
+        EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*"), editOnce));
+        ASSERT_TRUE(edited);
     }
 
     QByteArray file(const QString &name) const { return driver.read(name); }
@@ -438,6 +448,66 @@ TEST_F(PluSendTest, ProductSavedDuringTheSendStaysPending)
     EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
     EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
     EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
+}
+
+// Edits that leave a LastEdit earlier than the send: product 1 stored anew
+// as it was (its row is not the one read), or saved where the clock is
+// behind this one's yet later than every product read. Either stays pending.
+struct EditCase
+{
+    const char *name;
+    std::vector<const char *> edit;
+};
+
+void PrintTo(const EditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PluEditDuringSendTest : public PluSendTest, public ::testing::WithParamInterface<EditCase>
+{
+};
+
+TEST_P(PluEditDuringSendTest, ProductEditedDuringTheSendStaysPending)
+{
+    departmentFive();
+    QStringList edit;
+    for (const char *sql : GetParam().edit)
+        edit.append(QString::fromUtf8(sql));
+    sendEditingMeanwhile(edit);
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PluEditDuringSendTest,
+    ::testing::Values(
+        EditCase{"StoredAnewAsItWas",
+                 {"CREATE TEMP TABLE Copy AS SELECT * FROM Plu WHERE CodReparto = 5 AND CodPlu = 1",
+                  "DELETE FROM Plu WHERE CodReparto = 5 AND CodPlu = 1", "INSERT INTO Plu SELECT * FROM Copy",
+                  "DROP TABLE Copy"}},
+        EditCase{"SavedWithAClockBehind",
+                 {"UPDATE Plu SET PzUnita = 9.9, fEdit = 1, LastEdit = '2026-01-03 08:00:00' "
+                  "WHERE CodReparto = 5 AND CodPlu = 1"}}),
+    [](const ::testing::TestParamInfo<EditCase> &c) { return std::string(c.param.name); });
+
+// Another program's save need not stamp a LastEdit after the send began (an
+// import stamps the second it started in, a period import none): product 1
+// changed so by another connection while the send runs stays pending, and
+// so does every other product, which goes out again at the next send.
+TEST_F(PluSendTest, ProductSavedByAnotherProgramDuringTheSendStaysPending)
+{
+    departmentFive();
+    bool saved = false;
+    const auto save = test::anotherProgramMeanwhile(
+        m_folder.data(), {QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1 WHERE CodReparto = 5 AND CodPlu = 1")},
+        saved);
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*"), save));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(marks(5, 1), (Marks{0, 1}));
+    EXPECT_EQ(marks(5, 2), (Marks{0, 2}));
+    EXPECT_EQ(marks(5, 3), (Marks{1, 1}));
 }
 
 // Saved in the second the send begins in, and not again: it went out as saved.

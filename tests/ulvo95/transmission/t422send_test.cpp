@@ -7,6 +7,7 @@
 #include "tests/rq740ol/driverfolder.h"
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
+#include "tests/ulvo95/transmission/anotherprogram.h"
 #include "tests/ulvo95/transmission/logrows.h"
 
 #include "ulvo95/core/notifier.h"
@@ -427,6 +428,23 @@ TEST_F(T422SendTest, RowsChangedWhileTheDriverRunsStayPending)
     EXPECT_EQ(marks(900002), (Marks{0, 0, 0}));
 }
 
+// A row another program changed while the send runs, its LastEdit left as it
+// was (an import stamps the second it started in): it stays pending, and so
+// does every other row, which goes out again at the next send.
+TEST_F(T422SendTest, RowsChangedByAnotherProgramWhileTheSendRunsStayPending)
+{
+    departmentEight();
+    bool changed = false;
+    const auto change = test::anotherProgramMeanwhile(
+        m_folder.data(),
+        {QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1 WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7")},
+        changed);
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*"), change));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
+    EXPECT_EQ(marks(1), (Marks{0, 1, 0}));
+}
+
 // A row deleted and stored again while the driver runs, even as it was, is
 // no longer the row the batch read: it stays pending, the others are marked.
 TEST_F(T422SendTest, RowsStoredAnewWhileTheDriverRunsStayPending)
@@ -448,6 +466,41 @@ TEST_F(T422SendTest, RowsStoredAnewWhileTheDriverRunsStayPending)
     EXPECT_EQ(marks(1), (Marks{0, 0, 0}));
     EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
     EXPECT_EQ(marks(900002), (Marks{0, 0, 0}));
+}
+
+// Rows stored without a LastEdit go out and are marked like any other; one
+// saved while the driver runs stays pending.
+TEST_F(T422SendTest, UndatedRowsAreMarkedSentUnlessSavedWhileTheDriverRuns)
+{
+    departmentEight();
+    run(QStringLiteral("UPDATE Plu SET LastEdit = NULL WHERE CodReparto = 8"));
+    bool saved = false;
+    const auto save = whileTheDriverRuns(
+        [] {
+            run(QStringLiteral("UPDATE Plu SET PzUnita = 9.9, fEdit = 1, "
+                               "LastEdit = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') "
+                               "WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
+        },
+        saved);
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*"), save));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(marks(1, 7), (Marks{0, 1, 0}));
+    EXPECT_EQ(marks(1), (Marks{0, 0, 0}));
+    EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
+    EXPECT_EQ(marks(3, 9), (Marks{2, 0, 0}));
+}
+
+// Saved in the second the send begins in, and not again: they went out as
+// saved.
+TEST_F(T422SendTest, RowsSavedJustBeforeTheSendAreMarkedSent)
+{
+    departmentEight();
+    run(QStringLiteral("UPDATE Plu SET LastEdit = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') "
+                       "WHERE CodReparto = 8 AND fSubPlu = 0"));
+    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
+    EXPECT_EQ(marks(1), (Marks{0, 0, 0}));
+    EXPECT_EQ(marks(1, 7), (Marks{0, 0, 0}));
+    EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
 }
 
 TEST_F(T422SendTest, EmptyColumnStopsTheSendWithAnErrorRowAndLeavesItPending)

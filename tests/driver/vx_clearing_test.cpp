@@ -1,0 +1,175 @@
+// The stand-in driver's clearings, which name every scale they reach, also
+// when one does not answer, and the returns it books.
+#include "relayfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+using vx::test::NetworkFile;
+using vx::test::ProductLine;
+
+class VxClearing : public vx::test::RelayFolder
+{
+protected:
+    // Runs one job of one command file; the result file of an enquiry too.
+    void RunJob(const QByteArray &jobLine, const QByteArray &format, const QString &file, const QByteArray &lines)
+    {
+        Write(QStringLiteral("Filedef.ctl"), jobLine + "\r\n" + format + "\r\n");
+        Write(QStringLiteral("Com-File/") + file, lines);
+        Run();
+    }
+
+    // The KL scales 1 and 2 of "kl_serial.ctl", each holding one product of
+    // all departments and having sold it three times.
+    void KlScalesThatSold()
+    {
+        Write(QStringLiteral("Network.ctl"), NetworkFile("kl_serial.ctl"));
+        RunJob("Com-File\\Command.001", "CSV LEADING CMDinHEADER 1", QStringLiteral("Command.001"),
+               "|01|\r\n" + ProductLine(1, "Pane", 900) + "\r\n");
+        ASSERT_EQ(Run({QStringLiteral("--book-sales"), QStringLiteral("3"), dir.path()}),
+                  "bilancia 1: 3 vendite\nbilancia 2: 3 vendite\n");
+    }
+
+    // The sales booked, one dump line each.
+    QStringList Sales() const
+    {
+        QStringList sales;
+        for (const QString &line : QString::fromUtf8(Dump()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("vendita ")))
+                sales.append(line);
+        }
+        return sales;
+    }
+
+    static qint64 Field(const QString &sale, const char *name)
+    {
+        const QRegularExpression field(QStringLiteral(" %1=(-?\\d+)").arg(QLatin1String(name)));
+        return field.match(sale).captured(1).toLongLong();
+    }
+};
+
+struct ClearingCase
+{
+    const char *name;
+    const char *network;
+    const char *fault;
+    QByteArray jobLine;
+    QByteArray format;
+    const char *file;
+    QByteArray command;
+    QByteArray status;
+    QStringList openOn;  // the scales whose sales totals stay open, one entry a sale
+};
+
+void PrintTo(const ClearingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class VxClearingReaches : public VxClearing, public ::testing::WithParamInterface<ClearingCase>
+{
+};
+
+// Every scale a clearing reaches is named with what it did; a scale that
+// does not answer keeps its totals, the others are cleared all the same, and
+// the run ends with an error.
+TEST_P(VxClearingReaches, EveryScaleWithWhatItDid)
+{
+    const ClearingCase &c = GetParam();
+    if (QByteArray(c.network) == "kl_serial.ctl")
+        KlScalesThatSold();
+    else
+        Write(QStringLiteral("Network.ctl"), NetworkFile(c.network));
+    if (*c.fault)
+        Write(QStringLiteral("simulator.fault"), c.fault);
+    RunJob(c.jobLine, c.format, QString::fromLatin1(c.file), c.command);
+    EXPECT_EQ(Read(QStringLiteral("Status.Log")), c.status);
+    QStringList openOn;
+    for (const QString &sale : Sales()) {
+        if (Field(sale, "totali") == 1)
+            openOn.append(QString::number(Field(sale, "bilancia")));
+    }
+    EXPECT_EQ(openOn, c.openOn);
+}
+
+const QByteArray kClear90 = "|90|,|900|\r\n|05|,|03|,|26|,|20|,|15|\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, VxClearingReaches,
+    ::testing::Values(
+        ClearingCase{"KlGroup", "kl_serial.ctl", "", "Com-File\\Totalcom.090", "CSV LEADING CMDinHEADER 1 2",
+                     "Totalcom.090", kClear90,
+                     "OK,0\r\n"
+                     "Com-File\\Totalcom.090: azzeramento totali del gruppo 900, 6 vendite\r\n"
+                     "Com-File\\Totalcom.090: bilancia 1 azzerata\r\n"
+                     "Com-File\\Totalcom.090: bilancia 2 azzerata\r\n",
+                     {}},
+        ClearingCase{"KlGroupOneScaleSilent", "kl_serial.ctl", "absent 2", "Com-File\\Totalcom.090",
+                     "CSV LEADING CMDinHEADER 1 2", "Totalcom.090", kClear90,
+                     "ERR,1\r\n"
+                     "Com-File\\Totalcom.090: azzeramento totali del gruppo 900, 3 vendite\r\n"
+                     "Com-File\\Totalcom.090: bilancia 1 azzerata\r\n"
+                     "Com-File\\Totalcom.090: bilancia 2 non risponde\r\n",
+                     {"2", "2", "2"}},
+        ClearingCase{"T422MachineSilent", "t422_groups.ctl", "absent 21", "Com-File\\Totalcom.T87",
+                     "CSV LEADING CMDinHEADER 1", "Totalcom.T87", "|T87|\r\n|20|\r\n|21|\r\n",
+                     "ERR,1\r\n"
+                     "Com-File\\Totalcom.T87: azzeramento totali macchina T422, 0 vendite\r\n"
+                     "Com-File\\Totalcom.T87: bilancia 20 azzerata\r\n"
+                     "Com-File\\Totalcom.T87: bilancia 21 non risponde\r\n",
+                     {}},
+        ClearingCase{"T422DepartmentProducts", "t422_groups.ctl", "", "Com-File\\CommT422.106",
+                     "CSV LEADING CMDinHEADER 1 2", "CommT422.106", "|106|,|6|\r\n|31|\r\n",
+                     "OK,0\r\n"
+                     "Com-File\\CommT422.106: azzeramento totali PLU T422 reparto 6, 0 vendite\r\n"
+                     "Com-File\\CommT422.106: bilancia 20 azzerata\r\n"
+                     "Com-File\\CommT422.106: bilancia 21 azzerata\r\n",
+                     {}}),
+    [](const auto &param) { return std::string(param.param.name); });
+
+// A return takes back part of a sale of its scale: the same product, a
+// quantity and a value below 0. The grand total adds it to the sales and
+// also counts the returns apart, as the sales booked say.
+TEST_F(VxClearing, AReturnTakesBackPartOfASaleAndTheGrandTotalCountsIt)
+{
+    KlScalesThatSold();
+    EXPECT_EQ(Run({QStringLiteral("--book-returns"), QStringLiteral("1"), dir.path()}),
+              "bilancia 1: 1 resi\nbilancia 2: 1 resi\n");
+    const QStringList sales = Sales();
+    ASSERT_EQ(sales.size(), 8);
+    qint64 value = 0;
+    qint64 returned = 0;
+    int returns = 0;
+    for (const QString &sale : sales) {
+        value += Field(sale, "valore");
+        if (Field(sale, "valore") >= 0)
+            continue;
+        ++returns;
+        returned -= Field(sale, "valore");
+        EXPECT_EQ(Field(sale, "plu"), 1) << sale.toStdString();
+        EXPECT_LT(Field(sale, "peso") + Field(sale, "pezzi"), 0) << sale.toStdString();
+    }
+    EXPECT_EQ(returns, 2);
+
+    RunJob("Com-File\\Totalcom.088 Rec-File\\Total.088 APPEND", "CSV LEADING CMDinHEADER 1 2",
+           QStringLiteral("Totalcom.088"), "|88|,|900|\r\n|1|\r\n");
+    const QList<QByteArray> grand = Read(QStringLiteral("Rec-File/Total.088")).trimmed().split(',');
+    ASSERT_EQ(grand.size(), 35);
+    EXPECT_EQ(grand[2], "|" + QByteArray::number(value) + "|") << "sales value, returns included";
+    EXPECT_EQ(grand[11], "|8|") << "transactions, returns included";
+    EXPECT_EQ(grand[12], "|" + QByteArray::number(returned) + "|") << "value returned";
+    EXPECT_EQ(grand[13], "|2|") << "returns";
+}
+
+TEST_F(VxClearing, AScaleThatSoldNothingBooksNoReturn)
+{
+    Write(QStringLiteral("Network.ctl"), NetworkFile("kl_serial.ctl"));
+    EXPECT_EQ(Run({QStringLiteral("--book-returns"), QStringLiteral("2"), dir.path()}),
+              "bilancia 1: nessuna vendita, nessun reso\nbilancia 2: nessuna vendita, nessun reso\n");
+    EXPECT_TRUE(Sales().isEmpty());
+}
+
+} // namespace

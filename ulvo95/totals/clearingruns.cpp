@@ -1,0 +1,208 @@
+#include "ulvo95/totals/clearingruns.h"
+
+#include "platform/error.h"
+#include "resources/strings/ids/totals.h"
+#include "resources/strings/stringtable.h"
+#include "rq740ol/clearinganswer.h"
+#include "rq740ol/commandfile.h"
+#include "rq740ol/driversettings.h"
+#include "rq740ol/rq740object.h"
+#include "rq740ol/rq740olconstant.h"
+#include "rq740ol/rq740olmain.h"
+#include "ulvo95/core/namedqueries.h"
+#include "ulvo95/totals/totalsstore.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace ulvo::totals {
+
+namespace {
+
+using namespace ulvo::strings::totals;
+
+const NamedQuery kQueries[] = {
+    {"qryTotal_Run_Next", "SELECT COALESCE(MAX(Corsa), 0) + 1 FROM Total_Azzeramento WHERE IdData = :IdData"},
+    {"qryTotal_Run_Start",
+     "INSERT INTO Total_Azzeramento (IdData, Corsa, Parte, Ordine, IdScale, Esito) "
+     "VALUES (:IdData, :Corsa, :Parte, :Ordine, :IdScale, 0)"},
+    {"qryTotal_Run_Outcome",
+     "UPDATE Total_Azzeramento SET Esito = :Esito WHERE IdData = :IdData AND Corsa = :Corsa AND IdScale = :IdScale"},
+    {"qryTotal_Run_OfClosing",
+     "SELECT Corsa, Parte, Ordine, IdScale, Esito FROM Total_Azzeramento WHERE IdData = :IdData "
+     "ORDER BY Corsa, IdScale"},
+};
+
+// The run's job as the job list and the driver's status name it.
+QString JobPath(const ClearingRun &run)
+{
+    return rq740ol::CommandFile::JobLine(rq740ol::Job{run.commandFile, rq740ol::FormatLine::CmdInHeader1, QString()});
+}
+
+void RecordOutcome(Database &db, const ClearingRun &run)
+{
+    const QString name = QStringLiteral("qryTotal_Run_Outcome");
+    QSqlQuery q = db.prepare(name);
+    for (const auto &[scale, outcome] : run.scales) {
+        q.bindValue(QStringLiteral(":Esito"), int(outcome));
+        q.bindValue(QStringLiteral(":IdData"), dbStamp(run.stamp));
+        q.bindValue(QStringLiteral(":Corsa"), run.order);
+        q.bindValue(QStringLiteral(":IdScale"), scale);
+        Database::exec(q, name);
+    }
+}
+
+} // namespace
+
+std::span<const NamedQuery> clearingRunQueries()
+{
+    return kQueries;
+}
+
+ClearingJournal::ClearingJournal(Database &db, const QString &stamp)
+    : m_db(db)
+    , m_stamp(stamp)
+{
+}
+
+void ClearingJournal::Starting(const QString &part, const QString &commandFile, std::vector<int> scales)
+{
+    if (scales.empty())
+        scales.push_back(kUnlistedScales);
+    if (!rq740ol::Rq740olConstant::RemoveStatusFiles(rq740ol::DriverSettings::DriverFolder()))
+        throw Error(LoadResString(kStrStatusNotRemoved));
+    const QString next = QStringLiteral("qryTotal_Run_Next");
+    QSqlQuery order = m_db.prepare(next);
+    order.bindValue(QStringLiteral(":IdData"), dbStamp(m_stamp));
+    m_order = Database::scalar(order, next).toInt();
+    ClearingRun run{m_stamp, m_order, part, commandFile, {}};
+    const QString name = QStringLiteral("qryTotal_Run_Start");
+    QSqlQuery q = m_db.prepare(name);
+    for (const int scale : scales) {
+        q.bindValue(QStringLiteral(":IdData"), dbStamp(m_stamp));
+        q.bindValue(QStringLiteral(":Corsa"), m_order);
+        q.bindValue(QStringLiteral(":Parte"), part);
+        q.bindValue(QStringLiteral(":Ordine"), commandFile);
+        q.bindValue(QStringLiteral(":IdScale"), scale);
+        Database::exec(q, name);
+        run.scales[scale] = RunOutcome::Running;
+    }
+    m_running = run;
+}
+
+void ClearingJournal::Ended(const rq740ol::Rq740Object &object)
+{
+    if (!m_running)
+        return;
+    ClearingRun run = *m_running;
+    m_running.reset();
+    switch (object.LastRunEnd()) {
+    case rq740ol::Rq740Object::RunEnd::NotRun:
+        for (auto &[scale, outcome] : run.scales)
+            outcome = RunOutcome::NotCleared;
+        break;
+    case rq740ol::Rq740Object::RunEnd::NoVerdict:
+        for (auto &[scale, outcome] : run.scales)
+            outcome = RunOutcome::Unknown;
+        break;
+    case rq740ol::Rq740Object::RunEnd::Verdict:
+        run.scales = OutcomeOf(run, object.IsError(), object.MessageLog());
+        break;
+    }
+    bool some = false;
+    for (const auto &[scale, outcome] : run.scales) {
+        m_whole = m_whole && outcome == RunOutcome::Cleared;
+        some = some || outcome == RunOutcome::Cleared;
+    }
+    for (const auto &[scale, outcome] : run.scales) {
+        if (some && outcome == RunOutcome::NotCleared)
+            m_leftUncleared.insert(scale);
+    }
+    try {
+        RecordOutcome(m_db, run);
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+    }
+}
+
+std::map<int, RunOutcome> OutcomeOf(const ClearingRun &run, bool isError, const QString &messageLog)
+{
+    const rq740ol::ClearingAnswer::Scales answer = rq740ol::ClearingAnswer::Read(messageLog, JobPath(run));
+    const bool named = !answer.cleared.empty() || !answer.silent.empty();
+    std::map<int, RunOutcome> outcomes;
+    for (const auto &[scale, was] : run.scales) {
+        RunOutcome outcome = RunOutcome::Unknown;
+        if (answer.silent.contains(scale))
+            outcome = RunOutcome::NotCleared;
+        else if (isError && !named)
+            outcome = RunOutcome::NotCleared;
+        else if (scale == kUnlistedScales)
+            outcome = !isError && answer.silent.empty() ? RunOutcome::Cleared : RunOutcome::Unknown;
+        else if (!isError || answer.cleared.contains(scale))
+            outcome = RunOutcome::Cleared;
+        outcomes[scale] = outcome;
+    }
+    return outcomes;
+}
+
+std::vector<ClearingRun> clearingRuns(Database &db, const QStringList &stamps)
+{
+    std::vector<ClearingRun> runs;
+    const QString name = QStringLiteral("qryTotal_Run_OfClosing");
+    QSqlQuery q = db.prepare(name);
+    for (const QString &stamp : stamps) {
+        q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
+        Database::exec(q, name);
+        while (q.next()) {
+            const int order = q.value(0).toInt();
+            if (runs.empty() || runs.back().stamp != stamp || runs.back().order != order)
+                runs.push_back(ClearingRun{stamp, order, q.value(1).toString(), q.value(2).toString(), {}});
+            runs.back().scales[q.value(3).toInt()] = RunOutcome(q.value(4).toInt());
+        }
+    }
+    return runs;
+}
+
+void recordRuns(Database &db, const std::vector<ClearingRun> &runs)
+{
+    for (const ClearingRun &run : runs)
+        RecordOutcome(db, run);
+}
+
+void learnFromDriverFolder(Database &db, std::vector<ClearingRun> &runs)
+{
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        ClearingRun &run = runs[i];
+        if (std::none_of(run.scales.begin(), run.scales.end(),
+                         [](const auto &s) { return s.second == RunOutcome::Running; }))
+            continue;
+        std::map<int, RunOutcome> learned;
+        for (const auto &[scale, outcome] : run.scales)
+            learned[scale] = outcome == RunOutcome::Running ? RunOutcome::Unknown : outcome;
+        // Each run removes the status before it starts: only the last run
+        // started can have left the one in the folder.
+        if (i + 1 == runs.size()) {
+            try {
+                if (rq740ol::Rq740olConstant::StatusFiles(rq740ol::DriverSettings::DriverFolder()).size() != 1)
+                    throw Error(LoadResString(kStrNoStatusLeft));
+                bool isError = true;
+                QString dateLog;
+                QString messageLog;
+                rq740ol::Rq740olMain::ReadStatusLog(isError, dateLog, messageLog);
+                if (rq740ol::ClearingAnswer::Read(messageLog, JobPath(run)).namesJob) {
+                    for (const auto &[scale, outcome] : OutcomeOf(run, isError, messageLog)) {
+                        if (run.scales.at(scale) == RunOutcome::Running)
+                            learned[scale] = outcome;
+                    }
+                }
+            } catch (const Error &e) {
+                qWarning("%s", qPrintable(e.detail()));
+            }
+        }
+        run.scales = learned;
+        RecordOutcome(db, run);
+    }
+}
+
+} // namespace ulvo::totals

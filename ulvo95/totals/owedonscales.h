@@ -1,0 +1,86 @@
+#pragma once
+// What the scales still hold of the closings whose clearing is owed: the one
+// place that decides it, for the retry of the clearing. It goes by the runs
+// of those closings' clearings (the driver's answers, scale by scale), by the
+// machine totals just read where the family's records have them (a scale's
+// own figures), and by the user's word for what neither tells; never by the
+// sums of several scales, which a return lowers as a clearing does.
+//
+// A stored row lies on a place (see StoredPlace). A place of one scale is
+// held or not. A place the family's scales hold together is held whole, not
+// at all, or split: its clearing reached some of its scales and not the
+// others, and a reading of several scales cannot be parted by scale, unless
+// the scales have sold nothing since: then what is read is exactly what is
+// left of the owed closings.
+#include "rq740ol/scalefamily.h"
+#include "ulvo95/totals/clearingruns.h"
+#include "ulvo95/totals/totalsstore.h"
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace ulvo::totals {
+
+// The scales of a part held one way and the other: of a split part, what its
+// clearing reached and what it did not; of a part not known, the scales whose
+// outcome is not known.
+struct PartScales
+{
+    QString stamp;  // the owed closing
+    QString part;
+    std::set<int> cleared;
+    std::set<int> notCleared;
+    std::set<int> unknown;
+};
+
+class OwedOnScales
+{
+public:
+    // pending: the owed closings; runs: their clearing runs, in order;
+    // places: where their stored rows lie.
+    OwedOnScales(const PendingClearing &pending, std::vector<ClearingRun> runs, std::vector<StoredPlace> places);
+
+    // A scale whose outcome is not known but whose machine totals read now
+    // hold fewer transactions than the closings still on it stored was
+    // cleared: between two clearings a scale's counters only grow (a return
+    // counts as a transaction).
+    void ProveByMachines(const std::vector<MachineFigures> &stored, const std::vector<MachineFigures> &read);
+    // The user's word for every scale whose outcome is still not known.
+    void Assume(bool cleared);
+
+    // The places whose outcome is not known, and the split ones.
+    std::vector<PartScales> Unknown() const;
+    std::vector<PartScales> Split() const;
+    // Whether no scale sold since: every scale's machine totals read now are
+    // exactly what the owed closings still on it stored. std::nullopt when
+    // the family reads no machine totals. Call once nothing is unknown.
+    std::optional<bool> NothingSoldSince(bool readsMachines, const std::vector<MachineFigures> &stored,
+                                         const std::vector<MachineFigures> &read) const;
+    // Some of the family's sales totals may have been cleared since and
+    // others not.
+    bool PartlyCleared() const;
+
+    // What the subtraction takes off; a split place is Left (nothing of its
+    // part's reading is new), to be used only when nothing was sold since.
+    std::vector<PlaceHeld> PlacesHeld() const;
+    // The runs as settled here (proved by the machines, or by the user's word).
+    const std::vector<ClearingRun> &Runs() const { return m_runs; }
+
+private:
+    enum class State { On, Off, Unknown };
+    State StateAt(int closing, const QString &part, int scale) const;
+    PartScales Scales(const StoredPlace &place) const;
+    // The part whose clearing takes a scale's machine totals.
+    QString MachinePart(int scale) const;
+
+    PendingClearing m_pending;
+    std::vector<ClearingRun> m_runs;
+    std::vector<int> m_runClosing;  // the index in the owed chain of each run's closing
+    std::vector<StoredPlace> m_places;
+};
+
+} // namespace ulvo::totals
