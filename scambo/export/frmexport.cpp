@@ -214,8 +214,9 @@ frmExport::frmExport(int kind, bool subtotals, QWidget *parent)
         cmdUpdate->setEnabled(true);
     });
 
-    setFixedSize(CenterOnScreen(this, kWidthTwips, kHeightTwips, kCentreFactor));
+    // Sized once its captions are in: the fixed window then holds what they need.
     ApplyMode();
+    setFixedSize(CenterOnScreen(this, kWidthTwips, kHeightTwips, kCentreFactor));
 }
 
 void frmExport::ApplyMode()

@@ -349,8 +349,14 @@ void frmEtichetta::SetDefaults()
 
 void frmEtichetta::opnFields_Click(int degrees)
 {
+    // Nuovo and then the orientation is the usual order: the new format
+    // moves to the block chosen, with that block's next free code, instead
+    // of leaving an empty code box that Applica refuses.
+    const bool adding = isNew();
     m_store.setOrientation(degrees);
     reload(QVariant());
+    if (adding)
+        cmdAdd_Click();
 }
 
 void frmEtichetta::reload(const QVariant &keyToShow)

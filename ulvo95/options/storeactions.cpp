@@ -14,6 +14,7 @@
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ std::optional<QString> askLogin(MDIFormMain &main, const QString &storeName, frm
 {
     frmLogin window(&main, std::move(check));
     window.forStore(storeName);
-    window.exec();
+    AskUser(window);
     if (!window.OK)
         return std::nullopt;
     return window.login;
@@ -65,6 +66,7 @@ bool closeStoreWindows(MDIFormMain &main)
         auto *editing = dynamic_cast<EditingChild *>(sub->widget());
         if (editing && editing->hasUnsavedEdits()) {
             area->setActiveSubWindow(sub);
+            const PointerShape asking(Qt::ArrowCursor);
             const auto answer = QMessageBox::question(
                 &main, LoadResString(kStrAttention), LoadResString(kStrSaveBeforeSwitch).arg(sub->windowTitle()),
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
@@ -154,15 +156,22 @@ void ApriEsercente(MDIFormMain &main)
         SetMainCaption(&main);
         return;
     }
+    // The store in use is open already, under the user who logged in: there
+    // is nothing to switch, and no window is closed for it.
+    if (wanted == store.Current()) {
+        Notifier::current().message(Notifier::Kind::Information,
+                                    LoadResString(kStrStoreInUse).arg(store.NameStore(wanted)),
+                                    LoadResString(kStrAttention));
+        SetMainCaption(&main);
+        return;
+    }
     // Another store's users decide who works there: its own saved database
     // is asked before anything changes.
-    std::optional<QString> login = shared().gUserLogin;
-    if (wanted != store.Current()) {
-        const QString dataFile = platform::FileNames::resolve(store.DirStore(wanted), kDatabaseFile);
-        login = askLogin(main, store.NameStore(wanted), [dataFile](const QString &user, const QString &password) {
-            return shell::LoginStore::checkPasswordIn(dataFile, user, password);
-        });
-    }
+    const QString dataFile = platform::FileNames::resolve(store.DirStore(wanted), kDatabaseFile);
+    const std::optional<QString> login
+        = askLogin(main, store.NameStore(wanted), [dataFile](const QString &user, const QString &password) {
+              return shell::LoginStore::checkPasswordIn(dataFile, user, password);
+          });
     if (!login || !closeStoreWindows(main)) {
         SetMainCaption(&main);
         return;

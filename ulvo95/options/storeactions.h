@@ -5,7 +5,8 @@
 // A store is never entered on the rights held in another: the user logs in
 // to the store about to be opened (a new store's only user is the
 // administrator of the store in use, with the same password), and a
-// cancelled or failed login keeps the store in use. Before the files change,
+// cancelled or failed login keeps the store in use. Opening the store in
+// use is refused with a message: nothing is closed, copied or logged in. Before the files change,
 // every open window closes, each editor with edits not applied asking to
 // save them or drop them (Annulla keeps the store in use).
 namespace ulvo::shell {

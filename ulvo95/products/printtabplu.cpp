@@ -3,8 +3,8 @@
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/products/frmselectprint.h"
 #include "ulvo95/totals/totalreports.h"
+#include "ulvo95/widgets/pointershape.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 
@@ -12,13 +12,12 @@ namespace ulvo::products {
 
 bool PrintTabPlu(reports::ReportControl &control, int destination, const QString &department, QWidget *parent)
 {
-    QApplication::restoreOverrideCursor();
     frmSelectPrint dialog(parent);
     if (!department.isEmpty()) {
         dialog.cmbReparti->hide();
         dialog.lblLabel->hide();
     }
-    dialog.exec();
+    AskUser(dialog);
     int chosen = -1;
     if (dialog.cmbReparti->currentIndex() > 0)
         chosen = dialog.cmbReparti->currentData().toInt();

@@ -1,7 +1,9 @@
 #pragma once
-// The access keys of the active child window's buttons come before the menu
-// bar's: in an editor Alt+T presses "&Trasmetti", not "Rappor&ti", as the
-// button shows. Letters no button of the child holds still reach the menus.
+// The access keys of the active child window's buttons come before those of
+// the other open children and of the menu bar: with two editors open Alt+N
+// presses the "&Nuovo" of the one in front. The windows' letters are chosen
+// apart from the menu bar's, so a letter no button of the child holds
+// reaches the menus.
 #include <QObject>
 #include <QPointer>
 

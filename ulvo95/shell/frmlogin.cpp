@@ -10,6 +10,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/loginstore.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/pointershape.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -97,13 +98,17 @@ void frmLogin::cmdOK_Click()
 {
     const QString login = txtUserName->text();
     bool valid = false;
-    // A database error is shown here: nothing may cross the event loop.
-    if (!guardedSlot(this, [this, &login, &valid] { valid = m_check(login, txtPassword->text()); }))
+    // A database error is shown here: nothing may cross the event loop. The
+    // check takes a moment on purpose (the password hash is slow to compute).
+    if (!guardedSlot(this, [this, &login, &valid] {
+            const PointerShape working(Qt::WaitCursor);
+            valid = m_check(login, txtPassword->text());
+        }))
         return;
     if (!valid) {
         QMessageBox box(QMessageBox::NoIcon, LoadResString(kStrLoginTitle), LoadResString(kStrWrongPassword),
                         QMessageBox::Ok, this);
-        box.exec();
+        AskUser(box);
         txtPassword->setFocus();
         txtPassword->selectAll();
         return;

@@ -12,13 +12,13 @@
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/editorframe.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <array>
+#include <optional>
 
 namespace ulvo::shell {
 
@@ -232,28 +233,6 @@ void tile(QMdiArea *area, Qt::Orientation orientation)
     }
 }
 
-// The hourglass pointer for the length of a menu action.
-class Hourglass
-{
-public:
-    explicit Hourglass(bool on)
-        : m_on(on)
-    {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Hourglass()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-
-private:
-    bool m_on;
-};
-
 QWidget *activeChild(QMdiArea *area)
 {
     QMdiSubWindow *sub = area->activeSubWindow();
@@ -332,7 +311,7 @@ void MDIFormMain::buildMenus()
     // Actions the main window carries out itself.
     m_commands.insert(QStringLiteral("mnuFile(7)"), [this] {
         QPageSetupDialog dialog(&printer(), this);
-        dialog.exec();
+        AskUser(dialog);
     });
     m_commands.insert(QStringLiteral("mnuFile(8)"), [this] { printActive(0); });
     m_commands.insert(QStringLiteral("mnuFile(9)"), [this] { printActive(1); });
@@ -548,7 +527,10 @@ void MDIFormMain::click(const QString &array, int index)
     // gone before the error is shown.
     std::exception_ptr failure;
     {
-        const Hourglass hourglass(showsHourglass(array));
+        // The hourglass for the length of the action; its dialogs show the arrow.
+        std::optional<PointerShape> hourglass;
+        if (showsHourglass(array))
+            hourglass.emplace(Qt::WaitCursor);
         try {
             runItem(name);
         } catch (...) {

@@ -11,6 +11,7 @@
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,6 +71,9 @@ void frmSubReport::cmdExec_Click()
         wait.StartForm();
         wait.Title(windowTitle());
         const ShowProgress progress([&wait](const QString &step) { wait.Title(step); });
+        // The preview belongs to the main window: closing this window (Chiudi,
+        // Enter or Esc) leaves the report on screen.
+        m_report.setPreviewParent(window());
         try {
             PrintSub(shared().gDatabase, iTipoReport, true, &m_report);
         } catch (const Error &e) {
@@ -82,6 +86,21 @@ void frmSubReport::cmdExec_Click()
     m_lblText->setText(LoadResString(kStrDone));
     m_cmdExec->hide();
     m_cmdAnnulla->setText(LoadResString(kStrClose));
+    // Chiudi is all that is left: Enter presses it, as Esc does.
+    m_cmdAnnulla->setDefault(true);
+    m_cmdAnnulla->setFocus();
+}
+
+void frmSubReport::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Escape || (enter && m_cmdExec->isHidden())) {
+            m_cmdAnnulla->click();
+            return;
+        }
+    }
+    ReportWindow::keyPressEvent(event);
 }
 
 } // namespace ulvo::totals

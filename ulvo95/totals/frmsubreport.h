@@ -3,6 +3,7 @@
 // from the scales now and prints it (nothing is cleared on the scales).
 #include "ulvo95/reportwindows/reportwindow.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -22,6 +23,10 @@ public:
     QLabel *lblText() const { return m_lblText; }
     QPushButton *cmdExec() const { return m_cmdExec; }
     QPushButton *cmdAnnulla() const { return m_cmdAnnulla; }
+
+protected:
+    // Esc is Annulla, or Chiudi once done; Enter is Chiudi once done.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void cmdExec_Click();

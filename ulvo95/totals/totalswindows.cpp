@@ -17,6 +17,7 @@
 #include "ulvo95/totals/totalsstore.h"
 #include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QDateTime>
@@ -41,7 +42,7 @@ ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
     QMessageBox box(QMessageBox::Question, LoadResString(kStrAttention), question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &main);
     box.setDefaultButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    switch (AskUser(box)) {
     case QMessageBox::Yes: return ClearedAnswer::StillOnScales;
     case QMessageBox::No: return ClearedAnswer::Cleared;
     default: return ClearedAnswer::Unknown;

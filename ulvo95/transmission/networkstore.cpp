@@ -58,11 +58,15 @@ const NamedQuery kQueries[] = {
     {"qryFrmRete_DeleteLinks", "DELETE FROM \"Rete-Reparto\" WHERE IdHostrete = :IdHostRete"},
     {"qryFrmRete_Delete", "DELETE FROM Rete WHERE IdHostRete = :IdHostRete"},
     // The common department: machine department 0 of every network serves
-    // store department 0; links of department 0 that no scale uses any more
-    // (left by older networks) go, the others stay as the user assigned them.
+    // store department 0. These run at every close of the network editor,
+    // changed or not, so only links of a network that is gone go: a link of
+    // department 0 without a scale in machine department 0 still sends the
+    // common products to that network, and the user cannot make it again here
+    // (department 0 is never offered for assignment). Saving the network drops
+    // its links, this one too.
     {"qryFrmReteRep_DelRepCom",
-     "DELETE FROM \"Rete-Reparto\" WHERE CodReparto = 0 AND NOT EXISTS (SELECT 1 FROM \"Rete-Scale\" s "
-     "WHERE s.IdHostRete = \"Rete-Reparto\".IdHostrete AND s.IdReparto_Scale = \"Rete-Reparto\".IdReparto_Scale)"},
+     "DELETE FROM \"Rete-Reparto\" WHERE CodReparto = 0 AND NOT EXISTS (SELECT 1 FROM Rete r "
+     "WHERE r.IdHostRete = \"Rete-Reparto\".IdHostrete)"},
     {"qryFrmReteRep_InsRepCom",
      "INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
      "SELECT DISTINCT 0, s.IdHostRete, 0 FROM \"Rete-Scale\" s WHERE s.IdReparto_Scale = 0 "

@@ -22,6 +22,7 @@
 #include <QDateTime>
 
 #include <optional>
+#include <set>
 
 namespace ulvo::transmission {
 
@@ -441,11 +442,17 @@ SendResult SendDateTime(Database &db, const Progress &progress)
     SenderRun run(db, progress, kJobDateKl);
     return run.run([&] {
         std::optional<rq740ol::Rq740DateTime_48> record;
+        // The driver sets the clock of every scale of the group, whatever its
+        // family: families sharing a group number (KL and T422, 900) are
+        // reached by the first send, and a second would set them again.
+        std::set<int> sent;
         for (const auto &[family, job] : families) {
             if (!IsGroupUsed(db, family))
                 continue;
-            run.job(job);
             const int group = GetNumGroupScale(db, family);
+            if (!sent.insert(group).second)
+                continue;
+            run.job(job);
             if (!record)
                 record.emplace();
             record->SendDateTime(group, QDateTime::currentDateTime());

@@ -62,7 +62,8 @@ SendResult SendBarCodes(Database &db, int department, rq740ol::ScaleFamily famil
 // Label formats; no format, nothing sent.
 SendResult SendLabelForms(Database &db, int department, rq740ol::ScaleFamily family, const Progress &progress = {});
 // The clock of the KL, T422 and VELDRA families in use, each with the time
-// read just before its own send.
+// read just before its own send; a family whose group number an earlier
+// family's send already reached is not sent (nor logged) again.
 SendResult SendDateTime(Database &db, const Progress &progress = {});
 
 } // namespace ulvo::transmission

@@ -66,7 +66,7 @@ frmCommand::frmCommand(QMdiArea *area, QWidget *parent)
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     cmdProperty = new QPushButton(LoadResString(kStrProperty), this);
     cmdProperty->setObjectName(QStringLiteral("cmdProperty"));
-    // "E&segui...": "&Elimina" holds the E.
+    // "Esegu&i...": "&Elimina" holds the E, the Strumenti menu the S.
     cmdRun = new QPushButton(LoadResString(kStrCommandRun), this);
     cmdRun->setObjectName(QStringLiteral("cmdRun"));
     cmdClose = new QPushButton(LoadResString(kStrClose), this);

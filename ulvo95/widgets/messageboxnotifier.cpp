@@ -2,6 +2,7 @@
 
 #include "ulvo95/core/guard.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ void MessageBoxNotifier::message(Kind kind, const QString &text, const QString &
 {
     QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::Ok, parentWindow());
     FitTitle(&box);
-    box.exec();
+    AskUser(box);
 }
 
 Notifier::Answer MessageBoxNotifier::question(const QString &text, const QString &title, Answer defaultAnswer)
@@ -51,7 +52,7 @@ Notifier::Answer MessageBoxNotifier::question(const QString &text, const QString
                     parentWindow());
     FitTitle(&box);
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return AskUser(box) == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 } // namespace ulvo

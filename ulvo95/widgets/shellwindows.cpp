@@ -1,5 +1,6 @@
 #include "ulvo95/widgets/shellwindows.h"
 
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ void ShellWindows::ShowMessage(QWidget *parent, const QString &text, const QStri
 {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Ok, parent);
     FitTitle(&box);
-    box.exec();
+    AskUser(box);
 }
 
 bool ShellWindows::AskYesNo(QWidget *parent, const QString &text, const QString &title)
@@ -29,7 +30,7 @@ bool ShellWindows::AskYesNo(QWidget *parent, const QString &text, const QString 
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
     FitTitle(&box);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return AskUser(box) == QMessageBox::Yes;
 }
 
 void ShellWindows::EnableField(QLineEdit *field, QLabel *label, bool enabled)

@@ -3,6 +3,7 @@
 #include "lotrix/multistore.h"
 #include "ulvo95/widgets/frmmultistore_apri.h"
 #include "ulvo95/widgets/frmmultistore_nuovo.h"
+#include "ulvo95/widgets/pointershape.h"
 
 namespace ulvo {
 
@@ -12,12 +13,12 @@ void InstallStoreDialogs()
     dialogs.chooseStore = [](const lotrix::MultiStore &store, QWidget *parent) {
         frmMultiStore_Apri dialog(parent);
         dialog.setMultiStore(store);
-        dialog.exec();
+        AskUser(dialog);
         return dialog.resultText();
     };
     dialogs.newStoreName = [](QWidget *parent) {
         frmMultiStore_Nuovo dialog(parent);
-        dialog.exec();
+        AskUser(dialog);
         return dialog.resultText();
     };
     lotrix::MultiStore::setInput(std::move(dialogs));

@@ -113,6 +113,34 @@ TEST_F(FrmExportTest, TheFourModes)
     }
 }
 
+// The fixed window is as large as its captions need: no box, list or button
+// is shown lower or narrower than it must be to show its text.
+TEST_F(FrmExportTest, EveryModeShowsItsBoxesWhole)
+{
+    for (const auto &[kind, sub] : {std::pair{kProducts, false}, std::pair{kProducts, true},
+                                    std::pair{kCarcasses, false}, std::pair{kCarcasses, true}}) {
+        frmExport w(kind, sub);
+        w.show();
+        QApplication::processEvents();
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        EXPECT_LE(w.layout()->minimumSize().height(), w.height());
+        EXPECT_LE(w.layout()->minimumSize().width(), w.width());
+        QStringList squashed;
+        for (QWidget *box : w.findChildren<QWidget *>()) {
+            const QSize need = box->minimumSizeHint();
+            if (box->isVisible() && box->parentWidget() && box->parentWidget()->layout()
+                && (box->height() < need.height() || box->width() < need.width()))
+                squashed.append(QStringLiteral("%1 %2x%3 < %4x%5")
+                                    .arg(box->objectName())
+                                    .arg(box->width())
+                                    .arg(box->height())
+                                    .arg(need.width())
+                                    .arg(need.height()));
+        }
+        EXPECT_TRUE(squashed.isEmpty()) << squashed.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(FrmExportTest, ChiudiOpenedFromUlvo95NeitherCompactsNorWarns)
 {
     // ulvo95 runs on the installation: it holds the instance lock and the databases.

@@ -64,7 +64,7 @@ TEST_F(WindowTest, ModeZeroOffersTheFileChoice)
     EXPECT_TRUE(window.txtfield->text().isEmpty());
     EXPECT_FALSE(window.txtfield->isReadOnly());
     EXPECT_FALSE(window.cmdFile->isHidden());
-    EXPECT_EQ(window.cmdOK->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(window.cmdOK->text(), QStringLiteral("O&k"));
     EXPECT_EQ(window.cmdChiudi->text(), QStringLiteral("&Chiudi"));
 }
 

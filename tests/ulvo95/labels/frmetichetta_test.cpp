@@ -321,6 +321,34 @@ TEST_F(EtichettaFormTest, NuovoOnAnEmptyOrientationProposesItsFirstCode)
     }
 }
 
+// Nuovo, then the orientation of the new format: the new format goes on in
+// that orientation's block, with its lowest free code, and is added there.
+TEST_F(EtichettaFormTest, NuovoThenAnOrientationProposesThatBlocksCode)
+{
+    labels(QStringLiteral("(30, 'a', 90, 0, 0, 0, 0, NULL, NULL, NULL, NULL)"));
+    auto w = open();
+    click(w->cmdAdd);
+    type(w->txtFields[1], QStringLiteral("Dimenticata"));
+    for (const auto &[option, code] : {std::pair{1, "31"}, std::pair{2, "50"}, std::pair{1, "31"}}) {
+        SCOPED_TRACE(code);
+        click(w->opnFields[std::size_t(option)]);
+        EXPECT_TRUE(w->isNew());
+        EXPECT_EQ(w->txtFields[0]->text(), QString::fromLatin1(code));
+        EXPECT_EQ(w->txtFields[1]->text(), QString());
+        EXPECT_TRUE(w->cmdUpdate->isEnabled());
+    }
+    type(w->txtFields[1], QStringLiteral("Verticale"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(seen(), QStringList());
+    EXPECT_EQ(field("CodType", 31).toInt(), 90);
+    EXPECT_EQ(field("DesEtichetta", 31).toString(), QStringLiteral("Verticale"));
+    EXPECT_FALSE(w->isNew());
+    // Browsing, a change of orientation only shows that orientation's formats.
+    click(w->opnFields[2]);
+    EXPECT_FALSE(w->isNew());
+    EXPECT_EQ(w->txtFields[0]->text(), QString());
+}
+
 // The import's file dialog opens where the installation keeps the files to
 // import.
 TEST_F(EtichettaFormTest, TheImportDialogOpensInTheImportFolder)

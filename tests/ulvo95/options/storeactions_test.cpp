@@ -20,6 +20,8 @@
 #include "ulvo95/users/frmusers.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -65,6 +67,8 @@ public:
     }
 
     QStringList titles;
+    // The pointer shown over each login window (the arrow when none is set).
+    std::vector<Qt::CursorShape> pointers;
 
 private:
     void act()
@@ -74,6 +78,8 @@ private:
             return;
         m_last = login;
         titles.append(login->windowTitle() + QStringLiteral(" - ") + login->lblStore->text());
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        pointers.push_back(pointer ? pointer->shape() : Qt::ArrowCursor);
         if (m_logins.empty()) {
             login->cmdCancel->click();
             return;
@@ -374,7 +380,12 @@ TEST_P(UnsavedEditsTest, AreSavedOrDroppedOrKeepTheStore)
     answer(QString(), QStringLiteral("Nord"));
     LoginScript script({{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
     ulvotest::MessageScript boxes{GetParam().answer};
-    options::StoreActions::ApriEsercente(main);
+    // From the menu, whose work shows the hourglass: the login and the
+    // question ask under the arrow, and nothing is left once it is over.
+    main.mnuFile_Click(1);
+    EXPECT_EQ(script.pointers, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(boxes.pointers, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts.first(),
               QStringLiteral("Le modifiche di \"Profilo utenti\" non sono state salvate. Salvarle prima di "
@@ -403,12 +414,29 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsavedCase{"Cancelled", QMessageBox::Cancel, false, ""}),
     [](const auto &row) { return std::string(row.param.name); });
 
-// Opening the store in use again asks no login: its users are the same.
+// Opening the store in use is refused with a word: no login is asked (the
+// administrator's at hand is never taken), the user and the rights stay,
+// and an open editor keeps its edit without a question.
 TEST_F(StoreActionsTest, OpeningTheStoreInUseKeepsItsUser)
 {
-    openStore(QStringLiteral("Centro"), {});
+    auto *users = qobject_cast<frmUsers *>(main.showChild(QStringLiteral("frmUsers")));
+    ASSERT_NE(users, nullptr);
+    QTest::keyClicks(users->txtFields[2], QStringLiteral(" capo"));
+    ASSERT_TRUE(users->hasUnsavedEdits());
+
+    answer(QString(), QStringLiteral(" centro "));
+    LoginScript script({{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
+    ulvotest::MessageScript boxes;
+    options::StoreActions::ApriEsercente(main);
+    EXPECT_TRUE(script.titles.isEmpty()) << script.titles.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(shared().gUserLogin, QStringLiteral("cassa"));
     EXPECT_EQ(enabledGoverned(), kCashier);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Operazione completata: Esercente attivato")});
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Centro"));
+    EXPECT_EQ(main.childWindow(QStringLiteral("frmUsers")), users);
+    EXPECT_TRUE(users->hasUnsavedEdits());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione: L'esercente \"Centro\" è già quello in uso. Per "
+                                                  "lavorarci con un altro utente chiudere il programma e accedere "
+                                                  "di nuovo.")});
 }

@@ -139,7 +139,7 @@ TEST_F(PluChoiceTest, SeveralDepartmentsOpenTheChoiceWithTheFirstPreselected)
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Scelta Reparto"));
     EXPECT_EQ(w->SSTab1->tabText(0), QStringLiteral("Reparto"));
-    EXPECT_EQ(w->cmdOk->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(w->cmdOk->text(), QStringLiteral("O&k"));
     EXPECT_EQ(w->cmdAnnulla->text(), QStringLiteral("Ann&ulla"));
     EXPECT_EQ(w->cmbFields->count(), 2);
     EXPECT_EQ(w->cmbFields->currentText(), QStringLiteral("Salumeria"));

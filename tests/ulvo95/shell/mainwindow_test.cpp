@@ -7,11 +7,16 @@
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/menurights.h"
+#include "modal.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -90,13 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{"mnuArchivioTabelle(2)", "&Barcode"},
                       CaptionCase{"mnuArchivioTabelleBarCode(1)", "&Scontrino..."},
                       CaptionCase{"mnuArchivioPreset(0)", "Traciabilità &Preset..."},
-                      CaptionCase{"mnuArchivio(14)", "Tracciabilità &bovina Non-Preset"},
+                      CaptionCase{"mnuArchivio(14)", "Tracciabilità bovina &Non-Preset"},
                       CaptionCase{"mnuArchivioTracc(7)", "&Genere"}, CaptionCase{"mnuArchivio(17)", "&Reparto..."},
-                      CaptionCase{"mnuMain(4)", "&Comunicazione"}, CaptionCase{"mnuComunicazione(4)", "Definizione tastiera..."},
-                      CaptionCase{"mnuMain(6)", "Rappor&ti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni manuali"},
-                      CaptionCase{"mnuReport(12)", "&Prodotti..."}, CaptionCase{"mnuMain(7)", "&Strumenti"},
-                      CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "&Utilità"},
-                      CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "Fi&nestra"},
+                      CaptionCase{"mnuMain(4)", "Comunica&zione"}, CaptionCase{"mnuComunicazione(4)", "Definizione tastiera..."},
+                      CaptionCase{"mnuMain(6)", "Rapp&orti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni manuali"},
+                      CaptionCase{"mnuReport(12)", "Pro&dotti..."}, CaptionCase{"mnuMain(7)", "&Strumenti"},
+                      CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "Uti&lità"},
+                      CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "Finest&ra"},
                       CaptionCase{"mnuMain(10)", "&?"}, CaptionCase{"mnuHelp(2)", "&Informazioni su..."}));
 
 TEST_F(MainWindowTest, MenuTreeHasEveryItemUnderItsArrayAndIndex)
@@ -250,9 +255,9 @@ TEST_F(MainWindowTest, ChildWindowOpensOnceAndIsBroughtForward)
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
 }
 
-// The access keys of the active child's buttons come before the menu bar's:
-// "&Trasmetti" and "&Chiudi" meet "Rappor&ti" and "&Comunicazione". The keys go
-// to the main window, as the system delivers them.
+// The access keys of the active child's buttons come first: "&Trasmetti" and
+// "&Chiudi" are pressed whatever else holds their letters. The keys go to the
+// main window, as the system delivers them.
 TEST_F(MainWindowTest, AccessKeysOfTheActiveChildComeBeforeTheMenus)
 {
     main.InitMenu();
@@ -297,6 +302,40 @@ TEST_F(MainWindowTest, AccessKeysOfTheActiveChildComeBeforeTheMenus)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->objectName(), "mnuArchivio");
     popup->close();
+}
+
+// A menu action's work shows the hourglass, and what it asks the user shows
+// the arrow in the middle of it; the pointer is the usual one afterwards.
+TEST_F(MainWindowTest, AnActionWorksUnderTheHourglassAndAsksUnderTheArrow)
+{
+    main.InitMenu();
+    main.show();
+    const auto shape = [] {
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        return pointer ? pointer->shape() : Qt::ArrowCursor;
+    };
+    std::vector<Qt::CursorShape> seen;
+    const auto asked = [&] {
+        ulvotest::whenModal([&](QWidget *w) {
+            seen.push_back(shape());
+            w->close();
+        });
+    };
+    main.setCommand(QStringLiteral("mnuComunicazione(2)"), [&] {
+        seen.push_back(shape());
+        asked();
+        MessageBoxNotifier(&main).message(Notifier::Kind::Information, QStringLiteral("Fatto"));
+        seen.push_back(shape());
+        asked();
+        MessageBoxNotifier(&main).question(QStringLiteral("Continuare?"));
+        asked();
+        ShellWindows::AskYesNo(&main, QStringLiteral("Continuare?"), QStringLiteral("Attenzione"));
+        seen.push_back(shape());
+    });
+    main.mnuComunicazione_Click(2);
+    EXPECT_EQ(seen, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor, Qt::WaitCursor, Qt::ArrowCursor,
+                                                  Qt::ArrowCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainWindowTest, ItemOfAWindowNotInThisBuildIsPresentButDisabled)

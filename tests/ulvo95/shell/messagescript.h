@@ -3,6 +3,8 @@
 // what each one said.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -10,6 +12,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <vector>
 
 namespace ulvotest {
 
@@ -27,6 +30,8 @@ public:
 
     QStringList texts;
     QStringList titles;
+    // The pointer shown over each box (the arrow when none is set).
+    std::vector<Qt::CursorShape> pointers;
 
 private:
     void answer()
@@ -37,6 +42,8 @@ private:
         m_last = box;
         texts.append(box->text());
         titles.append(box->windowTitle());
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        pointers.push_back(pointer ? pointer->shape() : Qt::ArrowCursor);
         QMessageBox::StandardButton choice = QMessageBox::Yes;
         if (!m_answers.empty()) {
             choice = m_answers.front();

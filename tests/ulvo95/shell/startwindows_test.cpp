@@ -9,7 +9,9 @@
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/widgets/formwait.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace ulvo;
 using namespace ulvo::shell;
@@ -84,7 +87,7 @@ TEST_F(LoginTest, OpensWithTheLastLoginAndItalianCaptions)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Autorizzazione"));
     EXPECT_EQ(w.lblLabels[0]->text(), QStringLiteral("Nome utente:"));
     EXPECT_EQ(w.lblLabels[1]->text(), QStringLiteral("Password:"));
-    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("O&k"));
     EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("Ann&ulla"));
     EXPECT_EQ(w.txtUserName->text(), QStringLiteral("Amministratore"));
     EXPECT_TRUE(w.txtPassword->text().isEmpty());
@@ -113,6 +116,33 @@ TEST_F(LoginTest, FailedAttemptsAreRefusedUntilTheRightPassword)
     EXPECT_EQ(shared().gUserLogin, QStringLiteral("Mario"));
     EXPECT_EQ(platform::SettingsStore().value(QStringLiteral("Profile"), QStringLiteral("LastLogin")),
               QStringLiteral("Mario"));
+}
+
+// The password check takes a moment on purpose: the hourglass shows while
+// it runs, the arrow over the refusal, and nothing is left afterwards.
+TEST_F(LoginTest, ThePasswordIsCheckedUnderTheHourglass)
+{
+    const auto shape = [] {
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        return pointer ? pointer->shape() : Qt::ArrowCursor;
+    };
+    std::vector<Qt::CursorShape> seen;
+    frmLogin w(nullptr, [&](const QString &login, const QString &password) {
+        seen.push_back(shape());
+        return check(login, password);
+    });
+    w.show();
+    type(w, QStringLiteral("Mario"), QStringLiteral("sbagliata"));
+    ulvotest::whenModal([&](QWidget *box) {
+        seen.push_back(shape());
+        box->close();
+    });
+    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    type(w, QStringLiteral("Mario"), QStringLiteral("segreta"));
+    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(w.OK);
+    EXPECT_EQ(seen, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LoginTest, CancelAndEscLeaveOkFalseAndTheSettingAlone)

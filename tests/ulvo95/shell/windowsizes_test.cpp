@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -36,12 +37,14 @@
 #include <QTabWidget>
 #include <QKeySequence>
 #include <QMultiMap>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace ulvo;
 using namespace ulvo::shell;
@@ -183,14 +186,30 @@ QStringList cutTexts(QWidget *window)
                                          << ", the dialog is " << dialog->width() << " wide";
 }
 
+using KeyHolders = QMultiMap<QString, QString>;
+
+// The access keys of the menus of the bar, hidden ones included: the
+// Utilità menu shows as soon as a user command exists.
+KeyHolders menuBarKeys(QMenuBar *bar)
+{
+    KeyHolders holders;
+    for (QAction *menu : bar->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(menu->text());
+        if (!key.isEmpty())
+            holders.insert(key.toString(), QStringLiteral("menu \"") + shown(menu->text()) + u'"');
+    }
+    return holders;
+}
+
 // The access keys of window that two controls share, with the controls: on
 // each page of its tabs, among the enabled buttons, the labels that lead to a box,
-// the checkable frames and the tabs themselves.
-QStringList sharedAccessKeys(QWidget *window)
+// the checkable frames and the tabs themselves, and the keys already held
+// by others (the menu bar, over a child window).
+QStringList sharedAccessKeys(QWidget *window, const KeyHolders &held = {})
 {
     QStringList found;
     const auto collect = [&] {
-        QMultiMap<QString, QString> holders;
+        KeyHolders holders = held;
         const auto add = [&](const QString &text, const QString &what) {
             const QKeySequence key = QKeySequence::mnemonic(text);
             if (!key.isEmpty())
@@ -363,9 +382,11 @@ INSTANTIATE_TEST_SUITE_P(Items, ChildSizeTest,
                                            ChildCase{"mnuArchivio(11)", "frmOperatore"}),
                          [](const ::testing::TestParamInfo<ChildCase> &p) { return std::string(p.param.window); });
 
-// No two controls of a window share an access key, so Alt and the letter
-// always press the one control it shows: every window the main window can
-// open, and the dialogs they open.
+// No two controls of a window share an access key, and no control of a
+// child window shares one with a menu of the bar, so Alt and the letter
+// always reach the one control or menu it shows: every window the main
+// window can open, the windows they open beside them, and the dialogs they
+// open.
 TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
 {
     ulvotest::RecordingNotifier notifier;
@@ -377,20 +398,53 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
             modal->close();
     });
     closer.start(0);
+    // A T422 department with a product, so that its editor opens its
+    // customer and weight-range windows.
+    inst.execShared(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (8, 'Confezionatrici')"));
+    inst.execShared(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, CodArticolo, DesPlu, PzUnita, "
+                                   "DataAttivoA, fAttivo, EtichVal, PrintLabPrg, PrintLabPos, PrintPlungerFor) "
+                                   "VALUES (8, 5, 0, 'A5', 'Prodotto 5', 5.5, '2100-01-01', 0, 1, 1, 47, 75)"));
+    const KeyHolders menus = menuBarKeys(main.menuBar());
+    ASSERT_GT(menus.size(), 7);
     QStringList shared;
-    const QStringList names = main.windowNames();
-    ASSERT_GT(names.size(), 30);
-    for (const QString &name : names) {
-        QWidget *window = main.showChild(name);
-        if (!window)
-            continue;
+    const auto check = [&](const QString &name, QWidget *window) {
         QApplication::processEvents();
-        for (const QString &key : sharedAccessKeys(window))
+        for (const QString &key : sharedAccessKeys(window, menus))
             shared.append(name + QStringLiteral(" ") + key);
+    };
+    const auto close = [](QWidget *window) {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
             frame->close();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto besides = [&](QWidget *window, const char *button) {
+        auto *press = window->findChild<QPushButton *>(QString::fromLatin1(button));
+        ASSERT_NE(press, nullptr) << button;
+        press->click();
+        QApplication::processEvents();
+        QMdiSubWindow *opened = main.findChild<QMdiArea *>()->activeSubWindow();
+        ASSERT_TRUE(opened && opened->widget() && opened->widget() != window) << button;
+        check(opened->widget()->objectName(), opened->widget());
+        close(opened->widget());
+    };
+    const QStringList names = main.windowNames();
+    ASSERT_GT(names.size(), 30);
+    for (const QString &name : names) {
+        const bool t422 = name == QLatin1String("frmPlu_T422");
+        const int department = std::exchange(ulvo::shared().gCodReparto, t422 ? 8 : ulvo::shared().gCodReparto);
+        QWidget *window = main.showChild(name);
+        ulvo::shared().gCodReparto = department;
+        if (!window) {
+            ADD_FAILURE() << name.toStdString() << " does not open";
+            continue;
+        }
+        check(name, window);
+        if (t422) {
+            besides(window, "cmdCustomer");
+            besides(window, "cmdSubPlu");
+        }
+        close(window);
     }
     closer.stop();
 
@@ -417,6 +471,50 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
     EXPECT_TRUE(none(shared));
 }
 
+// With an editor open, Alt and a menu's letter opens that menu and Alt and
+// a button's letter presses that button, wherever the focus is in the
+// editor. The keys go to the main window, as the system delivers them.
+TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
+{
+    QWidget *editor = open("mnuArchivioTabelle(1)", "frmIva");
+    ASSERT_NE(editor, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto *box = editor->findChild<QLineEdit *>(QStringLiteral("txtFields(1)"));
+    ASSERT_NE(box, nullptr);
+    const auto press = [this](const QString &caption) {
+        const QKeyCombination key = QKeySequence::mnemonic(caption)[0];
+        QTest::keyClick(main.windowHandle(), key.key(), key.keyboardModifiers());
+        QApplication::processEvents();
+    };
+    int menus = 0;
+    for (QAction *item : main.menuBar()->actions()) {
+        if (!item->isVisible() || !item->menu())
+            continue;
+        ++menus;
+        box->setFocus();
+        press(item->text());
+        EXPECT_EQ(QApplication::activePopupWidget(), item->menu()) << shown(item->text()).toStdString();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        QApplication::processEvents();
+    }
+    EXPECT_GT(menus, 6);
+    EXPECT_EQ(main.findChild<QMdiArea *>()->activeSubWindow()->widget(), editor);
+
+    // Nuovo, then Annulla of the new record.
+    for (const char *name : {"cmdAdd", "cmdAnnulla"}) {
+        auto *button = editor->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        box->setFocus();
+        press(button->text());
+        EXPECT_TRUE(clicked.count() == 1 || clicked.wait(1000)) << name;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << name;
+    }
+}
+
 // No two menus of the menu bar share an access key, so Alt and the letter
 // open the one menu it shows.
 TEST_F(WindowSizesTest, NoMenuOfTheBarSharesAnAccessKey)
@@ -433,6 +531,29 @@ TEST_F(WindowSizesTest, NoMenuOfTheBarSharesAnAccessKey)
         if (holders.count(key) > 1)
             shared.append(QStringLiteral("%1: %2").arg(key, holders.values(key).join(u',')));
     }
+    EXPECT_TRUE(none(shared));
+}
+
+// No two items of one menu share an access key, so that the letter chooses
+// the one item it shows, also the items shown only in multi-store mode.
+TEST_F(WindowSizesTest, NoItemOfAMenuSharesAnAccessKey)
+{
+    QStringList shared;
+    int menus = 0;
+    for (QMenu *menu : main.menuBar()->findChildren<QMenu *>()) {
+        ++menus;
+        QMultiMap<QString, QString> holders;
+        for (QAction *item : menu->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            if (!item->isSeparator() && !key.isEmpty())
+                holders.insert(key.toString(), shown(item->text()));
+        }
+        for (const QString &key : holders.uniqueKeys()) {
+            if (holders.count(key) > 1)
+                shared.append(QStringLiteral("%1 %2: %3").arg(shown(menu->title()), key, holders.values(key).join(u',')));
+        }
+    }
+    EXPECT_GT(menus, 12);
     EXPECT_TRUE(none(shared));
 }
 

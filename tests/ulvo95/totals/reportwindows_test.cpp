@@ -13,6 +13,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -254,6 +257,70 @@ TEST_F(ReportWindowsTest, TheSubtotalWindowRunsItsKindAndThenOnlyCloses)
     EXPECT_EQ(window.lblText()->text(), "Esecuzione report completata");
     EXPECT_FALSE(window.cmdExec()->isVisible());
     EXPECT_EQ(window.cmdAnnulla()->text(), "Chiudi");
+}
+
+// Done, the window closes from the keyboard as well as with the mouse; Esc
+// also closes it before the run, as Annulla does.
+TEST_F(ReportWindowsTest, TheSubtotalWindowClosesWithEnterOrEsc)
+{
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    struct
+    {
+        Qt::Key key;
+        bool run;
+        bool closes;
+    } cases[] = {{Qt::Key_Return, true, true}, {Qt::Key_Enter, true, true}, {Qt::Key_Escape, true, true},
+                 {Qt::Key_Escape, false, true}, {Qt::Key_Return, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key " << int(c.key) << (c.run ? " done" : " before the run"));
+        frmSubReport window(1, context());
+        window.setMessageHandler([this](const QString &text) { m_messages << text; });
+        window.rptReportSub().Destination(ReportControl::Printer);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (c.run) {
+            QTest::mouseClick(window.cmdExec(), Qt::LeftButton);
+            ASSERT_EQ(window.lblText()->text(), "Esecuzione report completata");
+        }
+        QTest::keyClick(window.windowHandle(), c.key);
+        EXPECT_EQ(window.isVisible(), !c.closes);
+    }
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+// Inside the main window, the preview of the subtotal outlives the window:
+// Enter closes the window once it is done, not the report on screen.
+TEST_F(ReportWindowsTest, TheSubtotalPreviewStaysWhenTheWindowCloses)
+{
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    QPointer<QWidget> preview;
+    ReportControl::setPreviewWindow([&preview](QWidget *parent, const QString &title, const auto &) {
+        preview = new QWidget(parent, Qt::Window);
+        preview->setWindowTitle(title);
+        preview->show();
+        return preview.data();
+    });
+    QMdiArea main;
+    auto *window = new frmSubReport(1, context());
+    window->setMessageHandler([this](const QString &text) { m_messages << text; });
+    QPointer<QMdiSubWindow> frame = main.addSubWindow(window);
+    main.show();
+    frame->show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
+    ASSERT_NE(preview, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(main.windowHandle(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(preview->windowTitle().contains(QLatin1String("Totali per Reparto")));
+    ReportControl::setPreviewWindow(nullptr);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
 TEST_F(ReportWindowsTest, TheSubtotalWindowShowsAFailedReading)

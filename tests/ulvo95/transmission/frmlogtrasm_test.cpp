@@ -60,7 +60,7 @@ TEST_F(LogWindowTest, CaptionsComeFromTheStringTable)
     EXPECT_EQ(w.SSTab1->tabText(0), QStringLiteral("Log"));
     EXPECT_EQ(w.frmLabels[0]->title(), QStringLiteral("Elenco log delle trasmissioni"));
     EXPECT_EQ(w.frmLabels[1]->title(), QStringLiteral("Svuota log"));
-    EXPECT_EQ(w.cmdReport->text(), QStringLiteral("&Report"));
+    EXPECT_EQ(w.cmdReport->text(), QStringLiteral("R&eport"));
     EXPECT_EQ(w.cmdTestRete->text(), QStringLiteral("Test rete"));
     EXPECT_EQ(w.cmdSvuota->text(), QStringLiteral("S&vuota"));
     EXPECT_EQ(w.cmdChiudi->text(), QStringLiteral("&Chiudi"));

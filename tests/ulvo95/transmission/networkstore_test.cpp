@@ -325,6 +325,27 @@ TEST_F(NetworkStoreTest, LinkQueriesLinkMachineDepartmentZeroToTheCommonProducts
     EXPECT_EQ(linksOf(3), QStringLiteral("6,0"));
 }
 
+// The close of the network editor runs the link queries whether or not
+// anything changed: the common products stay linked to a network that has no
+// scale in machine department 0 (department 0 is never offered for assignment,
+// so a lost link could not be made again); saving the network drops its
+// links as every save does.
+TEST_F(NetworkStoreTest, LinkQueriesKeepTheCommonProductsOfANetworkUntilItIsSaved)
+{
+    run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (0, 2, 0)"));
+    const QString network2 = linksOf(2);
+    ASSERT_TRUE(network2.startsWith(QStringLiteral("0,0"))) << network2.toStdString();
+    transmission::NetworkStore::RunLinkQueries(db());
+    transmission::NetworkStore::RunLinkQueries(db());
+    EXPECT_EQ(linksOf(2), network2);
+
+    std::optional<NetworkRecord> r = transmission::NetworkStore::LoadRecord(db(), 2);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(transmission::NetworkStore::SaveRecord(db(), *r), 2);
+    transmission::NetworkStore::RunLinkQueries(db());
+    EXPECT_EQ(linksOf(2), QString());
+}
+
 TEST_F(NetworkStoreTest, AssignRefusesAnotherFamilyAndLinksWithinOne)
 {
     transmission::NetworkStore::SaveRecord(db(), klNetwork());

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
+#include <map>
 #include <ostream>
 
 using namespace ulvo;
@@ -221,9 +224,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {"AGG. MESSAGGI ETICHETTE KL"}},
         RouteCase{"SalesMessagesVeldraNotInUse", kVeldraHost, [] { return SendSalesMessages(ulvo::shared().gDatabase, ScaleFamily::VELDRA, -1); }, {}},
         RouteCase{"DateTimeOnlyT422InUse", kAllButT422, [] { return SendDateTime(ulvo::shared().gDatabase); }, {"AGG. DATA T422"}},
+        // T422 shares the KL group: its scales are set by the KL send.
         RouteCase{"DateTimeEveryFamilyInUse", nullptr, [] { return SendDateTime(ulvo::shared().gDatabase); },
-                  {"AGG. DATA KL", "AGG. DATA T422", "AGG. DATA SERIE R"}}),
+                  {"AGG. DATA KL", "AGG. DATA SERIE R"}}),
     [](const auto &param) { return std::string(param.param.name); });
+
+// The driver's log lines name the scales each run set: every scale of the
+// families in use is set once, the T422 ones too.
+TEST_F(StoreTableTest, DateAndTimeSetEachScaleOnce)
+{
+    transmission::BuildNetwork(ulvo::shared().gDatabase);
+    ASSERT_TRUE(SendDateTime(ulvo::shared().gDatabase));
+    std::map<int, int> set;
+    const QRegularExpression scales(QStringLiteral("bilance ([0-9]+(?:, [0-9]+)*)"));
+    for (const test::LogRow &row : log()) {
+        EXPECT_EQ(row.error, 0) << row.message.toStdString();
+        for (auto m = scales.globalMatch(row.message); m.hasNext();)
+            for (const QString &id : m.next().captured(1).split(QStringLiteral(", ")))
+                ++set[id.toInt()];
+    }
+    // KL 1 to 4, VELDRA 6 and 7, T422 10 and 11.
+    for (const int scale : {1, 2, 3, 4, 6, 7, 10, 11})
+        EXPECT_EQ(set[scale], 1) << "scale " << scale;
+    for (const auto &[scale, times] : set)
+        EXPECT_EQ(times, 1) << "scale " << scale;
+}
 
 TEST_F(StoreTableTest, DiscountsToOneKlDepartmentAndToEveryVeldraDepartment)
 {

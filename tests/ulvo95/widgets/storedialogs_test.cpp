@@ -8,7 +8,9 @@
 #include "ulvo95/widgets/storeinput.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using lotrix::MultiStore;
 using ulvo::frmMultiStore_Apri;
@@ -192,6 +195,34 @@ TEST_F(DialogTest, AddInputAndLoadInputActOnTheUsersChoice)
     ms.Load_Input();
     EXPECT_EQ(ms.StoreError(), 1);
     EXPECT_EQ(ms.Current(), 1);
+}
+
+// Asked in the middle of the menu's work, the two dialogs show the arrow,
+// and the hourglass comes back after them.
+TEST_F(DialogTest, TheDialogsAskUnderTheArrow)
+{
+    ulvo::InstallStoreDialogs();
+    MultiStore ms = store();
+    ms.Create(QStringLiteral("Shop A"));
+    const auto shape = [] {
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        return pointer ? pointer->shape() : Qt::ArrowCursor;
+    };
+    std::vector<Qt::CursorShape> seen;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int i = 0; i < 2; ++i) {
+        whenModal([&](QWidget *d) {
+            seen.push_back(shape());
+            click(d, "cmdCancel");
+        });
+        if (i == 0)
+            ms.Add_Input();
+        else
+            ms.Load_Input();
+        seen.push_back(shape());
+    }
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(seen, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::WaitCursor, Qt::ArrowCursor, Qt::WaitCursor}));
 }
 
 } // namespace
