@@ -37,10 +37,11 @@ namespace {
 class BatchDayCloseTest : public test::ClosingFixture
 {
 protected:
-    int Close()
+    int Close() { return Close(notifier); }
+    int Close(ulvotest::RecordingNotifier &with)
     {
         const Arguments none;
-        JobContext context{shared(), notifier, none};
+        JobContext context{shared(), with, none};
         return BatchDayClose(context);
     }
     double Open() const { return OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"); }
@@ -87,9 +88,23 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
 }
 
-// Passes every message on and holds the data database, as another program
-// would, from the moment the closing shows the title given.
-class HoldingNotifier : public ulvotest::RecordingNotifier
+// Passes every message on, and each text to onMessage: the batch closing
+// tells its steps and titles as messages.
+class StepNotifier : public ulvotest::RecordingNotifier
+{
+public:
+    std::function<void(const QString &text)> onMessage;
+    void message(Kind kind, const QString &text, const QString &title) override
+    {
+        RecordingNotifier::message(kind, text, title);
+        if (onMessage)
+            onMessage(text);
+    }
+};
+
+// Holds the data database, as another program would, from the moment the
+// closing shows the title given.
+class HoldingNotifier : public StepNotifier
 {
 public:
     explicit HoldingNotifier(const QString &data)
@@ -105,7 +120,13 @@ public:
         }
         QSqlDatabase::removeDatabase(m_name);
     }
-    void HoldAt(const QString &title) { m_title = title; }
+    void HoldAt(const QString &title)
+    {
+        onMessage = [this, title](const QString &text) {
+            if (!m_held && text == title)
+                Hold();
+        };
+    }
     void Hold()
     {
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -115,30 +136,14 @@ public:
         ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE"))) << hold.lastError().text().toStdString();
         m_held = true;
     }
-    void message(Kind kind, const QString &text, const QString &title) override
-    {
-        RecordingNotifier::message(kind, text, title);
-        if (!m_held && !m_title.isEmpty() && text == m_title)
-            Hold();
-    }
 
 private:
     QString m_data;
     QString m_name = QUuid::createUuid().toString();
-    QString m_title;
     bool m_held = false;
 };
 
-class BusyDayCloseTest : public BatchDayCloseTest
-{
-protected:
-    int CloseHeld(HoldingNotifier &holding)
-    {
-        const Arguments none;
-        JobContext context{shared(), holding, none};
-        return BatchDayClose(context);
-    }
-};
+using BusyDayCloseTest = BatchDayCloseTest;
 
 // Another program holds the data database past the wait before anything of
 // the day is stored: the run ends busy (75, with the busy message), and
@@ -150,7 +155,7 @@ TEST_F(BusyDayCloseTest, BeforeAnythingIsStoredTheRunEndsBusy)
     HoldingNotifier holding(m_folder.data());
     holding.Hold();
     try {
-        CloseHeld(holding);
+        Close(holding);
         ADD_FAILURE() << "the closing ended as if the database were free";
     } catch (const Error &e) {
         EXPECT_TRUE(IsBusy(e)) << e.detail().toStdString();
@@ -170,7 +175,7 @@ TEST_F(BusyDayCloseTest, AfterAFamilyWasClosedTheDayKeepsItsCodeAndNamesTheFamil
     const double veldra = OpenValue("VELDRA");
     HoldingNotifier holding(m_folder.data());
     holding.HoldAt(QStringLiteral("Chiusura giornaliera confezionatrici T422"));
-    EXPECT_EQ(CloseHeld(holding), ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
+    EXPECT_EQ(Close(holding), ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
     EXPECT_EQ(OpenValue("KL"), 0.0) << "KL closed";
     EXPECT_EQ(OpenValue("T422"), t422);
     EXPECT_EQ(OpenValue("VELDRA"), veldra);
@@ -182,6 +187,46 @@ TEST_F(BusyDayCloseTest, AfterAFamilyWasClosedTheDayKeepsItsCodeAndNamesTheFamil
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Chiusura giornaliera bilance KL: totali memorizzati e macchine azzerate")))
         << told.toStdString();
+}
+
+// Every clearing of the run reaches neither KL scale 2 nor VELDRA scale 31.
+// Nobody is there to say whether the VELDRA scales sold since: what KL's
+// machine totals prove is kept apart, VELDRA's is left unknown. After a day
+// of sales and returns, the next run clears KL exactly; VELDRA's reading
+// cannot be parted by scale, so nothing of it is stored or cleared and the
+// scale is named.
+TEST_F(BatchDayCloseTest, APartialClearingKeepsOnlyWhatTheMachinesProve)
+{
+    AddSecondVeldraScale();
+    BookSales(5);
+    StepNotifier steps;
+    steps.onMessage = [this](const QString &text) {
+        if (text == QLatin1String("AZZERA TOTALI"))
+            folder.write(QStringLiteral("simulator.fault"), "absent 2 31");
+    };
+    EXPECT_EQ(Close(steps), ExitCode::Success);
+    EXPECT_GT(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Residuo WHERE IdScale = 2")), 0);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Residuo WHERE IdScale = 31")), 0) << "kept on nobody's word";
+    ASSERT_EQ(PendingFamilies(db()), (std::vector{rq740ol::ScaleFamily::KL, rq740ol::ScaleFamily::VELDRA}));
+
+    BookSales(3);
+    BookReturns(1);
+    const double veldra = OpenValue("VELDRA");
+    const auto veldraStored = [] {
+        return Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand g JOIN Total_Chiusura j "
+                                  "ON j.IdData = g.IdData WHERE j.CodGroupScale = 2"));
+    };
+    const double stored = veldraStored();
+    EXPECT_EQ(Close(), ExitCode::DayCloseVeldra);
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_EQ(Unbalanced(test::kKl), QStringList());
+    EXPECT_EQ(OpenValue("VELDRA"), veldra) << "nothing cleared";
+    EXPECT_EQ(veldraStored(), stored) << "nothing stored";
+    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::VELDRA});
+    QString told;
+    for (const auto &seen : notifier.seen)
+        told += seen.text + QLatin1Char('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("non le macchine n. 31"))) << told.toStdString();
 }
 
 // ---- Currency switch ---------------------------------------------------------
