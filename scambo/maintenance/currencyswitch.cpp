@@ -55,14 +55,32 @@ constexpr Conversion kConversions[] = {
      "PNoWghdReturnVL NNoWghdSaleVL NNoWghdCounterVL NNoWghdPrepackVL NNoWghdReturnVL"},
 };
 
-// The statement of a conversion: every column multiplied by :factor and
-// rounded to :decimals.
-QString conversionSql(const Conversion &c)
+// The totals whose owed closings may have a remainder kept apart, left on
+// scales a clearing did not reach: a copy of their rows, in the same units,
+// that the retry of the clearing takes off the reading in their stead.
+constexpr const char *kWithRemainder[] = {"Total_Plu",       "Total_Reparto",    "Total_Orario", "Total_Carcassa",
+                                          "Total_Grand",     "Total_Operatore",  "Total_GruppoMerc",
+                                          "Total_Hand"};
+
+// The tables a conversion converts: its own, and its remainder's.
+QStringList tablesOf(const Conversion &c)
+{
+    QStringList tables{QString::fromLatin1(c.table)};
+    for (const char *table : kWithRemainder) {
+        if (qstrcmp(table, c.table) == 0)
+            tables << QString::fromLatin1(c.table) + QStringLiteral("_Residuo");
+    }
+    return tables;
+}
+
+// The statement of a conversion of table: every column multiplied by
+// :factor and rounded to :decimals.
+QString conversionSql(const Conversion &c, const QString &table)
 {
     QStringList sets;
     for (const QString &column : QString::fromLatin1(c.columns).split(QLatin1Char(' ')))
         sets << QStringLiteral("%1 = round(%1 * :factor, :decimals)").arg(column);
-    return QStringLiteral("UPDATE %1 SET %2").arg(QLatin1String(c.table), sets.join(QStringLiteral(", ")));
+    return QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", ")));
 }
 
 struct Target
@@ -99,7 +117,6 @@ int SwitchCurrency(JobContext &context, CurrencyCode to)
     options.bindValue(QStringLiteral(":formatSec"), QString::fromLatin1(target.priceFormatSec));
     Database::exec(options, QStringLiteral("Opzioni"));
     for (const Conversion &c : kConversions) {
-        QSqlQuery query = db.prepareSql(conversionSql(c));
         double factor = 0;
         int decimals = 0;
         if (c.amounts == Amounts::Prices) {
@@ -108,9 +125,12 @@ int SwitchCurrency(JobContext &context, CurrencyCode to)
         } else {
             factor = toEuro ? 100.0 / rate : rate / 100.0;
         }
-        query.bindValue(QStringLiteral(":factor"), factor);
-        query.bindValue(QStringLiteral(":decimals"), decimals);
-        Database::exec(query, QString::fromLatin1(c.name));
+        for (const QString &table : tablesOf(c)) {
+            QSqlQuery query = db.prepareSql(conversionSql(c, table));
+            query.bindValue(QStringLiteral(":factor"), factor);
+            query.bindValue(QStringLiteral(":decimals"), decimals);
+            Database::exec(query, QString::fromLatin1(c.name));
+        }
     }
     transaction.commit();
 

@@ -283,6 +283,10 @@ TEST_F(CurrencySwitchTest, ToEuroConvertsPricesToCentsAndTotalsToCentUnitsInOneG
                        "VALUES ('2026-03-05 20:00:00', 3872540, 1000, 500, 7)"));
     run(QStringLiteral("INSERT INTO Total_Hand (IdData, WghdSaleVL, WghdSaleWI, NNoWghdReturnVL) "
                        "VALUES ('2026-03-05 20:00:00', 1936270, 2500, 1)"));
+    // What a partial clearing left on a scale, in the units of the totals it
+    // stands for.
+    run(QStringLiteral("INSERT INTO Total_Plu_Residuo (IdData, CodReparto, CodPlu, SalesValue, NormalWI) "
+                       "VALUES ('2026-03-05 20:00:00', 5, 1, 1936270, 2500)"));
 
     EXPECT_EQ(Switch(CurrencyCode::Euro), ExitCode::Success);
 
@@ -297,6 +301,8 @@ TEST_F(CurrencySwitchTest, ToEuroConvertsPricesToCentsAndTotalsToCentUnitsInOneG
               (QVariantList{200000.0, 52.0, 26.0, 7.0}));
     EXPECT_EQ(Row(QStringLiteral("SELECT WghdSaleVL, WghdSaleWI, NNoWghdReturnVL FROM Total_Hand")),
               (QVariantList{100000.0, 2500.0, 0.0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT SalesValue, NormalWI FROM Total_Plu_Residuo")),
+              (QVariantList{100000.0, 2500.0}));
     EXPECT_EQ(Row(QStringLiteral("SELECT ValutaRif, ValEuro, PriceFormat, PriceFormat_Sec FROM Opzioni")),
               (QVariantList{1, 1936.27, QStringLiteral("###,###,##0.00"), QStringLiteral("###,###,##0")}));
     ASSERT_EQ(notifier.seen.size(), 1u);
