@@ -58,9 +58,8 @@ constexpr Conversion kConversions[] = {
 // The totals whose owed closings may have a remainder kept apart, left on
 // scales a clearing did not reach: a copy of their rows, in the same units,
 // that the retry of the clearing takes off the reading in their stead.
-constexpr const char *kWithRemainder[] = {"Total_Plu",       "Total_Reparto",    "Total_Orario", "Total_Carcassa",
-                                          "Total_Grand",     "Total_Operatore",  "Total_GruppoMerc",
-                                          "Total_Hand"};
+constexpr const char *kWithRemainder[] = {"Total_Plu",   "Total_Reparto",   "Total_Orario",     "Total_Carcassa",
+                                          "Total_Grand", "Total_Operatore", "Total_GruppoMerc", "Total_Hand"};
 
 // The tables a conversion converts: its own, and its remainder's.
 QStringList tablesOf(const Conversion &c)
