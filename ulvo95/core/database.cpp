@@ -114,6 +114,10 @@ void Database::attachData(const QString &dataPath)
     if (!m_dataInUse.tryLock(dataPath, platform::FileLock::Mode::Shared))
         throw DbError(dataPath, m_dataInUse.error(), true);
     execSql(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(schema));
+    // A send or an import writes tens of thousands of rows in one
+    // transaction: a page cache that holds them spares a journal sync at
+    // every spill of the default 2 MB cache.
+    execSql(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(schema));
     FullSendMark::settle(*this);
 }
 
