@@ -17,10 +17,7 @@ using namespace ulvo::strings::scambo;
 
 bool IsBusy(const std::exception &e)
 {
-    if (dynamic_cast<const BusyError *>(&e))
-        return true;
-    const auto *db = dynamic_cast<const DbError *>(&e);
-    return db && db->busy();
+    return dynamic_cast<const BusyError *>(&e) || DbError::IsBusy(e);
 }
 
 bool Ulvo95Running(const QString &installDir)

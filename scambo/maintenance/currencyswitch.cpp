@@ -7,6 +7,7 @@
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/totals/totalsstore.h"
 
 #include <QStringList>
 
@@ -55,20 +56,15 @@ constexpr Conversion kConversions[] = {
      "PNoWghdReturnVL NNoWghdSaleVL NNoWghdCounterVL NNoWghdPrepackVL NNoWghdReturnVL"},
 };
 
-// The totals whose owed closings may have a remainder kept apart, left on
-// scales a clearing did not reach: a copy of their rows, in the same units,
-// that the retry of the clearing takes off the reading in their stead.
-constexpr const char *kWithRemainder[] = {"Total_Plu",   "Total_Reparto",   "Total_Orario",     "Total_Carcassa",
-                                          "Total_Grand", "Total_Operatore", "Total_GruppoMerc", "Total_Hand"};
-
-// The tables a conversion converts: its own, and its remainder's.
+// The tables a conversion converts: its own, and the remainder kept apart
+// of its totals, left on scales a clearing did not reach: a copy of their
+// rows, in the same units, that the retry of the clearing takes off the
+// reading in their stead.
 QStringList tablesOf(const Conversion &c)
 {
     QStringList tables{QString::fromLatin1(c.table)};
-    for (const char *table : kWithRemainder) {
-        if (qstrcmp(table, c.table) == 0)
-            tables << QString::fromLatin1(c.table) + QStringLiteral("_Residuo");
-    }
+    if (const QString remainder = totals::remainderTableOf(tables.front()); !remainder.isEmpty())
+        tables << remainder;
     return tables;
 }
 

@@ -14,6 +14,12 @@ QString composeMessage(const QString &operation, const QString &driverText)
 }
 } // namespace
 
+bool DbError::IsBusy(const std::exception &e)
+{
+    const auto *error = dynamic_cast<const DbError *>(&e);
+    return error && error->busy();
+}
+
 DbError::DbError(const QString &operation, const QString &driverText, bool inUse)
     : Error(composeMessage(operation, driverText), operation + QStringLiteral(": ") + driverText)
     , m_operation(operation)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace ulvo {
 
 class DbError : public Error
@@ -19,6 +21,8 @@ public:
     const QString &driverText() const { return m_driverText; }
     // The file was busy: trying again later may succeed.
     bool busy() const { return m_busy; }
+    // e is a DbError of a busy file.
+    static bool IsBusy(const std::exception &e);
 
 private:
     QString m_operation;

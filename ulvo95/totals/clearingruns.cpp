@@ -55,6 +55,26 @@ void RecordOutcome(Database &db, const ClearingRun &run)
 
 } // namespace
 
+QString totalsPart()
+{
+    return QStringLiteral("totali");
+}
+
+QString departmentPart(int department)
+{
+    return QStringLiteral("reparto %1").arg(department);
+}
+
+QString machinePart(int scale)
+{
+    return QStringLiteral("macchina %1").arg(scale);
+}
+
+QString carcassPart()
+{
+    return QStringLiteral("carcassa");
+}
+
 std::span<const NamedQuery> clearingRunQueries()
 {
     return kQueries;

@@ -34,6 +34,14 @@ enum class RunOutcome {
 // the order reaches.
 inline constexpr int kUnlistedScales = 0;
 
+// The parts of the scales a run clears, as the journal of the runs and the
+// stored rows name them: a KL or VELDRA group's totals, a T422 department's
+// products, a T422 machine, the carcass totals.
+QString totalsPart();
+QString departmentPart(int department);
+QString machinePart(int scale);
+QString carcassPart();
+
 struct ClearingRun
 {
     QString stamp;        // the closing whose clearing made it, "dd/mm/yyyy hh:mm:ss"

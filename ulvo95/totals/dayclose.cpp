@@ -202,15 +202,9 @@ QString money(double units)
 QString scaleList(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales)
 {
     QStringList ids;
-    if (scales.empty() || scales.contains(kUnlistedScales)) {
-        for (const NetworkMachine &m : machines(db)) {
-            if (m.family == family)
-                ids.append(QString::number(m.idScale));
-        }
-    } else {
-        for (const int scale : scales)
-            ids.append(QString::number(scale));
-    }
+    const bool all = scales.empty() || scales.contains(kUnlistedScales);
+    for (const int scale : all ? scalesOf(db, family) : std::vector<int>(scales.begin(), scales.end()))
+        ids.append(QString::number(scale));
     return QStringLiteral("n. ") + ids.join(QStringLiteral(", "));
 }
 
@@ -245,6 +239,32 @@ struct OwedSettled
     QString refusal;
 };
 
+// The scales of the parts that are held one way, all together.
+std::set<int> scalesWhere(const std::vector<PartScales> &parts, std::set<int> PartScales::*held)
+{
+    std::set<int> scales;
+    for (const PartScales &p : parts)
+        scales.insert((p.*held).begin(), (p.*held).end());
+    return scales;
+}
+
+// Why the figures just read cannot be stored as meant; empty when they can.
+// T422 products and machines cleared apart hold different days.
+QString distrustOf(Database &db, const Plan &plan, const std::optional<OwedOnScales> &owed)
+{
+    return readingDistrust(db, plan.family,
+                           !departmentsRead(db, plan.family, true).empty() && plan.kinds.contains(QStringLiteral("Reparto")),
+                           plan.family == rq740ol::ScaleFamily::T422 && owed && owed->PartlyCleared());
+}
+
+// The rollback of a reading took the readers' log rows with it; the
+// driver's messages stay.
+void writeLogAgain(Database &db, const std::vector<LogEntry> &written)
+{
+    for (const LogEntry &row : written)
+        ulvo::WriteLog(db, row.isError, row.stamp, row.command, row.message);
+}
+
 OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pending,
                        const std::vector<ClearingRun> &runs, const Answers &answers)
 {
@@ -262,10 +282,9 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     if (answers.outcome && *answers.outcome != ClearedAnswer::Unknown)
         owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
     if (const std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
-        std::set<int> scales;
+        const std::set<int> scales = scalesWhere(unknown, &PartScales::unknown);
         QStringList parts;
         for (const PartScales &p : unknown) {
-            scales.insert(p.unknown.begin(), p.unknown.end());
             if (!parts.contains(p.part))
                 parts.append(p.part);
         }
@@ -289,28 +308,14 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     const std::optional<bool> nothingSold = owed.NothingSoldSince(readsMachines, stored, read);
     if (nothingSold ? *nothingSold : answers.split == ClearedAnswer::StillOnScales)
         return settled;
-    std::set<int> cleared;
-    std::set<int> notCleared;
-    for (const PartScales &p : split) {
-        cleared.insert(p.cleared.begin(), p.cleared.end());
-        notCleared.insert(p.notCleared.begin(), p.notCleared.end());
-    }
-    const QString clearedList = scaleList(db, plan.family, cleared);
-    const QString notClearedList = scaleList(db, plan.family, notCleared);
+    const QString clearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::cleared));
+    const QString notClearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::notCleared));
     settled.refusal = LoadResString(kStrPartlyCleared).arg(title, split.front().stamp, clearedList, notClearedList);
     if (!nothingSold && !answers.split)
         settled.undecided = {LoadResString(kStrPartlyClearedQuestion).arg(title, split.front().stamp, clearedList,
                                                                         notClearedList),
                              settled.refusal, true};
     return settled;
-}
-
-// Another program held the database past the wait: the day stops there,
-// as every later write would wait and fail the same way.
-bool Busy(const Error &e)
-{
-    const auto *error = dynamic_cast<const DbError *>(&e);
-    return error && error->busy();
 }
 
 // What a closing did, kept up to date as it goes, so that an error that
@@ -351,16 +356,10 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
         const std::vector<PartScales> split = owed.Split();
         if (split.empty() || !owed.Unknown().empty() || !ask)
             return {};
-        std::set<int> cleared;
-        std::set<int> notCleared;
-        for (const PartScales &p : split) {
-            cleared.insert(p.cleared.begin(), p.cleared.end());
-            notCleared.insert(p.notCleared.begin(), p.notCleared.end());
-        }
         answers.split = ask(plan.family, LoadResString(kStrRemainderQuestion)
                                              .arg(titleOf(plan.family), closingList(pending->stamps),
-                                                  scaleList(db, plan.family, cleared),
-                                                  scaleList(db, plan.family, notCleared)));
+                                                  scaleList(db, plan.family, scalesWhere(split, &PartScales::cleared)),
+                                                  scaleList(db, plan.family, scalesWhere(split, &PartScales::notCleared))));
         if (answers.split != ClearedAnswer::StillOnScales)
             return {};
     }
@@ -377,9 +376,7 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
                     throw Error(LoadResString(kStrFailed));
             }
             const OwedSettled owed = SettleOwed(db, plan, *pending, runs, answers);
-            const QString distrust = readingDistrust(db, plan.family,
-                !departmentsRead(db, plan.family, true).empty() && plan.kinds.contains(QStringLiteral("Reparto")),
-                plan.family == rq740ol::ScaleFamily::T422 && owed.owed->PartlyCleared());
+            const QString distrust = distrustOf(db, plan, owed.owed);
             if (!owed.refusal.isEmpty() || !distrust.isEmpty())
                 throw Error(owed.refusal + distrust);
             kept = owed.owed->Remainders();
@@ -392,11 +389,8 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
             kept.clear();
         }
     }
-    // The rollback took the readers' rows with it; the driver's messages stay.
-    if (!committed) {
-        for (const LogEntry &row : written)
-            ulvo::WriteLog(db, row.isError, row.stamp, row.command, row.message);
-    }
+    if (!committed)
+        writeLogAgain(db, written);
     if (kept.empty())
         return {};
     std::set<int> holding;
@@ -449,7 +443,7 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
         }
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
-        if (Busy(e))
+        if (DbError::IsBusy(e))
             throw;
         return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
     }
@@ -485,14 +479,9 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             if (read && pending)
                 owed = SettleOwed(db, plan, *pending, runs, answers);
             // Figures that break what the records mean are not stored, and
-            // the scales keep them. T422 products and machines cleared apart
-            // hold different days.
+            // the scales keep them.
             if (read) {
-                distrust = readingDistrust(db,
-                    plan.family,
-                    !departmentsRead(db, plan.family, true).empty()
-                        && plan.kinds.contains(QStringLiteral("Reparto")),
-                    plan.family == rq740ol::ScaleFamily::T422 && owed.owed && owed.owed->PartlyCleared());
+                distrust = distrustOf(db, plan, owed.owed);
                 read = distrust.isEmpty();
             }
             if (read && !owed.refusal.isEmpty()) {
@@ -526,7 +515,7 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
         } catch (const Error &e) {
             qWarning("%s", qPrintable(e.detail()));
             failure = e.message();
-            if (Busy(e))
+            if (DbError::IsBusy(e))
                 busy = std::current_exception();
         }
     }
@@ -534,9 +523,7 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
         // Nothing can be written while another program holds the database.
         if (busy)
             std::rethrow_exception(busy);
-        // The rollback took the readers' rows with it; the driver's messages stay.
-        for (const LogEntry &row : written)
-            ulvo::WriteLog(db, row.isError, row.stamp, row.command, row.message);
+        writeLogAgain(db, written);
         // The user's answer is awaited: nothing to say yet.
         if (!out.undecided.question.isEmpty())
             return plan.failedBit;
@@ -688,7 +675,7 @@ struct Day
     {
         qWarning("%s", qPrintable(e.detail()));
         stored = stored || current.stored;
-        if (Busy(e)) {
+        if (DbError::IsBusy(e)) {
             busy = true;
             errors.append(LoadResString(current.stored ? kStrBusyAfterStoring : kStrBusyNothingStored).arg(under));
         } else {
@@ -741,7 +728,7 @@ void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void
                 day.result += day.Ended(Close(db, f.plan(db), false, day.current, {}, ask));
             day.done.insert(f.family);
         } catch (const Error &e) {
-            if (Busy(e))
+            if (DbError::IsBusy(e))
                 throw;
             qWarning("%s", qPrintable(e.detail()));
             day.errors.append(LoadResString(kStrFamilyNotClosed).arg(title, e.message()));
@@ -777,7 +764,7 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
     try {
         CloseFamilies(db, {}, titleShown, day);
     } catch (const Error &e) {
-        if (!Busy(e))
+        if (!DbError::IsBusy(e))
             throw;
         day.Stopped(e);
     }

@@ -8,9 +8,6 @@ namespace ulvo::totals {
 
 namespace {
 
-const QString kTotals = QStringLiteral("totali");
-const QString kCarcasses = QStringLiteral("carcassa");
-
 // Figures are whole units: anything below one is rounding.
 constexpr double kUnit = 0.5;
 
@@ -42,7 +39,7 @@ OwedOnScales::OwedOnScales(const PendingClearing &pending, std::vector<ClearingR
 
 QString OwedOnScales::MachinePart(int scale) const
 {
-    return m_pending.family == rq740ol::ScaleFamily::T422 ? QStringLiteral("macchina %1").arg(scale) : kTotals;
+    return m_pending.family == rq740ol::ScaleFamily::T422 ? machinePart(scale) : totalsPart();
 }
 
 // A part cleared by a run of a closing is off the scales it cleared with
@@ -222,7 +219,7 @@ bool OwedOnScales::PartlyCleared() const
     bool on = false;
     bool off = false;
     for (const StoredPlace &place : m_places) {
-        if (place.part == kCarcasses)
+        if (place.part == carcassPart())
             continue;
         const PartScales scales = Scales(place);
         // A part not known may have been cleared or not.

@@ -212,7 +212,7 @@ bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &st
             && std::any_of(departments.begin(), departments.end(), [&](int d) { return d == 0 || d == m.codReparto; }))
             scales.push_back(m.idScale);
     }
-    Journalled(journal, clearing, QStringLiteral("carcassa"), QStringLiteral("Totalcom.107"), scales, [&] {
+    Journalled(journal, clearing, carcassPart(), QStringLiteral("Totalcom.107"), scales, [&] {
         clearing.NewEnquiry(int(family), stamp);
         for (int code : departments)
             clearing.AddDeptClearTotal(code);

@@ -22,25 +22,13 @@ namespace {
 using namespace ulvo::strings::shell;
 using namespace ulvo::strings::totals;
 
-// The scales of the family, or of its department, as the network lists them.
-std::vector<int> ScalesOf(Database &db, rq740ol::ScaleFamily family, std::optional<int> department)
-{
-    std::vector<int> scales;
-    for (const NetworkMachine &m : machines(db)) {
-        if (m.family == family && (!department || m.codReparto == *department))
-            scales.push_back(m.idScale);
-    }
-    return scales;
-}
-
 bool ClearGroup(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, ClearingJournal *journal)
 {
     rq740ol::Rq740TotalClear_90 clearing;
     const int group = department ? *department : numGroupScale(db, family);
     const QString now = rq740ol::JobStamp();
     bool ok = false;
-    Journalled(journal, clearing, QStringLiteral("totali"), QStringLiteral("Totalcom.090"),
-               ScalesOf(db, family, department),
+    Journalled(journal, clearing, totalsPart(), QStringLiteral("Totalcom.090"), scalesOf(db, family, department),
                [&] { Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); }); });
     totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
     return ok;
@@ -63,8 +51,8 @@ bool ClearT422(Database &db, std::optional<int> department, const std::map<int, 
         if (products.empty())
             continue;
         rq740ol::PluTotalClear_106 clearing;
-        Journalled(journal, clearing, QStringLiteral("reparto %1").arg(d.codReparto), QStringLiteral("CommT422.106"),
-                   ScalesOf(db, rq740ol::ScaleFamily::T422, d.codReparto), [&] {
+        Journalled(journal, clearing, departmentPart(d.codReparto), QStringLiteral("CommT422.106"),
+                   scalesOf(db, rq740ol::ScaleFamily::T422, d.codReparto), [&] {
                        clearing.OpenPluDelete(d.codReparto, int(products.size()), -1);
                        for (int plu : products)
                            clearing.AddPluDelete(plu);
@@ -79,7 +67,7 @@ bool ClearT422(Database &db, std::optional<int> department, const std::map<int, 
         if (department ? m.codReparto != *department : m.family != rq740ol::ScaleFamily::T422)
             continue;
         bool ok = false;
-        Journalled(journal, machine, QStringLiteral("macchina %1").arg(m.idScale), QStringLiteral("Totalcom.T87"),
+        Journalled(journal, machine, machinePart(m.idScale), QStringLiteral("Totalcom.T87"),
                    {m.idScale}, [&] {
                        Start(LoadResString(kStrMachineCleared).arg(m.idScale),
                              [&] { ok = machine.TotalClear(int(rq740ol::ScaleFamily::T422), m.idScale); });

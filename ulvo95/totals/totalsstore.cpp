@@ -309,6 +309,16 @@ std::vector<NetworkMachine> machines(Database &db)
     return result;
 }
 
+std::vector<int> scalesOf(Database &db, rq740ol::ScaleFamily family, std::optional<int> department)
+{
+    std::vector<int> scales;
+    for (const NetworkMachine &m : machines(db)) {
+        if (m.family == family && (!department || m.codReparto == *department))
+            scales.push_back(m.idScale);
+    }
+    return scales;
+}
+
 std::vector<int> operators(Database &db)
 {
     return codesOf(db, QStringLiteral("qryTotal_Src_Operators"));
@@ -1151,6 +1161,15 @@ void subtractStored(Database &db, const QStringList &kinds, const PendingClearin
         }
         db.execSql(nothingLeftSql(k));
     }
+}
+
+QString remainderTableOf(const QString &stored)
+{
+    for (const KindColumns &k : kindColumns()) {
+        if (!k.scale && stored == QLatin1String(k.stored))
+            return remainderTable(k);
+    }
+    return QString();
 }
 
 void keepRemainder(Database &db, const QStringList &kinds, rq740ol::ScaleFamily family, const QString &stamp,

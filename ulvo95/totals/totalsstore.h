@@ -161,6 +161,9 @@ std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(Database &db, 
 // totals are cleared at the closing).
 std::vector<int> carcassDepartments(Database &db, rq740ol::ScaleFamily family, bool clearing, std::optional<int> department);
 std::vector<NetworkMachine> machines(Database &db);
+// IdScale of the family's machines, or of its department's, as the network
+// lists them.
+std::vector<int> scalesOf(Database &db, rq740ol::ScaleFamily family, std::optional<int> department = std::nullopt);
 std::vector<int> operators(Database &db);
 std::vector<int> merchandiseGroups(Database &db);
 // CodPlu of the base products of a department (no customer variants, no
@@ -299,5 +302,8 @@ void subtractStored(Database &db, const QStringList &kinds, const PendingClearin
 // reading of that part is exactly what is left of them (held Left).
 void keepRemainder(Database &db, const QStringList &kinds, rq740ol::ScaleFamily family, const QString &stamp,
                    const QString &part, const std::set<int> &scales);
+// The table whose rows of a remainder stand for those of stored (a table of
+// stored totals); empty for totals that keep none (one scale's rows).
+QString remainderTableOf(const QString &stored);
 
 } // namespace ulvo::totals
