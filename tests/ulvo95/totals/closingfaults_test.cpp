@@ -87,8 +87,6 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     ASSERT_GT(booked, firstDay);
 
     if (*c.retryFault) {
-        if (QLatin1String(c.retryFault) == QLatin1String("hang"))
-            rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
         FaultAt(QString::fromLatin1(c.retryReading ? c.retryReading : "RICEZIONE TOTALI MACCHINA"),
                 QString::fromLatin1(c.retryFault));
         const double open = OpenValue(f.name);

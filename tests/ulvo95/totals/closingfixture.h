@@ -231,6 +231,18 @@ protected:
     // Value of the sales of a family ("KL", "T422", "VELDRA") whose totals
     // are still open on the scales.
     double OpenValue(const char *family) const { return SalesValue(family, true); }
+    // Whether a sale of the family still open in the carcass totals was
+    // booked: the products are drawn at random, and a few sales may hold none.
+    bool HoldsOpenCarcass(const char *family) const
+    {
+        for (const QString &line : folder.dump()) {
+            if (line.startsWith(QLatin1String("vendita ")) && line.contains(QLatin1String(" totalicarcassa=1"))
+                && !line.contains(QLatin1String(" carcassa=-"))
+                && line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family))))
+                return true;
+        }
+        return false;
+    }
     // Value of every sale the simulator booked for the family, open or cleared.
     double BookedValue(const char *family) const { return SalesValue(family, false); }
 
@@ -297,15 +309,29 @@ public:
 protected:
     // Writes the fault into the simulator's fault file right before the
     // step of that name runs the driver.
+    // The simulator plays fault at the driver run of step. A hung run is
+    // stopped by a short time-out, which holds for that run alone: every
+    // other run keeps the folder's long one, however loaded the machine.
     void FaultAt(const QString &step, const QString &fault)
     {
-        totals::setProgress([this, step, fault, done = false](const QString &now) mutable {
+        const bool hang = fault == QLatin1String("hang");
+        totals::setProgress([this, step, fault, hang, done = false, shortened = false](const QString &now) mutable {
+            if (shortened) {
+                rq740ol::Rq740Environment::SetDriverTimeout(kDriverTimeout);
+                shortened = false;
+            }
             if (!done && now == step) {
                 folder.write(QStringLiteral("simulator.fault"), fault.toUtf8());
                 done = true;
+                if (hang) {
+                    rq740ol::Rq740Environment::SetDriverTimeout(kHungRunTimeout);
+                    shortened = true;
+                }
             }
         });
     }
+    static constexpr std::chrono::seconds kDriverTimeout{60};  // as the driver folder sets it
+    static constexpr std::chrono::seconds kHungRunTimeout{2};
 
     struct LogRow
     {

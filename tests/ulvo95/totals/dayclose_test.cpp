@@ -110,8 +110,6 @@ class ReadFaultTest : public ClosingFixture, public ::testing::WithParamInterfac
 TEST_P(ReadFaultTest, RollsBackKeepsTheDriversLogRowAndLeavesTheScalesUncleared)
 {
     const ReadFault &c = GetParam();
-    if (QLatin1String(c.fault) == QLatin1String("hang"))
-        rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
     BookSales(5);
     const double before = OpenValue(c.family->name);
     ASSERT_GT(before, 0);
@@ -194,10 +192,11 @@ class ClearFaultTest : public ClosingFixture, public ::testing::WithParamInterfa
 
 TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
 {
-    BookSales(5);
+    // Carcass totals on the scales, so that a carcass clearing has a day to owe.
+    for (int round = 0; round < 50 && !HoldsOpenCarcass("KL"); ++round)
+        BookSales(5);
+    ASSERT_TRUE(HoldsOpenCarcass("KL"));
     const double before = OpenValue("KL");
-    if (QLatin1String(GetParam().fault) == QLatin1String("hang"))
-        rq740ol::Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
     FaultAt(QString::fromLatin1(GetParam().step), QString::fromLatin1(GetParam().fault));
 
     EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
