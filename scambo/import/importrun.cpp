@@ -6,10 +6,17 @@
 #include "scambo/app/installationlock.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ulvo::scambo::import {
 
@@ -118,28 +125,31 @@ qsizetype RecordLength(const ImportConfig &config)
     return length;
 }
 
-QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values)
+QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values,
+                    const std::function<FieldUse(qsizetype)> &use)
 {
     if (line.overLong)
         return LoadResString(kStrOverLong).arg(RecordLength(config));
     for (qsizetype i = 0; i < values.size() && i < config.fields.size(); ++i) {
+        if (use(i) != FieldUse::Text)
+            continue;
+        const QString &name = config.fields[i].name;
         for (const QChar c : values[i]) {
             if (c.unicode() == 0)
-                return LoadResString(kStrNul).arg(config.fields[i].name);
-            // ESC leads the markup of a product's stored text: a file's value
-            // never brings its own, nor any other control character.
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                return LoadResString(kStrControl)
-                    .arg(config.fields[i].name)
-                    .arg(QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
+                return LoadResString(kStrNul).arg(name);
             // The five bytes Windows-1252 leaves without a character come
             // back as their C1 code points.
             if (c.unicode() >= 0x80 && c.unicode() < 0xA0
                 && platform::Cp1252::decode(QByteArray(1, char(c.unicode()))) == QString(c))
                 return LoadResString(kStrNoCharacter)
-                    .arg(config.fields[i].name)
+                    .arg(name)
                     .arg(QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
         }
+        // ESC leads the markup of a product's stored text: a file's value
+        // never brings its own, nor any other control character (a line
+        // ends at CR or LF, so none holds those).
+        if (QString refused = ScaleTextRule::controlRefusal(values[i], name); !refused.isEmpty())
+            return refused;
     }
     return {};
 }
@@ -164,10 +174,20 @@ ErrorLog::ErrorLog(ImportRun &run)
     : m_run(run)
     , m_path(run.errorLog())
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(LoadResString(kStrLogNotWritten).arg(m_path, file.errorString()));
-    file.close();
+    const QFileInfo info(m_path);
+    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    // A new file of its own (O_EXCL: a name that exists, a link included, is
+    // never opened), then put in place of whatever the name held.
+    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    if (m_fd < 0 || ::fchmod(m_fd, 0644) != 0 || ::rename(name.constData(), target.constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (m_fd >= 0) {
+            ::unlink(name.constData());
+            ::close(m_fd);
+        }
+        throw Error(LoadResString(kStrLogNotWritten).arg(m_path, why));
+    }
     for (const RefusedLine &r : std::as_const(run.refusedBefore)) {
         entry(LoadResString(kStrBadLine).arg(QFileInfo(r.file).fileName()).arg(r.physical).arg(r.why), r.text,
               r.physical, r.why, r.file);
@@ -176,8 +196,14 @@ ErrorLog::ErrorLog(ImportRun &run)
 
 ErrorLog::~ErrorLog()
 {
-    if (!m_any)
-        QFile::remove(m_path);
+    // Only the run's own file goes, should another have taken its name.
+    struct stat own = {};
+    struct stat named = {};
+    const QByteArray target = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
+    if (!m_any && ::fstat(m_fd, &own) == 0 && ::lstat(target.constData(), &named) == 0 && own.st_dev == named.st_dev
+        && own.st_ino == named.st_ino)
+        ::unlink(target.constData());
+    ::close(m_fd);
 }
 
 void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qint64 physical, const QString &why,
@@ -187,15 +213,28 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
     QString body = text + QStringLiteral("\r\n");
     if (line)
         body += *line + QStringLiteral("\r\n");
-    QFile log(m_path);
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-        log.write(platform::Cp1252::encode(body));
+    const QByteArray bytes = platform::Cp1252::encode(body);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            qWarning("%s: %s", qPrintable(m_path), std::strerror(errno));
+            break;
+        }
+        done += n;
+    }
     if (m_run.badLine) {
         m_run.badLine(LoadResString(kStrBadLine)
                           .arg(QFileInfo(file.isEmpty() ? m_run.path : file).fileName())
                           .arg(physical)
                           .arg(why.isEmpty() ? text : why));
     }
+}
+
+void RemoveErrorLog(const QString &logPath)
+{
+    ::unlink(QFile::encodeName(QFileInfo(logPath).absoluteFilePath()).constData());
 }
 
 void ErrorLog::refused(const FileLine &line, const QString &why)
