@@ -1,8 +1,8 @@
 #include "ulvopatch/patchinstall.h"
 
 #include "database/dbcreate.h"
+#include "database/schemacheck.h"
 #include "lotrix/environment.h"
-#include "lotrix/sqliteconnection.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/filenames.h"
@@ -18,10 +18,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
-#include <map>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -42,61 +40,6 @@ QString installedVersion(const QString &path)
     if (!version.isEmpty())
         return version;
     return QStringLiteral("SHA-256 ") + FileDigest(path);
-}
-
-int schemaVersion(const lotrix::SqliteConnection &db)
-{
-    const QStringList version = db.firstColumn("PRAGMA user_version");
-    if (version.isEmpty())
-        throw ulvo::Error(db.errorText());
-    return version.first().toInt();
-}
-
-// Every table of a database with its columns, by name in any case.
-using TableColumns = std::vector<std::pair<QString, QStringList>>;
-
-TableColumns tablesOf(const lotrix::SqliteConnection &db)
-{
-    TableColumns tables;
-    for (const QString &table : db.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                               "'sqlite%' ORDER BY name COLLATE NOCASE"))
-        tables.emplace_back(table, db.firstColumn("SELECT name FROM pragma_table_info(?1)", table));
-    return tables;
-}
-
-// The tables and columns of the delivered database of the kit file name,
-// made once from the system's own scripts.
-const TableColumns &referenceSchema(const QString &name)
-{
-    static std::map<QString, TableColumns> made;
-    const QString key = name.toUpper();
-    if (const auto it = made.find(key); it != made.end())
-        return it->second;
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw ulvo::Error(folder.errorString());
-    TableColumns tables;
-    if (const QString path = ulvo::createSchemaReference(name, folder.path()); !path.isEmpty())
-        tables = tablesOf(lotrix::SqliteConnection(path, lotrix::SqliteConnection::Mode::ReadOnly));
-    return made.emplace(key, std::move(tables)).first->second;
-}
-
-// The first table or column of reference that tables lacks; empty when it
-// has them all (more it may have).
-QString schemaRefusal(const TableColumns &tables, const TableColumns &reference)
-{
-    for (const auto &[table, columns] : reference) {
-        const auto found = std::find_if(tables.begin(), tables.end(), [&table](const auto &other) {
-            return other.first.compare(table, Qt::CaseInsensitive) == 0;
-        });
-        if (found == tables.end())
-            return ulvo::LoadPatchResString(kStrMissingTable).arg(table);
-        for (const QString &column : columns) {
-            if (!found->second.contains(column, Qt::CaseInsensitive))
-                return ulvo::LoadPatchResString(kStrMissingColumn).arg(column, table);
-        }
-    }
-    return QString();
 }
 
 } // namespace
@@ -132,15 +75,18 @@ std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QString
 void CheckKitDatabase(const PatchCopy &copy)
 {
     // Made before the kit's file is read: a failure here is the installer's, not the kit's.
-    const TableColumns &reference = referenceSchema(copy.name);
+    const ulvo::Schema *delivered = ulvo::DeliveredSchema(copy.name);
     QString why;
     try {
-        const lotrix::SqliteConnection db(copy.source, lotrix::SqliteConnection::Mode::ReadOnly);
-        const int version = schemaVersion(db);
-        if (version != ulvo::kSchemaVersion)
-            why = ulvo::LoadPatchResString(kStrSchemaVersion).arg(version).arg(ulvo::kSchemaVersion);
+        const ulvo::Schema kit = ulvo::DescribeFile(copy.source);
+        if (!delivered) {
+            // Only the four databases go to a database's place.
+            qWarning("ulvopatch: %s: no delivered database of that name", qUtf8Printable(copy.name));
+            why = ulvo::LoadPatchResString(kStrNotADatabase);
+        } else if (kit.version != ulvo::kSchemaVersion)
+            why = ulvo::LoadPatchResString(kStrSchemaVersion).arg(kit.version).arg(ulvo::kSchemaVersion);
         else
-            why = schemaRefusal(tablesOf(db), reference);
+            why = ulvo::SchemaDifference(kit, *delivered);
     } catch (const ulvo::Error &e) {
         qWarning("ulvopatch: %s: %s", qUtf8Printable(copy.source), qUtf8Printable(e.detail()));
         why = ulvo::LoadPatchResString(kStrNotADatabase);

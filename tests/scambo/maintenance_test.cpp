@@ -25,6 +25,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 using namespace ulvo;
 using namespace ulvo::totals;
 using namespace ulvo::scambo;
@@ -373,6 +375,13 @@ void Spoil(const QString &path)
     f.write(QByteArray(8192, 'z'));
 }
 
+// The permission bits of a file.
+mode_t ModeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
 class CompactionTest : public ::testing::Test
 {
 protected:
@@ -404,6 +413,19 @@ TEST_F(CompactionTest, GivesBackFreedSpaceKeepsEveryRowAndTheSchemaVersion)
               QStringLiteral("Salumi"));
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), version);
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// The compacted file holds the PINs and hashes of the one it replaces: it is
+// its owner's alone, whatever that one allowed.
+TEST_F(CompactionTest, TheCompactedFileIsTheOwnersAlone)
+{
+    for (const QString &path : {files.app(), files.data()}) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const mode_t previous = ::umask(0);
+        CompactDb(path);
+        ::umask(previous);
+        EXPECT_EQ(ModeOf(path), 0600u) << path.toStdString();
+    }
 }
 
 TEST_F(CompactionTest, AFileThatIsNoDatabaseIsNamedAndLeftAlone)
@@ -547,6 +569,8 @@ TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatIt
     }
     const QByteArray damaged = Hash(m_folder.data());
     const int version = ulvotest::runOn(m_folder.data(), QStringLiteral("PRAGMA user_version")).toInt();
+    // A file of an earlier release, readable by everyone.
+    QFile::setPermissions(m_folder.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
     RunJob(&CloseAndRepair);
 
@@ -564,6 +588,10 @@ TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatIt
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Scale-danneggiato-\\d{8}-\\d{6}\\.mdb$")).match(copies[0]).hasMatch());
     EXPECT_EQ(Hash(QFileInfo(data).absolutePath() + QLatin1Char('/') + copies[0]), damaged);
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".ricostruito")));
+    // The rebuilt file and the damaged copy hold the same PINs and hashes:
+    // each is its owner's alone.
+    EXPECT_EQ(ModeOf(data), 0600u);
+    EXPECT_EQ(ModeOf(QFileInfo(data).absolutePath() + QLatin1Char('/') + copies[0]), 0600u);
     // What was recovered, per table, and where it was lost.
     QString report;
     for (const auto &seen : notifier.seen)
