@@ -90,6 +90,26 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
 }
 
+// A clearing that the database stops (here the journal of its runs is not
+// there, as in a data database of the first release never carried forward)
+// is a step of the closing that failed: the day is stored once and the run
+// ends with the families' codes, never with success.
+TEST_F(BatchDayCloseTest, AClearingTheDatabaseStopsEndsWithTheFamiliesCodes)
+{
+    BookSales(10);
+    const double open = Open();
+    ASSERT_GT(open, 0);
+    run(QStringLiteral("DROP TABLE dati.Total_Azzeramento"));
+    EXPECT_EQ(Close(), ExitCode::DayCloseKl + ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
+    EXPECT_EQ(Open(), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2) << "KL and VELDRA stored, once";
+    QString told;
+    for (const auto &seen : notifier.seen)
+        told += seen.text + QLatin1Char('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("totali memorizzati, macchine non azzerate"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("I totali non sono stati recuperati"))) << told.toStdString();
+}
+
 // Passes every message on, and each text to onMessage: the batch closing
 // tells its steps and titles as messages.
 class StepNotifier : public ulvotest::RecordingNotifier
