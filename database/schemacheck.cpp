@@ -6,6 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/dberror.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlDatabase>
@@ -321,6 +322,11 @@ const Schema *DeliveredSchema(const QString &fileName)
         throw DbError(folder.path(), folder.errorString());
     const QString path = createSchemaReference(fileName, folder.path());
     std::unique_ptr<Schema> schema = path.isEmpty() ? nullptr : std::make_unique<Schema>(DescribeFile(path));
+    // The application database is made with the data database beside it:
+    // that one is kept too, rather than made again.
+    const QString data = QDir(folder.path()).filePath(QStringLiteral("Scale.mdb"));
+    if (path != data && QFileInfo::exists(data) && !made.contains(QStringLiteral("SCALE.MDB")))
+        made.emplace(QStringLiteral("SCALE.MDB"), std::make_unique<Schema>(DescribeFile(data)));
     return made.emplace(key, std::move(schema)).first->second.get();
 }
 
