@@ -73,7 +73,9 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
 
 // For the tests that kill the installer between two steps: with
 // kStopAtStepVariable set to N the installer says "passo N" on standard
-// error at step N and stops itself (SIGSTOP). No hook when it is not set.
+// error at step N and stops itself (SIGSTOP); set to a step's text
+// ("sostituito /path/file"), at the step that says it. No hook when it is
+// not set.
 inline constexpr const char *kStopAtStepVariable = "ULVOPATCH_STOP_AT_STEP";
 StepHook StopAtStepFromEnvironment();
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using ulvopatch::PatchEnvironment;
 
 namespace {
@@ -316,11 +318,20 @@ TEST_F(PatchKit, DatabaseWaitsForEveryProgramToCloseItAndIsKeptDated)
         EXPECT_THROW(install(childCheck()), ulvo::Error);
         EXPECT_EQ(state(), before);
     }
+    // The database the kit replaces was readable by everyone.
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     install(childCheck());
+    const QString dated = m_inst.ulvoDir() + QStringLiteral("/Database/Scale_20261214_010203.mdb");
     EXPECT_EQ(markOf(data), kNewData);
-    EXPECT_EQ(Installation::readDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/Scale_20261214_010203.mdb")),
-              oldMarker);
+    EXPECT_EQ(Installation::readDatabase(dated), oldMarker);
     EXPECT_EQ(Installation::readText(m_inst.ulvoDir() + QStringLiteral("/scambo")), QStringLiteral("new scambo"));
+    // Both hold the operators' PINs and the users' password hashes: each is
+    // its owner's alone.
+    for (const QString &path : {data, dated}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << path.toStdString();
+    }
 }
 
 // Every name that is not a plain file name refuses the whole kit, naming it,
@@ -442,6 +453,67 @@ TEST_F(PatchKit, LinksLeadingOutsideRefuseTheKit)
     EXPECT_FALSE(QFileInfo(reportDir() + QStringLiteral("/Copia.rpt")).isSymLink());
     EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Copia.rpt")), QStringLiteral("new copy"));
     EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Vendite.rpt")), QStringLiteral("old sales"));
+}
+
+// A folder of the installation replaced by a link to one elsewhere (the
+// installation's copy of the driver files, the report folder): the kit is
+// refused before anything is written, the folder elsewhere keeps every byte.
+TEST_F(PatchKit, AFolderOfTheInstallationThatIsALinkRefusesTheKit)
+{
+    const QString outside = m_inst.root() + QStringLiteral("/Altrove");
+    for (const QString &folder : {m_inst.ulvoDir() + QStringLiteral("/Rq740"), reportDir()}) {
+        QDir(outside).removeRecursively();
+        QDir().mkpath(outside);
+        Installation::writeText(outside + QStringLiteral("/leggimi.txt"), "outside notes");
+        Installation::writeText(outside + QStringLiteral("/Totali.rpt"), "outside report");
+        ASSERT_TRUE(QFile::rename(folder, folder + QStringLiteral(".vero")));
+        ASSERT_TRUE(QFile::link(outside, folder));
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("leggimi.txt"), "new notes");
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        const auto before = state();
+        try {
+            install(childCheck());
+            ADD_FAILURE() << "installed through " << folder.toStdString();
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(folder)) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("collegamento simbolico"))) << e.what();
+        }
+        EXPECT_EQ(state(), before) << folder.toStdString();
+        EXPECT_EQ(Installation::readText(outside + QStringLiteral("/leggimi.txt")), QStringLiteral("outside notes"));
+        EXPECT_EQ(Installation::readText(outside + QStringLiteral("/Totali.rpt")), QStringLiteral("outside report"));
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QFile::rename(folder + QStringLiteral(".vero"), folder));
+    }
+}
+
+// The installation's copy of the driver files swapped for a link to a
+// folder elsewhere once the install has begun: the install goes on in the
+// folder it began in, and the folder elsewhere keeps every byte.
+TEST_F(PatchKit, AFolderSwappedDuringTheInstallChangesNothingOutside)
+{
+    const QString outside = m_inst.root() + QStringLiteral("/Altrove");
+    QDir().mkpath(outside);
+    Installation::writeText(outside + QStringLiteral("/leggimi.txt"), "outside notes");
+    const QString copy = m_inst.ulvoDir() + QStringLiteral("/Rq740");
+    kitFile(QStringLiteral("leggimi.txt"), "new notes");
+    ulvopatch::InstallOptions options = childCheck();
+    bool swapped = false;
+    options.onStep = [&](int, const QString &done) {
+        if (done == QLatin1String("giornale scritto")) {
+            ASSERT_TRUE(QFile::rename(copy, copy + QStringLiteral(".vero")));
+            ASSERT_TRUE(QFile::link(outside, copy));
+            swapped = true;
+        }
+    };
+    install(options);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("leggimi.txt")});
+    EXPECT_EQ(Installation::readText(outside + QStringLiteral("/leggimi.txt")), QStringLiteral("outside notes"));
+    EXPECT_EQ(Installation::readText(copy + QStringLiteral(".vero/leggimi.txt")), QStringLiteral("new notes"));
+    EXPECT_EQ(Installation::readText(m_inst.driverDir() + QStringLiteral("/leggimi.txt")), QStringLiteral("new notes"));
 }
 
 // A database of a kit must be exactly this release's for the file it

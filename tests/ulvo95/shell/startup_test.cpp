@@ -339,8 +339,10 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     const QString kept = dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.old");
     ASSERT_TRUE(QFile::rename(path, kept));
     inst.writeMarker("NOT_INSTALLED\r\n");
+    // As the installer records them: what it moved aside and what it placed.
     ulvopatch::InstallJournal journal;
-    journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept, QString()});
+    journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept,
+                          ulvopatch::FileDigest(path), ulvopatch::FileDigest(kept), QString()});
     ulvopatch::WriteJournal(ulvopatch::JournalPath(dir), journal);
 
     {
