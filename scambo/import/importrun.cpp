@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,18 +174,26 @@ ErrorLog::ErrorLog(ImportRun &run)
     , m_path(run.errorLog())
 {
     const QFileInfo info(m_path);
-    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-    // A new file of its own (O_EXCL: a name that exists, a link included, is
-    // never opened), then put in place of whatever the name held.
-    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    if (m_fd < 0 || ::fchmod(m_fd, 0644) != 0 || ::rename(name.constData(), target.constData()) != 0) {
+    m_name = info.fileName();
+    m_folder = platform::HeldFolder::open(info.absolutePath());
+    // A new file of its own (an existing name, a link included, is never
+    // opened), then put in place of whatever the name held.
+    const auto fail = [&](const QString &why) { throw Error(LoadResString(kStrLogNotWritten).arg(m_path, why)); };
+    if (!m_folder.isValid())
+        fail(QString::fromLocal8Bit(std::strerror(m_folder.errorCode())));
+    QString temporary;
+    for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
+        temporary = QStringLiteral(".%1.%2.%3").arg(m_name).arg(::getpid()).arg(attempt);
+        if (!m_folder.createFile(m_file, temporary, 0644) && errno != EEXIST)
+            break;
+    }
+    if (!m_file.isOpen())
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!m_folder.rename(temporary, m_folder, m_name)) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        if (m_fd >= 0) {
-            ::unlink(name.constData());
-            ::close(m_fd);
-        }
-        throw Error(LoadResString(kStrLogNotWritten).arg(m_path, why));
+        m_file.close();
+        m_folder.remove(temporary);
+        fail(why);
     }
     for (const RefusedLine &r : std::as_const(run.refusedBefore)) {
         entry(LoadResString(kStrBadLine).arg(QFileInfo(r.file).fileName()).arg(r.physical).arg(r.why), r.text,
@@ -198,12 +205,12 @@ ErrorLog::~ErrorLog()
 {
     // Only the run's own file goes, should another have taken its name.
     struct stat own = {};
-    struct stat named = {};
-    const QByteArray target = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
-    if (!m_any && ::fstat(m_fd, &own) == 0 && ::lstat(target.constData(), &named) == 0 && own.st_dev == named.st_dev
-        && own.st_ino == named.st_ino)
-        ::unlink(target.constData());
-    ::close(m_fd);
+    if (!m_any && ::fstat(m_file.handle(), &own) == 0) {
+        const platform::HeldFolder::Entry named = m_folder.entry(m_name);
+        if (named.kind == platform::HeldFolder::Kind::File && named.device == own.st_dev && named.inode == own.st_ino)
+            m_folder.remove(m_name);
+    }
+    m_file.close();
 }
 
 void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qint64 physical, const QString &why,
@@ -213,17 +220,9 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
     QString body = text + QStringLiteral("\r\n");
     if (line)
         body += *line + QStringLiteral("\r\n");
-    const QByteArray bytes = platform::Cp1252::encode(body);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            qWarning("%s: %s", qPrintable(m_path), std::strerror(errno));
-            break;
-        }
-        done += n;
-    }
+    // Each entry on disk at once: the log survives whatever ends the run.
+    if (m_file.write(platform::Cp1252::encode(body)) < 0 || !m_file.flush())
+        qWarning("%s: %s", qPrintable(m_path), qPrintable(m_file.errorString()));
     if (m_run.badLine) {
         m_run.badLine(LoadResString(kStrBadLine)
                           .arg(QFileInfo(file.isEmpty() ? m_run.path : file).fileName())
@@ -234,7 +233,10 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
 
 void RemoveErrorLog(const QString &logPath)
 {
-    ::unlink(QFile::encodeName(QFileInfo(logPath).absoluteFilePath()).constData());
+    const QFileInfo info(logPath);
+    const platform::HeldFolder folder = platform::HeldFolder::open(info.absolutePath());
+    if (folder.isValid())
+        folder.remove(info.fileName());
 }
 
 void ErrorLog::refused(const FileLine &line, const QString &why)

@@ -10,6 +10,7 @@
 // at all (a savepoint each); the file is read to its end so the log lists
 // every bad line. A busy database ends the run with BusyError and nothing
 // written.
+#include "platform/heldfolder.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/import/importconfig.h"
 #include "ulvo95/core/database.h"
@@ -171,7 +172,9 @@ public:
 private:
     ImportRun &m_run;
     QString m_path;
-    int m_fd = -1;  // the run's own file, whatever its name comes to hold
+    platform::HeldFolder m_folder;  // the log's folder, held while the run lasts
+    QString m_name;
+    QFile m_file;  // the run's own file, whatever its name comes to hold
     bool m_any = false;
 };
 

@@ -1,7 +1,5 @@
 #include "ulvo95/widgets/archiveform.h"
 
-#include "ulvo95/widgets/scaletextrule.h"
-
 #include "resources/icons/icons.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
