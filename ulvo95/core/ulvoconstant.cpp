@@ -167,8 +167,8 @@ double RoundPrice(double price)
 
 double PriceLimit(double maxUnits)
 {
-    const int factor = shared().gPriceFactor;
-    return factor > 0 ? maxUnits / factor : maxUnits;
+    // The same decimals a price is rounded to, options loaded or not.
+    return maxUnits / std::pow(10.0, PriceDecimals());
 }
 
 bool IsInRange(const QString &text, double min, double max)

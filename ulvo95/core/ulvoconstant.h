@@ -51,7 +51,7 @@ int PriceDecimals();
 // A price to the decimals of the options' currency.
 double RoundPrice(double price);
 // The largest price the scales' price field holds in the options' currency:
-// maxUnits price units (999999, six digits) divided by gPriceFactor.
+// maxUnits price units (999999, six digits) at the currency's decimals.
 double PriceLimit(double maxUnits = 999999);
 
 // True when text is a number in the user's format within [min, max].

@@ -140,6 +140,13 @@ TEST(RoundAmountTest, PricesGoToTheCurrencysDecimalsAndTheirLimit)
     EXPECT_EQ(PriceDecimals(), 0);
     EXPECT_EQ(RoundPrice(1500.5), 1501.0);
     EXPECT_DOUBLE_EQ(PriceLimit(), 999999.0);
+    // Before the options are read, the limit follows the decimals a price is
+    // rounded to: the price format's.
+    shared().gPriceFactor = 0;
+    shared().gPriceFormat = QStringLiteral("###,###,##0.00");
+    EXPECT_EQ(PriceDecimals(), 2);
+    EXPECT_DOUBLE_EQ(PriceLimit(), 9999.99);
+    shared().gPriceFormat.clear();
 }
 
 TEST(FieldReadersTest, NullAndConversion)
