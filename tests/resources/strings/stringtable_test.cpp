@@ -72,6 +72,20 @@ TEST(StringTable, EveryNumberOfTheTableIsFound)
     }
 }
 
+// The Italian yes is "Sì" wherever a text says it alone (a caption, an
+// answer); "SI" stays inside the batch switches' texts ("/L SI").
+TEST(StringTable, YesIsWrittenWithItsAccent)
+{
+    QStringList unaccented;
+    for (const int number : ulvo::ResStringNumbers()) {
+        QString text = LoadResString(number);
+        text.remove(QLatin1Char('&'));
+        if (text.trimmed() == QLatin1String("Si"))
+            unaccented << QString::number(number);
+    }
+    EXPECT_TRUE(unaccented.isEmpty()) << unaccented.join(u' ').toStdString();
+}
+
 class MissingTextTest : public ::testing::TestWithParam<int>
 {
 protected:

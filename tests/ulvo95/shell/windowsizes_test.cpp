@@ -9,6 +9,7 @@
 #include "ulvo95/find/frmtrova.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/products/frmselectprint.h"
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/usercommands/frmcommandadd.h"
 #include "ulvo95/usercommands/frmcommanddt.h"
@@ -17,6 +18,8 @@
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -35,8 +38,10 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QKeySequence>
 #include <QMultiMap>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
@@ -270,6 +275,126 @@ QPushButton *closeButton(QWidget *window)
     return cancel;
 }
 
+// ---- Keys every window treats alike -------------------------------------------
+
+// The inputs of window a key can reach now: boxes, combos, lists and
+// tables, text and spin boxes that are shown, enabled and take the focus.
+QList<QWidget *> reachableInputs(QWidget *window)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (auto *box = qobject_cast<QLineEdit *>(w)) {
+            if (!qobject_cast<QComboBox *>(box->parent()) && !qobject_cast<QAbstractSpinBox *>(box->parent()))
+                found.append(w);
+        } else if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w)
+                   || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)) {
+            found.append(w);
+        }
+    }
+    return found;
+}
+
+// What every input of window shows that a typed letter would change: the
+// times a box, a text or a spin box holds letter (a box that formats its
+// value as the focus leaves it changes its text, never its letters), a
+// combo's or a list's current row.
+QStringList inputsShown(QWidget *window, QChar letter)
+{
+    const auto letters = [letter](const QString &text) { return QString::number(text.count(letter, Qt::CaseInsensitive)); };
+    QStringList shown;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (auto *box = qobject_cast<QLineEdit *>(w))
+            shown << letters(box->text());
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            shown << QString::number(combo->currentIndex()) + combo->currentText();
+        else if (auto *view = qobject_cast<QAbstractItemView *>(w); view && !view->window()->inherits("QComboBoxPrivateContainer"))
+            shown << QStringLiteral("%1,%2").arg(view->currentIndex().row()).arg(view->currentIndex().column());
+        else if (auto *text = qobject_cast<QTextEdit *>(w))
+            shown << letters(text->toPlainText());
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+            shown << letters(plain->toPlainText());
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+            shown << letters(spin->text());
+    }
+    return shown;
+}
+
+// The letters window's own controls hold as access keys now ("Alt+E").
+QStringList heldLetters(QWidget *window)
+{
+    QStringList held;
+    const auto add = [&](const QString &text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            held << key.toString();
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled())
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            add(button->text());
+        else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+            add(label->text());
+        else if (auto *frame = qobject_cast<QGroupBox *>(w); frame && frame->isCheckable())
+            add(frame->title());
+        else if (auto *tabs = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+    }
+    return held;
+}
+
+// The button Esc must press in window: its Annulla shown and enabled, else
+// its Chiudi.
+QPushButton *escButton(QWidget *window)
+{
+    for (const char *caption : {"Annulla", "Chiudi"})
+        for (QPushButton *b : window->findChildren<QPushButton *>())
+            if (b->isVisibleTo(window) && b->isEnabled() && shown(b->text()).trimmed() == QLatin1String(caption))
+                return b;
+    return nullptr;
+}
+
+void closePopups()
+{
+    QApplication::processEvents();
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    QApplication::processEvents();
+}
+
+// Alt and O (the letter of the Rapporti menu, which a dialog cannot reach)
+// and Alt and E with the focus in each input of window, on every page of its
+// tabs, sent to keys as the system delivers them: the inputs that any of
+// them changed, as "input Alt+E".
+QStringList changedByAltChords(QWidget *window, QWindow *keys)
+{
+    QStringList changed;
+    onEveryPage(window, [&] {
+        const QStringList held = heldLetters(window);
+        for (QWidget *input : reachableInputs(window)) {
+            // O first: a list searches the letters typed in a row ("eo").
+            for (const Qt::Key key : {Qt::Key_O, Qt::Key_E}) {
+                const QString chord = QKeySequence(QKeyCombination(Qt::AltModifier, key)).toString();
+                if (held.contains(chord))
+                    continue;
+                input->setFocus();
+                const QChar letter = QLatin1Char(char(key - Qt::Key_A + 'a'));
+                const QStringList before = inputsShown(window, letter);
+                QTest::keyClick(keys, key, Qt::AltModifier);
+                closePopups();
+                if (inputsShown(window, letter) != before)
+                    changed << QStringLiteral("%1 %2 %3")
+                                   .arg(QLatin1String(input->metaObject()->className()), input->objectName(), chord);
+            }
+        }
+    });
+    return changed;
+}
+
+
 class WindowSizesTest : public ::testing::Test
 {
 protected:
@@ -297,6 +422,37 @@ protected:
         main.menuItem(QString::fromLatin1(item))->trigger();
         QApplication::processEvents();
         return main.childWindow(QString::fromLatin1(window));
+    }
+
+    // Every window the main window can open, each with the T422 department
+    // that has a product (so that its editor opens its customer and
+    // weight-range windows), while a question a window asks on opening gets
+    // closed. Each gets shown, then given to look, which may close it.
+    void forEveryWindow(const std::function<void(const QString &name, QWidget *window)> &look)
+    {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(0);
+        inst.execShared(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (8, 'Confezionatrici')"));
+        inst.execShared(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, CodArticolo, DesPlu, PzUnita, "
+                                       "DataAttivoA, fAttivo, EtichVal, PrintLabPrg, PrintLabPos, PrintPlungerFor) "
+                                       "VALUES (8, 5, 0, 'A5', 'Prodotto 5', 5.5, '2100-01-01', 0, 1, 1, 47, 75)"));
+        const QStringList names = main.windowNames();
+        ASSERT_GT(names.size(), 30);
+        for (const QString &name : names) {
+            const bool t422 = name == QLatin1String("frmPlu_T422");
+            const int department = std::exchange(ulvo::shared().gCodReparto, t422 ? 8 : ulvo::shared().gCodReparto);
+            QWidget *window = main.showChild(name);
+            ulvo::shared().gCodReparto = department;
+            if (!window) {
+                ADD_FAILURE() << name.toStdString() << " does not open";
+                continue;
+            }
+            look(name, window);
+        }
     }
 
     ::testing::AssertionResult insideMain(const QWidget *dialog) const
@@ -391,19 +547,6 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
 {
     ulvotest::RecordingNotifier notifier;
     Notifier::install(&notifier);
-    // A window that asks something on opening gets its question closed.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(0);
-    // A T422 department with a product, so that its editor opens its
-    // customer and weight-range windows.
-    inst.execShared(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (8, 'Confezionatrici')"));
-    inst.execShared(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, CodArticolo, DesPlu, PzUnita, "
-                                   "DataAttivoA, fAttivo, EtichVal, PrintLabPrg, PrintLabPos, PrintPlungerFor) "
-                                   "VALUES (8, 5, 0, 'A5', 'Prodotto 5', 5.5, '2100-01-01', 0, 1, 1, 47, 75)"));
     const KeyHolders menus = menuBarKeys(main.menuBar());
     ASSERT_GT(menus.size(), 7);
     QStringList shared;
@@ -428,25 +571,14 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
         check(opened->widget()->objectName(), opened->widget());
         close(opened->widget());
     };
-    const QStringList names = main.windowNames();
-    ASSERT_GT(names.size(), 30);
-    for (const QString &name : names) {
-        const bool t422 = name == QLatin1String("frmPlu_T422");
-        const int department = std::exchange(ulvo::shared().gCodReparto, t422 ? 8 : ulvo::shared().gCodReparto);
-        QWidget *window = main.showChild(name);
-        ulvo::shared().gCodReparto = department;
-        if (!window) {
-            ADD_FAILURE() << name.toStdString() << " does not open";
-            continue;
-        }
+    forEveryWindow([&](const QString &name, QWidget *window) {
         check(name, window);
-        if (t422) {
+        if (name == QLatin1String("frmPlu_T422")) {
             besides(window, "cmdCustomer");
             besides(window, "cmdSubPlu");
         }
         close(window);
-    }
-    closer.stop();
+    });
 
     QWidget *products = open("mnuArchivio(0)", "frmPlu");
     ASSERT_NE(products, nullptr);
@@ -513,6 +645,114 @@ TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
         EXPECT_TRUE(clicked.count() == 1 || clicked.wait(1000)) << name;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << name;
     }
+}
+
+// Every window the main window opens and the dialogs they open, keyboard
+// only: Alt and a letter no control of the window holds changes no box,
+// combo or list wherever the focus stands, and Esc presses the window's
+// Annulla, or its Chiudi when it has no Annulla to press, or closes the
+// dialog.
+TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
+{
+    ulvotest::RecordingNotifier notifier;
+    Notifier::install(&notifier);
+    // Departments in use, so that the department choices list "Ortofrutta".
+    inst.execShared(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (3, 'Macelleria'), "
+                                   "(4, 'Ortofrutta')"));
+    inst.execShared(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) "
+                                   "VALUES (1, 'KL', 0, 1)"));
+    inst.execShared(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
+                                   "VALUES (3, 1, 1), (4, 1, 2)"));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QStringList changed;
+    QStringList escMissed;
+    forEveryWindow([&](const QString &name, QWidget *shownWindow) {
+        QPointer<QWidget> window = shownWindow;
+        QApplication::processEvents();
+        for (const QString &c : changedByAltChords(window, main.windowHandle()))
+            changed << name + u' ' + c;
+
+        QPushButton *expected = escButton(window);
+        if (!expected) {
+            escMissed << name + QStringLiteral(": no Annulla or Chiudi");
+        } else {
+            QSignalSpy pressed(expected, &QPushButton::clicked);
+            const QList<QWidget *> inputs = reachableInputs(window);
+            (inputs.isEmpty() ? static_cast<QWidget *>(window) : inputs.first())->setFocus();
+            QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+            QApplication::processEvents();
+            if (pressed.count() != 1)
+                escMissed << name + QStringLiteral(": Esc did not press ") + shown(expected->text());
+        }
+        if (window) {
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+                frame->close();
+        }
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+
+    // The dialogs: the department choices of the reports, Trova, the user
+    // commands' own.
+    QWidget *products = open("mnuArchivio(0)", "frmPlu");
+    ASSERT_NE(products, nullptr);
+    std::vector<std::pair<QString, QPointer<QDialog>>> dialogs;
+    dialogs.emplace_back(QStringLiteral("frmTrova"), find::frmTrova::Open(&main, products));
+    dialogs.emplace_back(QStringLiteral("frmChoseRep"), new totals::frmChoseRep(&main));
+    dialogs.emplace_back(QStringLiteral("frmSelectPrint"), new products::frmSelectPrint(&main));
+    dialogs.emplace_back(QStringLiteral("frmCommandAdd"), new usercommands::frmCommandAdd(&main));
+    dialogs.emplace_back(QStringLiteral("frmCommandDt"),
+                         new usercommands::frmCommandDt(QStringLiteral("C1"), QStringLiteral("Prova"), &main));
+    for (auto &[name, dialog] : dialogs) {
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        // Modal, as they are used: the main window's menus are out of reach.
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << name.toStdString();
+        for (const QString &c : changedByAltChords(dialog, dialog->windowHandle()))
+            changed << name + u' ' + c;
+        QSignalSpy rejected(dialog.data(), &QDialog::rejected);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        if (rejected.count() != 1)
+            escMissed << name + QStringLiteral(": Esc did not close it");
+        if (dialog)
+            dialog->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Notifier::install(nullptr);
+    EXPECT_TRUE(none(changed));
+    EXPECT_TRUE(none(escMissed));
+}
+
+// Yes is "Sì" in every window, on every page of its tabs: never "Si" beside
+// a "No" ("Gestione carcassa" of the T422 editor, the receipt collection of
+// the options).
+TEST_F(WindowSizesTest, YesReadsSiWithItsAccentInEveryWindow)
+{
+    ulvotest::RecordingNotifier notifier;
+    Notifier::install(&notifier);
+    QStringList unaccented;
+    int yes = 0;
+    forEveryWindow([&](const QString &name, QWidget *window) {
+        onEveryPage(window, [&] {
+            for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+                const QString text = shown(b->text()).trimmed();
+                yes += text == QStringLiteral("Sì");
+                if (text.compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0)
+                    unaccented << name + u' ' + b->objectName();
+            }
+        });
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            frame->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    Notifier::install(nullptr);
+    unaccented.removeDuplicates();
+    EXPECT_TRUE(none(unaccented));
+    EXPECT_GT(yes, 2);
 }
 
 // No two menus of the menu bar share an access key, so Alt and the letter

@@ -1,0 +1,163 @@
+#include "ulvo95/widgets/keyboardrules.h"
+
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/stringtable.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+namespace ulvo {
+
+namespace {
+
+using namespace ulvo::strings::shell;
+
+// The focus policy a box had before it became read-only.
+constexpr char kTabPolicy[] = "ulvoTabPolicy";
+
+QPointer<KeyboardRules> g_rules;
+
+// A caption as shown, without its access-key mark.
+QString shownCaption(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    shown.remove(QLatin1Char('&'));
+    shown.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return shown.trimmed();
+}
+
+// Alt with a printable key, as it reaches a control once no access key,
+// menu or button took it. Menus take Alt and a letter for their items.
+bool strayAltChord(const QKeyEvent &key, const QObject *receiver)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier) || key.text().isEmpty()
+        || !key.text().at(0).isPrint())
+        return false;
+    return !qobject_cast<const QMenu *>(receiver) && !qobject_cast<const QMenuBar *>(receiver);
+}
+
+bool isEscape(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Escape
+           && (key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier);
+}
+
+// The content of the window that receiver closes: an Esc reaches the
+// frame of a child window, or a window of its own, only when no control of
+// it took the key. A dialog has its own Esc; the main window has no Annulla.
+QWidget *windowContent(QWidget *receiver)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(receiver))
+        return frame->widget();
+    if (receiver->isWindow() && !qobject_cast<QDialog *>(receiver) && !qobject_cast<QMainWindow *>(receiver))
+        return receiver;
+    return nullptr;
+}
+
+// The box's own line inside a combo or a spin box goes with its control.
+bool isBox(const QObject *object)
+{
+    if (qobject_cast<const QAbstractSpinBox *>(object))
+        return true;
+    const auto *line = qobject_cast<const QLineEdit *>(object);
+    return line && !qobject_cast<const QComboBox *>(line->parent())
+           && !qobject_cast<const QAbstractSpinBox *>(line->parent());
+}
+
+bool isReadOnly(const QWidget *box)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->isReadOnly();
+    return static_cast<const QAbstractSpinBox *>(box)->isReadOnly();
+}
+
+// A read-only box keeps the focus a click gives, not the one of Tab; an
+// editable one again has the focus it had.
+void followReadOnly(QWidget *box)
+{
+    const QVariant kept = box->property(kTabPolicy);
+    if (isReadOnly(box)) {
+        if (!kept.isValid() && (box->focusPolicy() & Qt::TabFocus)) {
+            box->setProperty(kTabPolicy, int(box->focusPolicy()));
+            box->setFocusPolicy(Qt::FocusPolicy(box->focusPolicy() & ~Qt::TabFocus));
+        }
+    } else if (kept.isValid()) {
+        box->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+        box->setProperty(kTabPolicy, QVariant());
+    }
+}
+
+} // namespace
+
+KeyboardRules::KeyboardRules(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void KeyboardRules::install()
+{
+    if (g_rules || !qApp)
+        return;
+    g_rules = new KeyboardRules(qApp);
+    qApp->installEventFilter(g_rules);
+}
+
+bool KeyboardRules::pressCancel(QWidget *content)
+{
+    if (!content)
+        return false;
+    const QString captions[] = {shownCaption(LoadResString(kStrCancel)), shownCaption(LoadResString(kStrClose))};
+    for (const QString &caption : captions) {
+        QPushButton *found = nullptr;
+        int count = 0;
+        for (QPushButton *button : content->findChildren<QPushButton *>()) {
+            if (button->isVisibleTo(content) && button->isEnabled() && shownCaption(button->text()) == caption) {
+                found = button;
+                ++count;
+            }
+        }
+        if (count == 1) {
+            found->click();
+            return true;
+        }
+        if (count > 1)
+            return false;
+    }
+    return false;
+}
+
+bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (strayAltChord(key, watched))
+            return true;
+        if (isEscape(key) && pressCancel(windowContent(static_cast<QWidget *>(watched))))
+            return true;
+    } else if (event->type() == QEvent::ReadOnlyChange && isBox(watched)) {
+        followReadOnly(static_cast<QWidget *>(watched));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool typesACharacter(const QKeyEvent &key)
+{
+    if (key.text().isEmpty() || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab
+        || key.key() == Qt::Key_Escape)
+        return false;
+    return !((key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier));
+}
+
+} // namespace ulvo
