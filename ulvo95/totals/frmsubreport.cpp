@@ -89,6 +89,13 @@ void frmSubReport::cmdExec_Click()
     // Chiudi is all that is left: Enter presses it, as Esc does.
     m_cmdAnnulla->setDefault(true);
     m_cmdAnnulla->setFocus();
+    // The end of the wait gave the main window the keyboard back; the report
+    // is what the user reads now, so it takes the keyboard (Esc closes it,
+    // not this window hidden behind it).
+    if (QWidget *preview = m_report.lastPreview()) {
+        preview->raise();
+        preview->activateWindow();
+    }
 }
 
 void frmSubReport::keyPressEvent(QKeyEvent *event)

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -319,6 +322,46 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewStaysWhenTheWindowCloses)
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
     EXPECT_TRUE(preview->windowTitle().contains(QLatin1String("Totali per Reparto")));
+    ReportControl::setPreviewWindow(nullptr);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+// Once the subtotal is on screen, the report has the keyboard, not the main
+// window behind it: Esc closes the report and leaves the subtotal window,
+// done, where it was.
+TEST_F(ReportWindowsTest, TheSubtotalPreviewHasTheKeyboardOnceUp)
+{
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    QPointer<QDialog> preview;
+    ReportControl::setPreviewWindow([&preview](QWidget *parent, const QString &title, const auto &) {
+        preview = new QDialog(parent);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->setWindowTitle(title);
+        preview->show();
+        return static_cast<QWidget *>(preview.data());
+    });
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto *window = new frmSubReport(1, context());
+    window->setMessageHandler([this](const QString &text) { m_messages << text; });
+    QPointer<QMdiSubWindow> frame = area->addSubWindow(window);
+    main.show();
+    frame->show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(main.isEnabled()) << "the wait is over";
+    // The window system tells of the activation as an event of its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview && QApplication::focusWindow() == preview->windowHandle(); }))
+        << "the report has the keyboard";
+    QTest::keyClick(QApplication::focusWindow(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull() || !preview->isVisible()) << "Esc closes the report";
+    ASSERT_FALSE(frame.isNull()) << "and not the subtotal window behind it";
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(window->lblText()->text(), "Esecuzione report completata");
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
