@@ -66,6 +66,19 @@ protected:
         return window;
     }
 
+    // A subtotal window of the departments in area, inside main, shown and active.
+    frmSubReport *subtotalIn(QMdiArea &area, QWidget &main)
+    {
+        auto *window = new frmSubReport(1, context());
+        window->setMessageHandler([this](const QString &text) { m_messages << text; });
+        area.addSubWindow(window);
+        main.show();
+        window->parentWidget()->show();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        return window;
+    }
+
     QTemporaryDir m_out;
     QPrinter m_printer;
     QStringList m_messages;
@@ -305,13 +318,8 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewStaysWhenTheWindowCloses)
         return preview.data();
     });
     QMdiArea main;
-    auto *window = new frmSubReport(1, context());
-    window->setMessageHandler([this](const QString &text) { m_messages << text; });
-    QPointer<QMdiSubWindow> frame = main.addSubWindow(window);
-    main.show();
-    frame->show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    frmSubReport *window = subtotalIn(main, main);
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
     ASSERT_NE(preview, nullptr);
     main.activateWindow();
@@ -343,13 +351,8 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewHasTheKeyboardOnceUp)
     QMainWindow main;
     auto *area = new QMdiArea(&main);
     main.setCentralWidget(area);
-    auto *window = new frmSubReport(1, context());
-    window->setMessageHandler([this](const QString &text) { m_messages << text; });
-    QPointer<QMdiSubWindow> frame = area->addSubWindow(window);
-    main.show();
-    frame->show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    frmSubReport *window = subtotalIn(*area, main);
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(main.isEnabled()) << "the wait is over";
