@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ulvo {
 
@@ -120,22 +121,39 @@ bool KeyboardRules::pressCancel(QWidget *content)
         return false;
     const QString captions[] = {shownCaption(LoadResString(kStrCancel)), shownCaption(LoadResString(kStrClose))};
     for (const QString &caption : captions) {
-        QPushButton *found = nullptr;
-        int count = 0;
+        QList<QPushButton *> shown;
         for (QPushButton *button : content->findChildren<QPushButton *>()) {
-            if (button->isVisibleTo(content) && button->isEnabled() && shownCaption(button->text()) == caption) {
-                found = button;
-                ++count;
-            }
+            if (button->isVisibleTo(content) && shownCaption(button->text()) == caption)
+                shown.append(button);
         }
-        if (count == 1) {
-            found->click();
-            return true;
-        }
-        if (count > 1)
+        if (shown.isEmpty())
+            continue;
+        // An Annulla that is off (nothing to cancel) takes Esc all the same:
+        // Esc never closes an editor in its place.
+        if (shown.size() > 1 || !shown.first()->isEnabled())
             return false;
+        shown.first()->click();
+        return true;
     }
     return false;
+}
+
+void KeyboardRules::leaveMenuBar(QMenu *menu)
+{
+    QMenuBar *bar = nullptr;
+    for (QObject *owner : menu->menuAction()->associatedObjects())
+        if (auto *candidate = qobject_cast<QMenuBar *>(owner))
+            bar = candidate;
+    if (!bar)
+        return;
+    // The menu closes first and leaves its bar holding the keyboard; once it
+    // has, the bar lets go of it.
+    QTimer::singleShot(0, bar, [bar] {
+        if (!bar->hasFocus())
+            return;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &escape);
+    });
 }
 
 bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
@@ -144,8 +162,12 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
         const auto &key = *static_cast<QKeyEvent *>(event);
         if (strayAltChord(key, watched))
             return true;
-        if (isEscape(key) && pressCancel(windowContent(static_cast<QWidget *>(watched))))
-            return true;
+        if (isEscape(key)) {
+            if (auto *menu = qobject_cast<QMenu *>(watched))
+                leaveMenuBar(menu);
+            else if (pressCancel(windowContent(static_cast<QWidget *>(watched))))
+                return true;
+        }
     } else if (event->type() == QEvent::ReadOnlyChange && isBox(watched)) {
         followReadOnly(static_cast<QWidget *>(watched));
     }

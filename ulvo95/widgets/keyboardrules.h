@@ -9,7 +9,12 @@
 //   department). Alt with Ctrl stays a character: it is AltGr on some
 //   keyboards.
 // - Esc that no control of a window took presses the window's Annulla, or
-//   its Chiudi when there is no Annulla to press. Dialogs keep their own Esc.
+//   its Chiudi when it shows no Annulla; an Annulla that is off (an editor
+//   with nothing to cancel) leaves the window as it is. Dialogs keep their
+//   own Esc.
+// - Esc that closes a menu of the menu bar gives the keyboard back to the
+//   window it was in at once, not to the menu bar (which would want a
+//   second Esc).
 // - A read-only box is left out of the Tab order: Tab goes on to the next
 //   input. A click still reaches it, to select and copy its text.
 //
@@ -18,6 +23,7 @@
 #include <QObject>
 
 class QKeyEvent;
+class QMenu;
 class QWidget;
 
 namespace ulvo {
@@ -30,8 +36,8 @@ public:
     static void install();
 
     // Presses the Annulla of the window whose content is content, or its
-    // Chiudi when it has no Annulla shown and enabled; false when it has
-    // neither (or two alike, which it cannot choose between).
+    // Chiudi when it shows no Annulla; false when the button is off, when
+    // the window has neither, or two alike that it cannot choose between.
     static bool pressCancel(QWidget *content);
 
 protected:
@@ -39,6 +45,7 @@ protected:
 
 private:
     explicit KeyboardRules(QObject *parent);
+    static void leaveMenuBar(QMenu *menu);
 };
 
 // A key that changes the text of the box it is typed into, as an editor's

@@ -346,13 +346,13 @@ QStringList heldLetters(QWidget *window)
     return held;
 }
 
-// The button Esc must press in window: its Annulla shown and enabled, else
+// The button Esc must press in window: its Annulla when it shows one, else
 // its Chiudi.
 QPushButton *escButton(QWidget *window)
 {
     for (const char *caption : {"Annulla", "Chiudi"})
         for (QPushButton *b : window->findChildren<QPushButton *>())
-            if (b->isVisibleTo(window) && b->isEnabled() && shown(b->text()).trimmed() == QLatin1String(caption))
+            if (b->isVisibleTo(window) && shown(b->text()).trimmed() == QLatin1String(caption))
                 return b;
     return nullptr;
 }
@@ -674,14 +674,32 @@ TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
             changed << name + u' ' + c;
 
         QPushButton *expected = escButton(window);
-        if (!expected) {
-            escMissed << name + QStringLiteral(": no Annulla or Chiudi");
-        } else {
-            QSignalSpy pressed(expected, &QPushButton::clicked);
+        const auto escape = [&] {
             const QList<QWidget *> inputs = reachableInputs(window);
             (inputs.isEmpty() ? static_cast<QWidget *>(window) : inputs.first())->setFocus();
             QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
             QApplication::processEvents();
+        };
+        if (!expected) {
+            escMissed << name + QStringLiteral(": no Annulla or Chiudi");
+        } else if (!expected->isEnabled()) {
+            // An editor with nothing to cancel stays open; a new record
+            // gives its Annulla something to cancel.
+            escape();
+            if (!window || !window->isVisible())
+                escMissed << name + QStringLiteral(": Esc closed it with nothing to cancel");
+            auto *add = window ? window->findChild<QPushButton *>(QStringLiteral("cmdAdd")) : nullptr;
+            if (add && add->isVisible() && add->isEnabled()) {
+                add->click();
+                QApplication::processEvents();
+                QSignalSpy pressed(expected, &QPushButton::clicked);
+                escape();
+                if (pressed.count() != 1)
+                    escMissed << name + QStringLiteral(": Esc did not press Annulla of a new record");
+            }
+        } else {
+            QSignalSpy pressed(expected, &QPushButton::clicked);
+            escape();
             if (pressed.count() != 1)
                 escMissed << name + QStringLiteral(": Esc did not press ") + shown(expected->text());
         }
@@ -724,6 +742,49 @@ TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
     Notifier::install(nullptr);
     EXPECT_TRUE(none(changed));
     EXPECT_TRUE(none(escMissed));
+}
+
+// Esc that closes a menu of the bar, opened by its letter or reached by Alt
+// alone, gives the keyboard back to the editor at once: the next key goes
+// into the box the focus was in.
+TEST_F(WindowSizesTest, EscFromTheMenusGivesTheKeyboardBackToTheEditorAtOnce)
+{
+    QWidget *editor = open("mnuArchivioTabelle(1)", "frmIva");
+    ASSERT_NE(editor, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto *box = editor->findChild<QLineEdit *>(QStringLiteral("txtFields(1)"));
+    ASSERT_NE(box, nullptr);
+    QStringList kept;
+    int menus = 0;
+    for (QAction *item : main.menuBar()->actions()) {
+        if (!item->isVisible() || !item->menu())
+            continue;
+        ++menus;
+        box->setFocus();
+        const QKeyCombination key = QKeySequence::mnemonic(item->text())[0];
+        QTest::keyClick(main.windowHandle(), key.key(), key.keyboardModifiers());
+        QApplication::processEvents();
+        QWidget *popup = QApplication::activePopupWidget();
+        if (popup != item->menu()) {
+            kept << shown(item->text()) + QStringLiteral(": the menu did not open");
+            continue;
+        }
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (QApplication::activePopupWidget() || QApplication::focusWidget() != box)
+            kept << shown(item->text());
+    }
+    EXPECT_GT(menus, 6);
+    // Alt alone, then Esc.
+    box->setFocus();
+    QTest::keyClick(main.windowHandle(), Qt::Key_Alt);
+    QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != box)
+        kept << QStringLiteral("Alt");
+    EXPECT_TRUE(none(kept)) << "the menu bar kept the keyboard";
+    EXPECT_TRUE(editor->isVisible());
 }
 
 // Yes is "Sì" in every window, on every page of its tabs: never "Si" beside

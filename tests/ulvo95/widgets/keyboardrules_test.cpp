@@ -252,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, EscTest,
     ::testing::Values(
         EscCase{"AnnullaBeforeChiudi", {{"&Nuovo"}, {"Ann&ulla"}, {"&Applica"}, {"&Chiudi"}}, 1},
-        EscCase{"ChiudiWhenAnnullaIsOff", {{"&Nuovo"}, {"Ann&ulla", true, false}, {"&Chiudi"}}, 2},
+        // An editor with nothing to cancel stays open.
+        EscCase{"NothingWhileAnnullaIsOff", {{"&Nuovo"}, {"Ann&ulla", true, false}, {"&Chiudi"}}, -1},
         EscCase{"ChiudiWhenAnnullaIsHidden", {{"Ann&ulla", false}, {"Chiudi"}}, 1},
         EscCase{"AnnullaAlone", {{"&Ok"}, {"&Annulla"}}, 1},
         EscCase{"ChiudiAlone", {{"&Esegui..."}, {"&Chiudi"}}, 1},
