@@ -605,7 +605,9 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
 
 // With an editor open, Alt and a menu's letter opens that menu and Alt and
 // a button's letter presses that button, wherever the focus is in the
-// editor. The keys go to the main window, as the system delivers them.
+// editor; Esc closing the menu, or after Alt alone, gives the keyboard back
+// to the box it was in at once. The keys go to the main window, as the
+// system delivers them.
 TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
 {
     QWidget *editor = open("mnuArchivioTabelle(1)", "frmIva");
@@ -628,10 +630,16 @@ TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
         press(item->text());
         EXPECT_EQ(QApplication::activePopupWidget(), item->menu()) << shown(item->text()).toStdString();
         if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
+            QTest::keyClick(popup, Qt::Key_Escape);
         QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), box) << shown(item->text()).toStdString() << ": the menu bar kept the keys";
     }
     EXPECT_GT(menus, 6);
+    QTest::keyClick(main.windowHandle(), Qt::Key_Alt);
+    QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), box) << "Alt, then Esc";
     EXPECT_EQ(main.findChild<QMdiArea *>()->activeSubWindow()->widget(), editor);
 
     // Nuovo, then Annulla of the new record.
@@ -742,49 +750,6 @@ TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
     Notifier::install(nullptr);
     EXPECT_TRUE(none(changed));
     EXPECT_TRUE(none(escMissed));
-}
-
-// Esc that closes a menu of the bar, opened by its letter or reached by Alt
-// alone, gives the keyboard back to the editor at once: the next key goes
-// into the box the focus was in.
-TEST_F(WindowSizesTest, EscFromTheMenusGivesTheKeyboardBackToTheEditorAtOnce)
-{
-    QWidget *editor = open("mnuArchivioTabelle(1)", "frmIva");
-    ASSERT_NE(editor, nullptr);
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    auto *box = editor->findChild<QLineEdit *>(QStringLiteral("txtFields(1)"));
-    ASSERT_NE(box, nullptr);
-    QStringList kept;
-    int menus = 0;
-    for (QAction *item : main.menuBar()->actions()) {
-        if (!item->isVisible() || !item->menu())
-            continue;
-        ++menus;
-        box->setFocus();
-        const QKeyCombination key = QKeySequence::mnemonic(item->text())[0];
-        QTest::keyClick(main.windowHandle(), key.key(), key.keyboardModifiers());
-        QApplication::processEvents();
-        QWidget *popup = QApplication::activePopupWidget();
-        if (popup != item->menu()) {
-            kept << shown(item->text()) + QStringLiteral(": the menu did not open");
-            continue;
-        }
-        QTest::keyClick(popup, Qt::Key_Escape);
-        QApplication::processEvents();
-        if (QApplication::activePopupWidget() || QApplication::focusWidget() != box)
-            kept << shown(item->text());
-    }
-    EXPECT_GT(menus, 6);
-    // Alt alone, then Esc.
-    box->setFocus();
-    QTest::keyClick(main.windowHandle(), Qt::Key_Alt);
-    QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != box)
-        kept << QStringLiteral("Alt");
-    EXPECT_TRUE(none(kept)) << "the menu bar kept the keyboard";
-    EXPECT_TRUE(editor->isVisible());
 }
 
 // Yes is "Sì" in every window, on every page of its tabs: never "Si" beside
