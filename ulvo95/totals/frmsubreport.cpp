@@ -8,6 +8,7 @@
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QHBoxLayout>
@@ -67,6 +68,8 @@ void frmSubReport::cmdExec_Click()
     {
         // The main window stays disabled while the scales are read, so no
         // other reading or closing starts inside this one.
+        // The hourglass for the whole run, as a menu item's work shows it.
+        const PointerShape busy(Qt::WaitCursor);
         FormWait wait(window());
         wait.StartForm();
         wait.Title(windowTitle());

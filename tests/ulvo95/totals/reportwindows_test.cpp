@@ -1,5 +1,6 @@
 // The report windows of the totals, headless: the analysis window over the
 // permanent totals, its department choice and the subtotal window.
+#include "tests/support/qstringprint.h"
 #include "tests/ulvo95/core/dbfixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "tests/ulvo95/shell/modal.h"
@@ -7,12 +8,17 @@
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/totals/frmreport.h"
 #include "ulvo95/totals/frmsubreport.h"
+#include "ulvo95/reportwindows/reportpreview.h"
+#include "ulvo95/widgets/formwait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QCursor>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -365,6 +371,47 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewHasTheKeyboardOnceUp)
     ASSERT_FALSE(frame.isNull()) << "and not the subtotal window behind it";
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(window->lblText()->text(), "Esecuzione report completata");
+    ReportControl::setPreviewWindow(nullptr);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+// While the report is laid out for its preview, after the readings, the
+// pointer is the hourglass and the wait window names the report: the user
+// sees that work goes on.
+TEST_F(ReportWindowsTest, TheSubtotalPreviewShowsItIsPreparing)
+{
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    reports::usePreviewWindow();
+    // What the screen shows as the preview first appears.
+    struct Seen : QObject
+    {
+        bool shown = false;
+        bool hourglass = false;
+        QString step;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QPrintPreviewDialog *>(watched) && !shown) {
+                shown = true;
+                hourglass = QGuiApplication::overrideCursor()
+                            && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                if (frmWait *wait = FormWait::current())
+                    step = wait->txtTitolo->text();
+            }
+            return false;
+        }
+    } seen;
+    qApp->installEventFilter(&seen);
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    frmSubReport *window = subtotalIn(*area, main);
+    QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
+    qApp->removeEventFilter(&seen);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.hourglass);
+    EXPECT_EQ(seen.step, QStringLiteral("Preparazione in corso: Anteprima di stampa - Totali per Reparto dal ")
+                             + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the arrow is back";
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
