@@ -2,6 +2,7 @@
 
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/widgets/childwindow.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -126,12 +127,17 @@ bool KeyboardRules::pressCancel(QWidget *content)
             if (button->isVisibleTo(content) && shownCaption(button->text()) == caption)
                 shown.append(button);
         }
-        if (shown.isEmpty())
-            continue;
-        // An Annulla that is off (nothing to cancel) takes Esc all the same:
-        // Esc never closes an editor in its place.
-        if (shown.size() > 1 || !shown.first()->isEnabled())
+        if (shown.size() > 1)
             return false;
+        if (shown.isEmpty() || !shown.first()->isEnabled()) {
+            // An editor's Annulla that is off has nothing to cancel: Esc
+            // never closes the editor in its place. Elsewhere an Annulla
+            // that is off cancels a run that is not under way, and Esc is
+            // the window's Chiudi.
+            if (!shown.isEmpty() && dynamic_cast<EditingChild *>(content))
+                return false;
+            continue;
+        }
         shown.first()->click();
         return true;
     }

@@ -9,9 +9,9 @@
 //   department). Alt with Ctrl stays a character: it is AltGr on some
 //   keyboards.
 // - Esc that no control of a window took presses the window's Annulla, or
-//   its Chiudi when it shows no Annulla; an Annulla that is off (an editor
-//   with nothing to cancel) leaves the window as it is. Dialogs keep their
-//   own Esc.
+//   its Chiudi when it shows no Annulla or one that is off; in an editor an
+//   Annulla that is off (nothing to cancel) leaves the editor as it is.
+//   Dialogs keep their own Esc.
 // - Esc that closes a menu of the menu bar gives the keyboard back to the
 //   window it was in at once, not to the menu bar (which would want a
 //   second Esc).
@@ -36,8 +36,9 @@ public:
     static void install();
 
     // Presses the Annulla of the window whose content is content, or its
-    // Chiudi when it shows no Annulla; false when the button is off, when
-    // the window has neither, or two alike that it cannot choose between.
+    // Chiudi when it shows no Annulla or one that is off; false in an
+    // editor whose Annulla is off, when the window has neither, or two alike
+    // that it cannot choose between.
     static bool pressCancel(QWidget *content);
 
 protected:

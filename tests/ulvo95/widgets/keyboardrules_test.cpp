@@ -4,6 +4,8 @@
 // Tab passes over read-only boxes.
 #include "ulvo95/widgets/keyboardrules.h"
 
+#include "ulvo95/widgets/childwindow.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -174,15 +176,24 @@ struct EscCase
     std::vector<ButtonSpec> buttons;
     int pressed;   // index of the button Esc presses, -1 none
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool editor = false;   // a window of edits not applied yet
 };
 
 void PrintTo(const EscCase &c, std::ostream *os) { *os << c.name; }
 
+// An editor: a window whose edits may be left to apply.
+class Editor : public QWidget, public EditingChild
+{
+public:
+    bool hasUnsavedEdits() const override { return false; }
+    bool saveEdits() override { return true; }
+};
+
 // A window of the given buttons, with a box that has the focus.
 struct EscWindow
 {
-    explicit EscWindow(const std::vector<ButtonSpec> &specs, QWidget *parent = nullptr)
-        : content(new QWidget(parent))
+    explicit EscWindow(const std::vector<ButtonSpec> &specs, bool editor = false)
+        : content(editor ? new Editor : new QWidget)
     {
         auto *layout = new QVBoxLayout(content);
         box = new QLineEdit(content);
@@ -224,7 +235,7 @@ class EscTest : public KeyboardRulesTest, public ::testing::WithParamInterface<E
 TEST_P(EscTest, PressesTheWindowsAnnullaElseItsChiudi)
 {
     const EscCase &c = GetParam();
-    EscWindow w(c.buttons);
+    EscWindow w(c.buttons, c.editor);
     std::unique_ptr<QWidget> owner(w.content);
     activate(w.content);
     w.box->setFocus();
@@ -240,7 +251,7 @@ TEST_P(EscTest, InAChildWindowToo)
     QMainWindow main;
     auto *area = new QMdiArea(&main);
     main.setCentralWidget(area);
-    EscWindow w(c.buttons);
+    EscWindow w(c.buttons, c.editor);
     area->addSubWindow(w.content)->show();
     activate(&main);
     w.box->setFocus();
@@ -252,8 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, EscTest,
     ::testing::Values(
         EscCase{"AnnullaBeforeChiudi", {{"&Nuovo"}, {"Ann&ulla"}, {"&Applica"}, {"&Chiudi"}}, 1},
-        // An editor with nothing to cancel stays open.
-        EscCase{"NothingWhileAnnullaIsOff", {{"&Nuovo"}, {"Ann&ulla", true, false}, {"&Chiudi"}}, -1},
+        // An editor with nothing to cancel stays open; another window with
+        // no run under way to cancel closes.
+        EscCase{"EditorNothingWhileAnnullaIsOff", {{"&Nuovo"}, {"Ann&ulla", true, false}, {"&Chiudi"}}, -1,
+                Qt::NoModifier, true},
+        EscCase{"EditorAnnullaWhenOn", {{"&Nuovo"}, {"Ann&ulla"}, {"&Chiudi"}}, 1, Qt::NoModifier, true},
+        EscCase{"ChiudiWhenAnnullaIsOff", {{"&Esegui"}, {"&Annulla", true, false}, {"&Chiudi"}}, 2},
         EscCase{"ChiudiWhenAnnullaIsHidden", {{"Ann&ulla", false}, {"Chiudi"}}, 1},
         EscCase{"AnnullaAlone", {{"&Ok"}, {"&Annulla"}}, 1},
         EscCase{"ChiudiAlone", {{"&Esegui..."}, {"&Chiudi"}}, 1},
