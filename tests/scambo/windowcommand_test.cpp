@@ -135,7 +135,8 @@ TEST(WindowCommand, TheImportCommandsOpenTheImportWindowInTheirModeAndTheTestWin
 // Every window Scambo's commands open, keyboard only: Alt and a letter no
 // control of the window holds changes no box, combo or list (Alt+O and
 // Alt+E among them), and Esc presses the window's Annulla, or its Chiudi
-// when it shows no Annulla ("Esportazione totali" among them).
+// when it shows no Annulla ("Esportazione totali" among them); Tab passes
+// over read-only boxes.
 TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindow)
 {
     // As Scambo's start does.
@@ -146,6 +147,7 @@ TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindo
     ulvo::Notifier::install(&notifier);
     QStringList changed;
     QStringList escMissed;
+    QStringList tabStops;
     QStringList walked;
     for (const CommandSpec &spec : Registry().commands()) {
         if (!spec.window)
@@ -172,6 +174,8 @@ TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindo
             }
             for (const QString &c : ulvotest::changedByAltChords(window, window->windowHandle()))
                 changed << name + u' ' + c;
+            for (const QString &box : ulvotest::tabStopsOnReadOnly(window))
+                tabStops << name + u' ' + box;
             QPushButton *expected = ulvotest::escButton(window);
             if (!expected || !expected->isEnabled())
                 continue;
@@ -188,4 +192,5 @@ TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindo
     EXPECT_GT(walked.size(), 5) << walked.join(u',').toStdString();
     EXPECT_TRUE(changed.isEmpty()) << changed.join(u'\n').toStdString();
     EXPECT_TRUE(escMissed.isEmpty()) << escMissed.join(u'\n').toStdString();
+    EXPECT_TRUE(tabStops.isEmpty()) << "Tab stops on these read-only boxes: " << tabStops.join(u' ').toStdString();
 }

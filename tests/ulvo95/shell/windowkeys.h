@@ -177,4 +177,20 @@ inline QStringList changedByAltChords(QWidget *window, QWindow *keys)
     return changed;
 }
 
+// The read-only boxes of window that Tab would stop on, on every page of
+// its tabs (a combo's or a spin box's own line goes with its control).
+inline QStringList tabStopsOnReadOnly(QWidget *window)
+{
+    QStringList found;
+    onEveryPage(window, [&] {
+        for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
+            if (box->isVisible() && box->isEnabled() && box->isReadOnly() && (box->focusPolicy() & Qt::TabFocus)
+                && !qobject_cast<QComboBox *>(box->parent()) && !qobject_cast<QAbstractSpinBox *>(box->parent()))
+                found << box->objectName();
+        }
+    });
+    found.removeDuplicates();
+    return found;
+}
+
 } // namespace ulvotest

@@ -511,9 +511,9 @@ TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
 
 // Every window the main window opens and the dialogs they open, keyboard
 // only: Alt and a letter no control of the window holds changes no box,
-// combo or list wherever the focus stands, and Esc presses the window's
+// combo or list wherever the focus stands; Esc presses the window's
 // Annulla, or its Chiudi when it has no Annulla to press, or closes the
-// dialog.
+// dialog; Tab passes over read-only boxes.
 TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
 {
     ulvotest::RecordingNotifier notifier;
@@ -529,11 +529,14 @@ TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QStringList changed;
     QStringList escMissed;
+    QStringList tabStops;
     forEveryWindow([&](const QString &name, QWidget *shownWindow) {
         QPointer<QWidget> window = shownWindow;
         QApplication::processEvents();
         for (const QString &c : ulvotest::changedByAltChords(window, main.windowHandle()))
             changed << name + u' ' + c;
+        for (const QString &box : ulvotest::tabStopsOnReadOnly(window))
+            tabStops << name + u' ' + box;
 
         QPushButton *expected = ulvotest::escButton(window);
         const auto escape = [&] {
@@ -604,6 +607,7 @@ TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
     Notifier::install(nullptr);
     EXPECT_TRUE(none(changed));
     EXPECT_TRUE(none(escMissed));
+    EXPECT_TRUE(none(tabStops)) << "Tab stops on these read-only boxes";
 }
 
 // Yes is "Sì" in every window, on every page of its tabs: never "Si" beside
