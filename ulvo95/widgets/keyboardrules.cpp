@@ -50,10 +50,26 @@ bool strayAltChord(const QKeyEvent &key, const QObject *receiver)
     return !qobject_cast<const QMenu *>(receiver) && !qobject_cast<const QMenuBar *>(receiver);
 }
 
+bool plainKey(const QKeyEvent &key)
+{
+    return key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier;
+}
+
 bool isEscape(const QKeyEvent &key)
 {
-    return key.key() == Qt::Key_Escape
-           && (key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier);
+    return key.key() == Qt::Key_Escape && plainKey(key);
+}
+
+// The button Enter presses: the one that has the keyboard, outside a dialog
+// (a dialog presses its own default button).
+QPushButton *buttonForEnter(const QKeyEvent &key, QObject *receiver)
+{
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || !plainKey(key) || key.isAutoRepeat())
+        return nullptr;
+    auto *button = qobject_cast<QPushButton *>(receiver);
+    if (!button || !button->hasFocus() || !button->isEnabled() || qobject_cast<QDialog *>(button->window()))
+        return nullptr;
+    return button;
 }
 
 // The content of the window that receiver closes: an Esc reaches the
@@ -168,6 +184,10 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
         const auto &key = *static_cast<QKeyEvent *>(event);
         if (strayAltChord(key, watched))
             return true;
+        if (QPushButton *button = buttonForEnter(key, watched)) {
+            button->click();
+            return true;
+        }
         if (isEscape(key)) {
             if (auto *menu = qobject_cast<QMenu *>(watched))
                 leaveMenuBar(menu);

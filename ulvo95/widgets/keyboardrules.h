@@ -15,6 +15,9 @@
 // - Esc that closes a menu of the menu bar gives the keyboard back to the
 //   window it was in at once, not to the menu bar (which would want a
 //   second Esc).
+// - Enter presses the button that has the keyboard, as Space does, in a
+//   window that is not a dialog (Esegui of a subtotal's question did
+//   nothing); a dialog keeps pressing its default button.
 // - A read-only box is left out of the Tab order: Tab goes on to the next
 //   input. A click still reaches it, to select and copy its text.
 //

@@ -1,7 +1,8 @@
 // The keys every window treats alike, on small windows of their own: an Alt
 // chord that no access key took types nothing into a box, a combo or a list;
 // Esc that no control took presses the window's Annulla, else its Chiudi;
-// Tab passes over read-only boxes.
+// Enter presses the button that has the keyboard; Tab passes over read-only
+// boxes.
 #include "ulvo95/widgets/keyboardrules.h"
 
 #include "ulvo95/widgets/childwindow.h"
@@ -315,6 +316,70 @@ TEST_F(KeyboardRulesTest, ADialogKeepsItsOwnEsc)
     QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
     EXPECT_EQ(rejected.count(), 1);
     EXPECT_EQ(pressed.count(), 0);
+}
+
+// ---- Enter ------------------------------------------------------------------------
+
+struct EnterCase
+{
+    const char *name;
+    int focus;     // index of the button that has the keyboard, -1 the box
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int pressed;   // index of the button Enter presses, -1 none
+};
+
+void PrintTo(const EnterCase &c, std::ostream *os) { *os << c.name; }
+
+class EnterTest : public KeyboardRulesTest, public ::testing::WithParamInterface<EnterCase>
+{
+};
+
+// A child window of the main window, as the subtotal's question is: Enter
+// presses the button that has the keyboard, and only that one.
+TEST_P(EnterTest, PressesTheButtonThatHasTheKeyboard)
+{
+    const EnterCase &c = GetParam();
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    EscWindow w({{"&Esegui"}, {"Annulla"}});
+    area->addSubWindow(w.content)->show();
+    activate(&main);
+    (c.focus < 0 ? static_cast<QWidget *>(w.box) : w.buttons[std::size_t(c.focus)])->setFocus();
+    QTest::keyClick(main.windowHandle(), c.key, c.modifiers);
+    EXPECT_EQ(w.pressedButton(), c.pressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EnterTest,
+    ::testing::Values(EnterCase{"ReturnOnTheFirst", 0, Qt::Key_Return, Qt::NoModifier, 0},
+                      EnterCase{"ReturnOnTheSecond", 1, Qt::Key_Return, Qt::NoModifier, 1},
+                      EnterCase{"KeypadEnter", 0, Qt::Key_Enter, Qt::KeypadModifier, 0},
+                      EnterCase{"ReturnInABoxNothing", -1, Qt::Key_Return, Qt::NoModifier, -1},
+                      EnterCase{"ShiftReturnNothing", 0, Qt::Key_Return, Qt::ShiftModifier, -1},
+                      EnterCase{"SpaceAsBefore", 1, Qt::Key_Space, Qt::NoModifier, 1}),
+    [](const ::testing::TestParamInfo<EnterCase> &p) { return std::string(p.param.name); });
+
+// A dialog keeps its own Enter: its default button, not the one that has the
+// keyboard when that one is no default.
+TEST_F(KeyboardRulesTest, ADialogKeepsItsOwnEnter)
+{
+    QDialog dialog;
+    auto *ok = new QPushButton(QStringLiteral("&Ok"), &dialog);
+    auto *cancel = new QPushButton(QStringLiteral("Ann&ulla"), &dialog);
+    ok->setDefault(true);
+    cancel->setAutoDefault(false);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(ok);
+    layout->addWidget(cancel);
+    QSignalSpy okPressed(ok, &QPushButton::clicked);
+    QSignalSpy cancelPressed(cancel, &QPushButton::clicked);
+    activate(&dialog);
+    cancel->setFocus();
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(okPressed.count(), 1);
+    EXPECT_EQ(cancelPressed.count(), 0);
 }
 
 // ---- Tab ----------------------------------------------------------------------------
