@@ -38,7 +38,9 @@ def strip(src):
             j = src.find(end, i); j = n if j < 0 else j + len(end)
             out.append('""' + '\n' * src.count('\n', i, j)); i = j; continue
         if c in '"\'':
-            if c == "'" and i > 0 and src[i-1].isalnum():  # digit separator 1'000
+            # digit separator 1'000, not a prefixed char u'x', U'x', L'x', u8'x'
+            word = re.search(r'\w*$', src[max(0, i - 40):i]).group(0)
+            if c == "'" and word and word not in ('u', 'U', 'L', 'u8'):
                 out.append(c); i += 1; continue
             j = i + 1
             while j < n and src[j] != c:

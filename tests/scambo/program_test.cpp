@@ -187,16 +187,16 @@ TEST_F(ScamboProgramTest, StartedWithoutASessionItSpeaksOnlyItsOwnLines)
     cron.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     const QStringList jobs[] = {{QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
                                  QStringLiteral("SI")},
-                                {QStringLiteral("/A"), QStringLiteral("COMPATA_DB")}};
+                                {QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")}};
     for (const QStringList &job : jobs) {
         const Outcome r = Scambo(job, QString(), cron);
         ASSERT_NE(r.status, -1);
         const QString log = Log();
         const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        EXPECT_FALSE(lines.isEmpty()) << job.join(u' ').toStdString();
+        EXPECT_FALSE(lines.isEmpty()) << job.join(QLatin1Char(' ')).toStdString();
         // "scambo COMMAND kind: message", the message also in the log.
         for (const QString &line : lines)
-            EXPECT_TRUE(line.startsWith(QLatin1String("scambo ")) && log.contains(line.mid(7).section(u':', 0, 0)))
+            EXPECT_TRUE(line.startsWith(QLatin1String("scambo ")) && log.contains(line.mid(7).section(QLatin1Char(':'), 0, 0)))
                 << "not a line of Scambo: " << line.toStdString();
     }
 }
