@@ -11,6 +11,7 @@
 #include "scambo/maintenance/currencyswitch.h"
 #include "scambo/maintenance/maintenancejobs.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/sqlitestatement.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 
@@ -24,6 +25,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 using namespace ulvo;
 using namespace ulvo::totals;
@@ -136,6 +139,27 @@ public:
         ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE"))) << hold.lastError().text().toStdString();
         m_held = true;
     }
+    // As an import writes its products meanwhile.
+    void WriteAt(const QString &title)
+    {
+        onMessage = [this, title](const QString &text) {
+            if (m_held || text != title)
+                return;
+            Hold();
+            QSqlQuery write(QSqlDatabase::database(m_name, false));
+            ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu) "
+                                                  "VALUES (5, 999, 0, 0)")))
+                << write.lastError().text().toStdString();
+        };
+    }
+    void Commit()
+    {
+        if (!m_held)
+            return;
+        QSqlQuery commit(QSqlDatabase::database(m_name, false));
+        ASSERT_TRUE(commit.exec(QStringLiteral("COMMIT"))) << commit.lastError().text().toStdString();
+        m_held = false;
+    }
 
 private:
     QString m_data;
@@ -187,6 +211,77 @@ TEST_F(BusyDayCloseTest, AfterAFamilyWasClosedTheDayKeepsItsCodeAndNamesTheFamil
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Chiusura giornaliera bilance KL: totali memorizzati e macchine azzerate")))
         << told.toStdString();
+}
+
+// Each time the closing's connection would wait for another program, the
+// other program's write ends (wait: true) or not: the wait is the event the
+// test goes by, never the clock. The busy time-out is back at the end.
+class WaitsFor
+{
+public:
+    WaitsFor(HoldingNotifier &other, bool commits)
+        : m_other(other)
+        , m_commits(commits)
+    {
+        sqlite3_busy_handler(sqliteHandle(shared().gDatabase), &WaitsFor::wait, this);
+    }
+    ~WaitsFor() { sqlite3_busy_timeout(sqliteHandle(shared().gDatabase), 5000); }
+    WaitsFor(const WaitsFor &) = delete;
+    WaitsFor &operator=(const WaitsFor &) = delete;
+
+    int waits = 0;
+
+private:
+    static int wait(void *self, int)
+    {
+        auto *w = static_cast<WaitsFor *>(self);
+        ++w->waits;
+        if (w->m_commits)
+            w->m_other.Commit();
+        // Free once the other program committed: a few tries at most.
+        return w->m_commits && w->waits < 100 ? 1 : 0;
+    }
+
+    HoldingNotifier &m_other;
+    bool m_commits;
+};
+
+// An import starts writing the data database just after the KL closing
+// (as one started a moment after the closing does) and commits while the
+// T422 closing waits for it: the day goes on and every family closes, each
+// sale stored once, and the import's row is there too.
+TEST_F(BusyDayCloseTest, AnImportWritingMeanwhileIsWaitedForAndTheDayClosesWhole)
+{
+    BookSales(5);
+    HoldingNotifier importing(m_folder.data());
+    importing.WriteAt(QStringLiteral("Chiusura giornaliera confezionatrici T422"));
+    const WaitsFor waiting(importing, true);
+    EXPECT_EQ(Close(importing), ExitCode::Success);
+    EXPECT_GE(waiting.waits, 1) << "the closing never waited for the import";
+    EXPECT_EQ(Open(), 0.0);
+    for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra})
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Plu WHERE CodPlu = 999")), 1.0) << "the import's row";
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
+// The import still writes when the wait ends: the T422 closing stops as a
+// busy database stops it, in the user's words, with nothing of SQLite's.
+TEST_F(BusyDayCloseTest, AnImportWritingPastTheWaitStopsTheDayInTheUsersWords)
+{
+    BookSales(5);
+    HoldingNotifier importing(m_folder.data());
+    importing.WriteAt(QStringLiteral("Chiusura giornaliera confezionatrici T422"));
+    const WaitsFor waiting(importing, false);
+    EXPECT_EQ(Close(importing), ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
+    EXPECT_EQ(waiting.waits, 1);
+    QString told;
+    for (const auto &seen : importing.seen)
+        told += seen.text + QLatin1Char('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Chiusura giornaliera confezionatrici T422: chiusura non eseguita")))
+        << told.toStdString();
+    for (const char *technical : {"locked", "Impossibile", "Errore del database"})
+        EXPECT_FALSE(told.contains(QLatin1String(technical))) << told.toStdString();
 }
 
 // Every clearing of the run reaches neither KL scale 2 nor VELDRA scale 31.
