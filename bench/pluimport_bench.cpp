@@ -27,7 +27,7 @@ namespace {
 using ulvo::scambo::import::ImportConfig;
 using ulvo::scambo::import::MakeField;
 
-constexpr int kProducts = 100000;
+const int kProducts = bench::Sized(100000, 200);
 
 struct Row
 {
