@@ -73,6 +73,23 @@ std::tuple<Values...> Row(const Values &...values)
     return {values...};
 }
 
+// The values of a row as numbers, in column order (a text as 0).
+template <class Tuple>
+auto Numbers(const Tuple &row)
+{
+    return std::apply(
+        [](const auto &...values) {
+            const auto number = [](const auto &value) {
+                if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>)
+                    return double(value);
+                else
+                    return 0.0;
+            };
+            return std::array<double, sizeof...(values)>{number(values)...};
+        },
+        row);
+}
+
 using Key = std::array<qint64, kMaxKeys>;
 
 // The key value of a row's value: its number.
@@ -129,6 +146,10 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
     // transaction when it runs in one): one disk write for all of them.
     const PagesInMemory inMemory(db);
     DbJoinedTransaction transaction(db);
+    // The checks take the product rows' figures as they go in.
+    std::optional<ReceivedProducts> products;
+    if (table == QLatin1String("Total_Plu_Sub"))
+        products.emplace(db);
     run(db, deleteQuery);
     TotalRowInserter rows(db, table, columns, dbStamp(stamp));
     // Each key once: a record read twice would be stored twice.
@@ -140,10 +161,14 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
         if (keyCount > 0)
             keys.push_back(KeyOf(row, keyCount));
         std::apply([&rows](const auto &...values) { rows.insert(values...); }, row);
+        if (products)
+            products->add(Numbers(row));
         // Thousands of records take a while: the wait window keeps painting.
         if (rows.inserted() % kRowsBetweenEvents == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    if (products)
+        products->note(rows.inserted());
     transaction.commit();
     const QString twice = FirstReadTwice(keys, keyNames.first(keyCount));
     reader.CloseTotal();
