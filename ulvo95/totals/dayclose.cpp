@@ -145,7 +145,7 @@ void AppendCarcass(Database &db, const char *family)
 }
 
 bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products,
-                 ClearingJournal *journal)
+                 ClearingJournal *journal, bool *databaseFailed)
 {
     step(LoadResString(kStrClearing));
     bool totals = false;
@@ -159,6 +159,8 @@ bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp
         carcasses = ClearCarcasses(db, family, stamp, std::nullopt, journal);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
+        if (databaseFailed)
+            *databaseFailed = dynamic_cast<const DbError *>(&e) != nullptr;
         totals::WriteLog(db, true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
     }
     return totals && carcasses && (!journal || journal->ClearedWhole());
@@ -544,7 +546,8 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
     }
 
     ClearingJournal journal(db, stamp);
-    out.cleared = ClearScales(db, plan.family, stamp, productsRead, &journal);
+    bool databaseFailed = false;
+    out.cleared = ClearScales(db, plan.family, stamp, productsRead, &journal, &databaseFailed);
     QString text = out.cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owedSince);
     if (out.cleared && pending)
         text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
@@ -571,7 +574,9 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
     else
         out.done = LoadResString(kStrStoredAndCleared).arg(title, stamp);
     ulvo::WriteLog(db, false, stamp, job, LoadResString(kStrClosed));
-    return kClosed;
+    // A clearing the database stopped (a table missing, a file refusing a
+    // write) is a step of the closing that failed, never a closing done.
+    return databaseFailed ? plan.failedBit : kClosed;
 }
 
 // The owed clearing of the plan's family; the user settles what neither the
@@ -656,6 +661,8 @@ struct Day
     QStringList errors;  // the closings an error stopped
     bool stored = false;  // some closing or retry stored its totals
     bool busy = false;    // another program held the database: the day stopped
+    // The families whose totals were stored and whose clearing is owed.
+    int unclearedBits = kClosed;
     // The family under way and what its closing or retry did so far.
     QString under;
     Closed current;
@@ -664,6 +671,8 @@ struct Day
     int Ended(int result)
     {
         stored = stored || current.stored;
+        if (current.stored && !current.cleared)
+            unclearedBits |= result;
         if (!current.done.isEmpty())
             closed.append(current.done);
         return result;
@@ -781,6 +790,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     DayOutcome outcome;
     QStringList texts;
     bool refused = false;
+    int unread = kClosed;  // the families that failed without storing
     {
         const GatherMessages gathered;
         Day day;
@@ -815,6 +825,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         }
         day.Tell();
         texts = gathered.texts();
+        unread = day.result & ~day.unclearedBits;
         outcome.result = day.result;
         outcome.busy = day.busy;
         outcome.stored = day.stored;
@@ -822,7 +833,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     // The failure text is for this closing's totals that were not read (a
     // family that failed); a clearing that failed is told by its own text,
     // and other programs' errors meanwhile are theirs.
-    if (announceFailure && !refused && outcome.result != kClosed)
+    if (announceFailure && !refused && unread != kClosed)
         texts.append(LoadResString(kStrClosingFailed));
     outcome.message = texts.join(QStringLiteral("\n\n"));
     return outcome;
