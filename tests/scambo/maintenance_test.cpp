@@ -208,7 +208,9 @@ TEST_F(BusyDayCloseTest, BeforeAnythingIsStoredTheRunEndsBusy)
         ADD_FAILURE() << "the closing ended as if the database were free";
     } catch (const Error &e) {
         EXPECT_TRUE(IsBusy(e)) << e.detail().toStdString();
-        EXPECT_EQ(e.message(), LoadResString(1525));
+        // A program that is none of this system's holds it: none is named.
+        EXPECT_EQ(e.message(), QStringLiteral("I database sono in uso da un altro programma: riprovare quando avrà "
+                                              "finito o sarà stato chiuso"));
     }
     EXPECT_EQ(Open(), open) << "nothing cleared";
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Macchina")), 0) << "nothing stored";
