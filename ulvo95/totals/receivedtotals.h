@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -114,25 +114,35 @@ Key KeyOf(const Tuple &row, qsizetype count)
     return key;
 }
 
-// The first row whose key an earlier row had, as "CodPlu 7, ..."; empty
-// when every key came once. keys: the rows' keys in reading order.
-inline QString FirstReadTwice(const std::vector<Key> &keys, const QStringList &names)
+// A row's key and the row's place in the reading.
+struct ReadKey
 {
-    // Sorted, equal keys stand side by side: none, and the reading is sound.
-    std::vector<Key> sorted(keys);
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
-        return QString();
-    std::set<Key> seen;
-    for (const Key &key : keys) {
-        if (seen.insert(key).second)
-            continue;
-        QStringList named;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            named.append(names[i] + QLatin1Char(' ') + QString::number(key[std::size_t(i)]));
-        return named.join(QStringLiteral(", "));
+    Key key;
+    qsizetype row;
+    auto operator<=>(const ReadKey &) const = default;
+};
+
+// The first row whose key an earlier row had, as "CodPlu 7, ..."; empty
+// when every key came once. keys: the rows' keys, sorted here in place: a
+// copy of 200,000 keys, or the moves of an array growing to hold them,
+// would cost a closing more than the sorting.
+inline QString FirstReadTwice(std::deque<ReadKey> &keys, const QStringList &names)
+{
+    // By key, then in reading order: each repeat of a key follows the row
+    // that read it first.
+    std::sort(keys.begin(), keys.end());
+    const ReadKey *first = nullptr;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const ReadKey &repeat = keys[i];
+        if (repeat.key == keys[i - 1].key && (!first || repeat.row < first->row))
+            first = &repeat;
     }
-    return QString();
+    if (!first)
+        return QString();
+    QStringList named;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        named.append(names[i] + QLatin1Char(' ') + QString::number(first->key[std::size_t(i)]));
+    return named.join(QStringLiteral(", "));
 }
 
 // rowOf gives the values after IdData as a tuple, in column order, typed as
@@ -155,11 +165,11 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
     // Each key once: a record read twice would be stored twice.
     const QStringList keyNames = keyColumns(table);
     const qsizetype keyCount = std::min(keyNames.size(), kMaxKeys);
-    std::vector<Key> keys;
+    std::deque<ReadKey> keys;
     for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
         const auto row = rowOf(reader);
         if (keyCount > 0)
-            keys.push_back(KeyOf(row, keyCount));
+            keys.push_back({KeyOf(row, keyCount), qsizetype(keys.size())});
         std::apply([&rows](const auto &...values) { rows.insert(values...); }, row);
         if (products)
             products->add(Numbers(row));

@@ -14,6 +14,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <deque>
+#include <utility>
+#include <vector>
+
 using namespace ulvo;
 using namespace ulvo::totals;
 
@@ -158,6 +162,36 @@ TEST_F(ReceivedTotalsTest, TheFirstProductReadAgainIsNamed)
     EXPECT_TRUE(log.value(0).toString().contains(
         QStringLiteral("Totali letti due volte per CodReparto 5, CodPlu 9, BCodCustomer 0")))
         << log.value(0).toString().toStdString();
+}
+
+// The keys of a reading, each a department and a code, in reading order:
+// the row named is the first that repeats an earlier key, whatever the
+// keys' order and however often each repeats.
+TEST(FirstReadTwiceTest, NamesTheFirstRowThatRepeatsAKey)
+{
+    struct Case
+    {
+        std::vector<std::pair<int, int>> read;
+        const char *named;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{5, 1}}, ""},
+        {{{5, 1}, {6, 1}, {5, 2}}, ""},
+        {{{5, 1}, {5, 1}}, "CodReparto 5, CodPlu 1"},
+        {{{5, 9}, {5, 3}, {5, 3}, {5, 9}}, "CodReparto 5, CodPlu 3"},
+        {{{7, 2}, {5, 1}, {7, 2}, {5, 1}, {7, 2}}, "CodReparto 7, CodPlu 2"},
+        {{{5, 1}, {6, 4}, {6, 4}, {5, 1}, {5, 1}}, "CodReparto 6, CodPlu 4"},
+        {{{9, 9}, {1, 1}, {2, 2}, {3, 3}, {1, 1}, {9, 9}}, "CodReparto 1, CodPlu 1"},
+    };
+    for (const Case &c : cases) {
+        std::deque<ReadKey> keys;
+        for (const auto &[department, plu] : c.read)
+            keys.push_back({Key{department, plu, 0}, qsizetype(keys.size())});
+        EXPECT_EQ(FirstReadTwice(keys, {QStringLiteral("CodReparto"), QStringLiteral("CodPlu")}),
+                  QString::fromLatin1(c.named))
+            << c.named;
+    }
 }
 
 // ---- What the reading checks take of the product rows --------------------------
