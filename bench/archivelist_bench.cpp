@@ -1,11 +1,11 @@
 // The customer list with 10,000 customers printed to a PDF file through the
 // report control: definition read and checked, rows read, every page
 // painted. Goal: under 3 s per print.
+#include "ratioreporter.h"
+
 #include "database/dbcreate.h"
 #include "ulvo95/reports/archivelists.h"
 #include "ulvo95/reports/reportcontrol.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QDate>
 #include <QDir>
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kCustomers = 10000;
+const int kCustomers = bench::Sized(10000, 100);
 constexpr int kCustomerList = 13;
 
 void BM_CustomerList(benchmark::State &state)
@@ -66,9 +66,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = bench::RunAndPrintRatios(argc, argv, {});
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
-    return 0;
+    return result;
 }

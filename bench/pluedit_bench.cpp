@@ -1,14 +1,14 @@
 // The KL and the T422 product editors, each over a department of 100,000
 // products: opening the window, stepping to the next product and building
 // the summary tree. The goal is an opening under half a second.
+#include "ratioreporter.h"
+
 #include "database/dbcreate.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/pluform.h"
 #include "ulvo95/t422/t422form.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kProducts = 100000;
+const int kProducts = bench::Sized(100000, 200);
 
 class Installation
 {
@@ -61,7 +61,10 @@ void BM_OpenEditor(benchmark::State &state)
 {
     for (auto _ : state) {
         ulvo::products::PluForm form(ulvo::ScaleFamily::KL, 5, none());
-        benchmark::DoNotOptimize(form.count());
+        if (form.count() != kProducts) {
+            state.SkipWithError("the editor does not show every product");
+            break;
+        }
     }
 }
 
@@ -88,7 +91,10 @@ void BM_OpenT422Editor(benchmark::State &state)
 {
     for (auto _ : state) {
         ulvo::t422::T422Form form(8, {});
-        benchmark::DoNotOptimize(form.count());
+        if (form.count() != kProducts) {
+            state.SkipWithError("the editor does not show every product");
+            break;
+        }
     }
 }
 
@@ -123,8 +129,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Installation installation;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAndPrintRatios(argc, argv, {});
 }

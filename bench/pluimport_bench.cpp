@@ -1,9 +1,11 @@
-// The product import of 100,000 new KL products (department, code, price,
-// EAN and six number or flag fields) against a raw prepared insert of the
-// same rows into Plu in one transaction, in one run; beside it the import
-// with one rich-text line per product, and the floor: the same rows bound
-// straight through SQLite's own prepared statement. Goal: at most 1.2
-// times the raw insert. Each starts from the table emptied of as many rows.
+// The product import of 100,000 KL products (department, code, price, EAN
+// and six number or flag fields) against a raw prepared insert of the same
+// rows into Plu in one transaction, in one run. The plain lines carry no
+// text, so they update products already stored (a new product without its
+// description is refused); the lines with one rich-text line each make new
+// products. The floor: the same rows bound straight through SQLite's own
+// prepared statement. Goal for the new products: at most 1.2 times the raw
+// insert.
 #include "database/dbcreate.h"
 #include "scambo/import/importrun.h"
 #include "ulvo95/core/dbtransaction.h"
@@ -27,7 +29,7 @@ namespace {
 using ulvo::scambo::import::ImportConfig;
 using ulvo::scambo::import::MakeField;
 
-constexpr int kProducts = 100000;
+const int kProducts = bench::Sized(100000, 200);
 
 struct Row
 {
@@ -66,18 +68,26 @@ public:
         write(QStringLiteral("rich.txt"), rich);
         // Every benchmark starts from a table emptied of as many rows: the
         // first to run does not pay alone for the file's growth.
-        db().execSql(QStringLiteral(
-            "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, PzUnita, EAN, Quantita, SogliaPeso1, SogliaPezzi1, "
-            "DurataData1, fAttivo, \"Banco-Prepak\", fEdit, LastEdit) "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "SELECT 5, i, 0, (100 + i % 900) / 100.0, printf('8001%09d', i), i % 50, i % 1000, i % 99, i % 30, "
-            "i % 2, i % 2, 1, '2026-03-05 09:07:30' FROM n").arg(kProducts));
+        filled();
         empty();
     }
 
     static ulvo::Database &db() { return ulvo::shared().gDatabase; }
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
     static void empty() { db().execSql(QStringLiteral("DELETE FROM Plu")); }
+    // The products of the lines, each with its description, as a shop holds
+    // them before a price update.
+    static void filled()
+    {
+        empty();
+        db().execSql(QStringLiteral(
+            "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, PzUnita, EAN, Quantita, SogliaPeso1, SogliaPezzi1, "
+            "DurataData1, fAttivo, \"Banco-Prepak\", fEdit, LastEdit, DesPlu, DesPlushort) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "SELECT 5, i, 0, (100 + i % 900) / 100.0, printf('8001%09d', i), i % 50, i % 1000, i % 99, i % 30, "
+            "i % 2, i % 2, 1, '2026-03-05 09:07:30', printf('Prodotto %d', i), printf('Prodotto %d', i) FROM n")
+                         .arg(kProducts));
+    }
 
     static ImportConfig config(bool withText)
     {
@@ -117,7 +127,10 @@ void import(benchmark::State &state, bool withText)
     Store &s = store();
     for (auto _ : state) {
         state.PauseTiming();
-        Store::empty();
+        if (withText)
+            Store::empty();
+        else
+            Store::filled();
         ulvo::scambo::import::ImportRun run;
         run.config = Store::config(withText);
         run.path = s.path(withText ? QStringLiteral("rich.txt") : QStringLiteral("plain.txt"));
@@ -209,9 +222,9 @@ int main(int argc, char **argv)
     return bench::RunAndPrintRatios(
         argc, argv,
         {bench::Ratio{"BM_ImportPlu/iterations:1", "BM_RawInsert/iterations:1",
-                      "import / raw insert of 100,000 KL products", 1.2},
+                      "import updating 100,000 KL products / raw insert"},
          bench::Ratio{"BM_ImportPluRichText/iterations:1", "BM_RawInsert/iterations:1",
-                      "import with one rich-text line / raw insert"},
+                      "import of 100,000 new products, one rich-text line each / raw insert", 1.2},
          bench::Ratio{"BM_ImportPlu/iterations:1", "BM_SqliteInsert/iterations:1",
                       "import / SQLite prepared insert (the floor)"},
          bench::Ratio{"BM_RawInsert/iterations:1", "BM_SqliteInsert/iterations:1",

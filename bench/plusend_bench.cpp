@@ -84,6 +84,14 @@ DriverFolder &Folder()
     return folder;
 }
 
+// The products of the send a benchmark's argument names: as many, or a
+// thousandth of them in the test suite.
+int ProductsOf(const benchmark::State &state)
+{
+    const int named = int(state.range(0));
+    return bench::Sized(named, named / 1000);
+}
+
 using Clock = std::chrono::steady_clock;
 
 struct Shares
@@ -148,7 +156,7 @@ void Settle(const QString &path)
 
 void BM_PluWriter(benchmark::State &state)
 {
-    const int count = int(state.range(0));
+    const int count = ProductsOf(state);
     Folder();
     Products();
     Shares shares;
@@ -177,7 +185,7 @@ std::optional<QByteArray> SentBytes(int count)
 // not in a tight loop over a file still being written out.
 void BM_OneWriteAfterSend(benchmark::State &state)
 {
-    const int count = int(state.range(0));
+    const int count = ProductsOf(state);
     const QString path = Folder().CommandFile();
     const std::optional<QByteArray> bytes = SentBytes(count);
     if (!bytes) {
@@ -202,7 +210,7 @@ void BM_OneWriteAfterSend(benchmark::State &state)
 // them costs without the file.
 void BM_CopyInMemory(benchmark::State &state)
 {
-    const std::optional<QByteArray> bytes = SentBytes(int(state.range(0)));
+    const std::optional<QByteArray> bytes = SentBytes(ProductsOf(state));
     if (!bytes) {
         state.SkipWithError("no command file");
         return;

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kProducts = 100000;
+const int kProducts = bench::Sized(100000, 200);
 constexpr int kDepartment = 5;
 constexpr int kUndatedDepartment = 6;
 constexpr int kT422Department = 8;
@@ -75,10 +75,10 @@ public:
             "INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, PzUnita, PzPrimoPromo, PzSecondoPromo, Quantita, "
             "TipoPromo, SogliaPeso1, CodBarCode, fBarcode, DurataData1, TipoData1, \"CodEtich-P\", DataAttivoA, "
             "fEdit, LastEdit) "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < @N) "
             "SELECT 5, i, 'Prodotto ' || i || char(27) || '<R>Origine Italia' || char(27) || '<R>Conservare in frigo', "
             "printf('2%011d', i), 1 + (i % 5000) / 100.0, 0.9 + (i % 5000) / 100.0, 0.8 + (i % 5000) / 100.0, 1, "
-            "i % 3, 250, 1, i % 2, 3, 1, 1 + i % 5, '2100-01-01', 1, '2026-01-02 10:00:00' FROM n"));
+            "i % 3, 250, 1, i % 2, 3, 1, 1 + i % 5, '2100-01-01', 1, '2026-01-02 10:00:00' FROM n").replace(QStringLiteral("@N"), QString::number(kProducts)));
         // The same products stored without a LastEdit, as the demo stores its own.
         db.execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (6, 'Gastronomia')"));
         db.execSql(QStringLiteral("CREATE TEMP TABLE Undated AS SELECT * FROM Plu WHERE CodReparto = 5"));
@@ -90,11 +90,11 @@ public:
             "INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, FlagNumber, PzUnita, CodGruppo, TaraVal, "
             "PesoCheckMode, PesoCheckLow, PesoCheckUpper, EtichVal, BarCodeVal, DurataData1, TipoData1, TipoData2, "
             "PrintLabPos, PrintPlungerFor, PrintLabPrg, Totale1, DataAttivoA, fEdit, LastEdit) "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < @N) "
             "SELECT 8, i, 'Prodotto ' || i || '|' || char(27) || '<R>Origine Italia|' || char(27) || "
             "'<R>Conservare in frigo|' || char(27) || '<R> |' || char(27) || '<R>', printf('2%011d', i), '0', "
             "1 + (i % 5000) / 100.0, 0, i % 10, i % 3, 100, 900, 1 + i % 5, 1, 3, 0, 3, 47, 75, 1, i, "
-            "'2100-01-01', 1, '2026-01-02 10:00:00' FROM n"));
+            "'2100-01-01', 1, '2026-01-02 10:00:00' FROM n").replace(QStringLiteral("@N"), QString::number(kProducts)));
     }
 
     QString Path(const QString &name) const { return m_dir.filePath(name); }

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -12,6 +14,21 @@
 #include <vector>
 
 namespace bench {
+
+// The test suite runs every benchmark once on a small fixture
+// (ULVO_BENCH_SMALL set), so that one that stops measuring fails it; its
+// figures then mean nothing.
+inline bool Small()
+{
+    static const bool small = std::getenv("ULVO_BENCH_SMALL") != nullptr;
+    return small;
+}
+
+// A fixture's size: full when measured, small in the test suite.
+inline int Sized(int full, int small)
+{
+    return Small() ? small : full;
+}
 
 // Keeps the real and the processor time per iteration of every benchmark, for the ratio:
 // with repetitions (--benchmark_repetitions), the median of its rounds.
@@ -21,8 +38,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred) {
+                failed.push_back(run.benchmark_name() + ": " + run.error_message);
                 continue;
+            }
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const std::string name = run.run_name.str();
             if (median)
@@ -40,6 +59,7 @@ public:
     std::map<std::string, double> cpuTimes;
     std::map<std::string, benchmark::TimeUnit> units;
     std::set<std::string> medians;
+    std::vector<std::string> failed;  // the benchmarks that stopped, each with why
 };
 
 // One ratio to print: how many times slower measured is than baseline.
@@ -62,24 +82,32 @@ inline std::string GoalText(double goal)
     return text;
 }
 
-// Returns 1 when a benchmark of the first ratio did not run.
+// Returns 1 when a benchmark stopped with an error (or skipped), or when a
+// ratio lacks one of its figures while no filter chose the benchmarks run.
 inline int RunAndPrintRatios(int argc, char **argv, std::initializer_list<Ratio> ratios)
 {
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::strncmp(argv[i], "--benchmark_filter", 18) == 0;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     int result = 0;
-    bool first = true;
+    for (const std::string &failure : reporter.failed) {
+        std::fprintf(stderr, "benchmark stopped: %s\n", failure.c_str());
+        result = 1;
+    }
     for (const Ratio &ratio : ratios) {
         const auto slow = reporter.times.find(ratio.measured);
         const auto base = reporter.times.find(ratio.baseline);
         if (slow == reporter.times.end() || base == reporter.times.end() || base->second <= 0) {
-            if (first)
+            if (!filtered) {
+                std::fprintf(stderr, "ratio without its figures: %s (%s / %s)\n", ratio.label, ratio.measured,
+                             ratio.baseline);
                 result = 1;
-            first = false;
+            }
             continue;
         }
-        first = false;
         const double cpuBase = reporter.cpuTimes[ratio.baseline];
         const double cpuRatio = cpuBase > 0 ? reporter.cpuTimes[ratio.measured] / cpuBase : 0.0;
         std::printf("%s: %.2f (%s); processor time: %.2f (%s); floor %s: %.3g wall, %.3g processor (%s)\n",

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kLines = 100000;
+const int kLines = bench::Sized(100000, 200);
 
 class DriverFolder
 {

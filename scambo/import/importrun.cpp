@@ -276,8 +276,9 @@ void rethrow(const std::exception &e)
 {
     if (dynamic_cast<const BusyError *>(&e))
         throw static_cast<const BusyError &>(e);
-    if (IsBusy(e))
-        throw BusyError(LoadResString(kStrDatabaseBusy).arg(describe(e)), describe(e));
+    // The busy database's own words, not SQLite's: those go to the log.
+    if (const auto *busy = dynamic_cast<const Error *>(&e); busy && IsBusy(e))
+        throw BusyError(busy->message(), busy->detail());
     if (const auto *error = dynamic_cast<const Error *>(&e))
         throw *error;
     throw Error(describe(e));

@@ -4,12 +4,15 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
+#include "scambo/maintenance/owedclosings.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/totalsstore.h"
 
 #include <QStringList>
+
+#include <vector>
 
 namespace ulvo::scambo::maintenance {
 
@@ -58,8 +61,8 @@ constexpr Conversion kConversions[] = {
 
 // The tables a conversion converts: its own, and the remainder kept apart
 // of its totals, left on scales a clearing did not reach: a copy of their
-// rows, in the same units, that the retry of the clearing takes off the
-// reading in their stead.
+// rows in the same units. The switch is refused while a remainder is still
+// owed; those of settled closings stay in the currency of their totals.
 QStringList tablesOf(const Conversion &c)
 {
     QStringList tables{QString::fromLatin1(c.table)};
@@ -90,24 +93,18 @@ struct Target
 const Target kEuro{CurrencyCode::Euro, "###,###,##0.00", "###,###,##0", kStrAlreadyEuro, kStrNowEuro};
 const Target kLire{CurrencyCode::Lire, "###,###,##0", "###,###,##0.00", kStrAlreadyLire, kStrNowLire};
 
-} // namespace
-
-int SwitchCurrency(JobContext &context, CurrencyCode to)
+// Stores the target currency and converts every amount, in one
+// transaction, unless a closing is owed: then nothing changes and the owed
+// closings are returned (the transaction is over before anyone is told).
+std::vector<OwedClosing> Convert(Database &db, const Target &target, double rate)
 {
-    SharedState &s = context.state;
-    const Target &target = to == CurrencyCode::Euro ? kEuro : kLire;
-    if (s.gValutaRif == to) {
-        context.notifier.message(Notifier::Kind::Critical, LoadResString(target.already), LoadResString(kStrAttention));
-        return ExitCode::JobFailed;
-    }
-    const bool toEuro = to == CurrencyCode::Euro;
-    const double rate = s.gValEuro;  // lire per euro; the start refused a zero rate
-
-    Database &db = context.database();
     DbTransaction transaction(db);
+    if (std::vector<OwedClosing> owed = OwedClosings(db); !owed.empty())
+        return owed;
+    const bool toEuro = target.currency == CurrencyCode::Euro;
     QSqlQuery options = db.prepareSql(
         QStringLiteral("UPDATE Opzioni SET ValutaRif = :valuta, PriceFormat = :format, PriceFormat_Sec = :formatSec"));
-    options.bindValue(QStringLiteral(":valuta"), static_cast<int>(to));
+    options.bindValue(QStringLiteral(":valuta"), static_cast<int>(target.currency));
     options.bindValue(QStringLiteral(":format"), QString::fromLatin1(target.priceFormat));
     options.bindValue(QStringLiteral(":formatSec"), QString::fromLatin1(target.priceFormatSec));
     Database::exec(options, QStringLiteral("Opzioni"));
@@ -128,7 +125,30 @@ int SwitchCurrency(JobContext &context, CurrencyCode to)
         }
     }
     transaction.commit();
+    return {};
+}
 
+} // namespace
+
+int SwitchCurrency(JobContext &context, CurrencyCode to)
+{
+    SharedState &s = context.state;
+    const Target &target = to == CurrencyCode::Euro ? kEuro : kLire;
+    if (s.gValutaRif == to) {
+        context.notifier.message(Notifier::Kind::Critical, LoadResString(target.already), LoadResString(kStrAttention));
+        return ExitCode::JobFailed;
+    }
+    const double rate = s.gValEuro;  // lire per euro; the start refused a zero rate
+
+    Database &db = context.database();
+    // The scales keep the sales of an owed closing in the units they count
+    // in, and its retry takes off them what that closing stored: converted,
+    // it would take off figures of another currency.
+    if (const std::vector<OwedClosing> owed = Convert(db, target, rate); !owed.empty()) {
+        context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrSwitchOwed).arg(DescribeOwed(owed)),
+                                 LoadResString(kStrAttention));
+        return ExitCode::JobFailed;
+    }
     context.notifier.message(Notifier::Kind::Information, LoadResString(target.done));
     return ExitCode::Success;
 }

@@ -21,7 +21,8 @@ namespace ulvo::scambo::maintenance {
 
 // The job of CAMBIO_VALUTA_DA_LIRE_A_EURO (to Euro) and of
 // CAMBIO_VALUTA_DA_EURO_A_LIRE (to Lire): 0 when switched, 30 when the
-// currency is in force already (nothing changes).
+// currency is in force already or a closing still owes the scales their
+// clearing, named in the message (nothing changes).
 int SwitchCurrency(JobContext &context, CurrencyCode to);
 
 } // namespace ulvo::scambo::maintenance

@@ -3,6 +3,7 @@
 #include "platform/locale.h"
 #include "resources/strings/ids/maintenance.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/maintenance/owedclosings.h"
 #include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/ulvoconstant.h"
 
@@ -165,6 +166,18 @@ qint64 dayNumber(const QDate &day)
     return day.toString(QStringLiteral("yyyyMMdd")).toLongLong();
 }
 
+// The totals of a closing still owed to the scales stay until a closing
+// settles it: nothing of the run is cleared, and the message names them.
+void refuseOwedTotals(Database &db, const ClearStep &step)
+{
+    const std::vector<OwedClosing> owed = OwedBetween(OwedClosings(db), step.fromDay, step.toDay);
+    if (owed.empty())
+        return;
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    throw Error(LoadResString(kStrTotalsOwed)
+                    .arg(step.fromDay.toString(format), step.toDay.toString(format), DescribeOwed(owed)));
+}
+
 } // namespace
 
 QString ClearItemCaption(int position)
@@ -214,6 +227,10 @@ void addClearQueries(NamedQueries &registry)
 std::vector<ClearOutcome> RunClear(Database &db, const std::vector<ClearStep> &steps)
 {
     DbTransaction transaction(db);
+    for (const ClearStep &step : steps) {
+        if (step.item == ClearTotals)
+            refuseOwedTotals(db, step);
+    }
     std::vector<ClearOutcome> outcomes;
     for (const ClearStep &step : steps) {
         ClearOutcome outcome{step.item, 0, 0};

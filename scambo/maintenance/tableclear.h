@@ -76,7 +76,9 @@ struct ClearOutcome
 void addClearQueries(NamedQueries &registry);
 
 // Runs the steps in order in one transaction. Any failure other than a row
-// still referred to rolls everything back and throws DbError.
+// still referred to rolls everything back and throws DbError. Totals whose
+// days hold a closing still owed to the scales are refused before anything
+// is cleared: Error names the closings.
 std::vector<ClearOutcome> RunClear(Database &db, const std::vector<ClearStep> &steps);
 
 } // namespace ulvo::scambo::maintenance

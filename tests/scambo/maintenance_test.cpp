@@ -1,18 +1,23 @@
 // The maintenance jobs in process: the batch day closing through the
-// stand-in driver, the currency switch, and the compaction and check of a
-// database file.
+// stand-in driver, the currency switch, the clearing of totals while a
+// closing is owed, and the compaction and check of a database file.
+#include "tests/scambo/queryregistration.h"
 #include "tests/ulvo95/shell/testinstallation.h"
 #include "tests/ulvo95/totals/closingfixture.h"
 
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
+#include "scambo/maintenance/clearchangequeries.h"
 #include "scambo/maintenance/compaction.h"
 #include "scambo/maintenance/currencyswitch.h"
 #include "scambo/maintenance/maintenancejobs.h"
+#include "scambo/maintenance/tableclear.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/sqlitestatement.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/rq740kl_rx.h"
+#include "ulvo95/totals/totalsstore.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +30,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace ulvo;
@@ -158,6 +164,27 @@ public:
         ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE"))) << hold.lastError().text().toStdString();
         m_held = true;
     }
+    // As an import writes its products meanwhile.
+    void WriteAt(const QString &title)
+    {
+        onMessage = [this, title](const QString &text) {
+            if (m_held || text != title)
+                return;
+            Hold();
+            QSqlQuery write(QSqlDatabase::database(m_name, false));
+            ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu) "
+                                                  "VALUES (5, 999, 0, 0)")))
+                << write.lastError().text().toStdString();
+        };
+    }
+    void Commit()
+    {
+        if (!m_held)
+            return;
+        QSqlQuery commit(QSqlDatabase::database(m_name, false));
+        ASSERT_TRUE(commit.exec(QStringLiteral("COMMIT"))) << commit.lastError().text().toStdString();
+        m_held = false;
+    }
 
 private:
     QString m_data;
@@ -181,7 +208,9 @@ TEST_F(BusyDayCloseTest, BeforeAnythingIsStoredTheRunEndsBusy)
         ADD_FAILURE() << "the closing ended as if the database were free";
     } catch (const Error &e) {
         EXPECT_TRUE(IsBusy(e)) << e.detail().toStdString();
-        EXPECT_EQ(e.message(), LoadResString(1525));
+        // A program that is none of this system's holds it: none is named.
+        EXPECT_EQ(e.message(), QStringLiteral("I database sono in uso da un altro programma: riprovare quando avrà "
+                                              "finito o sarà stato chiuso"));
     }
     EXPECT_EQ(Open(), open) << "nothing cleared";
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Macchina")), 0) << "nothing stored";
@@ -209,6 +238,77 @@ TEST_F(BusyDayCloseTest, AfterAFamilyWasClosedTheDayKeepsItsCodeAndNamesTheFamil
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Chiusura giornaliera bilance KL: totali memorizzati e macchine azzerate")))
         << told.toStdString();
+}
+
+// Each time the closing's connection would wait for another program, the
+// other program's write ends (wait: true) or not: the wait is the event the
+// test goes by, never the clock. The busy time-out is back at the end.
+class WaitsFor
+{
+public:
+    WaitsFor(HoldingNotifier &other, bool commits)
+        : m_other(other)
+        , m_commits(commits)
+    {
+        sqlite3_busy_handler(sqliteHandle(shared().gDatabase), &WaitsFor::wait, this);
+    }
+    ~WaitsFor() { sqlite3_busy_timeout(sqliteHandle(shared().gDatabase), 5000); }
+    WaitsFor(const WaitsFor &) = delete;
+    WaitsFor &operator=(const WaitsFor &) = delete;
+
+    int waits = 0;
+
+private:
+    static int wait(void *self, int)
+    {
+        auto *w = static_cast<WaitsFor *>(self);
+        ++w->waits;
+        if (w->m_commits)
+            w->m_other.Commit();
+        // Free once the other program committed: a few tries at most.
+        return w->m_commits && w->waits < 100 ? 1 : 0;
+    }
+
+    HoldingNotifier &m_other;
+    bool m_commits;
+};
+
+// An import starts writing the data database just after the KL closing
+// (as one started a moment after the closing does) and commits while the
+// T422 closing waits for it: the day goes on and every family closes, each
+// sale stored once, and the import's row is there too.
+TEST_F(BusyDayCloseTest, AnImportWritingMeanwhileIsWaitedForAndTheDayClosesWhole)
+{
+    BookSales(5);
+    HoldingNotifier importing(m_folder.data());
+    importing.WriteAt(QStringLiteral("Chiusura giornaliera confezionatrici T422"));
+    const WaitsFor waiting(importing, true);
+    EXPECT_EQ(Close(importing), ExitCode::Success);
+    EXPECT_GE(waiting.waits, 1) << "the closing never waited for the import";
+    EXPECT_EQ(Open(), 0.0);
+    for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra})
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Plu WHERE CodPlu = 999")), 1.0) << "the import's row";
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
+// The import still writes when the wait ends: the T422 closing stops as a
+// busy database stops it, in the user's words, with nothing of SQLite's.
+TEST_F(BusyDayCloseTest, AnImportWritingPastTheWaitStopsTheDayInTheUsersWords)
+{
+    BookSales(5);
+    HoldingNotifier importing(m_folder.data());
+    importing.WriteAt(QStringLiteral("Chiusura giornaliera confezionatrici T422"));
+    const WaitsFor waiting(importing, false);
+    EXPECT_EQ(Close(importing), ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
+    EXPECT_EQ(waiting.waits, 1);
+    QString told;
+    for (const auto &seen : importing.seen)
+        told += seen.text + QLatin1Char('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Chiusura giornaliera confezionatrici T422: chiusura non eseguita")))
+        << told.toStdString();
+    for (const char *technical : {"locked", "Impossibile", "Errore del database"})
+        EXPECT_FALSE(told.contains(QLatin1String(technical))) << told.toStdString();
 }
 
 // Every clearing of the run reaches neither KL scale 2 nor VELDRA scale 31.
@@ -374,6 +474,127 @@ TEST_F(CurrencySwitchTest, AConversionThatFailsLeavesTheOptionsAndEveryAmountAsT
     EXPECT_EQ(Row(QStringLiteral("SELECT PzUnita FROM Plu")), (QVariantList{3000.0}));
     EXPECT_EQ(Row(QStringLiteral("SELECT SalesValue FROM Total_Plu")), (QVariantList{3000.0}));
     EXPECT_EQ(Row(QStringLiteral("SELECT ValutaRif FROM Opzioni")), (QVariantList{0}));
+}
+
+// ---- What the closings still owe the scales ----------------------------------
+
+// A KL closing whose clearing did not reach scale 2: nobody is there to say
+// whether it sold since, and what its machine totals prove is kept apart as
+// the remainder that the next closing takes off the scale.
+class OwedClosingTest : public BatchDayCloseTest
+{
+protected:
+    void SetUp() override
+    {
+        scambotest::registerOnce<&registerClearChangeQueries>();
+        BatchDayCloseTest::SetUp();
+        run(QStringLiteral("UPDATE Opzioni SET ValutaRif = 0, ValEuro = 1936.27, PriceFormat = '###,###,##0', "
+                           "PriceFormat_Sec = '###,###,##0.00'"));
+        UlvoConstant::LoadOpzioni(db());
+        BookSales(5);
+        StepNotifier steps;
+        steps.onMessage = [this](const QString &text) {
+            if (text == QLatin1String("AZZERA TOTALI"))
+                folder.write(QStringLiteral("simulator.fault"), "absent 2");
+        };
+        Close(steps);
+        ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+        ASSERT_GT(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Residuo WHERE IdScale = 2")), 0);
+        ASSERT_GT(OpenValue("KL"), 0.0) << "scale 2 keeps its sales";
+        m_owed = pendingClearing(db(), rq740ol::ScaleFamily::KL)->stamp;
+        notifier.seen.clear();
+    }
+    // The figures of the stored totals, the remainder and the prices, row by row.
+    static QString Amounts()
+    {
+        QStringList amounts;
+        for (const char *table : {"Total_Grand", "Total_Plu", "Total_Reparto", "Total_Macchina", "Total_Grand_Residuo",
+                                  "Total_Plu_Residuo", "Total_Reparto_Residuo"}) {
+            QSqlQuery q = db().execSql(
+                QStringLiteral("SELECT IdData, SalesValue FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+            while (q.next())
+                amounts << QStringLiteral("%1 %2 %3").arg(QLatin1String(table), q.value(0).toString(), q.value(1).toString());
+        }
+        return amounts.join(QLatin1Char('\n'));
+    }
+    // What the message says of the owed closing.
+    QString OwedLine() const
+    {
+        return QStringLiteral("Chiusura giornaliera bilance KL: chiusura del %1, macchine non ancora azzerate (una "
+                              "parte delle vendite è rimasta sulle macchine che l'azzeramento non ha raggiunto)")
+            .arg(m_owed);
+    }
+    // The next closing settles the owed one: booked = stored once + still on the scales.
+    void SettledAfterMoreSales()
+    {
+        BookSales(3);
+        BookReturns(1);
+        EXPECT_EQ(Close(), ExitCode::Success);
+        EXPECT_EQ(OpenValue("KL"), 0.0);
+        EXPECT_EQ(Unbalanced(test::kKl), QStringList());
+        EXPECT_TRUE(PendingFamilies(db()).empty());
+    }
+
+    QString m_owed;
+};
+
+// The scales keep the remainder in the units they counted it in: the switch
+// is refused, naming the closing, and converts nothing, so that the next
+// closing takes off the scales exactly what they hold.
+TEST_F(OwedClosingTest, TheCurrencySwitchIsRefusedWhileAClosingIsOwedAndConvertsNothing)
+{
+    const QString before = Amounts();
+    ASSERT_FALSE(before.isEmpty());
+    const Arguments none;
+    JobContext context{shared(), notifier, none};
+    EXPECT_EQ(SwitchCurrency(context, CurrencyCode::Euro), ExitCode::JobFailed);
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].kind, Notifier::Kind::Critical);
+    EXPECT_EQ(notifier.seen[0].text,
+              QStringLiteral("La valuta di riferimento non è stata cambiata: le bilance conservano ancora, nella "
+                             "valuta attuale, vendite di chiusure il cui azzeramento è dovuto, e la chiusura giornata "
+                             "che lo ripeterà toglie quanto quelle chiusure hanno memorizzato in questa valuta.\n%1\n"
+                             "Eseguire prima la chiusura giornata, poi ripetere il cambio di valuta.")
+                  .arg(OwedLine()));
+    EXPECT_EQ(Amounts(), before) << "converted";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT ValutaRif FROM Opzioni")), 0.0);
+    SettledAfterMoreSales();
+}
+
+// Deleting by date the totals of an owed closing would have its retry store
+// them again: the whole run is refused, naming the closing. Other days, and
+// the same day once the closing is settled, can be cleared.
+TEST_F(OwedClosingTest, TotalsOfAnOwedClosingAreNotDeletedUntilItIsSettled)
+{
+    const QDate day = UlvoConstant::ReadLogDate(m_owed)->date();
+    const QString before = Amounts();
+    const int tares = int(Sum(QStringLiteral("SELECT COUNT(*) FROM Tara")));
+    run(QStringLiteral("INSERT INTO Tara (CodTara, ValoreTara) VALUES (7, 15)"));
+    try {
+        RunClear(db(), {ClearStep{ClearTares, {}, {}, {}}, ClearStep{ClearTotals, {}, day.addDays(-1), day}});
+        ADD_FAILURE() << "the totals of an owed closing were deleted";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("i totali dal %1 al %2 comprendono chiusure il cui azzeramento è ancora dovuto alle "
+                                 "bilance. La chiusura giornata che lo ripeterà toglie quanto quelle chiusure hanno "
+                                 "memorizzato da ciò che le bilance conservano: cancellati quei totali, memorizzerebbe "
+                                 "una seconda volta le stesse vendite.\n%3\nEseguire prima la chiusura giornata, poi "
+                                 "ripetere la cancellazione.")
+                      .arg(day.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")),
+                           day.toString(QStringLiteral("dd/MM/yyyy")), OwedLine()));
+    }
+    EXPECT_EQ(Amounts(), before) << "deleted";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Tara")), tares + 1.0) << "the rest of the run went on";
+
+    const std::vector<ClearOutcome> otherDays =
+        RunClear(db(), {ClearStep{ClearTotals, {}, QDate(2000, 1, 1), day.addDays(-1)}});
+    ASSERT_EQ(otherDays.size(), 1u);
+    EXPECT_EQ(Amounts(), before);
+
+    SettledAfterMoreSales();
+    const std::vector<ClearOutcome> settled = RunClear(db(), {ClearStep{ClearTotals, {}, day, day}});
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_GT(settled[0].deleted, 0);
 }
 
 // ---- Compaction and check of a file -------------------------------------------

@@ -26,6 +26,11 @@
 
 namespace {
 
+// The busy message: whoever holds the databases (ulvo95, another Scambo or
+// a program that is none of this system's), it names none.
+const QString kBusy = QStringLiteral("I database sono in uso da un altro programma: riprovare quando avrà finito o "
+                                     "sarà stato chiuso");
+
 struct Outcome
 {
     int status = -1;
@@ -351,7 +356,7 @@ TEST_F(ScamboProgramTest, WhileUlvo95RunsTheCompactionEndsWith75AndTouchesNothin
         EXPECT_EQ(r.status, 75) << job << r.err.toStdString();
         EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=75\r\n"));
         // The user reads the busy message alone; the lock it met is in the log.
-        EXPECT_TRUE(r.err.contains(ulvo::LoadResString(1525))) << job << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(kBusy)) << job << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("Ulvo95.lock"))) << job << r.err.toStdString();
     }
     EXPECT_TRUE(Log().contains(QStringLiteral("Ulvo95.lock held"))) << Log().toStdString();
@@ -397,7 +402,7 @@ TEST_F(ScamboProgramTest, ADatabaseAnotherProgramHoldsEndsWith75)
             const Outcome r = Scambo(c.args);
             EXPECT_EQ(r.status, 75) << c.what << ": " << r.err.toStdString();
             EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=75\r\n")) << c.what;
-            EXPECT_TRUE(r.err.contains(ulvo::LoadResString(1525))) << c.what << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(kBusy)) << c.what << ": " << r.err.toStdString();
             EXPECT_FALSE(r.err.contains(ulvo::LoadResString(65522).left(30))) << c.what;
             EXPECT_EQ(Log().count(QStringLiteral("Codice di uscita 75")), ended + 1) << c.what;
             EXPECT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
@@ -440,7 +445,7 @@ TEST_F(ScamboProgramTest, AWriterOfAnotherProgramKeepsTheCompactionAndTheRepairO
                                       QStringLiteral("SI")});
             EXPECT_EQ(r.status, 75) << c.job << " " << c.database << ": " << r.err.toStdString();
             EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=75\r\n"));
-            EXPECT_TRUE(r.err.contains(ulvo::LoadResString(1525))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(kBusy)) << r.err.toStdString();
             EXPECT_EQ(Hash(Db("ScaleApp.mdb")), app) << c.job << " " << c.database;
             EXPECT_EQ(Hash(Db("Scale.mdb")), data) << c.job << " " << c.database;
             EXPECT_FALSE(QFile::exists(Db("Scale.mdbCp.mdb")));

@@ -8,9 +8,19 @@ namespace ulvo {
 namespace {
 using namespace ulvo::strings::database;
 
-QString composeMessage(const QString &operation, const QString &driverText)
+// SQLite says "database is locked" when another connection kept it past
+// the busy time-out, "database table is locked" within one.
+bool busyText(const QString &driverText)
 {
-    return LoadResString(kStrDbError).arg(operation, driverText);
+    return driverText.contains(QLatin1String("locked"), Qt::CaseInsensitive)
+        || driverText.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+}
+
+// A busy file is told in the user's words alone: SQLite's and Qt's own
+// texts say nothing a shop can act on, and go to the log with the detail.
+QString composeMessage(const QString &operation, const QString &driverText, bool busy)
+{
+    return busy ? LoadResString(kStrDbBusy) : LoadResString(kStrDbError).arg(operation, driverText);
 }
 } // namespace
 
@@ -21,13 +31,11 @@ bool DbError::IsBusy(const std::exception &e)
 }
 
 DbError::DbError(const QString &operation, const QString &driverText, bool inUse)
-    : Error(composeMessage(operation, driverText), operation + QStringLiteral(": ") + driverText)
+    : Error(composeMessage(operation, driverText, inUse || busyText(driverText)),
+            operation + QStringLiteral(": ") + driverText)
     , m_operation(operation)
     , m_driverText(driverText)
-    // SQLite says "database is locked" when another connection kept it past
-    // the busy time-out, "database table is locked" within one.
-    , m_busy(inUse || driverText.contains(QLatin1String("locked"), Qt::CaseInsensitive)
-             || driverText.contains(QLatin1String("busy"), Qt::CaseInsensitive))
+    , m_busy(inUse || busyText(driverText))
 {
 }
 

@@ -5,6 +5,7 @@
 #include "ulvo95/core/sqlitestatement.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -13,9 +14,14 @@ namespace ulvo {
 DbTransaction::DbTransaction(Database &db)
     : m_db(db)
 {
-    QSqlDatabase connection = m_db.connection();
-    if (!connection.transaction())
-        throw DbError(QStringLiteral("BEGIN"), connection.lastError().text());
+    // Every transaction here writes: it takes the write lock as it begins,
+    // waiting for another program's within the busy time-out. A deferred one
+    // would ask for it at its first write, holding a read lock; SQLite then
+    // refuses at once, since waiting could never end while the other writer
+    // waits for that read lock to go.
+    QSqlQuery begin(m_db.connection());
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw DbError(QStringLiteral("BEGIN"), begin.lastError().text());
 }
 
 DbTransaction::~DbTransaction()

@@ -9,7 +9,9 @@ class Database;
 class DbTransaction
 {
 public:
-    // Begins the transaction; throws DbError when it cannot.
+    // Begins the transaction with the write lock of both files, waiting
+    // for another program's within the busy time-out; throws DbError when
+    // it cannot.
     explicit DbTransaction(Database &db);
     ~DbTransaction();
     DbTransaction(const DbTransaction &) = delete;

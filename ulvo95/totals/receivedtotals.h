@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -73,6 +73,23 @@ std::tuple<Values...> Row(const Values &...values)
     return {values...};
 }
 
+// The values of a row as numbers, in column order (a text as 0).
+template <class Tuple>
+auto Numbers(const Tuple &row)
+{
+    return std::apply(
+        [](const auto &...values) {
+            const auto number = [](const auto &value) {
+                if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>)
+                    return double(value);
+                else
+                    return 0.0;
+            };
+            return std::array<double, sizeof...(values)>{number(values)...};
+        },
+        row);
+}
+
 using Key = std::array<qint64, kMaxKeys>;
 
 // The key value of a row's value: its number.
@@ -97,25 +114,35 @@ Key KeyOf(const Tuple &row, qsizetype count)
     return key;
 }
 
-// The first row whose key an earlier row had, as "CodPlu 7, ..."; empty
-// when every key came once. keys: the rows' keys in reading order.
-inline QString FirstReadTwice(const std::vector<Key> &keys, const QStringList &names)
+// A row's key and the row's place in the reading.
+struct ReadKey
 {
-    // Sorted, equal keys stand side by side: none, and the reading is sound.
-    std::vector<Key> sorted(keys);
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
-        return QString();
-    std::set<Key> seen;
-    for (const Key &key : keys) {
-        if (seen.insert(key).second)
-            continue;
-        QStringList named;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            named.append(names[i] + QLatin1Char(' ') + QString::number(key[std::size_t(i)]));
-        return named.join(QStringLiteral(", "));
+    Key key;
+    qsizetype row;
+    auto operator<=>(const ReadKey &) const = default;
+};
+
+// The first row whose key an earlier row had, as "CodPlu 7, ..."; empty
+// when every key came once. keys: the rows' keys, sorted here in place: a
+// copy of 200,000 keys, or the moves of an array growing to hold them,
+// would cost a closing more than the sorting.
+inline QString FirstReadTwice(std::deque<ReadKey> &keys, const QStringList &names)
+{
+    // By key, then in reading order: each repeat of a key follows the row
+    // that read it first.
+    std::sort(keys.begin(), keys.end());
+    const ReadKey *first = nullptr;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const ReadKey &repeat = keys[i];
+        if (repeat.key == keys[i - 1].key && (!first || repeat.row < first->row))
+            first = &repeat;
     }
-    return QString();
+    if (!first)
+        return QString();
+    QStringList named;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        named.append(names[i] + QLatin1Char(' ') + QString::number(first->key[std::size_t(i)]));
+    return named.join(QStringLiteral(", "));
 }
 
 // rowOf gives the values after IdData as a tuple, in column order, typed as
@@ -129,21 +156,29 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
     // transaction when it runs in one): one disk write for all of them.
     const PagesInMemory inMemory(db);
     DbJoinedTransaction transaction(db);
+    // The checks take the product rows' figures as they go in.
+    std::optional<ReceivedProducts> products;
+    if (table == QLatin1String("Total_Plu_Sub"))
+        products.emplace(db);
     run(db, deleteQuery);
     TotalRowInserter rows(db, table, columns, dbStamp(stamp));
     // Each key once: a record read twice would be stored twice.
     const QStringList keyNames = keyColumns(table);
     const qsizetype keyCount = std::min(keyNames.size(), kMaxKeys);
-    std::vector<Key> keys;
+    std::deque<ReadKey> keys;
     for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
         const auto row = rowOf(reader);
         if (keyCount > 0)
-            keys.push_back(KeyOf(row, keyCount));
+            keys.push_back({KeyOf(row, keyCount), qsizetype(keys.size())});
         std::apply([&rows](const auto &...values) { rows.insert(values...); }, row);
+        if (products)
+            products->add(Numbers(row));
         // Thousands of records take a while: the wait window keeps painting.
         if (rows.inserted() % kRowsBetweenEvents == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    if (products)
+        products->note(rows.inserted());
     transaction.commit();
     const QString twice = FirstReadTwice(keys, keyNames.first(keyCount));
     reader.CloseTotal();

@@ -6,12 +6,16 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/core/dbjoinedtransaction.h"
+#include "ulvo95/core/sqlitestatement.h"
 
 #include <QFile>
 #include <QSqlError>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <sqlite3.h>
 
 namespace ulvo::totals {
 
@@ -917,7 +921,164 @@ QString amount(double value)
     return QString::number(value, 'f', 0);
 }
 
+// The columns of a received product row the checks read, in this order.
+constexpr std::array<const char *, kProductColumns> kProductColumnNames = {
+    "CodReparto", "CodPlu",  "SalesValue", "OverrideValue", "TransactionCount", "BTransactionCount", "NormalWI",
+    "OverrideWI", "ZSecondWI", "ZThirdWI", "ZFreeWI",       "BTotalWeight",     "SalesWI",
+};
+enum ProductColumn { Department, Plu, Sales, Override, Count, BCount, FirstQuantity };
+
+// The received product rows as the checks read them, one pass over them,
+// each value read straight.
+ProductFigures scannedProductFigures(Database &db)
+{
+    QStringList columns;
+    for (const char *name : kProductColumnNames)
+        columns.append(QLatin1String(name));
+    SqliteStatement rows(db, QStringLiteral("SELECT %1 FROM Total_Plu_Sub").arg(columns.join(QStringLiteral(", "))),
+                         QStringLiteral("Total_Plu_Sub"));
+    ProductFiguresSum sum;
+    ProductRow row;
+    while (rows.next()) {
+        for (int c = 0; c < kProductColumns; ++c)
+            row[std::size_t(c)] = rows.isNull(c) ? std::nullopt : std::optional<double>(rows.real(c));
+        sum.add(row);
+    }
+    return sum.figures();
+}
+
+// The figures a reading noted of the rows it inserted. They stand for the
+// table while nothing has written it since: no row written through this
+// connection (its update hook), no rollback (its rollback hook), no commit
+// of another program (the file's data version), as many rows (a table
+// emptied whole is no row change SQLite reports).
+struct NotedProducts
+{
+    sqlite3 *connection = nullptr;
+    QString file;
+    qint64 dataVersion = 0;
+    qint64 rows = 0;
+    ProductFigures figures;
+};
+std::optional<NotedProducts> g_noted;
+
+qint64 dataVersion(Database &db)
+{
+    QSqlQuery q = db.execSql(QStringLiteral("PRAGMA main.data_version"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+void productsWritten(void *, int, const char *, const char *table, sqlite3_int64)
+{
+    // SQLite names the table as the schema declares it.
+    if (g_noted && std::strcmp(table, "Total_Plu_Sub") == 0)
+        g_noted.reset();
+}
+
+void rolledBack(void *)
+{
+    g_noted.reset();
+}
+
+// Nothing noted on the connection any longer, and nothing watched.
+void forgetNoted(sqlite3 *connection)
+{
+    if (g_noted && g_noted->connection == connection)
+        g_noted.reset();
+    sqlite3_update_hook(connection, nullptr, nullptr);
+    sqlite3_rollback_hook(connection, nullptr, nullptr);
+}
+
 } // namespace
+
+void ProductFiguresSum::add(const ProductRow &row)
+{
+    const std::optional<double> &sales = row[Sales];
+    if (sales) {
+        m_figures.products += *sales;
+        m_topProduct = std::max(m_topProduct.value_or(*sales), *sales);
+        if (row[Override])
+            m_figures.sold += *sales + *row[Override];
+    }
+    if (row[Count])
+        m_figures.topCount = std::max(m_figures.topCount, std::abs(*row[Count]));
+    // The largest of the columns' absolute values; none when one is Null,
+    // as SQL's MAX of several values.
+    const auto largest = [&row](int from, int to) -> std::optional<double> {
+        double top = 0;
+        for (int c = from; c < to; ++c) {
+            if (!row[std::size_t(c)])
+                return std::nullopt;
+            top = std::max(top, std::abs(*row[std::size_t(c)]));
+        }
+        return top;
+    };
+    // No product weighs or counts in its transactions more than one
+    // transaction can.
+    const std::optional<double> quantity = largest(FirstQuantity, kProductColumns);
+    const std::optional<double> transactions = largest(Count, BCount + 1);
+    if (quantity && transactions && *quantity > *transactions * kLargestQuantity
+        && (!m_figures.beyond || *quantity > m_figures.beyond->quantity)) {
+        m_figures.beyond = ProductFigures::Beyond{QString::number(qint64(row[Department].value_or(0))),
+                                                  QString::number(qint64(row[Plu].value_or(0))), *quantity,
+                                                  *transactions};
+    }
+}
+
+ProductFigures ProductFiguresSum::figures() const
+{
+    ProductFigures f = m_figures;
+    f.topProduct = m_topProduct.value_or(0);
+    return f;
+}
+
+ReceivedProducts::ReceivedProducts(Database &db)
+    : m_db(db)
+{
+    // The rows about to be inserted are this reading's own: nothing needs
+    // watching until they are all in.
+    forgetNoted(sqliteHandle(db));
+    QSqlQuery columns = db.execSql(QStringLiteral("PRAGMA table_info(Total_Plu_Sub)"));
+    m_positions.fill(-1);
+    while (columns.next()) {
+        for (std::size_t c = 0; c < kProductColumnNames.size(); ++c) {
+            if (columns.value(1).toString().compare(QLatin1String(kProductColumnNames[c]), Qt::CaseInsensitive) == 0)
+                m_positions[c] = columns.value(0).toInt() - 1;  // after IdData
+        }
+    }
+}
+
+void ReceivedProducts::add(std::span<const double> values)
+{
+    ProductRow row;
+    for (std::size_t c = 0; c < m_positions.size(); ++c) {
+        const int at = m_positions[c];
+        row[c] = at >= 0 && std::size_t(at) < values.size() ? std::optional<double>(values[std::size_t(at)]) : std::nullopt;
+    }
+    m_sum.add(row);
+}
+
+void ReceivedProducts::note(qint64 rows)
+{
+    sqlite3 *connection = sqliteHandle(m_db);
+    g_noted = NotedProducts{connection, m_db.appPath(), dataVersion(m_db), rows, m_sum.figures()};
+    sqlite3_update_hook(connection, &productsWritten, nullptr);
+    sqlite3_rollback_hook(connection, &rolledBack, nullptr);
+}
+
+ProductFigures productFigures(Database &db)
+{
+    // Taken once: a later check reads the table, and no write meanwhile
+    // pays for the watch.
+    sqlite3 *connection = sqliteHandle(db);
+    std::optional<NotedProducts> noted;
+    noted.swap(g_noted);
+    forgetNoted(connection);
+    if (noted && noted->connection == connection && noted->file == db.appPath()
+        && noted->dataVersion == dataVersion(db) && rowCount(db, QStringLiteral("Total_Plu_Sub")) == noted->rows)
+        return noted->figures;
+    return scannedProductFigures(db);
+}
 
 QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departmentsRead, bool partlyCleared)
 {
@@ -927,27 +1088,15 @@ QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departme
         if (std::abs(a - b) > allowance + kUnit)
             broken.append(LoadResString(kStrFiguresDisagree).arg(what, amount(a), against, amount(b), amount(allowance)));
     };
-    // The product rows are the many: one pass over them.
-    QSqlQuery sums = db.execSql(QStringLiteral(
-        "SELECT TOTAL(SalesValue), COALESCE(MAX(SalesValue), 0), TOTAL(SalesValue + OverrideValue), "
-        "COALESCE(MAX(ABS(TransactionCount)), 0) FROM Total_Plu_Sub"));
-    const bool any = sums.next();
-    const double products = any ? sums.value(0).toDouble() : 0;
-    const double topProduct = any ? sums.value(1).toDouble() : 0;
-    const double sold = any ? sums.value(2).toDouble() : 0;
-    const double topCount = any ? sums.value(3).toDouble() : 0;
-    // Weights and pieces: no product weighs or counts in its transactions
-    // more than one transaction can.
-    QSqlQuery beyond = db.prepareSql(QStringLiteral(
-        "SELECT CodReparto, CodPlu, MAX(ABS(NormalWI), ABS(OverrideWI), ABS(ZSecondWI), ABS(ZThirdWI), ABS(ZFreeWI), "
-        "ABS(BTotalWeight), ABS(SalesWI)) AS q, MAX(ABS(TransactionCount), ABS(BTransactionCount)) AS n "
-        "FROM Total_Plu_Sub WHERE q > n * ? ORDER BY q DESC LIMIT 1"));
-    beyond.bindValue(0, kLargestQuantity);
-    Database::exec(beyond, QStringLiteral("Total_Plu_Sub"));
-    if (beyond.next())
+    const ProductFigures figures = productFigures(db);
+    const double products = figures.products;
+    const double topProduct = figures.topProduct;
+    const double sold = figures.sold;
+    const double topCount = figures.topCount;
+    if (figures.beyond)
         broken.append(LoadResString(kStrQuantityBeyond)
-                          .arg(beyond.value(1).toString(), beyond.value(0).toString(), amount(beyond.value(2).toDouble()),
-                               amount(beyond.value(3).toDouble())));
+                          .arg(figures.beyond->plu, figures.beyond->department, amount(figures.beyond->quantity),
+                               amount(figures.beyond->transactions)));
     if (t422) {
         // Products and machines cleared apart hold different days.
         if (partlyCleared || !hasMachines(db, family))

@@ -211,6 +211,68 @@ void migrateOwedState(Database &db);
 // which carry no key of their own.
 QStringList keyColumns(const QString &table);
 
+// What the reading checks take of the received product rows (Total_Plu_Sub).
+struct ProductFigures
+{
+    double products = 0;    // the sum of SalesValue
+    double topProduct = 0;  // the largest SalesValue; 0 without rows
+    double sold = 0;        // the sum of SalesValue + OverrideValue
+    double topCount = 0;    // the largest TransactionCount, either sign
+    // The product that weighs or counts the most beyond what its
+    // transactions can: its largest weight or count and its transactions.
+    struct Beyond
+    {
+        QString department;
+        QString plu;
+        double quantity = 0;
+        double transactions = 0;
+    };
+    std::optional<Beyond> beyond;
+};
+
+// One received product row as the checks read it: CodReparto, CodPlu,
+// SalesValue, OverrideValue, TransactionCount, BTransactionCount and the
+// seven weights or counts (NormalWI, OverrideWI, ZSecondWI, ZThirdWI,
+// ZFreeWI, BTotalWeight, SalesWI); none for a Null.
+inline constexpr int kProductColumns = 13;
+using ProductRow = std::array<std::optional<double>, kProductColumns>;
+
+// The figures of rows, summed and compared as SQL's TOTAL, MAX and ABS do.
+class ProductFiguresSum
+{
+public:
+    void add(const ProductRow &row);
+    ProductFigures figures() const;
+
+private:
+    ProductFigures m_figures;
+    std::optional<double> m_topProduct;
+};
+
+// Gathers the figures of the rows a product reading inserts into
+// Total_Plu_Sub, as it inserts them, so that the checks need not read
+// those rows again: noted once every row is in, they stand until anything
+// else writes the table.
+class ReceivedProducts
+{
+public:
+    // Before the reading empties the table: what was noted is forgotten.
+    explicit ReceivedProducts(Database &db);
+    // The values of the next row after IdData, in column order.
+    void add(std::span<const double> values);
+    // The rows inserted, all of them in the table now.
+    void note(qint64 rows);
+
+private:
+    Database &m_db;
+    std::array<int, kProductColumns> m_positions{};  // of each column among the values
+    ProductFiguresSum m_sum;
+};
+
+// The figures of the received product rows: as a reading noted them while
+// they stand, else read from the table.
+ProductFigures productFigures(Database &db);
+
 // The relations a closing's readings of the family must keep, checked on
 // the received tables before anything is stored or cleared: empty when they
 // hold, else which figures break which. KL and VELDRA: one grand line;

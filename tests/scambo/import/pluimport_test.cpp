@@ -5,17 +5,22 @@
 
 #include "platform/richtext.h"
 #include "platform/settingsstore.h"
+#include "scambo/app/installationlock.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/importjobs.h"
 #include "scambo/import/promofilter.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/sqlitestatement.h"
 #include "ulvo95/products/plutext.h"
 #include "ulvo95/scaletext/scaletext.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <QTextDocument>
+
+#include <sqlite3.h>
 
 using namespace ulvo;
 using namespace ulvo::scambo;
@@ -339,6 +344,36 @@ TEST_F(PluImportTest, AProductTheDatabaseRefusesIsLoggedInTheDatabasesWords)
     EXPECT_EQ(Plu(5, 1, "CodPlu"), QVariant());
     EXPECT_DOUBLE_EQ(Plu(5, 2, "PzUnita").toDouble(), 2.5);
     EXPECT_EQ(Plu(5, 3, "CodPlu").toInt(), 3);
+}
+
+// Another program writes the database past the wait: the import ends busy
+// with nothing written, in the user's words; SQLite's and Qt's go to the log.
+TEST_F(PluImportTest, AnotherProgramWritingPastTheWaitEndsTheImportBusyInTheUsersWords)
+{
+    const QString name = QStringLiteral("other-program");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(m_folder.data());
+        ASSERT_TRUE(other.open());
+        QSqlQuery write(other);
+        ASSERT_TRUE(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer) VALUES (5, 77, 0)")));
+        // The wait ends at once instead of after the busy time-out.
+        sqlite3_busy_handler(sqliteHandle(shared().gDatabase), [](void *, int) { return 0; }, nullptr);
+        try {
+            Import(Config(), {Kl("0005", "000001")});
+            ADD_FAILURE() << "imported while another program wrote";
+        } catch (const BusyError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Il database è in uso da un altro programma, che non lo ha liberato "
+                                                  "entro l'attesa: riprovare quando avrà finito"));
+            EXPECT_TRUE(e.detail().contains(QStringLiteral("database is locked"))) << e.detail().toStdString();
+        }
+        sqlite3_busy_timeout(sqliteHandle(shared().gDatabase), 5000);
+        EXPECT_TRUE(write.exec(QStringLiteral("ROLLBACK")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(Plu(5, 1, "CodPlu"), QVariant());
 }
 
 TEST_F(PluImportTest, CodeLimitsByFamily)

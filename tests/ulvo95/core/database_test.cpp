@@ -1,6 +1,7 @@
 // The one connection: opening, references between tables, transactions over
 // both files, saved queries and relinking.
 #include "dbfixture.h"
+#include "tests/support/qstringprint.h"
 
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dbjoinedtransaction.h"
@@ -13,6 +14,11 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
 
 namespace ulvo::test {
 namespace {
@@ -340,6 +346,134 @@ TEST_F(TransactionTest, AJoinedTransactionCommitsAloneAndFollowsAnOpenOne)
         EXPECT_EQ(rowsWritten(), 4);
     }
     EXPECT_EQ(rowsWritten(), 2);
+}
+
+// Another program writing the same files through its own connection, and
+// this connection's waits for it: each time SQLite would wait, the test
+// decides what the other program does meanwhile, so no clock is involved.
+class AnotherWriterTest : public TransactionTest
+{
+protected:
+    void SetUp() override
+    {
+        TransactionTest::SetUp();
+        m_other.open(m_folder.app(), m_folder.data());
+    }
+    void TearDown() override
+    {
+        sqlite3_busy_handler(sqliteHandle(db()), nullptr, nullptr);
+        m_writing.reset();
+        m_other.close();
+        TransactionTest::TearDown();
+    }
+
+    // The other program is writing: its write lock is held until it commits.
+    void OtherWrites()
+    {
+        m_writing.emplace(m_other);
+        m_other.execSql(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command) "
+                                       "VALUES ('2026-03-05 09:07:30', 0, 'ALTRO')"));
+    }
+    void OtherCommits()
+    {
+        if (m_writing) {
+            m_writing->commit();
+            m_writing.reset();
+        }
+    }
+    // At each wait this connection asks for, meet runs; true: try again.
+    void OnWait(std::function<bool()> meet)
+    {
+        m_meet = std::move(meet);
+        sqlite3_busy_handler(
+            sqliteHandle(db()),
+            [](void *self, int) {
+                auto *test = static_cast<AnotherWriterTest *>(self);
+                ++test->m_waits;
+                return test->m_meet() ? 1 : 0;
+            },
+            this);
+    }
+    int logRows() { return valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM ErrorLog")).toInt(); }
+
+    int m_waits = 0;
+
+private:
+    Database m_other;
+    std::optional<DbTransaction> m_writing;
+    std::function<bool()> m_meet;
+};
+
+// A transaction that reads and then writes, as a closing does, while an
+// import writes: it waits for the import's commit and then writes, instead
+// of being refused at its first write.
+TEST_F(AnotherWriterTest, AWriterWaitsForAnotherProgramsWriteAndThenWrites)
+{
+    OtherWrites();
+    OnWait([this] {
+        OtherCommits();
+        return true;
+    });
+    {
+        DbTransaction tx(db());
+        valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM Plu"));
+        EXPECT_NO_THROW(writeBothFiles());
+        EXPECT_NO_THROW(tx.commit());
+    }
+    EXPECT_GE(m_waits, 1) << "the other program's lock was never waited for";
+    EXPECT_EQ(logRows(), 2) << "the other program's row and this one's";
+}
+
+// The wait is bounded: when it ends with the other program still writing,
+// the error is a busy one, told in the user's words; SQLite's and Qt's own
+// words are kept for the log.
+TEST_F(AnotherWriterTest, ABusyDatabaseIsToldInTheUsersWordsAndItsDetailKeptForTheLog)
+{
+    OtherWrites();
+    OnWait([] { return false; });
+    try {
+        DbTransaction tx(db());
+        valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM Plu"));
+        writeBothFiles();
+        tx.commit();
+        ADD_FAILURE() << "written while another program held the database";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.busy());
+        EXPECT_EQ(e.message(), QStringLiteral("Il database è in uso da un altro programma, che non lo ha liberato "
+                                              "entro l'attesa: riprovare quando avrà finito"));
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("database is locked"))) << e.detail().toStdString();
+    }
+    EXPECT_EQ(m_waits, 1) << "the wait was not asked for";
+    OtherCommits();
+    EXPECT_EQ(logRows(), 1) << "only the other program's row";
+}
+
+// Whatever the driver's words for a busy file, the user reads one message;
+// every other failure names its operation and the driver's text.
+TEST(DbErrorTest, ABusyFileHasOneMessageAndOtherFailuresNameTheirOperation)
+{
+    const QString busy = QStringLiteral("Il database è in uso da un altro programma, che non lo ha liberato entro "
+                                        "l'attesa: riprovare quando avrà finito");
+    struct Case
+    {
+        const char *driverText;
+        bool inUse;
+        bool busy;
+        QString message;
+    };
+    const Case cases[] = {
+        {"database is locked Impossibile ottenere la riga", false, true, busy},
+        {"database table is locked Impossibile eseguire l'istruzione", false, true, busy},
+        {"il file è tenuto da un altro programma", true, true, busy},
+        {"no such table: Plu Impossibile eseguire l'istruzione", false, false,
+         QStringLiteral("Errore del database su qryPlu: no such table: Plu Impossibile eseguire l'istruzione")},
+    };
+    for (const Case &c : cases) {
+        const DbError e(QStringLiteral("qryPlu"), QString::fromUtf8(c.driverText), c.inUse);
+        EXPECT_EQ(e.busy(), c.busy) << c.driverText;
+        EXPECT_EQ(e.message(), c.message) << c.driverText;
+        EXPECT_EQ(e.detail(), QStringLiteral("qryPlu: ") + QString::fromUtf8(c.driverText));
+    }
 }
 
 // The statement of the bulk paths stores each value as Qt's own binding

@@ -5,6 +5,7 @@
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
 
+#include "ulvo95/core/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/totals/receivedtotals.h"
 
@@ -12,6 +13,10 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <deque>
+#include <utility>
+#include <vector>
 
 using namespace ulvo;
 using namespace ulvo::totals;
@@ -157,6 +162,127 @@ TEST_F(ReceivedTotalsTest, TheFirstProductReadAgainIsNamed)
     EXPECT_TRUE(log.value(0).toString().contains(
         QStringLiteral("Totali letti due volte per CodReparto 5, CodPlu 9, BCodCustomer 0")))
         << log.value(0).toString().toStdString();
+}
+
+// The keys of a reading, each a department and a code, in reading order:
+// the row named is the first that repeats an earlier key, whatever the
+// keys' order and however often each repeats.
+TEST(FirstReadTwiceTest, NamesTheFirstRowThatRepeatsAKey)
+{
+    struct Case
+    {
+        std::vector<std::pair<int, int>> read;
+        const char *named;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{5, 1}}, ""},
+        {{{5, 1}, {6, 1}, {5, 2}}, ""},
+        {{{5, 1}, {5, 1}}, "CodReparto 5, CodPlu 1"},
+        {{{5, 9}, {5, 3}, {5, 3}, {5, 9}}, "CodReparto 5, CodPlu 3"},
+        {{{7, 2}, {5, 1}, {7, 2}, {5, 1}, {7, 2}}, "CodReparto 7, CodPlu 2"},
+        {{{5, 1}, {6, 4}, {6, 4}, {5, 1}, {5, 1}}, "CodReparto 6, CodPlu 4"},
+        {{{9, 9}, {1, 1}, {2, 2}, {3, 3}, {1, 1}, {9, 9}}, "CodReparto 1, CodPlu 1"},
+    };
+    for (const Case &c : cases) {
+        std::deque<ReadKey> keys;
+        for (const auto &[department, plu] : c.read)
+            keys.push_back({Key{department, plu, 0}, qsizetype(keys.size())});
+        EXPECT_EQ(FirstReadTwice(keys, {QStringLiteral("CodReparto"), QStringLiteral("CodPlu")}),
+                  QString::fromLatin1(c.named))
+            << c.named;
+    }
+}
+
+// ---- What the reading checks take of the product rows --------------------------
+
+// A KL product line: department, code, Z normal value and weight, sales
+// count, then the rest of kPluLine.
+QByteArray ProductLine(int plu, const char *normalWeight, const char *sales, const char *normalValue = "100")
+{
+    return "|12|,|5|,|" + QByteArray::number(plu) + "|,|" + normalValue + "|,|" + normalWeight + "|,|10|,|1|,|" + sales
+        + "|,|1|,|0|,|20|,|4|,|30|,|5|,|0|,|0|,|6|,|7|,|8|,|9|,|40|,|11|,|12|,|0|,|50|,|13|\r\n";
+}
+
+struct FiguresCase
+{
+    const char *name;
+    QByteArray lines;
+    // The sum of SalesValue (normal + second 20 + third 30 + override 10),
+    // its largest, with the override values 10, the largest count.
+    double products, topProduct, sold, topCount;
+    QString beyond;  // "plu department quantity transactions", or empty
+};
+
+class ProductFiguresTest : public ReceivedTotalsTest, public ::testing::WithParamInterface<FiguresCase>
+{
+protected:
+    static QString Figures(const ProductFigures &f)
+    {
+        QString text = QStringLiteral("%1 %2 %3 %4").arg(f.products).arg(f.topProduct).arg(f.sold).arg(f.topCount);
+        if (f.beyond)
+            text += QStringLiteral(" / %1 %2 %3 %4")
+                        .arg(f.beyond->plu, f.beyond->department)
+                        .arg(f.beyond->quantity, 0, 'f', 0)
+                        .arg(f.beyond->transactions);
+        return text;
+    }
+    static QString Expected(const FiguresCase &c)
+    {
+        QString text = QStringLiteral("%1 %2 %3 %4").arg(c.products).arg(c.topProduct).arg(c.sold).arg(c.topCount);
+        if (!c.beyond.isEmpty())
+            text += QStringLiteral(" / ") + c.beyond;
+        return text;
+    }
+};
+
+// The figures are the same whether the checks take them as the reading
+// noted them or read them from the table.
+TEST_P(ProductFiguresTest, AsNotedByTheReadingAndAsReadFromTheTable)
+{
+    const FiguresCase &c = GetParam();
+    folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.012"), c.lines);
+    EXPECT_TRUE(Products(db(), rq740ol::ScaleFamily::KL, kStamp));
+    EXPECT_EQ(Figures(productFigures(db())), Expected(c)) << "as noted";
+    EXPECT_EQ(Figures(productFigures(db())), Expected(c)) << "as read";
+}
+
+// A weight of 11 digits in 3 sales (and 8 by the piece) is more than 8
+// transactions can weigh: SalesWI = 4 + weight + 5 + 1.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProductFiguresTest,
+    ::testing::Values(
+        FiguresCase{"OneProduct", ProductLine(7, "2", "3"), 160, 160, 170, 3, {}},
+        FiguresCase{"ReturnsCountBySize", ProductLine(7, "2", "3") + ProductLine(8, "-2", "-9", "-300"), -80, 160,
+                    -60, 9, {}},
+        FiguresCase{"TheHeaviestBeyondIsNamed",
+                    ProductLine(7, "99999999999", "3") + ProductLine(9, "399999999999", "3") + ProductLine(4, "2", "3"),
+                    480, 160, 510, 3, QStringLiteral("9 5 400000000009 8")}),
+    [](const ::testing::TestParamInfo<FiguresCase> &p) { return std::string(p.param.name); });
+
+// What the reading noted no longer stands once the table is written or the
+// rows are rolled back: the checks read the table as it is.
+TEST_F(ReceivedTotalsTest, ProductFiguresFollowTheTableWrittenOrRolledBackAfterTheReading)
+{
+    folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.012"), ProductLine(7, "2", "3"));
+    EXPECT_TRUE(Products(db(), rq740ol::ScaleFamily::KL, kStamp));
+    run(QStringLiteral("UPDATE Total_Plu_Sub SET NormalWI = 99999999999, SalesValue = 1000"));
+    ProductFigures f = productFigures(db());
+    EXPECT_EQ(f.products, 1000.0);
+    ASSERT_TRUE(f.beyond);
+    EXPECT_EQ(f.beyond->quantity, 99999999999.0);
+
+    folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.012"), ProductLine(7, "2", "3"));
+    EXPECT_TRUE(Products(db(), rq740ol::ScaleFamily::KL, kStamp));
+    run(QStringLiteral("DELETE FROM Total_Plu_Sub"));
+    EXPECT_EQ(productFigures(db()).products, 0.0) << "emptied whole";
+
+    {
+        DbTransaction transaction(db());
+        folder.answer("OK,0\r\n", QStringLiteral("Rec-File/Total.012"), ProductLine(7, "2", "3"));
+        EXPECT_TRUE(Products(db(), rq740ol::ScaleFamily::KL, kStamp));
+    }
+    EXPECT_EQ(productFigures(db()).products, 0.0) << "rolled back";
 }
 
 // A driver that writes an empty result file read nothing: no totals, no fault.
