@@ -225,4 +225,39 @@ TEST_F(WayOutFixture, ASerieRScaleSilentInABatchRunIsClearedByTheWayOut)
     ExpectBalanced(kVeldra, &overlap);
 }
 
+// ---- A scale line the program cannot read ------------------------------------
+
+// The driver's line for KL scale 2 comes garbled: the clearing reached 1 and
+// 3, scale 2 did not answer, and nothing says so. The scales' machine totals
+// prove 1 and 3 at once; scale 2 stays unknown in a batch run, which ends
+// saying so. After a day of sales the batch run with /Z SI clears the scales,
+// storing apart what cannot be parted (scale 2's machine totals with it).
+TEST_F(WayOutFixture, AGarbledKlScaleLineLeftInABatchRunIsClearedByTheWayOut)
+{
+    BookSales(4);
+    const qint64 firstDay = LastSale();
+    QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
+    folder.write(QStringLiteral("Vx_Relay"),
+                 "#!/bin/sh\nif [ ! -e garbled ] && grep -qi totalcom.090 Filedef.ctl; then\n"
+                 "  touch garbled\n  echo 'absent 2' > simulator.fault\n  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n"
+                 "  sed -i 's/bilancia 2 non risponde/bil#ncia 2 ?!/' Status.Log\n  exit 0\nfi\n"
+                 "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+    QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const DayOutcome first = Batch(false);
+    EXPECT_EQ(first.result, kClosed) << first.message.toStdString();
+    EXPECT_TRUE(first.leftSplit);
+    EXPECT_TRUE(first.message.contains(QStringLiteral("non si sa se le macchine n. 2 siano state azzerate")))
+        << first.message.toStdString();
+    ASSERT_TRUE(Holds(totalsPart(), 2, firstDay));
+
+    BookSales(3);
+    EXPECT_TRUE(Batch(false).leftSplit);
+    const DayOutcome wayOut = Batch(true);
+    EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
+    EXPECT_EQ(ApartClosings(), 1);
+    DaysOfSales(2, [&] { return Batch(false); });
+    const std::map<QString, double> overlap = Overlap(kKl, firstDay, {2}, {QStringLiteral("carcassa ")});
+    ExpectBalanced(kKl, &overlap);
+}
+
 } // namespace
