@@ -1,5 +1,6 @@
 #include "database/dbcreate.h"
 
+#include "platform/privatefile.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/passwordhash.h"
@@ -44,9 +45,11 @@ void exec(QSqlQuery &q, const QString &operation, const QString &sql)
         throw DbError(operation, q.lastError().text());
 }
 
-// Runs every statement of a script file; a statement ends where SQLite says
-// it is complete, so trigger bodies keep their inner semicolons.
-void runScript(QSqlDatabase &db, const QString &path)
+} // namespace
+
+// A statement ends where SQLite says it is complete, so trigger bodies keep
+// their inner semicolons.
+void RunSchemaScript(QSqlDatabase &db, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -65,6 +68,8 @@ void runScript(QSqlDatabase &db, const QString &path)
     if (!QString::fromUtf8(statement).trimmed().isEmpty())
         throw DbError(path, LoadResString(kStrIncompleteStatement));
 }
+
+namespace {
 
 std::vector<QString> scriptsIn(const QString &folder)
 {
@@ -96,6 +101,10 @@ void build(const QString &path, const Recipe &recipe, const QString &dataPath)
 {
     static int counter = 0;
     const QString connectionName = QStringLiteral("ulvo-dbcreate-%1").arg(++counter);
+    // Made private before SQLite writes a byte: SQLite would make it
+    // readable by everyone, and its journal takes the file's mode.
+    if (QString why; !platform::PrivateFile::create(path, &why))
+        throw DbError(path, why);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(path);
@@ -117,7 +126,7 @@ void build(const QString &path, const Recipe &recipe, const QString &dataPath)
             exec(q, path, QStringLiteral("BEGIN"));
             if (!recipe.scriptFolder.isEmpty()) {
                 for (const QString &script : scriptsIn(recipe.scriptFolder))
-                    runScript(db, script);
+                    RunSchemaScript(db, script);
             }
             if (recipe.withAdministrator) {
                 if (!q.prepare(kAddAdministrator))

@@ -4,15 +4,24 @@
 // empty store database, each with its delivered rows.
 #include <QString>
 
+class QSqlDatabase;
+
 namespace ulvo {
 
-// PRAGMA user_version of every database created here.
-constexpr int kSchemaVersion = 1;
+// PRAGMA user_version of every database created here. A release that changes
+// what the scripts make raises it and adds the step that carries a database
+// of the version before to it (see schemaupgrade.h).
+constexpr int kSchemaVersion = 2;
 
 // Creates "ScaleApp.mdb", "Scale.mdb", "ScaleMng.mdb" and "EmptyVDB.mdb" in
-// folder (created when missing). Refuses when any of them exists; a failure
-// leaves none of them behind. Throws DbError.
+// folder (created when missing), readable and writable by their owner only:
+// they hold the operators' PINs and the users' password hashes. Refuses when
+// any of them exists; a failure leaves none of them behind. Throws DbError.
 void createDatabases(const QString &folder);
+
+// Runs every statement of the script file at path (a resource of this
+// folder) on db. Throws DbError naming the file.
+void RunSchemaScript(QSqlDatabase &db, const QString &path);
 
 // Makes in folder (which must exist) the delivered database of fileName
 // ("ScaleApp.mdb", "Scale.mdb", "ScaleMng.mdb" or "EmptyVDB.mdb", any case)

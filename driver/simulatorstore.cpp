@@ -2,8 +2,10 @@
 
 #include "driver/networkdescription.h"
 #include "platform/filenames.h"
+#include "platform/privatefile.h"
 #include "rq740ol/recordlayouts.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -99,8 +101,14 @@ SimulatorStore::SimulatorStore(const QString &folder)
     : m_connection(QStringLiteral("simulator"))
     , m_folder(folder)
 {
+    const QString path = platform::FileNames::resolve(folder, QStringLiteral("simulator.db"));
+    // The scales' operators and their PINs are kept here: the file is the
+    // owner's alone from the start.
+    const QFileInfo file(path);
+    if (QString why; !file.exists() && !file.isSymLink() && !platform::PrivateFile::create(path, &why))
+        throw StoreError(QStringLiteral("simulator.db: %1").arg(why));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(platform::FileNames::resolve(folder, QStringLiteral("simulator.db")));
+    db.setDatabaseName(path);
     if (!db.open())
         throw StoreError(QStringLiteral("simulator.db: %1").arg(db.lastError().text()));
     Exec(QStringLiteral("creazione"), kCreate);

@@ -2,6 +2,7 @@
 
 #include "lotrix/error.h"
 #include "lotrix/sqliteconnection.h"
+#include "platform/privatefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,15 +119,20 @@ void FileReplacement::stage(Item &item) const
 void FileReplacement::stageCopy(const QString &source, const QString &target, const QString &destination, Kind kind)
 {
     if (kind == Kind::Database) {
-        // The connection opens an existing file only.
+        // The connection opens an existing file only. A database holds the
+        // operators' PINs and the users' password hashes: its copy is the
+        // owner's alone before a page is written, whatever the file it
+        // replaces allowed.
         QFile empty(target);
         if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error(copyFailure(source, destination, empty.errorString()));
         empty.close();
+        if (QString why; !platform::PrivateFile::restrict(target, &why))
+            throw Error(copyFailure(source, destination, why));
         copyDatabase(source, target, destination);
-    } else {
-        copyPlain(source, target, destination);
+        return;
     }
+    copyPlain(source, target, destination);
     // The copy takes the place of the file it replaces, so it keeps that file's permissions.
     const QString model = QFileInfo::exists(destination) ? destination : source;
     QFile::setPermissions(target, QFile::permissions(model));

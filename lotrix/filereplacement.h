@@ -30,9 +30,10 @@ public:
 
     // apply() and commit() of a single file.
     static void copy(const QString &source, const QString &destination, Kind kind);
-    // Writes a whole copy of source at target, on disk when it returns, with
-    // the permissions of destination (of source while destination does not
-    // exist): the staged file that is later renamed over destination.
+    // Writes a whole copy of source at target, on disk when it returns: the
+    // staged file that is later renamed over destination. A database copy is
+    // readable and writable by its owner only; a plain copy has the
+    // permissions of destination (of source while destination does not exist).
     static void stageCopy(const QString &source, const QString &target, const QString &destination, Kind kind);
 
     // Runs before each destination is replaced; a throw counts as a failed

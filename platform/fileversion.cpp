@@ -43,7 +43,14 @@ QString versionAt(QByteArrayView data, qsizetype pos)
 QString productVersion(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return productVersion(file);
+}
+
+QString productVersion(QFile &file)
+{
+    if (file.size() == 0)
         return {};
     const uchar *mapped = file.map(0, file.size());
     QByteArray buffer;

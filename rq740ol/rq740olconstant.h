@@ -3,6 +3,7 @@
 // path from the driver folder with that folder as working directory; the
 // process's own current directory is never changed.
 #include "platform/processrunner.h"
+#include "rq740ol/driverprograms.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +11,6 @@
 #include <chrono>
 
 namespace rq740ol {
-
-inline constexpr char kDriverProgram[] = "Vx_Relay";
-inline constexpr char kCloseProgram[] = "Vx_Close";
-inline constexpr char kOpenProgram[] = "Vx_Open";
 
 namespace Rq740olConstant {
 

@@ -6,6 +6,7 @@
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/patchinstaller.h"
+#include "rq740ol/driverprograms.h"
 #include "resources/strings/stringtable.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace ulvopatch {
 
@@ -52,25 +55,87 @@ QString databaseTarget(const QString &path, const QString &name)
     return path;
 }
 
-// The same file: the same name in the same folder, its links followed.
-bool samePlace(const QString &a, const QString &b)
+// A setting's path written clean, as every place built from it.
+QString cleanSetting(const QString &path)
 {
-    const QFileInfo one(a);
-    const QFileInfo two(b);
-    return one.fileName() == two.fileName() && RealPath(one.absolutePath()) == RealPath(two.absolutePath());
+    return path.isEmpty() ? path : QDir::cleanPath(path);
 }
 
-// A copy DatedCopy makes of database, whatever its moment.
-bool isDatedCopy(const QString &path, const QString &database)
+QString withoutSlash(const QString &folder)
 {
-    const QFileInfo info(path);
-    const QFileInfo of(database);
-    if (RealPath(info.absolutePath()) != RealPath(of.absolutePath()))
-        return false;
-    QString pattern = QRegularExpression::escape(of.completeBaseName()) + QStringLiteral("_\\d{8}_\\d{6}");
-    if (!of.suffix().isEmpty())
-        pattern += QStringLiteral("\\.") + QRegularExpression::escape(of.suffix());
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(info.fileName()).hasMatch();
+    return folder.size() > 1 && folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+}
+
+QString folderOf(const QString &path)
+{
+    return withoutSlash(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+QString nameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The installation's "Database" folder, in the case it has on disk.
+QString databaseFolder(const PatchEnvironment &env)
+{
+    return platform::FileNames::resolve(env.ulvo95D, QStringLiteral("Database")) + QLatin1Char('/');
+}
+
+// A place of the rules before any file is looked at: folder empty for a
+// database's own path from the settings.
+struct Rule
+{
+    QString folder;
+    KitPlace place;
+};
+
+std::vector<Rule> rulesOf(const PatchEnvironment &env, const QString &name)
+{
+    CheckKitName(name);
+    const QString upper = name.toUpper();
+    if (upper.endsWith(QLatin1String(".EXE")) || upper.endsWith(QLatin1String(".DLL")))
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrRefusedFile).arg(name));
+    const auto in = [&name](const QString &folder, bool library = false) {
+        return Rule{folder, KitPlace{folder + name, Kind::Plain, library}};
+    };
+    const auto database = [](const QString &destination) {
+        return Rule{QString(), KitPlace{destination, Kind::Database, false}};
+    };
+
+    if (std::find(kInstallationFiles.begin(), kInstallationFiles.end(), upper) != kInstallationFiles.end())
+        return {in(env.ulvo95D)};
+    if (upper.startsWith(QLatin1String("LIB")) && upper.contains(QLatin1String(".SO")))
+        return {in(env.ulvo95D, true)};
+    if (upper == QLatin1String("SCALE.MDB"))
+        return {database(databaseTarget(env.dbDati, name))};
+    if (upper == QLatin1String("SCALEAPP.MDB"))
+        return {database(databaseTarget(env.dbApp, name))};
+    if (upper == QLatin1String("SCALEMNG.MDB"))
+        return {database(databaseTarget(env.dbMng, name))};
+    if (upper == QLatin1String("EMPTYVDB.MDB")) {
+        Rule rule = in(databaseFolder(env));
+        rule.place.kind = Kind::Database;
+        return {rule};
+    }
+    if (upper.contains(QLatin1String(".RPT")))
+        return {in(env.reportD)};
+    return {in(env.driverD), in(env.driverCopyD)};
+}
+
+// Where each database of a kit goes; none for a database the settings name no path for.
+QStringList databasePlaces(const PatchEnvironment &env)
+{
+    QStringList places;
+    for (const char *database : kDatabaseFiles) {
+        try {
+            for (const Rule &rule : rulesOf(env, QString::fromLatin1(database)))
+                places << rule.place.destination;
+        } catch (const ulvo::Error &) {
+            // No path for that database: no copy of it either.
+        }
+    }
+    return places;
 }
 
 } // namespace
@@ -93,18 +158,18 @@ std::optional<PatchEnvironment> ReadInstallation(const platform::SettingsStore &
     env.ulvo95D = path(settings, QStringLiteral("Ulvo95D"));
     if (!exists(env.ulvo95D))
         return std::nullopt;
-    env.ulvo95D = AddBackslash(env.ulvo95D);
-    env.dbApp = path(settings, QStringLiteral("DBApp"));
-    env.dbDati = path(settings, QStringLiteral("DBDati"));
-    env.dbMng = path(settings, QStringLiteral("DBMng"));
+    env.ulvo95D = AddBackslash(cleanSetting(env.ulvo95D));
+    env.dbApp = cleanSetting(path(settings, QStringLiteral("DBApp")));
+    env.dbDati = cleanSetting(path(settings, QStringLiteral("DBDati")));
+    env.dbMng = cleanSetting(path(settings, QStringLiteral("DBMng")));
     env.driverD = path(settings, QStringLiteral("Rq740DriverD"));
     if (!exists(env.driverD))
         return std::nullopt;
-    env.driverD = AddBackslash(env.driverD);
+    env.driverD = AddBackslash(cleanSetting(env.driverD));
     env.reportD = path(settings, QStringLiteral("ReportD"));
     if (!exists(env.reportD))
         return std::nullopt;
-    env.reportD = AddBackslash(env.reportD);
+    env.reportD = AddBackslash(cleanSetting(env.reportD));
     env.driverCopyD = env.ulvo95D + QStringLiteral("Rq740/");
     return env;
 }
@@ -136,38 +201,16 @@ void CheckKitName(const QString &name)
 
 std::vector<KitPlace> KitPlaces(const PatchEnvironment &env, const QString &name)
 {
-    using platform::FileNames::resolve;
-    CheckKitName(name);
-    const QString upper = name.toUpper();
-    if (upper.endsWith(QLatin1String(".EXE")) || upper.endsWith(QLatin1String(".DLL")))
-        throw ulvo::Error(ulvo::LoadPatchResString(kStrRefusedFile).arg(name));
-    // A file placed by its name inside folder.
-    const auto in = [&](const QString &folder, bool library = false) {
-        const QString destination = resolve(folder, name);
-        StayInside(name, destination, folder);
-        return KitPlace{destination, Kind::Plain, library};
-    };
-    const auto database = [](const QString &destination) { return KitPlace{destination, Kind::Database, false}; };
-
-    if (std::find(kInstallationFiles.begin(), kInstallationFiles.end(), upper) != kInstallationFiles.end())
-        return {in(env.ulvo95D)};
-    if (upper.startsWith(QLatin1String("LIB")) && upper.contains(QLatin1String(".SO")))
-        return {in(env.ulvo95D, true)};
-    if (upper == QLatin1String("SCALE.MDB"))
-        return {database(databaseTarget(env.dbDati, name))};
-    if (upper == QLatin1String("SCALEAPP.MDB"))
-        return {database(databaseTarget(env.dbApp, name))};
-    if (upper == QLatin1String("SCALEMNG.MDB"))
-        return {database(databaseTarget(env.dbMng, name))};
-    if (upper == QLatin1String("EMPTYVDB.MDB")) {
-        const QString folder = resolve(env.ulvo95D, QStringLiteral("Database")) + QLatin1Char('/');
-        const QString destination = resolve(folder, name);
-        StayInside(name, destination, folder);
-        return {database(destination)};
+    std::vector<KitPlace> places;
+    for (Rule &rule : rulesOf(env, name)) {
+        // A file placed by its name inside its folder, in the case it has there.
+        if (!rule.folder.isEmpty()) {
+            rule.place.destination = platform::FileNames::resolve(rule.folder, name);
+            StayInside(name, rule.place.destination, rule.folder);
+        }
+        places.push_back(rule.place);
     }
-    if (upper.contains(QLatin1String(".RPT")))
-        return {in(env.reportD)};
-    return {in(env.driverD), in(env.driverCopyD)};
+    return places;
 }
 
 QString DatedCopy(const QString &path, const QDateTime &now)
@@ -182,29 +225,124 @@ QString DatedCopy(const QString &path, const QDateTime &now)
 QString KitPlaceRefusal(const PatchEnvironment &env, const QString &path)
 {
     const QString refused = ulvo::LoadResString(kStrNotAKitPlace).arg(path);
-    if (path.isEmpty() || QDir::isRelativePath(path))
+    // The text is the one the installer writes: clean, so that no ".." is
+    // walked to reach a place that the text only seems to name.
+    if (path.isEmpty() || QDir::isRelativePath(path) || QDir::cleanPath(path) != path)
         return refused;
     // A database goes over the path of its setting, whatever its name there,
     // and the one it replaces is kept as a dated copy beside it.
-    for (const char *database : kDatabaseFiles) {
-        try {
-            for (const KitPlace &place : KitPlaces(env, QString::fromLatin1(database))) {
-                if (samePlace(path, place.destination) || isDatedCopy(path, place.destination))
-                    return QString();
-            }
-        } catch (const ulvo::Error &) {
-            // No path for that database: no copy of it either.
-        }
+    for (const QString &database : databasePlaces(env)) {
+        if (path == database || IsDatedCopy(path, database))
+            return QString();
     }
     try {
-        for (const KitPlace &place : KitPlaces(env, QFileInfo(path).fileName())) {
-            if (samePlace(path, place.destination))
+        for (const Rule &rule : rulesOf(env, nameOf(path))) {
+            if (path == rule.place.destination)
                 return QString();
         }
     } catch (const ulvo::Error &e) {
         return e.message();
     }
     return refused;
+}
+
+bool IsDatabasePlace(const PatchEnvironment &env, const QString &path)
+{
+    if (databasePlaces(env).contains(path))
+        return true;
+    // "EmptyVDB.mdb" in whatever case the kit or the folder spells it.
+    try {
+        for (const Rule &rule : rulesOf(env, nameOf(path))) {
+            if (rule.place.kind == Kind::Database && rule.place.destination == path)
+                return true;
+        }
+    } catch (const ulvo::Error &) {
+        // No name of a kit file: no database either.
+    }
+    return false;
+}
+
+bool IsDatedCopy(const QString &path, const QString &database)
+{
+    if (folderOf(path) != folderOf(database))
+        return false;
+    const QFileInfo of(nameOf(database));
+    QString pattern = QRegularExpression::escape(of.completeBaseName()) + QStringLiteral("_\\d{8}_\\d{6}");
+    if (!of.suffix().isEmpty())
+        pattern += QStringLiteral("\\.") + QRegularExpression::escape(of.suffix());
+    // As the database's own name, in any case.
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern), QRegularExpression::CaseInsensitiveOption)
+        .match(nameOf(path))
+        .hasMatch();
+}
+
+bool IsDriverProgram(const PatchEnvironment &env, const QString &path)
+{
+    const QString folder = folderOf(path);
+    if (folder != withoutSlash(env.driverD) && folder != withoutSlash(env.driverCopyD))
+        return false;
+    const QString name = nameOf(path);
+    for (const char *program : {rq740ol::kDriverProgram, rq740ol::kOpenProgram, rq740ol::kCloseProgram}) {
+        if (name.compare(QLatin1String(program), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+InstallFolders::InstallFolders(const PatchEnvironment &env)
+    : m_env(env)
+{
+    const QString installation = withoutSlash(env.ulvo95D);
+    QStringList paths{installation};
+    for (const QString &folder : {env.driverCopyD, databaseFolder(env), env.driverD, env.reportD})
+        paths << withoutSlash(folder);
+    for (const QString &database : {env.dbApp, env.dbDati, env.dbMng}) {
+        if (!database.isEmpty())
+            paths << folderOf(database);
+    }
+    paths.removeDuplicates();
+    const QString inside = installation + QLatin1Char('/');
+    m_folders.reserve(std::size_t(paths.size()));
+    for (const QString &path : paths)
+        m_folders.push_back(Held{path, path.startsWith(inside) ? path.mid(inside.size()) : QString(), {}});
+}
+
+const platform::HeldFolder &InstallFolders::reach(Held &held)
+{
+    if (held.folder.isValid())
+        return held.folder;
+    // Below the installation folder nothing is followed: neither "Rq740"
+    // nor "Report" may be a link to a folder elsewhere.
+    held.folder = held.relative.isEmpty() ? platform::HeldFolder::open(held.path)
+                                          : reach(m_folders.front()).below(held.relative);
+    if (!held.folder.isValid()) {
+        const int code = held.folder.errorCode();
+        const QString why = code == ELOOP || code == ENOTDIR ? ulvo::LoadResString(kStrFolderIsLink)
+                                                             : QString::fromLocal8Bit(std::strerror(code));
+        throw ulvo::Error(ulvo::LoadResString(kStrFolderNotReached).arg(held.folder.failedPath(), why));
+    }
+    return held.folder;
+}
+
+InstallFolders::Place InstallFolders::place(const QString &path)
+{
+    if (QDir::isRelativePath(path) || QDir::cleanPath(path) != path)
+        throw ulvo::Error(ulvo::LoadResString(kStrNotAKitPlace).arg(path));
+    const QString folder = folderOf(path);
+    const QString name = nameOf(path);
+    for (Held &held : m_folders) {
+        if (held.path == folder && platform::HeldFolder::isPlainName(name))
+            return Place{&reach(held), name};
+    }
+    throw ulvo::Error(ulvo::LoadResString(kStrNotAKitPlace).arg(path));
+}
+
+void InstallFolders::sync() const
+{
+    for (const Held &held : m_folders) {
+        if (held.folder.isValid())
+            held.folder.sync();
+    }
 }
 
 void StayInside(const QString &name, const QString &path, const QString &folder)

@@ -3,8 +3,11 @@
 // describes it, and the one place (or two) each plain file name of a kit is
 // installed to. The installer places a kit by these rules, and a journal
 // found on disk is acted on only where it names these places, so both read
-// them here. No window code: the programs link this with the journal.
+// them here, and reach those places through the folders an install holds
+// open (InstallFolders). No window code: the programs link this with the
+// journal.
 #include "lotrix/filereplacement.h"
+#include "platform/heldfolder.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,7 +21,8 @@ class SettingsStore;
 
 namespace ulvopatch {
 
-// The installation as section "Environment" describes it; folders end in "/".
+// The installation as section "Environment" describes it; folders end in "/"
+// and, like the database paths, are written clean (no ".", ".." or "//").
 struct PatchEnvironment
 {
     QString ulvo95D;     // installation folder
@@ -67,11 +71,63 @@ std::vector<KitPlace> KitPlaces(const PatchEnvironment &env, const QString &name
 QString DatedCopy(const QString &path, const QDateTime &now);
 
 // Empty when an install of some kit could write path: a place of its file
-// name, or the dated copy of a database it replaces; else why not.
+// name, or the dated copy of a database it replaces; else why not. Judged on
+// the text alone, which must be clean and absolute: the folder is then
+// reached through InstallFolders.
 QString KitPlaceRefusal(const PatchEnvironment &env, const QString &path);
 
+// path is where a kit's database goes (a database path of the settings, or
+// "EmptyVDB.mdb" of the installation's "Database").
+bool IsDatabasePlace(const PatchEnvironment &env, const QString &path);
+// path is the dated copy DatedCopy makes of database, whatever its moment.
+bool IsDatedCopy(const QString &path, const QString &database);
+// path is the place of one of the driver's programs in the driver folder or
+// the installation's copy of it.
+bool IsDriverProgram(const PatchEnvironment &env, const QString &path);
+
+// The folders an install writes to, each held by its descriptor from the
+// first time a path names it to the end: the installation folder, its
+// "Rq740" and "Database", the driver and report folders and the folders of
+// the three databases. A folder inside the installation folder is reached
+// from it with no link followed in any component; one outside it by its path
+// in the settings. A check and the act that follows it go through the same
+// descriptors, so that renaming a folder or putting a link in its place in
+// between changes nothing.
+class InstallFolders
+{
+public:
+    explicit InstallFolders(const PatchEnvironment &env);
+
+    struct Place
+    {
+        const platform::HeldFolder *folder = nullptr;
+        QString name;
+    };
+
+    // The held folder and the plain name of path, which must be clean,
+    // absolute and in one of the folders; throws ulvo::Error why not (a
+    // folder that is a link, or is reached through one, included).
+    Place place(const QString &path);
+    // fsync of every folder held so far.
+    void sync() const;
+    const PatchEnvironment &environment() const { return m_env; }
+
+private:
+    struct Held
+    {
+        QString path;     // clean, no closing "/"
+        QString relative; // below the installation folder; empty for the folder itself or one outside
+        platform::HeldFolder folder;
+    };
+    const platform::HeldFolder &reach(Held &held);
+
+    PatchEnvironment m_env;
+    std::vector<Held> m_folders; // fixed at construction: places point into it
+};
+
 // Throws ulvo::Error naming the kit file name unless path, links followed,
-// is a file of folder.
+// is a file of folder: the message for a name that leads elsewhere, before
+// anything is placed.
 void StayInside(const QString &name, const QString &path, const QString &folder);
 
 // The path itself, every link followed, or its clean absolute form while it

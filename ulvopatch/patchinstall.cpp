@@ -1,8 +1,8 @@
 #include "ulvopatch/patchinstall.h"
 
 #include "database/dbcreate.h"
+#include "database/schemacheck.h"
 #include "lotrix/environment.h"
-#include "lotrix/sqliteconnection.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/filenames.h"
@@ -13,6 +13,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvopatch/installjournal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +22,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <map>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace ulvopatch {
 
@@ -36,67 +37,76 @@ using namespace ulvo::strings::patchinstaller;
 
 constexpr std::chrono::seconds kLoadCheckTimeout{60};
 
-QString installedVersion(const QString &path)
+// The version a placed file carries, else its digest.
+QString installedVersion(const InstallFolders::Place &place)
 {
-    const QString version = platform::FileVersion::productVersion(path);
-    if (!version.isEmpty())
-        return version;
-    return QStringLiteral("SHA-256 ") + FileDigest(path);
-}
-
-int schemaVersion(const lotrix::SqliteConnection &db)
-{
-    const QStringList version = db.firstColumn("PRAGMA user_version");
-    if (version.isEmpty())
-        throw ulvo::Error(db.errorText());
-    return version.first().toInt();
-}
-
-// Every table of a database with its columns, by name in any case.
-using TableColumns = std::vector<std::pair<QString, QStringList>>;
-
-TableColumns tablesOf(const lotrix::SqliteConnection &db)
-{
-    TableColumns tables;
-    for (const QString &table : db.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                               "'sqlite%' ORDER BY name COLLATE NOCASE"))
-        tables.emplace_back(table, db.firstColumn("SELECT name FROM pragma_table_info(?1)", table));
-    return tables;
-}
-
-// The tables and columns of the delivered database of the kit file name,
-// made once from the system's own scripts.
-const TableColumns &referenceSchema(const QString &name)
-{
-    static std::map<QString, TableColumns> made;
-    const QString key = name.toUpper();
-    if (const auto it = made.find(key); it != made.end())
-        return it->second;
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw ulvo::Error(folder.errorString());
-    TableColumns tables;
-    if (const QString path = ulvo::createSchemaReference(name, folder.path()); !path.isEmpty())
-        tables = tablesOf(lotrix::SqliteConnection(path, lotrix::SqliteConnection::Mode::ReadOnly));
-    return made.emplace(key, std::move(tables)).first->second;
-}
-
-// The first table or column of reference that tables lacks; empty when it
-// has them all (more it may have).
-QString schemaRefusal(const TableColumns &tables, const TableColumns &reference)
-{
-    for (const auto &[table, columns] : reference) {
-        const auto found = std::find_if(tables.begin(), tables.end(), [&table](const auto &other) {
-            return other.first.compare(table, Qt::CaseInsensitive) == 0;
-        });
-        if (found == tables.end())
-            return ulvo::LoadPatchResString(kStrMissingTable).arg(table);
-        for (const QString &column : columns) {
-            if (!found->second.contains(column, Qt::CaseInsensitive))
-                return ulvo::LoadPatchResString(kStrMissingColumn).arg(column, table);
-        }
+    QFile file;
+    if (place.folder->openFile(file, place.name)) {
+        if (const QString version = platform::FileVersion::productVersion(file); !version.isEmpty())
+            return version;
     }
-    return QString();
+    return QStringLiteral("SHA-256 ") + FileDigest(*place.folder, place.name);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void renameIn(const InstallFolders::Place &from, const InstallFolders::Place &to, const QString &fromPath,
+              const QString &toPath)
+{
+    if (!from.folder->rename(from.name, *to.folder, to.name))
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrNotRenamed).arg(fromPath, toPath, systemError()));
+}
+
+// Writes a whole copy of source as the staged file, a new file reached with
+// no link and on disk when it returns, with the permissions of what stands at
+// the destination (of source while nothing does; a database 0600); returns
+// the SHA-256 of the bytes written. A database is copied through SQLite's backup, so that the
+// copy is whole and consistent: into a folder of the installer's own, as
+// SQLite opens files by path, and from there into its place.
+QString stageCopy(const QString &source, lotrix::FileReplacement::Kind kind, const InstallFolders::Place &staged,
+                  const InstallFolders::Place &destination)
+{
+    const auto failed = [&](const QString &why) {
+        return ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied)
+                               .arg(source, destination.folder->filePath(destination.name), why));
+    };
+    QTemporaryDir scratch;
+    QFile in(source);
+    if (kind == lotrix::FileReplacement::Kind::Database) {
+        if (!scratch.isValid())
+            throw failed(scratch.errorString());
+        in.setFileName(scratch.filePath(QStringLiteral("copia.mdb")));
+        lotrix::FileReplacement::stageCopy(source, in.fileName(), in.fileName(), kind);
+    }
+    if (!in.open(QIODevice::ReadOnly))
+        throw failed(in.errorString());
+
+    struct stat model = {};
+    const platform::HeldFolder::Entry there = destination.folder->entry(destination.name);
+    // A database and its dated copy hold the operators' PINs and the users'
+    // password hashes: the owner's alone, whatever the file they replace allowed.
+    const mode_t mode = kind == lotrix::FileReplacement::Kind::Database   ? mode_t(0600)
+        : there.kind == platform::HeldFolder::Kind::File                   ? there.mode
+        : ::stat(QFile::encodeName(source).constData(), &model) == 0      ? model.st_mode
+                                                                           : mode_t(0644);
+    QFile out;
+    if (!staged.folder->createFile(out, staged.name, 0600))
+        throw failed(systemError());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    constexpr qint64 kChunk = 1 << 16;
+    for (QByteArray chunk = in.read(kChunk); !chunk.isEmpty(); chunk = in.read(kChunk)) {
+        if (out.write(chunk) != chunk.size())
+            throw failed(out.errorString());
+        hash.addData(chunk);
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw failed(in.errorString());
+    if (!out.flush() || ::fchmod(out.handle(), mode & 07777) != 0 || ::fsync(out.handle()) != 0)
+        throw failed(systemError());
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
@@ -132,15 +142,18 @@ std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QString
 void CheckKitDatabase(const PatchCopy &copy)
 {
     // Made before the kit's file is read: a failure here is the installer's, not the kit's.
-    const TableColumns &reference = referenceSchema(copy.name);
+    const ulvo::Schema *delivered = ulvo::DeliveredSchema(copy.name);
     QString why;
     try {
-        const lotrix::SqliteConnection db(copy.source, lotrix::SqliteConnection::Mode::ReadOnly);
-        const int version = schemaVersion(db);
-        if (version != ulvo::kSchemaVersion)
-            why = ulvo::LoadPatchResString(kStrSchemaVersion).arg(version).arg(ulvo::kSchemaVersion);
+        const ulvo::Schema kit = ulvo::DescribeFile(copy.source);
+        if (!delivered) {
+            // Only the four databases go to a database's place.
+            qWarning("ulvopatch: %s: no delivered database of that name", qUtf8Printable(copy.name));
+            why = ulvo::LoadPatchResString(kStrNotADatabase);
+        } else if (kit.version != ulvo::kSchemaVersion)
+            why = ulvo::LoadPatchResString(kStrSchemaVersion).arg(kit.version).arg(ulvo::kSchemaVersion);
         else
-            why = schemaRefusal(tablesOf(db), reference);
+            why = ulvo::SchemaDifference(kit, *delivered);
     } catch (const ulvo::Error &e) {
         qWarning("ulvopatch: %s: %s", qUtf8Printable(copy.source), qUtf8Printable(e.detail()));
         why = ulvo::LoadPatchResString(kStrNotADatabase);
@@ -159,11 +172,14 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
             CheckKitDatabase(copy);
     }
 
-    // One installer at a time; an install cut short is settled before this one.
+    // One installer at a time; an install cut short is settled before this
+    // one. Every file of the installation is reached from here on through
+    // these folders, held from the first time they are named.
     platform::FileLock installing;
     if (!TakeInstallLock(installing, env.ulvo95D))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrInstallRunning), installing.error());
-    SettleJournal(env, settings);
+    InstallFolders folders(env);
+    SettleJournal(folders, settings);
 
     // Every program holds the data database while it has the databases open:
     // no database is replaced under a running program.
@@ -176,22 +192,28 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         throw ulvo::Error(ulvo::LoadPatchResString(kStrDatabaseInUse).arg(env.dbDati), installation.error());
 
     // What the journal lists, with where each new file comes from: first the
-    // dated copies of the databases replaced, then the kit's files.
+    // dated copies of the databases replaced, then the kit's files; and what
+    // stands at each place now, which is what the install keeps aside.
     const QString token = QString::number(QRandomGenerator::system()->generate64(), 36);
     InstallJournal journal;
     std::vector<std::pair<QString, Kind>> sources;
-    const auto add = [&](const QString &source, const QString &destination, Kind kind) {
-        const bool exists = QFileInfo::exists(destination) || QFileInfo(destination).isSymLink();
+    const auto add = [&](const QString &source, const QString &destination, Kind kind, const QString &copyOf) {
+        const InstallFolders::Place place = folders.place(destination);
+        const std::optional<QString> before = EntryIdentity(*place.folder, place.name);
+        if (!before)
+            throw ulvo::Error(ulvo::LoadPatchResString(kStrNotAFile).arg(destination));
         journal.files.append(JournalFile{destination, AsideName(destination, token, "new"),
-                                         exists ? AsideName(destination, token, "old") : QString(), QString()});
+                                         before->isEmpty() ? QString() : AsideName(destination, token, "old"),
+                                         QString(), *before, copyOf});
         sources.emplace_back(source, kind);
     };
     for (const PatchCopy &copy : plan) {
-        if (copy.kind == Kind::Database && QFileInfo::exists(copy.destination))
-            add(copy.destination, DatedCopy(copy.destination, options.now), Kind::Database);
+        const InstallFolders::Place place = folders.place(copy.destination);
+        if (copy.kind == Kind::Database && place.folder->entry(place.name).kind == platform::HeldFolder::Kind::File)
+            add(copy.destination, DatedCopy(copy.destination, options.now), Kind::Database, copy.destination);
     }
     for (const PatchCopy &copy : plan)
-        add(copy.source, copy.destination, copy.kind);
+        add(copy.source, copy.destination, copy.kind, QString());
     for (const QString &key : settings.keys(PatchSection()))
         journal.settingsBefore.insert(key, settings.value(PatchSection(), key));
 
@@ -200,35 +222,33 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         if (options.onStep)
             options.onStep(++step, what);
     };
-    const QString journalPath = JournalPath(env.ulvo95D);
     try {
-        WriteJournal(journalPath, journal);
+        WriteJournal(folders, journal, settings);
         done(QStringLiteral("giornale scritto"));
+        // What each new copy is, recorded before any of them takes a file's
+        // place: an undo removes or overwrites only the copy placed there.
         for (qsizetype i = 0; i < journal.files.size(); ++i) {
-            const JournalFile &file = journal.files.at(i);
-            lotrix::FileReplacement::stageCopy(sources[std::size_t(i)].first, file.staged, file.destination,
-                                               sources[std::size_t(i)].second);
+            JournalFile &file = journal.files[i];
+            file.placed = stageCopy(sources[std::size_t(i)].first, sources[std::size_t(i)].second,
+                                    folders.place(file.staged), folders.place(file.destination));
             done(QStringLiteral("copiato ") + file.staged);
         }
-        // What each new copy is, before any of them takes a file's place: an
-        // undo removes an added file only when it is the copy placed there.
-        for (JournalFile &file : journal.files)
-            file.placed = FileDigest(file.staged);
-        WriteJournal(journalPath, journal);
+        WriteJournal(folders, journal, settings);
         done(QStringLiteral("copie registrate"));
-        QStringList folders;
         for (const JournalFile &file : journal.files) {
+            const InstallFolders::Place destination = folders.place(file.destination);
+            // What the journal recorded is what is moved aside, or nothing
+            // stands there still: nothing written meanwhile is lost.
+            if (EntryIdentity(*destination.folder, destination.name) != file.keptIdentity)
+                throw ulvo::Error(ulvo::LoadPatchResString(kStrChangedMeanwhile).arg(file.destination));
             if (!file.kept.isEmpty()) {
-                RenameOver(file.destination, file.kept);
+                renameIn(destination, folders.place(file.kept), file.destination, file.kept);
                 done(QStringLiteral("messo da parte ") + file.destination);
             }
-            RenameOver(file.staged, file.destination);
+            renameIn(folders.place(file.staged), destination, file.staged, file.destination);
             done(QStringLiteral("sostituito ") + file.destination);
-            folders << QFileInfo(file.destination).absolutePath();
         }
-        folders.removeDuplicates();
-        for (const QString &folder : folders)
-            SyncFolder(folder);
+        folders.sync();
         for (const PatchCopy &copy : plan) {
             if (!copy.library)
                 continue;
@@ -239,26 +259,28 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         }
         settings.setValue(PatchSection(), QStringLiteral("Release"), env.release);
         settings.setValue(PatchSection(), QStringLiteral("Data"), options.now.toString(Qt::ISODate));
-        for (const PatchCopy &copy : plan)
-            settings.setValue(PatchSection(), QStringLiteral("File_") + copy.name, installedVersion(copy.destination));
+        for (const PatchCopy &copy : plan) {
+            settings.setValue(PatchSection(), QStringLiteral("File_") + copy.name,
+                              installedVersion(folders.place(copy.destination)));
+        }
         if (!settings.sync())
             throw ulvo::Error(ulvo::LoadPatchResString(kStrSettingsNotWritten), settings.filePath());
         done(QStringLiteral("impostazioni scritte"));
         // From here on the install is the new one.
         journal.committed = true;
-        WriteJournal(journalPath, journal);
+        WriteJournal(folders, journal, settings);
         done(QStringLiteral("aggiornamento confermato"));
     } catch (...) {
         // Undone as the next start would undo it; what cannot be undone now
         // stays in the journal for that start.
         try {
-            SettleJournal(env, settings);
+            SettleJournal(folders, settings);
         } catch (const ulvo::Error &e) {
             qWarning("ulvopatch: %s", qUtf8Printable(e.detail()));
         }
         throw;
     }
-    SettleJournal(env, settings);
+    SettleJournal(folders, settings);
 
     QStringList installed;
     for (const PatchCopy &copy : plan)
@@ -268,12 +290,13 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
 
 StepHook StopAtStepFromEnvironment()
 {
-    bool ok = false;
-    const int stopAt = qEnvironmentVariableIntValue(kStopAtStepVariable, &ok);
-    if (!ok)
+    const QString wanted = qEnvironmentVariable(kStopAtStepVariable);
+    if (wanted.isEmpty())
         return {};
-    return [stopAt](int step, const QString &done) {
-        if (step != stopAt)
+    bool numbered = false;
+    const int stopAt = wanted.toInt(&numbered);
+    return [wanted, numbered, stopAt](int step, const QString &done) {
+        if (numbered ? step != stopAt : done != wanted)
             return;
         std::fprintf(stderr, "ulvopatch: passo %d (%s)\n", step, qUtf8Printable(done));
         std::fflush(stderr);

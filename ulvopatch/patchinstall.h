@@ -2,10 +2,10 @@
 // Installs a patch kit over an installation: the kit folder holds
 // "Release.stp" (first line: the release name) and "Patch/" with the files.
 // Every file goes to its place by its plain name, never outside that place;
-// a database must carry this system's schema for its file. The whole kit is
-// placed or none of it, through the install journal, even when the installer
-// is killed; a replaced database is kept as a dated copy, and each new
-// library must load from its new place before the change is kept.
+// a database must carry exactly this release's schema for its file. The
+// whole kit is placed or none of it, through the install journal, even when
+// the installer is killed; a replaced database is kept as a dated copy, and
+// each new library must load from its new place before the change is kept.
 #include "ulvopatch/kitplaces.h"
 
 #include <QDateTime>
@@ -42,9 +42,12 @@ struct PatchCopy
 // or a name that leads (through a symbolic link) outside its folder.
 std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names);
 
-// Throws ulvo::Error naming the kit file unless the database copy.source is
-// this system's for the file it replaces: its schema version, and every
-// table and column the programs use, as the delivered database has them.
+// Throws ulvo::Error naming the kit file and the first difference unless the
+// database copy.source is exactly this release's for the file it replaces:
+// its schema version, and every table, column (type, key, NOT NULL,
+// default), index, view and trigger as the creation scripts make them, and
+// nothing more. A kit's application database can thus hold no table of the
+// data database's, which would take its place in every query.
 void CheckKitDatabase(const PatchCopy &copy);
 
 // Empty when library loads, else why it does not.
@@ -70,7 +73,9 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
 
 // For the tests that kill the installer between two steps: with
 // kStopAtStepVariable set to N the installer says "passo N" on standard
-// error at step N and stops itself (SIGSTOP). No hook when it is not set.
+// error at step N and stops itself (SIGSTOP); set to a step's text
+// ("sostituito /path/file"), at the step that says it. No hook when it is
+// not set.
 inline constexpr const char *kStopAtStepVariable = "ULVOPATCH_STOP_AT_STEP";
 StepHook StopAtStepFromEnvironment();
 

@@ -1,5 +1,6 @@
 #include "scambo/app/scambostartup.h"
 
+#include "database/schemaupgrade.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/scambo.h"
@@ -162,6 +163,12 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
     // A database that does not open, an options row that cannot be used or a
     // driver environment that cannot be made ends the start like a failed check.
     try {
+        // Databases of an earlier release are carried forward before any job
+        // reads them; those Scambo cannot use end the run as unusable.
+        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati)) {
+            if (m_log)
+                m_log->log(CarriedText(carried));
+        }
         s.gDatabase.open(s.gDBApp, s.gDBDati);
         s.gDesNegozio = UlvoConstant::LoadOpzioni(s.gDatabase);
         auto environment = std::make_shared<rq740ol::Rq740Environment>();

@@ -1,6 +1,7 @@
 #include "scambo/maintenance/repair.h"
 
 #include "platform/error.h"
+#include "platform/privatefile.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/maintenance/compaction.h"
@@ -219,6 +220,9 @@ RepairOutcome RebuildDb(const QString &path)
 {
     const QString rebuilt = path + QStringLiteral(".ricostruito");
     QFile::remove(rebuilt);
+    // The owner's alone from its first row, like the file it replaces.
+    if (QString why; !platform::PrivateFile::create(rebuilt, &why))
+        throw Error(LoadResString(kStrNotRebuilt).arg(path, rebuilt + QStringLiteral(": ") + why));
     RepairOutcome outcome;
     try {
         outcome.tables = build(path, rebuilt);
@@ -232,7 +236,6 @@ RepairOutcome RebuildDb(const QString &path)
         QFile::remove(rebuilt);
         throw Error(LoadResString(kStrNotRebuilt).arg(path, why));
     };
-    QFile::setPermissions(rebuilt, QFile::permissions(path));
     if (!SyncToDisk(rebuilt, 0))
         fail(SystemError());
     // The damaged file stays under a dated name: a second name first, so that
@@ -242,6 +245,9 @@ RepairOutcome RebuildDb(const QString &path)
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(outcome.damagedCopy).constData()) != 0
         && !QFile::copy(path, outcome.damagedCopy))
         fail(outcome.damagedCopy + QStringLiteral(": ") + SystemError());
+    // The damaged copy holds the same data: the owner's alone too.
+    if (QString why; !platform::PrivateFile::restrict(outcome.damagedCopy, &why))
+        fail(outcome.damagedCopy + QStringLiteral(": ") + why);
     // A journal of the damaged file would be played onto the new one.
     const QString journal = path + QStringLiteral("-journal");
     if (QFileInfo::exists(journal)

@@ -20,6 +20,8 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace ulvo::test {
 namespace {
 
@@ -107,6 +109,21 @@ TEST_F(CreatedDatabasesTest, EveryFileCarriesTheSchemaVersion)
         EXPECT_EQ(File(path(name)).value(QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion)
             << name.toStdString();
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), kFiles.size());
+}
+
+// The databases hold the operators' PINs and the users' password hashes:
+// each is its owner's alone, whatever the umask of the program that makes it.
+TEST(CreatedDatabasesModeTest, EveryFileIsTheOwnersAloneWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t previous = ::umask(0);
+    createDatabases(dir.path());
+    ::umask(previous);
+    for (const QString &name : kFiles) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name.toStdString();
+    }
 }
 
 TEST_F(CreatedDatabasesTest, TheDataDatabasesHoldExactlyTheLinkedTables)

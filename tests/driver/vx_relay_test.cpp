@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 namespace {
 
 class VxRelay : public vx::test::RelayFolder
@@ -107,6 +109,19 @@ TEST_F(VxRelay, AnEmptyJobListIsAGoodRun)
     Write(QStringLiteral("Filedef.ctl"), "");
     Run();
     EXPECT_EQ(Read(QStringLiteral("Status.Log")), "OK,0\r\n");
+}
+
+// The simulated scales keep their operators' PINs in "simulator.db": the
+// file is its owner's alone, whatever the umask the driver runs with.
+TEST_F(VxRelay, KeepsItsScalesInAFileOfItsOwnersAlone)
+{
+    Write(QStringLiteral("Filedef.ctl"), "");
+    const mode_t previous = ::umask(0);
+    Dump();
+    ::umask(previous);
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("simulator.db"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(VxRelay, AMissingJobListIsRefused)

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using lotrix::FileReplacement;
 
 namespace {
@@ -66,6 +68,32 @@ TEST_F(FileReplacementTest, CommitKeepsTheNewFilesWithThePermissionsOfTheOldOnes
     EXPECT_EQ(destinations(), (QStringList{QStringLiteral("new"), QStringLiteral("new a"), QStringLiteral("new b")}));
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("Scale.mdb"), QStringLiteral("a.ctl"), QStringLiteral("b.ctl")}));
     EXPECT_EQ(QFile::permissions(to() + QStringLiteral("/a.ctl")), permissions);
+}
+
+// A database copy holds the operators' PINs and the users' password hashes:
+// it is its owner's alone, whatever the file it replaces, its source or the
+// umask allowed; a plain file keeps the permissions of the one it replaces.
+TEST_F(FileReplacementTest, ADatabaseCopyIsItsOwnersAlone)
+{
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(from() + QStringLiteral("/Scale.mdb"), everyone);
+    QFile::setPermissions(to() + QStringLiteral("/Scale.mdb"), everyone);
+    const auto plain = QFile::permissions(to() + QStringLiteral("/a.ctl"));
+    const mode_t previous = ::umask(0);
+    FileReplacement::copy(from() + QStringLiteral("/Scale.mdb"), to() + QStringLiteral("/Scale.mdb"),
+                          FileReplacement::Kind::Database);
+    FileReplacement::copy(from() + QStringLiteral("/Scale.mdb"), to() + QStringLiteral("/Negozio2.mdb"),
+                          FileReplacement::Kind::Database);
+    FileReplacement::copy(from() + QStringLiteral("/a.ctl"), to() + QStringLiteral("/a.ctl"),
+                          FileReplacement::Kind::Plain);
+    ::umask(previous);
+    for (const char *name : {"Scale.mdb", "Negozio2.mdb"}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(to() + QLatin1Char('/') + QLatin1String(name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
+    EXPECT_EQ(Installation::readDatabase(to() + QStringLiteral("/Negozio2.mdb")), QStringLiteral("new"));
+    EXPECT_EQ(QFile::permissions(to() + QStringLiteral("/a.ctl")), plain);
 }
 
 TEST_F(FileReplacementTest, WithoutCommitEverythingComesBack)

@@ -25,6 +25,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 using namespace ulvo;
 using namespace ulvo::totals;
 using namespace ulvo::scambo;
@@ -89,6 +91,26 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     EXPECT_TRUE(PendingFamilies(db()).empty());
     EXPECT_EQ(Open(), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
+}
+
+// A clearing that the database stops (here the journal of its runs is not
+// there, as in a data database of the first release never carried forward)
+// is a step of the closing that failed: the day is stored once and the run
+// ends with the families' codes, never with success.
+TEST_F(BatchDayCloseTest, AClearingTheDatabaseStopsEndsWithTheFamiliesCodes)
+{
+    BookSales(10);
+    const double open = Open();
+    ASSERT_GT(open, 0);
+    run(QStringLiteral("DROP TABLE dati.Total_Azzeramento"));
+    EXPECT_EQ(Close(), ExitCode::DayCloseKl + ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
+    EXPECT_EQ(Open(), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2) << "KL and VELDRA stored, once";
+    QString told;
+    for (const auto &seen : notifier.seen)
+        told += seen.text + QLatin1Char('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("totali memorizzati, macchine non azzerate"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("I totali non sono stati recuperati"))) << told.toStdString();
 }
 
 // Passes every message on, and each text to onMessage: the batch closing
@@ -387,6 +409,13 @@ void Spoil(const QString &path)
     f.write(QByteArray(8192, 'z'));
 }
 
+// The permission bits of a file.
+mode_t ModeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
 class CompactionTest : public ::testing::Test
 {
 protected:
@@ -418,6 +447,19 @@ TEST_F(CompactionTest, GivesBackFreedSpaceKeepsEveryRowAndTheSchemaVersion)
               QStringLiteral("Salumi"));
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), version);
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// The compacted file holds the PINs and hashes of the one it replaces: it is
+// its owner's alone, whatever that one allowed.
+TEST_F(CompactionTest, TheCompactedFileIsTheOwnersAlone)
+{
+    for (const QString &path : {files.app(), files.data()}) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const mode_t previous = ::umask(0);
+        CompactDb(path);
+        ::umask(previous);
+        EXPECT_EQ(ModeOf(path), 0600u) << path.toStdString();
+    }
 }
 
 TEST_F(CompactionTest, AFileThatIsNoDatabaseIsNamedAndLeftAlone)
@@ -561,6 +603,8 @@ TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatIt
     }
     const QByteArray damaged = Hash(m_folder.data());
     const int version = ulvotest::runOn(m_folder.data(), QStringLiteral("PRAGMA user_version")).toInt();
+    // A file of an earlier release, readable by everyone.
+    QFile::setPermissions(m_folder.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
     RunJob(&CloseAndRepair);
 
@@ -578,6 +622,10 @@ TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatIt
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Scale-danneggiato-\\d{8}-\\d{6}\\.mdb$")).match(copies[0]).hasMatch());
     EXPECT_EQ(Hash(QFileInfo(data).absolutePath() + QLatin1Char('/') + copies[0]), damaged);
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".ricostruito")));
+    // The rebuilt file and the damaged copy hold the same PINs and hashes:
+    // each is its owner's alone.
+    EXPECT_EQ(ModeOf(data), 0600u);
+    EXPECT_EQ(ModeOf(QFileInfo(data).absolutePath() + QLatin1Char('/') + copies[0]), 0600u);
     // What was recovered, per table, and where it was lost.
     QString report;
     for (const auto &seen : notifier.seen)

@@ -381,6 +381,110 @@ TEST_F(ScamboProgramTest, ADatabaseAnotherProgramHoldsEndsWith75)
     }
 }
 
+// A program that is none of this system's holds a write transaction on a
+// database: the compaction and the repair wait for it, then end busy (75),
+// the file left in place, so that the other program's write lands in it.
+TEST_F(ScamboProgramTest, AWriterOfAnotherProgramKeepsTheCompactionAndTheRepairOff)
+{
+    struct Case
+    {
+        const char *database;
+        const char *job;
+        const char *write;  // the other program's write
+        const char *read;   // what it wrote, read back
+    };
+    const Case cases[] = {
+        {"Scale.mdb", "COMPATTA_DB", "UPDATE Opzioni SET NEGOZIO = 'altro programma 1'", "SELECT NEGOZIO FROM Opzioni"},
+        {"Scale.mdb", "RIPARA_DB", "UPDATE Opzioni SET NEGOZIO = 'altro programma 2'", "SELECT NEGOZIO FROM Opzioni"},
+        {"ScaleApp.mdb", "COMPATTA_DB", "CREATE TABLE Appunti (Nota TEXT)",
+         "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Appunti'"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray app = Hash(Db("ScaleApp.mdb"));
+        const QByteArray data = Hash(Db("Scale.mdb"));
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(Db(c.database));
+            ASSERT_TRUE(other.open());
+            QSqlQuery write(other);
+            ASSERT_TRUE(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            ASSERT_TRUE(write.exec(QString::fromLatin1(c.write))) << write.lastError().text().toStdString();
+            const Outcome r = Scambo({QStringLiteral("/A"), QString::fromLatin1(c.job), QStringLiteral("/L"),
+                                      QStringLiteral("SI")});
+            EXPECT_EQ(r.status, 75) << c.job << " " << c.database << ": " << r.err.toStdString();
+            EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=75\r\n"));
+            EXPECT_TRUE(r.err.contains(ulvo::LoadResString(1525))) << r.err.toStdString();
+            EXPECT_EQ(Hash(Db("ScaleApp.mdb")), app) << c.job << " " << c.database;
+            EXPECT_EQ(Hash(Db("Scale.mdb")), data) << c.job << " " << c.database;
+            EXPECT_FALSE(QFile::exists(Db("Scale.mdbCp.mdb")));
+            EXPECT_FALSE(QFile::exists(Db("ScaleApp.mdbCp.mdb")));
+            EXPECT_TRUE(write.exec(QStringLiteral("COMMIT"))) << write.lastError().text().toStdString();
+            write.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        const QVariant written = ulvotest::runOn(Db(c.database), QString::fromLatin1(c.read));
+        EXPECT_TRUE(written.toString().startsWith(QStringLiteral("altro programma")) || written.toInt() == 1)
+            << c.job << " " << c.database << ": " << written.toString().toStdString();
+    }
+}
+
+// ---- Databases of an earlier release --------------------------------------------
+
+TEST_F(ScamboProgramTest, TheDatabasesOfTheFirstReleaseAreCarriedForwardBeforeTheJob)
+{
+    inst.useFirstReleaseDatabases();
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                              QStringLiteral("SI")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
+        EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA user_version")).toInt(), 2) << name;
+        EXPECT_TRUE(Log().contains(
+            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 2.").arg(Db(name))))
+            << Log().toStdString();
+    }
+    EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Total_Residuo")).toInt(), 0);
+}
+
+// A database Scambo cannot use ends the run unusable (78), named with why,
+// before the job: neither file is touched.
+TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
+{
+    struct Case
+    {
+        const char *database;
+        const char *statement;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"Scale.mdb", "PRAGMA user_version = 3", "è della versione 3 dello schema, più recente di questi programmi"},
+        {"ScaleApp.mdb", "PRAGMA user_version = 0", "è della versione 0 dello schema"},
+        {"Scale.mdb", "DROP TABLE Total_Azzeramento",
+         "non ha quello che la sua versione dello schema (2) richiede: manca la tabella Total_Azzeramento"},
+    };
+    for (const Case &c : cases) {
+        ulvotest::runOn(Db(c.database), QString::fromLatin1(c.statement));
+        const QByteArray app = Hash(Db("ScaleApp.mdb"));
+        const QByteArray data = Hash(Db("Scale.mdb"));
+        const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CAMBIO_VALUTA_DA_EURO_A_LIRE"),
+                                  QStringLiteral("/L"), QStringLiteral("SI")});
+        EXPECT_EQ(r.status, 78) << c.statement << ": " << r.err.toStdString();
+        EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=78\r\n"));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\"%1\" ").arg(Db(c.database)) + QString::fromUtf8(c.why)))
+            << r.err.toStdString();
+        EXPECT_EQ(Hash(Db("ScaleApp.mdb")), app) << c.statement;
+        EXPECT_EQ(Hash(Db("Scale.mdb")), data) << c.statement;
+        // Each case alone.
+        ulvotest::runOn(Db(c.database), QString::fromLatin1(c.statement).startsWith(QLatin1String("PRAGMA"))
+                                            ? QStringLiteral("PRAGMA user_version = 2")
+                                            : QStringLiteral("CREATE TABLE Total_Azzeramento (IdData TEXT NOT NULL, "
+                                                             "Corsa INTEGER NOT NULL, Parte TEXT NOT NULL, Ordine TEXT "
+                                                             "NOT NULL, IdScale INTEGER NOT NULL, Esito INTEGER NOT "
+                                                             "NULL, PRIMARY KEY (IdData, Corsa, IdScale))"));
+    }
+}
+
 TEST_F(ScamboProgramTest, AKillDuringACompactionLeavesEveryRowUsable)
 {
     // Enough data that the compaction takes a while.

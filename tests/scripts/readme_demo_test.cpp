@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,6 +154,27 @@ TEST_F(ReadmeDemoTest, EveryCommandLineOfTheReadmeRunsAsWritten)
         EXPECT_GT(booked.count(0), 0u) << family << " scales sold common products";
         EXPECT_EQ(ExportedCents(Read(Demo(file))), booked) << file;
     }
+}
+
+// The demo's databases and the simulator's hold PINs and password hashes:
+// each is its owner's alone, as every installation's.
+TEST_F(ReadmeDemoTest, EveryDatabaseOfTheDemoIsTheOwnersAlone)
+{
+    // The simulator keeps its scales from its first run.
+    const auto [dumped, dump] = Bash(QStringLiteral("demo/Rq740/Vx_Relay --dump demo/Rq740"));
+    ASSERT_EQ(dumped, 0) << dump.toStdString();
+    QStringList found;
+    QDirIterator it(Demo(""), {QStringLiteral("*.mdb"), QStringLiteral("*.db")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        found << QFileInfo(path).fileName();
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << path.toStdString();
+    }
+    for (const char *name : {"ScaleApp.mdb", "Scale.mdb", "ScaleMng.mdb", "EmptyVDB.mdb", "simulator.db"})
+        EXPECT_TRUE(found.contains(QLatin1String(name))) << name << " in " << found.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(ReadmeDemoTest, ScamboOutsideAnInstallationNamesTheSettingsItLookedFor)

@@ -9,6 +9,7 @@
 #include "platform/settingsstore.h"
 #include "ulvopatch/installjournal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,8 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -172,15 +181,15 @@ struct InstallerRun
 };
 
 // The installer in the kit folder, without a screen (its outcome on standard
-// error), stopping at step stopAt when it is not 0.
-void startInstaller(QProcess &process, const QString &kitDir, int stopAt)
+// error), stopping at step stopAt (its number or its text) when it is given.
+void startInstaller(QProcess &process, const QString &kitDir, const QString &stopAt)
 {
     process.setWorkingDirectory(kitDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
-    if (stopAt > 0)
-        env.insert(QStringLiteral("ULVOPATCH_STOP_AT_STEP"), QString::number(stopAt));
+    if (!stopAt.isEmpty())
+        env.insert(QStringLiteral("ULVOPATCH_STOP_AT_STEP"), stopAt);
     process.setProcessEnvironment(env);
     process.setReadChannel(QProcess::StandardError);
     process.start(bin("ulvopatch"), {});
@@ -188,7 +197,7 @@ void startInstaller(QProcess &process, const QString &kitDir, int stopAt)
 
 // Runs the installer. With stopAt, waits until it says it stopped at that
 // step and kills it there.
-InstallerRun runInstaller(const QString &kitDir, int stopAt = 0)
+InstallerRun runInstaller(const QString &kitDir, const QString &stopAt = QString())
 {
     QProcess process;
     startInstaller(process, kitDir, stopAt);
@@ -198,7 +207,7 @@ InstallerRun runInstaller(const QString &kitDir, int stopAt = 0)
     static const QRegularExpression stop(QStringLiteral("ulvopatch: passo \\d+ \\((.*)\\)\n"));
     QByteArray err;
     // The installer writes its stop line and stops, or ends.
-    while (stopAt > 0) {
+    while (!stopAt.isEmpty()) {
         const QRegularExpressionMatch match = stop.match(QString::fromUtf8(err));
         if (match.hasMatch()) {
             run.stopped = true;
@@ -257,6 +266,130 @@ void recover(Recovery recovery, const KitOnInstallation &kit)
     }
 }
 
+// Runs program on kit's installation, which must not start (scambo ends
+// with 78, the installer with 2); what it said, from the log for scambo.
+QString refusedBy(Recovery program, const KitOnInstallation &kit, const QString &what)
+{
+    switch (program) {
+    case Recovery::Ulvo95Start:
+        return ulvopatch::SettleUnfinishedInstall();
+    case Recovery::Scambo: {
+        QProcess scambo;
+        scambo.setWorkingDirectory(kit.installation().installDir());
+        scambo.start(bin("scambo"), {QStringLiteral("/A"), QStringLiteral("IMPOSTA_ESERCENTE"), QStringLiteral("/N"),
+                                     QStringLiteral("Nessuno")});
+        EXPECT_TRUE(scambo.waitForFinished(120000)) << what.toStdString();
+        EXPECT_EQ(scambo.exitCode(), 78) << what.toStdString();
+        // The reason is in the log too, not only on standard error.
+        return QString::fromUtf8(readFile(kit.installation().installDir() + QStringLiteral("/Scambo.log")));
+    }
+    case Recovery::Ulvopatch: {
+        const InstallerRun run = runInstaller(kit.kitDir());
+        EXPECT_EQ(run.status, 2) << what.toStdString();
+        return run.err;
+    }
+    }
+    return QString();
+}
+
+// A journal's bytes as the installer lays them out, with no settings.
+QByteArray journalOf(bool committed, const QJsonArray &files)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("committed"), committed},
+                                     {QStringLiteral("files"), files},
+                                     {QStringLiteral("settings"), QJsonObject{}}})
+        .toJson();
+}
+
+// Every entry below folder, hidden ones included, with its bytes; a link by
+// its target, not followed.
+State filesBelow(const QString &folder)
+{
+    State files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString key = path.mid(folder.size());
+        if (info.isSymLink())
+            files.insert(key, "-> " + info.symLinkTarget().toUtf8());
+        else if (info.isDir())
+            files.insert(key, "<dir>");
+        else
+            files.insert(key, readFile(path));
+    }
+    return files;
+}
+
+// What no journal may change unless the install made it: every file outside
+// the installation and the driver folder, and the databases, byte for byte.
+State guarded(const KitOnInstallation &kit)
+{
+    State state;
+    for (const QString &folder : {QStringLiteral("/Altrove"), QStringLiteral("/Ulvo95/Database")}) {
+        const State files = filesBelow(kit.root() + folder);
+        for (auto it = files.begin(); it != files.end(); ++it)
+            state.insert(folder + it.key(), it.value());
+    }
+    return state;
+}
+
+QString sha256Of(const QString &path)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex());
+}
+
+// A folder outside the installation with files that a journal must never
+// reach: its own, and copies of what the kit and the installation hold
+// (so that a digest taken of one matches the other).
+void makeOutside(const KitOnInstallation &kit)
+{
+    const QString outside = kit.root() + QStringLiteral("/Altrove");
+    for (const char *folder : {"", "/dentro", "/copia", "/report"})
+        QDir().mkpath(outside + QLatin1String(folder));
+    writeFile(outside + QStringLiteral("/bersaglio.txt"), "outside target");
+    writeFile(outside + QStringLiteral("/vittima.txt"), "outside victim");
+    writeFile(outside + QStringLiteral("/copia/leggimi.txt"), "new notes");
+    writeFile(outside + QStringLiteral("/copia/general.ctl"), "; demo\r\n");
+    writeFile(outside + QStringLiteral("/report/Totali.rpt"), "old report");
+}
+
+// Puts a link at path in place of the folder there, which moves to path + ".vero".
+void replaceByLink(const QString &path, const QString &target)
+{
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".vero"))) << path.toStdString();
+    ASSERT_TRUE(QFile::link(target, path)) << path.toStdString();
+}
+
+// A journal written and files planted: program refuses it, names the
+// journal and (when given) why, and changes nothing anywhere, the databases
+// and every file outside byte for byte, the journal included.
+void expectRefusedTouchingNothing(Recovery program, const KitOnInstallation &kit, const QString &what,
+                                  const QString &why)
+{
+    const QByteArray journal = readFile(kit.journal());
+    const State before = kit.state();
+    const State outside = guarded(kit);
+
+    const QString said = refusedBy(program, kit, what);
+    EXPECT_TRUE(said.contains(kit.journal())) << what.toStdString() << ": " << said.toStdString();
+    EXPECT_TRUE(said.contains(why)) << what.toStdString() << ": " << said.toStdString();
+    EXPECT_EQ(differences(guarded(kit), outside), QStringList()) << what.toStdString();
+    EXPECT_EQ(differences(kit.state(), before), QStringList()) << what.toStdString();
+    EXPECT_EQ(readFile(kit.journal()), journal) << what.toStdString();
+}
+
+// A journal the installer of this installation wrote (its digest in the
+// settings), naming one file that the install added with the digest given.
+void writeOwnJournal(const KitOnInstallation &kit, const QString &destination, const QString &placed)
+{
+    ulvopatch::InstallJournal journal;
+    journal.files.append({destination, ulvopatch::AsideName(destination, QStringLiteral("x"), "new"), QString(),
+                          placed, QString(), QString()});
+    ulvopatch::WriteJournal(kit.journal(), journal);
+}
+
 TEST(InstallJournal, AKillAtEveryStepLeavesTheOldOrTheNewInstallation)
 {
     State oldState;
@@ -287,7 +420,7 @@ TEST(InstallJournal, AKillAtEveryStepLeavesTheOldOrTheNewInstallation)
     for (int step = 1;; ++step) {
         KitOnInstallation kit;
         ASSERT_EQ(differences(kit.state(), oldState), QStringList());
-        const InstallerRun run = runInstaller(kit.kitDir(), step);
+        const InstallerRun run = runInstaller(kit.kitDir(), QString::number(step));
         if (!run.stopped) {
             // Past the last step: the install ran through.
             EXPECT_EQ(run.status, 0) << run.err.toStdString();
@@ -319,7 +452,7 @@ TEST(InstallJournal, WhileAnInstallerRunsNoOtherProgramStartsOnTheInstallation)
 {
     KitOnInstallation kit;
     QProcess process;
-    startInstaller(process, kit.kitDir(), 3);
+    startInstaller(process, kit.kitDir(), QStringLiteral("3"));
     QByteArray err;
     while (!err.contains("ulvopatch: passo 3") && process.waitForReadyRead(120000))
         err += process.readAllStandardError();
@@ -400,44 +533,12 @@ TEST(InstallJournal, AJournalNamingWhatNoInstallWroteIsLeftAndTouchesNothing)
                                      *file[i] ? root + QString::fromLatin1(file[i]) : QString());
                     files.append(entry);
                 }
-                journal = QJsonDocument(QJsonObject{{QStringLiteral("committed"), c.committed},
-                                                   {QStringLiteral("files"), files},
-                                                   {QStringLiteral("settings"), QJsonObject{}}})
-                              .toJson();
+                journal = journalOf(c.committed, files);
             }
             writeFile(kit.journal(), journal);
-            const State before = kit.state();
-            const QString what = QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(nameOf(program)));
-            const QString why = QString::fromLatin1(c.why);
-
-            QString said;
-            switch (program) {
-            case Recovery::Ulvo95Start:
-                said = ulvopatch::SettleUnfinishedInstall();
-                break;
-            case Recovery::Scambo: {
-                QProcess scambo;
-                scambo.setWorkingDirectory(kit.installation().installDir());
-                scambo.start(bin("scambo"), {QStringLiteral("/A"), QStringLiteral("IMPOSTA_ESERCENTE"),
-                                             QStringLiteral("/N"), QStringLiteral("Nessuno")});
-                ASSERT_TRUE(scambo.waitForFinished(120000)) << what.toStdString();
-                EXPECT_EQ(scambo.exitCode(), 78) << what.toStdString();
-                // The reason is in the log too, not only on standard error.
-                said = QString::fromUtf8(readFile(kit.installation().installDir() + QStringLiteral("/Scambo.log")));
-                break;
-            }
-            case Recovery::Ulvopatch: {
-                const InstallerRun run = runInstaller(kit.kitDir());
-                EXPECT_EQ(run.status, 2) << what.toStdString();
-                said = run.err;
-                break;
-            }
-            }
-            EXPECT_TRUE(said.contains(kit.journal())) << what.toStdString() << ": " << said.toStdString();
-            EXPECT_TRUE(said.contains(why)) << what.toStdString() << ": " << said.toStdString();
-            // Nothing anywhere changed, the journal included.
-            EXPECT_EQ(differences(kit.state(), before), QStringList()) << what.toStdString();
-            EXPECT_EQ(readFile(kit.journal()), journal) << what.toStdString();
+            expectRefusedTouchingNothing(
+                program, kit, QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(nameOf(program))),
+                QString::fromLatin1(c.why));
         }
     }
 }
@@ -450,6 +551,262 @@ TEST(InstallJournal, AnUnreadableJournalIsKeptAndRefusesTheStart)
     writeFile(kit.journal(), "{ not a journal");
     EXPECT_FALSE(ulvopatch::SettleUnfinishedInstall().isEmpty());
     EXPECT_EQ(readFile(kit.journal()), QByteArray("{ not a journal"));
+}
+
+// A journal naming a file through a link, or in a folder that is a link to
+// one elsewhere, is refused by the three programs even when this
+// installation's installer wrote it: nothing outside is removed, the
+// databases are as they were, the journal stays.
+TEST(InstallJournal, AJournalReachingThroughALinkTouchesNothingOutside)
+{
+    struct Case
+    {
+        const char *name;
+        const char *link;   // relative to the root: replaced by a link to the target
+        const char *target; // relative to the root
+        const char *destination;
+        const char *digestOf; // the file whose digest the journal gives
+        const char *why;
+    };
+    const Case cases[] = {
+        {"a link inside the path", nullptr, nullptr, "Ulvo95/Rq740/lnk/../vittima.txt", "Altrove/vittima.txt",
+         "Ulvo95/Rq740/lnk/../vittima.txt"},
+        {"the installation's Rq740 a link", "Ulvo95/Rq740", "Altrove/copia", "Ulvo95/Rq740/leggimi.txt",
+         "Altrove/copia/leggimi.txt", "collegamento simbolico"},
+        {"the report folder a link", "Ulvo95/Report", "Altrove/report", "Ulvo95/Report/Totali.rpt",
+         "Altrove/report/Totali.rpt", "collegamento simbolico"},
+    };
+    const Recovery programs[] = {Recovery::Ulvo95Start, Recovery::Scambo, Recovery::Ulvopatch};
+    for (const Case &c : cases) {
+        for (const Recovery program : programs) {
+            KitOnInstallation kit;
+            const QString root = kit.root() + QLatin1Char('/');
+            makeOutside(kit);
+            if (c.link) {
+                replaceByLink(root + QLatin1String(c.link), root + QLatin1String(c.target));
+            } else {
+                ASSERT_TRUE(QFile::link(root + QStringLiteral("Altrove/dentro"), root + QStringLiteral("Ulvo95/Rq740/lnk")));
+            }
+            writeOwnJournal(kit, root + QLatin1String(c.destination), sha256Of(root + QLatin1String(c.digestOf)));
+            expectRefusedTouchingNothing(
+                program, kit, QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(nameOf(program))),
+                QLatin1String(c.why));
+        }
+    }
+}
+
+// An install killed after it placed a driver file in the installation's
+// Rq740, settled while that folder is swapped for a link to one elsewhere
+// between the check of the journal and the act: the act goes where the check
+// looked, the folder the installation had, and nothing outside changes.
+TEST(InstallJournal, AFolderSwappedBetweenCheckAndActChangesNothingOutside)
+{
+    KitOnInstallation kit;
+    makeOutside(kit);
+    const QString rq740 = kit.installation().installDir() + QStringLiteral("/Rq740");
+    const QString database = kit.installation().installDir() + QStringLiteral("/Database");
+    const State databasesBefore = filesBelow(database);
+    const InstallerRun run = runInstaller(kit.kitDir(), QStringLiteral("sostituito ") + rq740 + QStringLiteral("/leggimi.txt"));
+    ASSERT_TRUE(run.stopped) << run.err.toStdString();
+    ASSERT_EQ(readFile(rq740 + QStringLiteral("/leggimi.txt")), QByteArray("new notes"));
+    const State outside = filesBelow(kit.root() + QStringLiteral("/Altrove"));
+    // The folder as it was before the install: without what it added and staged.
+    const auto withoutInstall = [](State files) {
+        for (auto it = files.begin(); it != files.end();)
+            it = it.key().contains(QLatin1String(".ulvopatch-")) ? files.erase(it) : std::next(it);
+        files.remove(QStringLiteral("/leggimi.txt"));
+        return files;
+    };
+    const State folderBefore = withoutInstall(filesBelow(rq740));
+
+    platform::SettingsStore settings;
+    const std::optional<ulvopatch::PatchEnvironment> env = ulvopatch::ReadInstallation(settings);
+    ASSERT_TRUE(env.has_value());
+    bool swapped = false;
+    ulvopatch::SettleJournal(*env, settings, [&] {
+        replaceByLink(rq740, kit.root() + QStringLiteral("/Altrove/copia"));
+        swapped = true;
+    });
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(differences(filesBelow(kit.root() + QStringLiteral("/Altrove")), outside), QStringList());
+    EXPECT_EQ(differences(filesBelow(database), databasesBefore), QStringList());
+    // The install undone in the folder that was checked, now beside the link.
+    EXPECT_EQ(differences(filesBelow(rq740 + QStringLiteral(".vero")), folderBefore), QStringList());
+    EXPECT_FALSE(QFile::exists(kit.journal()));
+}
+
+// A journal that no install of this installation wrote can name the shop's
+// databases, a dated backup or the driver's programs with their digests (a
+// file readable by everyone gives its digest to anyone) or a kept copy
+// planted beside them: none of the three programs removes or replaces
+// anything, the journal stays and the program says why.
+TEST(InstallJournal, AJournalThatWouldRemoveOrReplaceWhatTheShopHadIsRefused)
+{
+    struct Entry
+    {
+        const char *destination; // relative to the root, like the rest
+        const char *kept;        // "" for a file the journal says the install added
+        const char *placedOf;    // the file whose digest is given as placed
+        const char *keptOf;      // the file whose digest is given as kept ("" none)
+    };
+    struct Plant
+    {
+        const char *path;
+        const char *content; // nullptr: a link to Altrove/bersaglio.txt
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Entry> files;
+        std::vector<Plant> plants;
+    };
+    const Case cases[] = {
+        {"the data database as added, with its digest",
+         {{"Ulvo95/Database/Scale.mdb", "", "Ulvo95/Database/Scale.mdb", ""}},
+         {}},
+        {"the application database as added, with its digest",
+         {{"Ulvo95/Database/ScaleApp.mdb", "", "Ulvo95/Database/ScaleApp.mdb", ""}},
+         {}},
+        {"a planted kept copy of the data database",
+         {{"Ulvo95/Database/Scale.mdb", "Ulvo95/Database/.Scale.mdb.ulvopatch-x.old", "Ulvo95/Database/Scale.mdb",
+           "Ulvo95/Database/.Scale.mdb.ulvopatch-x.old"}},
+         {{"Ulvo95/Database/.Scale.mdb.ulvopatch-x.old", "planted database"}}},
+        {"a planted kept copy of a dated backup",
+         {{"Ulvo95/Database/Scale_20250101_000000.mdb", "Ulvo95/Database/.Scale_20250101_000000.mdb.ulvopatch-x.old",
+           "Ulvo95/Database/Scale_20250101_000000.mdb", "Ulvo95/Database/.Scale_20250101_000000.mdb.ulvopatch-x.old"}},
+         {{"Ulvo95/Database/Scale_20250101_000000.mdb", "the shop's backup"},
+          {"Ulvo95/Database/.Scale_20250101_000000.mdb.ulvopatch-x.old", "planted backup"}}},
+        {"a kept copy that is a link",
+         {{"Ulvo95/Rq740/general.ctl", "Ulvo95/Rq740/.general.ctl.ulvopatch-x.old", "Ulvo95/Rq740/general.ctl", ""}},
+         {{"Ulvo95/Rq740/.general.ctl.ulvopatch-x.old", nullptr}}},
+        {"the driver program and Network.ctl as added, with their digests",
+         {{"Rq740/Network.ctl", "", "Rq740/Network.ctl", ""}, {"Rq740/Vx_Relay", "", "Rq740/Vx_Relay", ""}},
+         {{"Rq740/Network.ctl", "network of the shop"}}},
+    };
+    const Recovery programs[] = {Recovery::Ulvo95Start, Recovery::Scambo, Recovery::Ulvopatch};
+    for (const Case &c : cases) {
+        for (const Recovery program : programs) {
+            KitOnInstallation kit;
+            const QString root = kit.root() + QLatin1Char('/');
+            makeOutside(kit);
+            for (const Plant &plant : c.plants) {
+                if (plant.content)
+                    writeFile(root + QLatin1String(plant.path), plant.content);
+                else
+                    ASSERT_TRUE(QFile::link(root + QStringLiteral("Altrove/bersaglio.txt"), root + QLatin1String(plant.path)));
+            }
+            QJsonArray files;
+            for (const Entry &entry : c.files) {
+                const QString destination = root + QLatin1String(entry.destination);
+                files.append(QJsonObject{
+                    {QStringLiteral("destination"), destination},
+                    {QStringLiteral("staged"), ulvopatch::AsideName(destination, QStringLiteral("x"), "new")},
+                    {QStringLiteral("kept"), *entry.kept ? root + QLatin1String(entry.kept) : QString()},
+                    {QStringLiteral("placed"), sha256Of(root + QLatin1String(entry.placedOf))},
+                    {QStringLiteral("keptIdentity"), *entry.keptOf ? sha256Of(root + QLatin1String(entry.keptOf)) : QString()},
+                    {QStringLiteral("copyOf"), QString()}});
+            }
+            writeFile(kit.journal(), journalOf(false, files));
+            // Whatever rule refuses it first: the journal is named.
+            expectRefusedTouchingNothing(
+                program, kit, QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(nameOf(program))),
+                kit.journal());
+        }
+    }
+}
+
+// The installation's own journal of an install cut short, and what an
+// attacker does to the files beside it afterwards: a kept copy planted or
+// made a link, the dated copy of a replaced database changed, the driver
+// program named as added. Nothing is put back, removed or overwritten.
+TEST(InstallJournal, AnInstallsOwnJournalActsOnlyOnWhatTheInstallRecorded)
+{
+    struct Case
+    {
+        const char *name;
+        const char *stopAt; // the step the installer is killed after, relative paths from the root
+        std::function<void(const KitOnInstallation &)> spoil;
+        const char *why;
+    };
+    const auto aside = [](const KitOnInstallation &kit, const QString &folder, const char *name) {
+        const QStringList found = QDir(kit.root() + folder)
+                                      .entryList({QStringLiteral(".%1.ulvopatch-*.old").arg(QLatin1String(name))},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(found.size(), 1) << name;
+        return found.isEmpty() ? QString() : kit.root() + folder + QLatin1Char('/') + found.first();
+    };
+    const Case cases[] = {
+        {"the kept data database replaced", "sostituito Ulvo95/Database/Scale.mdb",
+         [&](const KitOnInstallation &kit) {
+             writeFile(aside(kit, QStringLiteral("/Ulvo95/Database"), "Scale.mdb"), "planted database");
+         },
+         "non è la copia che l'aggiornamento ha messo da parte"},
+        {"the kept program made a link", "sostituito Ulvo95/scambo",
+         [&](const KitOnInstallation &kit) {
+             const QString kept = aside(kit, QStringLiteral("/Ulvo95"), "scambo");
+             QFile::remove(kept);
+             EXPECT_TRUE(QFile::link(kit.root() + QStringLiteral("/Altrove/bersaglio.txt"), kept));
+         },
+         "non è la copia che l'aggiornamento ha messo da parte"},
+        {"the dated copy changed once committed", "aggiornamento confermato",
+         [](const KitOnInstallation &kit) {
+             const QStringList dated = QDir(kit.root() + QStringLiteral("/Ulvo95/Database"))
+                                           .entryList({QStringLiteral("Scale_*.mdb")}, QDir::Files);
+             ASSERT_EQ(dated.size(), 1);
+             writeFile(kit.root() + QStringLiteral("/Ulvo95/Database/") + dated.first(), "not the copy");
+         },
+         "non è la copia datata che l'aggiornamento ha fatto"},
+        {"the driver program named as added", nullptr,
+         [](const KitOnInstallation &kit) {
+             const QString driver = kit.installation().driverDir() + QStringLiteral("/Vx_Relay");
+             writeOwnJournal(kit, driver, sha256Of(driver));
+         },
+         "è un programma del driver"},
+    };
+    for (const Case &c : cases) {
+        KitOnInstallation kit;
+        makeOutside(kit);
+        if (c.stopAt) {
+            QString step = QString::fromLatin1(c.stopAt);
+            step.replace(QStringLiteral(" Ulvo95/"), QStringLiteral(" ") + kit.root() + QStringLiteral("/Ulvo95/"));
+            const InstallerRun run = runInstaller(kit.kitDir(), step);
+            ASSERT_TRUE(run.stopped) << c.name << ": " << run.err.toStdString();
+        }
+        c.spoil(kit);
+        expectRefusedTouchingNothing(Recovery::Ulvo95Start, kit, QLatin1String(c.name), QString::fromUtf8(c.why));
+    }
+}
+
+// A journal larger than any install writes, or with a path longer than a
+// path can be, is refused before its paths are read: the message and
+// Scambo.log give sizes, never the path.
+TEST(InstallJournal, AnOversizeJournalIsRefusedWithoutQuotingIt)
+{
+    struct Case
+    {
+        const char *name;
+        qsizetype pathBytes;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"a path of 20 MB", 20 * 1024 * 1024, "più dei 4194304 che un aggiornamento scrive"},
+        {"a path of 5000 bytes", 5000, "più dei 4096 ammessi"},
+    };
+    for (const Case &c : cases) {
+        KitOnInstallation kit;
+        const QString root = kit.root() + QLatin1Char('/');
+        const QString destination = root + QStringLiteral("Ulvo95/Rq740/") + QString(c.pathBytes, QLatin1Char('a'));
+        const QJsonObject file{{QStringLiteral("destination"), destination},
+                               {QStringLiteral("staged"), destination + QStringLiteral(".new")},
+                               {QStringLiteral("kept"), QString()}};
+        writeFile(kit.journal(), journalOf(false, QJsonArray{file}));
+        const State before = kit.state();
+
+        const QString said = refusedBy(Recovery::Scambo, kit, QLatin1String(c.name));
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.why))) << c.name;
+        EXPECT_LT(said.size(), 16 * 1024) << c.name;
+        EXPECT_EQ(differences(kit.state(), before), QStringList()) << c.name;
+    }
 }
 
 } // namespace

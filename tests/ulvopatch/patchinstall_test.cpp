@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using ulvopatch::PatchEnvironment;
 
 namespace {
@@ -40,16 +42,37 @@ void runOn(const QString &path, const QStringList &statements)
     QSqlDatabase::removeDatabase(QStringLiteral("kit"));
 }
 
-// A delivered database, made from the system's own schema, with the marker
-// table the fixture reads.
-void deliveredDatabase(const QString &name, const QString &path, const QString &marker)
+// A delivered database, made from the system's own schema, marked with a
+// number in its header (PRAGMA application_id), which leaves the schema as
+// it is: a kit's database must be exactly the delivered one.
+void deliveredDatabase(const QString &name, const QString &path, int marker)
 {
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(QDir(ulvo::test::deliveredFolder()).filePath(name), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    runOn(path, {QStringLiteral("CREATE TABLE Marker (Text TEXT)"),
-                 QStringLiteral("INSERT INTO Marker (Text) VALUES ('%1')").arg(marker)});
+    runOn(path, {QStringLiteral("PRAGMA application_id = %1").arg(marker)});
 }
+
+// The mark of a database placed from a kit.
+int markOf(const QString &path)
+{
+    int mark = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mark"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("PRAGMA application_id"), db);
+            if (query.next())
+                mark = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("mark"));
+    return mark;
+}
+
+constexpr int kNewData = 7;
 
 // An installation with a report folder and the three database paths, and a
 // kit folder beside it.
@@ -268,7 +291,7 @@ TEST_F(PatchKit, CopyFailingHalfWayLeavesEveryFileAsItWas)
     kitFile(QStringLiteral("scambo"), "new scambo");
     kitFile(QStringLiteral("Totali.rpt"), "new report");
     kitFile(QStringLiteral("leggimi.txt"), "abc");
-    deliveredDatabase(QStringLiteral("Scale.mdb"), patchDir() + QStringLiteral("/Scale.mdb"), QStringLiteral("new data"));
+    deliveredDatabase(QStringLiteral("Scale.mdb"), patchDir() + QStringLiteral("/Scale.mdb"), kNewData);
     const auto before = state();
     ulvopatch::InstallOptions options = childCheck();
     int placed = 0;
@@ -283,7 +306,7 @@ TEST_F(PatchKit, CopyFailingHalfWayLeavesEveryFileAsItWas)
 
 TEST_F(PatchKit, DatabaseWaitsForEveryProgramToCloseItAndIsKeptDated)
 {
-    deliveredDatabase(QStringLiteral("Scale.mdb"), patchDir() + QStringLiteral("/Scale.mdb"), QStringLiteral("new data"));
+    deliveredDatabase(QStringLiteral("Scale.mdb"), patchDir() + QStringLiteral("/Scale.mdb"), kNewData);
     kitFile(QStringLiteral("scambo"), "new scambo");
     const QString data = m_inst.dataDatabase();
     const QString oldMarker = Installation::readDatabase(data);
@@ -295,11 +318,20 @@ TEST_F(PatchKit, DatabaseWaitsForEveryProgramToCloseItAndIsKeptDated)
         EXPECT_THROW(install(childCheck()), ulvo::Error);
         EXPECT_EQ(state(), before);
     }
+    // The database the kit replaces was readable by everyone.
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     install(childCheck());
-    EXPECT_EQ(Installation::readDatabase(data), QStringLiteral("new data"));
-    EXPECT_EQ(Installation::readDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/Scale_20261214_010203.mdb")),
-              oldMarker);
+    const QString dated = m_inst.ulvoDir() + QStringLiteral("/Database/Scale_20261214_010203.mdb");
+    EXPECT_EQ(markOf(data), kNewData);
+    EXPECT_EQ(Installation::readDatabase(dated), oldMarker);
     EXPECT_EQ(Installation::readText(m_inst.ulvoDir() + QStringLiteral("/scambo")), QStringLiteral("new scambo"));
+    // Both hold the operators' PINs and the users' password hashes: each is
+    // its owner's alone.
+    for (const QString &path : {data, dated}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << path.toStdString();
+    }
 }
 
 // Every name that is not a plain file name refuses the whole kit, naming it,
@@ -423,26 +455,101 @@ TEST_F(PatchKit, LinksLeadingOutsideRefuseTheKit)
     EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Vendite.rpt")), QStringLiteral("old sales"));
 }
 
-// A database of a kit must be this system's for the file it replaces: made
-// from the delivered schema it installs; short of a table the programs
-// reach, of another schema version or no database at all, it refuses the kit.
+// A folder of the installation replaced by a link to one elsewhere (the
+// installation's copy of the driver files, the report folder): the kit is
+// refused before anything is written, the folder elsewhere keeps every byte.
+TEST_F(PatchKit, AFolderOfTheInstallationThatIsALinkRefusesTheKit)
+{
+    const QString outside = m_inst.root() + QStringLiteral("/Altrove");
+    for (const QString &folder : {m_inst.ulvoDir() + QStringLiteral("/Rq740"), reportDir()}) {
+        QDir(outside).removeRecursively();
+        QDir().mkpath(outside);
+        Installation::writeText(outside + QStringLiteral("/leggimi.txt"), "outside notes");
+        Installation::writeText(outside + QStringLiteral("/Totali.rpt"), "outside report");
+        ASSERT_TRUE(QFile::rename(folder, folder + QStringLiteral(".vero")));
+        ASSERT_TRUE(QFile::link(outside, folder));
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("leggimi.txt"), "new notes");
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        const auto before = state();
+        try {
+            install(childCheck());
+            ADD_FAILURE() << "installed through " << folder.toStdString();
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(folder)) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("collegamento simbolico"))) << e.what();
+        }
+        EXPECT_EQ(state(), before) << folder.toStdString();
+        EXPECT_EQ(Installation::readText(outside + QStringLiteral("/leggimi.txt")), QStringLiteral("outside notes"));
+        EXPECT_EQ(Installation::readText(outside + QStringLiteral("/Totali.rpt")), QStringLiteral("outside report"));
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QFile::rename(folder + QStringLiteral(".vero"), folder));
+    }
+}
+
+// The installation's copy of the driver files swapped for a link to a
+// folder elsewhere once the install has begun: the install goes on in the
+// folder it began in, and the folder elsewhere keeps every byte.
+TEST_F(PatchKit, AFolderSwappedDuringTheInstallChangesNothingOutside)
+{
+    const QString outside = m_inst.root() + QStringLiteral("/Altrove");
+    QDir().mkpath(outside);
+    Installation::writeText(outside + QStringLiteral("/leggimi.txt"), "outside notes");
+    const QString copy = m_inst.ulvoDir() + QStringLiteral("/Rq740");
+    kitFile(QStringLiteral("leggimi.txt"), "new notes");
+    ulvopatch::InstallOptions options = childCheck();
+    bool swapped = false;
+    options.onStep = [&](int, const QString &done) {
+        if (done == QLatin1String("giornale scritto")) {
+            ASSERT_TRUE(QFile::rename(copy, copy + QStringLiteral(".vero")));
+            ASSERT_TRUE(QFile::link(outside, copy));
+            swapped = true;
+        }
+    };
+    install(options);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("leggimi.txt")});
+    EXPECT_EQ(Installation::readText(outside + QStringLiteral("/leggimi.txt")), QStringLiteral("outside notes"));
+    EXPECT_EQ(Installation::readText(copy + QStringLiteral(".vero/leggimi.txt")), QStringLiteral("new notes"));
+    EXPECT_EQ(Installation::readText(m_inst.driverDir() + QStringLiteral("/leggimi.txt")), QStringLiteral("new notes"));
+}
+
+// A database of a kit must be exactly this release's for the file it
+// replaces: made from the delivered schema it installs. One short of a
+// table, a column, an index, of another schema version or no database at
+// all, or one with an object more (a trigger, a view, a table of the other
+// database) or an object made otherwise (a key dropped, a number column
+// made text, a trigger's body) refuses the kit, every file as it was.
 TEST_F(PatchKit, DatabaseWithoutThisSystemsSchemaRefusesTheKit)
 {
     struct SchemaCase
     {
         const char *kitName;
         const char *delivered; // the delivered database it starts from; none: a text file
-        const char *statement; // what spoils it
+        const char *statement; // what spoils it, one statement a line
         const char *why;
     };
+    // A table made again in place of the delivered one.
+    const auto remade = [](const char *table, const char *columns) {
+        return QStringLiteral("CREATE TABLE Nuova (%2)\nINSERT INTO Nuova SELECT * FROM %1\nDROP TABLE %1\n"
+                              "ALTER TABLE Nuova RENAME TO %1")
+            .arg(QLatin1String(table), QLatin1String(columns))
+            .toStdString();
+    };
+    const std::string droppedKey =
+        remade("Tara", "CodTara INTEGER NOT NULL, ValoreTara REAL DEFAULT 0, fEdit INTEGER DEFAULT 0, LastEdit TEXT");
+    const std::string textNumbers =
+        remade("Iva", "CodIva TEXT NOT NULL PRIMARY KEY, ValoreIva TEXT DEFAULT 0, fEdit INTEGER DEFAULT 0, LastEdit TEXT");
     const std::vector<SchemaCase> cases{
         {"scale.MDB", nullptr, nullptr, "non è un database SQLite leggibile"},
         {"Scale.mdb", "ScaleMng.mdb", nullptr, "manca la tabella BarCode"},
         {"Scale.mdb", "Scale.mdb", "DROP TABLE Plu", "manca la tabella Plu"},
         {"EmptyVDB.mdb", "EmptyVDB.mdb", "DROP TABLE Total_Grand", "manca la tabella Total_Grand"},
-        {"Scale.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 1"},
-        {"ScaleApp.mdb", "ScaleApp.mdb", "PRAGMA user_version = 7", "la versione dello schema è 7 invece di 1"},
-        {"ScaleMng.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 1"},
+        {"Scale.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 2"},
+        {"ScaleApp.mdb", "ScaleApp.mdb", "PRAGMA user_version = 7", "la versione dello schema è 7 invece di 2"},
+        {"ScaleMng.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 2"},
         // The right version and every table, one short of a column.
         {"Scale.mdb", "Scale.mdb", "ALTER TABLE Plu RENAME COLUMN DesPlu TO Descrizione",
          "manca la colonna DesPlu della tabella Plu"},
@@ -452,6 +559,33 @@ TEST_F(PatchKit, DatabaseWithoutThisSystemsSchemaRefusesTheKit)
          "manca la colonna SalesValue della tabella Total_Plu_Sub"},
         // The right version and no table at all.
         {"ScaleApp.mdb", "ScaleMng.mdb", nullptr, "manca la tabella "},
+        // Every table and column, and a trigger that empties a department
+        // whenever a product of it is imported.
+        {"Scale.mdb", "Scale.mdb",
+         "CREATE TRIGGER Svuota AFTER INSERT ON Plu BEGIN "
+         "DELETE FROM Plu WHERE CodReparto = NEW.CodReparto AND CodPlu <> NEW.CodPlu; END",
+         "ha in più il trigger Svuota"},
+        {"EmptyVDB.mdb", "EmptyVDB.mdb",
+         "CREATE TRIGGER NuovoReparto AFTER INSERT ON Reparto BEGIN DELETE FROM Plu; END",
+         "ha in più il trigger NuovoReparto"},
+        {"Scale.mdb", "Scale.mdb", droppedKey.c_str(),
+         "la tabella Tara ha come chiave primaria nessuna colonna invece di CodTara"},
+        {"Scale.mdb", "Scale.mdb", textNumbers.c_str(),
+         "la colonna CodIva della tabella Iva è di tipo TEXT invece di INTEGER"},
+        {"Scale.mdb", "Scale.mdb", "CREATE VIEW Vendite AS SELECT CodPlu, DesPlu FROM Plu",
+         "ha in più la vista Vendite"},
+        {"Scale.mdb", "Scale.mdb", "DROP INDEX PluPromoEnd", "manca l'indice PluPromoEnd"},
+        {"Scale.mdb", "Scale.mdb",
+         "DROP TRIGGER BarCode_InUse\nCREATE TRIGGER BarCode_InUse BEFORE DELETE ON BarCode BEGIN SELECT 1; END",
+         "il trigger BarCode_InUse non ha la definizione di questa versione"},
+        // An application database holding a table of the data database's
+        // would take its place in every query that names it.
+        {"ScaleApp.mdb", "ScaleApp.mdb", "CREATE TABLE Plu (CodReparto INTEGER, CodPlu INTEGER, PzUnita REAL)",
+         "ha in più la tabella Plu"},
+        {"ScaleApp.mdb", "ScaleApp.mdb", "CREATE TABLE Reparto (CodReparto INTEGER, DesReparto TEXT)",
+         "ha in più la tabella Reparto"},
+        {"ScaleApp.mdb", "ScaleApp.mdb", "CREATE TABLE \"Rete-Reparto\" (CodReparto INTEGER, IdHostrete INTEGER)",
+         "ha in più la tabella Rete-Reparto"},
     };
     Installation::writeDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/ScaleMng.mdb"), QStringLiteral("mng"));
     for (const SchemaCase &c : cases) {
@@ -462,30 +596,32 @@ TEST_F(PatchKit, DatabaseWithoutThisSystemsSchemaRefusesTheKit)
         if (!c.delivered)
             kitFile(QString::fromLatin1(c.kitName), "SQLite format 3 but not really");
         else
-            deliveredDatabase(QString::fromLatin1(c.delivered), path, QStringLiteral("new"));
+            deliveredDatabase(QString::fromLatin1(c.delivered), path, kNewData);
         if (c.statement)
-            runOn(path, {QString::fromLatin1(c.statement)});
+            runOn(path, QString::fromUtf8(c.statement).split(QLatin1Char('\n')));
         const auto before = state();
         try {
             install(childCheck());
-            ADD_FAILURE() << c.kitName << " from " << (c.delivered ? c.delivered : "text") << " was installed";
+            ADD_FAILURE() << c.kitName << " from " << (c.delivered ? c.delivered : "text") << " was installed: "
+                          << (c.statement ? c.statement : "");
         } catch (const ulvo::Error &e) {
             EXPECT_TRUE(e.message().contains(QLatin1Char('"') + QString::fromLatin1(c.kitName) + QLatin1Char('"')))
                 << e.what();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.what() << " for " << c.why;
         }
         EXPECT_EQ(state(), before) << c.kitName;
     }
     // Each delivered database is accepted for its own file.
     QDir(patchDir()).removeRecursively();
     QDir().mkpath(patchDir());
-    for (const char *name : {"Scale.mdb", "ScaleApp.mdb", "ScaleMng.mdb", "EmptyVDB.mdb"})
-        deliveredDatabase(QString::fromLatin1(name), patchDir() + QLatin1Char('/') + QString::fromLatin1(name),
-                          QStringLiteral("new ") + QString::fromLatin1(name));
+    const char *const names[] = {"Scale.mdb", "ScaleApp.mdb", "ScaleMng.mdb", "EmptyVDB.mdb"};
+    for (int i = 0; i < 4; ++i)
+        deliveredDatabase(QString::fromLatin1(names[i]), patchDir() + QLatin1Char('/') + QString::fromLatin1(names[i]),
+                          kNewData + i);
     install(childCheck());
-    for (const char *name : {"Scale.mdb", "ScaleApp.mdb", "ScaleMng.mdb", "EmptyVDB.mdb"})
-        EXPECT_EQ(Installation::readDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/") + QString::fromLatin1(name)),
-                  QStringLiteral("new ") + QString::fromLatin1(name));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(markOf(m_inst.ulvoDir() + QStringLiteral("/Database/") + QString::fromLatin1(names[i])), kNewData + i)
+            << names[i];
 }
 
 // The program itself without a screen: the outcome on standard error and in the exit status.

@@ -110,6 +110,13 @@ void Database::attachData(const QString &dataPath)
     attach.addBindValue(uriOf(dataPath));
     exec(attach, dataPath);
     m_dataPath = dataPath;
+    try {
+        refuseSharedNames();
+    } catch (...) {
+        execSql(QStringLiteral("DETACH DATABASE %1").arg(schema));
+        m_dataPath.clear();
+        throw;
+    }
     // Refused while another program holds the file alone (a compaction, a store switch).
     if (!m_dataInUse.tryLock(dataPath, platform::FileLock::Mode::Shared))
         throw DbError(dataPath, m_dataInUse.error(), true);
@@ -119,6 +126,16 @@ void Database::attachData(const QString &dataPath)
     // every spill of the default 2 MB cache.
     execSql(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(schema));
     FullSendMark::settle(*this);
+}
+
+void Database::refuseSharedNames() const
+{
+    QSqlQuery shared = execSql(
+        QStringLiteral("SELECT m.name FROM main.sqlite_master m JOIN %1.sqlite_master d ON d.name = m.name COLLATE NOCASE "
+                       "WHERE m.type IN ('table', 'view') AND d.type IN ('table', 'view') LIMIT 1")
+            .arg(QLatin1String(kDataSchema)));
+    if (shared.next())
+        throw DbError(m_appPath, LoadResString(kStrSchemaShadow).arg(shared.value(0).toString(), m_dataPath));
 }
 
 void Database::close()

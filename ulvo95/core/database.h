@@ -30,6 +30,9 @@ public:
     void open(const QString &appPath, const QString &dataPath) { open(appPath, dataPath, NamedQueries::global()); }
     void open(const QString &appPath, const QString &dataPath, const NamedQueries &registry);
     // Attaches another data database in place of the current one (relinking).
+    // A data database that has a table or view under the name of one of the
+    // application database (in any case) is refused: an unqualified name
+    // would reach the application database's in every query.
     void attachData(const QString &dataPath);
     void close();
 
@@ -60,6 +63,9 @@ public:
     static QVariant scalar(QSqlQuery &query, const QString &operation);
 
 private:
+    // Throws DbError when the two files hold a table or view of one name.
+    void refuseSharedNames() const;
+
     QString m_connectionName;
     QString m_appPath;
     QString m_dataPath;

@@ -1,5 +1,6 @@
 #include "ulvo95/options/storeswitch.h"
 
+#include "database/schemaupgrade.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transcoll.h"
@@ -19,6 +20,8 @@ void StoreSwitch::WithDatabaseClosed(const std::function<void()> &action)
     } catch (...) {
         failure = std::current_exception();
     }
+    // A store's data database may be of an earlier release.
+    CarryForward(s.gDBApp, s.gDBDati);
     s.gDatabase.open(s.gDBApp, s.gDBDati);
     s.gDesNegozio = UlvoConstant::LoadOpzioni(s.gDatabase);
     rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(s.gDatabase));

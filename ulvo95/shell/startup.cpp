@@ -1,5 +1,6 @@
 #include "ulvo95/shell/startup.h"
 
+#include "database/schemaupgrade.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/mainwindow.h"
@@ -153,6 +154,10 @@ StartOutcome UlvoStartup::Main()
 
         if (!LoadSettings())
             return fail();
+        // Databases of an earlier release are carried forward before
+        // anything reads them.
+        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati))
+            qInfo("%s", qUtf8Printable(CarriedText(carried)));
         s.gDatabase.open(s.gDBApp, s.gDBDati);
         if (first) {
             const bool relinked = UlvoMain::RelinkTables(s.gDatabase, s.gDBDati);
@@ -178,6 +183,14 @@ StartOutcome UlvoStartup::Main()
         m_ui.showMainWindow();
         m_ui.closeSplash();
         return StartOutcome::Started;
+    } catch (const SchemaRefused &e) {
+        // A database these programs cannot use is named with why; the
+        // installation itself is sound, so its marker stays: a first
+        // configuration would only reset the settings.
+        qWarning("Start of ulvo95 failed: %s", qUtf8Printable(e.detail()));
+        m_ui.closeSplash();
+        m_ui.startFailed(e.message(), LoadResString(kStrAttention));
+        return StartOutcome::Failed;
     } catch (const std::exception &e) {
         qWarning("Start of ulvo95 failed: %s", e.what());
         m_ui.closeSplash();

@@ -149,7 +149,7 @@ void AppendCarcass(Database &db, const char *family)
 }
 
 bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products,
-                 ClearingJournal *journal)
+                 ClearingJournal *journal, bool *databaseFailed)
 {
     step(LoadResString(kStrClearing));
     bool totals = false;
@@ -174,6 +174,8 @@ bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp
         qWarning("%s", qPrintable(e.detail()));
         if (journal)
             journal->LeftUndone();
+        if (databaseFailed)
+            *databaseFailed = dynamic_cast<const DbError *>(&e) != nullptr;
         totals::WriteLog(db, true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
     }
     return totals && carcasses && (!journal || journal->ClearedWhole());
@@ -732,12 +734,13 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
     ClearingJournal journal(db, cleared);
     // An outcome that cannot be recorded stops the day here (see Day::Stopped):
     // nothing more is cleared, and the driver's answer stays for the next closing.
-    out.cleared = ClearScales(db, plan.family, cleared, productsRead, &journal);
+    bool databaseFailed = false;
+    out.cleared = ClearScales(db, plan.family, cleared, productsRead, &journal, &databaseFailed);
     // What the driver's answer did not tell is settled at once, while the
     // scales hold no more than this closing beside what they sell meanwhile.
     if (!out.cleared && !journal.Unknown().empty()) {
         SettleAtOnce(db, plan, cleared, journal, ask);
-        out.cleared = journal.ClearedWhole();
+        out.cleared = !databaseFailed && journal.ClearedWhole();
     }
     QString text;
     if (out.cleared && !apartStamp.isEmpty())
@@ -784,7 +787,9 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
     else
         out.done = LoadResString(kStrStoredAndCleared).arg(title, stamp);
     ulvo::WriteLog(db, false, stamp, job, LoadResString(kStrClosed));
-    return kClosed;
+    // A clearing the database stopped (a table missing, a file refusing a
+    // write) is a step of the closing that failed, never a closing done.
+    return databaseFailed ? plan.failedBit : kClosed;
 }
 
 // The owed clearing of the plan's family; the user settles what neither the

@@ -141,9 +141,10 @@ class ClearingJournal;
 // both cleared every scale. products: the T422 products read at the
 // closing, cleared with the archive's; journal: the journal of the runs of
 // the closing of stamp, whose row then says the clearing is under way
-// before the first run (a refusal to record clears nothing).
+// before the first run (a refusal to record clears nothing). databaseFailed,
+// when given, says whether a step of the database stopped the clearing.
 bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp, const std::map<int, std::set<int>> &products = {},
-                 ClearingJournal *journal = nullptr);
+                 ClearingJournal *journal = nullptr, bool *databaseFailed = nullptr);
 
 // Families whose last closing still owes its clearing.
 std::vector<rq740ol::ScaleFamily> PendingFamilies(Database &db);

@@ -52,6 +52,71 @@ TEST(DatabaseOpenTest, UnqualifiedNamesReachBothFiles)
     EXPECT_EQ(valueOf(db, QStringLiteral("PRAGMA dati.journal_mode")).toString(), QStringLiteral("delete"));
 }
 
+// Statements on one file through a connection of the test's own.
+void runOnFile(const QString &path, const QString &sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("file"));
+}
+
+// An unqualified name reaches the application database before the data
+// database: a table or view of one name (in any case) in both files would
+// take the data database's place in every query that names it. The two are
+// never opened together so, and the message names both files and the name.
+TEST(DatabaseOpenTest, ATableOfOneNameInBothFilesIsRefused)
+{
+    struct Shared
+    {
+        const char *file;  // the file given a name of the other's
+        const char *statement;
+        const char *name;
+    };
+    const Shared cases[] = {
+        {"ScaleApp.mdb", "CREATE TABLE Plu (CodReparto INTEGER, CodPlu INTEGER, PzUnita REAL)", "Plu"},
+        {"ScaleApp.mdb", "CREATE TABLE \"rete-reparto\" (CodReparto INTEGER, IdHostrete INTEGER)", "rete-reparto"},
+        {"ScaleApp.mdb", "CREATE VIEW REPARTO AS SELECT 1 AS CodReparto", "REPARTO"},
+        {"Scale.mdb", "CREATE TABLE Services (CodTipoScale INTEGER)", "Services"},
+    };
+    for (const Shared &c : cases) {
+        DbFolder folder;
+        runOnFile(folder.path(QString::fromLatin1(c.file)), QString::fromLatin1(c.statement));
+        Database db;
+        try {
+            db.open(folder.app(), folder.data());
+            ADD_FAILURE() << c.statement << ": opened";
+        } catch (const DbError &e) {
+            for (const QString &part : {folder.app(), folder.data(), QLatin1Char('"') + QLatin1String(c.name) + QLatin1Char('"')})
+                EXPECT_TRUE(e.message().contains(part)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(db.isOpen());
+    }
+}
+
+// Relinking to such a data database is refused the same way, and leaves
+// none attached.
+TEST(DatabaseOpenTest, RelinkingToADataDatabaseOfAnApplicationTablesNameIsRefused)
+{
+    DbFolder folder;
+    const QString other = folder.path(QStringLiteral("Altro.mdb"));
+    ASSERT_TRUE(QFile::copy(folder.data(), other));
+    runOnFile(other, QStringLiteral("CREATE TABLE funzione (Codice INTEGER)"));
+    Database db;
+    db.open(folder.app(), folder.data());
+    QString reason;
+    EXPECT_FALSE(UlvoMain::RelinkTables(db, other, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("\"funzione\""), Qt::CaseInsensitive)) << reason.toStdString();
+    EXPECT_TRUE(db.dataPath().isEmpty());
+    EXPECT_EQ(valueOf(db, QStringLiteral("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'dati'")).toInt(), 0);
+}
+
 // While the data database is attached no other program may replace it: a
 // store switch asks for it alone and is refused.
 TEST(DatabaseOpenTest, TheDataDatabaseIsHeldInUseUntilClosed)

@@ -339,8 +339,10 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     const QString kept = dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.old");
     ASSERT_TRUE(QFile::rename(path, kept));
     inst.writeMarker("NOT_INSTALLED\r\n");
+    // As the installer records them: what it moved aside and what it placed.
     ulvopatch::InstallJournal journal;
-    journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept, QString()});
+    journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept,
+                          ulvopatch::FileDigest(path), ulvopatch::FileDigest(kept), QString()});
     ulvopatch::WriteJournal(ulvopatch::JournalPath(dir), journal);
 
     {
@@ -358,6 +360,52 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
     EXPECT_FALSE(QFile::exists(kept));
     EXPECT_FALSE(QFile::exists(ulvopatch::JournalPath(dir)));
+}
+
+// An installation of the first release: its databases are carried forward
+// before anything reads them, and the program starts on them.
+TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    inst.useFirstReleaseDatabases();
+    inst.execData("UPDATE Opzioni SET DesNegozio = '001 - Negozio del 2025'");
+    EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
+    EXPECT_EQ(shared().gDesNegozio, QStringLiteral("001 - Negozio del 2025"));
+    shared().gDatabase.close();
+    for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
+        const QString path = QDir(inst.installDir()).filePath(QStringLiteral("Database/") + QString::fromLatin1(name));
+        EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("PRAGMA user_version")).toInt(), 2) << name;
+    }
+    EXPECT_EQ(ulvotest::runOn(QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb")),
+                              QStringLiteral("SELECT COUNT(*) FROM Total_Azzeramento"))
+                  .toInt(),
+              0);
+}
+
+// A database these programs cannot use is named with why, before the login;
+// the installation is not to be configured again, so its marker stays, and
+// neither file is touched.
+TEST_F(StartupTest, ADatabaseOfANewerReleaseIsRefusedByName)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    inst.execData("PRAGMA user_version = 3");
+    const QString data = QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb"));
+    const QString app = QDir(inst.installDir()).filePath(QStringLiteral("Database/ScaleApp.mdb"));
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray dataBefore = bytes(data);
+    const QByteArray appBefore = bytes(app);
+    EXPECT_EQ(start(), StartOutcome::Failed);
+    EXPECT_EQ(ui.message, QStringLiteral("Il database \"%1\" è della versione 3 dello schema, più recente di questi "
+                                         "programmi (versione 2): va usato con i programmi che l'hanno aggiornato.")
+                              .arg(data));
+    EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
+    EXPECT_EQ(ui.logins, 0);
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+    EXPECT_EQ(bytes(data), dataBefore);
+    EXPECT_EQ(bytes(app), appBefore);
 }
 
 TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)

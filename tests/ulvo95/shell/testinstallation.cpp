@@ -1,5 +1,6 @@
 #include "testinstallation.h"
 
+#include "tests/support/earlierrelease.h"
 #include "tests/ulvo95/core/dbfixture.h"
 #include "platform/settingsstore.h"
 #include "ulvo95/core/sharedstate.h"
@@ -123,6 +124,14 @@ void TestInstallation::removeInstallEntry(const QString &relative)
 void TestInstallation::spoilInstallFile(const QString &relative)
 {
     writeFile(QDir(installDir()).filePath(relative), QByteArray(4096, 'x'));
+}
+
+void TestInstallation::useFirstReleaseDatabases()
+{
+    const QString folder = QDir(installDir()).filePath(QStringLiteral("Database"));
+    for (const char *name : {"ScaleApp.mdb", "Scale.mdb"})
+        QFile::remove(QDir(folder).filePath(QString::fromLatin1(name)));
+    ulvo::test::writeVersion1Databases(folder);
 }
 
 void TestInstallation::execData(const QString &sql)

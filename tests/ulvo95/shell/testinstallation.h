@@ -33,6 +33,9 @@ public:
     void spoilInstallFile(const QString &relative);
     // Runs a statement on the data database (closed again at once).
     void execData(const QString &sql);
+    // Puts the application and data databases of the first release (schema
+    // version 1) in place of this release's.
+    void useFirstReleaseDatabases();
     int countRows(const QString &appTable);
 
     // Opens the program's one database on this installation (closed by the

@@ -1,0 +1,66 @@
+#pragma once
+// What a database file holds of its schema, object by object, and how it
+// stands against the schema this release makes for that file: a kit's
+// database must be exactly that one, a database the programs open must hold
+// at least what its version says.
+#include <QString>
+
+#include <vector>
+
+class QSqlDatabase;
+
+namespace ulvo {
+
+struct SchemaColumn
+{
+    QString name;
+    QString type;          // as declared, upper case
+    QString defaultValue;  // as declared; null: none
+    bool notNull = false;
+    int primaryKey = 0;    // place in the primary key, 0: not in it
+    int hidden = 0;        // 0 ordinary, 2 and 3 generated
+};
+
+struct SchemaObject
+{
+    QString type;   // "table", "index", "view" or "trigger"
+    QString name;
+    QString table;  // the table it belongs to (itself for a table)
+    QString sql;    // its statement, comments and layout left out
+    std::vector<SchemaColumn> columns;  // a table's, in their order
+};
+
+struct Schema
+{
+    int version = 0;  // PRAGMA user_version
+    // Tables, indexes, views and triggers, each kind by name in any case;
+    // SQLite's own objects (sqlite_...) are not listed.
+    std::vector<SchemaObject> objects;
+};
+
+// The schema of the database attached as schemaName ("main", "dati") to db.
+// Throws DbError.
+Schema DescribeSchema(const QSqlDatabase &db, const QString &schemaName);
+// The schema of the file at path, opened read-only. Throws DbError, also
+// when the file is no SQLite database.
+Schema DescribeFile(const QString &path);
+
+// The statement as SQLite's parser reads it: comments and layout left out,
+// words upper case, quoted text as written.
+QString NormalisedSql(const QString &sql);
+
+// The first way schema differs from reference, in words for the user
+// ("manca la tabella Plu", "ha in più il trigger X", "la colonna Prezzo
+// della tabella Plu è di tipo TEXT invece di INTEGER"); empty when they are
+// the same object for object. The versions are not compared.
+QString SchemaDifference(const Schema &schema, const Schema &reference);
+// The first table or column of reference that schema lacks; empty when it
+// has them all (it may have more).
+QString SchemaShortfall(const Schema &schema, const Schema &reference);
+
+// The schema this release makes for fileName ("ScaleApp.mdb", "Scale.mdb",
+// "ScaleMng.mdb", "EmptyVDB.mdb", any case), made once per process from the
+// creation scripts; nullptr for any other name. Throws DbError.
+const Schema *DeliveredSchema(const QString &fileName);
+
+} // namespace ulvo

@@ -1,0 +1,125 @@
+#include "database/schemaupgrade.h"
+
+#include "database/dbcreate.h"
+#include "database/schemacheck.h"
+#include "resources/strings/ids/database.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/core/database.h"
+#include "ulvo95/core/namedqueries.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace ulvo {
+
+namespace {
+
+using namespace ulvo::strings::database;
+
+struct File
+{
+    QString schema;    // as attached on the connection
+    QString path;
+    QString fileName;  // the delivered file it is held against
+    QString steps;     // its folder of steps
+    int version = 0;
+};
+
+int versionOf(const Database &db, const QString &schema)
+{
+    QSqlQuery q = db.execSql(QStringLiteral("PRAGMA %1.user_version").arg(schema));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// Reads each file's version and refuses one that no step starts from.
+void readVersions(const Database &db, std::vector<File> &files)
+{
+    for (File &f : files) {
+        f.version = versionOf(db, f.schema);
+        if (f.version > kSchemaVersion)
+            throw SchemaRefused(LoadResString(kStrSchemaNewer).arg(f.path).arg(f.version).arg(kSchemaVersion));
+        if (f.version < kOldestSchemaVersion)
+            throw SchemaRefused(LoadResString(kStrSchemaUnknown).arg(f.path).arg(f.version).arg(kSchemaVersion));
+    }
+}
+
+QString stepOf(const File &f, int version)
+{
+    return QStringLiteral(":/database/upgrade/%1/%2.sql").arg(f.steps).arg(version, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath)
+{
+    // A connection of its own, without the views and work tables of the
+    // programs: only the files and what the steps do to them.
+    const NamedQueries none;
+    Database db;
+    db.open(appPath, dataPath, none);
+    std::vector<File> files{
+        {QStringLiteral("main"), appPath, QStringLiteral("ScaleApp.mdb"), QStringLiteral("app")},
+        {QString::fromLatin1(Database::kDataSchema), dataPath, QStringLiteral("Scale.mdb"), QStringLiteral("data")},
+    };
+    readVersions(db, files);
+    // What each file must hold once current, made before any file is held.
+    std::vector<const Schema *> delivered;
+    for (const File &f : files)
+        delivered.push_back(DeliveredSchema(f.fileName));
+    const auto refuseShort = [&] {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const QString why = SchemaShortfall(DescribeSchema(db.connection(), files[i].schema), *delivered[i]);
+            if (!why.isEmpty())
+                throw SchemaRefused(LoadResString(kStrSchemaLacking).arg(files[i].path).arg(files[i].version).arg(why));
+        }
+    };
+    std::vector<CarriedForward> carried;
+    if (std::none_of(files.begin(), files.end(), [](const File &f) { return f.version < kSchemaVersion; })) {
+        refuseShort();
+        db.close();
+        return carried;
+    }
+    // Both files are held for writing before their versions are read again,
+    // so that two programs starting at once carry them forward once.
+    db.execSql(QStringLiteral("BEGIN IMMEDIATE"));
+    const File *under = nullptr;
+    try {
+        readVersions(db, files);
+        QSqlDatabase connection = db.connection();
+        for (const File &f : files) {
+            if (f.version == kSchemaVersion)
+                continue;
+            under = &f;
+            for (int version = f.version + 1; version <= kSchemaVersion; ++version) {
+                if (QFile::exists(stepOf(f, version)))
+                    RunSchemaScript(connection, stepOf(f, version));
+            }
+            db.execSql(QStringLiteral("PRAGMA %1.user_version = %2").arg(f.schema).arg(kSchemaVersion));
+            carried.push_back({f.path, f.version, kSchemaVersion});
+        }
+        // A file short of what its version had is not carried either.
+        refuseShort();
+        db.execSql(QStringLiteral("COMMIT"));
+    } catch (const SchemaRefused &) {
+        QSqlQuery(db.connection()).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    } catch (const Error &e) {
+        QSqlQuery(db.connection()).exec(QStringLiteral("ROLLBACK"));
+        if (DbError::IsBusy(e) || !under)
+            throw;
+        throw SchemaRefused(
+            LoadResString(kStrSchemaNotCarried).arg(under->path).arg(under->version).arg(kSchemaVersion).arg(e.message()),
+            e.detail());
+    }
+    db.close();
+    return carried;
+}
+
+QString CarriedText(const CarriedForward &carried)
+{
+    return LoadResString(kStrSchemaCarried).arg(carried.path).arg(carried.from).arg(carried.to);
+}
+
+} // namespace ulvo

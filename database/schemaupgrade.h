@@ -1,0 +1,54 @@
+#pragma once
+// Carries the databases of an installation made by an earlier release
+// forward to this release's schema, when a program starts, before anything
+// reads them.
+//
+// Each database carries its schema version (PRAGMA user_version). The step
+// that takes a file from version N-1 to N is upgrade/app/NNN.sql for the
+// application database and upgrade/data/NNN.sql for the data database (NNN
+// is N in three digits); a version that changes one file only has no step for
+// the other. A step's statements name the schema they change: "main." for
+// the application database, "dati." for the data database, attached to it as
+// the programs attach it. Every step from each file's version to
+// kSchemaVersion runs in one transaction over both files, with the new
+// versions: stopped at any point, both files stay as they were.
+#include "platform/error.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace ulvo {
+
+// The oldest schema version the steps start from: that of the first release.
+constexpr int kOldestSchemaVersion = 1;
+
+// A database the programs cannot use as it is and cannot carry forward: a
+// version they do not know (newer, or none), or one short of what its
+// version says. The message names the file and why.
+class SchemaRefused : public Error
+{
+public:
+    using Error::Error;
+};
+
+// A database carried forward: from which version to which.
+struct CarriedForward
+{
+    QString path;
+    int from = 0;
+    int to = 0;
+};
+
+// Carries the application database at appPath and the data database at
+// dataPath forward to kSchemaVersion, then checks that each has every table
+// and column this release makes for it. Returns what it carried (nothing
+// when both were current). Throws SchemaRefused, both files left as they
+// were; DbError when a file does not open or another program holds it past
+// the wait (DbError::IsBusy).
+std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath);
+
+// The message that tells a carrying forward.
+QString CarriedText(const CarriedForward &carried);
+
+} // namespace ulvo
