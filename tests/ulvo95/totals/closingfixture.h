@@ -140,25 +140,46 @@ protected:
     // totals::ClearApart) are left out, as the reports leave them; with
     // apartOverlap, their figures count as stored less what they hold of
     // sales stored already (the sales of apartOverlap, by key).
+    //
+    // The figures, key by key (booked, stored, stored apart less the
+    // overlap, still open on the scales, gap), go to the test's record as
+    // "balance_<family>" (--gtest_output=xml), the last check's kept.
     QStringList Unbalanced(const Family &f, const std::map<QString, double> *apartOverlap = nullptr) const
     {
-        std::map<QString, double> gap = BookedByKey(f, [](const std::map<QString, QString> &) { return true; }, true);
-        auto subtract = [&](const std::map<QString, double> &stored) {
-            for (const auto &[where, value] : stored)
-                gap[where] -= value;
-        };
-        subtract(Stored(f, false));
+        const auto all = [](const std::map<QString, QString> &) { return true; };
+        const std::map<QString, double> booked = BookedByKey(f, all, false);
+        std::map<QString, double> gap = BookedByKey(f, all, true);
+        std::map<QString, double> stored = Stored(f, false);
+        std::map<QString, double> apart;
         if (apartOverlap) {
-            subtract(Stored(f, true));
+            apart = Stored(f, true);
             for (const auto &[where, value] : *apartOverlap)
-                gap[where] += value;
+                apart[where] -= value;
         }
+        for (const auto &[where, value] : stored)
+            gap[where] -= value;
+        for (const auto &[where, value] : apart)
+            gap[where] -= value;
         QStringList unbalanced;
+        QStringList figures{QStringLiteral("key | booked | stored | apart | open | gap")};
+        const auto at = [](const std::map<QString, double> &m, const QString &key) {
+            const auto it = m.find(key);
+            return it == m.end() ? 0.0 : it->second;
+        };
         for (const auto &[where, difference] : gap) {
+            const double bookedHere = at(booked, where);
+            figures.append(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6")
+                               .arg(where)
+                               .arg(bookedHere, 0, 'f', 0)
+                               .arg(at(stored, where), 0, 'f', 0)
+                               .arg(at(apart, where), 0, 'f', 0)
+                               .arg(bookedHere - difference - at(stored, where) - at(apart, where), 0, 'f', 0)
+                               .arg(difference, 0, 'f', 0));
             if (std::abs(difference) > 0.5)
                 unbalanced.append(QStringLiteral("%1 %2%3").arg(where, difference > 0 ? QStringLiteral("+") : QString())
                                       .arg(difference, 0, 'f', 0));
         }
+        ::testing::Test::RecordProperty(std::string("balance_") + f.name, figures.join(QLatin1Char('\n')).toStdString());
         return unbalanced;
     }
 
