@@ -375,7 +375,17 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
             settled.refusal.clear();
             return settled;
         }
-        const QString exact = readsMachines ? LoadResString(kStrApartMachinesExact) : QString();
+        // A scale's own machine totals are exact unless nobody knows whether
+        // the clearing reached it: then they mix the owed sales with the new.
+        std::set<int> machinesApart;
+        for (const PlaceHeld &h : owed.PlacesHeldApart()) {
+            if (h.held == Held::Apart && h.place.scale != kTogether)
+                machinesApart.insert(h.place.scale);
+        }
+        const QString exact = !readsMachines      ? QString()
+                              : machinesApart.empty() ? LoadResString(kStrApartMachinesExact)
+                                                      : LoadResString(kStrApartMachinesUnknown)
+                                                            .arg(scaleList(db, plan.family, machinesApart));
         settled.undecided = {LoadResString(kStrApartQuestion)
                                  .arg(title, situation, FiguresApart(db, plan, pending, owed), pending.stamp, exact),
                              settled.refusal, Undecided::To::Apart};

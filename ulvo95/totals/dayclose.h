@@ -83,7 +83,8 @@ using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, cons
 // cleared. Asks whether to clear them anyway (the question shows what they
 // hold now), storing what cannot be parted apart, marked, under a closing of
 // its own that the reports and exports keep out of the closings' figures;
-// what can be parted (each scale's own machine totals) is stored as always.
+// what can be parted (each scale's own machine totals, but for a scale whose
+// clearing is not known) is stored as always.
 // True to clear them.
 using ClearApart = std::function<bool(rq740ol::ScaleFamily family, const QString &question)>;
 

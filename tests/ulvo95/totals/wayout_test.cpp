@@ -148,6 +148,14 @@ TEST_P(StatusOnlyTest, IsSettledByTheScalesAndTheUserOrByTheWayOut)
     EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared without /Z SI";
     ASSERT_EQ(printed.size(), 1) << "what they hold is written out";
     EXPECT_TRUE(printed.front().contains(QStringLiteral("Le macchine segnano ora: "))) << printed.front().toStdString();
+    // What is said of the machine totals is what is done with them: the
+    // silent KL scale's go apart, unproven; T422 and VELDRA store none apart.
+    if (f.family == rq740ol::ScaleFamily::KL) {
+        EXPECT_TRUE(printed.front().contains(QStringLiteral("tranne quelli delle macchine n. 2:")))
+            << printed.front().toStdString();
+    } else {
+        EXPECT_FALSE(printed.front().contains(QStringLiteral("tranne quelli delle macchine"))) << printed.front().toStdString();
+    }
 
     const DayOutcome wayOut = Batch(true);
     EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
