@@ -28,6 +28,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <set>
 
 namespace ulvo::totals {
 
@@ -72,6 +73,9 @@ ClosingProgress g_progress;
 std::vector<LogEntry> *g_written = nullptr;
 GatherMessages *g_gathered = nullptr;
 QString g_lastStamp;
+// The stamps this program handed out lately, whether or not their closing
+// was kept (one refused or stopped leaves its second unused in the journal).
+std::set<QDateTime> g_stampsTaken;
 
 // How many times a clearing that reached some SERIE R scales and not others
 // is sent again at once.
@@ -217,6 +221,9 @@ QString NewStamp(Database &db, const QStringList &taken)
     if (latest && moment <= *latest)
         moment = latest->addSecs(1);
     g_lastStamp = moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    std::erase_if(g_stampsTaken, [&](const QDateTime &stamp) { return stamp < longAgo; });
+    g_stampsTaken.insert(moment);
     return g_lastStamp;
 }
 
@@ -225,7 +232,8 @@ QString NewStamp(Database &db, const QStringList &taken)
 // day's exports would miss it. Empty when the clock may stamp. Closings that
 // follow one another faster than the clock take the next seconds: a chain of
 // stamps one second apart that reaches down to the clock is theirs, not a
-// clock gone back.
+// clock gone back (the seconds this program handed out count in the chain,
+// so that a closing refused after taking its stamp leaves no gap).
 QString ClockBehind(Database &db, const QString &title)
 {
     const std::optional<QDateTime> latest = lastClosing(db);
@@ -233,7 +241,7 @@ QString ClockBehind(Database &db, const QString &title)
     if (!latest || now.secsTo(*latest) <= kClockSlackSeconds)
         return QString();
     const QDateTime reach = now.addSecs(kClockSlackSeconds);
-    std::set<QDateTime> taken;
+    std::set<QDateTime> taken = g_stampsTaken;
     for (const QDateTime &stamp : closingsAfter(db, reach))
         taken.insert(stamp);
     QDateTime second = *latest;

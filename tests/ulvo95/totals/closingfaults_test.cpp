@@ -1124,6 +1124,41 @@ TEST_F(ClosingFixture, AClockBehindTheLatestClosingClosesNothing)
     EXPECT_EQ(OpenValue("KL"), 0.0);
 }
 
+// Closings one after another faster than the clock take the seconds after
+// it; one refused after taking its second (its clearing still owed) stores
+// nothing under it. The chain of seconds is still the closings' own, not a
+// clock gone back: the next closing closes.
+TEST_F(ClosingFixture, AClosingRefusedAfterTakingItsSecondLeavesTheChainWhole)
+{
+    BookSales(2);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kClosed) << "stored, its clearing owed";
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    setProgress({});
+    QSqlQuery first = db().execSql(QStringLiteral("SELECT MAX(IdData) FROM Total_Chiusura"));
+    ASSERT_TRUE(first.next());
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QDateTime start = QDateTime::fromString(first.value(0).toString(), format);
+    ASSERT_TRUE(start.isValid());
+    // Other closings in the seconds after it, then the refused one, then more:
+    // a gap in the journal far enough ahead of the clock to be seen.
+    const auto closingsAt = [&](int from, int to) {
+        for (int second = from; second <= to; ++second)
+            run(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('%1', 2, 3)")
+                    .arg(start.addSecs(second).toString(format)));
+    };
+    closingsAt(1, 20);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kKlFailed) << "refused: its clearing is owed";
+    closingsAt(22, 30);
+
+    const DayOutcome day = CloseDayOfEveryFamily(db(), [](rq740ol::ScaleFamily family, const QString &) {
+        return family == rq740ol::ScaleFamily::KL;
+    }, {}, [](const QString &) {}, true);
+    EXPECT_FALSE(day.clockBehind) << day.message.toStdString();
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    EXPECT_EQ(OpenValue("KL") + OpenValue("T422"), 0.0);
+}
+
 // ---- What the day's message says ---------------------------------------------
 
 // The T422 commit is refused by the database after KL was stored and
