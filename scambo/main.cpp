@@ -8,10 +8,13 @@
 #include "scambo/app/scambostartup.h"
 #include "scambo/app/settingslocation.h"
 #include "ulvo95/reportwindows/reportpreview.h"
+#include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <optional>
@@ -69,6 +72,15 @@ int main(int argc, char **argv)
         QTextStream(stderr) << ulvo::LoadResString(kStrNoScreen) << Qt::endl;
         return ExitCode::NotInstalled;
     }
+    // Started outside a session (cron) the program has no runtime folder, and
+    // the window system would say so in English first: it gets one of its
+    // own, private to the run and gone with it.
+    std::optional<QTemporaryDir> runtimeFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeFolder.emplace();
+        if (runtimeFolder->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
+    }
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Scambo"));
@@ -76,6 +88,7 @@ int main(int argc, char **argv)
     platform::AppLocale::installTranslations();
     // The subtotal windows it shows print to the preview as ulvo95's do.
     ulvo::reports::usePreviewWindow();
+    ulvo::KeyboardRules::install();
 
     BatchNotifier batchNotifier(invocation ? invocation->command->name : args.join(QLatin1Char(' ')));
     ulvo::MessageBoxNotifier windowNotifier;

@@ -5,6 +5,7 @@
 #include "ulvo95/options/storemanagement.h"
 #include "ulvo95/shell/startup.h"
 #include "ulvo95/shell/startupwindows.h"
+#include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/storeinput.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Ulvo95"));
     platform::AppLocale::install();
     platform::AppLocale::installTranslations();
+    ulvo::KeyboardRules::install();
 
     ulvo::MessageBoxNotifier notifier;
     ulvo::Notifier::install(&notifier);

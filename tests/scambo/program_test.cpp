@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,9 +48,11 @@ QByteArray Hash(const QString &path)
 class ScamboProgramTest : public ::testing::Test
 {
 protected:
-    Outcome Scambo(const QStringList &args, const QString &folder = QString())
+    Outcome Scambo(const QStringList &args, const QString &folder = QString(),
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(environment);
         p.setWorkingDirectory(folder.isEmpty() ? inst.installDir() : folder);
         p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -173,6 +176,29 @@ TEST_F(ScamboProgramTest, TheDayClosingWithNoFamilyInUseEndsWith0AndRunsNoDriver
     EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=0\r\n"));
     EXPECT_FALSE(QFile::exists(QDir(inst.driverDir()).filePath(QStringLiteral("Status.Log"))));
     EXPECT_TRUE(Log().contains(QStringLiteral(" CHIUSURA_GIORNATA info: Codice di uscita 0")));
+}
+
+// Started as cron starts it, without a session's runtime folder: what it
+// writes on standard error is its own messages, each also in its log, and
+// no line of the libraries beneath it.
+TEST_F(ScamboProgramTest, StartedWithoutASessionItSpeaksOnlyItsOwnLines)
+{
+    QProcessEnvironment cron = QProcessEnvironment::systemEnvironment();
+    cron.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QStringList jobs[] = {{QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                                 QStringLiteral("SI")},
+                                {QStringLiteral("/A"), QStringLiteral("COMPATA_DB")}};
+    for (const QStringList &job : jobs) {
+        const Outcome r = Scambo(job, QString(), cron);
+        ASSERT_NE(r.status, -1);
+        const QString log = Log();
+        const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_FALSE(lines.isEmpty()) << job.join(u' ').toStdString();
+        // "scambo COMMAND kind: message", the message also in the log.
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.startsWith(QLatin1String("scambo ")) && log.contains(line.mid(7).section(u':', 0, 0)))
+                << "not a line of Scambo: " << line.toStdString();
+    }
 }
 
 TEST_F(ScamboProgramTest, SwitchesTheCommandDoesNotTakeAreLeftAsideWithOneLineInTheLog)

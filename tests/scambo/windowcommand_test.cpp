@@ -2,6 +2,7 @@
 // commands, on its own, and lives until it is closed.
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/shell/testinstallation.h"
+#include "tests/ulvo95/shell/windowkeys.h"
 
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/jobcontext.h"
@@ -9,14 +10,19 @@
 #include "scambo/import/frmtestform.h"
 #include "scambo/import/transcodingwindows.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/notifier.h"
 #include "ulvo95/usercommands/frmcommand.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace ulvo::scambo;
 using namespace ulvo::scambo::import;
@@ -124,4 +130,67 @@ TEST(WindowCommand, TheImportCommandsOpenTheImportWindowInTheirModeAndTheTestWin
     forms[0]->Command[4]->click();  // the barcode formats, nothing shown
     EXPECT_TRUE(notifier.seen.empty());
     CloseAll();
+}
+
+// Every window Scambo's commands open, keyboard only: Alt and a letter no
+// control of the window holds changes no box, combo or list (Alt+O and
+// Alt+E among them), and Esc presses the window's Annulla, or its Chiudi
+// when it shows no Annulla ("Esportazione totali" among them); Tab passes
+// over read-only boxes.
+TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindow)
+{
+    // As Scambo's start does.
+    ulvo::KeyboardRules::install();
+    ulvotest::TestInstallation inst;
+    inst.openShared();
+    ulvotest::RecordingNotifier notifier;
+    ulvo::Notifier::install(&notifier);
+    QStringList changed;
+    QStringList escMissed;
+    QStringList tabStops;
+    QStringList walked;
+    for (const CommandSpec &spec : Registry().commands()) {
+        if (!spec.window)
+            continue;
+        Invocation inv;
+        try {
+            inv = Registry().resolve({QStringLiteral("/A"), spec.name});
+        } catch (const BadArguments &) {
+            continue;
+        }
+        if (inv.batch)
+            continue;
+        JobContext context{ulvo::shared(), notifier, inv.arguments};
+        inv.command->window(context);
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || qobject_cast<QMenu *>(window))
+                continue;
+            const QString name = spec.name + u' ' + window->objectName();
+            walked << name;
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window)) {
+                ADD_FAILURE() << name.toStdString() << " does not take the keyboard";
+                continue;
+            }
+            for (const QString &c : ulvotest::changedByAltChords(window, window->windowHandle()))
+                changed << name + u' ' + c;
+            for (const QString &box : ulvotest::tabStopsOnReadOnly(window))
+                tabStops << name + u' ' + box;
+            QPushButton *expected = ulvotest::escButton(window);
+            if (!expected || !expected->isEnabled())
+                continue;
+            QSignalSpy pressed(expected, &QPushButton::clicked);
+            const QList<QWidget *> inputs = ulvotest::reachableInputs(window);
+            (inputs.isEmpty() ? window : inputs.first())->setFocus();
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            if (pressed.count() != 1)
+                escMissed << name + QStringLiteral(": Esc did not press ") + ulvotest::shown(expected->text());
+        }
+        CloseAll();
+    }
+    ulvo::Notifier::install(nullptr);
+    EXPECT_GT(walked.size(), 5) << walked.join(u',').toStdString();
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(u'\n').toStdString();
+    EXPECT_TRUE(escMissed.isEmpty()) << escMissed.join(u'\n').toStdString();
+    EXPECT_TRUE(tabStops.isEmpty()) << "Tab stops on these read-only boxes: " << tabStops.join(u' ').toStdString();
 }

@@ -26,7 +26,7 @@ protected:
     // A stored row: code and text. The empty table empties the code only.
     void showRecord(const ArchiveRecord *row) override;
     void showDefaults() override;
-    // The code range (the spec's code message), then "|".
+    // The code range (the ArchiveSpec's code message), then "|".
     std::optional<Refusal> check() const override;
     ArchiveRecord collect() const override;
     QString treeText(const ArchiveRecord &row) const override;

@@ -6,6 +6,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plustore.h"
+#include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QCloseEvent>
@@ -350,12 +351,6 @@ bool PluWindow::leavesForAnInput(const QEvent *event) const
            && !m_refused && !leftForAnnulla();
 }
 
-bool PluWindow::typesACharacter(const QEvent *event)
-{
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
-}
-
 void PluWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
@@ -372,7 +367,7 @@ bool PluWindow::eventFilter(QObject *watched, QEvent *event)
         const int index = txtFields.key(box, -1);
         if (index >= 0 && event->type() == QEvent::FocusOut && leavesForAnInput(event))
             run([this, index] { leaveBox(index); });
-        else if (index >= 0 && event->type() == QEvent::KeyPress && typesACharacter(event) && !box->isReadOnly())
+        else if (index >= 0 && event->type() == QEvent::KeyPress && typesACharacter(*static_cast<QKeyEvent *>(event)) && !box->isReadOnly())
             boxEdited(index);
         return QWidget::eventFilter(watched, event);
     }

@@ -144,8 +144,6 @@ protected:
     // refocus, and no other input is checked as it loses the focus until
     // input has it back: two refused inputs in a row give one message.
     void refocusInput(QWidget *input);
-    // A key that types a character (Enter and Backspace too), not one that moves the focus.
-    static bool typesACharacter(const QEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool closing() const { return m_closing; }

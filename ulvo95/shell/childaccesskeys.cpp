@@ -1,5 +1,7 @@
 #include "ulvo95/shell/childaccesskeys.h"
 
+#include "ulvo95/widgets/keyboardrules.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +15,10 @@ ChildAccessKeys::ChildAccessKeys(QMdiArea *area)
     : QObject(area)
     , m_area(area)
 {
+    // The rules first: a filter installed later sees the keys first, so the
+    // access key claimed here gets its press before the rules drop a stray
+    // Alt chord.
+    KeyboardRules::install();
     qApp->installEventFilter(this);
 }
 

@@ -16,11 +16,13 @@
 #include "ulvo95/t422/t422inputs.h"
 #include "ulvo95/t422/t422lists.h"
 #include "ulvo95/t422/t422rangeform.h"
+#include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -90,12 +92,13 @@ const Caption kOptionCaptions[] = {
     {Option::Medium, 650}, {Option::Fast, 651}, {Option::PackingNone, 673}, {Option::PackingDays, 674},
     {Option::PackingMonths, 675}, {Option::ExpiryNone, 677}, {Option::ExpiryDays, 678},
     {Option::ExpiryMonths, 679}, {Option::BarCodeYes, 671}, {Option::BarCodeNo, 672},
+    {Option::CarcassNo, 4721}, {Option::CarcassYes, 4722},
 };
 const Caption kFrameCaptions[] = {
     {Frame::Prices, 625}, {Frame::OtherCodes, 617}, {Frame::Weighed, 635}, {Frame::Packaged, 636},
     {Frame::State, 638}, {Frame::WeightCheck, 628}, {Frame::Printer, 640}, {Frame::Speed, 641},
     {Frame::Label, 667}, {Frame::PackingDate, 669}, {Frame::ExpiryDate, 670}, {Frame::BarCode, 668},
-    {Frame::Totals, 719},
+    {Frame::Totals, 719}, {Frame::Carcass, 4720},
 };
 // Tab captions, page 0 to 5.
 const int kTabCaptions[] = {601, 602, 603, 604, 605, 65435};
@@ -368,12 +371,9 @@ void T422Form::buildPrint(QWidget *page)
     grid->addLayout(program, 2, 0);
     if (!isVariant()) {
         QGroupBox *carcass = addFrame(Frame::Carcass);
-        carcass->setTitle(QStringLiteral("Gestione carcassa"));
         auto *c = new QHBoxLayout(carcass);
         c->addWidget(addOption(Option::CarcassNo));
         c->addWidget(addOption(Option::CarcassYes));
-        opnAttivo[Option::CarcassNo]->setText(QStringLiteral("No"));
-        opnAttivo[Option::CarcassYes]->setText(QStringLiteral("Si"));
         grid->addWidget(carcass, 2, 1);
     }
     grid->setRowStretch(3, 1);
@@ -648,7 +648,7 @@ bool T422Form::eventFilter(QObject *watched, QEvent *event)
             continue;
         if (event->type() == QEvent::FocusOut && leavesForAnInput(event))
             run([this, i] { CheckText(i); });
-        else if (event->type() == QEvent::KeyPress && typesACharacter(event))
+        else if (event->type() == QEvent::KeyPress && typesACharacter(*static_cast<QKeyEvent *>(event)))
             MarkChanged();
     }
     return PluWindow::eventFilter(watched, event);

@@ -18,12 +18,14 @@
 #include "ulvo95/t422/t422rules.h"
 #include "ulvo95/t422/t422store.h"
 #include "ulvo95/widgets/archivemodel.h"
+#include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -311,7 +313,8 @@ bool T422RangeForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && watched == m_refocus)
         m_refocus.clear();
-    if (event->type() == QEvent::KeyPress && watched == txtFieldsRTF)
+    if (event->type() == QEvent::KeyPress && watched == txtFieldsRTF
+        && typesACharacter(*static_cast<QKeyEvent *>(event)))
         MarkChanged();
     if (event->type() != QEvent::FocusOut || m_loading || !isVisible())
         return ArchiveForm::eventFilter(watched, event);

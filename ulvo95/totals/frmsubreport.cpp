@@ -8,6 +8,7 @@
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QHBoxLayout>
@@ -67,6 +68,8 @@ void frmSubReport::cmdExec_Click()
     {
         // The main window stays disabled while the scales are read, so no
         // other reading or closing starts inside this one.
+        // The hourglass for the whole run, as a menu item's work shows it.
+        const PointerShape busy(Qt::WaitCursor);
         FormWait wait(window());
         wait.StartForm();
         wait.Title(windowTitle());
@@ -89,6 +92,13 @@ void frmSubReport::cmdExec_Click()
     // Chiudi is all that is left: Enter presses it, as Esc does.
     m_cmdAnnulla->setDefault(true);
     m_cmdAnnulla->setFocus();
+    // The end of the wait gave the main window the keyboard back; the report
+    // is what the user reads now, so it takes the keyboard (Esc closes it,
+    // not this window hidden behind it).
+    if (QWidget *preview = m_report.lastPreview()) {
+        preview->raise();
+        preview->activateWindow();
+    }
 }
 
 void frmSubReport::keyPressEvent(QKeyEvent *event)

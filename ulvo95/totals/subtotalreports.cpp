@@ -229,7 +229,7 @@ bool runRoutine(Database &db, int kind, bool print, reports::ReportControl *cont
     for (const Read &read : r.reads) {
         if (!isGroupUsed(db, read.family) || (onlyFamily != ScaleFamily::All && read.family != onlyFamily))
             continue;
-        step(LoadResString(kStrProgress).arg(QLatin1String(r.table)));
+        step(LoadResString(kStrProgress).arg(LoadResString(kStrSubReportCaption + kind)));
         const bool ok = read.reader(db, stamp);
         if (ok) {
             anyRead = true;

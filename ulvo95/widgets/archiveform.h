@@ -22,7 +22,7 @@
 //         IvaStore m_store;
 //     };
 //
-// Beyond the spec and the hooks below, an editor uses the frame's hooks
+// Beyond the ArchiveSpec and the hooks below, an editor uses the frame's hooks
 // (afterReposition, rowOfNode, leaveTab, cmdAnnulla_Click, ...) and its Page
 // Up/Page Down (ArchiveSpec::pageKeys). An editor of one row (the receipt
 // barcode, labels/frmbarcodescontrino.cpp) sets ArchiveSpec::singleRecord.

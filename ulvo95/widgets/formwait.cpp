@@ -134,6 +134,7 @@ void FormWait::StartForm()
         return;
     m_started = true;
     platform::ProcessRunner::resetCancel();
+    m_focus = QApplication::focusWidget();
     if (m_main) {
         m_main->activateWindow();
         m_main->setEnabled(false);
@@ -184,6 +185,11 @@ void FormWait::StopForm()
         m_main->setEnabled(true);
         m_main->activateWindow();
     }
+    // Disabling the main window took the keyboard from the control that had
+    // it; it goes back there, so the keys reach that window again.
+    if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
+        m_focus->setFocus(Qt::OtherFocusReason);
+    m_focus = nullptr;
 }
 
 } // namespace ulvo

@@ -8,7 +8,8 @@
 //   wait.StopForm();          // also done by the destructor
 //
 // The destructor stops a running wait, so an exception or an early return
-// inside the operation can never leave the main window disabled. Annulla
+// inside the operation can never leave the main window disabled. The stop
+// gives the keyboard back to the control that had it at the start. Annulla
 // ends the driver run under way as its time-out would, and the rest of the
 // operation's runs are refused (each logged as cancelled) until the wait stops.
 #include <QDialog>
@@ -64,6 +65,7 @@ public:
 private:
     QPointer<QWidget> m_main;
     QPointer<frmWait> m_window;
+    QPointer<QWidget> m_focus;   // where the keyboard was when the wait started
     bool m_started = false;
 };
 

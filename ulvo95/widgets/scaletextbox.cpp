@@ -6,6 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/scaletext/scaletext.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -27,12 +28,6 @@ namespace {
 using namespace ulvo::strings::products;
 using namespace ulvo::strings::shell;
 const QString kFontFamily = QStringLiteral("Courier New");
-
-// A key that types a character, as the record's change mark counts it.
-bool typesACharacter(const QKeyEvent *key)
-{
-    return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
-}
 
 // The characters a key adds to the text: a printable character or a line break.
 int addedBy(const QKeyEvent *key)
@@ -123,7 +118,7 @@ void ScaleTextEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    const bool typed = typesACharacter(event);
+    const bool typed = typesACharacter(*event);
     QTextEdit::keyPressEvent(event);
     if (typed)
         emit this->typed();
@@ -222,7 +217,7 @@ void ScaleTextTools::setCurrent(QTextEdit *box)
 bool ScaleTextTools::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmdAlign) {
-        if (event->type() == QEvent::KeyPress && typesACharacter(static_cast<QKeyEvent *>(event))
+        if (event->type() == QEvent::KeyPress && typesACharacter(*static_cast<QKeyEvent *>(event))
             && static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space) {
             toggleAlignment();
             return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -70,6 +71,30 @@ TEST(StringTable, EveryNumberOfTheTableIsFound)
         EXPECT_TRUE(HasResString(number)) << number;
         EXPECT_TRUE(HasPatchResString(number)) << number;
     }
+}
+
+// The Italian yes is "Sì" wherever a text says it, alone (a caption, an
+// answer) or inside a sentence ("rispondere Sì"). "Si" opening a sentence
+// and followed by a word is the pronoun ("Si sono verificati..."); "SI"
+// stays inside the batch switches' texts ("/L SI").
+TEST(StringTable, YesIsWrittenWithItsAccent)
+{
+    const QRegularExpression unaccentedYes(QStringLiteral("(?<=\\p{Ll}\\s)Si\\b|\\bSi\\b(?!\\s+\\p{Ll})"));
+    ASSERT_TRUE(unaccentedYes.isValid());
+    // The rule itself, on texts of both kinds.
+    for (const char *yes : {"Si", "&Si", "Si/No", "rispondere Si per continuare", "(Si)"})
+        EXPECT_TRUE(QString::fromUtf8(yes).remove(u'&').contains(unaccentedYes)) << yes;
+    for (const char *other : {"Sì", "Si sono verificati degli errori", "Errore.\\nSi è verificato", "/L SI", "Sistema"})
+        EXPECT_FALSE(QString::fromUtf8(other).contains(unaccentedYes)) << other;
+
+    QStringList unaccented;
+    for (const int number : ulvo::ResStringNumbers()) {
+        QString text = LoadResString(number);
+        text.remove(QLatin1Char('&'));
+        if (text.contains(unaccentedYes))
+            unaccented << QString::number(number) + u' ' + text;
+    }
+    EXPECT_TRUE(unaccented.isEmpty()) << unaccented.join(u'\n').toStdString();
 }
 
 class MissingTextTest : public ::testing::TestWithParam<int>

@@ -1,8 +1,9 @@
 // The receipt barcode editor: row 0 only, the hidden code, the print
-// target, buttons always on, Annulla closing, Trasmetti saving and then
+// target, buttons always on, Annulla and Esc closing, Trasmetti saving and then
 // sending whatever the save's outcome.
 #include "tests/ulvo95/labels/barcodefixture.h"
 #include "ulvo95/labels/frmbarcodescontrino.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -189,7 +190,22 @@ TEST_F(ScontrinoTest, TrasmettiWithAnIncompleteMaskRefusesTheSaveAndStillSends)
     EXPECT_EQ(w->maskValue(), QStringLiteral("2NN"));
 }
 
-TEST_F(ScontrinoTest, AnnullaDropsTheInputAndClosesTheWindow)
+// The window has no Chiudi: its Annulla is the way out, by the mouse or by
+// Esc from wherever the keyboard stands, edited or not.
+struct ClosingCase
+{
+    const char *name;
+    bool edit;      // a description typed first
+    bool escape;    // Esc in the description box instead of a click on Annulla
+};
+
+class ScontrinoClosingTest : public ScontrinoTest, public ::testing::WithParamInterface<ClosingCase>
+{
+protected:
+    static void SetUpTestSuite() { KeyboardRules::install(); }
+};
+
+TEST_P(ScontrinoClosingTest, AnnullaDropsTheInputAndClosesTheWindow)
 {
     formats(QStringLiteral("(0, 'Totale', 1, '2NNNNNPPPPPPC', 1)"));
     QMdiArea area;
@@ -199,13 +215,23 @@ TEST_F(ScontrinoTest, AnnullaDropsTheInputAndClosesTheWindow)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     area.show();
     sub->show();
-    type(w->txtFields[1], QStringLiteral("Cambiato"));
-    QTest::mouseClick(w->cmdAnnulla, Qt::LeftButton);
+    if (GetParam().edit)
+        type(w->txtFields[1], QStringLiteral("Cambiato"));
+    if (GetParam().escape)
+        QTest::keyClick(w->txtFields[1], Qt::Key_Escape);
+    else
+        QTest::mouseClick(w->cmdAnnulla, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
     EXPECT_EQ(value(QStringLiteral("SELECT DesBarCode FROM BarCode WHERE CodBarCode = 0")).toString(),
               QStringLiteral("Totale"));
     EXPECT_TRUE(notifier.seen.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ScontrinoClosingTest,
+                         ::testing::Values(ClosingCase{"ClickAfterAnEdit", true, false},
+                                           ClosingCase{"EscAfterAnEdit", true, true},
+                                           ClosingCase{"EscWithNothingTyped", false, true}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace

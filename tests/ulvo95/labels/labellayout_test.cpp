@@ -118,7 +118,8 @@ TEST(NewLabelCode, LowestFreeCodeOfTheBlock)
     EXPECT_EQ(labelBlock(180).first, 50);
 }
 
-// The records of the Part's examples, in file order.
+// A label file with a record of each case the import meets (read, read again
+// over an earlier one, not read, no such variable), in file order.
 LabelFile examples()
 {
     LabelFile f;

@@ -189,7 +189,7 @@ class OptionsTransCollTest : public OptionsWindowTest, public ::testing::WithPar
 {
 };
 
-// "Si" turns receipt collection on only when a network collects receipts.
+// "Sì" turns receipt collection on only when a network collects receipts.
 TEST_P(OptionsTransCollTest, SavingSiFollowsTheNetworks)
 {
     for (int i = 1; i <= GetParam().collectingNetworks; ++i)

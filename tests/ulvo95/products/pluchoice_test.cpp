@@ -8,12 +8,16 @@
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,33 @@ TEST_F(PluChoiceTest, EnterPressesOk)
     EXPECT_EQ(opened, (std::vector<Opened>{{"frmPlu_VELDRA", 2}}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(choice(), nullptr);
+}
+
+// Chosen by the keyboard, the editor opens with the keyboard: its keys
+// and access keys work at once, without a click.
+TEST_F(PluChoiceTest, TheEditorChosenByEnterHasTheKeyboard)
+{
+    QPointer<QWidget> editor;
+    main.setWindowFactory(QStringLiteral("frmPlu_VELDRA"), [&editor] {
+        editor = new QWidget;
+        (new QVBoxLayout(editor))->addWidget(new QLineEdit(editor));
+        return editor.data();
+    });
+    frmSceltaReparto *w = openChoiceOfTwo();
+    ASSERT_NE(w, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    w->cmbFields->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->cmbFields);
+    QTest::keyClick(main.windowHandle(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(choice(), nullptr);
+    EXPECT_EQ(main.mdiArea()->activeSubWindow(), editor->parentWidget());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->metaObject()->className();
 }
 
 TEST_F(PluChoiceTest, AnnullaChangesNothing)

@@ -14,10 +14,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,31 @@ TEST_F(WaitTest, TheStepIsWholeEnabledAndTheWindowStaysUntilTheEnd)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FormWait::current(), nullptr);
     EXPECT_TRUE(main.isEnabled());
+}
+
+// After the wait the keyboard is where it was: in the box of the child
+// window the work started from, so that Esc and the keys reach that window
+// again without a click.
+TEST_F(WaitTest, TheKeyboardComesBackWhereItWas)
+{
+    auto *child = new QWidget;
+    auto *box = new QLineEdit(child);
+    (new QVBoxLayout(child))->addWidget(box);
+    main.mdiArea()->addSubWindow(child)->show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    {
+        FormWait wait(&main);
+        wait.StartForm();
+        wait.Title(QStringLiteral("Reparto 3"));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    EXPECT_EQ(box->text(), QStringLiteral("12"));
 }
 
 TEST_F(WaitTest, MessageBoxDuringTheWaitIsAnswered)

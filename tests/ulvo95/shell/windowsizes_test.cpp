@@ -2,6 +2,7 @@
 // its layout needs, and dialogs over the window they belong to.
 #include "modal.h"
 #include "testinstallation.h"
+#include "windowkeys.h"
 #include "tests/support/recordingnotifier.h"
 
 #include "rq740ol/rq740environment.h"
@@ -9,6 +10,7 @@
 #include "ulvo95/find/frmtrova.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "ulvo95/products/frmselectprint.h"
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/usercommands/frmcommandadd.h"
 #include "ulvo95/usercommands/frmcommanddt.h"
@@ -17,6 +19,8 @@
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -35,8 +39,10 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QKeySequence>
 #include <QMultiMap>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
@@ -48,6 +54,8 @@
 
 using namespace ulvo;
 using namespace ulvo::shell;
+using ulvotest::shown;
+using ulvotest::onEveryPage;
 
 namespace {
 
@@ -71,35 +79,6 @@ QStringList cramped(QWidget *window)
                              .arg(need.height()));
     }
     return found;
-}
-
-// The text a control shows, without its access-key mark.
-QString shown(QString text)
-{
-    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return text;
-}
-
-// Runs check on window as it stands, then once on every other page of each
-// of its tabs, and leaves every tab on its page.
-void onEveryPage(QWidget *window, const std::function<void()> &check)
-{
-    check();
-    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
-        if (!tabs->isVisibleTo(window))
-            continue;
-        const int current = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == current || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            QApplication::processEvents();
-            check();
-        }
-        tabs->setCurrentIndex(current);
-    }
 }
 
 // The labels, check boxes, option buttons, buttons, hints of empty boxes and frame titles of
@@ -299,6 +278,37 @@ protected:
         return main.childWindow(QString::fromLatin1(window));
     }
 
+    // Every window the main window can open, each with the T422 department
+    // that has a product (so that its editor opens its customer and
+    // weight-range windows), while a question a window asks on opening gets
+    // closed. Each gets shown, then given to look, which may close it.
+    void forEveryWindow(const std::function<void(const QString &name, QWidget *window)> &look)
+    {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(0);
+        inst.execShared(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (8, 'Confezionatrici')"));
+        inst.execShared(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, CodArticolo, DesPlu, PzUnita, "
+                                       "DataAttivoA, fAttivo, EtichVal, PrintLabPrg, PrintLabPos, PrintPlungerFor) "
+                                       "VALUES (8, 5, 0, 'A5', 'Prodotto 5', 5.5, '2100-01-01', 0, 1, 1, 47, 75)"));
+        const QStringList names = main.windowNames();
+        ASSERT_GT(names.size(), 30);
+        for (const QString &name : names) {
+            const bool t422 = name == QLatin1String("frmPlu_T422");
+            const int department = std::exchange(ulvo::shared().gCodReparto, t422 ? 8 : ulvo::shared().gCodReparto);
+            QWidget *window = main.showChild(name);
+            ulvo::shared().gCodReparto = department;
+            if (!window) {
+                ADD_FAILURE() << name.toStdString() << " does not open";
+                continue;
+            }
+            look(name, window);
+        }
+    }
+
     ::testing::AssertionResult insideMain(const QWidget *dialog) const
     {
         const QRect area(main.mapToGlobal(QPoint(0, 0)), main.size());
@@ -391,19 +401,6 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
 {
     ulvotest::RecordingNotifier notifier;
     Notifier::install(&notifier);
-    // A window that asks something on opening gets its question closed.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(0);
-    // A T422 department with a product, so that its editor opens its
-    // customer and weight-range windows.
-    inst.execShared(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (8, 'Confezionatrici')"));
-    inst.execShared(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, CodArticolo, DesPlu, PzUnita, "
-                                   "DataAttivoA, fAttivo, EtichVal, PrintLabPrg, PrintLabPos, PrintPlungerFor) "
-                                   "VALUES (8, 5, 0, 'A5', 'Prodotto 5', 5.5, '2100-01-01', 0, 1, 1, 47, 75)"));
     const KeyHolders menus = menuBarKeys(main.menuBar());
     ASSERT_GT(menus.size(), 7);
     QStringList shared;
@@ -428,25 +425,14 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
         check(opened->widget()->objectName(), opened->widget());
         close(opened->widget());
     };
-    const QStringList names = main.windowNames();
-    ASSERT_GT(names.size(), 30);
-    for (const QString &name : names) {
-        const bool t422 = name == QLatin1String("frmPlu_T422");
-        const int department = std::exchange(ulvo::shared().gCodReparto, t422 ? 8 : ulvo::shared().gCodReparto);
-        QWidget *window = main.showChild(name);
-        ulvo::shared().gCodReparto = department;
-        if (!window) {
-            ADD_FAILURE() << name.toStdString() << " does not open";
-            continue;
-        }
+    forEveryWindow([&](const QString &name, QWidget *window) {
         check(name, window);
-        if (t422) {
+        if (name == QLatin1String("frmPlu_T422")) {
             besides(window, "cmdCustomer");
             besides(window, "cmdSubPlu");
         }
         close(window);
-    }
-    closer.stop();
+    });
 
     QWidget *products = open("mnuArchivio(0)", "frmPlu");
     ASSERT_NE(products, nullptr);
@@ -473,7 +459,9 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
 
 // With an editor open, Alt and a menu's letter opens that menu and Alt and
 // a button's letter presses that button, wherever the focus is in the
-// editor. The keys go to the main window, as the system delivers them.
+// editor; Esc closing the menu, or after Alt alone, gives the keyboard back
+// to the box it was in at once. The keys go to the main window, as the
+// system delivers them.
 TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
 {
     QWidget *editor = open("mnuArchivioTabelle(1)", "frmIva");
@@ -496,10 +484,16 @@ TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
         press(item->text());
         EXPECT_EQ(QApplication::activePopupWidget(), item->menu()) << shown(item->text()).toStdString();
         if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
+            QTest::keyClick(popup, Qt::Key_Escape);
         QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), box) << shown(item->text()).toStdString() << ": the menu bar kept the keys";
     }
     EXPECT_GT(menus, 6);
+    QTest::keyClick(main.windowHandle(), Qt::Key_Alt);
+    QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), box) << "Alt, then Esc";
     EXPECT_EQ(main.findChild<QMdiArea *>()->activeSubWindow()->widget(), editor);
 
     // Nuovo, then Annulla of the new record.
@@ -513,6 +507,136 @@ TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
         EXPECT_TRUE(clicked.count() == 1 || clicked.wait(1000)) << name;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << name;
     }
+}
+
+// Every window the main window opens and the dialogs they open, keyboard
+// only: Alt and a letter no control of the window holds changes no box,
+// combo or list wherever the focus stands; Esc presses the window's
+// Annulla, or its Chiudi when it has no Annulla to press, or closes the
+// dialog; Tab passes over read-only boxes.
+TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
+{
+    ulvotest::RecordingNotifier notifier;
+    Notifier::install(&notifier);
+    // Departments in use, so that the department choices list "Ortofrutta".
+    inst.execShared(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (3, 'Macelleria'), "
+                                   "(4, 'Ortofrutta')"));
+    inst.execShared(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) "
+                                   "VALUES (1, 'KL', 0, 1)"));
+    inst.execShared(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
+                                   "VALUES (3, 1, 1), (4, 1, 2)"));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QStringList changed;
+    QStringList escMissed;
+    QStringList tabStops;
+    forEveryWindow([&](const QString &name, QWidget *shownWindow) {
+        QPointer<QWidget> window = shownWindow;
+        QApplication::processEvents();
+        for (const QString &c : ulvotest::changedByAltChords(window, main.windowHandle()))
+            changed << name + u' ' + c;
+        for (const QString &box : ulvotest::tabStopsOnReadOnly(window))
+            tabStops << name + u' ' + box;
+
+        QPushButton *expected = ulvotest::escButton(window);
+        const auto escape = [&] {
+            const QList<QWidget *> inputs = ulvotest::reachableInputs(window);
+            (inputs.isEmpty() ? static_cast<QWidget *>(window) : inputs.first())->setFocus();
+            QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+            QApplication::processEvents();
+        };
+        if (!expected) {
+            escMissed << name + QStringLiteral(": no Annulla or Chiudi");
+        } else if (!expected->isEnabled()) {
+            // An editor with nothing to cancel stays open; a new record
+            // gives its Annulla something to cancel.
+            escape();
+            if (!window || !window->isVisible())
+                escMissed << name + QStringLiteral(": Esc closed it with nothing to cancel");
+            auto *add = window ? window->findChild<QPushButton *>(QStringLiteral("cmdAdd")) : nullptr;
+            if (add && add->isVisible() && add->isEnabled()) {
+                add->click();
+                QApplication::processEvents();
+                QSignalSpy pressed(expected, &QPushButton::clicked);
+                escape();
+                if (pressed.count() != 1)
+                    escMissed << name + QStringLiteral(": Esc did not press Annulla of a new record");
+            }
+        } else {
+            QSignalSpy pressed(expected, &QPushButton::clicked);
+            escape();
+            if (pressed.count() != 1)
+                escMissed << name + QStringLiteral(": Esc did not press ") + shown(expected->text());
+        }
+        if (window) {
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+                frame->close();
+        }
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+
+    // The dialogs: the department choices of the reports, Trova, the user
+    // commands' own.
+    QWidget *products = open("mnuArchivio(0)", "frmPlu");
+    ASSERT_NE(products, nullptr);
+    std::vector<std::pair<QString, QPointer<QDialog>>> dialogs;
+    dialogs.emplace_back(QStringLiteral("frmTrova"), find::frmTrova::Open(&main, products));
+    dialogs.emplace_back(QStringLiteral("frmChoseRep"), new totals::frmChoseRep(&main));
+    dialogs.emplace_back(QStringLiteral("frmSelectPrint"), new products::frmSelectPrint(&main));
+    dialogs.emplace_back(QStringLiteral("frmCommandAdd"), new usercommands::frmCommandAdd(&main));
+    dialogs.emplace_back(QStringLiteral("frmCommandDt"),
+                         new usercommands::frmCommandDt(QStringLiteral("C1"), QStringLiteral("Prova"), &main));
+    for (auto &[name, dialog] : dialogs) {
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        // Modal, as they are used: the main window's menus are out of reach.
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << name.toStdString();
+        for (const QString &c : ulvotest::changedByAltChords(dialog, dialog->windowHandle()))
+            changed << name + u' ' + c;
+        QSignalSpy rejected(dialog.data(), &QDialog::rejected);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        if (rejected.count() != 1)
+            escMissed << name + QStringLiteral(": Esc did not close it");
+        if (dialog)
+            dialog->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Notifier::install(nullptr);
+    EXPECT_TRUE(none(changed));
+    EXPECT_TRUE(none(escMissed));
+    EXPECT_TRUE(none(tabStops)) << "Tab stops on these read-only boxes";
+}
+
+// Yes is "Sì" in every window, on every page of its tabs: never "Si" beside
+// a "No" ("Gestione carcassa" of the T422 editor, the receipt collection of
+// the options).
+TEST_F(WindowSizesTest, YesReadsSiWithItsAccentInEveryWindow)
+{
+    ulvotest::RecordingNotifier notifier;
+    Notifier::install(&notifier);
+    QStringList unaccented;
+    int yes = 0;
+    forEveryWindow([&](const QString &name, QWidget *window) {
+        onEveryPage(window, [&] {
+            for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+                const QString text = shown(b->text()).trimmed();
+                yes += text == QStringLiteral("Sì");
+                if (text.compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0)
+                    unaccented << name + u' ' + b->objectName();
+            }
+        });
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            frame->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    Notifier::install(nullptr);
+    unaccented.removeDuplicates();
+    EXPECT_TRUE(none(unaccented));
+    EXPECT_GT(yes, 2);
 }
 
 // No two menus of the menu bar share an access key, so Alt and the letter

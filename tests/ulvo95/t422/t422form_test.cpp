@@ -390,6 +390,57 @@ TEST_F(T422FormTest, VariantOfAPackagedProduct)
     EXPECT_TRUE(w->isEnabled());
 }
 
+// Keys that type nothing leave a shown variant and a shown weight range as
+// they were: Annulla and Applica stay off (Esc enabled them with nothing
+// changed); a key that types turns them on.
+TEST_F(T422FormTest, KeysThatTypeNothingLeaveTheRecordUnchanged)
+{
+    product(5);
+    product(5, QString(), 7);
+    auto w = open();
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool changes;
+    } keys[] = {{Qt::Key_Escape, Qt::NoModifier, false}, {Qt::Key_Left, Qt::NoModifier, false},
+                {Qt::Key_E, Qt::AltModifier, false},     {Qt::Key_Home, Qt::NoModifier, false},
+                {Qt::Key_A, Qt::NoModifier, true}};
+    const auto check = [&](EditorFrame &editor, const std::vector<QTextEdit *> &boxes) {
+        for (QTextEdit *box : boxes) {
+            for (const auto &k : keys) {
+                SCOPED_TRACE(::testing::Message() << box->objectName().toStdString() << " key " << int(k.key));
+                editor.moveTo(0);
+                ASSERT_FALSE(editor.cmdAnnulla->isEnabled());
+                box->setFocus();
+                QTest::keyClick(box, k.key, k.modifiers);
+                EXPECT_EQ(editor.cmdAnnulla->isEnabled(), k.changes);
+                EXPECT_EQ(editor.cmdUpdate->isEnabled(), k.changes);
+                EXPECT_EQ(editor.changed(), k.changes);
+            }
+        }
+    };
+
+    w->cmdCustomer->click();
+    auto *variant = qobject_cast<T422Form *>(opened.get());
+    ASSERT_NE(variant, nullptr);
+    variant->show();
+    ASSERT_EQ(variant->position(), 0) << "the stored variant is shown";
+    check(*variant, std::vector<QTextEdit *>(std::begin(variant->txtFieldsRTF), std::end(variant->txtFieldsRTF)));
+    opened.reset();
+
+    w->cmdSubPlu->click();
+    auto *ranges = qobject_cast<T422RangeForm *>(opened.get());
+    ASSERT_NE(ranges, nullptr);
+    ranges->show();
+    ranges->txtFields[1]->setText(QStringLiteral("0"));
+    ranges->txtFields[2]->setText(QStringLiteral("500"));
+    ranges->txtFieldsRTF->setPlainText(QStringLiteral("Piccola"));
+    ranges->SaveRecord();
+    ASSERT_EQ(ranges->position(), 0) << "the stored range is shown";
+    check(*ranges, {ranges->txtFieldsRTF});
+}
+
 TEST_F(T422FormTest, WeightRangesOfAProduct)
 {
     product(5);

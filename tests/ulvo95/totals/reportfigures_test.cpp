@@ -301,12 +301,12 @@ const QMap<QString, QString> kFamilyNames = {{QStringLiteral("KL"), QStringLiter
 std::vector<DetailLine> DetailLines(const QString &text, bool products)
 {
     static const QRegularExpression header(QStringLiteral(R"(^Reparto (\d+)\b)"));
-    // The family's name may wrap after its first word; the subtotals print
-    // the day without the time.
+    // The family's name stands whole on its row, "Confezionatrice T422" too;
+    // the subtotals print the day without the time.
     static const QRegularExpression product(QStringLiteral(
-        R"(^(\d+)\s.*?\s(KL|Serie R|Confezionatrice)(?: T422)?\s+\d\d/\d\d/\d{4}(?: [\d:]+)?\s+(.*)$)"));
+        R"(^(\d+)\s.*?\s(KL|Serie R|Confezionatrice T422)\s+\d\d/\d\d/\d{4}(?: [\d:]+)?\s+(.*)$)"));
     static const QRegularExpression department(QStringLiteral(
-        R"(^\d\d/\d\d/\d{4}(?: [\d:]+)?\s+(KL|Serie R|Confezionatrice)(?: T422)?\s+(.*)$)"));
+        R"(^\d\d/\d\d/\d{4}(?: [\d:]+)?\s+(KL|Serie R|Confezionatrice T422)\s+(.*)$)"));
     std::vector<DetailLine> lines;
     int current = -1;
     for (const QString &raw : text.split(QLatin1Char('\n'))) {
@@ -322,8 +322,6 @@ std::vector<DetailLine> DetailLines(const QString &text, bool products)
         d.department = current;
         d.code = products ? m.captured(1).toInt() : 0;
         d.family = m.captured(products ? 2 : 1);
-        if (d.family == QLatin1String("Confezionatrice"))
-            d.family = QStringLiteral("Confezionatrice T422");
         d.figures = m.captured(products ? 3 : 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         lines.push_back(d);
     }
@@ -379,7 +377,7 @@ TEST_P(ReportFigures, EveryFigureStandsOnTheRowOfTheFamilyThatBookedIt)
             EXPECT_EQ(d.figures[4], money(byProduct.at(key).promotion)) << "the promotion discount";
         }
         for (const auto &[key, placed] : byProduct)
-            EXPECT_TRUE(seen.count(key) || std::get<0>(key) == QLatin1String("Confezionatrice T422"))
+            EXPECT_TRUE(seen.count(key))
                 << report.toStdString() << ": no row of " << std::get<0>(key).toStdString() << " "
                 << std::get<1>(key) << "/" << std::get<2>(key);
     };
@@ -415,6 +413,65 @@ TEST_P(ReportFigures, EveryFigureStandsOnTheRowOfTheFamilyThatBookedIt)
             checkDepartments(QStringLiteral("totali per reparto"));
         else
             checkProducts(QStringLiteral("totali %1").arg(kind));
+    }
+}
+
+// The reports of the permanent totals without departments or products (the
+// grand total, operators, groups, manual operations) name the family of
+// each row in their "Bilance" column: the KL and the SERIE R rows of one day
+// are told apart by it, each family's rows adding up to what its scales
+// booked (by operator, for the operators).
+TEST_P(ReportFigures, TheClosedTotalsOfEachFamilyStandOnTheirOwnRows)
+{
+    BookSales(20);
+    ASSERT_EQ(CloseAllFamilies(db(), [](const QString &) {}), 0);
+    const QLocale italian = platform::AppLocale::locale();
+    const auto units = [&](const QString &figure) { return qRound64(italian.toDouble(figure) * GetParam().priceFactor); };
+
+    struct Kind
+    {
+        const char *name;
+        int kind;
+        const char *group;   // the group header's word, nullptr: no group
+        Measure measure;
+        std::set<QString> families;
+    };
+    const Kind kinds[] = {{"grand", Gran, nullptr, Measure::Value, kKlVeldra},
+                          {"operators", Operatore, "Operatore", Measure::Value, kKlVeldra},
+                          {"groups", GruppoMerc, nullptr, Measure::Value, kKlVeldra},
+                          {"handWeighed", Hand, nullptr, Measure::WeighedValue, {QStringLiteral("VELDRA")}}};
+    // The date, the family, the first figure.
+    static const QRegularExpression row(
+        QStringLiteral(R"(^\d\d/\d\d/\d{4} [\d:]+\s+(KL|Serie R)\s+(-?[\d.]+(?:,\d+)?)(\s|$))"));
+    const QDate today = QDate::currentDate();
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        std::map<std::pair<QString, int>, qint64> booked;
+        for (const Booked &s : Sales()) {
+            if (!k.families.count(s.Text("famiglia")))
+                continue;
+            const int key = k.group ? int(s.Int("operatore")) : 0;
+            if (k.measure == Measure::WeighedValue && !s.Int("pesato"))
+                continue;
+            booked[{kFamilyNames.value(s.Text("famiglia")), key}] += s.Int("valore");
+        }
+        ASSERT_GE(booked.size(), k.families.size()) << "each family booked sales";
+
+        reports::UlvoReport::ResetReport(m_control);
+        ASSERT_TRUE(Print(db(), m_control, k.kind, today, today, QStringLiteral("*")))
+            << m_messages.join(u'\n').toStdString();
+        const QString text = Pdf();
+        std::map<std::pair<QString, int>, qint64> printed;
+        int group = 0;
+        const QRegularExpression header(QStringLiteral("^%1 (\\d+)\\b").arg(QLatin1String(k.group ? k.group : "-")));
+        for (const QString &raw : text.split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            if (const QRegularExpressionMatch h = header.match(line); h.hasMatch())
+                group = h.captured(1).toInt();
+            if (const QRegularExpressionMatch m = row.match(line); m.hasMatch())
+                printed[{m.captured(1), group}] += units(m.captured(2));
+        }
+        EXPECT_EQ(printed, booked) << text.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 // The report windows of the totals, headless: the analysis window over the
 // permanent totals, its department choice and the subtotal window.
+#include "tests/support/qstringprint.h"
 #include "tests/ulvo95/core/dbfixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "tests/ulvo95/shell/modal.h"
@@ -7,9 +8,17 @@
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/totals/frmreport.h"
 #include "ulvo95/totals/frmsubreport.h"
+#include "ulvo95/reportwindows/reportpreview.h"
+#include "ulvo95/widgets/formwait.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QCursor>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -60,6 +69,19 @@ protected:
         window->setMessageHandler([this](const QString &text) { m_messages << text; });
         window->rptReport().Destination(ReportControl::Printer);
         window->show();
+        return window;
+    }
+
+    // A subtotal window of the departments in area, inside main, shown and active.
+    frmSubReport *subtotalIn(QMdiArea &area, QWidget &main)
+    {
+        auto *window = new frmSubReport(1, context());
+        window->setMessageHandler([this](const QString &text) { m_messages << text; });
+        area.addSubWindow(window);
+        main.show();
+        window->parentWidget()->show();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
         return window;
     }
 
@@ -302,13 +324,8 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewStaysWhenTheWindowCloses)
         return preview.data();
     });
     QMdiArea main;
-    auto *window = new frmSubReport(1, context());
-    window->setMessageHandler([this](const QString &text) { m_messages << text; });
-    QPointer<QMdiSubWindow> frame = main.addSubWindow(window);
-    main.show();
-    frame->show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    frmSubReport *window = subtotalIn(main, main);
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
     ASSERT_NE(preview, nullptr);
     main.activateWindow();
@@ -319,6 +336,82 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewStaysWhenTheWindowCloses)
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
     EXPECT_TRUE(preview->windowTitle().contains(QLatin1String("Totali per Reparto")));
+    ReportControl::setPreviewWindow(nullptr);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+// Once the subtotal is on screen, the report has the keyboard, not the main
+// window behind it: Esc closes the report and leaves the subtotal window,
+// done, where it was.
+TEST_F(ReportWindowsTest, TheSubtotalPreviewHasTheKeyboardOnceUp)
+{
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    QPointer<QDialog> preview;
+    ReportControl::setPreviewWindow([&preview](QWidget *parent, const QString &title, const auto &) {
+        preview = new QDialog(parent);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->setWindowTitle(title);
+        preview->show();
+        return static_cast<QWidget *>(preview.data());
+    });
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    frmSubReport *window = subtotalIn(*area, main);
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(main.isEnabled()) << "the wait is over";
+    // The window system tells of the activation as an event of its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview && QApplication::focusWindow() == preview->windowHandle(); }))
+        << "the report has the keyboard";
+    QTest::keyClick(QApplication::focusWindow(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull() || !preview->isVisible()) << "Esc closes the report";
+    ASSERT_FALSE(frame.isNull()) << "and not the subtotal window behind it";
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(window->lblText()->text(), "Esecuzione report completata");
+    ReportControl::setPreviewWindow(nullptr);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+// While the report is laid out for its preview, after the readings, the
+// pointer is the hourglass and the wait window names the report: the user
+// sees that work goes on.
+TEST_F(ReportWindowsTest, TheSubtotalPreviewShowsItIsPreparing)
+{
+    run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+    reports::usePreviewWindow();
+    // What the screen shows as the preview first appears.
+    struct Seen : QObject
+    {
+        bool shown = false;
+        bool hourglass = false;
+        QString step;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QPrintPreviewDialog *>(watched) && !shown) {
+                shown = true;
+                hourglass = QGuiApplication::overrideCursor()
+                            && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                if (frmWait *wait = FormWait::current())
+                    step = wait->txtTitolo->text();
+            }
+            return false;
+        }
+    } seen;
+    qApp->installEventFilter(&seen);
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    frmSubReport *window = subtotalIn(*area, main);
+    QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
+    qApp->removeEventFilter(&seen);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.hourglass);
+    EXPECT_EQ(seen.step, QStringLiteral("Preparazione in corso: Anteprima di stampa - Totali per Reparto dal ")
+                             + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the arrow is back";
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }

@@ -111,7 +111,7 @@ TEST_F(SubtotalTest, WithoutThePrintFlagTheTableIsFilledAndNoControlIsNeeded)
 TEST_F(SubtotalTest, AFailedReadingIsLeftOutOfTheTable)
 {
     BookSales(10);
-    FaultAt(QStringLiteral("Lettura dei subtotali: Total_Plu_Tmp"), QStringLiteral("fail"));
+    FaultAt(QStringLiteral("Lettura dei subtotali: SubTotale prodotto"), QStringLiteral("fail"));
     PrintSubPlu(db(), true, &m_control);
     EXPECT_EQ(Sum(QStringLiteral("SELECT COALESCE(SUM(SalesValue), 0) FROM Total_Plu_Tmp WHERE CodReparto IN (0, 5, 6, 9)")),
               OpenValue("VELDRA"))

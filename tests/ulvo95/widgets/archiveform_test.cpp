@@ -66,7 +66,7 @@ public:
     }
 };
 
-// An editor of spec over the rate table.
+// An editor over the rate table, its captions, fields and buttons from Spec.
 template <const ArchiveSpec &Spec>
 class frmProva : public ArchiveForm
 {

@@ -1,0 +1,211 @@
+#include "ulvo95/widgets/keyboardrules.h"
+
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/widgets/childwindow.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace ulvo {
+
+namespace {
+
+using namespace ulvo::strings::shell;
+
+// The focus policy a box had before it became read-only.
+constexpr char kTabPolicy[] = "ulvoTabPolicy";
+
+QPointer<KeyboardRules> g_rules;
+
+// A caption as shown, without its access-key mark.
+QString shownCaption(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    shown.remove(QLatin1Char('&'));
+    shown.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return shown.trimmed();
+}
+
+// Alt with a printable key, as it reaches a control once no access key,
+// menu or button took it. Menus take Alt and a letter for their items.
+bool strayAltChord(const QKeyEvent &key, const QObject *receiver)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier) || key.text().isEmpty()
+        || !key.text().at(0).isPrint())
+        return false;
+    return !qobject_cast<const QMenu *>(receiver) && !qobject_cast<const QMenuBar *>(receiver);
+}
+
+bool plainKey(const QKeyEvent &key)
+{
+    return key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier;
+}
+
+bool isEscape(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Escape && plainKey(key);
+}
+
+// The button Enter presses: the one that has the keyboard, outside a dialog
+// (a dialog presses its own default button).
+QPushButton *buttonForEnter(const QKeyEvent &key, QObject *receiver)
+{
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || !plainKey(key) || key.isAutoRepeat())
+        return nullptr;
+    auto *button = qobject_cast<QPushButton *>(receiver);
+    if (!button || !button->hasFocus() || !button->isEnabled() || qobject_cast<QDialog *>(button->window()))
+        return nullptr;
+    return button;
+}
+
+// The content of the window that receiver closes: an Esc reaches the
+// frame of a child window, or a window of its own, only when no control of
+// it took the key. A dialog has its own Esc; the main window has no Annulla.
+QWidget *windowContent(QWidget *receiver)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(receiver))
+        return frame->widget();
+    if (receiver->isWindow() && !qobject_cast<QDialog *>(receiver) && !qobject_cast<QMainWindow *>(receiver))
+        return receiver;
+    return nullptr;
+}
+
+// The box's own line inside a combo or a spin box goes with its control.
+bool isBox(const QObject *object)
+{
+    if (qobject_cast<const QAbstractSpinBox *>(object))
+        return true;
+    const auto *line = qobject_cast<const QLineEdit *>(object);
+    return line && !qobject_cast<const QComboBox *>(line->parent())
+           && !qobject_cast<const QAbstractSpinBox *>(line->parent());
+}
+
+bool isReadOnly(const QWidget *box)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->isReadOnly();
+    return static_cast<const QAbstractSpinBox *>(box)->isReadOnly();
+}
+
+// A read-only box keeps the focus a click gives, not the one of Tab; an
+// editable one again has the focus it had.
+void followReadOnly(QWidget *box)
+{
+    const QVariant kept = box->property(kTabPolicy);
+    if (isReadOnly(box)) {
+        if (!kept.isValid() && (box->focusPolicy() & Qt::TabFocus)) {
+            box->setProperty(kTabPolicy, int(box->focusPolicy()));
+            box->setFocusPolicy(Qt::FocusPolicy(box->focusPolicy() & ~Qt::TabFocus));
+        }
+    } else if (kept.isValid()) {
+        box->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+        box->setProperty(kTabPolicy, QVariant());
+    }
+}
+
+} // namespace
+
+KeyboardRules::KeyboardRules(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void KeyboardRules::install()
+{
+    if (g_rules || !qApp)
+        return;
+    g_rules = new KeyboardRules(qApp);
+    qApp->installEventFilter(g_rules);
+}
+
+bool KeyboardRules::pressCancel(QWidget *content)
+{
+    if (!content)
+        return false;
+    const QString captions[] = {shownCaption(LoadResString(kStrCancel)), shownCaption(LoadResString(kStrClose))};
+    for (const QString &caption : captions) {
+        QList<QPushButton *> shown;
+        for (QPushButton *button : content->findChildren<QPushButton *>()) {
+            if (button->isVisibleTo(content) && shownCaption(button->text()) == caption)
+                shown.append(button);
+        }
+        if (shown.size() > 1)
+            return false;
+        if (shown.isEmpty() || !shown.first()->isEnabled()) {
+            // An editor's Annulla that is off has nothing to cancel: Esc
+            // never closes the editor in its place. Elsewhere an Annulla
+            // that is off cancels a run that is not under way, and Esc is
+            // the window's Chiudi.
+            if (!shown.isEmpty() && dynamic_cast<EditingChild *>(content))
+                return false;
+            continue;
+        }
+        shown.first()->click();
+        return true;
+    }
+    return false;
+}
+
+void KeyboardRules::leaveMenuBar(QMenu *menu)
+{
+    QMenuBar *bar = nullptr;
+    for (QObject *owner : menu->menuAction()->associatedObjects())
+        if (auto *candidate = qobject_cast<QMenuBar *>(owner))
+            bar = candidate;
+    if (!bar)
+        return;
+    // The menu closes first and leaves its bar holding the keyboard; once it
+    // has, the bar lets go of it.
+    QTimer::singleShot(0, bar, [bar] {
+        if (!bar->hasFocus())
+            return;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &escape);
+    });
+}
+
+bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (strayAltChord(key, watched))
+            return true;
+        if (QPushButton *button = buttonForEnter(key, watched)) {
+            button->click();
+            return true;
+        }
+        if (isEscape(key)) {
+            if (auto *menu = qobject_cast<QMenu *>(watched))
+                leaveMenuBar(menu);
+            else if (pressCancel(windowContent(static_cast<QWidget *>(watched))))
+                return true;
+        }
+    } else if (event->type() == QEvent::ReadOnlyChange && isBox(watched)) {
+        followReadOnly(static_cast<QWidget *>(watched));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool typesACharacter(const QKeyEvent &key)
+{
+    if (key.text().isEmpty() || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab
+        || key.key() == Qt::Key_Escape)
+        return false;
+    return !((key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier));
+}
+
+} // namespace ulvo

@@ -1,0 +1,60 @@
+#pragma once
+// The keys every window of both programs treats alike, held once for the
+// whole application rather than window by window:
+//
+// - An Alt chord that no access key, menu or button took types nothing:
+//   with the focus in a box it would add its letter ("14,00e"), in a combo or
+//   a list it would jump to the first row of that letter (Alt+O chose
+//   "Ortofrutta" in a department choice, and the report printed another
+//   department). Alt with Ctrl stays a character: it is AltGr on some
+//   keyboards.
+// - Esc that no control of a window took presses the window's Annulla, or
+//   its Chiudi when it shows no Annulla or one that is off; in an editor an
+//   Annulla that is off (nothing to cancel) leaves the editor as it is.
+//   Dialogs keep their own Esc.
+// - Esc that closes a menu of the menu bar gives the keyboard back to the
+//   window it was in at once, not to the menu bar (which would want a
+//   second Esc).
+// - Enter presses the button that has the keyboard, as Space does, in a
+//   window that is not a dialog (Esegui of a subtotal's question did
+//   nothing); a dialog keeps pressing its default button.
+// - A read-only box is left out of the Tab order: Tab goes on to the next
+//   input. A click still reaches it, to select and copy its text.
+//
+// Filters installed on the application after the rules see the keys first,
+// so an access key of a child window claimed there still gets its press.
+#include <QObject>
+
+class QKeyEvent;
+class QMenu;
+class QWidget;
+
+namespace ulvo {
+
+class KeyboardRules : public QObject
+{
+public:
+    // Installs the rules on the running application, once: later calls
+    // change nothing (the order of the filters stays).
+    static void install();
+
+    // Presses the Annulla of the window whose content is content, or its
+    // Chiudi when it shows no Annulla or one that is off; false in an
+    // editor whose Annulla is off, when the window has neither, or two alike
+    // that it cannot choose between.
+    static bool pressCancel(QWidget *content);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit KeyboardRules(QObject *parent);
+    static void leaveMenuBar(QMenu *menu);
+};
+
+// A key that changes the text of the box it is typed into, as an editor's
+// change mark counts it: a character, a line break, a deletion; not Tab,
+// Esc or an Alt chord, which type nothing.
+bool typesACharacter(const QKeyEvent &key);
+
+} // namespace ulvo
