@@ -102,7 +102,8 @@ void SendThroughTheWriter(int count, Shares &shares)
     for (int code = 1; code <= count; ++code) {
         const Product &p = products[std::size_t((code - 1) % kProducts)];
         plu.NewPlu();
-        plu.CodPlu(code);
+        // The scale's code field holds six digits: a million products count again from 1.
+        plu.CodPlu((code - 1) % 999999 + 1);
         plu.CodTax1(1);
         plu.CodLocalGroup(p.group);
         plu.CodTare(p.tare);

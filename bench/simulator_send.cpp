@@ -32,7 +32,8 @@ int main(int argc, char **argv)
         plu.OpenPlu(department, last - code + 1, 0);
         for (; code <= last; ++code) {
             plu.NewPlu();
-            plu.CodPlu(code);
+            // The scale's code field holds six digits: past them the codes count again from 1.
+            plu.CodPlu((code - 1) % 999999 + 1);
             plu.CodTax1(1);
             plu.CodLocalGroup(code % 40);
             plu.CodTare(code % 10);

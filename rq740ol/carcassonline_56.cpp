@@ -76,8 +76,10 @@ void CarcassOnLine_56::Text_10(const QString &a, const QString &b) { Text(10, a,
 void CarcassOnLine_56::WeightLimit(double value)
 {
     const double rounded = std::round(value);  // halves away from zero
-    if (!std::isfinite(rounded) || std::fabs(rounded) > double(std::numeric_limits<qint64>::max() / 2))
-        throw Error(QStringLiteral("Record 56: peso limite non valido"));
+    if (!std::isfinite(rounded) || std::fabs(rounded) > double(std::numeric_limits<qint64>::max() / 2)) {
+        const QString reason = QStringLiteral("il peso limite non è un numero valido");
+        throw RefusedRecord(QStringLiteral("Record 56: ") + reason, reason);
+    }
     m_current.weight = QString::number(qint64(rounded));
 }
 
@@ -88,8 +90,10 @@ void CarcassOnLine_56::SlaughterDate(const QString &value)
         return;
     }
     const std::optional<QDateTime> moment = DateText::Parse(value);
-    if (!moment)
-        throw Error(QStringLiteral("Record 56: data di macellazione \"%1\" non valida").arg(value));
+    if (!moment) {
+        const QString reason = QStringLiteral("la data di macellazione \"%1\" non è una data").arg(value);
+        throw RefusedRecord(QStringLiteral("Record 56: ") + reason, reason);
+    }
     const QDate date = moment->date();
     if (date == kNoDateMarker) {
         m_current.date = kNoDate;
@@ -109,8 +113,12 @@ void CarcassOnLine_56::Add()
 
 void CarcassOnLine_56::Update()
 {
-    if (!m_slots || m_slot < 0 || m_slot >= kSlots)
-        throw Error(QStringLiteral("Record 56: carcassa %1 fuori tabella").arg(m_slot));
+    if (!m_slots)
+        throw Error(QStringLiteral("Record 56: tabella non aperta"));
+    if (m_slot < 0 || m_slot >= kSlots) {
+        const QString reason = QStringLiteral("il numero %1 è fuori dalla tabella delle carcasse").arg(m_slot);
+        throw RefusedRecord(QStringLiteral("Record 56: ") + reason, reason);
+    }
     (*m_slots)[std::size_t(m_slot)] = m_current;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +79,34 @@ bool OverwriteSameLength(const QString &path, const QByteArray &bytes)
     return written;
 }
 
+// The refusal of a line whose field w is wider than the scale holds; key and
+// value as written.
+RefusedRecord TooWideLine(const QString &file, const RecordLayout &layout, const FieldWidth &w, QStringView key,
+                          QStringView value)
+{
+    const QString reason = RecordLayouts::TooWide(w, value);
+    const QString row = RecordLayouts::RowName(layout, key);
+    return RefusedRecord(file + QStringLiteral(": ") + (row.isEmpty() ? QString() : row + QStringLiteral(": ")) + reason,
+                         reason);
+}
+
+template <typename Field>
+void CheckWidths(const QString &file, const RecordLayout &layout, qsizetype count, Field field)
+{
+    if (const FieldWidth *w = RecordLayouts::FirstTooWide(layout, count, field)) [[unlikely]] {
+        const auto text = [&](int i) {
+            if (i < 0 || i >= count)
+                return QString();
+            const auto f = field(i);
+            if constexpr (std::is_same_v<std::decay_t<decltype(f)>, QByteArrayView>)
+                return platform::Cp1252::decode(f.toByteArray());
+            else
+                return f.toString();
+        };
+        throw TooWideLine(file, layout, *w, text(layout.keyField), text(w->field));
+    }
+}
+
 } // namespace
 
 CommandFile::CommandFile(const QString &fileName, const QString &recordCode)
@@ -132,6 +161,7 @@ QByteArray CommandFile::RecordLine(const QStringList &fields) const
         return kLineEnd;
     if (const QString error = RecordLayouts::CheckFieldCount(layout, fields.size()); !error.isEmpty())
         throw Error(QStringLiteral("%1: record %2, %3").arg(m_fileName, layout.code, error));
+    CheckWidths(m_fileName, layout, fields.size(), [&](int i) { return QStringView(fields[i]); });
     QByteArray line = EncodeLine(fields, m_fileName);
     if (layout.trailingComma)
         line.insert(line.size() - kLineEnd.size(), ',');
@@ -173,6 +203,8 @@ void CommandFile::WriteFields(std::span<const std::string> fields)
         Write(kLineEnd);
         return;
     }
+    CheckWidths(m_fileName, layout, count,
+                [&](int i) { return QByteArrayView(fields[std::size_t(i)].data(), qsizetype(fields[std::size_t(i)].size())); });
     // The whole line is sized first and written in place, after every check.
     qsizetype size = (count > 0 ? 3 * count - 1 : 0) + (layout.trailingComma ? 1 : 0) + kLineEnd.size();
     for (const std::string &field : fields)
@@ -205,6 +237,7 @@ void CommandFile::WriteFields(FieldSlots &fields)
         Write(kLineEnd);
         return;
     }
+    CheckWidths(m_fileName, layout, count, [&](int i) { return fields.Field(i); });
     // |a|,|b|,...|z|, as the slots hold them, then the line's own ending.
     char *out = fields.JoinInto(Room(fields.JoinedBound() + 1 + kLineEnd.size(), FieldSlots::kJoinSlack));
     if (count > 0)
@@ -391,13 +424,14 @@ bool CommandFile::EncodeField(QStringView text, std::string &out)
     return std::none_of(out.cbegin(), out.cend(), IsForbiddenByte);
 }
 
-Error CommandFile::RefusedText(const QString &where, const QString &text)
+RefusedRecord CommandFile::RefusedText(const QString &where, const QString &text)
 {
     QString shown = text;
     shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
-    return Error(QStringLiteral("%1: il testo \"%2\" contiene \"|\", un a capo o un carattere nullo, che la "
-                                "bilancia non può ricevere")
-                     .arg(where, shown));
+    const QString reason =
+        QStringLiteral("il testo \"%1\" contiene \"|\", un a capo o un carattere nullo, che la bilancia non può ricevere")
+            .arg(shown);
+    return RefusedRecord(where + QStringLiteral(": ") + reason, reason);
 }
 
 bool CommandFile::LostCharacter(QStringView text, const char *begin, const char *end)
@@ -406,14 +440,14 @@ bool CommandFile::LostCharacter(QStringView text, const char *begin, const char 
     return std::find(begin, end, '?') != end && !platform::Cp1252::firstUnencodable(text).isEmpty();
 }
 
-Error CommandFile::UnshownText(const QString &where, const QString &text, const QString &character)
+RefusedRecord CommandFile::UnshownText(const QString &where, const QString &text, const QString &character)
 {
-    if (character.isEmpty())
-        return Error(QStringLiteral("%1: il testo \"%2\" contiene, dove è scritto \"?\", un carattere che la bilancia "
-                                    "non può mostrare")
-                         .arg(where, text));
-    return Error(QStringLiteral("%1: il testo \"%2\" contiene il carattere \"%3\" (%4), che la bilancia non può mostrare")
-                     .arg(where, text, character, platform::Cp1252::codePoint(character)));
+    const QString reason = character.isEmpty()
+        ? QStringLiteral("il testo \"%1\" contiene, dove è scritto \"?\", un carattere che la bilancia non può mostrare")
+              .arg(text)
+        : QStringLiteral("il testo \"%1\" contiene il carattere \"%2\" (%3), che la bilancia non può mostrare")
+              .arg(text, character, platform::Cp1252::codePoint(character));
+    return RefusedRecord(where + QStringLiteral(": ") + reason, reason);
 }
 
 } // namespace rq740ol

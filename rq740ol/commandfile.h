@@ -3,7 +3,8 @@
 // job entry, the header line, the |text| fields joined by commas, CR LF,
 // Windows-1252, and the refusal of a text holding "|", CR, LF or NUL, which
 // would split, add or cut records on the scale. Every line is checked against
-// its record layout, and whole, before any of it is written; lines gather in
+// its record layout (its field count, and each field within the digits the
+// scale holds), and whole, before any of it is written; lines gather in
 // one large buffer that goes to the file in few writes.
 #include "rq740ol/error.h"
 #include "rq740ol/recordlayouts.h"
@@ -93,11 +94,11 @@ public:
     // Windows-1252 has no byte for (a "?" typed as such is no loss).
     static bool LostCharacter(QStringView text, const char *begin, const char *end);
     // The refusal of such a text, naming where.
-    static Error RefusedText(const QString &where, const QString &text);
+    static RefusedRecord RefusedText(const QString &where, const QString &text);
     // A text with a character Windows-1252 has no byte for: the scale would
     // show a "?" in its place. character is empty when only the "?" written
     // in its place is known.
-    static Error UnshownText(const QString &where, const QString &text, const QString &character);
+    static RefusedRecord UnshownText(const QString &where, const QString &text, const QString &character);
 
 private:
     void Open(QIODevice::OpenMode mode);

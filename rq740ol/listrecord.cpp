@@ -1,11 +1,13 @@
 #include "rq740ol/listrecord.h"
 
 #include "rq740ol/error.h"
+#include "rq740ol/recordlayouts.h"
 
 namespace rq740ol {
 
 ListRecord::ListRecord(const QString &recordCode, const QString &fileName, qsizetype columns)
     : StreamRecord(recordCode)
+    , m_recordCode(recordCode)
     , m_fileName(fileName)
     , m_columns(columns)
 {
@@ -28,7 +30,25 @@ void ListRecord::AddEntry(const QStringList &texts)
         throw Error(QStringLiteral("%1: elenco non aperto").arg(m_fileName));
     if (m_added >= m_entries->size())
         throw Error(QStringLiteral("%1: elenco già pieno (%2 voci)").arg(m_fileName).arg(m_entries->size()));
+    CheckEntry(m_recordCode, m_fileName, texts);
     (*m_entries)[m_added++] = texts;
+}
+
+void ListRecord::CheckEntry(const QString &recordCode, const QString &fileName, const QStringList &texts)
+{
+    const RecordLayout *layout = RecordLayouts::Find(recordCode);
+    if (!layout)
+        return;
+    const auto field = [&](int i) { return QStringView(texts[i]); };
+    if (const FieldWidth *w = RecordLayouts::FirstTooWide(*layout, texts.size(), field)) {
+        const QString reason = RecordLayouts::TooWide(*w, texts[w->field]);
+        const QString row = layout->keyField >= 0 && layout->keyField < texts.size()
+            ? RecordLayouts::RowName(*layout, texts[layout->keyField])
+            : QString();
+        throw RefusedRecord(fileName + QStringLiteral(": ") + (row.isEmpty() ? QString() : row + QStringLiteral(": "))
+                                + reason,
+                            reason);
+    }
 }
 
 void ListRecord::SendList(int iAct)

@@ -22,11 +22,16 @@ protected:
     // Throws Error, with nothing written, for an iMax below 1 or when the
     // batch being built already holds this file (see AddSoleJob).
     void OpenList(int department, int iMax, int fMode);
-    // Throws Error beyond the iMax entries, or before the open.
+    // Throws Error beyond the iMax entries, or before the open, and
+    // RefusedRecord for an entry wider than its fields (CheckEntry).
     void AddEntry(const QStringList &texts);
+    // RefusedRecord when a field of the entry is wider than the scale holds
+    // (the record layout's widths), naming the row and the field.
+    static void CheckEntry(const QString &recordCode, const QString &fileName, const QStringList &texts);
     void SendList(int iAct);
 
 private:
+    QString m_recordCode;
     QString m_fileName;
     qsizetype m_columns;
     int m_department = 0;

@@ -20,6 +20,66 @@ std::vector<FieldKind> Runs(std::initializer_list<std::pair<int, FieldKind>> run
     return kinds;
 }
 
+// The product fields the scales hold in so many digits (the masks of the
+// record classes), from 0. Record 1 and its ZT form share the first 41.
+const std::vector<FieldWidth> kProductWidths = {
+    {0, 6, "il codice prodotto"},           {1, 2, "il codice IVA 1"},
+    {2, 2, "il codice IVA 2"},              {3, 2, "il gruppo merceologico"},
+    {4, 2, "il sottoreparto"},              {5, 2, "il codice tara"},
+    {7, 6, "il prezzo"},                    {11, 2, "la quantità"},
+    {14, 6, "la prima soglia di peso"},     {15, 6, "la seconda soglia di peso"},
+    {16, 3, "la prima soglia di pezzi"},    {17, 3, "la seconda soglia di pezzi"},
+    {18, 2, "il messaggio promozionale"},   {20, 6, "il primo prezzo promozionale"},
+    {21, 6, "il secondo prezzo promozionale"}, {22, 2, "il primo sconto"},
+    {23, 2, "il secondo sconto"},           {24, 6, "il peso libero"},
+    {25, 6, "i pezzi liberi"},              {26, 2, "il formato etichetta"},
+    {27, 13, "il codice EAN"},              {29, 2, "il formato barcode"},
+    {30, 2, "il primo messaggio etichetta"}, {31, 2, "il secondo messaggio etichetta"},
+    {32, 3, "la durata della data di confezione"}, {34, 3, "la durata della data di scadenza"},
+    {36, 2, "il peso fisso"},               {40, 2, "il periodo promozionale"},
+    {43, 6, "il valore del peso fisso"},
+};
+
+const std::vector<FieldWidth> kPriceWidths = {
+    {0, 6, "il codice prodotto"},
+    {1, 6, "il prezzo"},
+    {2, 6, "il primo prezzo promozionale"},
+    {3, 6, "il secondo prezzo promozionale"},
+};
+
+// The T422 base product; the customer product has its customer code after
+// the product code, every later field one place on.
+const std::vector<FieldWidth> kT422Widths = {
+    {0, 6, "il codice prodotto"},         {1, 4, "il gruppo merceologico"},
+    {2, 6, "la tara"},                    {4, 6, "il peso minimo"},
+    {5, 6, "il peso massimo"},            {6, 6, "il peso fisso di controllo"},
+    {7, 6, "la tabella pesi"},            {8, 6, "il prezzo"},
+    {10, 2, "il codice paese"},           {11, 3, "il formato etichetta"},
+    {12, 3, "la seconda etichetta"},      {15, 2, "il formato barcode"},
+    {16, 2, "il messaggio"},              {17, 3, "la durata della data di confezione"},
+    {19, 3, "la durata della data di scadenza"}, {21, 4, "il peso fisso"},
+    {22, 6, "la posizione dell'etichetta"}, {23, 3, "la forza dell'applicatore"},
+    {26, 3, "il programma di etichettatura"}, {27, 6, "il totale 1"},
+    {28, 6, "il totale 2"},               {29, 6, "il totale 3"},
+    {30, 6, "il totale 5"},
+};
+
+std::vector<FieldWidth> CustomerWidths()
+{
+    std::vector<FieldWidth> widths{kT422Widths.front(), {1, 6, "il cliente"}};
+    for (auto w = kT422Widths.begin() + 1; w != kT422Widths.end(); ++w)
+        widths.push_back({w->field + 1, w->width, w->name});
+    return widths;
+}
+
+const std::vector<FieldWidth> kSubProductWidths = {
+    {0, 6, "il codice prodotto"},
+    {1, 3, "il formato etichetta"},
+    {2, 3, "la seconda etichetta"},
+};
+
+constexpr const char *kProduct = "prodotto";
+
 // Every record the library writes, with each field of a record line in wire
 // order; the layout tables above the record classes say what each field holds.
 const std::vector<RecordLayout> kLayouts = {
@@ -75,19 +135,22 @@ const std::vector<RecordLayout> kLayouts = {
     {"01", FormatLine::CmdInHeader1,
      Runs({{27, K::Integer}, {1, K::Text}, {9, K::Integer}, {1, K::Text}, {3, K::Integer}, {2, K::Text},
            {3, K::Integer}}),
-     "prodotti"},
+     "prodotti", {}, 0, false, false, {}, false, kProductWidths, 0, kProduct},
     {"01Z", FormatLine::CmdInHeader1,
      Runs({{27, K::Integer}, {1, K::Text}, {9, K::Integer}, {1, K::Text}, {3, K::Integer}, {2, K::Text},
            {3, K::Integer}, {5, K::Text}}),
-     "prodotti ZT"},
-    {"03", FormatLine::CmdInHeader12, Runs({{4, K::Integer}}), "prezzi"},
+     "prodotti ZT", {}, 0, false, false, {}, false, kProductWidths, 0, kProduct},
+    {"03", FormatLine::CmdInHeader12, Runs({{4, K::Integer}}), "prezzi", {}, 0, false, false, {}, false, kPriceWidths, 0,
+     kProduct},
     {"04", FormatLine::CmdInHeader12, {K::Integer}, "prodotti da cancellare"},
     {"05", FormatLine::CmdInHeader1, {K::Integer}, "cancellazione di tutti i prodotti"},
     {"101", FormatLine::CmdInHeader12,
-     Runs({{13, K::Integer}, {2, K::Text}, {16, K::Integer}, {40, K::Text}, {1, K::Integer}}), "prodotti T422"},
+     Runs({{13, K::Integer}, {2, K::Text}, {16, K::Integer}, {40, K::Text}, {1, K::Integer}}), "prodotti T422", {}, 0,
+     false, false, {}, false, kT422Widths, 0, kProduct},
     {"151", FormatLine::CmdInHeader12, Runs({{14, K::Integer}, {2, K::Text}, {16, K::Integer}, {40, K::Text}}),
-     "prodotti cliente T422"},
-    {"181", FormatLine::CmdInHeader12, Runs({{3, K::Integer}, {10, K::Text}}), "sottoprodotti T422"},
+     "prodotti cliente T422", {}, 0, false, false, {}, false, CustomerWidths(), 0, kProduct},
+    {"181", FormatLine::CmdInHeader12, Runs({{3, K::Integer}, {10, K::Text}}), "sottoprodotti T422", {}, 0, false,
+     false, {}, false, kSubProductWidths, 0, kProduct},
     {"191", FormatLine::CmdInHeader12, Runs({{61, K::Integer}}), "tabelle peso T422"},
     {"104", FormatLine::CmdInHeader12, {K::Integer}, "prodotti T422 da cancellare"},
     {"154", FormatLine::CmdInHeader12, {K::Integer, K::Integer}, "prodotti cliente T422 da cancellare"},
@@ -257,7 +320,32 @@ QString CheckRecord(const RecordLayout &layout, const QStringList &fields)
         if (fields[i].contains(QChar(u'\0')))
             return QStringLiteral("campo %1: il testo contiene un carattere nullo").arg(i + 1);
     }
+    if (shortForm)
+        return QString();
+    if (const FieldWidth *w = FirstTooWide(layout, fields.size(), [&](int i) { return QStringView(fields[i]); })) {
+        const QString row = RowName(layout, layout.keyField >= 0 ? QStringView(fields[layout.keyField]) : QStringView());
+        return QStringLiteral("campo %1: ").arg(w->field + 1) + (row.isEmpty() ? QString() : row + QStringLiteral(", "))
+            + TooWide(*w, fields[w->field]);
+    }
     return QString();
+}
+
+QString RowName(const RecordLayout &layout, QStringView key)
+{
+    if (layout.keyField < 0 || !layout.keyName)
+        return QString();
+    // "000123" names product 123.
+    qsizetype zeros = 0;
+    while (zeros + 1 < key.size() && key[zeros] == u'0')
+        ++zeros;
+    return QString::fromUtf8(layout.keyName) + QLatin1Char(' ') + key.mid(zeros).toString();
+}
+
+QString TooWide(const FieldWidth &width, QStringView value)
+{
+    return QStringLiteral("%1 \"%2\" supera le %3 cifre che la bilancia riceve")
+        .arg(QString::fromUtf8(width.name), value.toString())
+        .arg(width.width);
 }
 
 } // namespace RecordLayouts

@@ -31,6 +31,15 @@ enum class FieldKind {
     Text,            // anything the record syntax can carry, empty included
 };
 
+// A field the scale holds in so many digits (a masked number: "000000" is six)
+// or characters (the EAN code): a longer value would not be taken as meant.
+struct FieldWidth
+{
+    int field;         // from 0, in wire order
+    int width;         // digits, a leading "-" not counted
+    const char *name;  // what the field holds, for the refusal: "il prezzo"
+};
+
 struct RecordLayout
 {
     QString code;                   // as written in the file: "49", "01Z", "K36"
@@ -47,6 +56,12 @@ struct RecordLayout
     std::vector<FieldKind> shortForm = {};
     // The file carries a secret (an operator's PIN): readable by its owner only.
     bool ownerOnly = false;
+    // The fields of a line with a width of their own, in wire order.
+    std::vector<FieldWidth> widths = {};
+    // The field that names the line's row in a refusal ("prodotto 123"), -1
+    // for none, and what it names.
+    int keyField = -1;
+    const char *keyName = nullptr;
 };
 
 namespace RecordLayouts {
@@ -63,6 +78,30 @@ inline QString CheckFieldCount(const RecordLayout &layout, const QStringList &fi
 // "" when every field has its kind (and the count is right), else the reason.
 QString CheckRecord(const RecordLayout &layout, const QStringList &fields);
 QString CheckField(FieldKind kind, const QString &text);
+// The first field of a line that is wider than the layout allows, nullptr
+// when every field fits. field(i) is field i as written (a QStringView or a
+// QByteArrayView).
+inline bool IsMinus(char c) { return c == '-'; }
+inline bool IsMinus(QChar c) { return c == u'-'; }
+template <typename Field>
+const FieldWidth *FirstTooWide(const RecordLayout &layout, qsizetype count, Field field)
+{
+    for (const FieldWidth &w : layout.widths) {
+        if (w.field >= count)
+            continue;
+        const auto text = field(w.field);
+        const qsizetype signs = !text.isEmpty() && IsMinus(text.front()) ? 1 : 0;
+        if (text.size() - signs > w.width)
+            return &w;
+    }
+    return nullptr;
+}
+// Why a field is too wide, naming it: "il prezzo "1000000" supera le 6
+// cifre che la bilancia riceve".
+QString TooWide(const FieldWidth &width, QStringView value);
+// The row a line stands for, as TooWide names it ("prodotto 123"); empty
+// when the layout names none.
+QString RowName(const RecordLayout &layout, QStringView key);
 }
 
 // Fields between bars, joined by single commas: |a|,|b|,|c|. A field cannot

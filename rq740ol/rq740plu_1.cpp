@@ -210,8 +210,10 @@ void Rq740Plu_1::PluTextLine(QString &text)
 {
     QString rest;
     const QStringList rows = ScaleText::Lines(text, &rest);
-    if (rows.size() > 3)
-        throw Error(QStringLiteral("Prodotto ZT: il testo ha %1 righe, al massimo 3").arg(rows.size()));
+    if (rows.size() > 3) {
+        const QString reason = QStringLiteral("il testo ha %1 righe, la bilancia ne riceve al massimo 3").arg(rows.size());
+        throw RefusedRecord(QStringLiteral("Prodotto ZT: ") + reason, reason);
+    }
     m_cellsSet = true;
     for (qsizetype row = 0; row < std::min<qsizetype>(rows.size(), kZtRows); ++row) {
         const QStringList cells = ScaleText::Cells(rows[row], kZtCells);

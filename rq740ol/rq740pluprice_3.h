@@ -18,6 +18,9 @@ public:
     Rq740PluPrice_3();
 
     void AddPluPrice(int PluNum, int P1, int P2, int P3);
+    // RefusedRecord when an entry's price is wider than the scale's field:
+    // a sender leaves that product out before it sizes the list.
+    static void CheckPluPrice(int PluNum, int P1, int P2, int P3);
     void OpenPluPrice(int iRep, int iMax, int fMode);
     void SendPluPrice(int iAct);
 };

@@ -108,7 +108,23 @@ private:
         QStringList values;
         for (const ImportField &f : m_config.fields)
             values << cut(line, f);
-        if (const QString why = LineRefusal(m_config, file, values); !why.isEmpty())
+        // The record number and the switch are read as numbers; of the fields,
+        // the texts as texts, an empty value or an unknown type not at all.
+        const auto use = [&](qsizetype i) {
+            if (i == 0 || i == m_switch)
+                return FieldUse::Number;
+            if (values[i].isEmpty())
+                return FieldUse::Ignored;
+            const QString type = m_config.fields[i].typeField.trimmed().toLower();
+            if (type == QLatin1String("text") || type == QLatin1String("rtf"))
+                return FieldUse::Text;
+            for (const char *number : {"int", "float", "crcy", "bool", "data"}) {
+                if (type == QLatin1String(number))
+                    return FieldUse::Number;
+            }
+            return FieldUse::Ignored;
+        };
+        if (const QString why = LineRefusal(m_config, file, values, use); !why.isEmpty())
             return m_log.refused(file, why);
 
         std::optional<qint32> id;
@@ -184,9 +200,10 @@ private:
             if (!isBlank(v) && !ReadsWhollyAsNumber(v))
                 throw Error(LoadResString(price ? kStrPriceText : kStrNumberText).arg(f.name, v.trimmed()));
         };
-        const auto number = [&](double value) {
-            if (const QString why = NumberRefusal(f.name, v, value, CarcassLimit(f.name), m_run.priceFactor);
-                !why.isEmpty())
+        const auto number = [&](double read) {
+            const ValueLimit limit = CarcassLimit(f.name);
+            const double value = StoredNumber(limit, read, m_run.priceFactor);
+            if (const QString why = NumberRefusal(f.name, v, value, limit, m_run.priceFactor); !why.isEmpty())
                 throw Error(why);
             set(f.name, value);
         };
@@ -223,7 +240,14 @@ private:
             if (!f.desFieldFontDb.trimmed().isEmpty())
                 set(f.desFieldFontDb, f.font.isNull() ? QVariant() : QVariant(f.font));
         } else if (type == QLatin1String("data")) {
-            set(f.name, CompactDate(v));
+            // Stored as the carcass editor stores it, the only form the
+            // scales' record is written from; a text that gives no existing
+            // day (31/02/2026, blanks, 2026-12-01) is refused.
+            const std::optional<QDateTime> moment = ReadImportDate(CompactDate(v.trimmed()));
+            if (!moment)
+                throw Error(LoadResString(kStrNotADate).arg(f.name, v.trimmed()));
+            const bool timed = moment->time() != QTime(0, 0);
+            set(f.name, moment->toString(timed ? QStringLiteral("dd/MM/yyyy hh:mm") : QStringLiteral("dd/MM/yyyy")));
         }
     }
 

@@ -142,6 +142,24 @@ bool ReadsWhollyAsNumber(const QString &text)
     return readNumber(text).whole;
 }
 
+bool IsWholeNumberText(const QString &text)
+{
+    bool digits = false;
+    bool sign = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            continue;
+        if (isDigit(c)) {
+            digits = true;
+        } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && !digits && !sign) {
+            sign = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
 double RoundEven(double value)
 {
     return std::nearbyint(value);  // the default rounding mode: halves to even

@@ -26,6 +26,10 @@ double ReadNumber(const QString &text);
 // True when the text is a number and nothing else, blanks aside ("0005",
 // " 12.5", "1E3"; not "5A", "abc" or blanks alone).
 bool ReadsWhollyAsNumber(const QString &text);
+// True when the text is a whole number and nothing else, what the reading
+// ignores aside: digits with an optional sign ("0012", " 7 "; not "00.9",
+// "1E3" or blanks alone). A key (department, code, customer) is one.
+bool IsWholeNumberText(const QString &text);
 // Rounded to the nearest whole number, halves to the even neighbour.
 double RoundEven(double value);
 // The reading as a whole number; none when it does not fit 32 bits.

@@ -533,8 +533,14 @@ void frmImport::importFile()
         const QString file = txtfield->text();
         const std::optional<qint64> count = CountFileRows(file);
         const bool star = sTipoFormStart == 0 && file == QLatin1String("*");
-        if (star || (count && *count > 0))
+        if (star || (count && *count > 0)) {
             result = runImport(file, count);
+        } else if (!file.isEmpty()) {
+            // The errors file speaks of the last import only.
+            ImportRun unusable;
+            unusable.path = file;
+            importframe::RemoveErrorLog(unusable.errorLog());
+        }
     }
     if (const QString message = ExitMessage(result); !message.isEmpty())
         tell(message, Notifier::Kind::Critical);

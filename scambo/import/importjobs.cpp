@@ -44,14 +44,17 @@ ImportRun prepareRun(JobContext &context, ImportConfig config)
     return run;
 }
 
-// The file's non-empty lines; none when it is unusable (told).
-std::optional<qint64> usableFile(JobContext &context, const QString &file)
+// The file's non-empty lines; none when it is unusable: the reason is told
+// (the exit code's own message says the file cannot be used), and the
+// errors file of an earlier import of it goes, as it speaks of the last
+// import only.
+std::optional<qint64> usableFile(JobContext &context, const QString &file, const QString &errorLog)
 {
     QString why;
     const std::optional<qint64> count = CountFileRows(file, &why);
     if (!count || *count == 0) {
-        tell(context, Notifier::Kind::Critical,
-             LoadResString(kStrFileUnusable) + QStringLiteral(": ") + (why.isEmpty() ? file : why));
+        tell(context, Notifier::Kind::Critical, why.isEmpty() ? LoadResString(kStrNoLines).arg(file) : why);
+        importframe::RemoveErrorLog(errorLog);
         return std::nullopt;
     }
     return count;
@@ -66,11 +69,11 @@ int importCarcassFile(JobContext &context, const QString &file)
     const std::optional<ImportConfig> config = LoadImportConfig(context.database(), 1, name, type);
     if (!config)
         return ExitCode::ImportNoConfig;
-    const std::optional<qint64> count = usableFile(context, file);
-    if (!count)
-        return ExitCode::ImportBadFile;
     ImportRun run = prepareRun(context, *config);
     run.path = file;
+    const std::optional<qint64> count = usableFile(context, file, run.errorLog());
+    if (!count)
+        return ExitCode::ImportBadFile;
     run.max = *count;
     int result = ImportCarcass(context.database(), run);
     // The carcasses go to the scales whatever the import gave. The send says
@@ -163,16 +166,16 @@ int BatchImportPlu(JobContext &context)
         tell(context, Notifier::Kind::Critical, LoadResString(kStrStarWithoutFilter));
         return ExitCode::ImportBadFile;
     }
+    ImportRun run = prepareRun(context, *config);
+    run.transcodeDepartments = context.arguments.yes('R');
+    run.path = file;
     std::optional<qint64> count;
     if (!star) {
-        count = usableFile(context, file);
+        count = usableFile(context, file, run.errorLog());
         if (!count)
             return ExitCode::ImportBadFile;
     }
 
-    ImportRun run = prepareRun(context, *config);
-    run.transcodeDepartments = context.arguments.yes('R');
-    run.path = file;
     run.max = count.value_or(0);
     int result = ImportPluFile(context.database(), run, promo,
                                [&context](const QString &text) { tell(context, Notifier::Kind::Critical, text); });

@@ -6,10 +6,16 @@
 #include "scambo/app/installationlock.h"
 #include "ulvo95/core/database.h"
 #include "ulvo95/core/dbtransaction.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ulvo::scambo::import {
 
@@ -118,28 +124,31 @@ qsizetype RecordLength(const ImportConfig &config)
     return length;
 }
 
-QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values)
+QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values,
+                    const std::function<FieldUse(qsizetype)> &use)
 {
     if (line.overLong)
         return LoadResString(kStrOverLong).arg(RecordLength(config));
     for (qsizetype i = 0; i < values.size() && i < config.fields.size(); ++i) {
+        if (use(i) != FieldUse::Text)
+            continue;
+        const QString &name = config.fields[i].name;
         for (const QChar c : values[i]) {
             if (c.unicode() == 0)
-                return LoadResString(kStrNul).arg(config.fields[i].name);
-            // ESC leads the markup of a product's stored text: a file's value
-            // never brings its own, nor any other control character.
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                return LoadResString(kStrControl)
-                    .arg(config.fields[i].name)
-                    .arg(QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
+                return LoadResString(kStrNul).arg(name);
             // The five bytes Windows-1252 leaves without a character come
             // back as their C1 code points.
             if (c.unicode() >= 0x80 && c.unicode() < 0xA0
                 && platform::Cp1252::decode(QByteArray(1, char(c.unicode()))) == QString(c))
                 return LoadResString(kStrNoCharacter)
-                    .arg(config.fields[i].name)
+                    .arg(name)
                     .arg(QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
         }
+        // ESC leads the markup of a product's stored text: a file's value
+        // never brings its own, nor any other control character (a line
+        // ends at CR or LF, so none holds those).
+        if (QString refused = ScaleTextRule::controlRefusal(values[i], name); !refused.isEmpty())
+            return refused;
     }
     return {};
 }
@@ -164,10 +173,28 @@ ErrorLog::ErrorLog(ImportRun &run)
     : m_run(run)
     , m_path(run.errorLog())
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(LoadResString(kStrLogNotWritten).arg(m_path, file.errorString()));
-    file.close();
+    const QFileInfo info(m_path);
+    m_name = info.fileName();
+    m_folder = platform::HeldFolder::open(info.absolutePath());
+    // A new file of its own (an existing name, a link included, is never
+    // opened), then put in place of whatever the name held.
+    const auto fail = [&](const QString &why) { throw Error(LoadResString(kStrLogNotWritten).arg(m_path, why)); };
+    if (!m_folder.isValid())
+        fail(QString::fromLocal8Bit(std::strerror(m_folder.errorCode())));
+    QString temporary;
+    for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
+        temporary = QStringLiteral(".%1.%2.%3").arg(m_name).arg(::getpid()).arg(attempt);
+        if (!m_folder.createFile(m_file, temporary, 0644) && errno != EEXIST)
+            break;
+    }
+    if (!m_file.isOpen())
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!m_folder.rename(temporary, m_folder, m_name)) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        m_file.close();
+        m_folder.remove(temporary);
+        fail(why);
+    }
     for (const RefusedLine &r : std::as_const(run.refusedBefore)) {
         entry(LoadResString(kStrBadLine).arg(QFileInfo(r.file).fileName()).arg(r.physical).arg(r.why), r.text,
               r.physical, r.why, r.file);
@@ -176,8 +203,14 @@ ErrorLog::ErrorLog(ImportRun &run)
 
 ErrorLog::~ErrorLog()
 {
-    if (!m_any)
-        QFile::remove(m_path);
+    // Only the run's own file goes, should another have taken its name.
+    struct stat own = {};
+    if (!m_any && ::fstat(m_file.handle(), &own) == 0) {
+        const platform::HeldFolder::Entry named = m_folder.entry(m_name);
+        if (named.kind == platform::HeldFolder::Kind::File && named.device == own.st_dev && named.inode == own.st_ino)
+            m_folder.remove(m_name);
+    }
+    m_file.close();
 }
 
 void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qint64 physical, const QString &why,
@@ -187,15 +220,23 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
     QString body = text + QStringLiteral("\r\n");
     if (line)
         body += *line + QStringLiteral("\r\n");
-    QFile log(m_path);
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-        log.write(platform::Cp1252::encode(body));
+    // Each entry on disk at once: the log survives whatever ends the run.
+    if (m_file.write(platform::Cp1252::encode(body)) < 0 || !m_file.flush())
+        qWarning("%s: %s", qPrintable(m_path), qPrintable(m_file.errorString()));
     if (m_run.badLine) {
         m_run.badLine(LoadResString(kStrBadLine)
                           .arg(QFileInfo(file.isEmpty() ? m_run.path : file).fileName())
                           .arg(physical)
                           .arg(why.isEmpty() ? text : why));
     }
+}
+
+void RemoveErrorLog(const QString &logPath)
+{
+    const QFileInfo info(logPath);
+    const platform::HeldFolder folder = platform::HeldFolder::open(info.absolutePath());
+    if (folder.isValid())
+        folder.remove(info.fileName());
 }
 
 void ErrorLog::refused(const FileLine &line, const QString &why)

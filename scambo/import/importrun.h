@@ -10,6 +10,7 @@
 // at all (a savepoint each); the file is read to its end so the log lists
 // every bad line. A busy database ends the run with BusyError and nothing
 // written.
+#include "platform/heldfolder.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/import/importconfig.h"
 #include "ulvo95/core/database.h"
@@ -130,16 +131,26 @@ struct FileLine
     bool overLong = false;  // it went on past the record with more than blanks
 };
 
-// Why a line cannot be taken as it stands: it goes on past the record, or a
-// value cut from it holds a byte that has no character in the file's code
-// page (Windows-1252), a NUL or another control character, naming the field
-// and the byte; empty when it can.
-QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values);
+// How a run uses a field's value: not at all (a row of a kind it ignores,
+// an empty value), as a number (whose reading passes over blanks, tabs and
+// line feeds and decides for itself what is no number), or as a text.
+enum class FieldUse { Ignored, Number, Text };
 
-// The error log of a run: created empty, then appended to and closed for
-// every entry, so that it survives whatever ends the run. A run without an
-// entry leaves none: the file always speaks of the last run of its import
-// file. Written in the import file's own code page, Windows-1252.
+// Why a line cannot be taken as it stands: it goes on past the record, or a
+// text it uses holds a byte that has no character in the file's code page
+// (Windows-1252), a NUL or another control character (the editors' one
+// check), naming the field and the byte; empty when it can. use tells the
+// use of field i.
+QString LineRefusal(const ImportConfig &config, const FileLine &line, const QStringList &values,
+                    const std::function<FieldUse(qsizetype)> &use);
+
+// The error log of a run: created empty as a new file in the log's folder
+// and renamed into place, never written through a link that stands at its
+// name (the link is replaced, what it leads to left alone); each entry then
+// goes to that file at once, so that it survives whatever ends the run. A
+// run without an entry leaves none: the file always speaks of the last run
+// of its import file. Written in the import file's own code page,
+// Windows-1252.
 class ErrorLog
 {
 public:
@@ -161,8 +172,16 @@ public:
 private:
     ImportRun &m_run;
     QString m_path;
+    platform::HeldFolder m_folder;  // the log's folder, held while the run lasts
+    QString m_name;
+    QFile m_file;  // the run's own file, whatever its name comes to hold
     bool m_any = false;
 };
+
+// Removes the error log of an earlier run of path (a run that ends before
+// it reads the file speaks of no line): the name itself, a link at it
+// included, never what a link leads to.
+void RemoveErrorLog(const QString &logPath);
 
 // The statements of the savepoint around one product or carcass, prepared
 // once per run.

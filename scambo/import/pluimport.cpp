@@ -183,11 +183,9 @@ void fillBox(QTextDocument &box, const QString &text, const QString &fontLetter)
 // The type of a field as its configuration names it, lower case.
 enum class FieldKind { Int, Float, Crcy, Text, Bool, Rtf, Data, Other };
 
-bool isDigitsAndBlanks(const QString &text)
+bool isDigits(const QString &text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c == QLatin1Char(' ') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    });
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 FieldKind kindOf(const QString &type)
@@ -253,8 +251,32 @@ private:
         m_log.entry(LoadResString(kStrLineError).arg(physical), line, physical, why);
     }
 
-    // A key value: blanks (read as 0) or a number and nothing else.
-    static bool isKeyNumber(const QString &value) { return isBlank(value) || ReadsWhollyAsNumber(value); }
+    // How the line uses field i: the keys and the numbers are read as
+    // numbers, the texts as texts; an empty value, and a row of a kind the
+    // import does not apply, not at all.
+    FieldUse use(qsizetype i) const
+    {
+        if (i < m_firstField)
+            return FieldUse::Number;
+        if (m_values[i].isEmpty())
+            return FieldUse::Ignored;
+        if (!m_onPlu[i])
+            return promotionRow(i) ? FieldUse::Number : FieldUse::Ignored;
+        switch (m_fieldKinds[i]) {
+        case FieldKind::Text:
+        case FieldKind::Rtf:
+            return FieldUse::Text;
+        case FieldKind::Other:
+            return FieldUse::Ignored;
+        default:
+            return FieldUse::Number;
+        }
+    }
+
+    bool promotionRow(qsizetype i) const
+    {
+        return m_fieldTables[i] == QLatin1String("PLU_TIMEP") || m_fieldTables[i] == QLatin1String("TIMEPER");
+    }
 
     void importLine(const FileLine &file)
     {
@@ -267,10 +289,15 @@ private:
         for (qsizetype i = 0; i < m_config.fields.size(); ++i)
             m_values[i] = cut(line, m_config.fields[i]);
 
-        if (const QString why = LineRefusal(m_config, file, m_values); !why.isEmpty())
+        if (const QString why = LineRefusal(m_config, file, m_values, [this](qsizetype i) { return use(i); });
+            !why.isEmpty())
             return m_log.refused(file, why);
-        if (!isKeyNumber(m_values[0]))
-            return m_log.refused(file, LoadResString(kStrDepartmentText).arg(m_values[0].trimmed()));
+        // A key is a whole number: "01.6" or blanks are no department, and
+        // "00.9" is no product code (read as 1 it would write product 1).
+        if (isBlank(m_values[0]))
+            return m_log.refused(file, LoadResString(kStrNoDepartment));
+        if (!IsWholeNumberText(m_values[0]))
+            return m_log.refused(file, LoadResString(kStrDepartmentNotWhole).arg(m_values[0].trimmed()));
         const std::optional<qint32> department = ReadWhole(m_values[0]);
         if (!department)
             return lineError(line, physical, LoadResString(kStrPast32Bits));
@@ -290,10 +317,10 @@ private:
                 continue;
             if (!code || !customer)
                 return lineError(line, physical, LoadResString(kStrPast32Bits));
-            if (m_customer && !isKeyNumber(m_values[2]))
-                return m_log.refused(file, LoadResString(kStrCustomerText).arg(m_values[2].trimmed()));
+            if (m_customer && !isBlank(m_values[2]) && !IsWholeNumberText(m_values[2]))
+                return m_log.refused(file, LoadResString(kStrCustomerNotWhole).arg(m_values[2].trimmed()));
             const int max = m_type == QLatin1String("T422") ? kMaxCodeT422 : kMaxCode;
-            if (!isKeyNumber(m_values[1]) || *code < 1 || *code > max) {
+            if (!IsWholeNumberText(m_values[1]) || *code < 1 || *code > max) {
                 m_log.entry(LoadResString(kStrBadPluCode).arg(physical), line, physical);
                 continue;
             }
@@ -343,18 +370,23 @@ private:
     {
         try {
             // Most products of a file are new: without promotion rows a new
-            // product is written in one statement, and only a key that has a
-            // row after all is read and written again with what it holds.
+            // product that has its text is written in one statement, and only
+            // a key that has a row after all is read and written again with
+            // what it holds.
             if (!m_promoSeen) {
                 Product product(m_columns, key, std::nullopt);
-                fillProduct(product, physical, nullptr);
-                if (product.writeIfNew())
+                const bool described = fillProduct(product, physical, nullptr);
+                if (described && product.writeIfNew())
                     return;
             }
             // The period and the product together, or neither.
             std::optional<Savepoint> savepoint;
             Product product(m_columns, key, m_columns.read(key));
-            fillProduct(product, physical, &savepoint);
+            // A product goes to the scales by its text: one without it is
+            // refused here rather than stopping its department's sends.
+            if (!fillProduct(product, physical, &savepoint))
+                return m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(LoadResString(kStrNoDescription)),
+                                   line, physical, LoadResString(kStrNoDescription));
             product.write();
             if (savepoint)
                 savepoint->release();
@@ -365,7 +397,10 @@ private:
         }
     }
 
-    void fillProduct(Product &product, qint64 physical, std::optional<Savepoint> *savepoint)
+    // The product's columns from the line; false when the product would be
+    // left without a description (a new one without text, or a first text
+    // line that is empty), and then nothing of it is written.
+    bool fillProduct(Product &product, qint64 physical, std::optional<Savepoint> *savepoint)
     {
         {
             const PluKey &key = product.key();
@@ -381,6 +416,8 @@ private:
                     continue;
                 applyField(product, i, f, m_values[i], richSeen, maskNeeded);
             }
+            if (richSeen ? m_texts.box(0, product).toPlainText().trimmed().isEmpty() : !product.exists())
+                return false;
             if (richSeen) {
                 product.set(QStringLiteral("DesPlushort"),
                             UlvoConstant::FirstLine(m_texts.box(0, product).toPlainText().replace(QLatin1Char('\n'),
@@ -410,12 +447,15 @@ private:
                 product.set(QStringLiteral("PzUnita"), 0);
             product.set(QStringLiteral("LastEdit"), m_lastEdit);
         }
+        return true;
     }
 
     // Why the line's field values cannot be stored as meant: a number field
-    // holding more than a number, a number out of its column's range, an EAN
-    // that is not digits, a text the scales cannot show; empty when they
-    // can. A value that fails otherwise is left to the writing, which logs it.
+    // holding more than a number, a number out of its column's range or a
+    // fraction in a whole-number column, an EAN that is not digits, a text
+    // the scales cannot show; empty when they can. Only the fields the
+    // import applies are looked at, as it reads them; a value that fails
+    // otherwise is left to the writing, which logs it.
     QString checkValues() const
     {
         const products::TextForm form =
@@ -423,32 +463,35 @@ private:
         for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
             const ImportField &f = m_config.fields[i];
             const QString &v = m_values[i];
-            const FieldKind kind = m_fieldKinds[i];
-            const bool number = kind == FieldKind::Int || kind == FieldKind::Float || kind == FieldKind::Crcy;
-            // The numeric reading would stop at the first character past the
-            // number ("0018,90" read as 18): a file written for this system
-            // holds the number and blanks only. A flag keeps its reading, so
-            // a customer value without a transcoding row is its own number.
-            if (number && !m_isFlag[i] && !isBlank(v) && !ReadsWhollyAsNumber(v))
-                return LoadResString(m_fieldLimits[i].price ? kStrPriceText : kStrNumberText).arg(f.name, v.trimmed());
             if (v.isEmpty() || !m_onPlu[i] || m_fieldColumns[i].isEmpty())
                 continue;
+            const FieldKind kind = m_fieldKinds[i];
+            const bool number = kind == FieldKind::Int || kind == FieldKind::Float || kind == FieldKind::Crcy;
+            const ValueLimit &limit = m_fieldLimits[i];
             QString why;
             if (number) {
-                const ValueLimit &limit = m_fieldLimits[i];
+                // The numeric reading would stop at the first character past
+                // the number ("0018,90" read as 18): a file written for this
+                // system holds the number and blanks only. A flag keeps its
+                // reading, so a customer value without a transcoding row is
+                // its own number.
+                if (!m_isFlag[i] && !isBlank(v) && !ReadsWhollyAsNumber(v))
+                    return LoadResString(limit.stored == Stored::Price ? kStrPriceText : kStrNumberText)
+                        .arg(f.name, v.trimmed());
                 std::optional<double> stored;
                 if (kind == FieldKind::Crcy)
-                    stored = PriceFromUnits(ReadNumber(v), m_run.priceFactor);
+                    stored = StoredNumber(limit, PriceFromUnits(ReadNumber(v), m_run.priceFactor), m_run.priceFactor);
                 else if (!m_isFlag[i])
-                    stored = ReadNumber(v);
+                    stored = StoredNumber(limit, ReadNumber(v), m_run.priceFactor);
                 else if (const std::optional<qint32> flag = m_flags.transcode(f.name, v))
                     stored = *flag;
                 if (stored)
                     why = NumberRefusal(f.name, v, *stored, limit, m_run.priceFactor);
             } else if (kind == FieldKind::Text) {
                 why = ScaleTextRefusal(f.name, v, form);
-                // The scales read the product's barcode as digits.
-                if (why.isEmpty() && m_fieldColumns[i] == QLatin1String("EAN") && !isDigitsAndBlanks(v))
+                // The scales read the product's barcode as digits, blanks
+                // around them only.
+                if (why.isEmpty() && m_fieldColumns[i] == QLatin1String("EAN") && !isDigits(v.trimmed()))
                     why = LoadResString(kStrEanText).arg(f.name, v.trimmed());
             } else if (kind == FieldKind::Rtf) {
                 why = ScaleTextRefusal(f.name, rtfText(f, v), form);
@@ -489,10 +532,11 @@ private:
                     throw Error(LoadResString(kStrPast32Bits));
                 product.set(column, *value);
             } else {
-                product.set(column, ReadNumber(v));
+                product.set(column, StoredNumber(m_fieldLimits[index], ReadNumber(v), m_run.priceFactor));
             }
         } else if (kind == FieldKind::Crcy) {
-            product.set(column, PriceFromUnits(ReadNumber(v), m_run.priceFactor));
+            product.set(column, StoredNumber(m_fieldLimits[index], PriceFromUnits(ReadNumber(v), m_run.priceFactor),
+                                             m_run.priceFactor));
         } else if (kind == FieldKind::Text) {
             if (column == QLatin1String("EAN")) {
                 if (m_code == ConfigTypeCode::R || m_code == ConfigTypeCode::RW) {

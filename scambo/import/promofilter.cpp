@@ -142,7 +142,8 @@ PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const
     const auto placeRead = [&](const importframe::ImportLineReader &reader, const QString &path, const QString &line) {
         if (reader.overLong())
             split.refused.push_back({path, reader.physical(), line,
-                                     importframe::LineRefusal(config, {line, reader.physical(), true}, {})});
+                                     importframe::LineRefusal(config, {line, reader.physical(), true}, {},
+                                                              [](qsizetype) { return importframe::FieldUse::Ignored; })});
         else
             place(line);
     };

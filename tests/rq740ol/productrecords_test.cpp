@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QFile>
 
 #include <functional>
@@ -56,7 +58,7 @@ void SetEveryField(Rq740Plu_1 &p)
     p.SubDeptId(4);
     p.CodTare(5);
     p.PluType(1);
-    p.Price(1234567);
+    p.Price(123456);
     p.UnitOfMeasure(1);
     p.MeasSystem(2);
     p.PriceBase(1);
@@ -103,7 +105,7 @@ void SetEveryField(T422Product &p)
     p.WeightCheckUpper(1100);
     p.WeightCheckFix(1000);
     p.WeightBandTab(7);
-    p.Price(1234567);
+    p.Price(123456);
     p.UnitOfMeasure(1);
     p.CountryCode(22);
     p.CodLabel(3);
@@ -202,7 +204,7 @@ const GoldenCase kGolden[] = {
          {
              Rq740PluPrice_3 prices;
              prices.OpenPluPrice(0, 3, 0);
-             prices.AddPluPrice(42, 150, 0, 1234567);
+             prices.AddPluPrice(42, 150, 0, 123456);
              prices.AddPluPrice(7, 99, 0, 0);
              prices.SendPluPrice(0);
          }
@@ -415,6 +417,20 @@ TEST_F(ProductRecords, EanIsThirteenDigitsWhenItIsANumber)
         p.OpenPlu(1, 1, 1);
         p.NewPlu();
         p.EAN(QLatin1String(c.given));
+        // The scale's EAN field holds 13 characters: a longer code refuses
+        // its product, never reaches the scale.
+        if (std::strlen(c.written) > 13) {
+            try {
+                p.UpdatePlu();
+                ADD_FAILURE() << "not refused: " << c.given;
+            } catch (const RefusedRecord &e) {
+                EXPECT_EQ(e.reason(), QStringLiteral("il codice EAN \"%1\" supera le 13 cifre che la bilancia riceve")
+                                          .arg(QLatin1String(c.written)));
+            }
+            p.SendPlu(0);
+            EXPECT_EQ(folder.read(QStringLiteral("Com-File/Command.001")), "|01|\r\n") << c.given;
+            continue;
+        }
         p.UpdatePlu();
         p.SendPlu(0);
         EXPECT_EQ(FieldsOf(folder, QStringLiteral("Command.001"), 1).value(27), QLatin1String(c.written)) << c.given;
@@ -679,6 +695,134 @@ INSTANTIATE_TEST_SUITE_P(
                             SendThree<Plu_101>([](Plu_101 &w, const QString &value) { w.EAN(value); }, text, refused);
                         }}),
     [](const ::testing::TestParamInfo<RefusedTextCase> &param) { return std::string(param.param.name); });
+
+// A value wider than the scale's field (a price of 10.000,00 in a six-digit
+// field) refuses its product, naming it and the field; the file holds the
+// products before and after it, and a value that fits goes as it is.
+struct TooWideCase
+{
+    const char *name;
+    const char *file;
+    // Products 1-3 written, product 2 with value in the field under test;
+    // returns the refusal's message, empty when it was written.
+    std::function<QString(qint64 value)> writeThree;
+    qint64 fits;
+    qint64 tooWide;
+    const char *message;
+};
+
+void PrintTo(const TooWideCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TooWide : public ::testing::TestWithParam<TooWideCase>
+{
+protected:
+    DriverFolder folder;
+};
+
+template <typename Writer>
+QString WriteThree(const std::function<void(Writer &)> &open, const std::function<void(Writer &, int)> &set,
+                   const std::function<void(Writer &)> &update, qint64 value)
+{
+    QString refusal;
+    Writer w;
+    open(w);
+    for (int code = 1; code <= 3; ++code) {
+        w.NewPlu();
+        w.CodPlu(code);
+        if (code == 2)
+            set(w, int(value));
+        try {
+            update(w);
+        } catch (const RefusedRecord &e) {
+            refusal = e.message();
+        }
+    }
+    w.SendPlu(0);
+    return refusal;
+}
+
+TEST_P(TooWide, RefusesItsProductAloneNamingItAndTheField)
+{
+    const TooWideCase &c = GetParam();
+    const QString file = QStringLiteral("Com-File/") + QLatin1String(c.file);
+    EXPECT_EQ(c.writeThree(c.fits), QString());
+    const QByteArray allThree = folder.read(file);
+    ASSERT_EQ(allThree.count('\n'), 4);
+    const QList<QByteArray> lines = allThree.split('\n');
+    EXPECT_EQ(c.writeThree(c.tooWide), QString::fromUtf8(c.message));
+    EXPECT_EQ(folder.read(file), lines[0] + '\n' + lines[1] + '\n' + lines[3] + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, TooWide,
+    ::testing::Values(
+        TooWideCase{"KlPrice", "Command.001",
+                    [](qint64 v) {
+                        return WriteThree<Rq740Plu_1>([](Rq740Plu_1 &w) { w.OpenPlu(5, 3, 1); },
+                                                      [](Rq740Plu_1 &w, int x) { w.Price(x); },
+                                                      [](Rq740Plu_1 &w) { w.UpdatePlu(); }, v);
+                    },
+                    999999, 1000000,
+                    "Command.001: prodotto 2: il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"},
+        TooWideCase{"KlWeightBreak", "Command.001",
+                    [](qint64 v) {
+                        return WriteThree<Rq740Plu_1>([](Rq740Plu_1 &w) { w.OpenPlu(5, 3, 1); },
+                                                      [](Rq740Plu_1 &w, int x) { w.WeightBreak1(x); },
+                                                      [](Rq740Plu_1 &w) { w.UpdatePlu(); }, v);
+                    },
+                    999990, 1000000,
+                    "Command.001: prodotto 2: la prima soglia di peso \"1000000\" supera le 6 cifre che la bilancia "
+                    "riceve"},
+        TooWideCase{"ZtPromoPrice", "CommandZT.001",
+                    [](qint64 v) {
+                        return WriteThree<Rq740Plu_1>([](Rq740Plu_1 &w) { w.OpenPluZT(5, 3, 1); },
+                                                      [](Rq740Plu_1 &w, int x) { w.RetailPrice2(x); },
+                                                      [](Rq740Plu_1 &w) { w.UpdatePluZT(); }, v);
+                    },
+                    999999, 1234567,
+                    "CommandZT.001: prodotto 2: il primo prezzo promozionale \"1234567\" supera le 6 cifre che la "
+                    "bilancia riceve"},
+        TooWideCase{"T422Price", "CommT422.101",
+                    [](qint64 v) {
+                        return WriteThree<Plu_101>([](Plu_101 &w) { w.OpenPlu(5, 3, 1); },
+                                                   [](Plu_101 &w, int x) { w.Price(x); },
+                                                   [](Plu_101 &w) { w.UpdatePlu(); }, v);
+                    },
+                    999999, 1000000,
+                    "CommT422.101: prodotto 2: il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"},
+        TooWideCase{"T422Customer", "CommT422.151",
+                    [](qint64 v) {
+                        return WriteThree<Plu_151>([](Plu_151 &w) { w.OpenPlu(5, 3, 1); },
+                                                   [](Plu_151 &w, int x) { w.CodCustomer(x); },
+                                                   [](Plu_151 &w) { w.UpdatePlu(); }, v);
+                    },
+                    999999, 1000000,
+                    "CommT422.151: prodotto 2: il cliente \"1000000\" supera le 6 cifre che la bilancia riceve"}),
+    [](const ::testing::TestParamInfo<TooWideCase> &param) { return std::string(param.param.name); });
+
+// The price list keeps its entries until the send: an entry too wide is
+// refused when it is added (and a sender asks first), so that the list
+// never holds it.
+TEST_F(ProductRecords, APriceListEntryTooWideIsRefusedWhenAdded)
+{
+    EXPECT_NO_THROW(Rq740PluPrice_3::CheckPluPrice(7, 999999, 0, 0));
+    try {
+        Rq740PluPrice_3::CheckPluPrice(7, 150, 0, 1000000);
+        ADD_FAILURE() << "not refused";
+    } catch (const RefusedRecord &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Command.003: prodotto 7: il secondo prezzo promozionale \"1000000\" "
+                                              "supera le 6 cifre che la bilancia riceve"));
+    }
+    Rq740PluPrice_3 list;
+    list.OpenPluPrice(5, 1, 1);
+    EXPECT_THROW(list.AddPluPrice(7, 1000000, 0, 0), RefusedRecord);
+    list.AddPluPrice(8, 150, 0, 0);
+    list.SendPluPrice(0);
+    EXPECT_EQ(folder.read(QStringLiteral("Com-File/Command.003")), "|03|,|5|\r\n|000008|,|000150|,|000000|,|000000|\r\n");
+}
 
 // Each writer's open with fMode 1 starts a new job list of its one job.
 struct NewJobListCase

@@ -86,6 +86,13 @@ TEST_P(RecordCheck, NamesTheFirstFieldThatDoesNotFit)
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordCheck,
     ::testing::Values(CheckCase{"49", {"3", "-1000"}, ""},
+                      // A number wider than the scale's field (the simulator refuses it too).
+                      CheckCase{"03", {"000007", "999999", "000000", "-00001"}, ""},
+                      CheckCase{"03", {"000007", "1000000", "000000", "000000"},
+                                "campo 2: prodotto 7, il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"},
+                      CheckCase{"181", {"000012", "1000", "000", "", "", "", "", "", "", "", "", "", ""},
+                                "campo 2: prodotto 12, il formato etichetta \"1000\" supera le 3 cifre che la bilancia "
+                                "riceve"},
                       CheckCase{"49", {"3"}, "1 campi invece di 2"},
                       CheckCase{"49", {"3", "10,5"}, "campo 2: \"10,5\" non è un numero intero"},
                       CheckCase{"49", {"", "0"}, "campo 1: \"\" non è un numero intero"},

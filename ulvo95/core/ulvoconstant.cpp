@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -128,6 +129,46 @@ double ConvertiValuta(double price)
 double PriceToUnits(double price)
 {
     return price * shared().gPriceFactor;
+}
+
+double RoundAmount(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = std::fabs(value) * scale;
+    double whole = std::floor(scaled);
+    // A half written in decimals may stand a few units of the last binary
+    // place below it once scaled: it still rounds up.
+    const double slack = 8 * std::numeric_limits<double>::epsilon() * std::max(1.0, scaled);
+    if (scaled - whole >= 0.5 - slack)
+        whole += 1;
+    return std::copysign(whole / scale, value);
+}
+
+int PriceDecimals()
+{
+    const SharedState &s = shared();
+    if (s.gPriceFactor <= 0) {
+        // The options not loaded yet: the price format's own, or the default's two.
+        const qsizetype point = s.gPriceFormat.indexOf(QLatin1Char('.'));
+        return s.gPriceFormat.isEmpty() ? 2 : point < 0 ? 0 : int(s.gPriceFormat.size() - point - 1);
+    }
+    int decimals = 0;
+    for (int factor = s.gPriceFactor; factor >= 10; factor /= 10)
+        ++decimals;
+    return decimals;
+}
+
+double RoundPrice(double price)
+{
+    return RoundAmount(price, PriceDecimals());
+}
+
+double PriceLimit(double maxUnits)
+{
+    // The same decimals a price is rounded to, options loaded or not.
+    return maxUnits / std::pow(10.0, PriceDecimals());
 }
 
 bool IsInRange(const QString &text, double min, double max)

@@ -40,6 +40,20 @@ double ConvertiValuta(double price);
 // The price in the scales' whole units (not rounded): price × gPriceFactor.
 double PriceToUnits(double price);
 
+// The one rounding of every amount and rate an editor or an import stores:
+// value to decimals places, a half away from zero as written in decimals
+// (12,345 gives 12,35 although the binary 12.345 lies a hair below it).
+// What is stored is then what the box shows and what the scales receive.
+double RoundAmount(double value, int decimals);
+// The decimals of the options' currency: those of gPriceFormat (gPriceFactor;
+// the format itself before the options are loaded).
+int PriceDecimals();
+// A price to the decimals of the options' currency.
+double RoundPrice(double price);
+// The largest price the scales' price field holds in the options' currency:
+// maxUnits price units (999999, six digits) at the currency's decimals.
+double PriceLimit(double maxUnits = 999999);
+
 // True when text is a number in the user's format within [min, max].
 bool IsInRange(const QString &text, double min, double max);
 

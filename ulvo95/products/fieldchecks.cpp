@@ -1,6 +1,7 @@
 #include "ulvo95/products/fieldchecks.h"
 
 #include "platform/locale.h"
+#include "resources/strings/ids/products.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
@@ -8,35 +9,47 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace ulvo::products {
 
 namespace {
 
-// A computed price from this value on does not fit the price box.
-constexpr double kPriceLimit = 1000000;
+using namespace ulvo::strings::products;
+
+// The scales' price field: six digits of price units.
+constexpr double kPriceUnits = 999999;
 // A margin from this value on does not fit the margin box.
 constexpr double kMarginLimit = 1000;
 
 bool isEan(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,13}$"));
+    // Up to 14 digits: the padding keeps 13 of them.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,14}$"));
     return digits.match(text.trimmed()).hasMatch();
 }
 
 } // namespace
 
+int decimalsOf(const QString &pattern)
+{
+    const QString p = pattern.isEmpty() ? QStringLiteral("###,###,##0.00") : pattern;
+    const qsizetype point = p.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(p.size() - point - 1);
+}
+
 QString formatted(double value, const QString &pattern)
 {
     const QString p = pattern.isEmpty() ? QStringLiteral("###,###,##0.00") : pattern;
     const qsizetype point = p.indexOf(QLatin1Char('.'));
-    const int decimals = point < 0 ? 0 : int(p.size() - point - 1);
+    const int decimals = decimalsOf(p);
     QLocale locale = platform::AppLocale::locale();
     if (!p.left(point < 0 ? p.size() : point).contains(QLatin1Char(',')))
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
+    return locale.toString(UlvoConstant::RoundAmount(value, decimals), 'f', decimals);
 }
+
 
 double numberOf(const QString &text)
 {
@@ -113,6 +126,14 @@ int FieldChecks::refusal(int box, const QString &text) const
     case Check::Number:
         ok = UlvoConstant::IsInRange(t, rule->min, rule->max);
         break;
+    case Check::Price: {
+        const std::optional<double> v = platform::AppLocale::toDouble(t);
+        if (!v || *v < rule->min || !std::isfinite(*v))
+            return rule->message;
+        if (UlvoConstant::RoundPrice(*v) > UlvoConstant::PriceLimit(rule->max))
+            return kStrPriceOverLimit;
+        return 0;
+    }
     case Check::Ean:
         ok = isEan(t);
         break;
@@ -129,8 +150,10 @@ int FieldChecks::refusal(int box, const QString &text) const
 void FieldChecks::showPrice(PluEditor &editor, int box, int copy, double price)
 {
     const SharedState &s = shared();
-    editor.setBoxText(box, formatted(price, s.gPriceFormat));
-    editor.setBoxText(copy, formatted(UlvoConstant::ConvertiValuta(price), s.gPriceFormat_Sec));
+    // Shown as it is stored and sent: rounded once to the currency's decimals.
+    const double stored = UlvoConstant::RoundPrice(price);
+    editor.setBoxText(box, formatted(stored, s.gPriceFormat));
+    editor.setBoxText(copy, formatted(UlvoConstant::ConvertiValuta(stored), s.gPriceFormat_Sec));
 }
 
 void FieldChecks::validate(PluEditor &editor, int index) const
@@ -182,7 +205,7 @@ void FieldChecks::validate(PluEditor &editor, int index) const
     const auto newPrice = [&](double price) {
         if (price <= 0)
             return true;
-        if (price >= kPriceLimit)
+        if (UlvoConstant::RoundPrice(price) > UlvoConstant::PriceLimit(kPriceUnits))
             return false;
         showPrice(editor, p.price, p.priceCopy, price);
         return true;

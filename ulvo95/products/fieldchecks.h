@@ -15,7 +15,9 @@
 
 namespace ulvo::products {
 
-enum class Check { Number, Ean, Date, DateTime };
+// Price: a number from min whose price, rounded to the options' currency,
+// fits max price units (the scales' six-digit price field).
+enum class Check { Number, Price, Ean, Date, DateTime };
 enum class Empty { Refused, Zero, Accepted };
 enum class Shown { AsTyped, Price, Percent, Grams, Ean, Date, DateTime };
 
@@ -72,8 +74,11 @@ inline const QString kDatePattern = QStringLiteral("dd/MM/yyyy");
 inline const QString kDateTimePattern = QStringLiteral("dd/MM/yyyy HH:mm");
 
 // A number as a display pattern writes it ("###,###,##0.00", "##,##0",
-// "#0.00"): the digits after its point, thousands dots where it has a comma.
+// "#0.00"): rounded once to the digits after its point (UlvoConstant::
+// RoundAmount, as the value is stored), thousands dots where it has a comma.
 QString formatted(double value, const QString &pattern);
+// The digits after a display pattern's point.
+int decimalsOf(const QString &pattern);
 // A box's number in the Italian form; an empty box is 0. Throws
 // std::invalid_argument for a text that is no number.
 double numberOf(const QString &text);

@@ -427,7 +427,8 @@ void PluForm::buildPrint(QWidget *page)
     b->addWidget(addOption(Option::BarCodeNo), 0, 0);
     b->addWidget(addOption(Option::BarCodeYes), 1, 0);
     listRow(b, 2, List::BarCode);
-    QLineEdit *ean = addBox(Box::Ean, 13);
+    // Room past 14 digits: a code too long is refused with its message, never cut unseen.
+    QLineEdit *ean = addBox(Box::Ean, 20);
     QLineEdit *articleEan = addBox(Box::ArticleEan, 13);
     if (m_family.articleEan) {
         place(b, 3, 0, lbltxtFields[Box::ArticleEan], articleEan);

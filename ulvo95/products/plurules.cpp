@@ -13,6 +13,7 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/transmission/desplu.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QFont>
 #include <QLoggingCategory>
@@ -58,16 +59,17 @@ const QDate kNoEnd(2100, 1, 1);
 const QString kPromoEndTime = QStringLiteral(" 22.00");
 constexpr double kTextPointSize = 12;
 
-// The checks of the boxes, each with its range, message and display format.
+// The checks of the boxes, each with its range, message and display format;
+// a price's range is in the scales' price units.
 const BoxRule kRules[] = {
     {Box::Code, Check::Number, 1, PluStore::kMaxCode, kStrCode, Empty::Refused, Shown::AsTyped, -1},
     {Box::Quantity, Check::Number, 1, 99, kStrQuantity, Empty::Refused, Shown::AsTyped, -1},
-    {Box::Price, Check::Number, 0, 999999, kStrPrice, Empty::Zero, Shown::Price, Box::PriceCopy},
+    {Box::Price, Check::Price, 0, 999999, kStrPrice, Empty::Zero, Shown::Price, Box::PriceCopy},
     {Box::SubDepartment, Check::Number, 0, 9, kStrSubDepartment, Empty::Accepted, Shown::AsTyped, -1},
     {Box::Cost, Check::Number, 0, 999999, kStrPrice, Empty::Zero, Shown::Price, Box::CostCopy},
     {Box::Margin, Check::Number, 0, 999, kStrPercent, Empty::Zero, Shown::Percent, -1},
-    {Box::PromoPrice1, Check::Number, 0, 999999, kStrPrice, Empty::Refused, Shown::Price, Box::PromoPrice1Copy},
-    {Box::PromoPrice2, Check::Number, 0, 999999, kStrPrice, Empty::Refused, Shown::Price, Box::PromoPrice2Copy},
+    {Box::PromoPrice1, Check::Price, 0, 999999, kStrPrice, Empty::Refused, Shown::Price, Box::PromoPrice1Copy},
+    {Box::PromoPrice2, Check::Price, 0, 999999, kStrPrice, Empty::Refused, Shown::Price, Box::PromoPrice2Copy},
     {Box::FreeWeight, Check::Number, 0, 99999, kStrWeight, Empty::Refused, Shown::Grams, -1},
     {Box::FreePieces, Check::Number, 0, 999, kStrPieces, Empty::Refused, Shown::AsTyped, -1},
     {Box::WeightThreshold1, Check::Number, 0, 99999, kStrWeight, Empty::Refused, Shown::Grams, -1},
@@ -79,8 +81,8 @@ const BoxRule kRules[] = {
     {Box::Ean, Check::Ean, 0, 0, kStrEan, Empty::Refused, Shown::Ean, -1},
     {Box::ActiveUntil, Check::Date, 0, 0, kStrDate, Empty::Accepted, Shown::Date, -1},
     {Box::PromoEnd, Check::DateTime, 0, 0, kStrDate, Empty::Refused, Shown::DateTime, -1},
-    {Box::PeriodPrice, Check::Number, 0, 999999, kStrPrice, Empty::Refused, Shown::Price, Box::PeriodPriceCopy},
-    {Box::CustomerPrice, Check::Number, 0, 999999, kStrPrice, Empty::Refused, Shown::Price,
+    {Box::PeriodPrice, Check::Price, 0, 999999, kStrPrice, Empty::Refused, Shown::Price, Box::PeriodPriceCopy},
+    {Box::CustomerPrice, Check::Price, 0, 999999, kStrPrice, Empty::Refused, Shown::Price,
      Box::CustomerPriceCopy},
 };
 
@@ -91,6 +93,11 @@ const FieldChecks &checks(EanPadding padding)
     static const FieldChecks front(kRules, prices, EanPadding::Front);
     static const FieldChecks back(kRules, prices, EanPadding::Back);
     return padding == EanPadding::Front ? front : back;
+}
+
+double priceOf(const QString &text)
+{
+    return UlvoConstant::RoundPrice(numberOf(text));
 }
 
 int wholeOf(const QString &text)
@@ -511,11 +518,13 @@ PluRecord PluRules::readRecord() const
     r.desPluShort = UlvoConstant::FirstLine(plainText(line1), 30);
 
     r.quantita = wholeOf(e.boxText(Box::Quantity));
-    r.pzUnita = numberOf(e.boxText(Box::Price));
-    r.costoIniziale = numberOf(e.boxText(Box::Cost));
-    r.pcMargine = numberOf(e.boxText(Box::Margin));
-    r.pzPrimoPromo = numberOf(e.boxText(Box::PromoPrice1));
-    r.pzSecondoPromo = numberOf(e.boxText(Box::PromoPrice2));
+    // Amounts stored as their boxes show them and the scales receive them:
+    // rounded once, to the currency's decimals (the margin to its own two).
+    r.pzUnita = priceOf(e.boxText(Box::Price));
+    r.costoIniziale = priceOf(e.boxText(Box::Cost));
+    r.pcMargine = UlvoConstant::RoundAmount(numberOf(e.boxText(Box::Margin)), decimalsOf(kPercentPattern));
+    r.pzPrimoPromo = priceOf(e.boxText(Box::PromoPrice1));
+    r.pzSecondoPromo = priceOf(e.boxText(Box::PromoPrice2));
     r.pesoLibero = wholeOf(e.boxText(Box::FreeWeight));
     r.pezziLiberi = wholeOf(e.boxText(Box::FreePieces));
     r.sogliaPeso1 = wholeOf(e.boxText(Box::WeightThreshold1));
@@ -531,7 +540,9 @@ PluRecord PluRules::readRecord() const
     }
     r.durataData1 = wholeOf(e.boxText(Box::PackingDuration));
     r.durataData2 = wholeOf(e.boxText(Box::ExpiryDuration));
-    r.ean = e.boxText(Box::Ean).trimmed();
+    // A typed EAN is stored as its box shows it once left: 13 digits. The
+    // VELDRA code box holds what its format made of the article number.
+    r.ean = m_family.articleEan ? e.boxText(Box::Ean).trimmed() : paddedEan(e.boxText(Box::Ean), m_family.eanPadding);
     if (m_family.articleEan)
         r.eanArticle = e.boxText(Box::ArticleEan).trimmed();
     if (const QString sub = e.boxText(Box::SubDepartment); !sub.trimmed().isEmpty())
@@ -588,7 +599,7 @@ PluRecord PluRules::readRecord() const
         promo = PromoType::Discount;
         if (m_family.discount == DiscountInput::Percent) {
             // Percent with two decimals, stored as a whole number of hundredths.
-            r.totale1 = std::round(numberOf(e.boxText(Box::DiscountPercent)) * 100);
+            r.totale1 = std::round(UlvoConstant::RoundAmount(numberOf(e.boxText(Box::DiscountPercent)), 2) * 100);
         } else {
             r.codSconto1 = codeOf(e.listValue(List::Discount1));
             r.codSconto2 = codeOf(e.listValue(List::Discount2));
@@ -599,10 +610,10 @@ PluRecord PluRules::readRecord() const
         promo = PromoType::FreeWeight;
     } else if (e.option(Option::PromoPeriod)) {
         promo = PromoType::ByPeriod;
-        r.pzPrimoPromo = numberOf(e.boxText(Box::PeriodPrice));
+        r.pzPrimoPromo = priceOf(e.boxText(Box::PeriodPrice));
     } else if (e.option(Option::PromoCustomer)) {
         promo = PromoType::RegularCustomer;
-        r.pzPrimoPromo = numberOf(e.boxText(Box::CustomerPrice));
+        r.pzPrimoPromo = priceOf(e.boxText(Box::CustomerPrice));
     }
     o.tipoPromo = stored(promo);
 
@@ -627,6 +638,20 @@ bool PluRules::SaveRecord()
         notify(message, refused);
         return false;
     }
+    // A control character pasted into the article code is refused as the
+    // import refuses it (the text lines are checked below).
+    for (const auto &[box, caption] : {std::pair{int(Box::Article), 307}, std::pair{int(Box::ArticleEan), 4729}}) {
+        QString field = LoadResString(caption);
+        if (field.endsWith(QLatin1Char(':')))
+            field.chop(1);
+        if (const QString refused = ScaleTextRule::controlRefusal(m_editor.boxText(box), field);
+            !refused.isEmpty()) {
+            m_editor.fSaving = false;
+            Notifier::current().message(Notifier::Kind::Warning, refused, LoadResString(kStrAttention));
+            m_editor.focusBox(box);
+            return false;
+        }
+    }
     // Applica reached by its key leaves a text line unchecked by the focus.
     for (int line = 0; line < 3; ++line) {
         if (const QString refused =
@@ -636,6 +661,13 @@ bool PluRules::SaveRecord()
             Notifier::current().message(Notifier::Kind::Warning, refused, LoadResString(kStrAttention));
             return false;
         }
+    }
+    // A product is sent by its text: without one no scale could show it.
+    if (m_editor.textLine(0).toPlainText().trimmed().isEmpty()) {
+        m_editor.fSaving = false;
+        Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrNoDescription),
+                                    LoadResString(kStrAttention));
+        return false;
     }
     int codPlu = 0;
     try {

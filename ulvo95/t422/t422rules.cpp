@@ -99,7 +99,7 @@ const BoxRule kRules[] = {
     {Box::Code, Check::Number, 1, T422Store::kMaxCode, kStrCode, Empty::Refused, Shown::AsTyped, -1},
     {Box::Tare, Check::Number, 0, 99999, kStrTareOrWeight, Empty::Refused, Shown::AsTyped, -1},
     {Box::FixedWeight, Check::Number, 0, 99999, kStrTareOrWeight, Empty::Refused, Shown::AsTyped, -1},
-    {Box::Price, Check::Number, 0, 999999, kStrPrice, Empty::Zero, Shown::Price, Box::PriceCopy},
+    {Box::Price, Check::Price, 0, 999999, kStrPrice, Empty::Zero, Shown::Price, Box::PriceCopy},
     {Box::BarCode, Check::Number, 1, 9, kStrBarCode, Empty::Refused, Shown::AsTyped, -1},
     {Box::Cost, Check::Number, 0, 999999, kStrPrice, Empty::Zero, Shown::Price, Box::CostCopy},
     {Box::Margin, Check::Number, 0, 999, kStrPercent, Empty::Zero, Shown::Percent, -1},
@@ -467,9 +467,12 @@ T422Plu T422Rules::readRecord()
     first.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     r.desPluShort = UlvoConstant::FirstLine(first, 30);
     r.lenTextRow = wholeOf(e.boxText(Box::RowLength));
-    r.pzUnita = products::numberOf(e.boxText(Box::Price));
-    r.costoIniziale = products::numberOf(e.boxText(Box::Cost));
-    r.pcMargine = products::numberOf(e.boxText(Box::Margin));
+    // Stored as the boxes show them and the machines receive them: rounded
+    // once, to the currency's decimals (the margin to its own two).
+    r.pzUnita = UlvoConstant::RoundPrice(products::numberOf(e.boxText(Box::Price)));
+    r.costoIniziale = UlvoConstant::RoundPrice(products::numberOf(e.boxText(Box::Cost)));
+    r.pcMargine = UlvoConstant::RoundAmount(products::numberOf(e.boxText(Box::Margin)),
+                                            products::decimalsOf(products::kPercentPattern));
     r.codGruppo = codeOf(e.listValue(List::Group));
     r.durataData1 = wholeOf(e.boxText(Box::PackingDuration));
     r.durataData2 = wholeOf(e.boxText(Box::ExpiryDuration));

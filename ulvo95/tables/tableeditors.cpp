@@ -3,6 +3,7 @@
 #include "resources/strings/ids/tables.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/products/fieldchecks.h"
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/widgets/formwait.h"
@@ -59,9 +60,12 @@ ArchiveField percentage(const char *name, TextId label)
     return field;
 }
 
-ArchiveField grams(const char *name, TextId label)
+// sent: the decimals the scales receive of the grams (a tare in tenths).
+ArchiveField grams(const char *name, TextId label, int sent)
 {
-    return {name, label, BoxKind::Number, 5, 0, true, true};
+    ArchiveField field{name, label, BoxKind::Number, 5, 0, true, true};
+    field.storedDecimals = sent;
+    return field;
 }
 
 const ArchiveSpec kIva = {
@@ -115,7 +119,7 @@ const ArchiveSpec kTara = {
     .reportFile = "TabTara.rpt",
     // The report's formula fields have no position prefix; the code caption comes first.
     .formulas = {{"F_CODICE", 1241}, {"F_TITOLO", 1240}, {"F_VALORE", 1242}},
-    .fields = {{"CodTara", 241, BoxKind::Integer}, grams("ValoreTara", 242)},
+    .fields = {{"CodTara", 241, BoxKind::Integer}, grams("ValoreTara", 242, 1)},
     .pageKeys = true,
     .send = sendAll(&transmission::SendStoredTares),
 };
@@ -134,7 +138,7 @@ const ArchiveSpec kPesoFisso = {
     .codeMax = 39,
     .reportFile = "TabPesoFisso.rpt",
     .formulas = {{"00_Titolo", 1190}, {"01_Codice", 1191}, {"02_Valore", 1192}},
-    .fields = {{"CodPesoFisso", 171, BoxKind::Integer, 2}, grams("ValPesoFisso", 172)},
+    .fields = {{"CodPesoFisso", 171, BoxKind::Integer, 2}, grams("ValPesoFisso", 172, 0)},
     .send = sendAll(&transmission::SendNetWeights),
 };
 
@@ -429,6 +433,14 @@ std::optional<ArchiveForm::Refusal> frmGruppoMerc::check() const
     if (const auto refused = scaleTextRefusal(txtFields[1]->text(), 152, false))
         return Refusal{0, true, *refused};
     return std::nullopt;
+}
+
+ArchiveRecord frmGruppoMerc::collect() const
+{
+    ArchiveRecord record = ArchiveForm::collect();
+    // An amount, stored as the price format shows it.
+    record.insert(QStringLiteral("HALO"), UlvoConstant::RoundPrice(record.value(QStringLiteral("HALO")).toDouble()));
+    return record;
 }
 
 QString frmGruppoMerc::treeText(const ArchiveRecord &row) const

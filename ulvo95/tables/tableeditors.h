@@ -107,6 +107,7 @@ protected:
     void showRecord(const ArchiveRecord *row) override;
     void showDefaults() override;
     std::optional<Refusal> check() const override;
+    ArchiveRecord collect() const override;
     QString treeText(const ArchiveRecord &row) const override;
 
 private:

@@ -350,6 +350,8 @@ std::optional<ArchiveForm::Refusal> frmCarcassaOnLine::check() const
         return Refusal{kStrCode};
     case PresetCarcassStore::Refusal::Character:
         return Refusal{0, true, PresetCarcassStore::characterRefusal(typed)};
+    case PresetCarcassStore::Refusal::Date:
+        return Refusal{kStrSlaughterDate};
     case PresetCarcassStore::Refusal::Texts:
         break;
     }

@@ -165,6 +165,12 @@ std::optional<PresetCarcassStore::Refusal> PresetCarcassStore::check(const Prese
         return Refusal::Character;
     if (holdsBarOrBreak(carcass.numCarcassa))
         return Refusal::Texts;
+    // A period without its day could reach no scale as meant.
+    if (carcass.aPeriodo) {
+        const std::optional<QString> date = normalizedDate(carcass.date);
+        if (!date || date->isEmpty())
+            return Refusal::Date;
+    }
     return std::nullopt;
 }
 
@@ -176,6 +182,13 @@ QString PresetCarcassStore::characterRefusal(const PresetCarcass &carcass)
     for (std::size_t i = 0; i < kPresetLines; ++i) {
         const QString field = LoadResString(kStrTesto) + QLatin1Char(' ') + QString::number(i + 1);
         if (QString refused = ScaleTextRule::refusalText(carcass.lines[i], field); !refused.isEmpty())
+            return refused;
+    }
+    // Stored, never sent: any character the store takes, but no control one.
+    for (std::size_t i = 0; i < kPresetExtras; ++i) {
+        QString field = LoadResString(kStrExtra).arg(i + 1);
+        field.chop(1);  // the label's colon
+        if (QString refused = ScaleTextRule::controlRefusal(carcass.extras[i], field); !refused.isEmpty())
             return refused;
     }
     return {};

@@ -73,7 +73,8 @@ public:
     // break; a text that reaches the scales (the carcass number, a line)
     // refused by the one check of scale texts (characterRefusal says why),
     // or a line break in the carcass number.
-    enum class Refusal { Code, Texts, Character };
+    // Date: "A periodo" ticked and the slaughter date empty or no date.
+    enum class Refusal { Code, Texts, Character, Date };
     static std::optional<Refusal> check(const PresetCarcass &carcass);
     // True when no line and no extra text holds "|" or a line break.
     static bool CheckTexts(const PresetCarcass &carcass);

@@ -1,6 +1,7 @@
 #include "ulvo95/transmission/plusend.h"
 
 #include "resources/strings/stringtable.h"
+#include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740plu_1.h"
 #include "rq740ol/rq740pludelete_4.h"
@@ -238,14 +239,22 @@ void deleteList(const Send &s, SentProducts &sent)
     list.SendPluDelete(0);
 }
 
-void priceList(const Send &s, SentProducts &sent)
+void priceList(const Send &s, SentProducts &sent, LeftOutProducts &leftOut)
 {
     SqliteStatement q = select("qryTxPlu_4_OnlyPrice", s);
     std::vector<std::array<int, 4>> prices;
     while (q.next()) {
-        const RowReader r(q, s.department);
-        const std::array<int, 4> entry{r.whole(0), r.price(1), r.price(2), r.price(3)};
-        prices.push_back(entry);
+        // A price the scales cannot take leaves its product out alone.
+        try {
+            const RowReader r(q, s.department);
+            const std::array<int, 4> entry{r.whole(0), r.price(1), r.price(2), r.price(3)};
+            rq740ol::Rq740PluPrice_3::CheckPluPrice(entry[0], entry[1], entry[2], entry[3]);
+            prices.push_back(entry);
+        } catch (const rq740ol::RefusedRecord &e) {
+            leftOut.add(int(q.integer(0)), e.reason());
+            sent.refuse(q.integer(5));
+            continue;
+        }
         sent.add(q, 5, 4);
     }
     if (prices.empty())
@@ -257,29 +266,36 @@ void priceList(const Send &s, SentProducts &sent)
     list.SendPluPrice(0);
 }
 
-void productList(const Send &s, SentProducts &sent)
+void productList(const Send &s, SentProducts &sent, LeftOutProducts &leftOut)
 {
     SqliteStatement q = select(s.full ? "qryTxPlu_5bis_AllAll" : "qryTxPlu_5_All", s);
     // Opened at the first row: a list without rows writes no job.
     std::optional<rq740ol::Rq740Plu_1> plu;
     ProductRow row;
-    const QString name = job(s);
     int written = 0;
     while (q.next()) {
-        readProduct(RowReader(q, s.department), s.road.zt, row);
-        if (!Showable(s.db, name, row.n[cCodPlu], s.department, row.text)) {
+        // A row the scales cannot take as it stands is left out alone and
+        // stays to be sent: the writer refuses a line before a byte of it.
+        try {
+            readProduct(RowReader(q, s.department), s.road.zt, row);
+            if (!leftOut.showable(row.n[cCodPlu], row.text)) {
+                sent.refuse(q.integer(cRowid));
+                continue;
+            }
+            if (!plu) {
+                plu.emplace();
+                if (s.road.zt)
+                    plu->OpenPluZT(s.department, 0, 0);
+                else
+                    plu->OpenPlu(s.department, 0, 0);
+            }
+            writeProduct(*plu, row, s.road.zt);
+        } catch (const rq740ol::RefusedRecord &e) {
+            leftOut.add(int(q.integer(cCodPlu)), e.reason());
             sent.refuse(q.integer(cRowid));
             continue;
         }
         sent.add(q, cRowid, cLastEdit);
-        if (!plu) {
-            plu.emplace();
-            if (s.road.zt)
-                plu->OpenPluZT(s.department, 0, 0);
-            else
-                plu->OpenPlu(s.department, 0, 0);
-        }
-        writeProduct(*plu, row, s.road.zt);
         if (++written % kProgressStep == 0)
             report(s, written);
     }
@@ -314,6 +330,7 @@ bool sendProducts(const Send &s)
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     SentProducts sent;
+    LeftOutProducts leftOut(s.db, job(s), s.department);
     const bool ran = RunProductBatch(s.db, batch, job(s), s.showMessage, [&] {
         report(s, 0);
         {
@@ -325,13 +342,14 @@ bool sendProducts(const Send &s)
         sent.start(s.db);
         deleteList(s, sent);
         if (!s.full && !s.road.zt)
-            priceList(s, sent);
-        productList(s, sent);
+            priceList(s, sent, leftOut);
+        productList(s, sent, leftOut);
     });
     if (!ran)
         return false;
     markSent(s, sent);
-    return true;
+    // A product left out is a send that did not do all it was asked.
+    return leftOut.empty();
 }
 
 } // namespace

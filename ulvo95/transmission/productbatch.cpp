@@ -26,6 +26,9 @@ QString now()
     return rq740ol::LogStamp();
 }
 
+// The products a message names one by one; the log names every one.
+constexpr qsizetype kToldAtMost = 10;
+
 } // namespace
 
 bool RunProductBatch(Database &db, rq740ol::Rq740Environment &batch, const QString &job, bool showMessage,
@@ -52,15 +55,42 @@ bool RunProductBatch(Database &db, rq740ol::Rq740Environment &batch, const QStri
     return true;
 }
 
-bool Showable(Database &db, const QString &job, int code, int department, const QString &text)
+LeftOutProducts::LeftOutProducts(Database &db, const QString &job, int department)
+    : m_db(db)
+    , m_job(job)
+    , m_department(department)
+{
+}
+
+LeftOutProducts::~LeftOutProducts()
+{
+    if (m_count == 0)
+        return;
+    QString text = m_told.join(QLatin1Char('\n'));
+    if (m_count > m_told.size())
+        text += QLatin1Char('\n') + LoadResString(kStrMoreLeftOut).arg(m_count - m_told.size());
+    try {
+        Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void LeftOutProducts::add(int code, const QString &reason)
+{
+    const QString message = LoadResString(kStrLeftOut).arg(code).arg(m_department).arg(reason);
+    WriteLog(m_db, true, now(), m_job, message + QStringLiteral("\r\n"));
+    ++m_count;
+    if (m_told.size() < kToldAtMost)
+        m_told << message;
+}
+
+bool LeftOutProducts::showable(int code, const QString &text)
 {
     const QString c = platform::Cp1252::firstUnencodable(text);
     if (c.isEmpty())
         return true;
-    const QString message =
-        LoadResString(kStrNotShown).arg(code).arg(department).arg(c, platform::Cp1252::codePoint(c));
-    WriteLog(db, true, now(), job, message + QStringLiteral("\r\n"));
-    Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
+    add(code, LoadResString(kStrNotShownReason).arg(c, platform::Cp1252::codePoint(c)));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "ulvo95/core/database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,10 +23,34 @@ namespace ulvo::transmission {
 bool RunProductBatch(Database &db, rq740ol::Rq740Environment &batch, const QString &job, bool showMessage,
                      const std::function<void()> &fill);
 
-// Whether the scales can show text, the scale text of product code of the
-// department. A character they cannot show stops that product alone, never
-// sent as a silent "?": an error row of job in the log tells it, and the
-// user is told; the send leaves the product pending and goes on.
-bool Showable(Database &db, const QString &job, int code, int department, const QString &text);
+// The products a send leaves out because the scales cannot take them as they
+// stand (an empty or unreadable column, a character the scales cannot show,
+// a value wider than its field): each is logged on its own error row of the
+// send's job, by product and reason, and stays pending; the others go. At
+// the end of the send the user is told once.
+class LeftOutProducts
+{
+public:
+    LeftOutProducts(Database &db, const QString &job, int department);
+    // Says what was left out, when anything was.
+    ~LeftOutProducts();
+    LeftOutProducts(const LeftOutProducts &) = delete;
+    LeftOutProducts &operator=(const LeftOutProducts &) = delete;
+
+    // Product code left out for reason ("manca la descrizione").
+    void add(int code, const QString &reason);
+    // Whether the scales can show text, the scale text of product code: a
+    // character they cannot show leaves that product out, never sent as a
+    // silent "?".
+    bool showable(int code, const QString &text);
+    bool empty() const { return m_count == 0; }
+
+private:
+    Database &m_db;
+    QString m_job;
+    int m_department;
+    int m_count = 0;
+    QStringList m_told;  // the first messages, for the user
+};
 
 } // namespace ulvo::transmission

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <exception>
@@ -39,8 +40,21 @@ void SenderRun::job(int stringNumber)
         m_progress(m_job.trimmed());
 }
 
+void SenderRun::leftOut(const QString &message)
+{
+    log(true, rq740ol::LogStamp(), message + QStringLiteral("\r\n"));
+    m_runFailed = true;
+    m_leftOut << message;
+}
+
 SendResult SenderRun::run(const std::function<void()> &work)
 {
+    // Said once, whatever ends the call.
+    const auto tellLeftOut = qScopeGuard([this] {
+        if (!m_leftOut.isEmpty())
+            Notifier::current().message(Notifier::Kind::Warning, m_leftOut.join(QLatin1Char('\n')),
+                                        LoadResString(kStrAttention));
+    });
     try {
         work();
         return {true, !m_runFailed};

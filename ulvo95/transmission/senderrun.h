@@ -6,6 +6,7 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -45,6 +46,12 @@ public:
         log(record.IsError(), record.DateLog(), record.MessageLog());
     }
 
+    // A row the scales cannot take as it stands, left out of the run while
+    // the rest goes: an error row of the job under way tells it, the call's
+    // result says not every run did all it was given, and the user is told
+    // once at the end of the call.
+    void leftOut(const QString &message);
+
     // Runs the call. An error that stops it (database, scale link, a second
     // send while the driver is in use) writes the row of the job under way
     // with Error true and is told through the Notifier; then false. The rows
@@ -59,6 +66,7 @@ private:
     Progress m_progress;
     QString m_job;
     bool m_runFailed = false;
+    QStringList m_leftOut;
 };
 
 // Every row of a named query, with its parameters bound by name. Throws DbError.

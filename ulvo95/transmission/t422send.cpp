@@ -1,6 +1,7 @@
 #include "ulvo95/transmission/t422send.h"
 
 #include "resources/strings/stringtable.h"
+#include "rq740ol/error.h"
 #include "rq740ol/plu_101.h"
 #include "rq740ol/plu_151.h"
 #include "rq740ol/plu_181.h"
@@ -357,29 +358,36 @@ void deletions(const Send &s)
 
 // The rows of one kind into its record, opened at the first row (a kind
 // without rows writes no job) and sent at the last; fill sets the fields
-// after the code. A row whose text the scales cannot show is left out of the
-// batch and stays pending.
+// after the code. A row the scales cannot take as it stands (a text they
+// cannot show, an empty or unreadable column, a value wider than its field)
+// is left out of the batch alone and stays pending.
 template <class Record, class Fill>
-int writeKind(const Send &s, Kind kind, const QString &job, SentProducts &sent, const Fill &fill)
+int writeKind(const Send &s, Kind kind, SentProducts &sent, LeftOutProducts &leftOut, const Fill &fill)
 {
     SqliteStatement q = prepared(kToSend[int(kind)], s);
-    const RowReader c(q, s.department);
+    const RowReader c(q, s.department, 0, T422ColumnNames());
     std::optional<Record> record;
     int written = 0;
     while (q.next()) {
-        const QString text = c.text(cDesPlu);
-        if (!Showable(s.db, job, c.whole(cCodPlu), s.department, text)) {
+        try {
+            const QString text = c.text(cDesPlu);
+            if (!leftOut.showable(c.whole(cCodPlu), text)) {
+                sent.refuse(q.integer(cRowid));
+                continue;
+            }
+            if (!record) {
+                record.emplace();
+                record->OpenPlu(s.department, 0, 0);
+            }
+            record->NewPlu();
+            record->CodPlu(c.whole(cCodPlu));
+            fill(*record, c, text);
+            record->UpdatePlu();
+        } catch (const rq740ol::RefusedRecord &e) {
+            leftOut.add(int(q.integer(cCodPlu)), e.reason());
             sent.refuse(q.integer(cRowid));
             continue;
         }
-        if (!record) {
-            record.emplace();
-            record->OpenPlu(s.department, 0, 0);
-        }
-        record->NewPlu();
-        record->CodPlu(c.whole(cCodPlu));
-        fill(*record, c, text);
-        record->UpdatePlu();
         // A sub-product is marked by its note (qryTxPluT422_ZDB_4).
         if (kind != Kind::Sub)
             sent.add(q, cRowid, cLastEdit);
@@ -391,21 +399,20 @@ int writeKind(const Send &s, Kind kind, const QString &job, SentProducts &sent, 
 }
 
 // The product records: base products, variants, sub-products.
-int products(const Send &s, SentProducts &sent)
+int products(const Send &s, SentProducts &sent, LeftOutProducts &leftOut)
 {
-    const QString job = LoadResString(kJob);
     int written = writeKind<rq740ol::Plu_101>(
-        s, Kind::Base, job, sent, [](rq740ol::Plu_101 &plu, const RowReader &c, const QString &text) {
+        s, Kind::Base, sent, leftOut, [](rq740ol::Plu_101 &plu, const RowReader &c, const QString &text) {
             writeShared(plu, c, text);
             plu.CarcassPLU(c.value(cfCarcassPLU));
         });
     written += writeKind<rq740ol::Plu_151>(
-        s, Kind::Variant, job, sent, [](rq740ol::Plu_151 &plu, const RowReader &c, const QString &text) {
+        s, Kind::Variant, sent, leftOut, [](rq740ol::Plu_151 &plu, const RowReader &c, const QString &text) {
             plu.CodCustomer(c.whole(cCodCustomer));
             writeShared(plu, c, text);
         });
     written += writeKind<rq740ol::Plu_181>(
-        s, Kind::Sub, job, sent, [](rq740ol::Plu_181 &plu, const RowReader &c, const QString &text) {
+        s, Kind::Sub, sent, leftOut, [](rq740ol::Plu_181 &plu, const RowReader &c, const QString &text) {
             plu.CodLabel(c.whole(cEtichVal));
             plu.CodLabelSub(c.whole(cEtichVal_sub));
             plu.PluText(text);
@@ -482,6 +489,7 @@ bool send(const Send &s, bool full)
     rq740ol::Rq740Environment batch;
     std::optional<BatchEnd> end;
     SentProducts sent;
+    LeftOutProducts leftOut(s.db, LoadResString(kJob), s.department);
     const bool ran = RunProductBatch(s.db, batch, LoadResString(kJob), s.showMessage, [&] {
         report(s, 0);
         end.emplace(s);
@@ -497,7 +505,7 @@ bool send(const Send &s, bool full)
         deletions(s);
         for (const char *name : {"qryTxPluT422_UPeso_1", "qryTxPluT422_UPeso_2"})
             runAction(name, s);
-        const int written = products(s, sent);
+        const int written = products(s, sent, leftOut);
         tables(s);
         phases.commit();
         report(s, written);
@@ -512,9 +520,10 @@ bool send(const Send &s, bool full)
         q.run();
     }
     if (sent.othersWrote(s.db))
-        return true;
+        return leftOut.empty();
     marking.commit();
-    return true;
+    // A product left out is a send that did not do all it was asked.
+    return leftOut.empty();
 }
 
 } // namespace

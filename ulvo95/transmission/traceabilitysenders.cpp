@@ -4,6 +4,7 @@
 #include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/carcassonline_56.h"
+#include "rq740ol/error.h"
 #include "rq740ol/rq740carcass_45.h"
 #include "rq740ol/scalefamily.h"
 #include "rq740ol/timeperiod_41.h"
@@ -97,9 +98,11 @@ struct Dispatch
 
 // The department walk: per department of the view (or the one named) whose
 // family the dispatch names, a new record opened for it, filled, sent and logged.
+// fill may leave a row out through the run (SenderRun::leftOut); it is told
+// the department.
 template <class Record>
 SendResult walkDepartments(Database &db, const char *view, int department, std::span<const Dispatch<Record>> dispatch,
-                     const std::function<void(Record &)> &fill, const Progress &progress)
+                           const std::function<void(Record &, SenderRun &, int)> &fill, const Progress &progress)
 {
     SenderRun run(db, progress, dispatch.front().job);
     return run.run([&] {
@@ -111,8 +114,9 @@ SendResult walkDepartments(Database &db, const char *view, int department, std::
                 continue;
             run.job(to->job);
             Record record;
-            record.OpenCarcass(number(row, QStringLiteral("CodReparto")));
-            fill(record);
+            const int code = number(row, QStringLiteral("CodReparto"));
+            record.OpenCarcass(code);
+            fill(record, run, code);
             (record.*to->send)();
             run.logged(record);
         }
@@ -168,7 +172,7 @@ SendResult SendCarcassMessages(Database &db, const QString &kind, int department
         {"7", &Record::AddCategory}, {"8", &Record::AddRace}, {"9", &Record::AddType}};
     return walkDepartments<Record>(
         db, "qryTxRepartiCarcassa", department, kCarcassTexts,
-        [&](Record &record) {
+        [&](Record &record, SenderRun &, int) {
             for (const QSqlRecord &row : ReadRows(db, "qryTxCarcassaMsg", {{":TipoC", kind}})) {
                 const QString rowKind = text(row, QStringLiteral("TipoCarcassa"));
                 for (const auto &[name, add] : adds) {
@@ -186,7 +190,7 @@ SendResult SendCarcassFormats(Database &db, int department, ScaleFamily, const P
     using Record = rq740ol::Rq740Carcass_45;
     return walkDepartments<Record>(
         db, "qryTxRepartiCarcassa", department, kCarcassTexts,
-        [&db](Record &record) {
+        [&db](Record &record, SenderRun &, int) {
             const Rows rows = ReadRows(db, "qryTxCarcassaFrm");
             // Empty texts would wipe the format on the scales.
             if (rows.empty())
@@ -204,21 +208,30 @@ SendResult SendCarcassOnLine(Database &db, int department, ScaleFamily, const Pr
     using Record = rq740ol::CarcassOnLine_56;
     return walkDepartments<Record>(
         db, "qryTxRepartiCarcassaOnLine", department, kPresets,
-        [&db](Record &record) {
+        [&db](Record &record, SenderRun &run, int to) {
             const Rows carcasses = ReadRows(db, "qryTxCarcassaOnLine");
             const CarcassLineLookup lookup = LoadCarcassLineLookup(db);
             for (const QSqlRecord &row : carcasses) {
-                record.Add();
-                record.Id(number(row, QStringLiteral("Id")));
-                record.NumCarcassa(text(row, QStringLiteral("NumCarcassa")));
-                for (int n = 1; n <= kPresetLines; ++n) {
-                    const QString line = CarcassLineText(text(row, QStringLiteral("LineaTesto%1").arg(n)), lookup, n,
-                                                         number(row, QStringLiteral("CodTestoLinea%1").arg(n)));
-                    (record.*kTextLines[std::size_t(n - 1)])(line, text(row, QStringLiteral("FontLineaTesto%1").arg(n)));
+                const int id = number(row, QStringLiteral("Id"));
+                // A carcass the scales cannot take as it stands (a slaughter
+                // date that is no date) is left out alone; the others go.
+                try {
+                    record.Add();
+                    record.Id(id);
+                    record.NumCarcassa(text(row, QStringLiteral("NumCarcassa")));
+                    for (int n = 1; n <= kPresetLines; ++n) {
+                        const QString line =
+                            CarcassLineText(text(row, QStringLiteral("LineaTesto%1").arg(n)), lookup, n,
+                                            number(row, QStringLiteral("CodTestoLinea%1").arg(n)));
+                        (record.*kTextLines[std::size_t(n - 1)])(line,
+                                                                 text(row, QStringLiteral("FontLineaTesto%1").arg(n)));
+                    }
+                    record.WeightLimit(UlvoConstant::IsNullDbl(row.value(QStringLiteral("PesoLimite"))));
+                    record.SlaughterDate(text(row, QStringLiteral("DataMacellazione")));
+                    record.Update();
+                } catch (const rq740ol::RefusedRecord &e) {
+                    run.leftOut(LoadResString(kStrCarcassLeftOut).arg(id).arg(to).arg(e.reason()));
                 }
-                record.WeightLimit(UlvoConstant::IsNullDbl(row.value(QStringLiteral("PesoLimite"))));
-                record.SlaughterDate(text(row, QStringLiteral("DataMacellazione")));
-                record.Update();
             }
         },
         progress);

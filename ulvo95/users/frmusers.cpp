@@ -7,6 +7,7 @@
 #include "ulvo95/core/dberror.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/scaletextrule.h"
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -170,6 +171,17 @@ void frmUsers::SaveRecord()
     if (txtFields[0]->text().isEmpty()) {
         ShellWindows::ShowMessage(this, LoadResString(kStrNoLogin), LoadResString(kStrAttention));
         return;
+    }
+    // A control character pasted into a name is refused as the import refuses it.
+    for (const auto &[box, label] : {std::pair{0, int(kStrLogin)}, std::pair{2, int(kStrUserDescription)}}) {
+        QString field = LoadResString(label).trimmed();
+        if (field.endsWith(QLatin1Char(':')))
+            field.chop(1);
+        if (const QString refused = ScaleTextRule::controlRefusal(txtFields[box]->text(), field); !refused.isEmpty()) {
+            ShellWindows::ShowMessage(this, refused, LoadResString(kStrAttention));
+            txtFields[box]->setFocus();
+            return;
+        }
     }
     if (txtFields[3]->text() != txtFields[1]->text()) {
         ShellWindows::ShowMessage(this, LoadResString(kStrPasswordMismatch), LoadResString(kStrAttention));

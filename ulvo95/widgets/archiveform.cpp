@@ -11,6 +11,7 @@
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/widgets/archivemodel.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/scaletextrule.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QDateTime>
@@ -277,6 +278,21 @@ QVariant ArchiveForm::parseBox(BoxKind kind, const QString &text)
     return text;
 }
 
+std::optional<ArchiveForm::Refusal> ArchiveForm::controlRefusal() const
+{
+    // A control character typed or pasted into a text box is refused as the
+    // import refuses it, naming the box.
+    for (std::size_t i = 1; i < m_spec.fields.size() && i < txtFields.size(); ++i) {
+        const ArchiveField &field = m_spec.fields[i];
+        if (field.kind != BoxKind::Text)
+            continue;
+        if (QString refused = ScaleTextRule::controlRefusal(txtFields[i]->text(), LoadResString(field.labelString));
+            !refused.isEmpty())
+            return Refusal{0, true, refused};
+    }
+    return std::nullopt;
+}
+
 std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
 {
     if (m_spec.codeOpenEnded) {
@@ -286,10 +302,12 @@ std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
             return Refusal{kStrCannotSave, false};
         if (code < m_spec.codeMin)
             return Refusal{m_spec.codeMessage};
-        return std::nullopt;
+        return controlRefusal();
     }
     if (!UlvoConstant::IsInRange(codeText(), m_spec.codeMin, m_spec.codeMax))
         return Refusal{m_spec.codeMessage};
+    if (auto refusal = controlRefusal())
+        return refusal;
     for (std::size_t i = 1; i < m_spec.fields.size() && i < txtFields.size(); ++i) {
         const ArchiveField &field = m_spec.fields[i];
         if (field.max < field.min)
@@ -311,8 +329,16 @@ std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
 ArchiveRecord ArchiveForm::collect() const
 {
     ArchiveRecord record;
-    for (std::size_t i = 0; i < m_spec.fields.size(); ++i)
-        record.insert(QString::fromLatin1(m_spec.fields[i].name), parseBox(m_spec.fields[i].kind, txtFields[i]->text()));
+    for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const ArchiveField &field = m_spec.fields[i];
+        QVariant value = parseBox(field.kind, txtFields[i]->text());
+        const int decimals = field.storedDecimals >= 0 ? field.storedDecimals
+                             : field.keepFraction     ? -1
+                                                      : field.decimals;
+        if (field.kind == BoxKind::Number && decimals >= 0)
+            value = UlvoConstant::RoundAmount(value.toDouble(), decimals);
+        record.insert(QString::fromLatin1(field.name), value);
+    }
     return record;
 }
 

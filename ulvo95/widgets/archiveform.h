@@ -69,6 +69,11 @@ struct ArchiveField
     // Applica refuses a value outside it, naming the field and the range.
     double min = 0;
     double max = -1;
+    // The decimals a Number is stored with, as the scales receive it (tenths
+    // of a gram of a tare): the one rounding of the value (UlvoConstant::
+    // RoundAmount), so that the box shows what is stored and sent. -1: the
+    // shown decimals, or none for a box that keeps every fraction.
+    int storedDecimals = -1;
 };
 
 struct ArchiveSpec
@@ -173,6 +178,9 @@ protected:
     // that names what was refused stands in place of the message.
     struct Refusal { int message; bool titled = true; QString text = {}; };
     virtual std::optional<Refusal> check() const;
+    // The refusal of the first text box (a Text field) holding a control
+    // character, naming it; the default check makes it.
+    std::optional<Refusal> controlRefusal() const;
     // The values to write, read from the boxes. Throws std::invalid_argument
     // for a text that is not a number (shown as the format message).
     virtual ArchiveRecord collect() const;

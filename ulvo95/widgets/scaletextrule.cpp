@@ -36,8 +36,25 @@ int ScaleTextRule::refusal(const QString &plain)
     return plain.contains(QLatin1Char('|')) ? kStrBar : 0;
 }
 
+bool ScaleTextRule::isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\r' && u != u'\n') || u == 0x7F;
+}
+
+QString ScaleTextRule::controlRefusal(const QString &plain, const QString &field)
+{
+    const auto c = std::find_if(plain.cbegin(), plain.cend(), isControl);
+    if (c == plain.cend())
+        return {};
+    const QString code = QStringLiteral("%1").arg(c->unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    return field.isEmpty() ? LoadResString(kStrControl).arg(code) : LoadResString(kStrFieldControl).arg(field, code);
+}
+
 QString ScaleTextRule::refusalText(const QString &plain, const QString &field)
 {
+    if (QString refused = controlRefusal(plain, field); !refused.isEmpty())
+        return refused;
     if (const QString c = platform::Cp1252::firstUnencodable(plain); !c.isEmpty()) {
         const QString point = platform::Cp1252::codePoint(c);
         return field.isEmpty() ? LoadResString(kStrNotShown).arg(c, point)

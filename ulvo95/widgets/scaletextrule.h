@@ -23,10 +23,19 @@ QString letterOf(std::optional<double> pointSize);
 // stored, the scales take it as a line separator.
 int refusal(const QString &plain);
 // The one check of every text that goes to a scale: the message that refuses
-// it, empty when it passes. First a character the scales cannot show
-// (outside Windows-1252), named with its code point, then what refusal
-// refuses. A field's caption, when given, opens the message.
+// it, empty when it passes. First a control character (controlRefusal), then
+// a character the scales cannot show (outside Windows-1252), named with its
+// code point, then what refusal refuses. A field's caption, when given,
+// opens the message.
 QString refusalText(const QString &plain, const QString &field = QString());
+// A control character typed, pasted or imported into a text that is stored
+// or sent (ESC leads the scales' own codes, BEL, SOH, a tab...): the message
+// that refuses it, naming the field and the character's code, empty when
+// there is none. Line breaks (CR, LF) are left to the field's own rule. The
+// editors and the import refuse with this one check.
+QString controlRefusal(const QString &plain, const QString &field = QString());
+// Whether c is such a control character.
+bool isControl(QChar c);
 } // namespace ScaleTextRule
 
 } // namespace ulvo

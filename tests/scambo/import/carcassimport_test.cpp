@@ -84,8 +84,10 @@ TEST_F(CarcassImportTest, BadValuesMakeBadLinesWithTheirReason)
     };
     const QString nul(QChar(u'\0'));
     const QString c81(QChar(char16_t(0x8D)));
+    // A good slaughter date, unless the case writes over it.
     const auto at = [](int start, const QString &text) {
-        return Line({{1, QStringLiteral("  2")}, {5, QStringLiteral("000123")}, {start, text}});
+        return Line({{1, QStringLiteral("  2")}, {5, QStringLiteral("000123")}, {21, QStringLiteral("31122010    ")},
+                     {start, text}});
     };
     const Case cases[] = {
         {"letter in the record number", Line({{1, QStringLiteral("2A ")}, {5, QStringLiteral("000123")}}),
@@ -108,7 +110,17 @@ TEST_F(CarcassImportTest, BadValuesMakeBadLinesWithTheirReason)
         {"number going on after the number", at(64, QStringLiteral("1x")),
          QStringLiteral(" APeriodo: il valore \"1x\" non è un numero")},
         {"ESC in a text", at(33, QStringLiteral("Lot\x1b" "to")),
-         QStringLiteral(" ExtraTesto2: il testo contiene il carattere di controllo 0x1B")},
+         QStringLiteral(" ExtraTesto2: il testo contiene il carattere di controllo 0x1B, che non si può salvare né "
+                        "inviare alle bilance")},
+        // A slaughter date the scales' record could not be written from.
+        {"no such day", at(21, QStringLiteral("31022026")),
+         QStringLiteral(" DataMacellazione: \"31022026\" non è una data esistente (gg/mm/aaaa)")},
+        {"no such day written out", at(21, QStringLiteral("31/02/2026")),
+         QStringLiteral(" DataMacellazione: \"31/02/2026\" non è una data esistente (gg/mm/aaaa)")},
+        {"blanks for a date", at(21, QString(12, QLatin1Char(' '))),
+         QStringLiteral(" DataMacellazione: \"\" non è una data esistente (gg/mm/aaaa)")},
+        {"year first", at(21, QStringLiteral("2026-12-01")),
+         QStringLiteral(" DataMacellazione: \"2026-12-01\" non è una data esistente (gg/mm/aaaa)")},
     };
     ImportConfig config = Config();
     config.fields[2].prefisso = QStringLiteral("\u6F22");  // NumCarcassa: taken only by a number with letters
@@ -149,11 +161,16 @@ TEST_F(CarcassImportTest, FieldRules)
         {"bool 01", at(19, QStringLiteral("01")), "APeso", 0},
         {"bool blank 1", at(19, QStringLiteral(" 1")), "APeso", 0},
         {"bool S", at(19, QStringLiteral("S ")), "APeso", 0},
-        {"date ddmmyy", at(21, QStringLiteral("311210")), "DataMacellazione", QStringLiteral("31/12/10")},
+        // Stored as the carcass editor stores a date, the form the scales'
+        // record is written from.
+        {"date ddmmyy", at(21, QStringLiteral("311210")), "DataMacellazione", QStringLiteral("31/12/2010")},
         {"date ddmmyyyy", at(21, QStringLiteral("31122010")), "DataMacellazione", QStringLiteral("31/12/2010")},
-        {"date 10 digits", at(21, QStringLiteral("3112201015")), "DataMacellazione", QStringLiteral("31/12/20 10:15")},
+        {"date 10 digits", at(21, QStringLiteral("3112201015")), "DataMacellazione",
+         QStringLiteral("31/12/2020 10:15")},
         {"date with separators", at(21, QStringLiteral("31/12/2010")), "DataMacellazione",
          QStringLiteral("31/12/2010")},
+        {"date with dots and blanks around", at(21, QStringLiteral(" 1.2.2026 ")), "DataMacellazione",
+         QStringLiteral("01/02/2026")},
     };
     for (const Case &c : cases) {
         run(QStringLiteral("DELETE FROM CarcassaOnLine"));

@@ -97,6 +97,58 @@ TEST_F(ImportJobsTest, CarcassesAreSentWhateverTheImportGave)
     EXPECT_EQ(Job(&BatchImportCarcass, "ALTRA", "07000126\r\n"), 20);
 }
 
+// A row stored before the scales' limits were checked (a price wider than
+// their six-digit field, a product without description, a slaughter date
+// that is no day) is left out of the send alone: the good rows of its
+// department reach the scales, the job ends with the send's error code and
+// the log names the row left out.
+TEST_F(ImportJobsTest, ARowTheScalesCannotTakeIsLeftOutAndTheJobEndsWithTheSendCode)
+{
+    struct Case
+    {
+        const char *what;
+        int (*job)(JobContext &);
+        const char *config;
+        const char *plant;  // what an earlier release stored
+        QByteArray file;    // the good row imported and sent beside it
+        const char *sent;   // on the scales after the job
+        const char *kept;   // never on the scales
+        int code;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"a price too wide", &BatchImportPlu, "FORN",
+         "INSERT INTO Plu (CodSettore, CodReparto, CodPlu, DesPlu, PzUnita, fEdit, EAN) "
+         "SELECT CodSettore, 5, 95, 'Caro', 10000, 1, '' FROM Reparto WHERE CodReparto = 5",
+         "0005000096000012345Buono\r\n", "|000096|", "|000095|", 26,
+         "Prodotto 95 del reparto 5: il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"},
+        {"no description", &BatchImportPlu, "FORN",
+         "INSERT INTO Plu (CodSettore, CodReparto, CodPlu, DesPlu, PzUnita, fEdit, EAN) "
+         "SELECT CodSettore, 5, 97, NULL, 1, 1, '' FROM Reparto WHERE CodReparto = 5",
+         "0005000098000012345Buono\r\n", "|000098|", "|000097|", 26,
+         "Prodotto 97 del reparto 5: manca la descrizione"},
+        {"no such day", &BatchImportCarcass, "CARC",
+         "INSERT INTO CarcassaOnLine (Id, NumCarcassa, PesoLimite, DataMacellazione, APeriodo) "
+         "VALUES (4, 'IT0004', 0, '31/02/2026', 1)",
+         "05IT0005\r\n", "|IT0005|", "|IT0004|", 24, "Carcassa 4 del reparto 8: la data di macellazione"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!db().isOpen())
+            db().open(m_folder.app(), m_folder.data());
+        run(QString::fromUtf8(c.plant));
+        EXPECT_EQ(Job(c.job, c.config, c.file), c.code);
+        const QString dump = folder.dump().join(QLatin1Char('\n'));
+        EXPECT_TRUE(dump.contains(QLatin1String(c.sent))) << dump.toStdString();
+        EXPECT_FALSE(dump.contains(QLatin1String(c.kept))) << dump.toStdString();
+        if (!db().isOpen())
+            db().open(m_folder.app(), m_folder.data());
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT group_concat(Message, '') FROM ErrorLog WHERE Error <> 0"));
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.value(0).toString().contains(QString::fromUtf8(c.logged))) << q.value(0).toString().toStdString();
+    }
+}
+
 // The code says what this job's sends gave, never what the log holds: a
 // refused send of another program, logged meanwhile, is not this job's.
 TEST_F(ImportJobsTest, AnotherProgramsLoggedErrorDoesNotChangeTheCode)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -34,6 +35,10 @@ protected:
                               .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2]),
                                    QLatin1String(r[3]), QLatin1String(r[4])));
         }
+        // Every product its text: a row without position takes its default.
+        inst.execData(QStringLiteral("INSERT INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, "
+                                     "Len, TypeField, TypeTable, ValDefault) VALUES ('Demo', 'KL', 0, 'DesPluRTF1', 0, "
+                                     "0, 'rtf', 'PLU', 'Prodotto')"));
     }
 
     QString File(const QByteArray &content)
@@ -111,6 +116,76 @@ TEST_F(ImportProgramTest, ConfigurationAndFileChecks)
         EXPECT_EQ(Scambo(c.args), c.code) << c.what;
         EXPECT_EQ(Products(), 0) << c.what;
     }
+}
+
+// A file that cannot be imported (21) speaks of no line: the errors file of
+// an earlier import of it goes, and the reason is said once, with the code's
+// own message once after it.
+TEST_F(ImportProgramTest, AnUnusableFileRemovesTheEarlierErrorsFileAndIsToldOnce)
+{
+    struct Case
+    {
+        const char *what;
+        QString file;
+        const char *reason;
+    };
+    const QString missing = QDir(inst.installDir()).filePath(QStringLiteral("Import/manca.txt"));
+    const Case cases[] = {
+        {"no such file", missing, "manca.txt\" non si può leggere"},
+        {"an empty file", File("\r\n\r\n"), "non ha righe da importare"},
+    };
+    for (const Case &c : cases) {
+        const QString errors = c.file + QStringLiteral(" Errori.txt");
+        QFile earlier(errors);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("Errore alla riga 9: di un'importazione precedente\r\n");
+        earlier.close();
+        EXPECT_EQ(Scambo(Import(c.file)), 21) << c.what;
+        EXPECT_FALSE(QFile::exists(errors)) << c.what;
+        EXPECT_EQ(m_err.count(QStringLiteral("Il file non è utilizzabile")), 1) << c.what << ": " << m_err.toStdString();
+        EXPECT_TRUE(m_err.contains(QString::fromUtf8(c.reason))) << c.what << ": " << m_err.toStdString();
+    }
+}
+
+// The errors file is made anew beside the import file and put at its name:
+// a link standing there is replaced, never written through, and a clean
+// import removes the link itself; what it leads to stays as it was.
+TEST_F(ImportProgramTest, TheErrorsFileIsNeverWrittenThroughALink)
+{
+    const QString victim = QDir(inst.installDir()).filePath(QStringLiteral("altrove.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("da non toccare\n");
+    }
+    const QString file = File("0005000000000001500000000000123\r\n");
+    const QString errors = file + QStringLiteral(" Errori.txt");
+    const auto plantLink = [&] {
+        QFile::remove(errors);
+        ASSERT_TRUE(QFile::link(victim, errors));
+    };
+    const auto victimBytes = [&] {
+        QFile f(victim);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    plantLink();
+    EXPECT_EQ(Scambo(Import(file)), 22) << m_err.toStdString();
+    EXPECT_EQ(victimBytes(), QByteArray("da non toccare\n"));
+    EXPECT_FALSE(QFileInfo(errors).isSymLink());
+    QFile log(errors);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().startsWith("Errore alla riga 1: Codice Plu non corretto\r\n"));
+    log.close();
+
+    plantLink();
+    File("0005000001000001500000000000123\r\n");
+    EXPECT_EQ(Scambo(Import(file)), 0) << m_err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(errors) || QFileInfo(errors).isSymLink());
+    EXPECT_EQ(victimBytes(), QByteArray("da non toccare\n"));
+    // No file of the run is left beside the import file.
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("prodotti.txt")});
 }
 
 // A file that may never end is refused at once with 21, naming why: a

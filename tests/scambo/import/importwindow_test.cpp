@@ -45,12 +45,14 @@ protected:
     {
         scambotest::registerOnce<&registerImportQueries>();
         ImportFixture::SetUp();
-        // Department 1-4, code 5-10, price 11-18.
+        // Department 1-4, code 5-10, price 11-18, and every product the text
+        // of the row without position.
         run(QStringLiteral("INSERT INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, Len, "
-                           "TypeField, TypeTable) VALUES ('FORN', 'KL', 0, 'CodReparto', 1, 4, 'int', 'PLU'), "
-                           "('FORN', 'KL', 0, 'CodPlu', 5, 6, 'int', 'PLU'), "
-                           "('FORN', 'KL', 0, 'PzUnita', 11, 8, 'crcy', 'PLU'), "
-                           "('CARC', 'KL', 1, 'Id', 1, 2, 'int', 'PLU')"));
+                           "TypeField, TypeTable, ValDefault) VALUES ('FORN', 'KL', 0, 'CodReparto', 1, 4, 'int', "
+                           "'PLU', ''), ('FORN', 'KL', 0, 'CodPlu', 5, 6, 'int', 'PLU', ''), "
+                           "('FORN', 'KL', 0, 'PzUnita', 11, 8, 'crcy', 'PLU', ''), "
+                           "('FORN', 'KL', 0, 'DesPluRTF1', 0, 0, 'rtf', 'PLU', 'Prodotto'), "
+                           "('CARC', 'KL', 1, 'Id', 1, 2, 'int', 'PLU', '')"));
     }
 
     std::unique_ptr<frmImport> Open(int mode)

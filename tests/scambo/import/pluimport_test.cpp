@@ -42,7 +42,11 @@ protected:
         c.type = type;
         c.fields = {F("CodReparto", 1, 4, "int"), F("CodPlu", 5, 6, "int"), F("PzUnita", 11, 8, "crcy"),
                     F("EAN", 19, 13, "text"), F("CodArticolo", 32, 13, "text"), F("TipoPromo", 46, 1, "int"),
-                    F("Open-Close", 47, 1, "int"), F("Totale1", 48, 4, "int"), F("DesPlushort", 90, 31, "text")};
+                    F("Open-Close", 47, 1, "int"), F("Totale1", 48, 4, "int"), F("DesPlushort", 90, 31, "text"),
+                    // Every product has its text (a row without position takes
+                    // its default on every line); a test's own text row, later,
+                    // writes over it.
+                    F("DesPluRTF1", 0, 0, "rtf", "PLU", "Prodotto")};
         return c;
     }
     int Import(const ImportConfig &c, const QStringList &lines)
@@ -84,20 +88,24 @@ TEST_F(PluImportTest, EveryBadLineIsLoggedByItsPhysicalLineAndTheGoodOnesAreComm
         QString(),                 // blank: physical line 2, not a product
         Kl("0005", "000000"),      // code 0
         Kl("0005", "1000000"),     // code past 999999 (7 characters read as 6: 100000 is good)
-        Line({{1, QStringLiteral("9E99")}, {5, QStringLiteral("000005")}}),  // department past 32 bits
+        Line({{1, QStringLiteral("9E99")}, {5, QStringLiteral("000005")}}),  // department that is no whole number
         tooLong,                   // text longer than its column
         Kl("0005", "000004"),
     };
-    EXPECT_EQ(Import(Config(), lines), ExitCode::ImportErrors);
+    // The text is the product's own: DesPlushort is not written over by it.
+    ImportConfig config = Config();
+    config.fields.removeIf([](const ImportField &f) { return f.name == QLatin1String("DesPlushort"); });
+    config.fields << F("FlagNumber", 90, 31, "text");
+    EXPECT_EQ(Import(config, lines), ExitCode::ImportErrors);
     EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5")), 3) << "1, 100000 and 4";
     EXPECT_EQ(Plu(5, 3, "CodPlu"), QVariant()) << "the product with a refused field is not half-written";
     const QStringList log = LogLines(m_path);
     ASSERT_EQ(log.size(), 6);
     EXPECT_EQ(log[0], QStringLiteral("Errore alla riga 3: Codice Plu non corretto"));
     EXPECT_EQ(log[1], lines[2]);
-    EXPECT_EQ(log[2], QStringLiteral("Errore alla riga 5"));
+    EXPECT_EQ(log[2], QStringLiteral("Errore alla riga 5 il reparto \"9E99\" non è un numero intero"));
     EXPECT_TRUE(log[4].startsWith(QStringLiteral("Errore alla riga 6 "))) << log[4].toStdString();
-    EXPECT_TRUE(log[4].contains(QStringLiteral("DesPlushort")));
+    EXPECT_TRUE(log[4].contains(QStringLiteral("FlagNumber")));
     EXPECT_EQ(log[5], tooLong);
     ASSERT_EQ(bad.size(), 3);
     EXPECT_TRUE(bad[0].startsWith(QStringLiteral("prodotti.txt, riga 3:"))) << bad[0].toStdString();
@@ -154,7 +162,7 @@ TEST_F(PluImportTest, BadValuesMakeBadLinesWithTheirReasonAndTheGoodLinesStay)
          QStringLiteral(" PzUnita: il valore \"1e300\" è fuori dai limiti (da 0 a 9999,99)")},
         {"price not finite", Kl("0005", "000002", "1e999"), QStringLiteral(" PzUnita: \"1e999\" non è un numero finito")},
         {"price with no number", Kl("0005", "000002", "abc"), QStringLiteral(" PzUnita: il prezzo \"abc\" non è un numero")},
-        {"letter in the department", Kl("A5", "000002"), QStringLiteral(" il reparto \"A5\" non è un numero")},
+        {"letter in the department", Kl("A5", "000002"), QStringLiteral(" il reparto \"A5\" non è un numero intero")},
         {"unknown department", Kl("0003", "000002"), QStringLiteral(" il reparto 3 non esiste")},
         {"letter in the code", Kl("0005", "00002A"), QStringLiteral(": Codice Plu non corretto")},
         {"byte without a character", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("Pesce") + c81}}),
@@ -184,10 +192,12 @@ TEST_F(PluImportTest, BadValuesMakeBadLinesWithTheirReasonAndTheGoodLinesStay)
         {"EAN with a sign", Kl("0005", "000002", "00000150", "-000000000010"),
          QStringLiteral(" EAN: il codice EAN \"-000000000010\" contiene altro oltre alle cifre")},
         {"BEL in a text", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("A\aB")}}),
-         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo 0x07")},
+         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo 0x07, che non si può salvare né "
+                        "inviare alle bilance")},
         // ESC leads the stored text's own markup.
         {"ESC in a text", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("A\x1b" "B")}}),
-         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo 0x1B")},
+         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo 0x1B, che non si può salvare né "
+                        "inviare alle bilance")},
     };
     ImportConfig config = Config();
     config.fields << F("DesPluRTF1", 60, 20, "rtf") << F("fAttivo", 52, 1, "int");
@@ -484,6 +494,154 @@ TEST_F(PluImportTest, WrappedFamiliesTakeTheWidthFromTheDefault)
                   + scaletext::ScaleCode::rowSeparator());
 }
 
+// A key is a whole number, or the line is refused: "00.9" read as 1 would
+// overwrite product 1, a blank department would be department 0 (every KL
+// scale), "01.6" read as 2 another department; and an EAN is digits, blanks
+// around them only.
+TEST_F(PluImportTest, KeysAndCodesAreWholeNumbersAndAnEanIsDigits)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        QString entry;  // after "Errore alla riga 1"
+    };
+    const Case cases[] = {
+        {"code with a point", Kl("0005", "00.9  "), QStringLiteral(": Codice Plu non corretto")},
+        {"code of blanks", Kl("0005", "      "), QStringLiteral(": Codice Plu non corretto")},
+        {"department of blanks", Kl("    ", "000002"), QStringLiteral(" manca il reparto")},
+        {"department with a point", Kl("01.6", "000002"), QStringLiteral(" il reparto \"01.6\" non è un numero intero")},
+        {"department written as 5E0", Kl("5E0 ", "000002"), QStringLiteral(" il reparto \"5E0\" non è un numero intero")},
+        {"group with a point", Line({{1, QStringLiteral("0005000002")}, {53, QStringLiteral("01.6")}}),
+         QStringLiteral(" CodGruppo: il valore \"01.6\" non è un numero intero")},
+        {"EAN with a blank inside", Kl("0005", "000002", "00000150", "200000 000041"),
+         QStringLiteral(" EAN: il codice EAN \"200000 000041\" contiene altro oltre alle cifre")},
+        {"EAN with blanks among its digits", Kl("0005", "000002", "00000150", "  12 345 6789"),
+         QStringLiteral(" EAN: il codice EAN \"12 345 6789\" contiene altro oltre alle cifre")},
+    };
+    ImportConfig config = Config();
+    config.fields << F("CodGruppo", 53, 4, "int");
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, PzUnita) VALUES (5, 1, 'Uno', 2.5)"));
+        EXPECT_EQ(Import(config, {c.line, Kl("0005", "000003")}), ExitCode::ImportErrors) << c.name;
+        EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 1") + c.entry, c.line})) << c.name;
+        EXPECT_DOUBLE_EQ(Plu(5, 1, "PzUnita").toDouble(), 2.5) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodPlu NOT IN (1, 3)")), 0) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodReparto = 5 AND CodPlu = 3")), 1) << c.name;
+    }
+    // Blanks around a key are the fixed-width file's own.
+    EXPECT_EQ(Import(config, {Kl("  5 ", " 4    ")}), ExitCode::Success) << LogLines(m_path).join('\n').toStdString();
+    EXPECT_EQ(Plu(5, 4, "CodPlu").toInt(), 4);
+}
+
+// A product reaches the scales by its text: a new one without it (a blank
+// text field, a line cut before the text's column) is refused, as is a
+// blank text over a stored one; a stored product whose line carries no text
+// keeps its own.
+TEST_F(PluImportTest, AProductWithoutDescriptionIsRefused)
+{
+    ImportConfig config = Config();
+    config.fields.removeIf([](const ImportField &f) { return f.name == QLatin1String("DesPluRTF1"); });
+    config.fields << F("DesPluRTF1", 32, 30, "rtf", "PLU", "", "A");
+    config.fields.removeIf([](const ImportField &f) { return f.name == QLatin1String("CodArticolo"); });
+    const QString entry = QStringLiteral("Errore alla riga 1 manca la descrizione del prodotto: la prima riga del testo "
+                                         "è vuota");
+    struct Case
+    {
+        const char *name;
+        bool stored;  // product 2 is stored with a text first
+        QString line;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"new, text of blanks", false, Line({{1, QStringLiteral("0005000002")}, {32, QString(30, QLatin1Char(' '))}}),
+         true},
+        {"new, line cut before the text", false, Kl("0005", "000002"), true},
+        {"new, with its text", false, Line({{1, QStringLiteral("0005000002")}, {32, QStringLiteral("Arrosto")}}), false},
+        {"stored, text of blanks", true, Line({{1, QStringLiteral("0005000002")}, {32, QStringLiteral("   ")}}), true},
+        {"stored, line cut before the text", true, Kl("0005", "000002", "00000990"), false},
+    };
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        if (c.stored)
+            run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, PzUnita) VALUES (5, 2, 'Bollito', 2.5)"));
+        EXPECT_EQ(Import(config, {c.line}), c.refused ? ExitCode::ImportErrors : ExitCode::Success) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(LogLines(m_path), QStringList({entry, c.line})) << c.name;
+            EXPECT_EQ(Count(QStringLiteral("Plu")), c.stored ? 1 : 0) << c.name;
+            if (c.stored) {
+                EXPECT_EQ(Plu(5, 2, "DesPlu").toString(), QStringLiteral("Bollito")) << c.name;
+            }
+        } else {
+            EXPECT_EQ(LogLines(m_path), QStringList()) << c.name;
+            EXPECT_FALSE(Plu(5, 2, "DesPlu").toString().trimmed().isEmpty()) << c.name;
+        }
+    }
+    EXPECT_DOUBLE_EQ(Plu(5, 2, "PzUnita").toDouble(), 9.9);
+}
+
+// The checks look at what the import applies, as it reads it: a row of a
+// kind the import ignores is not read at all, a tab inside a number is
+// read through; what protects the stored text stays.
+TEST_F(PluImportTest, OnlyTheFieldsTheImportAppliesAreChecked)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        QString entry;  // after "Errore alla riga 1"; empty: imported
+    };
+    const Case cases[] = {
+        {"letters in a row the import ignores",
+         Line({{1, QStringLiteral("0005000002")}, {11, QStringLiteral("00000150")}, {53, QStringLiteral("abc")}}),
+         QString()},
+        {"a control character in a row the import ignores",
+         Line({{1, QStringLiteral("0005000002")}, {11, QStringLiteral("00000150")}, {53, QStringLiteral("\a\x1b")}}),
+         QString()},
+        {"a tab inside a number", Kl("0005", "000002", "00001\t50"), QString()},
+        {"a tab inside a text", Line({{1, QStringLiteral("0005000002")}, {32, QStringLiteral("A\tB")}}),
+         QStringLiteral(" CodArticolo: il testo contiene il carattere di controllo 0x09, che non si può salvare né "
+                        "inviare alle bilance")},
+    };
+    ImportConfig config = Config();
+    config.fields << F("Ignorato", 53, 3, "int", "NONE");
+    for (const Case &c : cases) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        EXPECT_EQ(Import(config, {c.line}), c.entry.isEmpty() ? ExitCode::Success : ExitCode::ImportErrors) << c.name;
+        if (c.entry.isEmpty()) {
+            EXPECT_EQ(LogLines(m_path), QStringList()) << c.name;
+            EXPECT_DOUBLE_EQ(Plu(5, 2, "PzUnita").toDouble(), 1.5) << c.name;
+        } else {
+            EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 1") + c.entry, c.line})) << c.name;
+        }
+    }
+}
+
+// An amount is stored rounded once, as the product editors store it: what
+// the scales receive and the editor shows.
+TEST_F(PluImportTest, AmountsAreStoredRoundedOnceAndAPriceMustFitTheScales)
+{
+    ImportConfig config = Config();
+    config.fields << F("PzPrimoPromo", 53, 8, "float") << F("PcMargine", 61, 6, "float")
+                  << F("CostoIniziale", 67, 8, "float");
+    const QString line = Line({{1, QStringLiteral("0005000002")}, {53, QStringLiteral("  12.345")},
+                               {61, QStringLiteral("22.555")}, {67, QStringLiteral("   2.675")}});
+    EXPECT_EQ(Import(config, {line}), ExitCode::Success) << LogLines(m_path).join('\n').toStdString();
+    EXPECT_EQ(Plu(5, 2, "PzPrimoPromo").toDouble(), 12.35);
+    EXPECT_EQ(Plu(5, 2, "PcMargine").toDouble(), 22.56);
+    EXPECT_EQ(Plu(5, 2, "CostoIniziale").toDouble(), 2.68);
+
+    // 10.000,00 in the scales' six-digit price field.
+    const QString tooHigh = Line({{1, QStringLiteral("0005000003")}, {53, QStringLiteral("   10000")}});
+    EXPECT_EQ(Import(config, {tooHigh}), ExitCode::ImportErrors);
+    EXPECT_EQ(LogLines(m_path),
+              QStringList({QStringLiteral("Errore alla riga 1 PzPrimoPromo: il valore \"10000\" è fuori dai limiti (da 0 "
+                                          "a 9999,99)"),
+                           tooHigh}));
+    EXPECT_EQ(Count(QStringLiteral("Plu WHERE CodPlu = 3")), 0);
+}
+
 class PromoPeriodTest : public PluImportTest
 {
 protected:
@@ -526,6 +684,9 @@ TEST_F(PromoPeriodTest, AutomaticPeriodsAndGivenCodes)
     const Case cases[] = {
         {"first gap", {1, 2, 4}, "   ", "1", 3, nullptr},
         {"given code overwrites", {5}, "005", "0", 5, nullptr},
+        // The switch is read as a number: "N" reads 0, no automatic period.
+        {"switch N reads as 0", {5}, "005", "N", 5, nullptr},
+        {"switch N without a code", {}, "   ", "N", 0, "Errore alla riga 1: Codice periodo promozione errato"},
         {"no code", {}, "   ", "0", 0, "Errore alla riga 1: Codice periodo promozione errato"},
         {"code 0", {}, "000", "0", 0, "Errore alla riga 1: Codice periodo promozione errato"},
         {"code 101", {}, "101", "0", 0, "Errore alla riga 1: Codice periodo promozione errato"},

@@ -68,6 +68,22 @@ TEST(FieldCheckTest, RefusesWhatTheFieldCannotTakeAndSaysWhy)
         {"scale text with the field mark",
          [] { return ScaleTextRule::refusalText(QStringLiteral("a|b"), QStringLiteral("Cliche")); },
          "Il carattere speciale < | > non è ammesso"},
+        // Control characters typed, pasted or imported: the same check
+        // everywhere, naming the field and the code; line breaks are the
+        // field's own rule.
+        {"ESC in a scale text",
+         [] { return ScaleTextRule::refusalText(QStringLiteral("\x1b<FA>Riga"), QStringLiteral("Testo 1")); },
+         "Testo 1: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle bilance"},
+        {"BEL without a field", [] { return ScaleTextRule::refusalText(QStringLiteral("Riga\acon")); },
+         "Il testo contiene il carattere di controllo 0x07, che non si può salvare né inviare alle bilance"},
+        {"SOH in a name", [] { return ScaleTextRule::controlRefusal(QStringLiteral("Mario\x01"), QStringLiteral("Nome")); },
+         "Nome: il testo contiene il carattere di controllo 0x01, che non si può salvare né inviare alle bilance"},
+        {"tab", [] { return ScaleTextRule::controlRefusal(QStringLiteral("a\tb"), QStringLiteral("Nome")); },
+         "Nome: il testo contiene il carattere di controllo 0x09, che non si può salvare né inviare alle bilance"},
+        {"DEL", [] { return ScaleTextRule::controlRefusal(QStringLiteral("a\x7f"), QStringLiteral("Nome")); },
+         "Nome: il testo contiene il carattere di controllo 0x7F, che non si può salvare né inviare alle bilance"},
+        {"line breaks", [] { return ScaleTextRule::controlRefusal(QStringLiteral("a\r\nb\nc"), QStringLiteral("Nome")); },
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

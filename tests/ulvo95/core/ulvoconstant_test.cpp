@@ -110,6 +110,45 @@ TEST(PriceToUnitsTest, MultipliesByThePriceFactorWithoutRounding)
     EXPECT_DOUBLE_EQ(PriceToUnits(1500.5), 1500.5);
 }
 
+// The one rounding of stored amounts: a half as written in decimals goes
+// away from zero, whatever the binary form of the number.
+TEST(RoundAmountTest, RoundsAHalfAsWrittenAwayFromZero)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        double rounded;
+    };
+    for (const Case &c : {Case{12.345, 2, 12.35}, Case{2.675, 2, 2.68}, Case{22.555, 2, 22.56}, Case{1.005, 2, 1.01},
+                          Case{12.344, 2, 12.34}, Case{-12.345, 2, -12.35}, Case{9999.994, 2, 9999.99},
+                          Case{9999.995, 2, 10000.0}, Case{2.5, 0, 3.0}, Case{2.4999, 0, 2.0}, Case{0.0, 2, 0.0},
+                          Case{123456.785, 2, 123456.79}, Case{2.57, 1, 2.6}}) {
+        EXPECT_EQ(RoundAmount(c.value, c.decimals), c.rounded) << c.value << " " << c.decimals;
+    }
+}
+
+TEST(RoundAmountTest, PricesGoToTheCurrencysDecimalsAndTheirLimit)
+{
+    shared().gPriceFactor = 100;
+    EXPECT_EQ(PriceDecimals(), 2);
+    EXPECT_EQ(RoundPrice(12.345), 12.35);
+    EXPECT_DOUBLE_EQ(PriceLimit(), 9999.99);
+    // What is stored goes to the scales as the same units.
+    EXPECT_EQ(*WholeOf(PriceToUnits(RoundPrice(12.345))), 1235);
+    shared().gPriceFactor = 1;
+    EXPECT_EQ(PriceDecimals(), 0);
+    EXPECT_EQ(RoundPrice(1500.5), 1501.0);
+    EXPECT_DOUBLE_EQ(PriceLimit(), 999999.0);
+    // Before the options are read, the limit follows the decimals a price is
+    // rounded to: the price format's.
+    shared().gPriceFactor = 0;
+    shared().gPriceFormat = QStringLiteral("###,###,##0.00");
+    EXPECT_EQ(PriceDecimals(), 2);
+    EXPECT_DOUBLE_EQ(PriceLimit(), 9999.99);
+    shared().gPriceFormat.clear();
+}
+
 TEST(FieldReadersTest, NullAndConversion)
 {
     EXPECT_EQ(IsNullStr(QVariant()), QString());

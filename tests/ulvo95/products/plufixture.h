@@ -53,7 +53,13 @@ public:
     bool isOpen(Input input) const { return enabled.value(key(input), true); }
     static int key(Input input) { return input.index * 2 + (input.kind == Input::Kind::List ? 1 : 0); }
     void type(int b, const QString &text) { boxes[b] = text; }
-    void typeLine(int line, const QString &text) { QTextCursor(&lines[line]).insertText(text); }
+    // The line's whole text replaced by text, as typed over a selection.
+    void typeLine(int line, const QString &text)
+    {
+        QTextCursor cursor(&lines[line]);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+    }
 
     QHash<int, QString> boxes;
     QHash<int, QString> lists;
@@ -109,13 +115,18 @@ protected:
         return family == ScaleFamily::KL ? 5 : family == ScaleFamily::VELDRA ? 6 : 7;
     }
 
-    // A new product of the family with its defaults in place.
-    PluRules &newProduct(ScaleFamily family)
+    // A new product of the family with its defaults in place, its
+    // description typed unless described is false.
+    PluRules &newProduct(ScaleFamily family, bool described = true)
     {
         rules = std::make_unique<PluRules>(shared().gDatabase, editor, PluFamily::of(family),
                                            *PluStore::department(shared().gDatabase, departmentOf(family)));
         editor.fNewRecord = true;
         rules->SetDefaults();
+        // A product is saved with its description; the tests of one without
+        // it type over it.
+        if (described)
+            editor.typeLine(0, QStringLiteral("PRODOTTO"));
         return *rules;
     }
 

@@ -3,6 +3,7 @@
 // rules, the summary tree by product code, Transmit and print.
 #include "tests/ulvo95/products/plufixture.h"
 #include "platform/error.h"
+#include "platform/richtext.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/products/pluform.h"
 #include "ulvo95/products/plutext.h"
@@ -136,7 +137,9 @@ TEST_F(PluFormTest, NullsAndUnknownValuesLoadSafely)
     EXPECT_TRUE(w->opnAttivo[Option::PromoNone]->isChecked());
     EXPECT_FALSE(w->fLoading);
 
-    // Such a row is saved again without a refusal, its price type closed.
+    // Such a row, given the description it lacks, is saved again without a
+    // refusal, its price type closed.
+    QTextCursor(&w->textLine(0)).insertText(QStringLiteral("Lasagne"));
     w->MarkChanged();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(notifier.texts, QStringList());
@@ -204,7 +207,10 @@ TEST_F(PluFormTest, ButtonsFollowNewChangedCancelAndApply)
 TEST_F(PluFormTest, ListChoiceMarksAWholeChange)
 {
     run(QStringLiteral("INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc) VALUES (4, 'Salumi')"));
-    product(5, 1);
+    QTextDocument text;
+    text.setPlainText(QStringLiteral("Mortadella"));
+    product(5, 1, QStringLiteral("DesPluRTF1 = '%1'").arg(platform::RichText::toRtf(text).replace(QLatin1Char('\''),
+                                                                                                 QStringLiteral("''"))));
     auto w = open(ScaleFamily::KL);
     w->show();
     QTest::keyClick(w->cmbFields[List::Group], Qt::Key_Down);

@@ -307,7 +307,7 @@ TEST_P(NewProductDefaults, StartFromCodeZerosAndDefaultOptions)
     editor.setListValue(List::Discount1, "2");
     editor.setListValue(List::BarCode, "3");
     editor.setListValue(List::FixedWeight, "4");
-    newProduct(c.family);
+    newProduct(c.family, false);
 
     EXPECT_EQ(editor.boxText(Box::Code), "42");
     EXPECT_EQ(editor.boxText(Box::Article), "42");
@@ -437,7 +437,13 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"ZtEanPaddedBehind", ScaleFamily::ZT, {{Box::Ean, " 123 "}}, Box::Ean, 0,
                   {{Box::Ean, "1230000000000"}}},
         FieldCase{"EanWithDecimalCommaRefused", ScaleFamily::KL, {{Box::Ean, "1,5"}}, Box::Ean, 393, {}},
-        FieldCase{"EanOfFourteenDigitsRefused", ScaleFamily::KL, {{Box::Ean, "12345678901234"}}, Box::Ean, 393, {}},
+        // Up to 14 digits (below 10 to the 14th), the KL editor keeping the last 13.
+        FieldCase{"EanOfFourteenDigitsKeepsTheLastThirteen", ScaleFamily::KL, {{Box::Ean, "12345678901234"}}, Box::Ean,
+                  0, {{Box::Ean, "2345678901234"}}},
+        FieldCase{"ZtEanOfFourteenDigitsKeepsTheFirstThirteen", ScaleFamily::ZT, {{Box::Ean, "12345678901234"}},
+                  Box::Ean, 0, {{Box::Ean, "1234567890123"}}},
+        FieldCase{"EanOfFifteenDigitsRefused", ScaleFamily::KL, {{Box::Ean, "123456789012345"}}, Box::Ean, 393, {}},
+        FieldCase{"EanWithABlankInsideRefused", ScaleFamily::KL, {{Box::Ean, "200000 000041"}}, Box::Ean, 393, {}},
         FieldCase{"EmptyEanRefused", ScaleFamily::ZT, {{Box::Ean, ""}}, Box::Ean, 393, {}},
         FieldCase{"ShortDateWritten", ScaleFamily::KL, {{Box::ActiveUntil, "1/2/24"}}, Box::ActiveUntil, 0,
                   {{Box::ActiveUntil, "01/02/2024"}}},

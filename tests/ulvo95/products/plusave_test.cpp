@@ -177,7 +177,8 @@ TEST_F(PluTest, NewProductSavedUnchanged)
         {"Open-Close", 0},
         {"Peso-Confezione", 0},
         {"fBarcode", 0},
-        {"EAN", "0"},
+        // Stored as the box shows it once left and as the scales receive it.
+        {"EAN", "0000000000000"},
         {"EANArticle", QVariant()},
         {"fEdit", 1},
     };
@@ -431,6 +432,156 @@ TEST_F(PluTest, ZtTextIsWrappedPlainText)
     ASSERT_TRUE(rules->SaveRecord());
     const QString sep = QChar(0x1B) + QStringLiteral("<R>");
     EXPECT_EQ(column("DesPlu", 7, 1), QVariant(QStringLiteral("PROSCIUTTO COTTO|") + sep + " |" + sep));
+}
+
+// ----------------------------------------------------------------------------
+// The value shown is the value stored is the value the scales receive
+
+// A price, cost, margin or promotion price is rounded once, to the
+// currency's decimals, whether its box was left (and shown rounded) or
+// Applica came first; the box then shows what is stored.
+TEST_F(PluTest, AmountsAreStoredAsTheirBoxesShowThem)
+{
+    struct Case
+    {
+        int box;
+        const char *column;
+        const char *typed;
+        double stored;
+        const char *shown;
+    };
+    for (const bool leftFirst : {false, true}) {
+        for (const Case &c : {Case{Box::Price, "PzUnita", "12,345", 12.35, "12,35"},
+                              Case{Box::Price, "PzUnita", "2,675", 2.68, "2,68"},
+                              Case{Box::Cost, "CostoIniziale", "1,005", 1.01, "1,01"},
+                              Case{Box::Margin, "PcMargine", "22,555", 22.56, "22,56"}}) {
+            run(QStringLiteral("DELETE FROM Plu"));
+            newProduct(ScaleFamily::KL);
+            editor.typeLine(0, "PANE");
+            editor.type(c.box, QString::fromLatin1(c.typed));
+            if (leftFirst) {
+                rules->ValidateField(c.box);
+                EXPECT_EQ(editor.boxText(c.box), QString::fromUtf8(c.shown)) << c.typed;
+            }
+            ASSERT_TRUE(rules->SaveRecord()) << notifier.texts.join(' ').toStdString();
+            EXPECT_EQ(column(QString::fromLatin1(c.column), 5, 1).toDouble(), c.stored) << c.typed << leftFirst;
+        }
+    }
+}
+
+// The scales' price field holds six digits: 9.999,99 in euro, 999.999 lire.
+TEST_F(PluTest, APriceTheScalesCannotHoldIsRefusedWithItsOwnMessage)
+{
+    struct Case
+    {
+        const char *format;
+        int factor;
+        const char *typed;
+        bool refused;
+    };
+    for (const Case &c : {Case{"###,###,##0.00", 100, "9.999,99", false}, Case{"###,###,##0.00", 100, "10.000", true},
+                          Case{"###,###,##0.00", 100, "99999", true}, Case{"###,###,##0.00", 100, "9999,995", true},
+                          Case{"###,###,##0", 1, "999.999", false}, Case{"###,###,##0", 1, "1.000.000", true}}) {
+        shared().gPriceFormat = QString::fromLatin1(c.format);
+        shared().gPriceFactor = c.factor;
+        for (const int box : {int(Box::Price), int(Box::PromoPrice1)}) {
+            run(QStringLiteral("DELETE FROM Plu"));
+            newProduct(ScaleFamily::KL);
+            if (box == Box::PromoPrice1)
+                rules->selectOption(Option::PromoPrice);
+            editor.typeLine(0, "PANE");
+            editor.type(box, QString::fromLatin1(c.typed));
+            notifier.texts.clear();
+            EXPECT_EQ(rules->SaveRecord(), !c.refused) << c.typed;
+            if (c.refused) {
+                EXPECT_EQ(notifier.texts, QStringList{LoadResString(7480)}) << c.typed;
+                EXPECT_EQ(editor.focus, box);
+                EXPECT_EQ(rows(), 0);
+            }
+        }
+    }
+    shared().gPriceFactor = 0;
+}
+
+// A product reaches the scales by its text: Nuovo, Applica with nothing
+// typed stores nothing.
+TEST_F(PluTest, AProductWithoutDescriptionIsRefused)
+{
+    for (const ScaleFamily family : {ScaleFamily::KL, ScaleFamily::VELDRA, ScaleFamily::ZT}) {
+        for (const char *text : {"", "   "}) {
+            newProduct(family);
+            editor.typeLine(0, text);
+            notifier.texts.clear();
+            EXPECT_FALSE(rules->SaveRecord());
+            EXPECT_EQ(notifier.texts, QStringList{LoadResString(7481)});
+            EXPECT_EQ(rows(), 0);
+            EXPECT_FALSE(editor.fSaving);
+        }
+    }
+}
+
+// The EAN box takes up to 14 digits and stores 13: the KL editor keeps the
+// last ones after zeros in front, the ZT editor the first ones before zeros
+// behind, also when Applica comes before the box is left.
+TEST_F(PluTest, TheEanIsStoredPaddedAsItsFamilyPadsIt)
+{
+    struct Case
+    {
+        ScaleFamily family;
+        const char *typed;
+        const char *stored;  // nullptr: refused
+    };
+    for (const Case &c : {Case{ScaleFamily::KL, "800123", "0000000800123"},
+                          Case{ScaleFamily::KL, "12345678901234", "2345678901234"},
+                          Case{ScaleFamily::KL, "8001234567890", "8001234567890"},
+                          Case{ScaleFamily::KL, "123456789012345", nullptr},
+                          Case{ScaleFamily::KL, "123456789012345678", nullptr},
+                          Case{ScaleFamily::KL, "200000 000041", nullptr},
+                          Case{ScaleFamily::ZT, "800123", "8001230000000"},
+                          Case{ScaleFamily::ZT, "12345678901234", "1234567890123"}}) {
+        run(QStringLiteral("DELETE FROM Plu"));
+        newProduct(c.family);
+        editor.typeLine(0, "PANE");
+        editor.type(Box::Ean, QString::fromLatin1(c.typed));
+        notifier.texts.clear();
+        EXPECT_EQ(rules->SaveRecord(), c.stored != nullptr) << c.typed;
+        if (c.stored) {
+            EXPECT_EQ(column("EAN", departmentOf(c.family), 1).toString(), QString::fromLatin1(c.stored)) << c.typed;
+        } else {
+            EXPECT_EQ(notifier.texts, QStringList{LoadResString(393)}) << c.typed;
+        }
+    }
+}
+
+// Control characters pasted into a text line or the article code are
+// refused as the import refuses them, naming the box.
+TEST_F(PluTest, ControlCharactersAreRefusedNamingTheBox)
+{
+    struct Case
+    {
+        int line;  // -1: the article box
+        QString text;
+        const char *message;
+    };
+    for (const Case &c :
+         {Case{0, QStringLiteral("\x1b<FA>Riga\acon\x1b"), "Testo 1: il testo contiene il carattere di controllo 0x1B"},
+          Case{1, QStringLiteral("Seconda\x01"), "Testo 2: il testo contiene il carattere di controllo 0x01"},
+          Case{-1, QStringLiteral("ART\a"), "Articolo: il testo contiene il carattere di controllo 0x07"}}) {
+        newProduct(ScaleFamily::KL);
+        if (c.line < 0) {
+            editor.typeLine(0, "PANE");
+            editor.type(Box::Article, c.text);
+        } else {
+            if (c.line > 0)
+                editor.typeLine(0, "PANE");
+            editor.typeLine(c.line, c.text);
+        }
+        notifier.texts.clear();
+        EXPECT_FALSE(rules->SaveRecord());
+        ASSERT_EQ(notifier.texts.size(), 1);
+        EXPECT_TRUE(notifier.texts[0].startsWith(QString::fromUtf8(c.message))) << notifier.texts[0].toStdString();
+        EXPECT_EQ(rows(), 0);
+    }
 }
 
 } // namespace

@@ -102,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"TotalProductCode", Box::Total3, "899999", 0, "899999"},
                       BoxCase{"TotalSubProductCodeRefused", Box::Total5, "900000", 5390, "900000"},
                       BoxCase{"PriceEmptyCountsAsZero", Box::Price, "", 0, "0,00"},
-                      BoxCase{"PriceItalianForm", Box::Price, "1.234,5", 0, "1.234,50"}),
+                      BoxCase{"PriceItalianForm", Box::Price, "1.234,5", 0, "1.234,50"},
+                      // The machines' price field holds six digits: 9.999,99 in euro.
+                      BoxCase{"PriceOfTheLastCentTaken", Box::Price, "9999,99", 0, "9.999,99"},
+                      BoxCase{"PricePastTheMachinesFieldRefused", Box::Price, "10000", 7480, "10000"},
+                      BoxCase{"PriceRoundingPastTheFieldRefused", Box::Price, "9999,995", 7480, "9999,995"}),
     [](const ::testing::TestParamInfo<BoxCase> &p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -232,7 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
                       e.type(Box::Price, QStringLiteral("1.234,50"));
                       e.type(Box::Margin, QStringLiteral("12,5"));
                   },
-                  {{"PzUnita", 1234.5}, {"PcMargine", 12.5}}}),
+                  {{"PzUnita", 1234.5}, {"PcMargine", 12.5}}},
+        // Stored as the boxes show them and the machines receive them.
+        SavedCase{"PricesRoundedOnce",
+                  [](T422Rules &, FakeEditor &e) {
+                      e.type(Box::Price, QStringLiteral("12,345"));
+                      e.type(Box::Margin, QStringLiteral("12,345"));
+                  },
+                  {{"PzUnita", 12.35}, {"PcMargine", 12.35}}}),
     [](const ::testing::TestParamInfo<SavedCase> &p) { return std::string(p.param.name); });
 
 TEST_F(T422Test, DaysOfPackingResetTheDurationOfMonths)

@@ -350,6 +350,10 @@ struct TreeCase
     const char *box;     // its value box
     const char *node;    // its node's text
     const char *stored;  // its stored value
+    // What a save of the row shows and stores, where it is brought to what
+    // the scales receive; nullptr: as it was.
+    const char *boxAfter = nullptr;
+    double storedAfter = 0;
 };
 
 TEST_F(OwnRulesTest, ValueBoxesAndTreeTexts)
@@ -370,9 +374,11 @@ TEST_F(OwnRulesTest, ValueBoxesAndTreeTexts)
          "12.000", "7 -  12.000 gr.", "SELECT ValoreTara FROM Tara WHERE CodTara = 7"},
         {"PesoFisso", make<frmPesoFisso>, "INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso) VALUES (3, 1000)", 1,
          "1.000", "3 - Peso Fisso. 1.000", "SELECT ValPesoFisso FROM PesoFisso WHERE CodPesoFisso = 3"},
+        // A fixed weight goes to the scales in whole grams: a stored fraction
+        // is shown, and saved as the whole grams the scales receive.
         {"PesoFissoFraction", make<frmPesoFisso>,
          "INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso) VALUES (4, 250.75)", 1, "250,75",
-         "4 - Peso Fisso. 250,75", "SELECT ValPesoFisso FROM PesoFisso WHERE CodPesoFisso = 4"},
+         "4 - Peso Fisso. 250,75", "SELECT ValPesoFisso FROM PesoFisso WHERE CodPesoFisso = 4", "251", 251.0},
         {"Cliente", make<frmCliente>, "INSERT INTO Cliente (CodCliente, DesCliente) VALUES (7, 'Rossi')", 1, "Rossi",
          "Rossi", "SELECT DesCliente FROM Cliente WHERE CodCliente = 7"},
     };
@@ -392,14 +398,94 @@ TEST_F(OwnRulesTest, ValueBoxesAndTreeTexts)
         EXPECT_EQ(w->TreeView1->currentItem(), parent->child(c.position));
         w->SSTab1->setCurrentIndex(0);
 
-        // Loading and saving a row never changes its stored value.
+        // Loading and saving a row never changes its stored value, but to
+        // bring it to what the scales receive.
         const QVariant before = value(QString::fromLatin1(c.stored));
         w->MarkChanged();
         QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
         EXPECT_TRUE(notifier.seen.empty());
-        EXPECT_EQ(value(QString::fromLatin1(c.stored)), before);
+        if (c.boxAfter) {
+            EXPECT_DOUBLE_EQ(value(QString::fromLatin1(c.stored)).toDouble(), c.storedAfter);
+        } else {
+            EXPECT_EQ(value(QString::fromLatin1(c.stored)), before);
+        }
         EXPECT_EQ(w->txtFields[0]->text(), code);
-        EXPECT_EQ(w->txtFields[1]->text(), QString::fromUtf8(c.box));
+        EXPECT_EQ(w->txtFields[1]->text(), QString::fromUtf8(c.boxAfter ? c.boxAfter : c.box));
+    }
+}
+
+// A rate or a weight typed with more decimals than the scales receive is
+// stored rounded once, and the box then shows what is stored and sent.
+TEST_F(OwnRulesTest, ATypedValueIsStoredAsItIsShownAndSent)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<ArchiveForm>(Database &, const reports::ReportContext &)> open;
+        const char *typed;
+        const char *stored;  // the query of the new row's value
+        double value;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"Iva", make<frmIva>, "22,555", "SELECT ValoreIva FROM Iva WHERE CodIva = 1", 22.56, "22,56"},
+        {"Sconto", make<frmSconto>, "12,345", "SELECT ValoreSconto FROM Sconto WHERE CodSconto = 1", 12.35, "12,35"},
+        {"Tara", make<frmTara>, "2,57", "SELECT ValoreTara FROM Tara WHERE CodTara = 1", 2.6, "2,6"},
+        {"PesoFisso", make<frmPesoFisso>, "250,5", "SELECT ValPesoFisso FROM PesoFisso WHERE CodPesoFisso = 1", 251,
+         "251"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM Iva WHERE CodIva > 0"));
+        run(QStringLiteral("DELETE FROM Sconto WHERE CodSconto > 0"));
+        run(QStringLiteral("DELETE FROM Tara WHERE CodTara > 0"));
+        run(QStringLiteral("DELETE FROM PesoFisso WHERE CodPesoFisso > 0"));
+        auto w = c.open(db(), context());
+        w->setNotifier(&notifier);
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        type(w->txtFields[0], QStringLiteral("1"));
+        type(w->txtFields[1], QString::fromUtf8(c.typed));
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        EXPECT_TRUE(notifier.seen.empty());
+        EXPECT_EQ(value(QString::fromLatin1(c.stored)).toDouble(), c.value);
+        EXPECT_EQ(w->txtFields[1]->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+// A control character pasted into a name or a message is refused as the
+// import refuses it, naming the box; nothing is written.
+TEST_F(OwnRulesTest, PastedControlCharactersAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<ArchiveForm>(Database &, const reports::ReportContext &)> open;
+        const char *table;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"Operatore", make<frmOperatore>, "Operatore WHERE CodOperatore > 0",
+         "Nome: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle bilance"},
+        {"GruppoMerc", make<frmGruppoMerc>, "GruppoMerc WHERE CodGruppoMerc > 0",
+         "Descrizione: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle "
+         "bilance"},
+        {"Cliente", make<frmCliente>, "Cliente WHERE CodCliente > 0",
+         "Nome: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle bilance"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier.seen.clear();
+        auto w = c.open(db(), context());
+        w->setNotifier(&notifier);
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        type(w->txtFields[0], QStringLiteral("7"));
+        w->txtFields[1]->setText(QStringLiteral("\x1b<FA>Riga\acon\x01"));
+        w->MarkChanged();
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        ASSERT_EQ(notifier.seen.size(), 1u);
+        EXPECT_EQ(notifier.seen[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.table)).toInt(), 0);
+        EXPECT_TRUE(w->isNew());
     }
 }
 

@@ -161,6 +161,23 @@ TEST_F(TableRulesTest, MessageBoxTakesAtMost128CharactersAndSavesThemAll)
     EXPECT_TRUE(w->cmdUpdate->isEnabled());
 }
 
+// BEL, ESC and SOH pasted into a message are refused as the import refuses
+// them: ESC<R> is the scales' own row separator.
+TEST_F(TableRulesTest, APastedControlCharacterIsRefused)
+{
+    run(QStringLiteral("INSERT INTO MesPubblicita (CodMesPub, DesMesPub) VALUES (1, 'Offerta del giorno')"));
+    auto w = openEditor<frmMesPubblicita>();
+    w->moveTo(1);
+    QApplication::clipboard()->setText(QStringLiteral("\x1b<FA>Riga\acon\x1b<R>controllo\x01"));
+    w->txtText->selectAll();
+    w->txtText->paste();
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(lastSeen(), QStringLiteral("Descrizione: il testo contiene il carattere di controllo 0x1B, che non si può "
+                                         "salvare né inviare alle bilance"));
+    EXPECT_EQ(value(QStringLiteral("SELECT DesMesPub FROM MesPubblicita WHERE CodMesPub = 1")).toString(),
+              QStringLiteral("Offerta del giorno"));
+}
+
 TEST_F(TableRulesTest, MessageChecksInOrderCodeBarLineBreak)
 {
     run(QStringLiteral("INSERT INTO MesPubblicita (CodMesPub, DesMesPub) VALUES (1, 'Offerta del giorno')"));

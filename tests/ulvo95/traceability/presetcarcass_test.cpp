@@ -112,6 +112,12 @@ TEST_F(PresetTest, CodeAndTextChecks)
         {[](PresetCarcass &c) { c.lines[9] = QStringLiteral("Origine 漢"); }, R::Character,
          "Testo 10: il carattere \"漢\" (U+6F22) non può essere mostrato dalle bilance"},
         {[](PresetCarcass &c) { c.extras[0] = QStringLiteral("Nota ő"); }, std::nullopt, ""},
+        // A control character is kept out of every text, the extra ones too.
+        {[](PresetCarcass &c) { c.extras[1] = QStringLiteral("Nota\a"); }, R::Character,
+         "Extra testo 2: il testo contiene il carattere di controllo 0x07, che non si può salvare né inviare alle "
+         "bilance"},
+        {[](PresetCarcass &c) { c.lines[2] = QStringLiteral("\x1b<FA>Riga"); }, R::Character,
+         "Testo 3: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle bilance"},
         {[](PresetCarcass &c) { c.numCarcassa = QStringLiteral("IT € 1"); }, std::nullopt, ""},
     };
     for (const auto &t : texts) {
@@ -394,6 +400,53 @@ TEST_F(PresetWindowTest, TheSavesRefusals)
         EXPECT_EQ(rows(), 1);
         EXPECT_TRUE(w->isNew());
         EXPECT_EQ(w->txtLines[4]->text(), QString::fromLatin1(c.line));
+    }
+}
+
+// "A periodo" needs a day the scales can take: one that does not exist,
+// one written year first, or none at all is refused when applied, in
+// Italian, and nothing is written.
+TEST_F(PresetWindowTest, AnImpossibleSlaughterDateIsRefused)
+{
+    for (const char *date : {"31/02/2026", "2026-12-01", "   ", ""}) {
+        SCOPED_TRACE(date);
+        notifier.seen.clear();
+        auto w = open();
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        type(w->txtFields[0], QStringLiteral("5"));
+        w->chkPeriodo->click();
+        type(w->txtData, QString::fromLatin1(date));
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        ASSERT_EQ(notifier.seen.size(), 1u);
+        EXPECT_EQ(notifier.seen[0].text, QStringLiteral("La data di macellazione non è valida: scrivere una data "
+                                                        "esistente, come 31/12/2026 (gg/mm/aaaa)"));
+        EXPECT_EQ(notifier.seen[0].title, text(65523));
+        EXPECT_EQ(rows(), 0);
+        EXPECT_TRUE(w->isNew());
+    }
+}
+
+// A control character in a line or an extra text is refused as the import
+// refuses it, naming the box.
+TEST_F(PresetWindowTest, AControlCharacterIsRefusedNamingTheBox)
+{
+    struct Case
+    {
+        bool extra;
+        const char *message;
+    };
+    for (const Case &c : {Case{false, "Testo 3: il testo contiene il carattere di controllo 0x07"},
+                          Case{true, "Extra testo 2: il testo contiene il carattere di controllo 0x07"}}) {
+        notifier.seen.clear();
+        auto w = open();
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        type(w->txtFields[0], QStringLiteral("5"));
+        (c.extra ? w->txtExtras[1] : w->txtLines[2])->setText(QStringLiteral("Lotto\a"));
+        w->MarkChanged();
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        ASSERT_EQ(notifier.seen.size(), 1u);
+        EXPECT_TRUE(notifier.seen[0].text.startsWith(QString::fromUtf8(c.message))) << notifier.seen[0].text.toStdString();
+        EXPECT_EQ(rows(), 0);
     }
 }
 

@@ -568,57 +568,95 @@ TEST_F(PluSendTest, SecondSendIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
-struct StopCase
+// A product the scales cannot take as it stands (an empty or unreadable
+// column, a value wider than its field) is left out alone: the others of its
+// department go, it keeps its marks, an error row and one message say which
+// and why in the user's words, and the send reports it did not do all.
+struct PluLeftOutCase
 {
     const char *name;
     const char *set;  // of product 1 of department 5
     int fEdit;        // its mark, kept
-    const char *message;
+    const char *reason;
 };
 
-void PrintTo(const StopCase &c, std::ostream *os)
+void PrintTo(const PluLeftOutCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class PluStopTest : public PluSendTest, public ::testing::WithParamInterface<StopCase>
+class PluLeftOutTest : public PluSendTest, public ::testing::WithParamInterface<PluLeftOutCase>
 {
 };
 
-TEST_P(PluStopTest, ErrorOnTheWayWritesAnErrorRowAndFreesTheDriver)
+TEST_P(PluLeftOutTest, TheProductIsLeftOutAndTheOthersAreSent)
 {
     product(5, 1, QString::fromUtf8(GetParam().set));
+    product(5, 2);
+    product(5, 3, QStringLiteral("PzUnita = 4, fEdit = 2"));
     EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
+    const QString message = QStringLiteral("Prodotto 1 del reparto 5: %1, il prodotto non è stato inviato")
+                                .arg(QString::fromUtf8(GetParam().reason));
     ASSERT_EQ(notifier.seen.size(), 1u);
-    EXPECT_EQ(notifier.seen[0].text, QString::fromUtf8(GetParam().message));
-    std::vector<LogRow> rows = log();
-    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text, message);
+    const std::vector<LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].error, 1);
-    EXPECT_EQ(rows[0].message, notifier.seen[0].text + QStringLiteral("\r\n"));
+    EXPECT_EQ(rows[0].message, message + QStringLiteral("\r\n"));
+    EXPECT_EQ(rows[1].error, 0) << "the driver took the rest";
     EXPECT_EQ(marks(5, 1), (Marks{0, GetParam().fEdit}));
+    EXPECT_EQ(marks(5, 2), (Marks{0, 0}));
+    EXPECT_EQ(marks(5, 3), (Marks{0, 0}));
+    // The simulator holds the others, and not the product left out.
+    EXPECT_TRUE(file(QStringLiteral("Com-File/Command.001")).contains("|000002|"));
+    EXPECT_FALSE(file(QStringLiteral("Com-File/Command.001")).contains("|000001|"));
+    EXPECT_TRUE(file(QStringLiteral("Com-File/Command.003")).contains("|000003|,|000400|"));
+    EXPECT_FALSE(file(QStringLiteral("Com-File/Command.003")).contains("|000001|"));
 
-    // The driver is free for the next send.
-    run(QStringLiteral("UPDATE Plu SET CodIva1 = 0, PzUnita = 1, SogliaPeso1 = 0, Totale1 = 0, DesPlu = ''"));
+    // Mended, it goes with the next send.
+    run(QStringLiteral("UPDATE Plu SET CodIva1 = 0, PzUnita = 1, SogliaPeso1 = 0, Totale1 = 0, DesPlu = 'Uno', "
+                       "EAN = '' WHERE CodPlu = 1"));
     EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL, QStringLiteral("*")));
     EXPECT_EQ(marks(5, 1), (Marks{0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stops, PluStopTest,
+    Rows, PluLeftOutTest,
     ::testing::Values(
-        StopCase{"WholeNumberNull", "CodIva1 = NULL", 1,
-                 "Prodotto 1 del reparto 5: la colonna CodIva1 è vuota, il prodotto non può essere trasmesso"},
-        StopCase{"PriceNull", "PzUnita = NULL, fEdit = 2", 2,
-                 "Prodotto 1 del reparto 5: la colonna PzUnita è vuota, il prodotto non può essere trasmesso"},
-        StopCase{"TextNull", "DesPlu = NULL", 1,
-                 "Prodotto 1 del reparto 5: la colonna DesPlu è vuota, il prodotto non può essere trasmesso"},
-        StopCase{"NotANumber", "SogliaPeso1 = 'molto'", 1,
-                 "Prodotto 1 del reparto 5: la colonna SogliaPeso1 non contiene un numero valido (\"molto\")"},
-        StopCase{"BeyondWholeNumbers", "Totale1 = 3e9", 1,
-                 "Prodotto 1 del reparto 5: la colonna Totale1 non contiene un numero valido (\"3e+09\")"},
-        StopCase{"TimesTenBeyondWholeNumbers", "SogliaPeso1 = 3e8", 1,
-                 "Prodotto 1 del reparto 5: la colonna SogliaPeso1 non contiene un numero valido (\"3e+09\")"}),
-    [](const ::testing::TestParamInfo<StopCase> &c) { return std::string(c.param.name); });
+        PluLeftOutCase{"WholeNumberNull", "CodIva1 = NULL", 1, "manca il codice IVA 1"},
+        PluLeftOutCase{"PriceNull", "PzUnita = NULL, fEdit = 2", 2, "manca il prezzo"},
+        PluLeftOutCase{"TextNull", "DesPlu = NULL", 1, "manca la descrizione"},
+        PluLeftOutCase{"NotANumber", "SogliaPeso1 = 'molto'", 1, "la prima soglia di peso non è un numero valido (\"molto\")"},
+        PluLeftOutCase{"BeyondWholeNumbers", "Totale1 = 3e9", 1, "lo sconto percentuale non è un numero valido (\"3e+09\")"},
+        PluLeftOutCase{"TimesTenBeyondWholeNumbers", "SogliaPeso1 = 3e8", 1,
+                    "la prima soglia di peso non è un numero valido (\"3e+09\")"},
+        PluLeftOutCase{"PriceWiderThanItsField", "PzUnita = 10000", 1,
+                    "il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"},
+        PluLeftOutCase{"PriceOnlyWiderThanItsField", "PzUnita = 10000, fEdit = 2", 2,
+                    "il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"},
+        PluLeftOutCase{"EanWiderThanItsField", "EAN = '12345678901234'", 1,
+                    "il codice EAN \"12345678901234\" supera le 13 cifre che la bilancia riceve"},
+        PluLeftOutCase{"TextWithBar", "DesPlu = 'Sale|grosso'", 1,
+                    "il testo \"Sale|grosso\" contiene \"|\", un a capo o un carattere nullo, che la bilancia non "
+                    "può ricevere"}),
+    [](const ::testing::TestParamInfo<PluLeftOutCase> &c) { return std::string(c.param.name); });
+
+// The user is told once, however many products were left out.
+TEST_F(PluSendTest, ManyProductsLeftOutAreToldInOneMessage)
+{
+    for (int code = 1; code <= 12; ++code)
+        product(5, code, QStringLiteral("PzUnita = 10000"));
+    product(5, 13);
+    EXPECT_FALSE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL));
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    const QStringList lines = notifier.seen[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Prodotto 1 del reparto 5: il prezzo")));
+    EXPECT_EQ(lines[10], QStringLiteral("e altri 2 prodotti non inviati: vedere il log delle trasmissioni"));
+    EXPECT_EQ(log().size(), 13u) << "a row for each product left out, one for the run";
+    EXPECT_EQ(file(QStringLiteral("Com-File/Command.001")).count('\n'), 2) << "the header and product 13";
+    EXPECT_EQ(marks(5, 13), (Marks{0, 0}));
+}
 
 // ---- Characters the scales cannot show ---------------------------------------
 
@@ -643,7 +681,8 @@ TEST_P(PluTextCharTest, ACharacterOutsideWindows1252StopsThatProductAlone)
     set.addBindValue(QStringLiteral("Carne ") + QString::fromUtf8(c.text));
     Database::exec(set, QStringLiteral("test"));
 
-    EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL));
+    // A product left out is a send that did not do all it was asked.
+    EXPECT_EQ(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 5, ScaleFamily::KL), c.refused == nullptr);
 
     const QByteArray command = file(QStringLiteral("Com-File/Command.001"));
     EXPECT_TRUE(command.contains("|000002|")) << "the other product is sent";

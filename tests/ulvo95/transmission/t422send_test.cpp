@@ -503,32 +503,50 @@ TEST_F(T422SendTest, RowsSavedJustBeforeTheSendAreMarkedSent)
     EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
 }
 
-TEST_F(T422SendTest, EmptyColumnStopsTheSendWithAnErrorRowAndLeavesItPending)
+// A row the machines cannot take is left out alone, named in the user's
+// words; the others of the department go.
+TEST_F(T422SendTest, AnEmptyColumnOrAValueTooWideLeavesThatProductOutAndSendsTheOthers)
 {
-    departmentEight();
-    run(QStringLiteral("UPDATE Plu SET TaraVal = NULL WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 0"));
-    EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
-    ASSERT_EQ(notifier.seen.size(), 1u);
-    EXPECT_EQ(notifier.seen[0].text,
-              QStringLiteral("Prodotto 1 del reparto 8: la colonna TaraVal è vuota, il prodotto non può essere "
-                             "trasmesso"));
-    const std::vector<test::LogRow> rows = log();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].error, 1);
-    EXPECT_EQ(marks(2), (Marks{1, 1, 0}));
-    EXPECT_EQ(batchRows(), 0);
-
-    // The driver is free for the next send.
-    run(QStringLiteral("UPDATE Plu SET TaraVal = 0"));
-    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
-    EXPECT_EQ(marks(2), (Marks{2, 0, 0}));
+    struct Case
+    {
+        const char *set;
+        const char *reason;
+    };
+    for (const Case &c : {Case{"TaraVal = NULL", "manca la tara"},
+                          Case{"PzUnita = 10000",
+                               "il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"}}) {
+        run(QStringLiteral("DELETE FROM TabPeso"));
+        run(QStringLiteral("DELETE FROM Plu"));
+        run(QStringLiteral("DELETE FROM ErrorLog"));
+        notifier.seen.clear();
+        departmentEight();
+        run(QStringLiteral("UPDATE Plu SET %1 WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 0")
+                .arg(QLatin1String(c.set)));
+        EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
+        const QString message = QStringLiteral("Prodotto 1 del reparto 8: %1, il prodotto non è stato inviato")
+                                    .arg(QString::fromUtf8(c.reason));
+        ASSERT_EQ(notifier.seen.size(), 1u) << c.set;
+        EXPECT_EQ(notifier.seen[0].text, message);
+        const std::vector<test::LogRow> rows = log();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].error, 1);
+        EXPECT_EQ(rows[0].message, message + QStringLiteral("\r\n"));
+        EXPECT_EQ(rows[1].error, 0);
+        // The base product stays to send and is in no record; the others went.
+        EXPECT_EQ(marks(1), (Marks{0, 1, 0})) << c.set;
+        EXPECT_EQ(marks(1, 7), (Marks{0, 0, 0})) << c.set;
+        EXPECT_EQ(marks(2), (Marks{2, 0, 0})) << c.set;
+        EXPECT_FALSE(file(QStringLiteral("Com-File/CommT422.101")).contains("|000001|")) << c.set;
+        EXPECT_EQ(batchRows(), 0);
+    }
 }
 
 TEST_F(T422SendTest, ACharacterTheScalesCannotShowLeavesThatProductPendingAndSendsTheOthers)
 {
     departmentEight();
     run(QStringLiteral("UPDATE Plu SET DesPlu = 'Lasagne ș' WHERE CodReparto = 8 AND CodPlu = 1 AND CodCustomer = 7"));
-    EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
+    // A product left out is a send that did not do all it was asked.
+    EXPECT_FALSE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 8, kT422, QStringLiteral("*")));
     ASSERT_EQ(notifier.seen.size(), 1u);
     EXPECT_TRUE(notifier.seen[0].text.startsWith(QStringLiteral("Prodotto 1 del reparto 8: il carattere \"ș\"")))
         << notifier.seen[0].text.toStdString();

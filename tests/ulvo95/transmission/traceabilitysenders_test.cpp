@@ -115,6 +115,42 @@ TEST_F(TraceabilityTest, PresetCarcassesToT422AndVeldraDepartments)
     expectAllRunsOk();
 }
 
+// A carcass whose slaughter date is no day the scales can take is left out
+// alone: the files are those of the good carcasses beside it, byte for byte,
+// each department's log names it, and the call says not all was done.
+TEST_F(TraceabilityTest, ACarcassWithAnImpossibleDateIsLeftOutAndTheOthersAreSent)
+{
+    run(QStringLiteral("INSERT INTO CarcassaOnLine (Id, NumCarcassa, LineaTesto1, PesoLimite, DataMacellazione) VALUES "
+                       "(4, 'IT004', 'QUATTRO', 0, '31/02/2026'), (5, 'IT005', 'CINQUE', 0, '2026-12-01'), "
+                       "(6, 'IT006', 'SEI', 0, '   ')"));
+    const SendResult result = SendCarcassOnLine(ulvo::shared().gDatabase, -1, ScaleFamily::All);
+    EXPECT_TRUE(result.completed);
+    EXPECT_FALSE(result.allRunsOk);
+    EXPECT_EQ(command(QStringLiteral("CommandVEL.056")), expected("preset_veldra.txt"));
+    EXPECT_EQ(command(QStringLiteral("CommandT422.056")), expected("preset_t422.txt"));
+    QStringList leftOut;
+    int runs = 0;
+    for (const test::LogRow &row : log()) {
+        if (row.error)
+            leftOut << row.message.trimmed();
+        else
+            ++runs;
+    }
+    EXPECT_EQ(runs, 2);
+    const QStringList expectedRows = {
+        QStringLiteral("Carcassa 4 del reparto 6: la data di macellazione \"31/02/2026\" non è una data, la carcassa "
+                       "non è stata inviata"),
+        QStringLiteral("Carcassa 5 del reparto 6: la data di macellazione \"2026-12-01\" non è una data, la carcassa "
+                       "non è stata inviata"),
+        QStringLiteral("Carcassa 6 del reparto 6: la data di macellazione \"   \" non è una data, la carcassa non è "
+                       "stata inviata"),
+    };
+    ASSERT_EQ(leftOut.size(), 6);
+    EXPECT_EQ(leftOut.mid(0, 3), expectedRows);
+    ASSERT_EQ(notifier.seen.size(), 1u) << seen();
+    EXPECT_EQ(notifier.seen[0].text.count(QLatin1Char('\n')), 5);
+}
+
 TEST_F(TraceabilityTest, FailedDepartmentLoggedAndTheWalkGoesOn)
 {
     driver.write(QStringLiteral("simulator.fault"), "fail\n");

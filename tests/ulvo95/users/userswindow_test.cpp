@@ -246,7 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"passwordsDiffer", "Anna", "a", "b", "Impossibile salvare, la password non è corretta",
                                   "Attenzione"},
                       RefusalCase{"loginExists", "Mario", "a", "a", "Non è possibile salvare i dati con questo formato",
-                                  "ulvo95_users_userswindow_test"}),
+                                  "ulvo95_users_userswindow_test"},
+                      // Pasted: refused as the import refuses it, naming the box.
+                      RefusalCase{"controlCharacterInLogin", "Ma\x1b" "rio", "a", "a",
+                                  "Login: il testo contiene il carattere di controllo 0x1B, che non si può salvare né "
+                                  "inviare alle bilance",
+                                  "Attenzione"}),
     [](const ::testing::TestParamInfo<RefusalCase> &p) { return std::string(p.param.name); });
 
 // A stored user's login never changes, and a changed one is refused aloud
