@@ -36,7 +36,8 @@ const char kUsage[] =
     "\n"
     "Guasti simulati: una parola nel file \"simulator.fault\" della cartella del driver, letto e\n"
     "cancellato alla corsa successiva:\n"
-    "  fail              la corsa finisce con uno stato di errore\n"
+    "  fail              la corsa finisce con uno stato di errore, senza fare nulla: ogni bilancia\n"
+    "                    raggiunta da un azzeramento è indicata come non risponde\n"
     "  no-status         la corsa finisce senza scrivere \"Status.Log\"\n"
     "  hang              la corsa non finisce mai\n"
     "  crash             la corsa termina per un segnale\n"
@@ -44,6 +45,9 @@ const char kUsage[] =
     "                    gli azzeramenti raggiungono le altre bilance, lo stato è un errore e nomina\n"
     "                    ogni bilancia, azzerata o che non risponde\n"
     "  malformed-totals  una riga del file dei totali non rispetta il suo tracciato\n"
+    "  status-only       da sola o prima di un altro guasto (status-only absent 2): lo stato ha solo\n"
+    "                    la prima riga, nessuna riga di messaggio, come un driver che dice solo\n"
+    "                    se la corsa è riuscita\n"
     "\n"
     "Esempio: Vx_Relay --book-sales 20 /percorso/demo/Rq740\n";
 

@@ -12,6 +12,7 @@ namespace vx::ResultFile {
 namespace {
 
 bool g_spoilNext = false;
+bool g_writeNone = false;
 
 // The last field of the first line becomes a text no number can be read from.
 void Spoil(const ReceivedJob &job, QStringList &lines)
@@ -33,9 +34,14 @@ void SpoilNext()
     g_spoilNext = true;
 }
 
+void WriteNone()
+{
+    g_writeNone = true;
+}
+
 void Append(const SimulatorStore &store, const ReceivedJob &job, const QStringList &lines)
 {
-    if (job.resultFile.isEmpty())
+    if (job.resultFile.isEmpty() || g_writeNone)
         return;
     QStringList written = lines;
     if (g_spoilNext) {

@@ -15,5 +15,8 @@ void Append(const SimulatorStore &store, const ReceivedJob &job, const QStringLi
 // The next result file written in this run gets one line that no reader can
 // read as its layout (the fault malformed-totals).
 void SpoilNext();
+// No result file is written in this run (jobs answered only to learn what
+// they would say).
+void WriteNone();
 
 } // namespace vx::ResultFile

@@ -9,6 +9,7 @@
 #include "driver/simulatorstore.h"
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "rq740ol/clearinganswer.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -24,19 +25,58 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitRefused = 1;
 
+// The fault status-only: the status holds its first line alone, as a driver
+// that tells no more than whether the run succeeded.
+bool g_statusOnly = false;
+
 bool WriteStatus(const QString &folder, const QString &first, const QStringList &messages)
 {
     QString text = first + QStringLiteral("\r\n");
-    for (const QString &line : messages)
+    for (const QString &line : g_statusOnly ? QStringList() : messages)
         text += line + QStringLiteral("\r\n");
     QSaveFile file(platform::FileNames::resolve(folder, QStringLiteral("Status.Log")));
     return file.open(QIODevice::WriteOnly) && file.write(platform::Cp1252::encode(text)) >= 0 && file.commit();
 }
 
-int Refuse(const QString &folder, const QString &reason)
+int Refuse(const QString &folder, const QString &reason, const QStringList &more = {})
 {
-    WriteStatus(folder, QStringLiteral("ERR,1"), {reason});
+    WriteStatus(folder, QStringLiteral("ERR,1"), QStringList{reason} + more);
     return kExitRefused;
+}
+
+// The clearing jobs of the job list, as a run that reached no scale would
+// answer them: each scale they reach named as not answering. Nothing is
+// applied and no result file written; nothing when the jobs cannot be read.
+QStringList UnansweredClearings(const QString &folder)
+{
+    JobReader reader(folder);
+    const auto jobs = reader.Read();
+    const std::optional<NetworkDescription> network = NetworkDescription::Read(folder);
+    if (!jobs || !network)
+        return {};
+    std::set<int> everyScale;
+    for (const SimulatedScale &scale : network->Scales())
+        everyScale.insert(scale.id);
+    QStringList lines;
+    try {
+        SimulatorStore store(folder);
+        store.Begin();
+        store.UseNetwork(&*network, everyScale);
+        ResultFile::WriteNone();
+        for (const ReceivedJob &job : *jobs) {
+            const RecordHandler *handler = FindHandler(job.RecordCode());
+            if (!handler)
+                continue;
+            for (const QString &line : handler->apply(store, job)) {
+                if (!rq740ol::ClearingAnswer::Read(line, job.commandPath).silent.empty())
+                    lines.append(line);
+            }
+        }
+        store.Rollback();
+    } catch (const StoreError &) {
+        return {};
+    }
+    return lines;
 }
 
 // The fault asked for and its words, if any; the file is used once.
@@ -75,10 +115,18 @@ std::optional<std::set<int>> AbsentScales(const QStringList &words, QString *bad
 int RunRelay(const QString &folder)
 {
     AppendCompanionLog(folder, QStringLiteral("Vx_Relay"));
-    const QStringList faultWords = TakeFault(folder);
+    QStringList faultWords = TakeFault(folder);
+    if (faultWords.value(0) == QLatin1String("status-only")) {
+        g_statusOnly = true;
+        faultWords.removeFirst();
+        if (!faultWords.isEmpty())
+            faultWords.first() = faultWords.first().toLower();
+    }
     const QString fault = faultWords.value(0);
+    // No scale answered: every one that a clearing reaches is named so.
     if (fault == QLatin1String("fail"))
-        return Refuse(folder, QStringLiteral("Guasto simulato: comunicazione con le bilance non riuscita"));
+        return Refuse(folder, QStringLiteral("Guasto simulato: comunicazione con le bilance non riuscita"),
+                      UnansweredClearings(folder));
     if (fault == QLatin1String("no-status"))
         return kExitOk;
     if (fault == QLatin1String("hang")) {

@@ -16,12 +16,15 @@
 // did not answer keeps what the other scales did and ends with an error
 // status.
 //
-// Faults for tests: the first word of "simulator.fault" in the driver folder,
-// read and removed at the next run: fail (an error status, nothing done),
-// no-status (ends without a status), hang (never ends), crash (ends through a
-// signal), absent followed by scale numbers (those scales do not answer the
-// network check and the clearings of that run), malformed-totals (one line
-// of the result file written in that run cannot be read as its layout).
+// Faults for tests: the words of "simulator.fault" in the driver folder,
+// read and removed at the next run: fail (an error status, nothing done:
+// every scale a clearing job reaches is named as not answering), no-status
+// (ends without a status), hang (never ends), crash (ends through a signal),
+// absent followed by scale numbers (those scales do not answer the network
+// check and the clearings of that run), malformed-totals (one line of the
+// result file written in that run cannot be read as its layout). Before any
+// of them, or alone, status-only: the run writes its status line and no
+// message line, as a driver that tells only whether the run succeeded.
 #include <QString>
 #include <QTextStream>
 

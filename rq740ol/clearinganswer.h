@@ -9,8 +9,11 @@
 //   <job path>: bilancia <scale> azzerata        the scale answered and was cleared
 //   <job path>: bilancia <scale> non risponde    the scale did not answer: nothing cleared on it
 // <job path> is the command file as the job list names it
-// ("Com-File\Totalcom.090"). A run that applies anything names its scales;
-// a refused run (status not OK and no scale named) applied nothing.
+// ("Com-File\Totalcom.090"). A run that applies anything names its scales,
+// and a run that fails names those it reached as not answering. These lines
+// are the stand-in's own wording, a help where present: a scale a status
+// does not name is not known from it (another driver may write only its
+// error, or nothing the reader can read).
 #include <QString>
 
 #include <set>

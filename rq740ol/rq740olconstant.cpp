@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -19,6 +21,17 @@ using namespace std::chrono_literals;
 std::chrono::milliseconds g_pause = 200ms;
 
 bool g_runActive = false;
+QString g_runMark;
+
+const QString kRunMarkFile = QStringLiteral("Rq740ol.run");
+
+// The run about to start leaves its mark; false when it cannot.
+bool LeaveRunMark(const QString &folder)
+{
+    const QString mark = g_runMark.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : g_runMark;
+    QSaveFile file(platform::FileNames::resolve(folder, kRunMarkFile));
+    return file.open(QIODevice::WriteOnly) && file.write(mark.toUtf8()) >= 0 && file.commit();
+}
 
 // Marks the one driver run of the process for as long as it lasts.
 class ActiveRun
@@ -73,6 +86,8 @@ DriverRun RunDriver(const QString &program)
     // The previous run's status, in every spelling, cannot pass for this run's.
     if (!RemoveStatusFiles(folder))
         return Failure(QStringLiteral("Impossibile eliminare il vecchio \"Status.Log\" del driver"));
+    if (!LeaveRunMark(folder))
+        return Failure(QStringLiteral("Impossibile scrivere \"%1\" nella cartella del driver").arg(kRunMarkFile));
 
     if (!DriverSettings::TransColl())
         return RunProgram(folder, program);
@@ -115,6 +130,24 @@ platform::ProcessResult ShellAndWaitPause(const QString &program, const QStringL
 bool ShellNoWait(const QString &program, const QStringList &arguments, const QString &workingDir, QString *error)
 {
     return platform::ProcessRunner::startDetached(program, arguments, workingDir, error);
+}
+
+RunMark::RunMark(const QString &mark)
+{
+    g_runMark = mark;
+}
+
+RunMark::~RunMark()
+{
+    g_runMark.clear();
+}
+
+QString LastRunMark(const QString &folder)
+{
+    QFile file(platform::FileNames::resolve(folder, kRunMarkFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).trimmed();
 }
 
 QStringList StatusFiles(const QString &folder)

@@ -25,7 +25,7 @@ struct DriverRun
     bool started = false;
 };
 
-// One driver run: removes the old "Status.Log" in every spelling, starts the program of the
+// One driver run: removes the old "Status.Log" in every spelling, leaves the run's mark, starts the program of the
 // driver folder and waits for it within the driver time-out. With TransColl
 // on, Vx_Close is started before and Vx_Open after it; once Vx_Close was
 // started Vx_Open always follows. A run while another is active fails at once.
@@ -42,6 +42,22 @@ platform::ProcessResult ShellAndWaitPause(const QString &program, const QStringL
                                           const QString &workingDir);
 bool ShellNoWait(const QString &program, const QStringList &arguments, const QString &workingDir,
                  QString *error = nullptr);
+
+// Every driver run leaves its mark in the driver folder ("Rq740ol.run"),
+// written once the old status is gone and before the driver starts: a status
+// found there is the answer of the run whose mark lies beside it and of no
+// other, since any later run (of this program or another) writes its own.
+// The mark is the one a RunMark in force gives, else a new one.
+class RunMark
+{
+public:
+    explicit RunMark(const QString &mark);
+    ~RunMark();
+    RunMark(const RunMark &) = delete;
+    RunMark &operator=(const RunMark &) = delete;
+};
+// The mark of the last run started in folder; empty when there is none.
+QString LastRunMark(const QString &folder);
 
 // Every file of folder named "Status.Log" but for letter case.
 QStringList StatusFiles(const QString &folder);

@@ -248,3 +248,19 @@ CREATE TABLE Total_Orario_Residuo AS SELECT * FROM Total_Orario WHERE 0;
 CREATE TABLE Total_Reparto_Residuo AS SELECT * FROM Total_Reparto WHERE 0;
 CREATE TABLE Total_Hand_Residuo AS SELECT * FROM Total_Hand WHERE 0;
 CREATE TABLE Total_Carcassa_Residuo AS SELECT * FROM Total_Carcassa WHERE 0;
+
+-- The closings stored apart: when a clearing reached some of a family's
+-- scales and not the others and the scales sold since, what they held
+-- together could not be parted into what was left of the owed closings
+-- (stored with them) and the new sales. When the user chose to clear them
+-- anyway, what they held was stored as a closing of its own, listed here:
+-- its rows mix new sales with what was stored already, so the reports and
+-- exports keep them out of the closings' figures and show them apart.
+-- IdData: that closing (as in Total_Chiusura); Chiusure: the owed closings
+-- whose sales it holds a part of ("dd/mm/yyyy hh:mm:ss", comma-separated);
+-- Macchine: the scales that held that part, as the user was told.
+CREATE TABLE Total_NonSeparabile (
+    IdData    TEXT NOT NULL PRIMARY KEY,
+    Chiusure  TEXT NOT NULL,
+    Macchine  TEXT NOT NULL
+);

@@ -20,6 +20,9 @@ struct CodeMessage
 
 constexpr CodeMessage kMessages[] = {
     {ExitCode::DayCloseKl, ExitCode::DayCloseKl + ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra, 4509},
+    {ExitCode::DayCloseNotRecorded, ExitCode::DayCloseNotRecorded, 7007},
+    {ExitCode::DayCloseLeftSplit, ExitCode::DayCloseLeftSplit, 7008},
+    {ExitCode::DayCloseClockBehind, ExitCode::DayCloseClockBehind, 7009},
     {ExitCode::ExportNoConfig, ExitCode::ExportNoConfig, 1321},
     {ExitCode::ExportBadFile, ExitCode::ExportBadFile, 1337},
     {ExitCode::ExportNoTotals, ExitCode::ExportNoTotals, 1510},

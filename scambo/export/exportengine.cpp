@@ -51,17 +51,22 @@ using ulvo::strings::scambo::kStrRunning2;
 // common products of department 0 included, whichever networks link that
 // department today. Rows of a closing that no journal row tells (carried over
 // from an archive that kept none) are taken as the family of their
-// department's networks.
+// department's networks. A closing stored apart (Total_NonSeparabile) mixes
+// new sales with those of closings exported already: it is left out.
+#define ULVO_EXPORT_NOT_APART(alias)                                                                               \
+    "AND NOT EXISTS (SELECT 1 FROM Total_NonSeparabile x WHERE x.IdData = " alias ".IdData) "
 #define ULVO_EXPORT_PLU_FROM                                                                                       \
     "FROM Total_Plu t LEFT JOIN Total_Chiusura j ON j.IdData = t.IdData "                                          \
     "WHERE (:Rep = '*' OR COALESCE(j.CodGroupScale, "                                                              \
-    "(SELECT u.CodGroupScale FROM serRepartiUsati u WHERE u.CodReparto = t.CodReparto)) = :Rep) "
+    "(SELECT u.CodGroupScale FROM serRepartiUsati u WHERE u.CodReparto = t.CodReparto)) = :Rep) "                 \
+    ULVO_EXPORT_NOT_APART("t")
 // The subtotals keep the family of the scales each row was read from.
 #define ULVO_EXPORT_PLU_SUB_FROM "FROM Total_Plu_Tmp t WHERE (:Rep = '*' OR t.CodGroupScale = :Rep) "
 #define ULVO_EXPORT_CARCASS_COLUMNS                                                                                \
     "SELECT IdData, CarcassNumber, TotalValue / :Factor AS TotalValue, TotalWeight / 1000.0 AS TotalWeight, "      \
     "TotalItem, TransactionCount, LastPackDate, PreWeightModeWeight, WeightLimit, ExpiryDate, CodGroupScale "
-#define ULVO_EXPORT_CARCASS_FROM(table) "FROM " table " WHERE (:Rep = '*' OR CodGroupScale = :Rep) "
+#define ULVO_EXPORT_CARCASS_FROM(table)                                                                            \
+    "FROM " table " c WHERE (:Rep = '*' OR CodGroupScale = :Rep) " ULVO_EXPORT_NOT_APART("c")
 // Closing stamps are ISO text, so the range compares as text, both ends in.
 #define ULVO_EXPORT_RANGE(column) "AND " column " BETWEEN :DataDa AND :DataA "
 
@@ -79,6 +84,7 @@ const NamedQuery kQueries[] = {
 };
 
 #undef ULVO_EXPORT_RANGE
+#undef ULVO_EXPORT_NOT_APART
 #undef ULVO_EXPORT_CARCASS_FROM
 #undef ULVO_EXPORT_CARCASS_COLUMNS
 #undef ULVO_EXPORT_PLU_SUB_FROM

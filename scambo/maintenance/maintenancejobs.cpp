@@ -48,12 +48,20 @@ int BatchDayClose(JobContext &context)
     // by its closing and counts as failed. Whether a stopped clearing happened
     // is never guessed here: what neither the driver nor the scales tell is
     // left to the user of the window, and the family is refused meanwhile.
+    // Scales whose owed sales cannot be parted from the new ones are cleared
+    // only with /Z SI, once a run has written what they hold to the log
+    // (each run writes it again, with the figures it reads).
+    const bool clearApart = context.arguments.yes('Z');
     const totals::DayOutcome outcome = totals::CloseDayOfEveryFamily(
         context.database(),
         [](rq740ol::ScaleFamily, const QString &) { return true; },
         [](rq740ol::ScaleFamily, const QString &) { return totals::ClearedAnswer::Unknown; },
         [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },
-        true);
+        true,
+        [&](rq740ol::ScaleFamily, const QString &question) {
+            context.notifier.message(Notifier::Kind::Warning, question);
+            return clearApart;
+        });
     // A database another program holds before anything of the day was
     // stored ends the run busy; once a family was stored, the day's own
     // code and its message, which names the family the database stopped.
@@ -61,6 +69,14 @@ int BatchDayClose(JobContext &context)
         throw BusyError(LoadResString(kStrInstallationBusy), outcome.message);
     if (!outcome.message.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, outcome.message);
+    // The day's own stops come before the families' bits: each asks for
+    // something to be done first, as the message says.
+    if (outcome.outcomeNotRecorded)
+        return ExitCode::DayCloseNotRecorded;
+    if (outcome.clockBehind)
+        return ExitCode::DayCloseClockBehind;
+    if (outcome.leftSplit)
+        return ExitCode::DayCloseLeftSplit;
     return outcome.result;
 }
 

@@ -131,11 +131,12 @@ TEST_F(CreatedDatabasesTest, TheDataDatabasesHoldExactlyTheLinkedTables)
     const std::set<QString> linked(UlvoMain::LinkedTables().begin(), UlvoMain::LinkedTables().end());
     // The owed-clearing table went into the closing journal, which keeps
     // the clearing runs beside it, and what a partial clearing left on the
-    // scales (a journal and a table a kind).
-    EXPECT_EQ(linked.size(), 56u);
+    // scales (a journal and a table a kind), and the closings stored apart.
+    EXPECT_EQ(linked.size(), 57u);
     EXPECT_EQ(linked.count(QStringLiteral("Total_Azzeramento")), 1u);
     EXPECT_EQ(linked.count(QStringLiteral("Total_Residuo")), 1u);
     EXPECT_EQ(linked.count(QStringLiteral("Total_Plu_Residuo")), 1u);
+    EXPECT_EQ(linked.count(QStringLiteral("Total_NonSeparabile")), 1u);
     EXPECT_EQ(linked.count(QStringLiteral("Total_ClearPending")), 0u);
     for (const char *name : {"Scale.mdb", "EmptyVDB.mdb"})
         EXPECT_EQ(File(path(QString::fromLatin1(name))).tables(), linked) << name;

@@ -162,7 +162,9 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
         EXPECT_EQ(after.at(table), rows) << table.toStdString();
     for (const auto &[table, rows] : after)
         EXPECT_TRUE(before.contains(table) || rows.isEmpty()) << table.toStdString();
-    EXPECT_EQ(after.size(), before.size() + 10);
+    // The clearing runs, the remainder's journal and its eight tables, the
+    // closings stored apart.
+    EXPECT_EQ(after.size(), before.size() + 11);
     // The new column of the subtotals read before holds its default.
     EXPECT_EQ(rowsOf(app(), data()).at(QStringLiteral("main.Total_Plu_Tmp")).first().section(QLatin1Char('|'), -1),
               QStringLiteral("0"));
@@ -181,6 +183,8 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     db.open(app(), data());
     db.execSql(QStringLiteral("INSERT INTO Total_Azzeramento (IdData, Corsa, Parte, Ordine, IdScale, Esito) "
                               "VALUES ('2026-12-15 20:00:00', 1, 'totali', 'Totalcom.090', 1, 1)"));
+    db.execSql(QStringLiteral("INSERT INTO Total_NonSeparabile (IdData, Chiusure, Macchine) "
+                              "VALUES ('2026-12-16 20:00:00', '15/12/2026 20:00:00', '2')"));
     db.close();
 
     // Once carried, nothing more to do.

@@ -114,6 +114,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "Com-File\\Totalcom.090: bilancia 1 azzerata\r\n"
                      "Com-File\\Totalcom.090: bilancia 2 non risponde\r\n",
                      {"2", "2", "2"}},
+        // A failed run reached no scale: it names every scale its clearing reaches.
+        ClearingCase{"KlGroupFails", "kl_serial.ctl", "fail", "Com-File\\Totalcom.090", "CSV LEADING CMDinHEADER 1 2",
+                     "Totalcom.090", kClear90,
+                     "ERR,1\r\n"
+                     "Guasto simulato: comunicazione con le bilance non riuscita\r\n"
+                     "Com-File\\Totalcom.090: bilancia 1 non risponde\r\n"
+                     "Com-File\\Totalcom.090: bilancia 2 non risponde\r\n",
+                     {"1", "1", "1", "2", "2", "2"}},
+        // Status-only: the status line alone, whatever the run did.
+        ClearingCase{"KlGroupStatusOnly", "kl_serial.ctl", "status-only", "Com-File\\Totalcom.090",
+                     "CSV LEADING CMDinHEADER 1 2", "Totalcom.090", kClear90, "OK,0\r\n", {}},
+        ClearingCase{"KlGroupStatusOnlyOneScaleSilent", "kl_serial.ctl", "status-only absent 2",
+                     "Com-File\\Totalcom.090", "CSV LEADING CMDinHEADER 1 2", "Totalcom.090", kClear90, "ERR,1\r\n",
+                     {"2", "2", "2"}},
+        ClearingCase{"KlGroupStatusOnlyFails", "kl_serial.ctl", "STATUS-ONLY fail", "Com-File\\Totalcom.090",
+                     "CSV LEADING CMDinHEADER 1 2", "Totalcom.090", kClear90, "ERR,1\r\n",
+                     {"1", "1", "1", "2", "2", "2"}},
         ClearingCase{"T422MachineSilent", "t422_groups.ctl", "absent 21", "Com-File\\Totalcom.T87",
                      "CSV LEADING CMDinHEADER 1", "Totalcom.T87", "|T87|\r\n|20|\r\n|21|\r\n",
                      "ERR,1\r\n"

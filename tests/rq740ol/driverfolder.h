@@ -107,6 +107,7 @@ public:
             if (!line.startsWith(QLatin1String("vendita ")))
                 continue;
             QMap<QString, QString> sale;
+            sale.insert(QStringLiteral("id"), line.section(QLatin1Char(' '), 1, 1));
             for (const QString &word : line.split(QLatin1Char(' '))) {
                 const qsizetype at = word.indexOf(QLatin1Char('='));
                 if (at > 0)

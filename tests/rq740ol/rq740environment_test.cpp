@@ -127,6 +127,30 @@ TEST_F(DriverRuns, AStreamOpenedWithAModeStartsANewJobListAndRunsWithActionOne)
     EXPECT_FALSE(discounts.DateLog().isEmpty());
 }
 
+// The status in the folder is known as a run's own by the mark the run left
+// beside it: each run leaves its caller's mark or a new one, so a later run
+// (another program's included) never passes for an earlier one.
+TEST_F(DriverRuns, EachRunLeavesItsOwnMarkBesideItsStatus)
+{
+    EXPECT_EQ(Rq740olConstant::LastRunMark(folder.root()), QString()) << "no run yet";
+    RunEmptyBatch();
+    const QString first = Rq740olConstant::LastRunMark(folder.root());
+    RunEmptyBatch();
+    const QString second = Rq740olConstant::LastRunMark(folder.root());
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    {
+        const Rq740olConstant::RunMark mark(QStringLiteral("azzeramento 2026-03-05 20:00:00 1"));
+        RunEmptyBatch();
+        EXPECT_EQ(Rq740olConstant::LastRunMark(folder.root()), QStringLiteral("azzeramento 2026-03-05 20:00:00 1"));
+        EXPECT_EQ(folder.read(QStringLiteral("Status.Log")).left(4), "OK,0");
+    }
+    RunEmptyBatch();
+    EXPECT_NE(Rq740olConstant::LastRunMark(folder.root()), QStringLiteral("azzeramento 2026-03-05 20:00:00 1"))
+        << "a mark holds for the runs of its caller only";
+}
+
 TEST_F(DriverRuns, NewCommandEmptiesTheJobListAndClearsTheTriple)
 {
     folder.write(QStringLiteral("simulator.fault"), "fail");

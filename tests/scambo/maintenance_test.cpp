@@ -46,10 +46,13 @@ class BatchDayCloseTest : public test::ClosingFixture
 {
 protected:
     int Close() { return Close(notifier); }
-    int Close(ulvotest::RecordingNotifier &with)
+    // clearApart: "/Z SI" on the command line.
+    int Close(ulvotest::RecordingNotifier &with, bool clearApart = false)
     {
-        const Arguments none;
-        JobContext context{shared(), with, none};
+        Arguments arguments;
+        if (clearApart)
+            arguments.set('Z', QStringLiteral("si"));
+        JobContext context{shared(), with, arguments};
         return BatchDayClose(context);
     }
     double Open() const { return OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"); }
@@ -311,22 +314,25 @@ TEST_F(BusyDayCloseTest, AnImportWritingPastTheWaitStopsTheDayInTheUsersWords)
         EXPECT_FALSE(told.contains(QLatin1String(technical))) << told.toStdString();
 }
 
-// Every clearing of the run reaches neither KL scale 2 nor VELDRA scale 31.
-// Nobody is there to say whether the VELDRA scales sold since: what KL's
-// machine totals prove is kept apart, VELDRA's is left unknown. After a day
-// of sales and returns, the next run clears KL exactly; VELDRA's reading
+// Every clearing of the run reaches neither KL scale 2 nor VELDRA scale 31,
+// however often asked. Nobody is there to say whether the VELDRA scales
+// sold since: what KL's machine totals prove is kept apart, VELDRA's is
+// left unknown, and the run ends saying what to do (32). After a day of
+// sales and returns, the next run clears KL exactly; VELDRA's reading
 // cannot be parted by scale, so nothing of it is stored or cleared and the
-// scale is named.
+// scale is named (32 again); with /Z SI the run clears the VELDRA scales,
+// storing apart what cannot be parted.
 TEST_F(BatchDayCloseTest, APartialClearingKeepsOnlyWhatTheMachinesProve)
 {
     AddSecondVeldraScale();
     BookSales(5);
+    const qint64 firstDay = LastSale();
     StepNotifier steps;
     steps.onMessage = [this](const QString &text) {
         if (text == QLatin1String("AZZERA TOTALI"))
             folder.write(QStringLiteral("simulator.fault"), "absent 2 31");
     };
-    EXPECT_EQ(Close(steps), ExitCode::Success);
+    EXPECT_EQ(Close(steps), ExitCode::DayCloseLeftSplit);
     EXPECT_GT(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Residuo WHERE IdScale = 2")), 0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Residuo WHERE IdScale = 31")), 0) << "kept on nobody's word";
     ASSERT_EQ(PendingFamilies(db()), (std::vector{rq740ol::ScaleFamily::KL, rq740ol::ScaleFamily::VELDRA}));
@@ -339,7 +345,7 @@ TEST_F(BatchDayCloseTest, APartialClearingKeepsOnlyWhatTheMachinesProve)
                                   "ON j.IdData = g.IdData WHERE j.CodGroupScale = 2"));
     };
     const double stored = veldraStored();
-    EXPECT_EQ(Close(), ExitCode::DayCloseVeldra);
+    EXPECT_EQ(Close(), ExitCode::DayCloseLeftSplit);
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_EQ(Unbalanced(test::kKl), QStringList());
     EXPECT_EQ(OpenValue("VELDRA"), veldra) << "nothing cleared";
@@ -349,6 +355,14 @@ TEST_F(BatchDayCloseTest, APartialClearingKeepsOnlyWhatTheMachinesProve)
     for (const auto &seen : notifier.seen)
         told += seen.text + QLatin1Char('\n');
     EXPECT_TRUE(told.contains(QStringLiteral("non le macchine n. 31"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Le macchine segnano ora: "))) << "what they hold, written out";
+
+    EXPECT_EQ(Close(notifier, true), ExitCode::Success);
+    EXPECT_EQ(Open(), 0.0);
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+    const std::map<QString, double> overlap = Overlap(test::kVeldra, firstDay, {31}, {QStringLiteral("carcassa ")});
+    EXPECT_EQ(Unbalanced(test::kVeldra, &overlap), QStringList());
+    EXPECT_EQ(Unbalanced(test::kKl), QStringList());
 }
 
 // ---- Currency switch ---------------------------------------------------------

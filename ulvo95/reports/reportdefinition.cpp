@@ -132,7 +132,8 @@ private:
     {
         static const QHash<Section, QSet<QString>> keys = {
             {Section::Report,
-             {"formulas", "record", "source", "order", "page", "orientation", "title", "header", "footer"}},
+             {"formulas", "record", "source", "order", "page", "orientation", "title", "header", "footer", "apart",
+              "aparttitle"}},
             {Section::Column, {"field", "caption", "width", "align", "format", "wrap"}},
             {Section::Group, {"field", "header", "footer", "sum"}},
             {Section::Total, {"caption", "sum"}},
@@ -278,6 +279,12 @@ public:
             (key == u"title" ? m_def.titles : m_def.headers).append(text(entry));
         if (const Entry *e = optional(r, "footer"))
             m_def.footer = text(*e);
+        if (const Entry *e = optional(r, "apart")) {
+            m_def.apart = e->value;
+            fieldsOf({e->value}, e->line);
+        }
+        if (const Entry *e = optional(r, "aparttitle"))
+            m_def.apartTitle = text(*e);
         return source->line;
     }
 

@@ -24,6 +24,9 @@
 //   field = CodReparto        header = [DesReparto]   footer = Totale [DesReparto]
 //   sum = Importo Quantita    columns summed in the footer line
 //   [total]                   the grand total line: caption = ..., sum = ...
+//   apart = Field             ([report]) rows whose Field is not 0 are listed
+//   aparttitle = text         after the others, under aparttitle, with group
+//                             and total lines of their own: no line above sums them
 //
 // Texts may hold {Name}: a declared formula, {PrintDate} (today, dd/mm/yyyy)
 // or {PageNumber}; group texts may also hold [Field], a value of the row.
@@ -89,6 +92,8 @@ struct ReportDefinition
     std::vector<ReportColumn> columns;
     std::vector<ReportGroup> groups;
     ReportTotal total;
+    QString apart;             // the field that marks the rows listed apart; empty: none
+    QString apartTitle;        // the heading of those rows
     QStringList sourceFields;  // the columns the source gives, in order
 
     // Reads and checks path: an unknown section or key, a bad value, a

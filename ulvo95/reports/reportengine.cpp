@@ -77,6 +77,9 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     QStringList parameters;
     QString sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(m_def.boundSource(&parameters), condition.sql);
     QStringList order;
+    // The rows apart come after all the others.
+    if (!m_def.apart.isEmpty())
+        order << QStringLiteral("\"%1\" <> 0").arg(m_def.apart);
     for (const ReportGroup &g : m_def.groups)
         order << QStringLiteral("\"%1\"").arg(g.field);
     for (const QString &f : m_def.order)
@@ -617,6 +620,14 @@ struct ReportEngine::Sums
         return levels();
     }
 
+    // Every sum back to nothing: the rows apart start their own.
+    void reset()
+    {
+        for (std::vector<double> &g : group)
+            std::fill(g.begin(), g.end(), 0.0);
+        std::fill(total.begin(), total.end(), 0.0);
+    }
+
     void add(const Row &row)
     {
         for (std::size_t g = 0; g < levels(); ++g)
@@ -653,7 +664,20 @@ int ReportEngine::render(QPagedPaintDevice &device) const
     pages.startPage();
 
     const Row *previous = nullptr;
+    const int apart = m_def.apart.isEmpty() ? -1 : fieldIndex(m_def.apart);
+    bool inApart = false;
     for (const Row &row : m_rows) {
+        if (apart >= 0 && !inApart && row.values.at(apart).toDouble() != 0) {
+            // The other rows end here with their lines; these are summed apart.
+            if (previous && sums.levels() > 0)
+                sums.closeGroups(pages, 0, *previous);
+            if (m_def.total.present)
+                pages.totalLine(sums.total);
+            pages.groupHeader(m_def.apartTitle, row);
+            sums.reset();
+            previous = nullptr;
+            inApart = true;
+        }
         if (sums.levels() > 0) {
             const std::size_t changed = sums.firstChange(previous, row);
             if (previous && changed < sums.levels())

@@ -40,6 +40,11 @@ QString JobPath(const ClearingRun &run)
     return rq740ol::CommandFile::JobLine(rq740ol::Job{run.commandFile, rq740ol::FormatLine::CmdInHeader1, QString()});
 }
 
+bool Open(RunOutcome outcome)
+{
+    return outcome == RunOutcome::Unknown || outcome == RunOutcome::Running;
+}
+
 void RecordOutcome(Database &db, const ClearingRun &run)
 {
     const QString name = QStringLiteral("qryTotal_Run_Outcome");
@@ -50,6 +55,17 @@ void RecordOutcome(Database &db, const ClearingRun &run)
         q.bindValue(QStringLiteral(":Corsa"), run.order);
         q.bindValue(QStringLiteral(":IdScale"), scale);
         Database::exec(q, name);
+    }
+}
+
+// A clearing whose outcome cannot be recorded goes no further.
+void RecordOrStop(Database &db, const ClearingRun &run)
+{
+    try {
+        RecordOutcome(db, run);
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+        throw OutcomeNotRecorded(e.message(), e.detail());
     }
 }
 
@@ -78,6 +94,39 @@ QString carcassPart()
 std::span<const NamedQuery> clearingRunQueries()
 {
     return kQueries;
+}
+
+QString RunMarkOf(const ClearingRun &run)
+{
+    return QStringLiteral("azzeramento %1 %2").arg(dbStamp(run.stamp)).arg(run.order);
+}
+
+ClearingState StateOf(const std::vector<ClearingRun> &runs)
+{
+    // Part by part, scale by scale: cleared by one run, else not cleared or not known.
+    std::map<QString, std::map<int, RunOutcome>> parts;
+    for (const ClearingRun &run : runs) {
+        for (const auto &[scale, outcome] : run.scales) {
+            auto [at, added] = parts[run.part].try_emplace(scale, outcome);
+            if (added || at->second == RunOutcome::Cleared)
+                continue;
+            if (outcome == RunOutcome::Cleared || (at->second == RunOutcome::NotCleared && Open(outcome)))
+                at->second = outcome;
+        }
+    }
+    ClearingState state;
+    for (const auto &[part, scales] : parts) {
+        const bool some = std::any_of(scales.begin(), scales.end(),
+                                      [](const auto &s) { return s.second == RunOutcome::Cleared; });
+        for (const auto &[scale, outcome] : scales) {
+            state.whole = state.whole && outcome == RunOutcome::Cleared;
+            if (Open(outcome))
+                state.unknown.insert(scale);
+            else if (some && outcome == RunOutcome::NotCleared)
+                state.leftUncleared.insert(scale);
+        }
+    }
+    return state;
 }
 
 ClearingJournal::ClearingJournal(Database &db, const QString &stamp)
@@ -109,12 +158,14 @@ void ClearingJournal::Starting(const QString &part, const QString &commandFile, 
         run.scales[scale] = RunOutcome::Running;
     }
     m_running = run;
+    m_mark.emplace(RunMarkOf(run));
 }
 
 void ClearingJournal::Ended(const rq740ol::Rq740Object &object)
 {
     if (!m_running)
         return;
+    m_mark.reset();
     ClearingRun run = *m_running;
     m_running.reset();
     switch (object.LastRunEnd()) {
@@ -130,32 +181,35 @@ void ClearingJournal::Ended(const rq740ol::Rq740Object &object)
         run.scales = OutcomeOf(run, object.IsError(), object.MessageLog());
         break;
     }
-    bool some = false;
-    for (const auto &[scale, outcome] : run.scales) {
-        m_whole = m_whole && outcome == RunOutcome::Cleared;
-        some = some || outcome == RunOutcome::Cleared;
-    }
-    for (const auto &[scale, outcome] : run.scales) {
-        if (some && outcome == RunOutcome::NotCleared)
-            m_leftUncleared.insert(scale);
-    }
-    try {
-        RecordOutcome(m_db, run);
-    } catch (const Error &e) {
-        qWarning("%s", qPrintable(e.detail()));
+    RecordOrStop(m_db, run);
+    m_ended.push_back(run);
+}
+
+void ClearingJournal::Settle(const std::map<std::pair<QString, int>, RunOutcome> &settled)
+{
+    for (ClearingRun &run : m_ended) {
+        bool changed = false;
+        for (auto &[scale, outcome] : run.scales) {
+            auto found = settled.find({run.part, scale});
+            if (found == settled.end())
+                found = settled.find({QString(), scale});
+            if (Open(outcome) && found != settled.end() && !Open(found->second)) {
+                outcome = found->second;
+                changed = true;
+            }
+        }
+        if (changed)
+            RecordOrStop(m_db, run);
     }
 }
 
 std::map<int, RunOutcome> OutcomeOf(const ClearingRun &run, bool isError, const QString &messageLog)
 {
     const rq740ol::ClearingAnswer::Scales answer = rq740ol::ClearingAnswer::Read(messageLog, JobPath(run));
-    const bool named = !answer.cleared.empty() || !answer.silent.empty();
     std::map<int, RunOutcome> outcomes;
     for (const auto &[scale, was] : run.scales) {
         RunOutcome outcome = RunOutcome::Unknown;
         if (answer.silent.contains(scale))
-            outcome = RunOutcome::NotCleared;
-        else if (isError && !named)
             outcome = RunOutcome::NotCleared;
         else if (scale == kUnlistedScales)
             outcome = !isError && answer.silent.empty() ? RunOutcome::Cleared : RunOutcome::Unknown;
@@ -192,29 +246,27 @@ void recordRuns(Database &db, const std::vector<ClearingRun> &runs)
 
 void learnFromDriverFolder(Database &db, std::vector<ClearingRun> &runs)
 {
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        ClearingRun &run = runs[i];
-        if (std::none_of(run.scales.begin(), run.scales.end(),
-                         [](const auto &s) { return s.second == RunOutcome::Running; }))
+    const QString folder = rq740ol::DriverSettings::DriverFolder();
+    const QString mark = rq740ol::Rq740olConstant::LastRunMark(folder);
+    for (ClearingRun &run : runs) {
+        if (std::none_of(run.scales.begin(), run.scales.end(), [](const auto &s) { return s.second == RunOutcome::Running; }))
             continue;
         std::map<int, RunOutcome> learned;
         for (const auto &[scale, outcome] : run.scales)
             learned[scale] = outcome == RunOutcome::Running ? RunOutcome::Unknown : outcome;
-        // Each run removes the status before it starts: only the last run
-        // started can have left the one in the folder.
-        if (i + 1 == runs.size()) {
+        // Every run leaves its own mark: the status beside this run's mark
+        // is its answer; beside another's, or none, it is not.
+        if (!mark.isEmpty() && mark == RunMarkOf(run)) {
             try {
-                if (rq740ol::Rq740olConstant::StatusFiles(rq740ol::DriverSettings::DriverFolder()).size() != 1)
+                if (rq740ol::Rq740olConstant::StatusFiles(folder).size() != 1)
                     throw Error(LoadResString(kStrNoStatusLeft));
                 bool isError = true;
                 QString dateLog;
                 QString messageLog;
                 rq740ol::Rq740olMain::ReadStatusLog(isError, dateLog, messageLog);
-                if (rq740ol::ClearingAnswer::Read(messageLog, JobPath(run)).namesJob) {
-                    for (const auto &[scale, outcome] : OutcomeOf(run, isError, messageLog)) {
-                        if (run.scales.at(scale) == RunOutcome::Running)
-                            learned[scale] = outcome;
-                    }
+                for (const auto &[scale, outcome] : OutcomeOf(run, isError, messageLog)) {
+                    if (run.scales.at(scale) == RunOutcome::Running)
+                        learned[scale] = outcome;
                 }
             } catch (const Error &e) {
                 qWarning("%s", qPrintable(e.detail()));

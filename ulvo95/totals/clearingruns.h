@@ -3,18 +3,23 @@
 // closing's clearing is recorded before it starts, with every scale it
 // reaches, and given its outcome, scale by scale, from the driver's own
 // answer for that run as soon as the run ends. A run that a stop cut short is
-// given its outcome from the answer the driver left in its folder, found by
-// what it says (the run's job and scales), never by file times.
+// given its outcome from the answer the driver left in its folder only when
+// that answer is provably its own: the run's mark still lies beside it (see
+// rq740ol::Rq740olConstant::RunMark), so no later run has started since.
+#include "platform/error.h"
 #include "rq740ol/rq740object.h"
+#include "rq740ol/rq740olconstant.h"
 #include "ulvo95/core/database.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace ulvo {
@@ -51,6 +56,30 @@ struct ClearingRun
     std::map<int, RunOutcome> scales;
 };
 
+// The mark a run's driver run leaves beside its status: the run's closing
+// and order, which no other run has.
+QString RunMarkOf(const ClearingRun &run);
+
+// What runs of one clearing did, scale by scale: a scale of a part is
+// cleared when one of the part's runs cleared it.
+struct ClearingState
+{
+    bool whole = true;              // every scale of every part was cleared
+    std::set<int> leftUncleared;    // not cleared, in a part some of whose scales were
+    std::set<int> unknown;          // neither cleared nor known not to be
+};
+ClearingState StateOf(const std::vector<ClearingRun> &runs);
+
+// The outcome of a clearing run could not be recorded (another program held
+// the database past the wait): nothing more may be cleared, and the day
+// stops there. The run's answer stays in the driver folder for the next
+// closing, as long as no other run replaces it.
+class OutcomeNotRecorded : public Error
+{
+public:
+    using Error::Error;
+};
+
 std::span<const NamedQuery> clearingRunQueries();
 
 // The runs of one closing's clearing, recorded as they start and end.
@@ -59,31 +88,45 @@ class ClearingJournal
 public:
     ClearingJournal(Database &db, const QString &stamp);
 
-    // Before a run: the driver's old status is removed (a status found after
-    // a stop is then this run's or a later one's), and the run is recorded
-    // with every scale it reaches. Throws Error: the run must not start.
+    // Before a run: the driver's old status is removed, and the run is
+    // recorded with every scale it reaches; the driver run that follows
+    // leaves the run's mark. Throws Error: the run must not start.
     void Starting(const QString &part, const QString &commandFile, std::vector<int> scales);
     // Once the run ended, or raised an error: its outcome from the answer of
-    // the object that ran it. A failure to record is warned of; the run then
-    // stays started, and its outcome is learned later from the driver's files.
+    // the object that ran it. Throws OutcomeNotRecorded when the database
+    // refuses it: the run then stays started, and the clearing must stop.
     void Ended(const rq740ol::Rq740Object &run);
-    // Every run of the clearing cleared every scale it reached.
-    bool ClearedWhole() const { return m_whole; }
-    // The scales a run left uncleared while it cleared others.
-    const std::set<int> &LeftUncleared() const { return m_leftUncleared; }
+    // The clearing stopped before its last run: what it did not start stays
+    // on the scales.
+    void LeftUndone() { m_undone = true; }
+    // Every run of the clearing was started and, with what was settled
+    // since, cleared every scale it reached.
+    bool ClearedWhole() const { return !m_undone && StateOf(m_ended).whole; }
+    // The scales a run left uncleared while others of its part were.
+    std::set<int> LeftUncleared() const { return StateOf(m_ended).leftUncleared; }
+    // The scales whose outcome the answers did not tell.
+    std::set<int> Unknown() const { return StateOf(m_ended).unknown; }
+    // The runs ended so far, as recorded.
+    const std::vector<ClearingRun> &Runs() const { return m_ended; }
+    // Records the outcomes not known of the runs ended so far as settled
+    // now, by part and scale (an empty part: every part of the scale);
+    // throws OutcomeNotRecorded when the database refuses it.
+    void Settle(const std::map<std::pair<QString, int>, RunOutcome> &settled);
 
 private:
     Database &m_db;
     QString m_stamp;
     int m_order = 0;
     std::optional<ClearingRun> m_running;
-    bool m_whole = true;
-    std::set<int> m_leftUncleared;
+    std::optional<rq740ol::Rq740olConstant::RunMark> m_mark;
+    std::vector<ClearingRun> m_ended;
+    bool m_undone = false;
 };
 
 // Runs run (the driver run of order) as a run of the journal's clearing,
 // recorded before it starts and given its outcome after, even when it
-// raises an error; without a journal, only runs it.
+// raises an error; without a journal, only runs it. An outcome that cannot
+// be recorded stops the clearing (OutcomeNotRecorded) before anything else.
 template <class Run>
 void Journalled(ClearingJournal *journal, const rq740ol::Rq740Object &order, const QString &part,
                 const QString &commandFile, std::vector<int> scales, Run run)
@@ -93,19 +136,22 @@ void Journalled(ClearingJournal *journal, const rq740ol::Rq740Object &order, con
         return;
     }
     journal->Starting(part, commandFile, std::move(scales));
+    std::exception_ptr failure;
     try {
         run();
     } catch (...) {
-        journal->Ended(order);
-        throw;
+        failure = std::current_exception();
     }
     journal->Ended(order);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
-// What the driver's answer says of a run, scale by scale: an error status
-// that names no scale applied nothing; a scale it names not answering was
-// not cleared; otherwise a good status cleared every scale, and an error
-// status those it names cleared (a scale it does not name is not known).
+// What the driver's answer says of a run, scale by scale. A good status
+// cleared every scale it does not name as not answering; a scale named so
+// was not cleared, one named cleared was. An error status says nothing of a
+// scale it does not name: its outcome is not known, whatever the others'
+// (a driver may answer with its error alone, in words of its own).
 std::map<int, RunOutcome> OutcomeOf(const ClearingRun &run, bool isError, const QString &messageLog);
 
 // The runs of the closings of stamps, in order.
@@ -113,8 +159,9 @@ std::vector<ClearingRun> clearingRuns(Database &db, const QStringList &stamps);
 // Records the outcome of every scale of the runs.
 void recordRuns(Database &db, const std::vector<ClearingRun> &runs);
 // The runs still started, cut short by a stop, are given what the status
-// left in the driver folder says of them (nothing known when it does not
-// name the run's job), and it is recorded. Call before any driver run.
+// left in the driver folder says of them when the run's mark lies beside it
+// (no run started since); otherwise nothing is known of them. It is
+// recorded. Call before any driver run.
 void learnFromDriverFolder(Database &db, std::vector<ClearingRun> &runs);
 
 } // namespace ulvo::totals

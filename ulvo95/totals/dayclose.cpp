@@ -28,6 +28,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <set>
 
 namespace ulvo::totals {
 
@@ -72,6 +73,13 @@ ClosingProgress g_progress;
 std::vector<LogEntry> *g_written = nullptr;
 GatherMessages *g_gathered = nullptr;
 QString g_lastStamp;
+// The stamps this program handed out lately, whether or not their closing
+// was kept (one refused or stopped leaves its second unused in the journal).
+std::set<QDateTime> g_stampsTaken;
+
+// How many times a clearing that reached some SERIE R scales and not others
+// is sent again at once.
+constexpr int kAskAgain = 2;
 
 // Keeps the log rows written while it lives.
 class KeepLogRows
@@ -156,9 +164,20 @@ bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp
         if (journal)
             journalSet(db, stamp, {family, ClosingState::Clearing, {}, QString(), QDateTime()});
         totals = ClearTotals(db, family, std::nullopt, products, journal);
+        // A SERIE R scale that did not answer while the others were cleared
+        // is asked again at once: no figure of one scale could tell later
+        // what it still holds.
+        for (int again = 0; journal && !totals && family == rq740ol::ScaleFamily::VELDRA && again < kAskAgain
+             && !journal->LeftUncleared().empty() && journal->Unknown().empty();
+             ++again)
+            totals = ClearTotals(db, family, std::nullopt, products, journal);
         carcasses = ClearCarcasses(db, family, stamp, std::nullopt, journal);
+    } catch (const OutcomeNotRecorded &) {
+        throw;
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
+        if (journal)
+            journal->LeftUndone();
         if (databaseFailed)
             *databaseFailed = dynamic_cast<const DbError *>(&e) != nullptr;
         totals::WriteLog(db, true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
@@ -168,26 +187,70 @@ bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp
 
 namespace {
 
-// The stamp of a closing: now, or a second after the latest stamp of any
-// closing (of any family, by any program: the journal holds them all, and
-// the closing lock keeps the check and the writing of the row together)
-// and of those taken here. A closing is never kept waiting for the clock.
-QString NewStamp(Database &db, const QStringList &taken)
+// How far the latest stamp may lie ahead of the clock before it says that
+// the clock is behind.
+constexpr qint64 kClockSlackSeconds = 10;
+
+// The latest stamp of any closing (of any family, by any program: the
+// journal holds them all, and the closing lock keeps the check and the
+// writing of the row together) and of those taken here; a stamp this
+// program took that lies further ahead of the clock than the slack (taken
+// on another data file, before a store switch) is not followed.
+std::optional<QDateTime> LatestStamp(Database &db, const QStringList &taken = {})
 {
-    QDateTime moment = QDateTime::currentDateTime();
-    moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
     std::optional<QDateTime> latest = lastClosing(db);
     QStringList earlier = taken;
-    earlier.append(g_lastStamp);
+    if (const std::optional<QDateTime> here = g_lastStamp.isEmpty() ? std::nullopt : UlvoConstant::ReadLogDate(g_lastStamp);
+        here && QDateTime::currentDateTime().secsTo(*here) <= kClockSlackSeconds)
+        earlier.append(g_lastStamp);
     for (const QString &stamp : earlier) {
         const std::optional<QDateTime> at = stamp.isEmpty() ? std::nullopt : UlvoConstant::ReadLogDate(stamp);
         if (at && (!latest || *at > *latest))
             latest = at;
     }
+    return latest;
+}
+
+// The stamp of a closing: now, or a second after the latest stamp. A
+// closing is never kept waiting for the clock.
+QString NewStamp(Database &db, const QStringList &taken)
+{
+    QDateTime moment = QDateTime::currentDateTime();
+    moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+    const std::optional<QDateTime> latest = LatestStamp(db, taken);
     if (latest && moment <= *latest)
         moment = latest->addSecs(1);
     g_lastStamp = moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    std::erase_if(g_stampsTaken, [&](const QDateTime &stamp) { return stamp < longAgo; });
+    g_stampsTaken.insert(moment);
     return g_lastStamp;
+}
+
+// What to tell when the PC's clock is behind the latest closing by more than
+// the slack: its stamp would lie in the future, under another day, and the
+// day's exports would miss it. Empty when the clock may stamp. Closings that
+// follow one another faster than the clock take the next seconds: a chain of
+// stamps one second apart that reaches down to the clock is theirs, not a
+// clock gone back (the seconds this program handed out count in the chain,
+// so that a closing refused after taking its stamp leaves no gap).
+QString ClockBehind(Database &db, const QString &title)
+{
+    const std::optional<QDateTime> latest = lastClosing(db);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!latest || now.secsTo(*latest) <= kClockSlackSeconds)
+        return QString();
+    const QDateTime reach = now.addSecs(kClockSlackSeconds);
+    std::set<QDateTime> taken = g_stampsTaken;
+    for (const QDateTime &stamp : closingsAfter(db, reach))
+        taken.insert(stamp);
+    QDateTime second = *latest;
+    while (second > reach && taken.contains(second))
+        second = second.addSecs(-1);
+    if (second <= reach)
+        return QString();
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    return LoadResString(kStrClockBehind).arg(title, now.toString(format), latest->toString(format));
 }
 
 // Price units as the user reads them on the scales.
@@ -220,15 +283,23 @@ struct Answers
     // (nothing sold since), when a clearing reached some scales and not
     // others: StillOnScales says so.
     std::optional<ClearedAnswer> split;
+    // The user agreed to clear scales whose owed sales cannot be parted from
+    // the new ones, storing what they hold apart.
+    bool apart = false;
 };
 
 // A question the owed clearing waits for, and what to tell when it is not
 // answered.
 struct Undecided
 {
+    enum class To {
+        Outcome,  // Answers::outcome
+        Split,    // Answers::split
+        Apart,    // Answers::apart, asked through ClearApart
+    };
     QString question;
     QString refusal;
-    bool split = false;  // the answer goes to Answers::split
+    To to = To::Outcome;
 };
 
 // What the owed closings left on the scales, with the user's answers so
@@ -239,6 +310,8 @@ struct OwedSettled
     std::optional<OwedOnScales> owed;
     Undecided undecided;
     QString refusal;
+    // Settled by clearing anyway: what cannot be parted is stored apart.
+    bool apart = false;
 };
 
 // The scales of the parts that are held one way, all together.
@@ -267,6 +340,26 @@ void writeLogAgain(Database &db, const std::vector<LogEntry> &written)
         ulvo::WriteLog(db, row.isError, row.stamp, row.command, row.message);
 }
 
+// What the scales hold now of the places that cannot be parted, as the
+// user reads it on the scales: the figures of the parts, and each scale's
+// own machine totals where the family reads them.
+QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pending, const OwedOnScales &owed)
+{
+    QStringList parts;
+    for (const PlaceHeld &h : owed.PlacesHeldApart()) {
+        if (h.held == Held::Apart && !parts.contains(h.place.part))
+            parts.append(h.place.part);
+    }
+    const OwedFigures figures = owedFigures(db, plan.kinds, pending, parts);
+    QStringList text{LoadResString(kStrReadFigures).arg(figures.readCount).arg(money(figures.readValue))};
+    for (const MachineFigures &m : receivedMachines(db))
+        text.append(LoadResString(kStrMachineFigures)
+                        .arg(m.scale)
+                        .arg(qint64(m.figures[kTransactionCount]))
+                        .arg(money(m.figures[0])));
+    return text.join(QStringLiteral("; "));
+}
+
 OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pending,
                        const std::vector<ClearingRun> &runs, const Answers &answers)
 {
@@ -281,10 +374,38 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
         read = receivedMachines(db);
         owed.ProveByMachines(stored, read);
     }
-    if (answers.outcome && *answers.outcome != ClearedAnswer::Unknown)
+    // What cannot be parted: the scales may still be cleared, what they hold
+    // stored apart, once the user agrees.
+    auto apart = [&](const QString &situation) {
+        settled.refusal = LoadResString(kStrApartRefused).arg(title, situation);
+        if (answers.apart) {
+            settled.apart = true;
+            settled.refusal.clear();
+            return settled;
+        }
+        // A scale's own machine totals are exact unless nobody knows whether
+        // the clearing reached it: then they mix the owed sales with the new.
+        std::set<int> machinesApart;
+        for (const PlaceHeld &h : owed.PlacesHeldApart()) {
+            if (h.held == Held::Apart && h.place.scale != kTogether)
+                machinesApart.insert(h.place.scale);
+        }
+        const QString exact = !readsMachines      ? QString()
+                              : machinesApart.empty() ? LoadResString(kStrApartMachinesExact)
+                                                      : LoadResString(kStrApartMachinesUnknown)
+                                                            .arg(scaleList(db, plan.family, machinesApart));
+        settled.undecided = {LoadResString(kStrApartQuestion)
+                                 .arg(title, situation, FiguresApart(db, plan, pending, owed), pending.stamp, exact),
+                             settled.refusal, Undecided::To::Apart};
+        return settled;
+    };
+    const bool partly = answers.outcome == ClearedAnswer::Partly;
+    if (answers.outcome && *answers.outcome != ClearedAnswer::Unknown && !partly)
         owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
     if (const std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
         const std::set<int> scales = scalesWhere(unknown, &PartScales::unknown);
+        if (partly)
+            return apart(LoadResString(kStrSituationPartly).arg(unknown.front().stamp, scaleList(db, plan.family, scales)));
         QStringList parts;
         for (const PartScales &p : unknown) {
             if (!parts.contains(p.part))
@@ -299,7 +420,8 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
                                   .arg(money(figures.readValue));
         settled.refusal = LoadResString(kStrOutcomeUnknown).arg(title, known);
         if (!answers.outcome)
-            settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known), settled.refusal, false};
+            settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known), settled.refusal,
+                                 Undecided::To::Outcome};
         return settled;
     }
     const std::vector<PartScales> split = owed.Split();
@@ -312,12 +434,14 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
         return settled;
     const QString clearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::cleared));
     const QString notClearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::notCleared));
-    settled.refusal = LoadResString(kStrPartlyCleared).arg(title, split.front().stamp, clearedList, notClearedList);
-    if (!nothingSold && !answers.split)
+    if (!nothingSold && !answers.split) {
+        settled.refusal = LoadResString(kStrPartlyCleared).arg(title, split.front().stamp, clearedList, notClearedList);
         settled.undecided = {LoadResString(kStrPartlyClearedQuestion).arg(title, split.front().stamp, clearedList,
                                                                         notClearedList),
-                             settled.refusal, true};
-    return settled;
+                             settled.refusal, Undecided::To::Split};
+        return settled;
+    }
+    return apart(LoadResString(kStrSituationSplit).arg(split.front().stamp, clearedList, notClearedList));
 }
 
 // What a closing did, kept up to date as it goes, so that an error that
@@ -328,12 +452,62 @@ struct Closed
     bool cleared = false;  // and the scales cleared
     QString done;          // that it stored and cleared, when it has nothing else to tell
     Undecided undecided;   // of a retry: the question its owed clearing waits for
+    // A failed reading or an error stopped it before anything was stored:
+    // what to tell where the store asks to be told of a failed closing.
+    QString unread;
+    // Its scales were left cleared in part with nothing kept to part them,
+    // or not known to be cleared (see DayOutcome::leftSplit).
+    bool leftSplit = false;
+    bool clockBehind = false;  // refused: the clock is behind the latest closing
 };
 
 // The closings as the user reads them: "della chiusura del 05/03/2026 20:00:00".
 QString closingList(const QStringList &stamps)
 {
     return LoadResString(stamps.size() == 1 ? kStrOfClosing : kStrOfClosings).arg(stamps.join(QStringLiteral(", ")));
+}
+
+// Right after a clearing whose answers left scales not known, under the same
+// closing lock: a scale whose machine totals read now fall below what it
+// held was cleared (its counters only grow between clearings); the others
+// are the user's word, scale by scale, while the scales still hold only the
+// closing just stored beside what they sell meanwhile. Unanswered (or in a
+// batch run), they stay unknown. Throws OutcomeNotRecorded.
+void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, ClearingJournal &journal, const AskCleared &ask)
+{
+    std::map<std::pair<QString, int>, RunOutcome> settled;
+    bool read = false;
+    try {
+        read = plan.machines && plan.machines(stamp);
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+    }
+    if (read) {
+        if (const std::optional<PendingClearing> pending = pendingClearing(db, plan.family)) {
+            OwedOnScales owed(*pending, clearingRuns(db, pending->stamps), storedPlaces(db, plan.kinds, *pending));
+            owed.ProveByMachines(storedMachines(db, *pending), receivedMachines(db));
+            for (const ClearingRun &run : owed.Runs()) {
+                for (const auto &[scale, outcome] : run.scales) {
+                    if (run.stamp == stamp && outcome == RunOutcome::Cleared)
+                        settled[{run.part, scale}] = outcome;
+                }
+            }
+        }
+    }
+    journal.Settle(settled);
+    if (!ask)
+        return;
+    settled.clear();
+    for (const int scale : journal.Unknown()) {
+        const QString question = LoadResString(kStrScaleQuestion)
+                                     .arg(titleOf(plan.family), stamp, scaleList(db, plan.family, {scale}));
+        const ClearedAnswer answer = ask(plan.family, question);
+        if (answer != ClearedAnswer::StillOnScales && answer != ClearedAnswer::Cleared)
+            break;
+        // The scale's word holds for every part of it this clearing reached.
+        settled[{QString(), scale}] = answer == ClearedAnswer::Cleared ? RunOutcome::Cleared : RunOutcome::NotCleared;
+    }
+    journal.Settle(settled);
 }
 
 // Right after a clearing that reached some of the family's scales and not
@@ -438,11 +612,16 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             return refuse(rq740ol::JobStamp(),
                           LoadResString(kStrSeveralFamilies).arg(title).arg(department).arg(families));
         pending = pendingClearing(db, plan.family);
-        stamp = NewStamp(db, pending ? pending->stamps : QStringList());
-        if (pending && retry) {
+        if (pending) {
             runs = clearingRuns(db, pending->stamps);
             learnFromDriverFolder(db, runs);
         }
+        // A stamp after the latest one would lie in the future.
+        if (const QString behind = ClockBehind(db, title); !behind.isEmpty()) {
+            out.clockBehind = true;
+            return refuse(rq740ol::JobStamp(), behind);
+        }
+        stamp = NewStamp(db, pending ? pending->stamps : QStringList());
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         if (DbError::IsBusy(e))
@@ -465,6 +644,9 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
     std::exception_ptr busy;
     QString distrust;
     QString undecided;
+    // Cleared anyway: the closing that holds, apart, what could not be parted.
+    QString apartStamp;
+    QString apartScales;
     {
         const KeepLogRows keep(written);
         try {
@@ -498,12 +680,23 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
                 if (plan.family == rq740ol::ScaleFamily::T422)
                     productsRead = totals::productsRead(db);
                 // What was stored already and the scales still hold: only the rest is new.
-                if (pending) {
+                if (pending && owed.apart) {
+                    // What cannot be parted is stored whole, under a closing
+                    // of its own marked apart; the rest as in any closing.
+                    const std::vector<PlaceHeld> held = owed.owed->PlacesHeldApart();
+                    subtractStored(db, plan.kinds, *pending, stamp, held);
+                    apartStamp = NewStamp(db, {stamp});
+                    moveApart(db, plan.kinds, plan.family, apartStamp, held);
+                    apartScales = scaleList(db, plan.family, owed.owed->ScalesApart());
+                    markApart(db, apartStamp, pending->stamps, apartScales);
+                } else if (pending) {
                     // A reading that is exactly what is left of the owed
                     // closings is kept as their remainder before it goes.
                     for (const auto &[part, scales] : owed.owed->Remainders())
                         keepRemainder(db, plan.kinds, plan.family, stamp, part, scales);
                     subtractStored(db, plan.kinds, *pending, stamp, owed.owed->PlacesHeld());
+                }
+                if (pending) {
                     // What was settled of the owed closings' clearings holds
                     // with what was stored on it.
                     recordRuns(db, owed.owed->Runs());
@@ -511,6 +704,10 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
                 }
                 plan.appends(stamp);
                 journalStored(db, plan.family, stamp);
+                if (!apartStamp.isEmpty()) {
+                    storeVatRates(db, apartStamp);
+                    journalStored(db, plan.family, apartStamp);
+                }
                 transaction.commit();
                 out.stored = true;
             }
@@ -532,6 +729,10 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
         QString message = LoadResString(kStrFailed);
         if (!failure.isEmpty())
             message += QStringLiteral("\r\n") + failure;
+        // What stopped it is named (the scales, or a commit the disk refused),
+        // beside what the day's other closings did.
+        if (distrust.isEmpty() && undecided.isEmpty())
+            out.unread = LoadResString(kStrFamilyNotClosed).arg(title, failure.isEmpty() ? LoadResString(kStrFailed) : failure);
         if (!distrust.isEmpty()) {
             const QString text = LoadResString(kStrDistrust).arg(title, distrust);
             message += QStringLiteral("\r\n") + text;
@@ -545,29 +746,59 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
         return plan.failedBit;
     }
 
-    ClearingJournal journal(db, stamp);
+    // The clearing belongs to the last closing stored: the one apart, when
+    // there is one, whose clearing takes the closing before it off too.
+    const QString cleared = apartStamp.isEmpty() ? stamp : apartStamp;
+    ClearingJournal journal(db, cleared);
+    // An outcome that cannot be recorded stops the day here (see Day::Stopped):
+    // nothing more is cleared, and the driver's answer stays for the next closing.
     bool databaseFailed = false;
-    out.cleared = ClearScales(db, plan.family, stamp, productsRead, &journal, &databaseFailed);
-    QString text = out.cleared ? QString() : LoadResString(kStrNotCleared).arg(title, owedSince);
-    if (out.cleared && pending)
+    out.cleared = ClearScales(db, plan.family, cleared, productsRead, &journal, &databaseFailed);
+    // What the driver's answer did not tell is settled at once, while the
+    // scales hold no more than this closing beside what they sell meanwhile.
+    if (!out.cleared && !journal.Unknown().empty()) {
+        SettleAtOnce(db, plan, cleared, journal, ask);
+        out.cleared = !databaseFailed && journal.ClearedWhole();
+    }
+    QString text;
+    if (out.cleared && !apartStamp.isEmpty())
+        text = LoadResString(kStrApartStored).arg(title, pending->stamp, stamp, apartScales, apartStamp);
+    else if (out.cleared && pending)
         text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
     // One row says it all; when the database refuses it, the journal of the
     // runs still says what each one cleared, and the next closing goes by it.
+    QString unrecorded;
     try {
-        journalSet(db, stamp, {plan.family, out.cleared ? ClosingState::Cleared : ClosingState::ClearingRefused, {},
-                               QString(), QDateTime()});
+        journalSet(db, cleared, {plan.family, out.cleared ? ClosingState::Cleared : ClosingState::ClearingRefused, {},
+                                 QString(), QDateTime()});
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
-        if (out.cleared)
-            text = LoadResString(kStrClearingNotRecorded).arg(title, owedSince, e.message());
-        else
-            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(e.message());
+        unrecorded = e.message();
     }
-    if (!out.cleared && !journal.LeftUncleared().empty()) {
-        const QString kept = TakeRemainder(db, plan, stamp, ask);
-        text += QStringLiteral("\n")
-            + (kept.isEmpty() ? LoadResString(kStrSomeNotAnswered).arg(scaleList(db, plan.family, journal.LeftUncleared()))
-                              : kept);
+    if (!out.cleared) {
+        const std::set<int> unknown = journal.Unknown();
+        const std::set<int> left = journal.LeftUncleared();
+        if (!unknown.empty()) {
+            // Which scales were cleared is not known: what the others hold
+            // cannot be parted from what they sell next, unless settled first.
+            out.leftSplit = true;
+            text = LoadResString(kStrStoredUnconfirmed).arg(title, owedSince) + QLatin1Char(' ')
+                + LoadResString(kStrLeftUnknown).arg(scaleList(db, plan.family, unknown)) + QLatin1Char('\n')
+                + LoadResString(kStrWayOutHint);
+        } else if (!left.empty()) {
+            const QString kept = TakeRemainder(db, plan, cleared, ask);
+            out.leftSplit = kept.isEmpty();
+            text = LoadResString(kStrStoredPartly).arg(title, owedSince) + QLatin1Char(' ')
+                + (kept.isEmpty() ? LoadResString(kStrSomeNotAnswered).arg(scaleList(db, plan.family, left))
+                           + QLatin1Char('\n') + LoadResString(kStrWayOutHint)
+                                  : kept);
+        } else {
+            text = LoadResString(kStrNotCleared).arg(title, owedSince);
+        }
+        if (!unrecorded.isEmpty())
+            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(unrecorded);
+    } else if (!unrecorded.isEmpty()) {
+        text = LoadResString(kStrClearingNotRecorded).arg(title, owedSince, unrecorded);
     }
     if (!text.isEmpty())
         tell(text);
@@ -580,22 +811,41 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
 }
 
 // The owed clearing of the plan's family; the user settles what neither the
-// driver nor the scales tell, one question at a time.
-int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask)
+// driver nor the scales tell, one question at a time, and agrees (or not) to
+// the way out of what nobody can part.
+int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, const ClearApart &clearApart)
 {
     Answers answers;
     for (;;) {
         const int result = Close(db, plan, true, out, answers, ask);
-        if (out.undecided.question.isEmpty())
+        const Undecided undecided = out.undecided;
+        if (undecided.question.isEmpty())
             return result;
-        const ClearedAnswer answer = ask ? ask(plan.family, out.undecided.question) : ClearedAnswer::Unknown;
-        if (answer == ClearedAnswer::Unknown) {
+        bool answered = false;
+        if (undecided.to == Undecided::To::Apart) {
+            answered = clearApart && clearApart(plan.family, undecided.question);
+            answers.apart = answered;
+        } else {
+            const ClearedAnswer answer = ask ? ask(plan.family, undecided.question) : ClearedAnswer::Unknown;
+            answered = answer != ClearedAnswer::Unknown;
+            (undecided.to == Undecided::To::Split ? answers.split : answers.outcome) = answer;
+            // Nobody tells what the scales hold: the way out is offered.
+            if (!answered && clearApart) {
+                if (undecided.to == Undecided::To::Outcome)
+                    answers.outcome = ClearedAnswer::Partly;
+                else
+                    answers.split = ClearedAnswer::Cleared;
+                continue;
+            }
+        }
+        if (!answered) {
             ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(plan.jobString),
-                           out.undecided.refusal + QStringLiteral("\r\n"));
-            tell(out.undecided.refusal);
+                           undecided.refusal + QStringLiteral("\r\n"));
+            tell(undecided.refusal);
+            // Left so, the scales go on mixing what they hold with new sales.
+            out.leftSplit = undecided.to == Undecided::To::Apart;
             return plan.failedBit;
         }
-        (out.undecided.split ? answers.split : answers.outcome) = answer;
     }
 }
 
@@ -622,7 +872,9 @@ Plan ClosingPlan(Database &db, rq740ol::ScaleFamily family)
         if (f.family == family)
             return f.plan(db);
     }
-    return Plan{family, 0, 0, {}, {}, {}};
+    Plan none;
+    none.family = family;
+    return none;
 }
 
 std::vector<rq740ol::ScaleFamily> PendingFamilies(Database &db)
@@ -659,10 +911,12 @@ struct Day
     std::set<rq740ol::ScaleFamily> done;
     QStringList closed;  // the closings stored and cleared
     QStringList errors;  // the closings an error stopped
+    QStringList unread;  // the closings a failed reading or an error stopped before storing
     bool stored = false;  // some closing or retry stored its totals
     bool busy = false;    // another program held the database: the day stopped
-    // The families whose totals were stored and whose clearing is owed.
-    int unclearedBits = kClosed;
+    bool notRecorded = false;  // a clearing's outcome could not be recorded: the day stopped
+    bool leftSplit = false;    // see DayOutcome::leftSplit
+    bool clockBehind = false;  // see DayOutcome::clockBehind
     // The family under way and what its closing or retry did so far.
     QString under;
     Closed current;
@@ -671,10 +925,12 @@ struct Day
     int Ended(int result)
     {
         stored = stored || current.stored;
-        if (current.stored && !current.cleared)
-            unclearedBits |= result;
+        leftSplit = leftSplit || current.leftSplit;
+        clockBehind = clockBehind || current.clockBehind;
         if (!current.done.isEmpty())
             closed.append(current.done);
+        if (!current.unread.isEmpty())
+            unread.append(current.unread);
         return result;
     }
 
@@ -684,7 +940,10 @@ struct Day
     {
         qWarning("%s", qPrintable(e.detail()));
         stored = stored || current.stored;
-        if (DbError::IsBusy(e)) {
+        if (dynamic_cast<const OutcomeNotRecorded *>(&e)) {
+            notRecorded = true;
+            errors.append(LoadResString(kStrStoppedUnrecorded).arg(under, e.message()));
+        } else if (DbError::IsBusy(e)) {
             busy = true;
             errors.append(LoadResString(current.stored ? kStrBusyAfterStoring : kStrBusyNothingStored).arg(under));
         } else {
@@ -696,22 +955,43 @@ struct Day
         }
     }
 
-    // Tells the closings done beside the errors, when there are errors.
-    void Tell() const
+    // Tells the closings done beside the errors, when there are errors
+    // (with announceFailure, failed readings count as such).
+    void Tell(bool announceFailure) const
     {
-        if (errors.isEmpty())
+        const QStringList failures = announceFailure ? errors + unread : errors;
+        if (failures.isEmpty())
             return;
-        for (const QString &text : closed + errors)
+        for (const QString &text : closed + failures)
             tell(text);
     }
 };
 
+// An error that stops the day, not only the closing under way.
+bool StopsTheDay(const Error &e)
+{
+    return DbError::IsBusy(e) || dynamic_cast<const OutcomeNotRecorded *>(&e);
+}
+
+// Before any run of the day: the runs of owed clearings that a stop cut
+// short learn their outcome from the answer the driver left, while it is
+// still provably theirs (no other run has started since).
+void LearnCutShortRuns(Database &db)
+{
+    for (const Family &f : kFamilies) {
+        if (const std::optional<PendingClearing> pending = pendingClearing(db, f.family)) {
+            std::vector<ClearingRun> runs = clearingRuns(db, pending->stamps);
+            learnFromDriverFolder(db, runs);
+        }
+    }
+}
+
 // The owed clearing of the family (see RetryClearing); its result.
-int RetryFamily(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask, Closed &out)
+int RetryFamily(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask, const ClearApart &clearApart, Closed &out)
 {
     for (const Family &f : kFamilies) {
         if (f.family == family)
-            return Retry(db, f.plan(db), out, ask);
+            return Retry(db, f.plan(db), out, ask, clearApart);
     }
     out = Closed();
     out.cleared = true;
@@ -737,7 +1017,7 @@ void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void
                 day.result += day.Ended(Close(db, f.plan(db), false, day.current, {}, ask));
             day.done.insert(f.family);
         } catch (const Error &e) {
-            if (DbError::IsBusy(e))
+            if (StopsTheDay(e))
                 throw;
             qWarning("%s", qPrintable(e.detail()));
             day.errors.append(LoadResString(kStrFamilyNotClosed).arg(title, e.message()));
@@ -749,11 +1029,11 @@ void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void
 
 } // namespace
 
-bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask)
+bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask, const ClearApart &clearApart)
 {
     const TotalsRun exclusive;
     Closed closed;
-    RetryFamily(db, family, ask, closed);
+    RetryFamily(db, family, ask, clearApart, closed);
     return closed.cleared;
 }
 
@@ -771,50 +1051,60 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
     }
     Day day;
     try {
+        LearnCutShortRuns(db);
         CloseFamilies(db, {}, titleShown, day);
     } catch (const Error &e) {
-        if (!DbError::IsBusy(e))
+        if (!StopsTheDay(e))
             throw;
         day.Stopped(e);
     }
-    day.Tell();
+    day.Tell(false);
     return day.result;
 }
 
 DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
-                                 bool announceFailure)
+                                 bool announceFailure, const ClearApart &clearApart)
 {
     const TotalsRun exclusive;
     DayOutcome outcome;
     QStringList texts;
     bool refused = false;
-    int unread = kClosed;  // the families that failed without storing
     {
         const GatherMessages gathered;
         Day day;
         try {
             const rq740ol::ClosingLock closing;
-            for (rq740ol::ScaleFamily family : PendingFamilies(db)) {
-                const std::optional<PendingClearing> pending = pendingClearing(db, family);
-                if (!pending)
-                    continue;
-                const QString title = titleOf(family);
-                titleShown(title);
-                if (!retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
-                    continue;
-                day.under = title;
-                day.current = Closed();
-                const int result = day.Ended(RetryFamily(db, family, askCleared, day.current));
-                // The retry read, stored and told what it did: the family's
-                // closing would only be refused after it.
-                if (!day.current.cleared) {
-                    day.retried.insert(family);
-                    day.result += result;
+            LearnCutShortRuns(db);
+            // The same clock for every family: told once, nothing closed.
+            if (const QString behind = ClockBehind(db, LoadResString(kStrDayClosing)); !behind.isEmpty()) {
+                tell(behind);
+                ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(kStrDayClosing), behind + QStringLiteral("\r\n"));
+                refused = true;
+                day.clockBehind = true;
+                day.result = FailedBitsInUse(db);
+            } else {
+                for (rq740ol::ScaleFamily family : PendingFamilies(db)) {
+                    const std::optional<PendingClearing> pending = pendingClearing(db, family);
+                    if (!pending)
+                        continue;
+                    const QString title = titleOf(family);
+                    titleShown(title);
+                    if (!retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
+                        continue;
+                    day.under = title;
+                    day.current = Closed();
+                    const int result = day.Ended(RetryFamily(db, family, askCleared, clearApart, day.current));
+                    // The retry read, stored and told what it did: the family's
+                    // closing would only be refused after it.
+                    if (!day.current.cleared) {
+                        day.retried.insert(family);
+                        day.result += result;
+                    }
                 }
+                CloseFamilies(db, askCleared, titleShown, day);
             }
-            CloseFamilies(db, askCleared, titleShown, day);
         } catch (const rq740ol::Error &e) {
             tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
             refused = true;
@@ -823,17 +1113,20 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
             // The database stopped the day: what was done is told with it.
             day.Stopped(e);
         }
-        day.Tell();
+        day.Tell(announceFailure && day.stored);
         texts = gathered.texts();
-        unread = day.result & ~day.unclearedBits;
         outcome.result = day.result;
         outcome.busy = day.busy;
         outcome.stored = day.stored;
+        outcome.outcomeNotRecorded = day.notRecorded;
+        outcome.clockBehind = day.clockBehind;
+        outcome.leftSplit = day.leftSplit;
     }
-    // The failure text is for this closing's totals that were not read (a
-    // family that failed); a clearing that failed is told by its own text,
-    // and other programs' errors meanwhile are theirs.
-    if (announceFailure && !refused && unread != kClosed)
+    // The failure text is for a day whose totals were not read at all (a
+    // family that failed while none stored); once a family was stored, the
+    // texts above say which were and which were not. A clearing that failed
+    // is told by its own text, and other programs' errors meanwhile are theirs.
+    if (announceFailure && !refused && outcome.result != kClosed && !outcome.stored)
         texts.append(LoadResString(kStrClosingFailed));
     outcome.message = texts.join(QStringLiteral("\n\n"));
     return outcome;

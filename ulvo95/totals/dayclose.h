@@ -55,6 +55,10 @@ struct Plan
     std::function<void(const QString &stamp)> appends;
     // The kinds the readings fill, as subtractStored names them.
     QStringList kinds;
+    // The reading of the machine totals, one line a scale (empty: the family
+    // reads none): read again right after a clearing, it proves which
+    // scales the clearing reached.
+    Reading machines;
 };
 
 // What the user says of an owed clearing that the driver's answers and the
@@ -67,9 +71,22 @@ enum class ClearedAnswer {
     Unknown,        // not known yet: nothing is stored or cleared
     StillOnScales,  // the scales still hold the owed closings' sales (and, asked so, nothing else)
     Cleared,        // the scales were cleared (asked whether nothing else: they sold since)
+    // Some of the scales still hold them and others not: what they hold
+    // cannot be parted (asked whether they still hold the owed sales).
+    Partly,
 };
 // Asks the question (which names the family, the scales and what to check).
 using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, const QString &question)>;
+
+// The way out of an owed clearing that cannot be settled: some scales were
+// cleared and others not and they sold since, or nobody can tell which were
+// cleared. Asks whether to clear them anyway (the question shows what they
+// hold now), storing what cannot be parted apart, marked, under a closing of
+// its own that the reports and exports keep out of the closings' figures;
+// what can be parted (each scale's own machine totals, but for a scale whose
+// clearing is not known) is stored as always.
+// True to clear them.
+using ClearApart = std::function<bool(rq740ol::ScaleFamily family, const QString &question)>;
 
 // Runs a closing under the closing lock (rq740ol::ClosingLock): refused
 // while a clearing of the family is owed; the readings and appends in one
@@ -140,9 +157,11 @@ std::vector<rq740ol::ScaleFamily> PendingFamilies(Database &db);
 // OwedOnScales). True when the scales were cleared; the family's closings
 // are then allowed again. What neither the driver nor the scales' own
 // machine totals tell is asked (no ask: Unknown); an Unknown answer stores
-// and clears nothing and tells the user what to check. Throws Error while a
-// subtotal report reads (see TotalsRun), as CloseAllFamilies.
-bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask = {});
+// and clears nothing and tells the user what to check, unless clearApart
+// takes the way out. Throws Error while a subtotal report reads (see
+// TotalsRun), as CloseAllFamilies; OutcomeNotRecorded (see clearingruns.h).
+bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask = {},
+                   const ClearApart &clearApart = {});
 
 // The closings of every family in use, KL, T422, VELDRA, each under its
 // title (titleShown gets it before the family runs). Returns the sum of
@@ -157,8 +176,12 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
 // tell the user in one message, empty when nothing: the stores and clearings
 // that went wrong, and with announceFailure the failure text when totals
 // were not read (or another error was logged meanwhile). askCleared: see
-// RetryClearing and Run. A database that another program holds past the
-// wait stops the day at the family under way (busy), which the message names.
+// RetryClearing and Run; clearApart: the way out of an owed clearing that
+// cannot be settled (see ClearApart; none: refused, and told what to do).
+// A database that another program holds past the wait stops the day at the
+// family under way (busy), which the message names; so does the outcome of
+// a clearing run that cannot be recorded (outcomeNotRecorded). A PC clock
+// behind the latest closing closes nothing (clockBehind).
 struct DayOutcome
 {
     int result = kClosed;
@@ -167,10 +190,19 @@ struct DayOutcome
     // the family the message names.
     bool busy = false;
     bool stored = false;  // some closing or retry of the day stored its totals
+    // The outcome of a clearing run could not be recorded: the day stopped
+    // there (see OutcomeNotRecorded).
+    bool outcomeNotRecorded = false;
+    // The PC's clock is behind the latest closing: nothing was closed.
+    bool clockBehind = false;
+    // A family's scales were left cleared in part, with nothing kept to
+    // part what the others still hold from what they sell next (or not
+    // known which were cleared): the message says what to do before they sell.
+    bool leftSplit = false;
 };
 DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
-                                 bool announceFailure);
+                                 bool announceFailure, const ClearApart &clearApart = {});
 
 } // namespace ulvo::totals

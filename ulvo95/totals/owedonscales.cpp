@@ -231,27 +231,50 @@ bool OwedOnScales::PartlyCleared() const
     return on && off;
 }
 
-std::vector<PlaceHeld> OwedOnScales::PlacesHeld() const
+std::vector<PlaceHeld> OwedOnScales::Holding(Held mixed) const
 {
     std::vector<PlaceHeld> held;
-    std::set<QString> left;
+    std::set<QString> marked;
     for (const StoredPlace &place : m_places) {
         const PartScales scales = Scales(place);
         Held h = Held::On;
         if (scales.notCleared.empty() && scales.unknown.empty())
             h = Held::Off;
-        else if (!scales.cleared.empty())
-            h = Held::Left;
-        if (h == Held::Left)
-            left.insert(place.part);
+        else if (!scales.cleared.empty() || (mixed == Held::Apart && !scales.unknown.empty()))
+            h = mixed;
+        if (h == mixed)
+            marked.insert(place.part);
         held.push_back({place, h});
     }
-    // A part's reading of the scales together is left whole or not at all.
+    // A part's reading of the scales together is taken whole or not at all.
     for (PlaceHeld &h : held) {
-        if (h.place.scale == kTogether && h.held == Held::On && left.contains(h.place.part))
-            h.held = Held::Left;
+        if (h.place.scale == kTogether && (h.held == Held::On || mixed == Held::Apart) && marked.contains(h.place.part))
+            h.held = mixed;
     }
     return held;
+}
+
+std::vector<PlaceHeld> OwedOnScales::PlacesHeld() const
+{
+    return Holding(Held::Left);
+}
+
+std::vector<PlaceHeld> OwedOnScales::PlacesHeldApart() const
+{
+    return Holding(Held::Apart);
+}
+
+std::set<int> OwedOnScales::ScalesApart() const
+{
+    std::set<int> scales;
+    for (const PlaceHeld &h : PlacesHeldApart()) {
+        if (h.held != Held::Apart)
+            continue;
+        const PartScales s = Scales(h.place);
+        scales.insert(s.notCleared.begin(), s.notCleared.end());
+        scales.insert(s.unknown.begin(), s.unknown.end());
+    }
+    return scales;
 }
 
 std::map<QString, std::set<int>> OwedOnScales::Remainders() const

@@ -75,11 +75,22 @@ public:
     // of the owed closings there: what a reading of the part is kept as the
     // remainder of.
     std::map<QString, std::set<int>> Remainders() const;
+    // What the subtraction takes off when the scales are cleared anyway
+    // after they sold: a place split, or not known, is Apart (its part's
+    // reading of the scales together goes apart whole, with nothing taken
+    // off), the others as PlacesHeld; nothing is Left.
+    std::vector<PlaceHeld> PlacesHeldApart() const;
+    // The scales that may still hold something of the owed closings in a
+    // place held Apart.
+    std::set<int> ScalesApart() const;
     // The runs as settled here (proved by the machines, or by the user's word).
     const std::vector<ClearingRun> &Runs() const { return m_runs; }
 
 private:
     enum class State { On, Off, Unknown };
+    // What the scales hold of each place, a place cleared on some of its
+    // scales (and, as Apart, one not known) held mixed.
+    std::vector<PlaceHeld> Holding(Held mixed) const;
     State StateAt(int closing, const QString &part, int scale) const;
     // Rows of the scales together that a later (or the same) closing's
     // remainder of their part stands for.

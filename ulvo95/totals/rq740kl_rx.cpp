@@ -47,6 +47,7 @@ Plan KlClosingPlan(Database &db)
         [&db](const QString &s) { return Products(db, rq740ol::ScaleFamily::KL, s); },
         [&db](const QString &s) { return Carcasses(db, rq740ol::ScaleFamily::KL, s); },
     };
+    plan.machines = plan.readings[2];
     plan.appends = [&db](const QString &stamp) {
         AppendGrand(db, stamp);
         AppendKinds(db, {"Plu", "GruppoMerc", "Macchina", "Operatore", "Orario", "Reparto"});

@@ -13,6 +13,7 @@
 #include "ulvo95/totals/receivedtotals.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ulvo::totals {
 
@@ -36,10 +37,24 @@ bool ClearGroup(Database &db, rq740ol::ScaleFamily family, std::optional<int> de
 
 bool ClearT422(Database &db, std::optional<int> department, const std::map<int, std::set<int>> &read, ClearingJournal *journal)
 {
+    // A clearing that stops before its last run leaves the rest on the scales.
+    auto stopped = [journal] {
+        if (journal)
+            journal->LeftUndone();
+        return false;
+    };
     rq740ol::Rq740Environment().NewCommand();
+    std::vector<UsedDepartment> departments;
     for (const UsedDepartment &d : usedDepartments(db)) {
-        if (department ? d.codReparto != *department : d.family != rq740ol::ScaleFamily::T422)
-            continue;
+        if (department ? d.codReparto == *department : d.family == rq740ol::ScaleFamily::T422)
+            departments.push_back(d);
+    }
+    std::vector<NetworkMachine> clearedMachines;
+    for (const NetworkMachine &m : machines(db)) {
+        if (department ? m.codReparto == *department : m.family == rq740ol::ScaleFamily::T422)
+            clearedMachines.push_back(m);
+    }
+    for (const UsedDepartment &d : departments) {
         std::vector<int> products = baseProducts(db, d.codReparto);
         // What the scales reported is cleared too, listed in the archive or not.
         if (const auto found = read.find(d.codReparto); found != read.end()) {
@@ -60,12 +75,11 @@ bool ClearT422(Database &db, std::optional<int> department, const std::map<int, 
                    });
         totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
         if (clearing.IsError())
-            return false;
+            return &d != &departments.back() || !clearedMachines.empty() ? stopped() : false;
     }
     rq740ol::MachineTotalClear_87 machine;
-    for (const NetworkMachine &m : machines(db)) {
-        if (department ? m.codReparto != *department : m.family != rq740ol::ScaleFamily::T422)
-            continue;
+    for (std::size_t i = 0; i < clearedMachines.size(); ++i) {
+        const NetworkMachine &m = clearedMachines[i];
         bool ok = false;
         Journalled(journal, machine, machinePart(m.idScale), QStringLiteral("Totalcom.T87"),
                    {m.idScale}, [&] {
@@ -75,7 +89,7 @@ bool ClearT422(Database &db, std::optional<int> department, const std::map<int, 
         // A machine that refuses is logged too: its totals stay on it.
         totals::WriteLog(db, !ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
         if (!ok)
-            return false;
+            return i + 1 < clearedMachines.size() ? stopped() : false;
     }
     return true;
 }
@@ -129,6 +143,7 @@ Plan T422ClosingPlan(Database &db)
         [&db](const QString &s) { return Machines(db, rq740ol::ScaleFamily::T422, s, 1); },
         [&db](const QString &s) { return Carcasses(db, rq740ol::ScaleFamily::T422, s); },
     };
+    plan.machines = plan.readings[1];
     plan.appends = [&db](const QString &) {
         AppendKinds(db, {"Plu", "Macchina"});
         AppendCarcass(db, "T422");

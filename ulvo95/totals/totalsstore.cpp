@@ -110,6 +110,7 @@ const NamedQuery kQueries[] = {
      "UPDATE Total_Grand SET VTax0 = :V0, VTax1 = :V1, VTax2 = :V2, VTax3 = :V3, VTax4 = :V4, VTax5 = :V5, "
      "VTax6 = :V6, VTax7 = :V7, VTax8 = :V8, VTax9 = :V9 WHERE rowid = :Row"},
     {"qryTotal_Journal_Last", "SELECT MAX(IdData) FROM Total_Chiusura"},
+    {"qryTotal_Journal_After", "SELECT IdData FROM Total_Chiusura WHERE IdData > :After ORDER BY IdData"},
     {"qryTotal_Journal_Stored",
      "INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES (:IdData, :Family, 1)"},
     {"qryTotal_Journal_Set",
@@ -127,6 +128,8 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Remainder_Drop", "DELETE FROM Total_Residuo WHERE IdData = :IdData AND Parte = :Parte"},
     {"qryTotal_Remainder_Held",
      "INSERT INTO Total_Residuo (IdData, Parte, IdScale) VALUES (:IdData, :Parte, :IdScale)"},
+    {"qryTotal_Apart_Mark",
+     "INSERT INTO Total_NonSeparabile (IdData, Chiusure, Macchine) VALUES (:IdData, :Chiusure, :Macchine)"},
 };
 
 #undef ULVO_CARCASS_APPEND
@@ -402,6 +405,21 @@ std::optional<QDateTime> lastClosing(Database &db)
     if (!moment.isValid())
         return std::nullopt;
     return moment;
+}
+
+std::vector<QDateTime> closingsAfter(Database &db, const QDateTime &after)
+{
+    const QString name = QStringLiteral("qryTotal_Journal_After");
+    QSqlQuery q = prepared(db, name);
+    q.bindValue(QStringLiteral(":After"), UlvoConstant::DbDateTime(after));
+    Database::exec(q, name);
+    std::vector<QDateTime> stamps;
+    while (q.next()) {
+        const QDateTime moment = QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (moment.isValid())
+            stamps.push_back(moment);
+    }
+    return stamps;
 }
 
 void journalStored(Database &db, rq740ol::ScaleFamily family, const QString &stamp)
@@ -1166,8 +1184,10 @@ void loadHeld(Database &db, const std::vector<PlaceHeld> &held)
         add.bindValue(0, h.place.closing);
         add.bindValue(1, h.place.part);
         add.bindValue(2, h.place.scale);
-        add.bindValue(3, h.held == Held::On ? QStringLiteral("on") : h.held == Held::Left ? QStringLiteral("left")
-                                                                                          : QStringLiteral("off"));
+        add.bindValue(3, h.held == Held::On     ? QStringLiteral("on")
+                         : h.held == Held::Left  ? QStringLiteral("left")
+                         : h.held == Held::Apart ? QStringLiteral("apart")
+                                                 : QStringLiteral("off"));
         add.bindValue(4, int(h.place.remainder));
         Database::exec(add, QStringLiteral("ulvo_owed_held"));
     }
@@ -1310,6 +1330,44 @@ void subtractStored(Database &db, const QStringList &kinds, const PendingClearin
         }
         db.execSql(nothingLeftSql(k));
     }
+}
+
+void moveApart(Database &db, const QStringList &kinds, rq740ol::ScaleFamily family, const QString &apartStamp,
+               const std::vector<PlaceHeld> &held)
+{
+    loadHeld(db, held);
+    for (const KindColumns &k : kindColumns()) {
+        if (!kinds.contains(QLatin1String(k.kind)))
+            continue;
+        const QString received = QLatin1String(k.received);
+        // A part read of the scales together goes apart whole; a row of one
+        // scale with its place.
+        const QString where = k.scale
+            ? QStringLiteral("EXISTS (SELECT 1 FROM temp.ulvo_owed_held h WHERE h.held = 'apart' AND h.part = %1 "
+                             "AND h.scale = %2.%3)")
+                  .arg(partOf(k, family, received), received, QLatin1String(k.scale))
+            : QStringLiteral("%1 IN (SELECT part FROM temp.ulvo_owed_held WHERE held = 'apart' AND scale = %2)")
+                  .arg(partOf(k, family, received))
+                  .arg(kTogether);
+        QSqlQuery move = db.prepareSql(QStringLiteral("UPDATE %1 SET IdData = ? WHERE %2").arg(received, where));
+        move.bindValue(0, dbStamp(apartStamp));
+        Database::exec(move, received);
+    }
+}
+
+void markApart(Database &db, const QString &apartStamp, const QStringList &owedStamps, const QString &scales)
+{
+    const QString name = QStringLiteral("qryTotal_Apart_Mark");
+    QSqlQuery q = prepared(db, name);
+    q.bindValue(QStringLiteral(":IdData"), dbStamp(apartStamp));
+    q.bindValue(QStringLiteral(":Chiusure"), owedStamps.join(QStringLiteral(", ")));
+    q.bindValue(QStringLiteral(":Macchine"), scales);
+    Database::exec(q, name);
+}
+
+QString apartCondition(const QString &alias)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM Total_NonSeparabile x WHERE x.IdData = %1.IdData)").arg(alias);
 }
 
 QString remainderTableOf(const QString &stored)

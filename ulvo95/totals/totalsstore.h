@@ -185,6 +185,8 @@ void storeVatRates(Database &db, const QString &stamp);
 // The closing journal (Total_Chiusura). The latest stamp of any closing of
 // any family, by any program: a new closing's stamp comes after it.
 std::optional<QDateTime> lastClosing(Database &db);
+// The stamps of the closings after the moment, in order.
+std::vector<QDateTime> closingsAfter(Database &db, const QDateTime &after);
 // The closing's row, written in its transaction with its totals; throws
 // DbError when another closing has the stamp.
 void journalStored(Database &db, rq740ol::ScaleFamily family, const QString &stamp);
@@ -329,8 +331,10 @@ std::vector<MachineFigures> receivedMachines(Database &db);
 // What the scales hold of a place: still all of it (On: it is taken off the
 // reading), none of it (Off), or, for a part some of whose scales were
 // cleared when the scales have sold nothing since, exactly what is read now
-// (Left: nothing of that part's reading is new).
-enum class Held { On, Off, Left };
+// (Left: nothing of that part's reading is new); or, for a place whose
+// scales cannot be told apart once they sold, some of it mixed with new
+// sales (Apart: nothing is taken off, and the part's reading is stored apart).
+enum class Held { On, Off, Left, Apart };
 struct PlaceHeld
 {
     StoredPlace place;
@@ -367,5 +371,19 @@ void keepRemainder(Database &db, const QStringList &kinds, rq740ol::ScaleFamily 
 // The table whose rows of a remainder stand for those of stored (a table of
 // stored totals); empty for totals that keep none (one scale's rows).
 QString remainderTableOf(const QString &stored);
+
+// Gives the rows that the received tables of kinds hold of the places held
+// Apart the stamp apartStamp, so that they are stored under it, apart from
+// the closing's own. Call after subtractStored with the same places.
+void moveApart(Database &db, const QStringList &kinds, rq740ol::ScaleFamily family, const QString &apartStamp,
+               const std::vector<PlaceHeld> &held);
+// Marks the closing of apartStamp as stored apart (Total_NonSeparabile):
+// figures the scales held together that mix new sales with what was left of
+// the closings owed (those of owedStamps, on the scales named), which were
+// stored already. Reports and exports leave its rows out of the closings'.
+void markApart(Database &db, const QString &apartStamp, const QStringList &owedStamps, const QString &scales);
+// The condition, over a row alias, that a row of the totals belongs to a
+// closing stored apart.
+QString apartCondition(const QString &alias);
 
 } // namespace ulvo::totals

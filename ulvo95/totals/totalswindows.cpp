@@ -49,6 +49,16 @@ ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
     }
 }
 
+// Scales whose owed sales cannot be parted from the new ones: the user,
+// having read what they hold, agrees to clear them, storing it apart.
+bool AskClearApart(MDIFormMain &main, const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, LoadResString(kStrAttention), question, QMessageBox::Yes | QMessageBox::No,
+                    &main);
+    box.setDefaultButton(QMessageBox::No);
+    return AskUser(box) == QMessageBox::Yes;
+}
+
 void OpChiusuraGiornata(MDIFormMain &main)
 {
     // A store with no scales to close is told so, rather than left to guess.
@@ -78,7 +88,7 @@ void OpChiusuraGiornata(MDIFormMain &main)
             title = familyTitle;
             wait.Title(familyTitle);
         },
-        announceFailure);
+        announceFailure, [&main](rq740ol::ScaleFamily, const QString &question) { return AskClearApart(main, question); });
     wait.StopForm();
     if (!outcome.message.isEmpty()) {
         Notifier::current().message(outcome.result == kClosed ? Notifier::Kind::Warning

@@ -1,6 +1,6 @@
 -- Version 1 to 2 of the data database: the journal of the clearing runs,
--- scale by scale, and what a partial clearing left on the scales (see
--- ../../data/080_totals.sql).
+-- scale by scale, what a partial clearing left on the scales, and the
+-- closings stored apart (see ../../data/080_totals.sql).
 CREATE TABLE dati.Total_Azzeramento (
     IdData    TEXT NOT NULL,
     Corsa     INTEGER NOT NULL,
@@ -24,3 +24,8 @@ CREATE TABLE dati.Total_Orario_Residuo AS SELECT * FROM dati.Total_Orario WHERE 
 CREATE TABLE dati.Total_Reparto_Residuo AS SELECT * FROM dati.Total_Reparto WHERE 0;
 CREATE TABLE dati.Total_Hand_Residuo AS SELECT * FROM dati.Total_Hand WHERE 0;
 CREATE TABLE dati.Total_Carcassa_Residuo AS SELECT * FROM dati.Total_Carcassa WHERE 0;
+CREATE TABLE dati.Total_NonSeparabile (
+    IdData    TEXT NOT NULL PRIMARY KEY,
+    Chiusure  TEXT NOT NULL,
+    Macchine  TEXT NOT NULL
+);

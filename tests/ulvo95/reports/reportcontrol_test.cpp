@@ -241,6 +241,31 @@ TEST_F(ControlTest, GroupsAndTotalsSumMoneyInTheCurrencyDecimals)
     EXPECT_TRUE(lire.contains(QRegularExpression("Totale generale\\s+1\\.245\\b")));
 }
 
+// Rows marked apart come after the others, under their heading, with group
+// and total lines of their own: nothing they hold is added to the others'.
+TEST_F(ControlTest, RowsApartAreListedAfterTheOthersAndSummedOnTheirOwn)
+{
+    m_db.run("CREATE TABLE Chiusure (Giorno TEXT, Rep INTEGER, Importo REAL, Misto INTEGER);"
+             "INSERT INTO Chiusure VALUES ('2001-03-02 20:00:00', 1, 70, 1), ('2001-03-01 20:00:00', 1, 100, 0),"
+             "('2001-03-01 20:00:00', 2, 5, 0), ('2001-03-02 20:00:00', 2, 3, 0)");
+    test::writeFile(folder(), "Chiusure.rpt",
+                    "[report]\nsource = SELECT * FROM Chiusure\norder = Giorno\napart = Misto\n"
+                    "aparttitle = Letti insieme\n"
+                    "[group]\nfield = Rep\nfooter = Totale reparto [Rep]\nsum = Importo\n"
+                    "[total]\ncaption = Totale generale\nsum = Importo\n"
+                    "[column]\nfield = Giorno\nformat = date\nwidth = 40\n"
+                    "[column]\nfield = Importo\nformat = integer\nwidth = 40\n");
+    const QString text = print("\\Chiusure.rpt");
+    EXPECT_TRUE(text.contains(QRegularExpression("Totale reparto 1\\s+100\\b"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Totale reparto 2\\s+8\\b"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Totale generale\\s+108\\b"))) << text.toStdString();
+    const qsizetype apart = text.indexOf("Letti insieme");
+    ASSERT_GT(apart, text.indexOf("Totale generale"));
+    EXPECT_TRUE(text.mid(apart).contains(QRegularExpression("02/03/2001\\s+70\\b"))) << text.toStdString();
+    EXPECT_TRUE(text.mid(apart).contains(QRegularExpression("Totale generale\\s+70\\b"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression("\\b178\\b"))) << "never summed with the others";
+}
+
 // Totals kept as the scales count them: price units over the price factor
 // of the options (the currency's own when none is given), grams as kilograms.
 struct ScaledCase

@@ -8,6 +8,7 @@
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/totals/clearingruns.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
@@ -20,11 +21,16 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QThread>
+#include <QUuid>
 
 #include <csignal>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <tuple>
 
 using namespace ulvo;
 using namespace ulvo::totals;
@@ -67,20 +73,31 @@ void PrintTo(const RetryCase &c, std::ostream *os)
         << (c.retryReading ? c.retryReading : "");
 }
 
-class OwedClearingTest : public ClosingFixture, public ::testing::WithParamInterface<RetryCase>
+// Every case runs with the simulator naming each scale a clearing reaches,
+// and with its status line alone (StatusOnly): then what the driver did not
+// tell is the user's word, asked of what the scales hold.
+using RetryMode = std::tuple<RetryCase, bool>;
+
+class OwedClearingTest : public ClosingFixture, public ::testing::WithParamInterface<RetryMode>
 {
 };
 
 TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
 {
-    const RetryCase &c = GetParam();
+    const RetryCase &c = std::get<0>(GetParam());
+    statusOnly = std::get<1>(GetParam());
     const Family &f = *c.family;
     BookSales(4);
+    const qint64 firstSales = LastSale();
     FaultAt(QString::fromLatin1(c.clearing), QStringLiteral("fail"));
     ASSERT_EQ(f.closeDay(), 0);
     ASSERT_EQ(PendingFamilies(db()), std::vector{f.family});
     const double firstDay = StoredValue(f);
     ASSERT_EQ(firstDay, BookedValue(f.name));
+    // A carcass clearing not known to have gone through is asked about only
+    // when the closing stored carcass totals for it to take.
+    const bool owedOnIt = QLatin1String(c.clearing) != QLatin1String("CANCELLAZIONE TOTALI CARCASSA")
+        || Count(QStringLiteral("Total_Carcassa")) > 0;
 
     BookSales(4);  // the next day's sales, before the clearing is retried
     const double booked = BookedValue(f.name);
@@ -96,10 +113,13 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
         EXPECT_EQ(PendingFamilies(db()), std::vector{f.family});
     }
     setProgress({});
-    EXPECT_TRUE(RetryClearing(db(), f.family));
+    QStringList asked;
+    EXPECT_TRUE(RetryClearing(db(), f.family, Truthful(firstSales, &asked)));
+    EXPECT_EQ(asked.size(), statusOnly && owedOnIt ? 1 : 0) << "the driver's own words need no question";
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(StoredValue(f), booked) << "every sale stored once";
+    EXPECT_EQ(Unbalanced(f), QStringList());
     // The KL product rows carry every price kind in SalesValue (the other
     // families leave some out).
     if (f.family == kKl.family) {
@@ -133,9 +153,10 @@ const RetryCase kRetryCases[] = {
 };
 
 // Named by family, so that each family's cases can run as a test of its own.
-INSTANTIATE_TEST_SUITE_P(Families, OwedClearingTest, ::testing::ValuesIn(kRetryCases),
-                         [](const ::testing::TestParamInfo<RetryCase> &p) {
-                             return std::string(p.param.family->name) + "_" + std::to_string(p.index);
+INSTANTIATE_TEST_SUITE_P(Families, OwedClearingTest, ::testing::Combine(::testing::ValuesIn(kRetryCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<RetryMode> &p) {
+                             return std::string(std::get<0>(p.param).family->name) + "_" + std::to_string(p.index)
+                                 + (std::get<1>(p.param) ? "_StatusOnly" : "");
                          });
 
 // ---- Common products and departments of two families ------------------------
@@ -867,6 +888,303 @@ TEST_F(ClosingFaultsTest, ClearedScalesThatTheDatabaseCannotRecordAreSettledByTh
     BookSales(3);
     EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     EXPECT_EQ(StoredValue(kKl), BookedValue("KL"));
+}
+
+// ---- A clearing run known by its own answer ---------------------------------
+
+// Another program holding the data database for writing: every write of
+// the closing waits the busy time-out and is refused, until released.
+class HeldDatabase
+{
+public:
+    explicit HeldDatabase(const QString &dataFile)
+        : m_name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(dataFile);
+        held = db.open() && db.exec(QStringLiteral("BEGIN IMMEDIATE")).lastError().type() == QSqlError::NoError;
+    }
+    ~HeldDatabase()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name);
+            db.exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    HeldDatabase(const HeldDatabase &) = delete;
+    HeldDatabase &operator=(const HeldDatabase &) = delete;
+
+    bool held = false;
+
+private:
+    QString m_name;
+};
+
+struct UnrecordedCase
+{
+    const char *name;
+    const char *fault;  // what the KL clearing run meets
+    int salesSince;     // sales on every scale before the day is closed again
+    bool statusOnly;    // the simulator answers with its status line alone
+};
+
+void PrintTo(const UnrecordedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UnrecordedOutcomeTest : public ClosingFaultsTest, public ::testing::WithParamInterface<UnrecordedCase>
+{
+};
+
+// The outcome of the KL clearing run cannot be recorded: another program
+// holds the database past the wait. The day stops there, nothing more is
+// cleared. Then the other families close, their clearing naming the same
+// order: the KL run is never taken as answered by their status. The next
+// day closes every family with every sale stored once.
+TEST_P(UnrecordedOutcomeTest, StopsTheDayAndIsNeverLearnedFromAnotherRunsStatus)
+{
+    const UnrecordedCase &c = GetParam();
+    statusOnly = c.statusOnly;
+    BookSales(3);
+    const qint64 firstDay = LastSale();
+    std::optional<HeldDatabase> held;
+    const QString fault = (c.statusOnly ? QStringLiteral("status-only ") : QString()) + QLatin1String(c.fault);
+    setProgress([&, done = false](const QString &step) mutable {
+        if (done || step != QLatin1String("AZZERA TOTALI"))
+            return;
+        done = true;
+        folder.write(QStringLiteral("simulator.fault"), fault.toUtf8());
+        held.emplace(m_folder.data());
+    });
+    const auto yes = [](rq740ol::ScaleFamily, const QString &) { return true; };
+    const DayOutcome stopped = CloseDayOfEveryFamily(db(), yes, Truthful(firstDay), [](const QString &) {}, true);
+    ASSERT_TRUE(held && held->held);
+    held.reset();
+    setProgress({});
+
+    EXPECT_TRUE(stopped.outcomeNotRecorded);
+    EXPECT_NE(stopped.result, kClosed);
+    EXPECT_TRUE(stopped.message.contains(
+        QStringLiteral("l'esito dell'azzeramento delle macchine non è stato registrato")))
+        << stopped.message.toStdString();
+    EXPECT_GT(OpenValue("T422"), 0.0) << "nothing more cleared";
+    EXPECT_GT(OpenValue("VELDRA"), 0.0) << "nothing more cleared";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), BookedValue("KL")) << "KL stored";
+
+    // The SERIE R clearing names the same order, "Com-File\\Totalcom.090".
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::VELDRA), kClosed);
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::T422), kClosed);
+    if (c.salesSince)
+        BookSales(c.salesSince);
+    const DayOutcome next = CloseDayOfEveryFamily(db(), yes, Truthful(firstDay), [](const QString &) {}, true);
+
+    EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
+    for (const Family *f : {&kKl, &kT422, &kVeldra}) {
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    }
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
+const UnrecordedCase kUnrecordedCases[] = {
+    // The scales refused the clearing, the day goes on selling.
+    {"RefusedThenSold", "fail", 3, false},
+    {"RefusedThenSoldStatusOnly", "fail", 3, true},
+    // Scale 2 did not answer, the others were cleared; nothing sold since.
+    {"OneScaleAbsent", "absent 2", 0, false},
+    {"OneScaleAbsentStatusOnly", "absent 2", 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnrecordedOutcomeTest, ::testing::ValuesIn(kUnrecordedCases),
+                         [](const ::testing::TestParamInfo<UnrecordedCase> &p) { return std::string(p.param.name); });
+
+// Killed while its KL clearing ran, whose driver then ended without a word;
+// the day's retry of that clearing is declined and the other families
+// close. The day after, the KL run is not known from their status: the user
+// settles it, and every sale ends stored once.
+TEST_F(ClosingFaultsTest, AKilledRunIsNotLearnedFromTheStatusOfARunAfterIt)
+{
+    BookSales(3);
+    const qint64 firstDay = LastSale();
+    HoldTheClearing(Then::Silent);
+    KillTheClosingWhileItClears();
+    ReleaseTheDriver();
+    const DayOutcome declined = CloseDayOfEveryFamily(
+        db(), [](rq740ol::ScaleFamily family, const QString &) { return family != rq740ol::ScaleFamily::KL; }, {},
+        [](const QString &) {}, true);
+    EXPECT_EQ(declined.result, kKlFailed) << declined.message.toStdString();
+    EXPECT_EQ(OpenValue("T422") + OpenValue("VELDRA"), 0.0);
+    BookSales(3);
+
+    QStringList asked;
+    const DayOutcome next = CloseDayOfEveryFamily(db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+                                                  Truthful(firstDay, &asked), [](const QString &) {}, true);
+
+    EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
+    ASSERT_EQ(asked.size(), 1) << "the user, not another run's status";
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("non si sa se le macchine siano state azzerate")));
+    for (const Family *f : {&kKl, &kT422, &kVeldra}) {
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    }
+}
+
+// ---- A clearing left in part with nothing kept apart ------------------------
+
+// Killed right after its KL clearing reached scales 1 and 3 and not 2, while
+// it read the scales again to keep what scale 2 holds: nothing was kept.
+// After a day of sales that cannot be parted; the next closing of the
+// window, once the user agrees, clears the scales and stores apart what
+// could not be parted. Every later day closes as usual.
+TEST_F(ClosingFaultsTest, AClosingKilledBeforeKeepingWhatASilentScaleHoldsIsClearedByTheWayOut)
+{
+    BookSales(4);
+    const qint64 firstDay = LastSale();
+    QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
+    folder.write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nif [ ! -e silenced ] && grep -qi totalcom.090 Filedef.ctl; then\n"
+                                             "  echo 'absent 2' > simulator.fault\n  touch silenced\nfi\n"
+                                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+    QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess helper;
+    StartHelper(helper, "AZZERA TOTALI>RICEZIONE GRAN TOTALE");
+    ASSERT_TRUE(WaitFor(Marker())) << helper.readAllStandardError().toStdString();
+    ::kill(pid_t(helper.processId()), SIGKILL);
+    helper.waitForFinished();
+    ASSERT_TRUE(DriverFree());
+    ReleaseTheDriver();
+    ASSERT_TRUE(Holds(totalsPart(), 2, firstDay));
+    ASSERT_FALSE(Holds(totalsPart(), 1, firstDay));
+    BookSales(3);
+
+    QStringList wayOut;
+    const auto yes = [](rq740ol::ScaleFamily, const QString &) { return true; };
+    const DayOutcome day = CloseDayOfEveryFamily(db(), yes, Truthful(firstDay), [](const QString &) {}, true,
+                                                 [&](rq740ol::ScaleFamily, const QString &question) {
+                                                     wayOut.append(question);
+                                                     return true;
+                                                 });
+
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    ASSERT_EQ(wayOut.size(), 1);
+    EXPECT_TRUE(wayOut.front().contains(QStringLiteral("non le macchine n. 2"))) << wayOut.front().toStdString();
+    EXPECT_TRUE(day.message.contains(QStringLiteral("totali non separabili"))) << day.message.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Total_NonSeparabile")), 1);
+    for (int next = 0; next < 2; ++next) {
+        BookSales(2);
+        BookReturns(1);
+        EXPECT_EQ(CloseDayOfEveryFamily(db(), yes, {}, [](const QString &) {}, true).result, kClosed);
+    }
+    const std::map<QString, double> overlap =
+        Overlap(kKl, firstDay, {2}, {QStringLiteral("macchina "), QStringLiteral("carcassa ")});
+    EXPECT_EQ(Unbalanced(kKl, &overlap), QStringList());
+    for (const Family *f : {&kKl, &kT422, &kVeldra}) {
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+        if (f != &kKl) {
+            EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+        }
+    }
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
+// ---- A clock behind the latest closing ---------------------------------------
+
+// A closing taken with the clock a day ahead: the next closing with the
+// right clock says so and stores, stamps and clears nothing (a stamp after
+// it would file today's sales under another day). A clock only a few
+// seconds behind (closings one after another in one second) still closes.
+TEST_F(ClosingFixture, AClockBehindTheLatestClosingClosesNothing)
+{
+    BookSales(3);
+    const QString ahead = QDateTime::currentDateTime().addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    run(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('%1', 2, 3)").arg(ahead));
+    const double open = OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA");
+
+    const DayOutcome day = CloseDayOfEveryFamily(db(), [](rq740ol::ScaleFamily, const QString &) { return true; }, {},
+                                                 [](const QString &) {}, true);
+    EXPECT_TRUE(day.clockBehind);
+    EXPECT_EQ(day.result, kKlFailed + kT422Failed + kVeldraFailed);
+    EXPECT_TRUE(day.message.contains(QStringLiteral("L'orologio del PC segna"))) << day.message.toStdString();
+    EXPECT_EQ(day.message.count(QStringLiteral("L'orologio del PC segna")), 1) << "told once for the day";
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kKlFailed);
+    EXPECT_EQ(OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Chiusura")), 1) << "nothing stamped";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Plu")), 0) << "nothing stored";
+
+    const QDateTime soon = QDateTime::currentDateTime().addSecs(5);
+    run(QStringLiteral("UPDATE Total_Chiusura SET IdData = '%1'").arg(soon.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kClosed);
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura WHERE IdData = '%1'")
+                      .arg(soon.addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))),
+              1)
+        << "the next second after it";
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+}
+
+// Closings one after another faster than the clock take the seconds after
+// it; one refused after taking its second (its clearing still owed) stores
+// nothing under it. The chain of seconds is still the closings' own, not a
+// clock gone back: the next closing closes.
+TEST_F(ClosingFixture, AClosingRefusedAfterTakingItsSecondLeavesTheChainWhole)
+{
+    BookSales(2);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kClosed) << "stored, its clearing owed";
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    setProgress({});
+    QSqlQuery first = db().execSql(QStringLiteral("SELECT MAX(IdData) FROM Total_Chiusura"));
+    ASSERT_TRUE(first.next());
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QDateTime start = QDateTime::fromString(first.value(0).toString(), format);
+    ASSERT_TRUE(start.isValid());
+    // Other closings in the seconds after it, then the refused one, then more:
+    // a gap in the journal far enough ahead of the clock to be seen.
+    const auto closingsAt = [&](int from, int to) {
+        for (int second = from; second <= to; ++second)
+            run(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('%1', 2, 3)")
+                    .arg(start.addSecs(second).toString(format)));
+    };
+    closingsAt(1, 20);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kKlFailed) << "refused: its clearing is owed";
+    closingsAt(22, 30);
+
+    const DayOutcome day = CloseDayOfEveryFamily(db(), [](rq740ol::ScaleFamily family, const QString &) {
+        return family == rq740ol::ScaleFamily::KL;
+    }, {}, [](const QString &) {}, true);
+    EXPECT_FALSE(day.clockBehind) << day.message.toStdString();
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    EXPECT_EQ(OpenValue("KL") + OpenValue("T422"), 0.0);
+}
+
+// ---- What the day's message says ---------------------------------------------
+
+// The T422 commit is refused by the database after KL was stored and
+// cleared: the T422 closing is named with the error, and the day's message
+// does not say that no totals were read.
+TEST_F(ClosingFaultsTest, ACommitThatFailsIsNamedBesideTheClosingsStored)
+{
+    BookSales(3);
+    run(QStringLiteral("CREATE TABLE dati.commit_parent (Id INTEGER PRIMARY KEY)"));
+    run(QStringLiteral("CREATE TABLE dati.commit_child (Id INTEGER REFERENCES commit_parent (Id) DEFERRABLE INITIALLY DEFERRED)"));
+    run(QStringLiteral("CREATE TRIGGER dati.t422_commit_fails AFTER INSERT ON Total_Macchina WHEN NEW.IdScale = 20 "
+                       "BEGIN INSERT INTO commit_child VALUES (1); END"));
+    const double t422 = OpenValue("T422");
+
+    const DayOutcome day = CloseDayOfEveryFamily(db(), [](rq740ol::ScaleFamily, const QString &) { return true; }, {},
+                                                 [](const QString &) {}, true);
+
+    EXPECT_EQ(day.result, kT422Failed);
+    for (const QString &said : {QStringLiteral("Chiusura giornaliera bilance KL: totali memorizzati e macchine azzerate"),
+                                QStringLiteral("Chiusura giornaliera confezionatrici T422: chiusura non eseguita, nulla "
+                                               "è stato memorizzato né azzerato: "),
+                                QStringLiteral("FOREIGN KEY")})
+        EXPECT_TRUE(day.message.contains(said)) << said.toStdString() << "\n" << day.message.toStdString();
+    EXPECT_FALSE(day.message.contains(QStringLiteral("I totali non sono stati recuperati"))) << day.message.toStdString();
+    EXPECT_EQ(OpenValue("KL") + OpenValue("VELDRA"), 0.0);
+    EXPECT_EQ(OpenValue("T422"), t422) << "nothing cleared";
 }
 
 } // namespace

@@ -13,11 +13,15 @@
 #include "ulvo95/totals/dayclose.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 
 namespace ulvo::test {
 
@@ -132,11 +136,61 @@ protected:
     // operator, hour, machine, carcass, manual operations, promotion and in
     // the grand total, as far as the
     // family's closings store them: what is lost (+) or stored twice (-) and
-    // where; empty when every figure holds.
-    QStringList Unbalanced(const Family &f) const
+    // where; empty when every figure holds. The closings stored apart (see
+    // totals::ClearApart) are left out, as the reports leave them; with
+    // apartOverlap, their figures count as stored less what they hold of
+    // sales stored already (the sales of apartOverlap, by key).
+    //
+    // The figures, key by key (booked, stored, stored apart less the
+    // overlap, still open on the scales, gap), go to the test's record as
+    // "balance_<family>" (--gtest_output=xml), the last check's kept.
+    QStringList Unbalanced(const Family &f, const std::map<QString, double> *apartOverlap = nullptr) const
+    {
+        const auto all = [](const std::map<QString, QString> &) { return true; };
+        const std::map<QString, double> booked = BookedByKey(f, all, false);
+        std::map<QString, double> gap = BookedByKey(f, all, true);
+        std::map<QString, double> stored = Stored(f, false);
+        std::map<QString, double> apart;
+        if (apartOverlap) {
+            apart = Stored(f, true);
+            for (const auto &[where, value] : *apartOverlap)
+                apart[where] -= value;
+        }
+        for (const auto &[where, value] : stored)
+            gap[where] -= value;
+        for (const auto &[where, value] : apart)
+            gap[where] -= value;
+        QStringList unbalanced;
+        QStringList figures{QStringLiteral("key | booked | stored | apart | open | gap")};
+        const auto at = [](const std::map<QString, double> &m, const QString &key) {
+            const auto it = m.find(key);
+            return it == m.end() ? 0.0 : it->second;
+        };
+        for (const auto &[where, difference] : gap) {
+            const double bookedHere = at(booked, where);
+            figures.append(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6")
+                               .arg(where)
+                               .arg(bookedHere, 0, 'f', 0)
+                               .arg(at(stored, where), 0, 'f', 0)
+                               .arg(at(apart, where), 0, 'f', 0)
+                               .arg(bookedHere - difference - at(stored, where) - at(apart, where), 0, 'f', 0)
+                               .arg(difference, 0, 'f', 0));
+            if (std::abs(difference) > 0.5)
+                unbalanced.append(QStringLiteral("%1 %2%3").arg(where, difference > 0 ? QStringLiteral("+") : QString())
+                                      .arg(difference, 0, 'f', 0));
+        }
+        ::testing::Test::RecordProperty(std::string("balance_") + f.name, figures.join(QLatin1Char('\n')).toStdString());
+        return unbalanced;
+    }
+
+    // The sales the simulator booked for the family that keep (a sale's
+    // fields by name), by the keys the closings store them under; with
+    // clearedOnly, only what is no longer open on the scales.
+    std::map<QString, double> BookedByKey(const Family &f,
+                                     const std::function<bool(const std::map<QString, QString> &)> &keep,
+                                     bool clearedOnly) const
     {
         const char *family = f.name;
-        const int code = int(f.family);
         const bool kl = f.family == rq740ol::ScaleFamily::KL;
         const bool t422 = f.family == rq740ol::ScaleFamily::T422;
         const bool veldra = f.family == rq740ol::ScaleFamily::VELDRA;
@@ -148,8 +202,11 @@ protected:
             std::map<QString, QString> field;
             for (const QString &word : line.split(QLatin1Char(' ')))
                 field[word.section(QLatin1Char('='), 0, 0)] = word.section(QLatin1Char('='), 1);
+            field[QStringLiteral("id")] = line.section(QLatin1Char(' '), 1, 1);
+            if (!keep(field))
+                continue;
             const double value = field[QStringLiteral("valore")].toDouble();
-            const bool salesOpen = field[QStringLiteral("totali")] == QLatin1String("1");
+            const bool salesOpen = clearedOnly && field[QStringLiteral("totali")] == QLatin1String("1");
             auto booked = [&](const QString &where, bool open, double amount) { gap[where] += open ? 0 : amount; };
             const QString product =
                 QStringLiteral("%1/%2").arg(field[QStringLiteral("reparto")], field[QStringLiteral("plu")]);
@@ -173,26 +230,39 @@ protected:
             }
             if (!veldra)
                 booked(QStringLiteral("macchina %1").arg(field[QStringLiteral("bilancia")]),
-                       field[QStringLiteral("macchina")] == QLatin1String("1"), value);
+                       clearedOnly && field[QStringLiteral("macchina")] == QLatin1String("1"), value);
             if (field[QStringLiteral("carcassa")] != QLatin1String("-"))
                 booked(QStringLiteral("carcassa %1").arg(field[QStringLiteral("carcassa")]),
-                       field[QStringLiteral("totalicarcassa")] == QLatin1String("1"), value);
+                       clearedOnly && field[QStringLiteral("totalicarcassa")] == QLatin1String("1"), value);
         }
+        return gap;
+    }
+
+    // What the family's closings stored, by the keys of Booked: those stored
+    // apart (apart), or the others.
+    static std::map<QString, double> Stored(const Family &f, bool apart)
+    {
+        const int code = int(f.family);
+        const bool kl = f.family == rq740ol::ScaleFamily::KL;
+        const bool t422 = f.family == rq740ol::ScaleFamily::T422;
+        const bool veldra = f.family == rq740ol::ScaleFamily::VELDRA;
+        std::map<QString, double> gap;
         // The family's closings: the journal names whose each stamp is.
         auto stored = [&](const QString &where, const QString &table, const QString &keys,
                           const QString &value = QStringLiteral("p.SalesValue")) {
             QSqlQuery q = db().execSql(
                 QStringLiteral("SELECT %1, SUM(%4) FROM %2 p JOIN Total_Chiusura j ON j.IdData = p.IdData "
-                               "WHERE j.CodGroupScale = %3 GROUP BY %1")
+                               "WHERE j.CodGroupScale = %3 AND %5 EXISTS (SELECT 1 FROM Total_NonSeparabile x "
+                               "WHERE x.IdData = p.IdData) GROUP BY %1")
                     .arg(keys, table)
                     .arg(code)
-                    .arg(value));
+                    .arg(value, apart ? QString() : QStringLiteral("NOT")));
             const int columns = int(keys.count(QLatin1Char(','))) + 1;
             while (q.next()) {
                 QString key = where;
                 for (int i = 0; i < columns && key.contains(QLatin1Char('%')); ++i)
                     key = key.arg(q.value(i).toString());
-                gap[key] -= q.value(columns).toDouble();
+                gap[key] += q.value(columns).toDouble();
             }
         };
         stored(QStringLiteral("prodotto %1/%2"), QStringLiteral("Total_Plu"), QStringLiteral("p.CodReparto, p.CodPlu"));
@@ -219,13 +289,91 @@ protected:
         }
         stored(QStringLiteral("carcassa %1"), QStringLiteral("Total_Carcassa"), QStringLiteral("p.CarcassNumber"),
                QStringLiteral("p.TotalValue"));
-        QStringList unbalanced;
-        for (const auto &[where, difference] : gap) {
-            if (std::abs(difference) > 0.5)
-                unbalanced.append(QStringLiteral("%1 %2%3").arg(where, difference > 0 ? QStringLiteral("+") : QString())
-                                      .arg(difference, 0, 'f', 0));
+        return gap;
+    }
+
+    // What the closings stored apart hold of sales stored already: the sales
+    // booked up to heldUpTo on scales, by every key but those beginning with
+    // one of exact (the totals stored as they are: each scale's own machine
+    // totals where known, the carcasses a clearing that went through took).
+    std::map<QString, double> Overlap(const Family &f, qint64 heldUpTo, const std::set<int> &scales,
+                                      const QStringList &exact) const
+    {
+        std::map<QString, double> overlap = BookedByKey(
+            f,
+            [&](const std::map<QString, QString> &sale) {
+                return sale.at(QStringLiteral("id")).toLongLong() <= heldUpTo
+                    && scales.contains(sale.at(QStringLiteral("bilancia")).toInt());
+            },
+            false);
+        std::erase_if(overlap, [&](const auto &entry) {
+            return std::any_of(exact.begin(), exact.end(), [&](const QString &p) { return entry.first.startsWith(p); });
+        });
+        return overlap;
+    }
+
+    // The id of the last sale the simulator booked (0: none).
+    qint64 LastSale() const
+    {
+        qint64 last = 0;
+        for (const QString &line : folder.dump()) {
+            if (line.startsWith(QLatin1String("vendita ")))
+                last = std::max(last, line.section(QLatin1Char(' '), 1, 1).toLongLong());
         }
-        return unbalanced;
+        return last;
+    }
+
+    // The user's word, as a shop worker gives it after printing the scales'
+    // own subtotals. Asked whether the scales a question names ("n. 1, 2")
+    // still hold a closing's sales: whether every one of them whose clearing
+    // is not known still holds, of the part whose clearing is not known,
+    // some sale booked up to heldUpTo (StillOnScales), none of them does
+    // (Cleared), or some do and some not (Unknown: nobody can say it in one
+    // word). Asked whether they sold since: whether a sale after heldUpTo
+    // was booked. Each question goes to asked.
+    totals::AskCleared Truthful(qint64 heldUpTo, QStringList *asked = nullptr) const
+    {
+        return [this, heldUpTo, asked](rq740ol::ScaleFamily, const QString &question) {
+            if (asked)
+                asked->append(question);
+            if (question.contains(QLatin1String("ha venduto")))
+                return LastSale() > heldUpTo ? totals::ClearedAnswer::Cleared : totals::ClearedAnswer::StillOnScales;
+            std::set<int> named;
+            const QRegularExpressionMatch list = QRegularExpression(QStringLiteral("n\\. (\\d+(?:, \\d+)*)")).match(question);
+            for (const QString &scale : list.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+                named.insert(scale.toInt());
+            int holding = 0;
+            int clear = 0;
+            QSqlQuery q = db().execSql(QStringLiteral("SELECT DISTINCT Parte, IdScale FROM Total_Azzeramento WHERE Esito IN (0, 3)"));
+            while (q.next()) {
+                if (!named.contains(q.value(1).toInt()))
+                    continue;
+                (Holds(q.value(0).toString(), q.value(1).toInt(), heldUpTo) ? holding : clear) += 1;
+            }
+            return clear == 0 ? totals::ClearedAnswer::StillOnScales
+                 : holding == 0 ? totals::ClearedAnswer::Cleared
+                                : totals::ClearedAnswer::Unknown;
+        };
+    }
+
+    // Whether the scale still holds, in the part of its totals named as the
+    // clearing journal names it, a sale booked up to heldUpTo.
+    bool Holds(const QString &part, int scale, qint64 heldUpTo) const
+    {
+        for (const QString &line : folder.dump()) {
+            if (!line.startsWith(QLatin1String("vendita ")) || line.section(QLatin1Char(' '), 1, 1).toLongLong() > heldUpTo
+                || !line.contains(QStringLiteral(" bilancia=%1 ").arg(scale)))
+                continue;
+            const bool open =
+                part == QLatin1String("carcassa") ? line.contains(QLatin1String(" totalicarcassa=1")) && !line.contains(QLatin1String(" carcassa=-"))
+                : part.startsWith(QLatin1String("macchina ")) ? line.contains(QLatin1String(" macchina=1"))
+                : part.startsWith(QLatin1String("reparto ")) ? line.contains(QLatin1String(" totali=1"))
+                                                                      && line.contains(QStringLiteral(" reparto=%1 ").arg(part.mid(8)))
+                                                                : line.contains(QLatin1String(" totali=1"));
+            if (open)
+                return true;
+        }
+        return false;
     }
 
     // Value of the sales of a family ("KL", "T422", "VELDRA") whose totals
@@ -312,16 +460,20 @@ protected:
     // The simulator plays fault at the driver run of step. A hung run is
     // stopped by a short time-out, which holds for that run alone: every
     // other run keeps the folder's long one, however loaded the machine.
-    void FaultAt(const QString &step, const QString &fault)
+    // In the simulator's status-only mode (statusOnly) a fault's run writes
+    // its status line alone. every: at every run of step, until progress is
+    // set again (a scale that stays silent when asked again).
+    void FaultAt(const QString &step, const QString &fault, bool every = false)
     {
         const bool hang = fault == QLatin1String("hang");
-        totals::setProgress([this, step, fault, hang, done = false, shortened = false](const QString &now) mutable {
+        const QString played = statusOnly ? QStringLiteral("status-only ") + fault : fault;
+        totals::setProgress([this, step, played, hang, every, done = false, shortened = false](const QString &now) mutable {
             if (shortened) {
                 rq740ol::Rq740Environment::SetDriverTimeout(kDriverTimeout);
                 shortened = false;
             }
-            if (!done && now == step) {
-                folder.write(QStringLiteral("simulator.fault"), fault.toUtf8());
+            if ((every || !done) && now == step) {
+                folder.write(QStringLiteral("simulator.fault"), played.toUtf8());
                 done = true;
                 if (hang) {
                     rq740ol::Rq740Environment::SetDriverTimeout(kHungRunTimeout);
@@ -350,6 +502,8 @@ protected:
 
     rq740ol::test::DriverFolder folder;
     ulvotest::RecordingNotifier notifier;
+    // The simulator answers a fault's run with its status line alone.
+    bool statusOnly = false;
 };
 
 } // namespace ulvo::test

@@ -4,7 +4,8 @@
 // meanwhile.
 //   totals_closing_helper APP DATA DRIVER STEP MARKER [FAMILY]
 // At STEP it writes MARKER and waits until a file MARKER.go appears (for
-// ever when none does); it exits with the closing's result.
+// ever when none does); it exits with the closing's result. STEP "A>B" is
+// the first step B after a step A.
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
@@ -23,9 +24,15 @@ int main(int argc, char **argv)
     const QString family = args.value(6, QStringLiteral("KL"));
     ulvo::shared().gDatabase.open(args[1], args[2]);
     rq740ol::Rq740Environment().SetEnvironment(args[3], QDir(args[3]).filePath(QStringLiteral("prg")));
-    const QString stop = args[4];
+    const QString after = args[4].contains(QLatin1Char('>')) ? args[4].section(QLatin1Char('>'), 0, 0) : QString();
+    const QString stop = args[4].section(QLatin1Char('>'), -1);
     const QString marker = args[5];
+    bool reached = after.isEmpty();
     ulvo::totals::setProgress([&](const QString &step) {
+        if (!reached) {
+            reached = step == after;
+            return;
+        }
         if (step != stop)
             return;
         QFile file(marker);

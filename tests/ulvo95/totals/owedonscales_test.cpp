@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace ulvo;
 using namespace ulvo::totals;
 
@@ -33,7 +35,9 @@ void PrintTo(const ReturnCase &c, std::ostream *os)
     *os << c.family->name << " " << c.salesSince;
 }
 
-class ReturnBeforeRetryTest : public ClosingFixture, public ::testing::WithParamInterface<ReturnCase>
+// Each case with the simulator naming the scales a clearing reaches, and
+// with its status line alone (the user then says what the scales hold).
+class ReturnBeforeRetryTest : public ClosingFixture, public ::testing::WithParamInterface<std::tuple<ReturnCase, bool>>
 {
 };
 
@@ -42,17 +46,22 @@ class ReturnBeforeRetryTest : public ClosingFixture, public ::testing::WithParam
 // off, and stores the net of what was sold since, below 0 where it must.
 TEST_P(ReturnBeforeRetryTest, IsStoredOnceAsTheNetOfTheDayAfter)
 {
-    const Family &f = *GetParam().family;
+    const ReturnCase &c = std::get<0>(GetParam());
+    const Family &f = *c.family;
+    statusOnly = std::get<1>(GetParam());
     BookSales(4);
+    const qint64 firstSales = LastSale();
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
     ASSERT_EQ(f.closeDay(), kClosed);
     ASSERT_EQ(PendingFamilies(db()), std::vector{f.family});
-    if (GetParam().salesSince)
-        BookSales(GetParam().salesSince);
+    if (c.salesSince)
+        BookSales(c.salesSince);
     BookReturns(1);
     setProgress({});
 
-    EXPECT_TRUE(RetryClearing(db(), f.family));
+    QStringList asked;
+    EXPECT_TRUE(RetryClearing(db(), f.family, Truthful(firstSales, &asked)));
+    EXPECT_EQ(asked.size(), statusOnly ? 1 : 0);
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(Unbalanced(f), QStringList());
@@ -60,10 +69,14 @@ TEST_P(ReturnBeforeRetryTest, IsStoredOnceAsTheNetOfTheDayAfter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ReturnBeforeRetryTest,
-                         ::testing::Values(ReturnCase{&kKl, 0}, ReturnCase{&kVeldra, 0}, ReturnCase{&kT422, 0},
-                                           ReturnCase{&kKl, 2}, ReturnCase{&kVeldra, 2}, ReturnCase{&kT422, 2}),
-                         [](const ::testing::TestParamInfo<ReturnCase> &p) {
-                             return std::string(p.param.family->name) + "_" + std::to_string(p.param.salesSince);
+                         ::testing::Combine(::testing::Values(ReturnCase{&kKl, 0}, ReturnCase{&kVeldra, 0},
+                                                              ReturnCase{&kT422, 0}, ReturnCase{&kKl, 2},
+                                                              ReturnCase{&kVeldra, 2}, ReturnCase{&kT422, 2}),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<ReturnCase, bool>> &p) {
+                             const ReturnCase &c = std::get<0>(p.param);
+                             return std::string(c.family->name) + "_" + std::to_string(c.salesSince)
+                                 + (std::get<1>(p.param) ? "_StatusOnly" : "");
                          });
 
 // ---- A clearing that reached one scale of two ---------------------------------
@@ -89,9 +102,23 @@ void PrintTo(const PartCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class OneScaleOfTwoTest : public ClosingFixture, public ::testing::WithParamInterface<PartCase>
+// Each case with the simulator naming the scales a clearing reaches, and
+// with its status line alone: the user then says at once, scale by scale,
+// what the scales the driver did not name still hold.
+class OneScaleOfTwoTest : public ClosingFixture, public ::testing::WithParamInterface<std::tuple<PartCase, bool>>
 {
 };
+
+// The user's word on what a clearing just made left on each scale (the
+// question the status-only driver leaves), as the scales show it; no word
+// on anything else.
+AskCleared AtOnceOnly(const AskCleared &truthful)
+{
+    return [truthful](rq740ol::ScaleFamily family, const QString &question) {
+        return question.contains(QStringLiteral("il driver non ha detto se")) ? truthful(family, question)
+                                                                             : ClearedAnswer::Unknown;
+    };
+}
 
 // The driver cleared the other scales and named the silent one: the day it
 // still holds is stored, and what the scales read now cannot be parted by
@@ -103,15 +130,18 @@ class OneScaleOfTwoTest : public ClosingFixture, public ::testing::WithParamInte
 // cleared and the user is told which scales.
 TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
 {
-    const PartCase &c = GetParam();
+    const PartCase &c = std::get<0>(GetParam());
+    statusOnly = std::get<1>(GetParam());
     const Family &f = *c.family;
     if (f.family == rq740ol::ScaleFamily::VELDRA)
         AddSecondVeldraScale();
     BookSales(4);
     const double firstDay = BookedValue(f.name);
-    setProgress([this, &c, cleared = false, between = false](const QString &now) mutable {
-        if (!cleared && now == QLatin1String("AZZERA TOTALI")) {
-            folder.write(QStringLiteral("simulator.fault"), QByteArray("absent ") + c.silent);
+    // The silent scale stays silent when asked again in the same closing.
+    const QByteArray fault = QByteArray(statusOnly ? "status-only " : "") + "absent " + c.silent;
+    setProgress([this, &c, fault, cleared = false, between = false](const QString &now) mutable {
+        if (now == QLatin1String("AZZERA TOTALI")) {
+            folder.write(QStringLiteral("simulator.fault"), fault);
             cleared = true;
         } else if (cleared && !between && now == QLatin1String("RICEZIONE GRAN TOTALE")) {
             if (c.between == PartCase::Between::Sale)
@@ -121,7 +151,7 @@ TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
             between = true;
         }
     });
-    ASSERT_EQ(f.closeDay(), kClosed);
+    ASSERT_EQ(CloseDay(db(), f.family, statusOnly ? AtOnceOnly(Truthful(LastSale())) : AskCleared()), kClosed);
     ASSERT_EQ(PendingFamilies(db()), std::vector{f.family});
     ASSERT_FALSE(notifier.seen.empty());
     EXPECT_TRUE(notifier.seen.back().text.contains(
@@ -180,8 +210,10 @@ const PartCase kPartCases[] = {
     {"VeldraNobodyToAsk", &kVeldra, "31", 0, false, A::Unknown, false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, OneScaleOfTwoTest, ::testing::ValuesIn(kPartCases),
-                         [](const ::testing::TestParamInfo<PartCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OneScaleOfTwoTest, ::testing::Combine(::testing::ValuesIn(kPartCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<PartCase, bool>> &p) {
+                             return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "StatusOnly" : "");
+                         });
 
 } // namespace
 
@@ -203,14 +235,17 @@ void PrintTo(const RemainderCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class RemainderTest : public ClosingFixture, public ::testing::WithParamInterface<RemainderCase>
+// Each case with the simulator naming the scales a clearing reaches, and
+// with its status line alone (the user then says at once which scales still
+// hold the closing).
+class RemainderTest : public ClosingFixture, public ::testing::WithParamInterface<std::tuple<RemainderCase, bool>>
 {
 protected:
-    // The next clearing does not reach scales.
+    // The next clearing does not reach scales, nor does it when asked again.
     void Silent(const char *scales)
     {
         if (*scales)
-            FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent ") + QLatin1String(scales));
+            FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent ") + QLatin1String(scales), true);
         else
             setProgress({});
     }
@@ -230,13 +265,17 @@ protected:
 // total, as the simulator booked it, and the family closes again.
 TEST_P(RemainderTest, EverySaleIsStoredOnceWhateverIsSoldBeforeTheScalesAnswer)
 {
-    const RemainderCase &c = GetParam();
+    const RemainderCase &c = std::get<0>(GetParam());
+    statusOnly = std::get<1>(GetParam());
     const Family &f = *c.family;
     const bool veldra = f.family == rq740ol::ScaleFamily::VELDRA;
     if (veldra)
         AddSecondVeldraScale();
     int asked = 0;
     const AskCleared ask = [&](rq740ol::ScaleFamily family, const QString &question) {
+        // What the driver did not tell, the user reads on the scales.
+        if (statusOnly && question.contains(QStringLiteral("il driver non ha detto se")))
+            return Truthful(LastSale())(family, question);
         EXPECT_EQ(family, f.family);
         EXPECT_TRUE(question.contains(QStringLiteral("Dall'azzeramento appena fatto nessuna di queste macchine ha venduto")))
             << question.toStdString();
@@ -255,6 +294,8 @@ TEST_P(RemainderTest, EverySaleIsStoredOnceWhateverIsSoldBeforeTheScalesAnswer)
         << notifier.seen.back().text.toStdString();
     EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Verranno azzerate alla prossima chiusura giornata")))
         << notifier.seen.back().text.toStdString();
+    // One message, and one thing to do: nothing to repeat before the next closing.
+    EXPECT_FALSE(notifier.seen.back().text.contains(QStringLiteral("va ripetuto"))) << notifier.seen.back().text.toStdString();
     EXPECT_GT(OpenValue(f.name), 0) << "the silent scales keep their day";
     EXPECT_EQ(PendingFamilies(db()), std::vector{f.family});
     int partial = 1;
@@ -294,7 +335,9 @@ const RemainderCase kRemainderCases[] = {
     {"T422OneMachineThenBoth", &kT422, {"21", ""}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RemainderTest, ::testing::ValuesIn(kRemainderCases),
-                         [](const ::testing::TestParamInfo<RemainderCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RemainderTest, ::testing::Combine(::testing::ValuesIn(kRemainderCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<RemainderCase, bool>> &p) {
+                             return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "StatusOnly" : "");
+                         });
 
 } // namespace

@@ -239,6 +239,47 @@ TEST_P(ReportFigures, WhatAPartialClearingLeftIsNoSaleOfAnyReport)
     }
 }
 
+// A clearing the driver answered with its status line alone, which scale 2
+// did not get, and sales since: the way out cleared the scales and stored
+// what they held apart. The reports print that closing apart, after the
+// others' total line and under its own heading, and add it to no other line.
+TEST_P(ReportFigures, AClosingStoredApartIsPrintedApartAndAddedToNoOtherTotal)
+{
+    BookSales(6);
+    const qint64 firstDay = LastSale();
+    statusOnly = true;
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"));
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kClosed);
+    setProgress({});
+    BookSales(4);
+    ASSERT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL, {},
+                              [](rq740ol::ScaleFamily, const QString &) { return true; }));
+    ASSERT_EQ(Count(QStringLiteral("Total_NonSeparabile")), 1);
+
+    std::vector<Booked> closed;
+    std::vector<Booked> apart;
+    for (const Booked &sale : Sales()) {
+        if (sale.Text("famiglia") != QLatin1String("KL"))
+            continue;
+        (sale.Int("id") <= firstDay ? closed : apart).push_back(sale);
+        if (sale.Int("id") <= firstDay && sale.Int("bilancia") == 2)
+            apart.push_back(sale);
+    }
+    const QDate today = QDate::currentDate();
+    for (FigureCase c : kCases) {
+        if (c.totalKind != Reparto && c.totalKind != Gran)
+            continue;
+        c.families = {QStringLiteral("KL")};
+        reports::UlvoReport::ResetReport(m_control);
+        ASSERT_TRUE(Print(db(), m_control, c.totalKind, today, today, QStringLiteral("*")));
+        const QString text = Pdf();
+        const qsizetype heading = text.indexOf(QStringLiteral("Totali non separabili"));
+        ASSERT_GT(heading, 0) << text.toStdString();
+        EXPECT_TRUE(OnTotalLine(text.left(heading), c.caption, Expected(closed, c))) << c.name;
+        EXPECT_TRUE(OnTotalLine(text.mid(heading), c.caption, Expected(apart, c))) << c.name;
+    }
+}
+
 // ---- Each figure on the row of the family that booked it -------------------
 
 // A detail line of a product or department report: the department of the
