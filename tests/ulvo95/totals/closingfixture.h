@@ -348,7 +348,11 @@ protected:
             while (q.next()) {
                 if (!named.contains(q.value(1).toInt()))
                     continue;
-                (Holds(q.value(0).toString(), q.value(1).toInt(), heldUpTo) ? holding : clear) += 1;
+                // A scale that sold nothing of the part holds nothing of it
+                // whichever answer is given: it tips the answer neither way.
+                const PartOnScale onScale = Part(q.value(0).toString(), q.value(1).toInt(), heldUpTo);
+                if (onScale.sold)
+                    (onScale.open ? holding : clear) += 1;
             }
             return clear == 0 ? totals::ClearedAnswer::StillOnScales
                  : holding == 0 ? totals::ClearedAnswer::Cleared
@@ -358,22 +362,37 @@ protected:
 
     // Whether the scale still holds, in the part of its totals named as the
     // clearing journal names it, a sale booked up to heldUpTo.
-    bool Holds(const QString &part, int scale, qint64 heldUpTo) const
+    bool Holds(const QString &part, int scale, qint64 heldUpTo) const { return Part(part, scale, heldUpTo).open; }
+
+    // Whether the scale sold, up to heldUpTo, anything the part of its totals
+    // counts, and whether some of it is still open there.
+    struct PartOnScale
     {
+        bool sold = false;
+        bool open = false;
+    };
+    PartOnScale Part(const QString &part, int scale, qint64 heldUpTo) const
+    {
+        PartOnScale result;
         for (const QString &line : folder.dump()) {
             if (!line.startsWith(QLatin1String("vendita ")) || line.section(QLatin1Char(' '), 1, 1).toLongLong() > heldUpTo
                 || !line.contains(QStringLiteral(" bilancia=%1 ").arg(scale)))
                 continue;
-            const bool open =
-                part == QLatin1String("carcassa") ? line.contains(QLatin1String(" totalicarcassa=1")) && !line.contains(QLatin1String(" carcassa=-"))
+            const bool counted = part == QLatin1String("carcassa") ? !line.contains(QLatin1String(" carcassa=-"))
+                : part.startsWith(QLatin1String("reparto ")) ? line.contains(QStringLiteral(" reparto=%1 ").arg(part.mid(8)))
+                                                               : true;
+            if (!counted)
+                continue;
+            result.sold = true;
+            const bool open = part == QLatin1String("carcassa") ? line.contains(QLatin1String(" totalicarcassa=1"))
                 : part.startsWith(QLatin1String("macchina ")) ? line.contains(QLatin1String(" macchina=1"))
-                : part.startsWith(QLatin1String("reparto ")) ? line.contains(QLatin1String(" totali=1"))
-                                                                      && line.contains(QStringLiteral(" reparto=%1 ").arg(part.mid(8)))
                                                                 : line.contains(QLatin1String(" totali=1"));
-            if (open)
-                return true;
+            if (open) {
+                result.open = true;
+                return result;
+            }
         }
-        return false;
+        return result;
     }
 
     // Value of the sales of a family ("KL", "T422", "VELDRA") whose totals
