@@ -1,4 +1,5 @@
 #include "platform/heldfolder.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,8 @@ using namespace platform;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using test::readFile;
+using test::writeFile;
 
 // An installation folder "inst" with a real folder "inst/Rq740" holding a
 // file, a folder "fuori" elsewhere holding a file of the same name, and

@@ -8,6 +8,7 @@
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
 #include "ulvopatch/installjournal.h"
+#include "tests/support/filebytes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -48,18 +49,8 @@ QString bin(const char *program)
     return QStringLiteral(ULVO_BIN_DIR "/") + QString::fromLatin1(program);
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using test::readFile;
+using test::writeFile;
 
 // A database by what it holds, so that two copies of one database compare
 // equal: its check, its tables and the shop's name in the options.
