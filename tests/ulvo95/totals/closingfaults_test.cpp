@@ -1114,7 +1114,9 @@ TEST_F(ClosingFixture, AClockBehindTheLatestClosingClosesNothing)
     EXPECT_EQ(Count(QStringLiteral("Total_Chiusura")), 1) << "nothing stamped";
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Plu")), 0) << "nothing stored";
 
-    const QDateTime soon = QDateTime::currentDateTime().addSecs(5);
+    // Ahead by just under the slack the closing allows: the clock only closes
+    // the gap while the test runs, so the next second after it is the stamp.
+    const QDateTime soon = QDateTime::currentDateTime().addSecs(9);
     run(QStringLiteral("UPDATE Total_Chiusura SET IdData = '%1'").arg(soon.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kClosed);
     EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura WHERE IdData = '%1'")
