@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
