@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -998,13 +999,19 @@ void rolledBack(void *)
     g_noted.reset();
 }
 
+// The connection's writes no longer watched.
+void unwatch(sqlite3 *connection)
+{
+    sqlite3_update_hook(connection, nullptr, nullptr);
+    sqlite3_rollback_hook(connection, nullptr, nullptr);
+}
+
 // Nothing noted on the connection any longer, and nothing watched.
 void forgetNoted(sqlite3 *connection)
 {
     if (g_noted && g_noted->connection == connection)
         g_noted.reset();
-    sqlite3_update_hook(connection, nullptr, nullptr);
-    sqlite3_rollback_hook(connection, nullptr, nullptr);
+    unwatch(connection);
 }
 
 } // namespace
@@ -1089,9 +1096,8 @@ ProductFigures productFigures(Database &db)
     // Taken once: a later check reads the table, and no write meanwhile
     // pays for the watch.
     sqlite3 *connection = sqliteHandle(db);
-    std::optional<NotedProducts> noted;
-    noted.swap(g_noted);
-    forgetNoted(connection);
+    const std::optional<NotedProducts> noted = std::exchange(g_noted, std::nullopt);
+    unwatch(connection);
     if (noted && noted->connection == connection && noted->file == db.appPath()
         && noted->dataVersion == dataVersion(db) && rowCount(db, QStringLiteral("Total_Plu_Sub")) == noted->rows)
         return noted->figures;
