@@ -12,6 +12,8 @@
 #include "rq740ol/rq740totalpromo_13.h"
 #include "rq740ol/scalefamily.h"
 
+#include <set>
+
 namespace ulvo::totals {
 
 namespace {
@@ -72,6 +74,64 @@ bool Promotions(Database &db, const QString &stamp)
 }
 
 } // namespace
+
+namespace {
+
+// The first of keys (in reading order) that an earlier one equals. Sorted, a
+// copy shows at once whether any key came twice, as it does not in a sound
+// reading; only then is the reading order walked.
+template <class Value>
+std::optional<Value> FirstRepeat(const std::vector<Value> &keys)
+{
+    std::vector<Value> sorted(keys);
+    std::sort(sorted.begin(), sorted.end());
+    std::set<Value> repeated;
+    for (auto at = std::adjacent_find(sorted.begin(), sorted.end()); at != sorted.end();
+         at = std::adjacent_find(at + 1, sorted.end()))
+        repeated.insert(*at);
+    std::set<Value> seen;
+    for (const Value &key : keys) {
+        if (repeated.count(key) != 0 && !seen.insert(key).second)
+            return key;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Key ReadKeys::Unpacked(std::uint64_t packed)
+{
+    Key key{};
+    for (auto v = key.rbegin(); v != key.rend(); ++v, packed >>= kPackedBits)
+        *v = qint64(packed & std::uint64_t(kPackedLimit - 1));
+    return key;
+}
+
+void ReadKeys::addWhole(const Key &key)
+{
+    if (m_keys.empty()) {
+        m_keys.reserve(m_packed.size() + 1);
+        for (const std::uint64_t packed : m_packed)
+            m_keys.push_back(Unpacked(packed));
+        m_packed = {};
+    }
+    m_keys.push_back(key);
+}
+
+QString ReadKeys::firstReadTwice(const QStringList &names) const
+{
+    std::optional<Key> first;
+    if (!m_keys.empty())
+        first = FirstRepeat(m_keys);
+    else if (const std::optional<std::uint64_t> packed = FirstRepeat(m_packed))
+        first = Unpacked(*packed);
+    if (!first)
+        return QString();
+    QStringList named;
+    for (qsizetype i = 0; i < names.size() && i < kMaxKeys; ++i)
+        named.append(names[i] + QLatin1Char(' ') + QString::number((*first)[std::size_t(i)]));
+    return named.join(QStringLiteral(", "));
+}
 
 bool Products(Database &db, rq740ol::ScaleFamily family, const QString &stamp, bool *promotionsRead)
 {

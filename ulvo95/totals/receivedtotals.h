@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -114,36 +114,45 @@ Key KeyOf(const Tuple &row, qsizetype count)
     return key;
 }
 
-// A row's key and the row's place in the reading.
-struct ReadKey
+// The keys of a reading's rows, in reading order, to name the first row
+// whose key an earlier row had. A key whose values are small non-negative
+// numbers (as department, product and customer codes are) is kept packed in
+// one 64-bit word: a closing reads 200,000 of them, and its time goes into
+// the memory they take and their sorting.
+class ReadKeys
 {
-    Key key;
-    qsizetype row;
-    auto operator<=>(const ReadKey &) const = default;
-};
-
-// The first row whose key an earlier row had, as "CodPlu 7, ..."; empty
-// when every key came once. keys: the rows' keys, sorted here in place: a
-// copy of 200,000 keys, or the moves of an array growing to hold them,
-// would cost a closing more than the sorting.
-inline QString FirstReadTwice(std::deque<ReadKey> &keys, const QStringList &names)
-{
-    // By key, then in reading order: each repeat of a key follows the row
-    // that read it first.
-    std::sort(keys.begin(), keys.end());
-    const ReadKey *first = nullptr;
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        const ReadKey &repeat = keys[i];
-        if (repeat.key == keys[i - 1].key && (!first || repeat.row < first->row))
-            first = &repeat;
+public:
+    void add(const Key &key)
+    {
+        if (m_keys.empty() && Packs(key))
+            m_packed.push_back(Packed(key));
+        else
+            addWhole(key);
     }
-    if (!first)
-        return QString();
-    QStringList named;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        named.append(names[i] + QLatin1Char(' ') + QString::number(first->key[std::size_t(i)]));
-    return named.join(QStringLiteral(", "));
-}
+    // The first row whose key an earlier row had, as "CodPlu 7, ..."
+    // (names: the key columns); empty when every key came once.
+    QString firstReadTwice(const QStringList &names) const;
+
+private:
+    static constexpr int kPackedBits = 21;
+    static constexpr qint64 kPackedLimit = qint64(1) << kPackedBits;
+    static bool Packs(const Key &key)
+    {
+        return std::all_of(key.begin(), key.end(), [](qint64 v) { return v >= 0 && v < kPackedLimit; });
+    }
+    static std::uint64_t Packed(const Key &key)
+    {
+        std::uint64_t packed = 0;
+        for (const qint64 v : key)
+            packed = packed << kPackedBits | std::uint64_t(v);
+        return packed;
+    }
+    static Key Unpacked(std::uint64_t packed);
+    void addWhole(const Key &key);
+
+    std::vector<std::uint64_t> m_packed;  // while every key packs
+    std::vector<Key> m_keys;              // every key, once one does not
+};
 
 // rowOf gives the values after IdData as a tuple, in column order, typed as
 // the table's columns. True when the run succeeded and every line was read.
@@ -165,11 +174,11 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
     // Each key once: a record read twice would be stored twice.
     const QStringList keyNames = keyColumns(table);
     const qsizetype keyCount = std::min(keyNames.size(), kMaxKeys);
-    std::deque<ReadKey> keys;
+    ReadKeys keys;
     for (; !reader.EOFTotal(); reader.MoveNextTotal()) {
         const auto row = rowOf(reader);
         if (keyCount > 0)
-            keys.push_back({KeyOf(row, keyCount), qsizetype(keys.size())});
+            keys.add(KeyOf(row, keyCount));
         std::apply([&rows](const auto &...values) { rows.insert(values...); }, row);
         if (products)
             products->add(Numbers(row));
@@ -180,7 +189,7 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
     if (products)
         products->note(rows.inserted());
     transaction.commit();
-    const QString twice = FirstReadTwice(keys, keyNames.first(keyCount));
+    const QString twice = keys.firstReadTwice(keyNames.first(keyCount));
     reader.CloseTotal();
     if (reader.IsError())
         return false;

@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -166,7 +165,9 @@ TEST_F(ReceivedTotalsTest, TheFirstProductReadAgainIsNamed)
 
 // The keys of a reading, each a department and a code, in reading order:
 // the row named is the first that repeats an earlier key, whatever the
-// keys' order and however often each repeats.
+// keys' order and however often each repeats, and whatever the size of the
+// codes (a code too large or negative to be kept packed, from the first row
+// or after many).
 TEST(FirstReadTwiceTest, NamesTheFirstRowThatRepeatsAKey)
 {
     struct Case
@@ -183,12 +184,18 @@ TEST(FirstReadTwiceTest, NamesTheFirstRowThatRepeatsAKey)
         {{{7, 2}, {5, 1}, {7, 2}, {5, 1}, {7, 2}}, "CodReparto 7, CodPlu 2"},
         {{{5, 1}, {6, 4}, {6, 4}, {5, 1}, {5, 1}}, "CodReparto 6, CodPlu 4"},
         {{{9, 9}, {1, 1}, {2, 2}, {3, 3}, {1, 1}, {9, 9}}, "CodReparto 1, CodPlu 1"},
+        {{{5, 2097151}, {5, 2097151}}, "CodReparto 5, CodPlu 2097151"},
+        {{{0, 2097152}, {1, 0}, {5, 2097152}}, ""},
+        {{{5, 3000000}, {5, 1}, {5, 3000000}}, "CodReparto 5, CodPlu 3000000"},
+        {{{5, 1}, {6, 2}, {-1, 7}, {6, 2}, {5, 1}}, "CodReparto 6, CodPlu 2"},
+        {{{5, 1}, {2147483647, 1}, {-1, 1}, {5, 2}}, ""},
+        {{{-1, 1}, {-1, 2}, {-1, 1}}, "CodReparto -1, CodPlu 1"},
     };
     for (const Case &c : cases) {
-        std::deque<ReadKey> keys;
+        ReadKeys keys;
         for (const auto &[department, plu] : c.read)
-            keys.push_back({Key{department, plu, 0}, qsizetype(keys.size())});
-        EXPECT_EQ(FirstReadTwice(keys, {QStringLiteral("CodReparto"), QStringLiteral("CodPlu")}),
+            keys.add(Key{department, plu, 0});
+        EXPECT_EQ(keys.firstReadTwice({QStringLiteral("CodReparto"), QStringLiteral("CodPlu")}),
                   QString::fromLatin1(c.named))
             << c.named;
     }
