@@ -165,6 +165,16 @@ void ResultFields::TrimmedText(QString &value)
 
 void ResultFields::RecordCode(const QList<QByteArray> &codes)
 {
+    // The usual field, |code|, is the first of every line: compared in place.
+    const QByteArrayView rest = QByteArrayView(m_line).sliced(m_pos);
+    for (const QByteArray &expected : codes) {
+        if (rest.size() >= expected.size() + 3 && rest[0] == '|' && rest.sliced(1).startsWith(expected)
+            && rest[expected.size() + 1] == '|' && rest[expected.size() + 2] == ',') {
+            ++m_field;
+            m_pos += expected.size() + 3;
+            return;
+        }
+    }
     const auto field = Take();
     if (!field || codes.isEmpty())
         return;

@@ -53,7 +53,12 @@ public:
 
     // std::nullopt when the field cannot be taken; the line then stays as it was.
     std::optional<QString> Next();
-    void Skip() { Take(); }
+    void Skip()
+    {
+        // The usual field, |digits|, passed over as Take would pass it.
+        if (qint64 digits = 0; !TakeShortDigits<kLargestDigits>(digits))
+            Take();
+    }
     // Leading number; 0 for a text that is none.
     void Number(double &value)
     {

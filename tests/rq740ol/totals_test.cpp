@@ -678,6 +678,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"|78|,|5|,|1|,|1e400|,|20|,|30|,|40|", "campo 4: \"1e400\" non è un numero"},
                       BadLineCase{"|78|,|99999999999|,|1|,|10|", "campo 2: 99999999999 fuori dall'intervallo di un intero"},
                       BadLineCase{"|12|,|5|,|1|,|10|,|20|,|30|,|40|", "record \"12\" invece di \"78\""},
+                      BadLineCase{"|780|,|5|,|1|,|10|,|20|,|30|,|40|", "record \"780\" invece di \"78\""},
+                      BadLineCase{"|7|,|5|,|1|,|10|,|20|,|30|,|40|", "record \"7\" invece di \"78\""},
                       BadLineCase{"|78|,,|1|,|10|", "campo 2 non leggibile"},
                       BadLineCase{"|78|,|5|,|1|,|10|,|20|,|30|,|4", "campo 7 non racchiuso tra barre"},
                       BadLineCase{"", "riga vuota"}));
