@@ -5,11 +5,12 @@
 // inserted into the permanent table, and the writes the design requires (the
 // rows inserted into the received table of the application database, then
 // appended to the permanent table of the data database, one commit over both
-// files). Prints how many times slower the closing is than each, beside the
-// floor's own times. Goal: at most 1.5 times the floor with the writes the
-// design requires (the plain insert is the lower bound). The same for
-// the product reading alone, outside a closing. Closings run back to back:
-// none waits for the clock.
+// files). The same for the product reading alone, outside a closing. Prints
+// how many times slower each is than its floor, beside the floor's own
+// times, each figure the median of five interleaved rounds. Goal: the
+// closing at most 1.5 times the floor with the writes the design requires
+// (the plain insert is the lower bound). Closings run back to back: none
+// waits for the clock.
 //
 // The stand-in driver hands over a product total file prepared before the
 // run, as the scales' answer, so the figure is the program's own work.
@@ -253,8 +254,12 @@ BENCHMARK(BM_PluReading)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A closing is measured over five interleaved rounds: one round's figure
+    // moves by a tenth and more on a shared machine.
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
+    int count = int(args.size()) - 1;
     return bench::RunAndPrintRatios(
-        argc, argv,
+        count, args.data(),
         {bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_SqliteInsert/iterations:3",
                       "KL day closing / SQLite prepared insert"},
          bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_SqliteDesignWrites/iterations:3",

@@ -4,6 +4,8 @@
 // the goal, so that a ratio is read against what its floor took.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,28 @@ inline std::string GoalText(double goal)
     char text[32];
     std::snprintf(text, sizeof text, "goal: at most %g", goal);
     return text;
+}
+
+// The arguments with the rounds each figure is the median of: every
+// benchmark run rounds times, the rounds of them all interleaved at random,
+// so that a machine slowed for a while weighs on a figure and its floor
+// alike. Left as they are in the test suite's small run, or when the
+// repetitions are given.
+inline std::vector<char *> InterleavedRounds(int argc, char **argv, int rounds)
+{
+    static std::string repetitions;
+    static std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> args(argv, argv + argc);
+    const bool given = std::any_of(args.begin() + 1, args.end(), [](const char *arg) {
+        return std::strncmp(arg, "--benchmark_repetitions", 23) == 0;
+    });
+    if (!Small() && !given) {
+        repetitions = "--benchmark_repetitions=" + std::to_string(rounds);
+        args.push_back(repetitions.data());
+        args.push_back(interleaving.data());
+    }
+    args.push_back(nullptr);
+    return args;
 }
 
 // Returns 1 when a benchmark stopped with an error (or skipped), or when a
