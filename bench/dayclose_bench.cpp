@@ -142,13 +142,24 @@ Installation &Store()
     return installation;
 }
 
-// Runs work (true when it went well) once an iteration.
+sqlite3 *Handle()
+{
+    return *static_cast<sqlite3 *const *>(ulvo::shared().gDatabase.connection().driver()->handle().data());
+}
+
+// Runs work (true when it went well) once an iteration. Before each, outside
+// the measure, the permanent product table is emptied: every iteration of
+// every benchmark appends to the same table, not to one that the rounds
+// before have grown by millions of rows.
 template <class Work>
 void Repeat(benchmark::State &state, const char *failure, Work work)
 {
     Store();
     for (auto _ : state) {
-        if (!work()) {
+        state.PauseTiming();
+        const bool emptied = sqlite3_exec(Handle(), "DELETE FROM Total_Plu", nullptr, nullptr, nullptr) == SQLITE_OK;
+        state.ResumeTiming();
+        if (!emptied || !work()) {
             state.SkipWithError(failure);
             break;
         }
@@ -201,25 +212,18 @@ bool InsertThroughSqlite(sqlite3 *handle, const char *sql, const std::vector<Rec
     return done;
 }
 
-sqlite3 *Handle()
-{
-    return *static_cast<sqlite3 *const *>(ulvo::shared().gDatabase.connection().driver()->handle().data());
-}
-
 // The floor: the same rows and values bound straight through SQLite into the permanent table.
 void BM_SqliteInsert(benchmark::State &state)
 {
-    const std::vector<Record> &records = Store().records;
-    for (auto _ : state) {
+    Repeat(state, "insert failed", [] {
         ulvo::DbTransaction transaction(ulvo::shared().gDatabase);
-        if (!InsertThroughSqlite(Handle(),
-                                 "INSERT INTO Total_Plu VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?, ?, ?, ?)",
-                                 records))
-            state.SkipWithError("insert failed");
+        const bool done = InsertThroughSqlite(Handle(),
+                                              "INSERT INTO Total_Plu VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                              Store().records);
         transaction.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * kRecords);
+        return done;
+    });
 }
 
 // The floor with the writes the design requires: the received table emptied
@@ -227,21 +231,18 @@ void BM_SqliteInsert(benchmark::State &state)
 // covering both database files.
 void BM_SqliteDesignWrites(benchmark::State &state)
 {
-    const std::vector<Record> &records = Store().records;
-    for (auto _ : state) {
+    Repeat(state, "insert failed", [] {
         ulvo::DbTransaction transaction(ulvo::shared().gDatabase);
         const bool done = sqlite3_exec(Handle(), "DELETE FROM Total_Plu_Sub", nullptr, nullptr, nullptr) == SQLITE_OK
             && InsertThroughSqlite(Handle(),
                                    "INSERT INTO Total_Plu_Sub VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                   records)
+                                   Store().records)
             && sqlite3_exec(Handle(), "INSERT INTO Total_Plu SELECT * FROM Total_Plu_Sub", nullptr, nullptr, nullptr)
                 == SQLITE_OK;
-        if (!done)
-            state.SkipWithError("insert failed");
         transaction.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * kRecords);
+        return done;
+    });
 }
 
 BENCHMARK(BM_DayCloseKl)->Unit(benchmark::kMillisecond)->Iterations(3);
