@@ -258,7 +258,7 @@ int main(int argc, char **argv)
     // A closing is measured over five interleaved rounds: one round's figure
     // moves by a tenth and more on a shared machine.
     std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
-    int count = int(args.size()) - 1;
+    const int count = int(args.size()) - 1;
     return bench::RunAndPrintRatios(
         count, args.data(),
         {bench::Ratio{"BM_DayCloseKl/iterations:3", "BM_SqliteInsert/iterations:3",

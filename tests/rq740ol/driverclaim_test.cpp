@@ -63,13 +63,9 @@ protected:
     // The stand-in driver, slowed down: it says it runs and waits for "go".
     void UseSlowDriver() const
     {
-        // The program is a link to the stand-in: replaced, never written through.
-        QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
-        folder.write(QStringLiteral("Vx_Relay"), "#!/bin/sh\ntouch running\n"
-                                                 "while [ ! -e go ]; do sleep 0.02; done\n"
-                                                 "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
-        QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        folder.replaceDriver("#!/bin/sh\ntouch running\n"
+                             "while [ ! -e go ]; do sleep 0.02; done\n"
+                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
     }
 
     bool WaitFor(const QString &name) const

@@ -74,6 +74,16 @@ public:
 
     bool exists(const QString &name) const { return QFile::exists(path(name)); }
 
+    // Puts script in the stand-in driver's place. The program may be a link
+    // to the stand-in: it is replaced, never written through.
+    void replaceDriver(const QByteArray &script) const
+    {
+        const QString relay = path(QStringLiteral("Vx_Relay"));
+        QFile::remove(relay);
+        write(QStringLiteral("Vx_Relay"), script);
+        QFile::setPermissions(relay, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     // A stand-in driver for a folder WithoutPrograms: each run writes status
     // as "Status.Log" and, when given, result as the file resultFile.
     void answer(const QByteArray &status, const QString &resultFile = QString(),
@@ -85,8 +95,7 @@ public:
             write(QStringLiteral("result.answer"), result);
             script += "cp result.answer " + resultFile.toUtf8() + "\n";
         }
-        write(QStringLiteral("Vx_Relay"), script);
-        QFile::setPermissions(path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        replaceDriver(script);
     }
 
     // What the simulated scales hold, as Vx_Relay --dump prints it.

@@ -73,10 +73,6 @@ bool Promotions(Database &db, const QString &stamp)
     return ok;
 }
 
-} // namespace
-
-namespace {
-
 // The first of keys (in reading order) that an earlier one equals. Sorted, a
 // copy shows at once whether any key came twice, as it does not in a sound
 // reading; only then is the reading order walked.

@@ -258,13 +258,9 @@ TEST_P(SpoiledResultTest, StoresNothingAndClearsNothing)
     BookSales(10);
     const double open = OpenValue(c.family->name);
     ASSERT_GT(open, 0);
-    QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
-    folder.write(QStringLiteral("Vx_Relay"),
-                 QByteArray("#!/bin/sh\n" ULVO_BIN_DIR "/Vx_Relay \"$@\"\nif grep -qi ") + c.order
-                     + " Filedef.ctl; then f=$(ls Rec-File/* | grep -i " + c.result + "); " + c.spoil
-                     + " \"$f\"; fi\n");
-    QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.replaceDriver(QByteArray("#!/bin/sh\n" ULVO_BIN_DIR "/Vx_Relay \"$@\"\nif grep -qi ") + c.order
+                             + " Filedef.ctl; then f=$(ls Rec-File/* | grep -i " + c.result + "); " + c.spoil
+                             + " \"$f\"; fi\n");
 
     EXPECT_NE(c.family->closeDay(), kClosed);
 
@@ -353,7 +349,6 @@ protected:
     {
         if (order.isEmpty())
             order = family.family == kT422.family ? "commt422.106" : "totalcom.090";
-        QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
         QByteArray then;
         if (what != Then::Silent)
             then = ULVO_BIN_DIR "/Vx_Relay \"$@\"\n";
@@ -361,21 +356,15 @@ protected:
             then += "  rm -f Status.Log\n";
         if (what == Then::ClearsOnAShareBehind)
             then += "  touch -d \"@$(( $(date +%s) - 120 ))\" Status.Log\n";
-        folder.write(QStringLiteral("Vx_Relay"),
-                     "#!/bin/sh\nif [ ! -e go ] && grep -qi " + order + " Filedef.ctl; then\n"
-                     "  touch clearing\n  while [ ! -e go ]; do sleep 0.02; done\n  " + then + "  touch done\n"
-                     "  exit 0\nfi\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
-        QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        folder.replaceDriver("#!/bin/sh\nif [ ! -e go ] && grep -qi " + order + " Filedef.ctl; then\n"
+                             "  touch clearing\n  while [ ! -e go ]; do sleep 0.02; done\n  " + then + "  touch done\n"
+                             "  exit 0\nfi\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
     }
 
     // The plain simulator again, once the held driver has done its part.
     void ReleaseTheDriver() const
     {
-        QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
-        folder.write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
-        QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        folder.replaceDriver("#!/bin/sh\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
     }
 
     // Waits until no program holds the driver, the orphan's processes included.
@@ -730,11 +719,8 @@ TEST_F(ClosingFaultsTest, ADriverLeftRunningByAKilledProgramKeepsTheDriverUntilI
     BookSales(5);
     const double booked = BookedValue("KL");
     // A driver that answers only once told to: the killed program's run outlives it.
-    QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
-    folder.write(QStringLiteral("Vx_Relay"), "#!/bin/sh\ntouch running\nwhile [ ! -e go ]; do sleep 0.02; done\n"
-                                             ULVO_BIN_DIR "/Vx_Relay \"$@\"\ntouch done\n");
-    QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.replaceDriver("#!/bin/sh\ntouch running\nwhile [ ! -e go ]; do sleep 0.02; done\n"
+                         ULVO_BIN_DIR "/Vx_Relay \"$@\"\ntouch done\n");
     QProcess helper;
     StartHelper(helper, "-");
     ASSERT_TRUE(WaitFor(folder.path(QStringLiteral("running"))));
@@ -1043,12 +1029,9 @@ TEST_F(ClosingFaultsTest, AClosingKilledBeforeKeepingWhatASilentScaleHoldsIsClea
 {
     BookSales(4);
     const qint64 firstDay = LastSale();
-    QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
-    folder.write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nif [ ! -e silenced ] && grep -qi totalcom.090 Filedef.ctl; then\n"
-                                             "  echo 'absent 2' > simulator.fault\n  touch silenced\nfi\n"
-                                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
-    QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.replaceDriver("#!/bin/sh\nif [ ! -e silenced ] && grep -qi totalcom.090 Filedef.ctl; then\n"
+                         "  echo 'absent 2' > simulator.fault\n  touch silenced\nfi\n"
+                         "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
     QProcess helper;
     StartHelper(helper, "AZZERA TOTALI>RICEZIONE GRAN TOTALE");
     ASSERT_TRUE(WaitFor(Marker())) << helper.readAllStandardError().toStdString();

@@ -79,6 +79,22 @@ protected:
 
     static int ApartClosings() { return Count(QStringLiteral("Total_NonSeparabile")); }
 
+    // The batch run with /Z SI takes the way out: one closing apart holds
+    // what the silent scales sold up to firstDay (beside the parts exact,
+    // settled exactly); two more days close as usual and every family
+    // balances. The way out's own outcome, for what it says.
+    DayOutcome TakeTheWayOutByBatch(const Family &f, qint64 firstDay, const std::set<int> &silent,
+                                    const QStringList &exact)
+    {
+        const DayOutcome wayOut = Batch(true);
+        EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
+        EXPECT_EQ(ApartClosings(), 1);
+        DaysOfSales(2, [&] { return Batch(false); });
+        const std::map<QString, double> overlap = Overlap(f, firstDay, silent, exact);
+        ExpectBalanced(f, &overlap);
+        return wayOut;
+    }
+
     QStringList printed;  // the way-out questions, with what the scales held
 };
 
@@ -157,19 +173,14 @@ TEST_P(StatusOnlyTest, IsSettledByTheScalesAndTheUserOrByTheWayOut)
         EXPECT_FALSE(printed.front().contains(QStringLiteral("tranne quelli delle macchine"))) << printed.front().toStdString();
     }
 
-    const DayOutcome wayOut = Batch(true);
-    EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
-    EXPECT_FALSE(wayOut.leftSplit);
-    EXPECT_TRUE(wayOut.message.contains(QStringLiteral("totali non separabili"))) << wayOut.message.toStdString();
-    EXPECT_EQ(ApartClosings(), 1);
-    DaysOfSales(2, [&] { return Batch(false); });
-    // The silent scale's KL machine totals were not known cleared: they went
+    // The silent scale's KL machine totals were not known cleared: they go
     // apart with the rest, where the others' were proven by the scales; the
     // T422 machines were never cleared, and the carcasses were.
     const QStringList exact = f.family == rq740ol::ScaleFamily::T422 ? QStringList{QStringLiteral("macchina "), QStringLiteral("carcassa ")}
                                                                    : QStringList{QStringLiteral("carcassa ")};
-    const std::map<QString, double> overlap = Overlap(f, firstDay, {silent}, exact);
-    ExpectBalanced(f, &overlap);
+    const DayOutcome wayOut = TakeTheWayOutByBatch(f, firstDay, {silent}, exact);
+    EXPECT_FALSE(wayOut.leftSplit);
+    EXPECT_TRUE(wayOut.message.contains(QStringLiteral("totali non separabili"))) << wayOut.message.toStdString();
 }
 
 const StatusOnlyCase kStatusOnlyCases[] = {
@@ -225,12 +236,7 @@ TEST_F(WayOutFixture, ASerieRScaleSilentInABatchRunIsClearedByTheWayOut)
     EXPECT_TRUE(refused.message.contains(QStringLiteral("/A CHIUSURA_GIORNATA /Z SI"))) << refused.message.toStdString();
     EXPECT_EQ(ApartClosings(), 0);
 
-    const DayOutcome wayOut = Batch(true);
-    EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
-    EXPECT_EQ(ApartClosings(), 1);
-    DaysOfSales(2, [&] { return Batch(false); });
-    const std::map<QString, double> overlap = Overlap(kVeldra, firstDay, {31}, {QStringLiteral("carcassa ")});
-    ExpectBalanced(kVeldra, &overlap);
+    TakeTheWayOutByBatch(kVeldra, firstDay, {31}, {QStringLiteral("carcassa ")});
 }
 
 // ---- A scale line the program cannot read ------------------------------------
@@ -244,13 +250,10 @@ TEST_F(WayOutFixture, AGarbledKlScaleLineLeftInABatchRunIsClearedByTheWayOut)
 {
     BookSales(4);
     const qint64 firstDay = LastSale();
-    QFile::remove(folder.path(QStringLiteral("Vx_Relay")));
-    folder.write(QStringLiteral("Vx_Relay"),
-                 "#!/bin/sh\nif [ ! -e garbled ] && grep -qi totalcom.090 Filedef.ctl; then\n"
-                 "  touch garbled\n  echo 'absent 2' > simulator.fault\n  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n"
-                 "  sed -i 's/bilancia 2 non risponde/bil#ncia 2 ?!/' Status.Log\n  exit 0\nfi\n"
-                 "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
-    QFile::setPermissions(folder.path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.replaceDriver("#!/bin/sh\nif [ ! -e garbled ] && grep -qi totalcom.090 Filedef.ctl; then\n"
+                         "  touch garbled\n  echo 'absent 2' > simulator.fault\n  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n"
+                         "  sed -i 's/bilancia 2 non risponde/bil#ncia 2 ?!/' Status.Log\n  exit 0\nfi\n"
+                         "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
     const DayOutcome first = Batch(false);
     EXPECT_EQ(first.result, kClosed) << first.message.toStdString();
     EXPECT_TRUE(first.leftSplit);
@@ -260,12 +263,7 @@ TEST_F(WayOutFixture, AGarbledKlScaleLineLeftInABatchRunIsClearedByTheWayOut)
 
     BookSales(3);
     EXPECT_TRUE(Batch(false).leftSplit);
-    const DayOutcome wayOut = Batch(true);
-    EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
-    EXPECT_EQ(ApartClosings(), 1);
-    DaysOfSales(2, [&] { return Batch(false); });
-    const std::map<QString, double> overlap = Overlap(kKl, firstDay, {2}, {QStringLiteral("carcassa ")});
-    ExpectBalanced(kKl, &overlap);
+    TakeTheWayOutByBatch(kKl, firstDay, {2}, {QStringLiteral("carcassa ")});
 }
 
 } // namespace

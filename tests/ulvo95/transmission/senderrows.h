@@ -51,12 +51,8 @@ protected:
     // command file as "seen.<name>" and answers OK.
     void keepCommandFiles() const
     {
-        QFile::remove(driver.path(QStringLiteral("Vx_Relay")));
-        driver.write(QStringLiteral("Vx_Relay"),
-                     "#!/bin/sh\nfor f in Com-File/*; do cp \"$f\" \"seen.${f#Com-File/}\"; done\n"
-                     "printf 'OK,0\\r\\n' > Status.Log\n");
-        QFile::setPermissions(driver.path(QStringLiteral("Vx_Relay")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        driver.replaceDriver("#!/bin/sh\nfor f in Com-File/*; do cp \"$f\" \"seen.${f#Com-File/}\"; done\n"
+                             "printf 'OK,0\\r\\n' > Status.Log\n");
     }
 
     // Every message shown, for a failure's text.
