@@ -234,6 +234,16 @@ public:
             m_isFlag.push_back(m_flags.isFlagField(f.name));
         }
         m_customer = customer;
+        for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i)
+            m_hasRtf = m_hasRtf || (m_onPlu[i] && m_fieldKinds[i] == FieldKind::Rtf);
+        // Of a stored product, only what the line's writing reads: its
+        // promotion type, its sale by pieces, its barcode format and, when
+        // the configuration brings text lines, the stored ones they join.
+        m_storedColumns = {QStringLiteral("TipoPromo"), QStringLiteral("Open-Close"), QStringLiteral("CodBarCode")};
+        if (m_hasRtf) {
+            for (const char *column : TextLines::kColumns)
+                m_storedColumns << QLatin1String(column);
+        }
     }
 
     int run()
@@ -292,6 +302,16 @@ private:
         if (const QString why = LineRefusal(m_config, file, m_values, [this](qsizetype i) { return use(i); });
             !why.isEmpty())
             return m_log.refused(file, why);
+        // A number the line ends inside is another number ("000018" of
+        // "00002490" would be 0,18): such a line was cut short. A field
+        // wholly past the end is not read, and a text may well end early,
+        // its trailing blanks left out.
+        for (qsizetype i = 0; i < m_config.fields.size(); ++i) {
+            const ImportField &f = m_config.fields[i];
+            if (f.start > 0 && f.len > 0 && !m_values[i].isEmpty() && m_values[i].size() < f.len
+                && use(i) == FieldUse::Number)
+                return m_log.refused(file, LoadResString(kStrCutInsideField).arg(f.name, m_values[i]).arg(f.len));
+        }
         // A key is a whole number: "01.6" or blanks are no department, and
         // "00.9" is no product code (read as 1 it would write product 1).
         if (isBlank(m_values[0]))
@@ -373,7 +393,7 @@ private:
             // product that has its text is written in one statement, and only
             // a key that has a row after all is read and written again with
             // what it holds.
-            if (!m_promoSeen) {
+            if (!m_promoSeen && richValue()) {
                 Product product(m_columns, key, std::nullopt);
                 const bool described = fillProduct(product, physical, nullptr);
                 if (described && product.writeIfNew())
@@ -381,7 +401,7 @@ private:
             }
             // The period and the product together, or neither.
             std::optional<Savepoint> savepoint;
-            Product product(m_columns, key, m_columns.read(key));
+            Product product(m_columns, key, m_columns.read(key, m_storedColumns));
             // A product goes to the scales by its text: one without it is
             // refused here rather than stopping its department's sends.
             if (!fillProduct(product, physical, &savepoint))
@@ -395,6 +415,19 @@ private:
                 rethrow(e);
             m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
         }
+    }
+
+    // Whether the line brings a text line: without one a new product has
+    // no description, and the line is only for a stored product.
+    bool richValue() const
+    {
+        if (!m_hasRtf)
+            return false;
+        for (qsizetype i = m_firstField; i < m_config.fields.size(); ++i) {
+            if (m_onPlu[i] && m_fieldKinds[i] == FieldKind::Rtf && !m_values[i].isEmpty())
+                return true;
+        }
+        return false;
     }
 
     // The product's columns from the line; false when the product would be
@@ -597,6 +630,8 @@ private:
     std::vector<bool> m_isFlag;
     QList<ValueLimit> m_fieldLimits;
     bool m_customer = false;
+    bool m_hasRtf = false;         // some field is a text line of the product
+    QStringList m_storedColumns;   // what is read of a stored product
     QStringList m_values;
     PromoLine m_promo;
     bool m_promoSeen = false;

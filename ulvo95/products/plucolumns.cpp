@@ -3,7 +3,6 @@
 #include "resources/strings/ids/products.h"
 #include "resources/strings/stringtable.h"
 
-#include <QSqlRecord>
 
 namespace ulvo::products {
 
@@ -56,40 +55,35 @@ int PluColumns::textWidth(const QString &column)
     return 0;
 }
 
-std::optional<PluColumnRow> PluColumns::read(const PluKey &key)
+std::optional<PluColumnRow> PluColumns::read(const PluKey &key, const QStringList &columns)
 {
-    static const QString kRead = QStringLiteral("qryEditPlu");
-    const auto bindKey = [&key](QSqlQuery &q) {
-        q.bindValue(0, key.codReparto);
-        q.bindValue(1, key.codPlu);
-        q.bindValue(2, key.codCustomer);
-    };
-    // A narrow look first: most rows of an import are new, and the whole row
-    // costs a description of every column.
-    if (!m_exists) {
-        m_exists = m_db.prepareSql(
-            QStringLiteral("SELECT 1 FROM Plu WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?"));
-        m_read = m_db.prepareSql(
-            QStringLiteral("SELECT * FROM Plu WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?"));
+    const QString joined = columns.join(QLatin1Char('|'));
+    std::shared_ptr<SqliteStatement> &made = m_reads[joined];
+    if (!made) {
+        QStringList quotedColumns;
+        for (const QString &c : columns)
+            quotedColumns << quoted(c);
+        made = std::make_shared<SqliteStatement>(
+            m_db,
+            QStringLiteral("SELECT %1 FROM Plu WHERE CodReparto = ? AND CodPlu = ? AND CodCustomer = ?")
+                .arg(columns.isEmpty() ? QStringLiteral("1") : quotedColumns.join(QLatin1String(", "))),
+            QStringLiteral("qryEditPlu"));
     }
-    bindKey(*m_exists);
-    Database::exec(*m_exists, kRead);
-    const bool found = m_exists->next();
-    m_exists->finish();
-    if (!found)
+    SqliteStatement &q = *made;
+    q.bind(1, key.codReparto);
+    q.bind(2, key.codPlu);
+    q.bind(3, key.codCustomer);
+    // Reset whatever comes of it: a statement left on a row holds the file.
+    struct Reset
+    {
+        SqliteStatement &q;
+        ~Reset() { q.reset(); }
+    } reset{q};
+    if (!q.next())
         return std::nullopt;
-    QSqlQuery &q = *m_read;
-    bindKey(q);
-    Database::exec(q, kRead);
-    if (!q.next()) {
-        q.finish();
-        return std::nullopt;
-    }
     PluColumnRow row;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        row.set(record.fieldName(i), q.value(i));
-    q.finish();
+    for (int i = 0; i < columns.size(); ++i)
+        row.set(columns[i], q.value(i));
     return row;
 }
 

@@ -50,8 +50,10 @@ public:
     // The longest text the column holds, 0 when it has no limit.
     static int textWidth(const QString &column);
 
-    // The stored row; none when the key has no row. Throws DbError.
-    std::optional<PluColumnRow> read(const PluKey &key);
+    // The columns named (as column() gives them) of the stored row, read
+    // through one statement per set of columns; none when the key has no
+    // row. Throws DbError.
+    std::optional<PluColumnRow> read(const PluKey &key, const QStringList &columns);
     // Adds the row with these columns (the others take their defaults), or
     // changes these columns of the stored row. Columns are those column()
     // gives. Throws DbError; a text longer than its column throws too.
@@ -78,8 +80,7 @@ private:
 
     Database &m_db;
     QHash<QString, QString> m_columns;  // lower case -> name
-    std::optional<QSqlQuery> m_exists;
-    std::optional<QSqlQuery> m_read;
+    QHash<QString, std::shared_ptr<SqliteStatement>> m_reads;  // by the columns, joined
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     // The statement of the last call and its columns: a file's rows mostly
     // set the same columns.

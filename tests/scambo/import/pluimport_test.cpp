@@ -163,6 +163,9 @@ TEST_F(PluImportTest, BadValuesMakeBadLinesWithTheirReasonAndTheGoodLinesStay)
          QStringLiteral(" PzUnita: il valore \"-0001890\" è fuori dai limiti (da 0 a 9999,99)")},
         {"price past the scale's six digits", Kl("0005", "000002", "99999999"),
          QStringLiteral(" PzUnita: il valore \"99999999\" è fuori dai limiti (da 0 a 9999,99)")},
+        // The line ends inside the price: "000018" of 24,90 would store 0,18.
+        {"line ending inside a number", QStringLiteral("0005000002000018"),
+         QStringLiteral(" PzUnita: la riga finisce a metà del campo di 8 caratteri (\"000018\")")},
         {"price of 1e300", Kl("0005", "000002", "1e300"),
          QStringLiteral(" PzUnita: il valore \"1e300\" è fuori dai limiti (da 0 a 9999,99)")},
         {"price not finite", Kl("0005", "000002", "1e999"), QStringLiteral(" PzUnita: \"1e999\" non è un numero finito")},
