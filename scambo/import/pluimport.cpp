@@ -135,13 +135,17 @@ public:
         if (!m_loaded) {
             for (int j = 0; j < 4; ++j) {
                 const QString rtf = product.get(QLatin1String(kColumns[j])).toString();
-                if (rtf.isEmpty())
-                    m_boxes[j].clear();
-                else
+                // A box left as its last clearing left it is not cleared
+                // again: clearing costs as much as filling.
+                if (!rtf.isEmpty())
                     platform::RichText::fromRtf(rtf, m_boxes[j]);
+                else if (m_touched[j])
+                    m_boxes[j].clear();
+                m_touched[j] = !rtf.isEmpty();
             }
             m_loaded = true;
         }
+        m_touched[i] = true;
         return m_boxes[i];
     }
     std::array<const QTextDocument *, 4> all(const Product &product)
@@ -152,6 +156,8 @@ public:
 
 private:
     std::array<QTextDocument, 4> m_boxes;
+    // Whether each box may hold anything since it was last cleared.
+    std::array<bool, 4> m_touched = {true, true, true, true};
     bool m_loaded = false;
 };
 
