@@ -8,7 +8,8 @@
 // the floor's own times. Goal: at most 2 times the write in wall time and 3
 // times in processor time. The counters give the shares of the open (driver
 // lock, job list, command file created) and of the send (the file closed),
-// which a send pays once whatever its number of products.
+// which a send pays once whatever its number of products. Each figure is the
+// median of five rounds, the rounds of all the benchmarks interleaved.
 #include "filebytes.h"
 #include "ratioreporter.h"
 
@@ -239,8 +240,13 @@ BENCHMARK(BM_CopyInMemory)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
+    // Each figure is the median of five interleaved rounds: a send of 10,000
+    // products takes a few milliseconds, which one busy second on a shared
+    // machine moves by more than its goal.
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
+    const int count = int(args.size()) - 1;
     return bench::RunAndPrintRatios(
-        argc, argv,
+        count, args.data(),
         {bench::Ratio{"BM_PluWriter/10000", "BM_OneWriteAfterSend/10000",
                       "Rq740Plu_1, 10,000 products / one write after the send", 2, 3},
          bench::Ratio{"BM_PluWriter/1000000", "BM_OneWriteAfterSend/1000000",
