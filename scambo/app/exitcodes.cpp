@@ -23,6 +23,7 @@ constexpr CodeMessage kMessages[] = {
     {ExitCode::DayCloseNotRecorded, ExitCode::DayCloseNotRecorded, 7007},
     {ExitCode::DayCloseLeftSplit, ExitCode::DayCloseLeftSplit, 7008},
     {ExitCode::DayCloseClockBehind, ExitCode::DayCloseClockBehind, 7009},
+    {ExitCode::DayCloseNotCleared, ExitCode::DayCloseNotCleared, 7023},
     {ExitCode::ExportNoConfig, ExitCode::ExportNoConfig, 1321},
     {ExitCode::ExportBadFile, ExitCode::ExportBadFile, 1337},
     {ExitCode::ExportNoTotals, ExitCode::ExportNoTotals, 1510},

@@ -32,6 +32,7 @@ inline constexpr int JobFailed = 30;       // a job without a code of its own fa
 inline constexpr int DayCloseNotRecorded = 31;  // a clearing's outcome could not be recorded: the day stopped there
 inline constexpr int DayCloseLeftSplit = 32;    // a family's scales were left cleared in part, nothing kept to part them
 inline constexpr int DayCloseClockBehind = 33;  // the PC's clock is behind the latest closing: nothing closed
+inline constexpr int DayCloseNotCleared = 34;   // a family's totals were stored, its scales not cleared: owed
 inline constexpr int BadArguments = 64;    // the command line was refused
 inline constexpr int Unexpected = 70;      // an error the job did not expect
 inline constexpr int Busy = 75;            // another program holds what the job needs

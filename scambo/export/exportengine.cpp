@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "resources/strings/ids/exporting.h"
 #include "resources/strings/ids/scambo.h"
+#include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740searchplu_09.h"
 #include "rq740ol/scaletext.h"
@@ -11,6 +12,7 @@
 #include "scambo/import/importconfig.h"
 #include "ulvo95/core/namedqueries.h"
 #include "ulvo95/core/sharedstate.h"
+#include "platform/locale.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QFile>
@@ -70,6 +72,11 @@ using ulvo::strings::scambo::kStrRunning2;
 // Closing stamps are ISO text, so the range compares as text, both ends in.
 #define ULVO_EXPORT_RANGE(column) "AND " column " BETWEEN :DataDa AND :DataA "
 
+#define ULVO_EXPORT_APART(amount, table)                                                                            \
+    "SELECT x.IdData, j.CodGroupScale, (SELECT " amount " FROM " table " p WHERE p.IdData = x.IdData) / :Factor "   \
+    "FROM Total_NonSeparabile x LEFT JOIN Total_Chiusura j ON j.IdData = x.IdData "                                 \
+    "WHERE (:Rep = '*' OR j.CodGroupScale = :Rep) AND x.IdData BETWEEN :DataDa AND :DataA ORDER BY x.rowid"
+
 const NamedQuery kQueries[] = {
     {"qryExportTotPlu", ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_FROM ULVO_EXPORT_RANGE("t.IdData")
                         "ORDER BY t.IdData, t.CodReparto, t.CodPlu, t.rowid"},
@@ -80,9 +87,13 @@ const NamedQuery kQueries[] = {
     {"qryExportTotCarcassaSub",
      ULVO_EXPORT_CARCASS_COLUMNS ULVO_EXPORT_CARCASS_FROM("Total_Carcassa_Tmp") "ORDER BY CodGroupScale, CarcassNumber, rowid"},
     {"qryExportTotPlu1", "SELECT MAX(t.IdData) AS DataF " ULVO_EXPORT_PLU_FROM},
+    // The closings stored apart in the range, each with its family and amount.
+    {"qryExportApartPlu", ULVO_EXPORT_APART("TOTAL(p.SalesValue)", "Total_Plu")},
+    {"qryExportApartCarcassa", ULVO_EXPORT_APART("TOTAL(p.TotalValue)", "Total_Carcassa")},
     {"qryExportTotCarcassa1", "SELECT MAX(IdData) AS DataF " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")},
 };
 
+#undef ULVO_EXPORT_APART
 #undef ULVO_EXPORT_RANGE
 #undef ULVO_EXPORT_NOT_APART
 #undef ULVO_EXPORT_CARCASS_FROM
@@ -136,6 +147,39 @@ std::vector<QSqlRecord> readTotals(Database &db, int kind, const ExportRun &run)
     return rows;
 }
 
+// The closings stored apart that the range holds and the export leaves
+// out, one line each: family, closing, amount in the reference currency.
+QString apartLeftOut(Database &db, int kind, const ExportRun &run)
+{
+    if (run.mode != TotalsMode::Closed)
+        return QString();
+    const QString name = kind == kCarcasses ? QStringLiteral("qryExportApartCarcassa") : QStringLiteral("qryExportApartPlu");
+    QSqlQuery q = db.prepare(name);
+    q.bindValue(QStringLiteral(":Rep"), rep(run.family));
+    const int factor = std::max(shared().gPriceFactor, 1);
+    q.bindValue(QStringLiteral(":Factor"), double(factor));
+    q.bindValue(QStringLiteral(":DataDa"), run.from.toString(kDbFormat));
+    q.bindValue(QStringLiteral(":DataA"), run.to.toString(kDbFormat));
+    Database::exec(q, name);
+    QStringList lines;
+    while (q.next()) {
+        const QVariant family = q.value(1);
+        const int familyText = family.isNull() ? 0
+                               : family.toInt() == 1 ? kStrFamilyT422
+                               : family.toInt() == 2 ? kStrFamilyVeldra
+                                                     : kStrFamilyKl;
+        const QString amount = platform::AppLocale::toString(q.value(2).toDouble(), factor > 1 ? 2 : 0);
+        lines.append(LoadResString(kStrApartLeftOut)
+                         .arg(familyText ? LoadResString(familyText) : QStringLiteral("-"),
+                              QDateTime::fromString(q.value(0).toString(), kDbFormat)
+                                  .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                              LoadResString(shared().gValutaRif == CurrencyCode::Euro ? strings::totals::kStrAmountEuro
+                                                                                      : strings::totals::kStrAmountLire)
+                                  .arg(amount)));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void tell(const ExportRun &run, const QString &text)
 {
     if (run.status)
@@ -144,6 +188,8 @@ void tell(const ExportRun &run, const QString &text)
 
 int exportTotals(Database &db, int kind, const ExportConfig &config, const ExportRun &run)
 {
+    if (run.leftOut)
+        *run.leftOut = apartLeftOut(db, kind, run);
     const std::vector<QSqlRecord> rows = readTotals(db, kind, run);
     if (rows.empty())
         return ExitCode::ExportNoTotals;

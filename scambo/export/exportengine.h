@@ -45,6 +45,10 @@ struct ExportRun
     std::function<void(const QString &)> status;
     // Set to the reason when the export stops on an error.
     QString *error = nullptr;
+    // Set to what the range holds that the export leaves out, one line a
+    // closing: the closings stored apart (non-separable totals), each with
+    // its family and amount; empty when none.
+    QString *leftOut = nullptr;
 };
 
 // The product totals: ExitCode::Success, ExportNoTotals or ExportPluErrors (an

@@ -37,6 +37,8 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     run.skipDepartments = config->formats.skipDepartments;
     QString error;
     run.error = &error;
+    QString leftOut;
+    run.leftOut = &leftOut;
     if (!TestOutputFile(run.path, run.append))
         return ExitCode::ExportBadFile;
     if (mode == TotalsMode::Subtotals)
@@ -45,6 +47,9 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     const int code = kind == kCarcasses ? ExportCarcassTotals(db, *config, run) : ExportPluTotals(db, *config, run);
     if (!error.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, error, LoadResString(kStrAttention));
+    // On standard error and in the log, whatever the export's outcome.
+    if (!leftOut.isEmpty())
+        context.notifier.message(Notifier::Kind::Warning, leftOut, LoadResString(kStrAttention));
     if (code == ExitCode::Success)
         maintenance::CompactAfterJob(context);
     return code;

@@ -372,6 +372,7 @@ int frmExport::Export()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int code = ExitCode::ExportBadFile;
     QString error;
+    QString leftOut;
     try {
         ExportRun run;
         run.from = LastTotalDateFrom(shared().gDatabase, sTipoForm, sTipoConf, dtpSelectData[0]->date());
@@ -394,6 +395,7 @@ int frmExport::Export()
             QCoreApplication::processEvents();
         };
         run.error = &error;
+        run.leftOut = &leftOut;
         if (TestOutputFile(run.path, run.append))
             code = sTipoForm == kCarcasses ? ExportCarcassTotals(shared().gDatabase, *m_config, run) : ExportPluTotals(shared().gDatabase, *m_config, run);
     } catch (...) {
@@ -401,8 +403,20 @@ int frmExport::Export()
         throw;
     }
     QApplication::restoreOverrideCursor();
+    QStringList told;
     if (const QString text = ExitMessage(code); !text.isEmpty())
-        tell(error.isEmpty() ? text : text + QLatin1Char('\n') + error);
+        told.append(error.isEmpty() ? text : text + QLatin1Char('\n') + error);
+    // What the range holds and the file does not, beside how the export went.
+    if (!leftOut.isEmpty()) {
+        lbllabels[4]->setText(lbllabels[4]->text() + QLatin1Char('\n') + leftOut);
+        lbllabels[4]->show();
+        if (told.isEmpty())
+            Notifier::current().message(Notifier::Kind::Warning, leftOut, LoadResString(kStrAttention));
+        else
+            told.append(leftOut);
+    }
+    if (!told.isEmpty())
+        tell(told.join(QStringLiteral("\n\n")));
     return code;
 }
 

@@ -77,6 +77,10 @@ int BatchDayClose(JobContext &context)
         return ExitCode::DayCloseClockBehind;
     if (outcome.leftSplit)
         return ExitCode::DayCloseLeftSplit;
+    // A clearing the scales refused whole is no day closed: the families'
+    // bits, else its own code.
+    if (outcome.result == totals::kClosed && outcome.notCleared)
+        return ExitCode::DayCloseNotCleared;
     return outcome.result;
 }
 

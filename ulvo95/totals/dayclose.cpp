@@ -77,6 +77,15 @@ QString g_lastStamp;
 // was kept (one refused or stopped leaves its second unused in the journal).
 std::set<QDateTime> g_stampsTaken;
 
+// Who runs the day closing under way (see ClosingBy).
+ClosingBy g_closingBy = ClosingBy::Batch;
+
+// What a batch run's texts add on the way out: Scambo's switch.
+QString fromScambo()
+{
+    return g_closingBy == ClosingBy::Batch ? LoadResString(kStrFromScambo) : QString();
+}
+
 // How many times a clearing that reached some SERIE R scales and not others
 // is sent again at once.
 constexpr int kAskAgain = 2;
@@ -253,13 +262,14 @@ QString ClockBehind(Database &db, const QString &title)
     return LoadResString(kStrClockBehind).arg(title, now.toString(format), latest->toString(format));
 }
 
-// Price units as the user reads them on the scales.
+// Price units as the user reads them on the scales, with the currency.
 QString money(double units)
 {
     const int factor = shared().gPriceFactor;
-    if (factor <= 1)
-        return platform::AppLocale::toString(units, 0);
-    return platform::AppLocale::toString(units / factor, int(QString::number(factor).size()) - 1);
+    const QString amount = factor <= 1
+        ? platform::AppLocale::toString(units, 0)
+        : platform::AppLocale::toString(units / factor, int(QString::number(factor).size()) - 1);
+    return LoadResString(shared().gValutaRif == CurrencyCode::Euro ? kStrAmountEuro : kStrAmountLire).arg(amount);
 }
 
 // Scales as the network numbers them ("n. 1, 2, 3"); kUnlistedScales, or
@@ -352,7 +362,10 @@ QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pend
     }
     const OwedFigures figures = owedFigures(db, plan.kinds, pending, parts);
     QStringList text{LoadResString(kStrReadFigures).arg(figures.readCount).arg(money(figures.readValue))};
-    for (const MachineFigures &m : receivedMachines(db))
+    // The machine totals last read are the family's only when it reads them.
+    const std::vector<MachineFigures> machines =
+        plan.kinds.contains(QStringLiteral("Macchina")) ? receivedMachines(db) : std::vector<MachineFigures>();
+    for (const MachineFigures &m : machines)
         text.append(LoadResString(kStrMachineFigures)
                         .arg(m.scale)
                         .arg(qint64(m.figures[kTransactionCount]))
@@ -377,7 +390,7 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     // What cannot be parted: the scales may still be cleared, what they hold
     // stored apart, once the user agrees.
     auto apart = [&](const QString &situation) {
-        settled.refusal = LoadResString(kStrApartRefused).arg(title, situation);
+        settled.refusal = LoadResString(kStrApartRefused).arg(title, situation, fromScambo());
         if (answers.apart) {
             settled.apart = true;
             settled.refusal.clear();
@@ -435,7 +448,8 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     const QString clearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::cleared));
     const QString notClearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::notCleared));
     if (!nothingSold && !answers.split) {
-        settled.refusal = LoadResString(kStrPartlyCleared).arg(title, split.front().stamp, clearedList, notClearedList);
+        settled.refusal = LoadResString(kStrPartlyCleared)
+                              .arg(title, split.front().stamp, clearedList, notClearedList, fromScambo());
         settled.undecided = {LoadResString(kStrPartlyClearedQuestion).arg(title, split.front().stamp, clearedList,
                                                                         notClearedList),
                              settled.refusal, Undecided::To::Split};
@@ -784,13 +798,13 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             out.leftSplit = true;
             text = LoadResString(kStrStoredUnconfirmed).arg(title, owedSince) + QLatin1Char(' ')
                 + LoadResString(kStrLeftUnknown).arg(scaleList(db, plan.family, unknown)) + QLatin1Char('\n')
-                + LoadResString(kStrWayOutHint);
+                + LoadResString(kStrWayOutHint).arg(fromScambo());
         } else if (!left.empty()) {
             const QString kept = TakeRemainder(db, plan, cleared, ask);
             out.leftSplit = kept.isEmpty();
             text = LoadResString(kStrStoredPartly).arg(title, owedSince) + QLatin1Char(' ')
                 + (kept.isEmpty() ? LoadResString(kStrSomeNotAnswered).arg(scaleList(db, plan.family, left))
-                           + QLatin1Char('\n') + LoadResString(kStrWayOutHint)
+                           + QLatin1Char('\n') + LoadResString(kStrWayOutHint).arg(fromScambo())
                                   : kept);
         } else {
             text = LoadResString(kStrNotCleared).arg(title, owedSince);
@@ -917,6 +931,7 @@ struct Day
     bool notRecorded = false;  // a clearing's outcome could not be recorded: the day stopped
     bool leftSplit = false;    // see DayOutcome::leftSplit
     bool clockBehind = false;  // see DayOutcome::clockBehind
+    bool notCleared = false;   // see DayOutcome::notCleared
     // The family under way and what its closing or retry did so far.
     QString under;
     Closed current;
@@ -927,6 +942,7 @@ struct Day
         stored = stored || current.stored;
         leftSplit = leftSplit || current.leftSplit;
         clockBehind = clockBehind || current.clockBehind;
+        notCleared = notCleared || (current.stored && !current.cleared);
         if (!current.done.isEmpty())
             closed.append(current.done);
         if (!current.unread.isEmpty())
@@ -984,6 +1000,20 @@ void LearnCutShortRuns(Database &db)
             learnFromDriverFolder(db, runs);
         }
     }
+}
+
+// Whether to retry the owed clearing, naming the scales that its runs left
+// uncleared or not known, when they were some of the family's.
+QString RetryQuestion(Database &db, const QString &title, const PendingClearing &pending)
+{
+    const ClearingState state = StateOf(clearingRuns(db, pending.stamps));
+    std::set<int> scales = state.leftUncleared;
+    scales.insert(state.unknown.begin(), state.unknown.end());
+    const std::vector<int> all = scalesOf(db, pending.family);
+    if (scales.empty() || scales.contains(kUnlistedScales) || scales.size() >= all.size())
+        return LoadResString(kStrRetryClearing).arg(title, pending.stamp);
+    return LoadResString(scales.size() == 1 ? kStrRetryClearingScale : kStrRetryClearingScales)
+        .arg(title, pending.stamp, scaleList(db, pending.family, scales));
 }
 
 // The owed clearing of the family (see RetryClearing); its result.
@@ -1065,9 +1095,15 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
 DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
-                                 bool announceFailure, const ClearApart &clearApart)
+                                 bool announceFailure, const ClearApart &clearApart, ClosingBy by)
 {
     const TotalsRun exclusive;
+    // Told in the texts while the day runs; the batch wording again after.
+    struct By
+    {
+        explicit By(ClosingBy how) { g_closingBy = how; }
+        ~By() { g_closingBy = ClosingBy::Batch; }
+    } const closingBy(by);
     DayOutcome outcome;
     QStringList texts;
     bool refused = false;
@@ -1091,7 +1127,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
                         continue;
                     const QString title = titleOf(family);
                     titleShown(title);
-                    if (!retry(family, LoadResString(kStrRetryClearing).arg(title, pending->stamp)))
+                    if (!retry(family, RetryQuestion(db, title, *pending)))
                         continue;
                     day.under = title;
                     day.current = Closed();
@@ -1121,6 +1157,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         outcome.outcomeNotRecorded = day.notRecorded;
         outcome.clockBehind = day.clockBehind;
         outcome.leftSplit = day.leftSplit;
+        outcome.notCleared = day.notCleared;
     }
     // The failure text is for a day whose totals were not read at all (a
     // family that failed while none stored); once a family was stored, the

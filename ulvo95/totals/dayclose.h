@@ -182,6 +182,10 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
 // family under way (busy), which the message names; so does the outcome of
 // a clearing run that cannot be recorded (outcomeNotRecorded). A PC clock
 // behind the latest closing closes nothing (clockBehind).
+// Who runs the day closing, as its texts on the way out tell the user: a
+// batch run's log names Scambo's switch, the window speaks of the window.
+enum class ClosingBy { Batch, Window };
+
 struct DayOutcome
 {
     int result = kClosed;
@@ -199,10 +203,14 @@ struct DayOutcome
     // part what the others still hold from what they sell next (or not
     // known which were cleared): the message says what to do before they sell.
     bool leftSplit = false;
+    // A family's totals were stored and its scales not cleared (the driver
+    // refused the clearing): the clearing is owed to the next closing.
+    bool notCleared = false;
 };
 DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
-                                 bool announceFailure, const ClearApart &clearApart = {});
+                                 bool announceFailure, const ClearApart &clearApart = {},
+                                 ClosingBy by = ClosingBy::Batch);
 
 } // namespace ulvo::totals

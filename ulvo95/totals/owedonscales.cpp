@@ -78,6 +78,14 @@ bool OwedOnScales::Superseded(const StoredPlace &place) const
     return remainder != m_pending.remainders.end() && place.closing <= remainder->second.closing;
 }
 
+bool OwedOnScales::ApartLater(int closing, const QString &part, int scale) const
+{
+    return std::any_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
+        return p.closing > closing && !p.remainder && m_pending.apart.contains(p.closing) && p.part == part
+            && p.scale == scale;
+    });
+}
+
 PartScales OwedOnScales::Scales(const StoredPlace &place) const
 {
     PartScales scales{m_pending.stamps.value(place.closing), place.part, {}, {}, {}};
@@ -100,8 +108,9 @@ PartScales OwedOnScales::Scales(const StoredPlace &place) const
         if (reached.empty())
             reached.insert(kUnlistedScales);
     }
-    // What the scales hold of rows a remainder stands for is the remainder.
-    if (Superseded(place)) {
+    // What the scales hold of rows a remainder, or a closing stored apart,
+    // stands for is that remainder or that closing's.
+    if (Superseded(place) || ApartLater(place.closing, place.part, place.scale)) {
         scales.cleared = reached;
         return scales;
     }
@@ -120,11 +129,14 @@ void OwedOnScales::ProveByMachines(const std::vector<MachineFigures> &stored, co
     const auto now = ByScale(read, [](const MachineFigures &) { return true; });
     for (const StoredPlace &place : m_places) {
         if (place.scale == kTogether || place.part != MachinePart(place.scale)
-            || StateAt(place.closing, place.part, place.scale) != State::Unknown)
+            || StateAt(place.closing, place.part, place.scale) != State::Unknown
+            || ApartLater(place.closing, place.part, place.scale))
             continue;
-        // What the closings not known to be off the scale stored on it.
+        // What the closings not known to be off the scale stored on it, each
+        // sale once: a row stored apart holds the earlier rows' sales again.
         const auto held = ByScale(stored, [&](const MachineFigures &m) {
-            return m.scale == place.scale && StateAt(m.closing, place.part, m.scale) != State::Off;
+            return m.scale == place.scale && StateAt(m.closing, place.part, m.scale) != State::Off
+                && !ApartLater(m.closing, place.part, m.scale);
         });
         const auto heldHere = held.find(place.scale);
         if (heldHere == held.end())
@@ -194,7 +206,8 @@ std::optional<bool> OwedOnScales::NothingSoldSince(bool readsMachines, const std
         return std::nullopt;
     const auto now = ByScale(read, [](const MachineFigures &) { return true; });
     const auto held = ByScale(stored, [&](const MachineFigures &m) {
-        return StateAt(m.closing, MachinePart(m.scale), m.scale) == State::On;
+        return StateAt(m.closing, MachinePart(m.scale), m.scale) == State::On
+            && !ApartLater(m.closing, MachinePart(m.scale), m.scale);
     });
     std::set<int> scales;
     for (const auto &[scale, figures] : now)

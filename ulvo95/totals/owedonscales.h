@@ -96,6 +96,11 @@ private:
     // remainder of their part stands for.
     bool Superseded(const StoredPlace &place) const;
     PartScales Scales(const StoredPlace &place) const;
+    // Rows of a closing that a later one stored apart stands for: its row of
+    // the same part and scale is the whole reading of them then, what the
+    // earlier closings left there included, so they are on the scales as
+    // that row and never beside it.
+    bool ApartLater(int closing, const QString &part, int scale) const;
     // The part whose clearing takes a scale's machine totals.
     QString MachinePart(int scale) const;
 

@@ -129,6 +129,7 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Remainder_Drop", "DELETE FROM Total_Residuo WHERE IdData = :IdData AND Parte = :Parte"},
     {"qryTotal_Remainder_Held",
      "INSERT INTO Total_Residuo (IdData, Parte, IdScale) VALUES (:IdData, :Parte, :IdScale)"},
+    {"qryTotal_Apart_OfClosing", "SELECT COUNT(*) FROM Total_NonSeparabile WHERE IdData = :IdData"},
     {"qryTotal_Apart_Mark",
      "INSERT INTO Total_NonSeparabile (IdData, Chiusure, Macchine) VALUES (:IdData, :Chiusure, :Macchine)"},
 };
@@ -674,6 +675,13 @@ std::optional<PendingClearing> pendingClearing(Database &db, rq740ol::ScaleFamil
             pending.unknownSince[chain[i].inProgress] = int(i) + 1;
     }
     pending.stamp = pending.stamps.front();
+    const QString apartName = QStringLiteral("qryTotal_Apart_OfClosing");
+    QSqlQuery apart = prepared(db, apartName);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        apart.bindValue(QStringLiteral(":IdData"), chain[i].idData);
+        if (Database::scalar(apart, apartName).toInt() > 0)
+            pending.apart.insert(int(i));
+    }
     // A later remainder of a part replaces an earlier one.
     const QString name = QStringLiteral("qryTotal_Remainder_OfClosing");
     QSqlQuery q = prepared(db, name);

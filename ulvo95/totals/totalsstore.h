@@ -68,6 +68,10 @@ struct PendingClearing
         std::set<int> scales;  // the scales that hold it
     };
     std::map<QString, Remainder> remainders;
+    // The closings (indices in stamps) stored apart (Total_NonSeparabile):
+    // each row of theirs is the whole reading of its part (or of its one
+    // scale) then, so it holds what the earlier closings left there.
+    std::set<int> apart;
 };
 
 // Where a closing stands, as its journal row says.

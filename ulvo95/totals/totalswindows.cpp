@@ -88,7 +88,8 @@ void OpChiusuraGiornata(MDIFormMain &main)
             title = familyTitle;
             wait.Title(familyTitle);
         },
-        announceFailure, [&main](rq740ol::ScaleFamily, const QString &question) { return AskClearApart(main, question); });
+        announceFailure, [&main](rq740ol::ScaleFamily, const QString &question) { return AskClearApart(main, question); },
+        ClosingBy::Window);
     wait.StopForm();
     if (!outcome.message.isEmpty()) {
         Notifier::current().message(outcome.result == kClosed ? Notifier::Kind::Warning

@@ -7,12 +7,17 @@
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
 
+#include "rq740ol/driverclaim.h"
+#include "rq740ol/error.h"
 #include "rq740ol/rq740pludelete_4.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/dayclose.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -517,6 +522,29 @@ protected:
         while (q.next())
             rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
         return rows;
+    }
+
+    // Waits until a program (a killed one's driver) leaves the file at path.
+    static bool AppearsSoon(const QString &path)
+    {
+        QDeadlineTimer deadline(std::chrono::seconds(60));
+        while (!QFile::exists(path) && !deadline.hasExpired())
+            QThread::msleep(20);
+        return QFile::exists(path);
+    }
+    // Waits until no program holds the driver, a killed one's processes included.
+    static bool DriverLeft()
+    {
+        QDeadlineTimer deadline(std::chrono::seconds(60));
+        while (!deadline.hasExpired()) {
+            try {
+                const rq740ol::ClosingLock probe;
+                return true;
+            } catch (const rq740ol::Error &) {
+                QThread::msleep(20);
+            }
+        }
+        return false;
     }
 
     rq740ol::test::DriverFolder folder;

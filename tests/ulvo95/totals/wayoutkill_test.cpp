@@ -1,0 +1,194 @@
+// A power cut in the way out: a KL scale stays unknown after a clearing the
+// driver answered with "error" alone, the shop sells, and "scambo /A
+// CHIUSURA_GIORNATA /Z SI" is killed with its driver while it takes the way
+// out: in its reading, in its store, in its clearing before the driver
+// answered and after. The next batch run with /Z SI and the days after close,
+// and every sale ends stored once against the simulator's book, key by key
+// (the machine totals included): a closing stored apart holds, besides the
+// sales only it holds, what the closings before it stored of its parts, and
+// nothing of it is counted twice by what a later closing proves or subtracts.
+#include "closingfixture.h"
+#include "ulvo95/totals/clearingruns.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+
+using namespace ulvo;
+using namespace ulvo::totals;
+
+namespace {
+
+using test::ClosingFixture;
+using test::kKl;
+using test::kT422;
+using test::kVeldra;
+
+// What the driver does with the way out's clearing of the KL sales totals.
+enum class Driver {
+    Plain,       // the simulator: the program is killed before the clearing
+    Silent,      // killed with the program before it answered: nothing cleared
+    Clears,      // answers once the program is dead: every scale cleared
+    StillStuck,  // answers once the program is dead: "error", scale 2 not cleared
+};
+
+struct KillCase
+{
+    const char *name;
+    const char *step;  // where the way out is killed (see totals_closing_helper)
+    Driver driver;
+    bool apartAtKill;  // the way out stored its closing apart before it died
+    // The next run stores one more apart, holding again what the closings
+    // before it stored: scale 2's sales up to the first day or, with
+    // secondUpToKill, up to the kill; with wholeSinceFirstDay, every
+    // scale's from the first day to the kill too.
+    bool secondApart;
+    bool secondUpToKill;
+    bool wholeSinceFirstDay;
+};
+
+void PrintTo(const KillCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WayOutKillTest : public ClosingFixture, public ::testing::WithParamInterface<KillCase>
+{
+protected:
+    DayOutcome Batch(bool clearApart)
+    {
+        return CloseDayOfEveryFamily(
+            db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+            [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; }, [](const QString &) {}, true,
+            [clearApart](rq740ol::ScaleFamily, const QString &) { return clearApart; });
+    }
+
+    // The first KL sales clearing the driver meets waits for "go", then does
+    // what the case says; every other run goes to the simulator.
+    void HoldTheClearing(Driver driver) const
+    {
+        QByteArray then;
+        if (driver == Driver::StillStuck)
+            then = "  echo 'status-only absent 2' > simulator.fault\n";
+        if (driver != Driver::Silent)
+            then += "  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n";
+        folder.replaceDriver("#!/bin/sh\nif [ ! -e go ] && grep -qi totalcom.090 Filedef.ctl; then\n"
+                             "  touch clearing\n  while [ ! -e go ]; do sleep 0.02; done\n" + then + "  touch done\n"
+                             "  exit 0\nfi\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+    }
+
+    // "scambo /A CHIUSURA_GIORNATA /Z SI" in a program of its own, killed
+    // (kill -9) where the case says; its driver, when held, is let go after.
+    void KillTheWayOut(const KillCase &c)
+    {
+        if (c.driver != Driver::Plain)
+            HoldTheClearing(c.driver);
+        const QString marker = folder.path(QStringLiteral("stopped"));
+        QProcess helper;
+        helper.start(QStringLiteral(ULVO_CLOSING_HELPER),
+                     {m_folder.app(), m_folder.data(), folder.root(), QString::fromUtf8(c.step), marker,
+                      QStringLiteral("DAY")});
+        ASSERT_TRUE(helper.waitForStarted());
+        const QString reached = c.driver == Driver::Plain ? marker : folder.path(QStringLiteral("clearing"));
+        ASSERT_TRUE(AppearsSoon(reached)) << helper.readAllStandardError().toStdString();
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        helper.waitForFinished();
+        if (c.driver != Driver::Plain) {
+            folder.write(QStringLiteral("go"), "");
+            ASSERT_TRUE(AppearsSoon(folder.path(QStringLiteral("done"))));
+        }
+        ASSERT_TRUE(DriverLeft());
+        folder.replaceDriver("#!/bin/sh\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+    }
+
+    // The sales booked that keep, by every key but the carcasses' (the
+    // carcass clearing went through: they are stored as they are).
+    std::map<QString, double> Held(const std::function<bool(qint64 id, int scale)> &keep) const
+    {
+        std::map<QString, double> held = BookedByKey(
+            kKl,
+            [&](const std::map<QString, QString> &sale) {
+                return keep(sale.at(QStringLiteral("id")).toLongLong(), sale.at(QStringLiteral("bilancia")).toInt());
+            },
+            false);
+        std::erase_if(held, [](const auto &entry) { return entry.first.startsWith(QLatin1String("carcassa ")); });
+        return held;
+    }
+};
+
+TEST_P(WayOutKillTest, StoresEverySaleOnceAndTheMachinesNeverTwice)
+{
+    const KillCase &c = GetParam();
+    statusOnly = true;
+    BookSales(4);
+    const qint64 firstDay = LastSale();
+    // KL's clearing answers "error" alone and leaves scale 2 as it was; the
+    // machine totals prove scales 1 and 3 cleared.
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"), true);
+    const DayOutcome first = Batch(false);
+    setProgress({});
+    ASSERT_EQ(first.result, kClosed) << first.message.toStdString();
+    ASSERT_TRUE(first.leftSplit) << first.message.toStdString();
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    ASSERT_TRUE(Holds(totalsPart(), 2, firstDay));
+    ASSERT_FALSE(Holds(totalsPart(), 1, firstDay));
+
+    BookSales(3);
+    const qint64 killed = LastSale();
+    KillTheWayOut(c);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Count(QStringLiteral("Total_NonSeparabile")), c.apartAtKill ? 1 : 0);
+    // Fewer sales since than the first day: counters that added the closing
+    // stored apart to the owed one would read as a clearing.
+    BookSales(2);
+
+    const DayOutcome wayOut = Batch(true);
+    EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
+    for (int day = 0; day < 2; ++day) {
+        BookSales(2);
+        BookReturns(1);
+        const DayOutcome next = Batch(false);
+        EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
+        EXPECT_FALSE(next.leftSplit) << next.message.toStdString();
+    }
+
+    // One closing apart holds what scale 2 kept of the first day beside the
+    // sales since, taken by the way out that died or by the run after it.
+    const int apart = 1 + (c.secondApart ? 1 : 0);
+    EXPECT_EQ(Count(QStringLiteral("Total_NonSeparabile")), apart);
+    // What the closings stored apart hold of sales stored before them.
+    std::map<QString, double> overlap = Held([&](qint64 id, int scale) { return id <= firstDay && scale == 2; });
+    if (c.secondApart) {
+        const qint64 upTo = c.secondUpToKill ? killed : firstDay;
+        for (const auto &[where, value] : Held([&](qint64 id, int scale) {
+                 return (id <= upTo && scale == 2) || (c.wholeSinceFirstDay && id > firstDay && id <= killed);
+             }))
+            overlap[where] += value;
+    }
+    for (const test::Family *f : {&kKl, &kT422, &kVeldra}) {
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+        EXPECT_EQ(Unbalanced(*f, f == &kKl ? &overlap : nullptr), QStringList()) << f->name;
+    }
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
+const KillCase kKillCases[] = {
+    // Nothing of the way out was stored: the next run takes it whole.
+    {"InTheReading", "RICEZIONE TOTALI PLU#3", Driver::Plain, false, false, false, false},
+    {"InTheStore", "MEMORIZZAZIONE TOTALI", Driver::Plain, false, false, false, false},
+    // Stored apart, nothing cleared and nobody knows it: the next run stores
+    // apart again what every scale holds, the first apart closing's sales too.
+    {"InTheClearingBeforeTheAnswer", "-", Driver::Silent, true, true, false, true},
+    // Stored apart and cleared: the next run stores what was sold since.
+    {"InTheClearingAfterTheAnswer", "-", Driver::Clears, true, false, false, false},
+    // Stored apart, scales 1 and 3 cleared, scale 2 not known again: the
+    // next run stores apart what scale 2 holds, up to the kill.
+    {"InTheClearingAfterAnAnswerThatLeftAScale", "-", Driver::StillStuck, true, true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WayOutKillTest, ::testing::ValuesIn(kKillCases),
+                         [](const ::testing::TestParamInfo<KillCase> &p) { return std::string(p.param.name); });
+
+} // namespace
