@@ -27,6 +27,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -70,9 +71,9 @@ struct LogEntry
 };
 
 ClosingProgress g_progress;
+ClosingClock g_clock;
 std::vector<LogEntry> *g_written = nullptr;
 GatherMessages *g_gathered = nullptr;
-QString g_lastStamp;
 // The stamps this program handed out lately, whether or not their closing
 // was kept (one refused or stopped leaves its second unused in the journal).
 std::set<QDateTime> g_stampsTaken;
@@ -119,6 +120,11 @@ void tell(const QString &text)
         g_gathered->m_texts.append(text);
     else
         Notifier::current().message(Notifier::Kind::Warning, text, LoadResString(kStrAttention));
+}
+
+void setClock(ClosingClock clock)
+{
+    g_clock = std::move(clock);
 }
 
 void setProgress(ClosingProgress progress)
@@ -199,67 +205,119 @@ namespace {
 // How far the latest stamp may lie ahead of the clock before it says that
 // the clock is behind.
 constexpr qint64 kClockSlackSeconds = 10;
+// How far a clock put back by a synchronisation may lie behind the latest
+// closing: the closings go on, stamped after it, and say so.
+constexpr qint64 kCorrectionSeconds = 10 * 60;
 
-// The latest stamp of any closing (of any family, by any program: the
-// journal holds them all, and the closing lock keeps the check and the
-// writing of the row together) and of those taken here; a stamp this
-// program took that lies further ahead of the clock than the slack (taken
-// on another data file, before a store switch) is not followed.
-std::optional<QDateTime> LatestStamp(Database &db, const QStringList &taken = {})
+const QString kStampFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+
+// The latest closing's stamp, which the user agreed lies in the future
+// while the day closes: the closings go on with the PC's clock.
+std::optional<QDateTime> g_aheadConfirmed;
+
+QDateTime Now()
 {
-    std::optional<QDateTime> latest = lastClosing(db);
-    QStringList earlier = taken;
-    if (const std::optional<QDateTime> here = g_lastStamp.isEmpty() ? std::nullopt : UlvoConstant::ReadLogDate(g_lastStamp);
-        here && QDateTime::currentDateTime().secsTo(*here) <= kClockSlackSeconds)
-        earlier.append(g_lastStamp);
-    for (const QString &stamp : earlier) {
-        const std::optional<QDateTime> at = stamp.isEmpty() ? std::nullopt : UlvoConstant::ReadLogDate(stamp);
-        if (at && (!latest || *at > *latest))
-            latest = at;
-    }
-    return latest;
+    return g_clock ? g_clock() : QDateTime::currentDateTime();
 }
 
-// The stamp of a closing: now, or a second after the latest stamp. A
-// closing is never kept waiting for the clock.
+// The moment a stamp stands for: a wall-clock time that comes twice (the
+// night the clocks go back) is taken at its first, so that a closing of the
+// repeated hour never looks ahead of the clock.
+QDateTime FirstMoment(const QDateTime &wall)
+{
+    const QDateTime hourBefore = wall.addSecs(-3600);
+    return hourBefore.toString(kStampFormat) == wall.toString(kStampFormat) ? hourBefore : wall;
+}
+
+// The latest closing stored, unless the user agreed it lies in the future.
+std::optional<LastClosing> LatestToFollow(Database &db)
+{
+    std::optional<LastClosing> last = lastClosing(db);
+    if (last && g_aheadConfirmed && *g_aheadConfirmed == last->stamp)
+        return std::nullopt;
+    return last;
+}
+
+// The stamp of a closing: the wall clock, or a second after the latest
+// closing stored while the clock is a little behind it (closings faster
+// than the clock, a clock put back a few minutes), then the next second no
+// closing has and this program did not hand out (one refused or stopped
+// leaves its second unused in the journal). A stamp is a label: the order
+// of closings is the journal's. A closing is never kept waiting for the clock.
 QString NewStamp(Database &db, const QStringList &taken)
 {
-    QDateTime moment = QDateTime::currentDateTime();
+    const QDateTime clock = Now();
+    QDateTime moment = clock;
     moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
-    const std::optional<QDateTime> latest = LatestStamp(db, taken);
-    if (latest && moment <= *latest)
-        moment = latest->addSecs(1);
-    g_lastStamp = moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    if (const std::optional<LastClosing> last = LatestToFollow(db); last && FirstMoment(last->stamp) >= moment)
+        moment = last->stamp.addSecs(1);
+    const auto used = [&](const QDateTime &at) {
+        const QString text = at.toString(kStampFormat);
+        return taken.contains(text)
+            || std::any_of(g_stampsTaken.begin(), g_stampsTaken.end(),
+                           [&](const QDateTime &t) { return t.toString(kStampFormat) == text; })
+            || isClosingStamp(db, at);
+    };
+    while (used(moment))
+        moment = moment.addSecs(1);
+    const QDateTime longAgo = clock.addSecs(-3600);
     std::erase_if(g_stampsTaken, [&](const QDateTime &stamp) { return stamp < longAgo; });
     g_stampsTaken.insert(moment);
-    return g_lastStamp;
+    return moment.toString(kStampFormat);
 }
 
-// What to tell when the PC's clock is behind the latest closing by more than
-// the slack: its stamp would lie in the future, under another day, and the
-// day's exports would miss it. Empty when the clock may stamp. Closings that
-// follow one another faster than the clock take the next seconds: a chain of
-// stamps one second apart that reaches down to the clock is theirs, not a
-// clock gone back (the seconds this program handed out count in the chain,
-// so that a closing refused after taking its stamp leaves no gap).
-QString ClockBehind(Database &db, const QString &title)
+// Whether the PC's clock can stamp the next closing.
+struct ClockCheck
 {
-    const std::optional<QDateTime> latest = lastClosing(db);
-    const QDateTime now = QDateTime::currentDateTime();
-    if (!latest || now.secsTo(*latest) <= kClockSlackSeconds)
-        return QString();
+    enum class Is {
+        Right,
+        // Put back a few minutes: the closings go on after the latest, told so.
+        Corrected,
+        // Behind the latest closing: its stamp would lie in the future,
+        // under another day, and the day's exports would miss it; or that
+        // closing lies in the future. Refused unless the user says the latter.
+        Behind,
+    };
+    Is is = Is::Right;
+    QString text;      // Corrected: what to tell; Behind: the refusal
+    QString question;  // Behind: the way out offered
+    LastClosing latest;
+};
+
+// Closings that follow one another faster than the clock take the next
+// seconds: a chain of stamps one second apart that reaches down to the
+// clock is theirs, not a clock gone back (the seconds this program handed
+// out count in the chain, so that a closing refused after taking its stamp
+// leaves no gap).
+ClockCheck CheckClock(Database &db, const QString &title)
+{
+    const std::optional<LastClosing> last = LatestToFollow(db);
+    const QDateTime now = Now();
+    if (!last || now.secsTo(FirstMoment(last->stamp)) <= kClockSlackSeconds)
+        return {};
     const QDateTime reach = now.addSecs(kClockSlackSeconds);
     std::set<QDateTime> taken = g_stampsTaken;
     for (const QDateTime &stamp : closingsAfter(db, reach))
         taken.insert(stamp);
-    QDateTime second = *latest;
+    QDateTime second = last->stamp;
     while (second > reach && taken.contains(second))
         second = second.addSecs(-1);
     if (second <= reach)
-        return QString();
-    const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");
-    return LoadResString(kStrClockBehind).arg(title, now.toString(format), latest->toString(format));
+        return {};
+    ClockCheck check;
+    check.latest = *last;
+    const qint64 behind = now.secsTo(FirstMoment(last->stamp));
+    const QString nowText = now.toString(kStampFormat);
+    const QString latestText = last->stamp.toString(kStampFormat);
+    if (behind <= kCorrectionSeconds) {
+        check.is = ClockCheck::Is::Corrected;
+        check.text = LoadResString(kStrClockCorrected).arg(nowText).arg(behind).arg(latestText);
+        return check;
+    }
+    check.is = ClockCheck::Is::Behind;
+    check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family));
+    check.question = LoadResString(kStrClockAheadQuestion).arg(titleOf(last->family), latestText, nowText);
+    return check;
 }
 
 // Price units as the user reads them on the scales, with the currency.
@@ -631,9 +689,9 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             learnFromDriverFolder(db, runs);
         }
         // A stamp after the latest one would lie in the future.
-        if (const QString behind = ClockBehind(db, title); !behind.isEmpty()) {
+        if (const ClockCheck clock = CheckClock(db, title); clock.is == ClockCheck::Is::Behind) {
             out.clockBehind = true;
-            return refuse(rq740ol::JobStamp(), behind);
+            return refuse(rq740ol::JobStamp(), clock.text);
         }
         stamp = NewStamp(db, pending ? pending->stamps : QStringList());
     } catch (const Error &e) {
@@ -1107,16 +1165,38 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     DayOutcome outcome;
     QStringList texts;
     bool refused = false;
+    // The way out of a closing in the future holds for this day only.
+    struct Forget
+    {
+        ~Forget() { g_aheadConfirmed.reset(); }
+    } forget;
     {
         const GatherMessages gathered;
         Day day;
         try {
             const rq740ol::ClosingLock closing;
             LearnCutShortRuns(db);
-            // The same clock for every family: told once, nothing closed.
-            if (const QString behind = ClockBehind(db, LoadResString(kStrDayClosing)); !behind.isEmpty()) {
-                tell(behind);
-                ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(kStrDayClosing), behind + QStringLiteral("\r\n"));
+            // The same clock for every family: told once. Behind the latest
+            // closing, nothing is closed unless the user says that closing
+            // lies in the future (the way out): the closings then go on with
+            // the PC's clock, and that closing keeps its stamp.
+            const ClockCheck clock = CheckClock(db, LoadResString(kStrDayClosing));
+            bool behind = clock.is == ClockCheck::Is::Behind;
+            QString told = clock.is == ClockCheck::Is::Corrected ? clock.text : QString();
+            if (behind && clearApart && clearApart(clock.latest.family, clock.question)) {
+                behind = false;
+                g_aheadConfirmed = clock.latest.stamp;
+                told = LoadResString(kStrClockAheadTaken)
+                           .arg(titleOf(clock.latest.family), clock.latest.stamp.toString(kStampFormat),
+                                Now().toString(kStampFormat));
+            }
+            if (!told.isEmpty()) {
+                tell(told);
+                ulvo::WriteLog(db, false, rq740ol::JobStamp(), LoadResString(kStrDayClosing), told + QStringLiteral("\r\n"));
+            }
+            if (behind) {
+                tell(clock.text);
+                ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(kStrDayClosing), clock.text + QStringLiteral("\r\n"));
                 refused = true;
                 day.clockBehind = true;
                 day.result = FailedBitsInUse(db);

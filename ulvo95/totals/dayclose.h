@@ -6,6 +6,7 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/database.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,11 @@ constexpr int kVeldraFailed = 4;
 using ClosingProgress = std::function<void(const QString &step)>;
 void setProgress(ClosingProgress progress);
 void step(const QString &text);
+
+// The clock the closings stamp with and check against; none: the PC's.
+// A test sets its own.
+using ClosingClock = std::function<QDateTime()>;
+void setClock(ClosingClock clock);
 
 // Sets the progress hook for its lifetime; cleared however the work ends.
 class ShowProgress
@@ -181,7 +187,10 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
 // A database that another program holds past the wait stops the day at the
 // family under way (busy), which the message names; so does the outcome of
 // a clearing run that cannot be recorded (outcomeNotRecorded). A PC clock
-// behind the latest closing closes nothing (clockBehind).
+// behind the latest closing closes nothing (clockBehind), unless clearApart
+// agrees, asked which closing lies in the future, that the closings go on
+// with the PC's clock (that closing keeps its stamp); one put back a few
+// minutes closes, stamped after the latest, and the message says so.
 // Who runs the day closing, as its texts on the way out tell the user: a
 // batch run's log names Scambo's switch, the window speaks of the window.
 enum class ClosingBy { Batch, Window };

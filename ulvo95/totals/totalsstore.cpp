@@ -110,7 +110,12 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Grand_SetVat",
      "UPDATE Total_Grand SET VTax0 = :V0, VTax1 = :V1, VTax2 = :V2, VTax3 = :V3, VTax4 = :V4, VTax5 = :V5, "
      "VTax6 = :V6, VTax7 = :V7, VTax8 = :V8, VTax9 = :V9 WHERE rowid = :Row"},
-    {"qryTotal_Journal_Last", "SELECT MAX(IdData) FROM Total_Chiusura"},
+    // The order of closings is the order the journal stored them in (its
+    // rowid, which only grows and which a copy of the file keeps in order),
+    // never their stamps' text: the wall clock goes back one night a year
+    // and may be wrong and put right.
+    {"qryTotal_Journal_Last", "SELECT IdData, CodGroupScale FROM Total_Chiusura ORDER BY rowid DESC LIMIT 1"},
+    {"qryTotal_Journal_Has", "SELECT COUNT(*) FROM Total_Chiusura WHERE IdData = :IdData"},
     {"qryTotal_Journal_After", "SELECT IdData FROM Total_Chiusura WHERE IdData > :After ORDER BY IdData"},
     {"qryTotal_Journal_Stored",
      "INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES (:IdData, :Family, 1)"},
@@ -122,9 +127,9 @@ const NamedQuery kQueries[] = {
     // The family's closings since its last one whose clearing the scales
     // confirmed whole: what its scales still owe.
     {"qryTotal_Journal_Owed",
-     "SELECT IdData, Parti, InCorso FROM Total_Chiusura WHERE CodGroupScale = :Family AND IdData > "
-     "COALESCE((SELECT MAX(IdData) FROM Total_Chiusura WHERE CodGroupScale = :Family AND Stato = 3), '') "
-     "ORDER BY IdData"},
+     "SELECT IdData, Parti, InCorso FROM Total_Chiusura WHERE CodGroupScale = :Family AND rowid > "
+     "COALESCE((SELECT MAX(rowid) FROM Total_Chiusura WHERE CodGroupScale = :Family AND Stato = 3), 0) "
+     "ORDER BY rowid"},
     {"qryTotal_Remainder_OfClosing", "SELECT Parte, IdScale FROM Total_Residuo WHERE IdData = :IdData"},
     {"qryTotal_Remainder_Drop", "DELETE FROM Total_Residuo WHERE IdData = :IdData AND Parte = :Parte"},
     {"qryTotal_Remainder_Held",
@@ -396,17 +401,25 @@ void storeVatRates(Database &db, const QString &stamp)
     Database::exec(update, set);
 }
 
-std::optional<QDateTime> lastClosing(Database &db)
+std::optional<LastClosing> lastClosing(Database &db)
 {
     const QString name = QStringLiteral("qryTotal_Journal_Last");
     QSqlQuery q = prepared(db, name);
-    const QVariant last = Database::scalar(q, name);
-    if (last.isNull())
+    Database::exec(q, name);
+    if (!q.next())
         return std::nullopt;
-    const QDateTime moment = QDateTime::fromString(last.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime moment = QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!moment.isValid())
         return std::nullopt;
-    return moment;
+    return LastClosing{moment, rq740ol::scaleFamilyOf(q.value(1).toInt())};
+}
+
+bool isClosingStamp(Database &db, const QDateTime &stamp)
+{
+    const QString name = QStringLiteral("qryTotal_Journal_Has");
+    QSqlQuery q = prepared(db, name);
+    q.bindValue(QStringLiteral(":IdData"), UlvoConstant::DbDateTime(stamp));
+    return Database::scalar(q, name).toLongLong() > 0;
 }
 
 std::vector<QDateTime> closingsAfter(Database &db, const QDateTime &after)

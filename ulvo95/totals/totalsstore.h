@@ -186,9 +186,17 @@ bool isGroupUsed(Database &db, rq740ol::ScaleFamily family);
 // row of the closing; nothing when there is no such row or no VAT row.
 void storeVatRates(Database &db, const QString &stamp);
 
-// The closing journal (Total_Chiusura). The latest stamp of any closing of
-// any family, by any program: a new closing's stamp comes after it.
-std::optional<QDateTime> lastClosing(Database &db);
+// The closing journal (Total_Chiusura). The latest closing stored, of any
+// family, by any program (the latest in the order the journal stored them,
+// whatever its stamp says): its stamp as the wall clock read it and its family.
+struct LastClosing
+{
+    QDateTime stamp;
+    rq740ol::ScaleFamily family = rq740ol::ScaleFamily::KL;
+};
+std::optional<LastClosing> lastClosing(Database &db);
+// A closing has the stamp (to the second).
+bool isClosingStamp(Database &db, const QDateTime &stamp);
 // The stamps of the closings after the moment, in order.
 std::vector<QDateTime> closingsAfter(Database &db, const QDateTime &after);
 // The closing's row, written in its transaction with its totals; throws

@@ -1,0 +1,213 @@
+// The day closing against the PC's clock, with the clock the closings read
+// set by the test (the program runs with TZ=Europe/Rome): the night the
+// clocks go back, a closing taken with the clock a year ahead and the clock
+// put right, a clock put back a few minutes. Every sale ends stored once,
+// against the simulator's book, and nothing is left owed.
+#include "closingfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using namespace ulvo;
+using namespace ulvo::totals;
+
+namespace {
+
+using test::ClosingFixture;
+using test::Family;
+using test::kKl;
+using test::kT422;
+using test::kVeldra;
+
+const QString kDbFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// A moment given in UTC, as the PC's clock shows it in Rome.
+QDateTime Utc(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toLocalTime();
+}
+
+class ClosingClockTest : public ClosingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClosingFixture::SetUp();
+        setClock([this] { return clock; });
+    }
+    void TearDown() override
+    {
+        setClock({});
+        ClosingFixture::TearDown();
+    }
+
+    // A day closing of the main window; wayOut: the user's answer to the
+    // way out offered, each question kept in asked.
+    DayOutcome CloseDayAt(const QDateTime &at, bool wayOut = false)
+    {
+        clock = at;
+        return CloseDayOfEveryFamily(
+            db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+            [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; }, [](const QString &) {}, true,
+            [this, wayOut](rq740ol::ScaleFamily, const QString &question) {
+                asked.append(question);
+                return wayOut;
+            });
+    }
+
+    void ExpectBalanced()
+    {
+        for (const Family *family : {&kKl, &kT422, &kVeldra}) {
+            EXPECT_EQ(OpenValue(family->name), 0.0) << family->name;
+            EXPECT_EQ(Unbalanced(*family), QStringList()) << family->name;
+        }
+        EXPECT_TRUE(PendingFamilies(db()).empty());
+    }
+
+    static QStringList Stamps()
+    {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT IdData FROM Total_Chiusura ORDER BY rowid"));
+        QStringList stamps;
+        while (q.next())
+            stamps.append(q.value(0).toString());
+        return stamps;
+    }
+
+    QDateTime clock;
+    QStringList asked;
+};
+
+// ---- The night the clocks go back --------------------------------------------
+
+// The KL clearing refused at 02:50 summer time, sales, then closings at
+// 02:10, 02:30 and 03:05 winter time, sales between: the retry of the owed
+// clearing at 02:10 takes off the owed closing once and settles it; each
+// closing is stamped with the wall clock, every stamp once; nothing is lost
+// or stored twice, and nothing is owed at the end.
+TEST_F(ClosingClockTest, TheNightTheClocksGoBackKeepsTheClosingsInTheirOrder)
+{
+    ASSERT_EQ(Utc(2026, 10, 25, 0, 50).toString(kDbFormat), QStringLiteral("2026-10-25 02:50:00"))
+        << "the test runs in Rome's time zone";
+    ASSERT_EQ(Utc(2026, 10, 25, 1, 10).toString(kDbFormat), QStringLiteral("2026-10-25 02:10:00"));
+
+    BookSales(3);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    const DayOutcome owed = CloseDayAt(Utc(2026, 10, 25, 0, 50));
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << owed.message.toStdString();
+    setProgress({});
+
+    struct Closing
+    {
+        int hour, minute;  // UTC
+        const char *stamp;
+    };
+    for (const Closing &c : {Closing{1, 10, "2026-10-25 02:10:00"}, Closing{1, 30, "2026-10-25 02:30:00"},
+                             Closing{2, 5, "2026-10-25 03:05:00"}}) {
+        SCOPED_TRACE(c.stamp);
+        BookSales(2);
+        BookReturns(1);
+        const DayOutcome day = CloseDayAt(Utc(2026, 10, 25, c.hour, c.minute));
+        EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+        EXPECT_FALSE(day.clockBehind);
+        EXPECT_TRUE(PendingFamilies(db()).empty()) << day.message.toStdString();
+        EXPECT_TRUE(Stamps().contains(QLatin1String(c.stamp))) << Stamps().join(QLatin1Char(' ')).toStdString();
+    }
+    ExpectBalanced();
+    const QStringList stamps = Stamps();
+    EXPECT_EQ(QSet<QString>(stamps.begin(), stamps.end()).size(), stamps.size()) << "no stamp twice";
+    EXPECT_EQ(stamps.first(), QStringLiteral("2026-10-25 02:50:00"));
+}
+
+// Within the repeated hour a wall-clock second that a closing of the first
+// hour has is not taken again: the next free second is.
+TEST_F(ClosingClockTest, AClosingOfTheRepeatedHourTakesTheNextFreeSecond)
+{
+    BookSales(2);
+    ASSERT_EQ(CloseDayAt(Utc(2026, 10, 25, 0, 50)).result, kClosed);
+    const QStringList first = Stamps();
+    BookSales(2);
+    const DayOutcome day = CloseDayAt(Utc(2026, 10, 25, 1, 50));
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    QStringList later = Stamps().mid(first.size());
+    ASSERT_EQ(later.size(), first.size());
+    for (qsizetype i = 0; i < later.size(); ++i) {
+        EXPECT_FALSE(first.contains(later[i])) << later[i].toStdString();
+        EXPECT_TRUE(later[i].startsWith(QLatin1String("2026-10-25 02:50:0"))) << later[i].toStdString();
+    }
+    ExpectBalanced();
+}
+
+// ---- A closing stamped in the future -----------------------------------------
+
+// A day closed with the clock a year ahead, the clock put right, sales: the
+// closing is refused while nobody says that closing lies in the future (the
+// message names it and how to go on); agreed (the window's "Sì", or Scambo's
+// /Z SI), the day closes with today's stamps, the closing in the future keeps
+// its own, and every sale is stored once: today's under today's date.
+TEST_F(ClosingClockTest, AClosingStampedAYearAheadIsPassedWhenTheUserSaysSo)
+{
+    const QDateTime today = Utc(2026, 12, 16, 9, 0);
+    const QDateTime yearAhead = Utc(2027, 12, 17, 9, 0);
+    BookSales(3);
+    ASSERT_EQ(CloseDayAt(yearAhead).result, kClosed);
+    const double aheadRows = Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Plu WHERE IdData LIKE '2027-12-17%'"));
+    ASSERT_GT(aheadRows, 0);
+    BookSales(3);
+    BookReturns(1);
+
+    clock = today;
+    EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kKlFailed) << "no way out without the user";
+    const DayOutcome refused = CloseDayAt(today, false);
+    EXPECT_TRUE(refused.clockBehind);
+    EXPECT_EQ(refused.result, kKlFailed + kT422Failed + kVeldraFailed);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("17/12/2027 10:00:"))) << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("datata nel futuro"))) << asked.front().toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("17/12/2027 10:00:"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("/Z SI"))) << refused.message.toStdString();
+
+    const DayOutcome passed = CloseDayAt(today, true);
+    EXPECT_EQ(passed.result, kClosed) << passed.message.toStdString();
+    EXPECT_FALSE(passed.clockBehind);
+    EXPECT_TRUE(passed.message.contains(QStringLiteral("la chiusura continua con la data e l'ora del PC")))
+        << passed.message.toStdString();
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Plu WHERE IdData LIKE '2027-12-17%'")), aheadRows)
+        << "the closing in the future keeps what it stored";
+    EXPECT_GT(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Plu WHERE IdData LIKE '2026-12-16 10:00:%'")), 0)
+        << "today's sales under today's date";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura WHERE IdData LIKE '2026-12-16 10:00:%'")), 3);
+    ExpectBalanced();
+
+    // The next day closes without a question: the latest closing is today's.
+    asked.clear();
+    BookSales(2);
+    const DayOutcome next = CloseDayAt(today.addSecs(3600));
+    EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    ExpectBalanced();
+}
+
+// A clock put back a few minutes (a synchronisation): no question and no
+// refusal; the closings are stamped right after the latest one and the
+// message says why, instead of asking to check the PC's date and time.
+TEST_F(ClosingClockTest, AClockPutBackAFewMinutesClosesAndSaysSo)
+{
+    const QDateTime ahead = Utc(2026, 12, 16, 9, 3);
+    BookSales(2);
+    ASSERT_EQ(CloseDayAt(ahead).result, kClosed);
+    BookSales(2);
+    const DayOutcome day = CloseDayAt(Utc(2026, 12, 16, 9, 0));
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    EXPECT_FALSE(day.clockBehind);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(day.message.contains(QStringLiteral("corretto di pochi minuti"))) << day.message.toStdString();
+    EXPECT_FALSE(day.message.contains(QStringLiteral("Controllare la data e l'ora del PC"))) << day.message.toStdString();
+    const QStringList stamps = Stamps();
+    ASSERT_EQ(stamps.size(), 6);
+    for (qsizetype i = 3; i < stamps.size(); ++i)
+        EXPECT_TRUE(stamps[i] > stamps[2]) << "after the latest: " << stamps[i].toStdString();
+    ExpectBalanced();
+}
+
+} // namespace

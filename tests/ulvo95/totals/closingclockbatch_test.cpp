@@ -1,0 +1,75 @@
+// "scambo /A CHIUSURA_GIORNATA" on an installation whose latest closing is
+// dated a year ahead of the PC's clock: refused with 33 until /Z SI takes the
+// way out, which the log tells with the closing it names.
+#include "tests/ulvo95/shell/testinstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    QString err;
+};
+
+class ClosingClockBatchTest : public ::testing::Test
+{
+protected:
+    Outcome Scambo(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(inst.installDir());
+        p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Outcome r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    QString Log() const
+    {
+        QFile f(QDir(inst.installDir()).filePath(QStringLiteral("Scambo.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    ulvotest::TestInstallation inst;
+};
+
+TEST_F(ClosingClockBatchTest, AClosingDatedAYearAheadIsPassedWithZSi)
+{
+    const QDateTime ahead = QDateTime::currentDateTime().addYears(1);
+    {
+        QSqlDatabase data = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ahead"));
+        data.setDatabaseName(QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb")));
+        ASSERT_TRUE(data.open());
+        QSqlQuery q(data);
+        q.prepare(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES (?, 0, 3)"));
+        q.addBindValue(ahead.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        data.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ahead"));
+    const QString stamp = ahead.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+
+    const Outcome refused = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                                    QStringLiteral("SI")});
+    EXPECT_EQ(refused.status, 33) << refused.err.toStdString();
+    EXPECT_TRUE(Log().contains(stamp)) << "names the closing in the future: " << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("/Z SI"))) << Log().toStdString();
+
+    const Outcome passed = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                                   QStringLiteral("SI"), QStringLiteral("/Z"), QStringLiteral("SI")});
+    EXPECT_EQ(passed.status, 0) << passed.err.toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("la chiusura continua con la data e l'ora del PC"))) << Log().toStdString();
+}
+
+} // namespace
