@@ -15,8 +15,11 @@
 #include "ulvo95/totals/dayclose.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -50,18 +53,87 @@ inline const Family kKl{"KL", rq740ol::ScaleFamily::KL, totals::kKlFailed, "1, 2
 inline const Family kT422{"T422", rq740ol::ScaleFamily::T422, totals::kT422Failed, "20, 21"};
 inline const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, totals::kVeldraFailed, ""};
 
+// The store as the closing tests start from it, made by the first test of
+// the program and copied for each test after it: the products and the
+// operators reach the scales through nine runs of the driver, which cost
+// more than the copy of two databases and a folder.
+class PreparedStore
+{
+public:
+    static PreparedStore &instance()
+    {
+        static PreparedStore store;
+        return store;
+    }
+    bool ready() const { return m_ready; }
+    // Keeps the databases' folder and the driver's folder as they are.
+    void keep(const QString &databases, const QString &driver)
+    {
+        m_ready = CopyTree(databases, m_dir.filePath(QStringLiteral("databases")))
+            && CopyTree(driver, m_dir.filePath(QStringLiteral("driver")));
+    }
+    // Puts what was kept over the test's own folders.
+    bool copyInto(const QString &databases, const QString &driver) const
+    {
+        return CopyTree(m_dir.filePath(QStringLiteral("databases")), databases)
+            && CopyTree(m_dir.filePath(QStringLiteral("driver")), driver);
+    }
+
+private:
+    // The files and folders of from into to, over what is there; the links
+    // (the stand-in driver's programs, which every driver folder links in
+    // itself) are left out.
+    static bool CopyTree(const QString &from, const QString &to)
+    {
+        if (!QDir().mkpath(to))
+            return false;
+        const QFileInfoList entries =
+            QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            const QString target = QDir(to).filePath(entry.fileName());
+            if (entry.isSymLink())
+                continue;
+            if (entry.isDir()) {
+                if (!CopyTree(entry.filePath(), target))
+                    return false;
+                continue;
+            }
+            QFile::remove(target);
+            if (!QFile::copy(entry.filePath(), target))
+                return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    bool m_ready = false;
+};
+
 class ClosingFixture : public SharedDbTest
 {
 protected:
     void SetUp() override
     {
+        PreparedStore &prepared = PreparedStore::instance();
+        if (prepared.ready()) {
+            ASSERT_TRUE(prepared.copyInto(DatabaseFolder(), folder.root()));
+        }
         SharedDbTest::SetUp();
         Notifier::install(&notifier);
+        if (prepared.ready())
+            return;
         WriteStore();
         rq740ol::test::WriteNetwork();
         rq740ol::test::SendProducts();
         rq740ol::test::SendOperators();
+        if (HasFailure())
+            return;
+        // Kept closed, as every test after this one opens it.
+        db().close();
+        prepared.keep(DatabaseFolder(), folder.root());
+        SharedDbTest::SetUp();
     }
+    QString DatabaseFolder() const { return QFileInfo(m_folder.app()).absolutePath(); }
     void TearDown() override
     {
         totals::setProgress({});
