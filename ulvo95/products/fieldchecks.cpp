@@ -23,6 +23,16 @@ constexpr double kPriceUnits = 999999;
 // A margin from this value on does not fit the margin box.
 constexpr double kMarginLimit = 1000;
 
+// A price as a shop worker types it: digits with at most one decimal comma,
+// the thousands points in their places or none; no point as a decimal mark
+// ("12.50") and no exponent ("1e3").
+bool isTypedAmount(const QString &text)
+{
+    static const QRegularExpression amount(
+        QStringLiteral("^(?=[0-9,.]*[0-9])([0-9]*|[0-9]{1,3}(\\.[0-9]{3})+)(,[0-9]*)?$"));
+    return amount.match(text.trimmed()).hasMatch();
+}
+
 bool isEan(const QString &text)
 {
     // Up to 14 digits: the padding keeps 13 of them.
@@ -86,9 +96,19 @@ bool noEndDate(const QString &text)
     return t.isEmpty() || t == QLatin1String("0");
 }
 
+QString refusalText(int message)
+{
+    if (message != kStrPriceOverLimit)
+        return LoadResString(message);
+    const SharedState &s = shared();
+    const QString limit = formatted(UlvoConstant::PriceLimit(kPriceUnits), s.gPriceFormat);
+    return LoadResString(message).arg(
+        LoadResString(s.gValutaRif == CurrencyCode::Lire ? kStrLimitLire : kStrLimitEuro).arg(limit));
+}
+
 void refuse(PluEditor &editor, int message, int box)
 {
-    Notifier::current().message(Notifier::Kind::Warning, LoadResString(message));
+    Notifier::current().message(Notifier::Kind::Warning, refusalText(message));
     editor.focusBox(box);
 }
 
@@ -121,6 +141,8 @@ int FieldChecks::refusal(int box, const QString &text) const
             return 0;
         t = QStringLiteral("0");
     }
+    if (rule->shown == Shown::Price && !isTypedAmount(t))
+        return rule->message;
     bool ok = false;
     switch (rule->check) {
     case Check::Number:

@@ -87,6 +87,8 @@ double numberOf(const QString &text);
 std::optional<QDateTime> dateTimeOf(const QString &text);
 // The active-until box holds "0" while the state closes it: no end date.
 bool noEndDate(const QString &text);
+// The text of a refusal's message, with the limit it names filled in.
+QString refusalText(int message);
 // Reports a refused value and puts the focus back into its box.
 void refuse(PluEditor &editor, int message, int box);
 

@@ -112,7 +112,7 @@ const Caption kBoxCaptions[] = {
 const Caption kListCaptions[] = {
     {List::Group, 327}, {List::Tare, 330}, {List::FixedWeight, 331}, {List::Vat1, 328}, {List::Vat2, 329},
     {List::Discount1, 359}, {List::Discount2, 360}, {List::LabelMessage1, 365}, {List::LabelMessage2, 366},
-    {List::Period, 4727, false}, {List::Label, 4730, false}, {List::BarCode, 4730, false},
+    {List::Period, 4727, false}, {List::Label, kStrLabelFormat}, {List::BarCode, kStrLabelFormat},
 };
 const Caption kOptionCaptions[] = {
     {Option::ByWeight, 314}, {Option::Packaged, 315}, {Option::Counter, 316}, {Option::Prepack, 317},

@@ -6,10 +6,47 @@
 #include "ulvo95/widgets/formwait.h"
 #include "ulvo95/widgets/pointershape.h"
 
+#include <QEvent>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
+
+#include <optional>
 
 namespace ulvo::reports {
+
+namespace {
+
+// The hourglass of a preview until the window has painted itself once: a
+// shown window still takes a while to be drawn, and the arrow over the main
+// window in that while would say the work was over.
+class BusyUntilPainted : public QObject
+{
+public:
+    explicit BusyUntilPainted(QWidget *preview)
+        : QObject(preview)
+    {
+        m_busy.emplace(Qt::WaitCursor);
+        preview->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The window's children paint in the same pass: the pointer comes
+        // back once that pass is over.
+        if (event->type() == QEvent::Paint && !m_ending) {
+            m_ending = true;
+            QTimer::singleShot(0, this, [this] { m_busy.reset(); });
+        }
+        return false;
+    }
+
+private:
+    std::optional<PointerShape> m_busy;
+    bool m_ending = false;
+};
+
+} // namespace
 
 void usePreviewWindow()
 {
@@ -28,6 +65,7 @@ void usePreviewWindow()
             preview->setWindowModality(Qt::NonModal);
             preview->setWindowTitle(title);
             QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview, paint);
+            new BusyUntilPainted(preview);
             preview->show();
             return preview;
         });

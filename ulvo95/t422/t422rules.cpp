@@ -53,8 +53,6 @@ static_assert(Box::State == products::Box::State && Box::ActiveUntil == products
 
 Q_LOGGING_CATEGORY(lcT422, "ulvo.t422")
 
-// The largest EAN a box takes, as a number.
-constexpr double kEanMax = 100000000000000.0;
 // The captions of the four text boxes, which a refusal names.
 const int kTextCaptions[kTextBoxes] = {681, 682, 683, 652};
 // The wrap width of a text box and the lines a text may hold.
@@ -115,7 +113,7 @@ const BoxRule kRules[] = {
     {Box::CheckUpper, Check::Number, 0, 9999999, kStrWeightLimits, Empty::Refused, Shown::AsTyped, -1},
     {Box::PackingDuration, Check::Number, 0, 999, kStrDuration, Empty::Refused, Shown::AsTyped, -1},
     {Box::ExpiryDuration, Check::Number, 0, 999, kStrDuration, Empty::Refused, Shown::AsTyped, -1},
-    {Box::Ean, Check::Number, 0, kEanMax, kStrEan, Empty::Refused, Shown::Ean, -1},
+    {Box::Ean, Check::Ean, 0, 0, kStrEan, Empty::Refused, Shown::Ean, -1},
     {Box::Total1, Check::Number, 0, T422Store::kMaxCode, kStrTotalCode, Empty::Refused, Shown::AsTyped, -1},
     {Box::Total2, Check::Number, 0, T422Store::kMaxCode, kStrTotalCode, Empty::Refused, Shown::AsTyped, -1},
     {Box::Total3, Check::Number, 0, T422Store::kMaxCode, kStrTotalCode, Empty::Refused, Shown::AsTyped, -1},
@@ -429,7 +427,7 @@ bool T422Rules::refused()
         if (rule.box == Box::BarCode && !m_editor.option(Option::BarCodeYes))
             continue;
         if (const int message = refusal(rule.box, m_editor.boxText(rule.box)))
-            return report(LoadResString(message), rule.box);
+            return report(products::refusalText(message), rule.box);
     }
     // The flag number goes to the scales as text: its own message for "|"
     // and line breaks, then the one check of scale texts.

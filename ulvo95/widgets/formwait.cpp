@@ -135,6 +135,10 @@ void FormWait::StartForm()
     m_started = true;
     platform::ProcessRunner::resetCancel();
     m_focus = QApplication::focusWidget();
+    // Right after a message box no window is active yet; the main window
+    // still knows which of its controls had the keyboard before it.
+    if (!m_focus && m_main)
+        m_focus = m_main->focusWidget();
     if (m_main) {
         m_main->activateWindow();
         m_main->setEnabled(false);

@@ -110,7 +110,7 @@ TEST_F(CarcassImportTest, BadValuesMakeBadLinesWithTheirReason)
         {"number going on after the number", at(64, QStringLiteral("1x")),
          QStringLiteral(" APeriodo: il valore \"1x\" non è un numero")},
         {"ESC in a text", at(33, QStringLiteral("Lot\x1b" "to")),
-         QStringLiteral(" ExtraTesto2: il testo contiene il carattere di controllo 0x1B, che non si può salvare né "
+         QStringLiteral(" ExtraTesto2: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può salvare né "
                         "inviare alle bilance")},
         // A slaughter date the scales' record could not be written from.
         {"no such day", at(21, QStringLiteral("31022026")),

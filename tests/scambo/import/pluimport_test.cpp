@@ -200,11 +200,11 @@ TEST_F(PluImportTest, BadValuesMakeBadLinesWithTheirReasonAndTheGoodLinesStay)
         {"EAN with a sign", Kl("0005", "000002", "00000150", "-000000000010"),
          QStringLiteral(" EAN: il codice EAN \"-000000000010\" contiene altro oltre alle cifre")},
         {"BEL in a text", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("A\aB")}}),
-         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo 0x07, che non si può salvare né "
+         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo (campanello, 0x07), che non si può salvare né "
                         "inviare alle bilance")},
         // ESC leads the stored text's own markup.
         {"ESC in a text", Line({{1, QStringLiteral("0005000002")}, {60, QStringLiteral("A\x1b" "B")}}),
-         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo 0x1B, che non si può salvare né "
+         QStringLiteral(" DesPluRTF1: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può salvare né "
                         "inviare alle bilance")},
     };
     ImportConfig config = Config();
@@ -639,7 +639,7 @@ TEST_F(PluImportTest, OnlyTheFieldsTheImportAppliesAreChecked)
          QString()},
         {"a tab inside a number", Kl("0005", "000002", "00001\t50"), QString()},
         {"a tab inside a text", Line({{1, QStringLiteral("0005000002")}, {32, QStringLiteral("A\tB")}}),
-         QStringLiteral(" CodArticolo: il testo contiene il carattere di controllo 0x09, che non si può salvare né "
+         QStringLiteral(" CodArticolo: il testo contiene il carattere di controllo (Tab, 0x09), che non si può salvare né "
                         "inviare alle bilance")},
     };
     ImportConfig config = Config();

@@ -69,19 +69,25 @@ TEST(FieldCheckTest, RefusesWhatTheFieldCannotTakeAndSaysWhy)
          [] { return ScaleTextRule::refusalText(QStringLiteral("a|b"), QStringLiteral("Cliche")); },
          "Il carattere speciale < | > non è ammesso"},
         // Control characters typed, pasted or imported: the same check
-        // everywhere, naming the field and the code; line breaks are the
+        // everywhere, naming the field and the key; line breaks are the
         // field's own rule.
         {"ESC in a scale text",
          [] { return ScaleTextRule::refusalText(QStringLiteral("\x1b<FA>Riga"), QStringLiteral("Testo 1")); },
-         "Testo 1: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle bilance"},
+         "Testo 1: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può salvare né inviare alle bilance"},
         {"BEL without a field", [] { return ScaleTextRule::refusalText(QStringLiteral("Riga\acon")); },
-         "Il testo contiene il carattere di controllo 0x07, che non si può salvare né inviare alle bilance"},
+         "Il testo contiene il carattere di controllo (campanello, 0x07), che non si può salvare né inviare alle bilance"},
         {"SOH in a name", [] { return ScaleTextRule::controlRefusal(QStringLiteral("Mario\x01"), QStringLiteral("Nome")); },
-         "Nome: il testo contiene il carattere di controllo 0x01, che non si può salvare né inviare alle bilance"},
+         "Nome: il testo contiene un carattere di controllo non stampabile, che non si può salvare né inviare alle bilance"},
         {"tab", [] { return ScaleTextRule::controlRefusal(QStringLiteral("a\tb"), QStringLiteral("Nome")); },
-         "Nome: il testo contiene il carattere di controllo 0x09, che non si può salvare né inviare alle bilance"},
+         "Nome: il testo contiene il carattere di controllo (Tab, 0x09), che non si può salvare né inviare alle bilance"},
         {"DEL", [] { return ScaleTextRule::controlRefusal(QStringLiteral("a\x7f"), QStringLiteral("Nome")); },
-         "Nome: il testo contiene il carattere di controllo 0x7F, che non si può salvare né inviare alle bilance"},
+         "Nome: il testo contiene il carattere di controllo (Canc, 0x7F), che non si può salvare né inviare alle bilance"},
+        {"backspace", [] { return ScaleTextRule::controlRefusal(QStringLiteral("a\bb"), QStringLiteral("Nome")); },
+         "Nome: il testo contiene il carattere di controllo (Backspace, 0x08), che non si può salvare né inviare alle "
+         "bilance"},
+        {"unit separator", [] { return ScaleTextRule::controlRefusal(QStringLiteral("a\x1f"), QStringLiteral("Nome")); },
+         "Nome: il testo contiene un carattere di controllo non stampabile, che non si può salvare né inviare alle "
+         "bilance"},
         {"line breaks", [] { return ScaleTextRule::controlRefusal(QStringLiteral("a\r\nb\nc"), QStringLiteral("Nome")); },
          ""},
     };

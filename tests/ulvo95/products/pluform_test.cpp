@@ -115,6 +115,22 @@ TEST_F(PluFormTest, ShowsAStoredRowWithItsRules)
 
 // Stored values the rules do not expect load safely: Nulls read as 0 or
 // empty, a price type outside 0/1 is closed, the loading flag is cleared.
+// Every list of the Stampa tab says what it chooses: the label format
+// ("Predefinita") and the barcode lists have a caption too.
+TEST_F(PluFormTest, EveryListOfThePrintTabHasACaption)
+{
+    for (const ScaleFamily family : {ScaleFamily::KL, ScaleFamily::VELDRA, ScaleFamily::ZT}) {
+        auto w = open(family);
+        for (const int list : {List::Label, List::LabelMessage1, List::LabelMessage2, List::BarCode}) {
+            const QLabel *label = w->lblcmbFields.value(list);
+            ASSERT_NE(label, nullptr) << list;
+            EXPECT_FALSE(label->isHidden()) << list;
+            EXPECT_FALSE(label->text().trimmed().isEmpty()) << "list " << list;
+        }
+        EXPECT_EQ(w->lblcmbFields.value(List::Label)->text(), QStringLiteral("Formato:"));
+    }
+}
+
 TEST_F(PluFormTest, NullsAndUnknownValuesLoadSafely)
 {
     product(6, 3,

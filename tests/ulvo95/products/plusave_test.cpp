@@ -290,6 +290,11 @@ TEST_F(PluTest, RefusedFieldStopsTheSave)
         {Box::Code, "1000000", 384},
         {Box::Quantity, "0", 389},
         {Box::Ean, "1,5", 393},
+        // A price as typed: one decimal comma, thousands points in place, no exponent.
+        {Box::Price, "1e3", 387},
+        {Box::Price, "12.50", 387},
+        {Box::Price, "1,2,3", 387},
+        {Box::Cost, "1e3", 387},
         {Box::ActiveUntil, "31/02/2024", 385},
         {Box::PromoEnd, "domani", 385},
     };
@@ -479,11 +484,14 @@ TEST_F(PluTest, APriceTheScalesCannotHoldIsRefusedWithItsOwnMessage)
         const char *typed;
         bool refused;
     };
+    const QString euro = QStringLiteral("Errore: Prezzo troppo alto per la bilancia (al massimo 9.999,99 €)");
+    const QString lire = QStringLiteral("Errore: Prezzo troppo alto per la bilancia (al massimo 999.999 lire)");
     for (const Case &c : {Case{"###,###,##0.00", 100, "9.999,99", false}, Case{"###,###,##0.00", 100, "10.000", true},
                           Case{"###,###,##0.00", 100, "99999", true}, Case{"###,###,##0.00", 100, "9999,995", true},
                           Case{"###,###,##0", 1, "999.999", false}, Case{"###,###,##0", 1, "1.000.000", true}}) {
         shared().gPriceFormat = QString::fromLatin1(c.format);
         shared().gPriceFactor = c.factor;
+        shared().gValutaRif = c.factor == 1 ? CurrencyCode::Lire : CurrencyCode::Euro;
         for (const int box : {int(Box::Price), int(Box::PromoPrice1)}) {
             run(QStringLiteral("DELETE FROM Plu"));
             newProduct(ScaleFamily::KL);
@@ -494,13 +502,14 @@ TEST_F(PluTest, APriceTheScalesCannotHoldIsRefusedWithItsOwnMessage)
             notifier.texts.clear();
             EXPECT_EQ(rules->SaveRecord(), !c.refused) << c.typed;
             if (c.refused) {
-                EXPECT_EQ(notifier.texts, QStringList{LoadResString(7480)}) << c.typed;
+                EXPECT_EQ(notifier.texts, QStringList{c.factor == 1 ? lire : euro}) << c.typed;
                 EXPECT_EQ(editor.focus, box);
                 EXPECT_EQ(rows(), 0);
             }
         }
     }
     shared().gPriceFactor = 0;
+    shared().gValutaRif = CurrencyCode::Euro;
 }
 
 // A product reaches the scales by its text: Nuovo, Applica with nothing
@@ -564,9 +573,9 @@ TEST_F(PluTest, ControlCharactersAreRefusedNamingTheBox)
         const char *message;
     };
     for (const Case &c :
-         {Case{0, QStringLiteral("\x1b<FA>Riga\acon\x1b"), "Testo 1: il testo contiene il carattere di controllo 0x1B"},
-          Case{1, QStringLiteral("Seconda\x01"), "Testo 2: il testo contiene il carattere di controllo 0x01"},
-          Case{-1, QStringLiteral("ART\a"), "Articolo: il testo contiene il carattere di controllo 0x07"}}) {
+         {Case{0, QStringLiteral("\x1b<FA>Riga\acon\x1b"), "Testo 1: il testo contiene il carattere di controllo (Esc, 0x1B)"},
+          Case{1, QStringLiteral("Seconda\x01"), "Testo 2: il testo contiene un carattere di controllo non stampabile"},
+          Case{-1, QStringLiteral("ART\a"), "Articolo: il testo contiene il carattere di controllo (campanello, 0x07)"}}) {
         newProduct(ScaleFamily::KL);
         if (c.line < 0) {
             editor.typeLine(0, "PANE");

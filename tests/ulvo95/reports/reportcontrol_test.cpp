@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <functional>
 
@@ -440,6 +443,39 @@ TEST_F(ControlTest, PreviewOpensANonModalWindowAndReturnsAtOnce)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m_control.lastPreview(), nullptr);
+}
+
+// The hourglass lasts until the preview has painted itself on screen, not
+// only until its window is made: wherever the pointer is, it never shows
+// the arrow while the report is still being drawn.
+TEST_F(ControlTest, TheHourglassLastsUntilThePreviewIsOnScreen)
+{
+    usePreviewWindow();
+    test::writeFile(folder(), "TabIva.rpt", titled("Iva"));
+    m_control.Destination(ReportControl::Preview);
+    m_control.ReportFileName(folder() + "\\TabIva.rpt");
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(m_control.Action(1));
+    QWidget *preview = m_control.lastPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "the arrow before the preview is drawn";
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    // Painted once, the preview gives the pointer back.
+    struct Painted : QObject
+    {
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                seen = true;
+            return false;
+        }
+    } painted;
+    preview->installEventFilter(&painted);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }));
+    EXPECT_TRUE(painted.seen);
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A program without windows has no preview: the print says so and fails.

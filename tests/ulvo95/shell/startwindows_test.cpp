@@ -170,6 +170,30 @@ class WaitTest : public ::testing::Test
 {
 protected:
     void SetUp() override { main.show(); }
+    // A box of a child window, with the keyboard.
+    QLineEdit *focusedBox()
+    {
+        auto *child = new QWidget;
+        auto *box = new QLineEdit(child);
+        (new QVBoxLayout(child))->addWidget(box);
+        main.mdiArea()->addSubWindow(child)->show();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        box->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        return box;
+    }
+    // The wait of a send, started and stopped.
+    void waitOnce()
+    {
+        {
+            FormWait wait(&main);
+            wait.StartForm();
+            wait.Title(QStringLiteral("Reparto 3"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }));
+    }
     MDIFormMain main;
 };
 
@@ -251,24 +275,26 @@ TEST_F(WaitTest, TheStepIsWholeEnabledAndTheWindowStaysUntilTheEnd)
 // again without a click.
 TEST_F(WaitTest, TheKeyboardComesBackWhereItWas)
 {
-    auto *child = new QWidget;
-    auto *box = new QLineEdit(child);
-    (new QVBoxLayout(child))->addWidget(box);
-    main.mdiArea()->addSubWindow(child)->show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    box->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), box);
-    {
-        FormWait wait(&main);
-        wait.StartForm();
-        wait.Title(QStringLiteral("Reparto 3"));
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }));
+    QLineEdit *box = focusedBox();
+    waitOnce();
     EXPECT_EQ(QApplication::focusWidget(), box);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
     EXPECT_EQ(box->text(), QStringLiteral("12"));
+}
+
+// A message answered just before the wait (the products send's "Tutti i
+// prodotti attivi verranno trasmessi") leaves no window active when the wait
+// starts: the keyboard still comes back to the control that had it before.
+TEST_F(WaitTest, TheKeyboardComesBackWhereItWasBeforeAMessage)
+{
+    QLineEdit *box = focusedBox();
+    SeenMessage seen;
+    answerMessageBox(seen);
+    QMessageBox::information(&main, QStringLiteral("Attenzione"),
+                             QStringLiteral("Tutti i prodotti attivi verranno trasmessi"));
+    ASSERT_EQ(seen.count, 1);
+    waitOnce();
+    EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
 TEST_F(WaitTest, MessageBoxDuringTheWaitIsAnswered)

@@ -72,7 +72,11 @@ TEST_P(BoxChecks, RangeMessageAndShownValue)
     if (c.message == 0) {
         EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(QLatin1Char('|')).toStdString();
     } else {
-        EXPECT_EQ(notifier.texts, QStringList{LoadResString(c.message)});
+        // A price past the machines' field names the limit in the currency.
+        const QString text = c.message == 7480
+                                 ? QStringLiteral("Errore: Prezzo troppo alto per la bilancia (al massimo 9.999,99 €)")
+                                 : LoadResString(c.message);
+        EXPECT_EQ(notifier.texts, QStringList{text});
         EXPECT_EQ(base.focus, c.box);
     }
     EXPECT_EQ(base.boxText(c.box), QString::fromUtf8(c.shown));
@@ -86,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"EanEmptyRefused", Box::Ean, "", 693, ""},
                       BoxCase{"EanNegativeRefused", Box::Ean, "-1", 693, "-1"},
                       BoxCase{"EanLettersRefused", Box::Ean, "abc", 693, "abc"},
+                      // Digits only, as in every other editor: never a number's other forms.
+                      BoxCase{"EanDecimalCommaRefused", Box::Ean, "1,5", 693, "1,5"},
+                      BoxCase{"EanThousandsPointRefused", Box::Ean, "1.000", 693, "1.000"},
+                      BoxCase{"EanExponentRefused", Box::Ean, "1e3", 693, "1e3"},
+                      BoxCase{"EanFifteenDigitsRefused", Box::Ean, "123456789012345", 693, "123456789012345"},
                       BoxCase{"CodeZeroRefused", Box::Code, "0", 684, "0"},
                       BoxCase{"CodeOfSubProductsRefused", Box::Code, "900000", 684, "900000"},
                       BoxCase{"WeightLimitSevenDigits", Box::CheckUpper, "9999999", 0, "9999999"},
@@ -105,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"PriceItalianForm", Box::Price, "1.234,5", 0, "1.234,50"},
                       // The machines' price field holds six digits: 9.999,99 in euro.
                       BoxCase{"PriceOfTheLastCentTaken", Box::Price, "9999,99", 0, "9.999,99"},
+                      // Digits, one decimal comma, the thousands point in its place or none.
+                      BoxCase{"PriceThousandsPointInItsPlace", Box::Price, "1.000", 0, "1.000,00"},
+                      BoxCase{"PriceDecimalPointRefused", Box::Price, "12.50", 687, "12.50"},
+                      BoxCase{"PriceExponentRefused", Box::Price, "1e3", 687, "1e3"},
+                      BoxCase{"PriceTwoCommasRefused", Box::Price, "1,2,3", 687, "1,2,3"},
+                      BoxCase{"CostExponentRefused", Box::Cost, "1e3", 687, "1e3"},
+                      BoxCase{"CostThousandsPointOutOfPlaceRefused", Box::Cost, "1.00", 687, "1.00"},
                       BoxCase{"PricePastTheMachinesFieldRefused", Box::Price, "10000", 7480, "10000"},
                       BoxCase{"PriceRoundingPastTheFieldRefused", Box::Price, "9999,995", 7480, "9999,995"}),
     [](const ::testing::TestParamInfo<BoxCase> &p) { return std::string(p.param.name); });

@@ -465,12 +465,12 @@ TEST_F(OwnRulesTest, PastedControlCharactersAreRefused)
     };
     const Case cases[] = {
         {"Operatore", make<frmOperatore>, "Operatore WHERE CodOperatore > 0",
-         "Nome: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle bilance"},
+         "Nome: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può salvare né inviare alle bilance"},
         {"GruppoMerc", make<frmGruppoMerc>, "GruppoMerc WHERE CodGruppoMerc > 0",
-         "Descrizione: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle "
+         "Descrizione: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può salvare né inviare alle "
          "bilance"},
         {"Cliente", make<frmCliente>, "Cliente WHERE CodCliente > 0",
-         "Nome: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle bilance"},
+         "Nome: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può salvare né inviare alle bilance"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -172,7 +172,7 @@ TEST_F(TableRulesTest, APastedControlCharacterIsRefused)
     w->txtText->selectAll();
     w->txtText->paste();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_EQ(lastSeen(), QStringLiteral("Descrizione: il testo contiene il carattere di controllo 0x1B, che non si può "
+    EXPECT_EQ(lastSeen(), QStringLiteral("Descrizione: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può "
                                          "salvare né inviare alle bilance"));
     EXPECT_EQ(value(QStringLiteral("SELECT DesMesPub FROM MesPubblicita WHERE CodMesPub = 1")).toString(),
               QStringLiteral("Offerta del giorno"));

@@ -121,11 +121,47 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{Macchina, "Totali per Macchina dal 01/03/2026", "25,25", "111,11"},
                       KindCase{Carcassa, "Totali per carcassa dal 01/03/2026 al 02/03/2026", "29,29",
                                "888,88"},
-                      KindCase{FornPlu, "Totali per Reparto, Gruppo e Prodotto 01/03/2026", "70,07",
+                      KindCase{FornPlu, "Totali per Reparto, Gruppo e Prodotto dal 01/03/2026 al 02/03/2026", "70,07",
                                "666,66"},
                       KindCase{Hand, "Totali operazioni manuali dal 01/03/2026 al 02/03/2026", "33,33",
                                "999,99"}),
     [](const ::testing::TestParamInfo<KindCase> &p) { return std::to_string(p.param.kind); });
+
+// A closing that stored nothing (the day closing right after a retry, a
+// family that sold nothing) has no row of zeros; one figure is enough for a row.
+TEST_F(TotalReportsTest, AClosingThatStoredNothingHasNoRow)
+{
+    const struct
+    {
+        int kind;
+        const char *table;
+        const char *emptyRow;   // columns, values of the closing that stored nothing
+        const char *storedRow;  // columns, values of a closing with one figure only
+    } cases[] = {
+        {Gran, "Total_Grand", "SalesValue, ReceiptCount) VALUES ('2026-03-01 12:34:56', 0, 0",
+         "VoidCount) VALUES ('2026-03-01 13:45:07', 2"},
+        {Macchina, "Total_Macchina", "IdScale, SalesValue) VALUES ('2026-03-01 12:34:56', 1, 0",
+         "IdScale, TotalWeight) VALUES ('2026-03-01 13:45:07', 1, 250"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char *row : {c.emptyRow, c.storedRow})
+            db().execSql(QStringLiteral("INSERT INTO %1 (IdData, %2)").arg(QLatin1String(c.table), QLatin1String(row)));
+        const QString text = printed(c.kind);
+        EXPECT_FALSE(text.contains(QLatin1String("12:34:56"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("13:45:07"))) << text.toStdString();
+    }
+}
+
+// The manual operations name each department as the other reports do.
+TEST_F(TotalReportsTest, TheManualOperationsNameTheDepartment)
+{
+    db().execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto, CodSettore, CodMesPub, TALON) "
+                                "VALUES (3, 'Macelleria', 0, 0, 0)"));
+    const QString text = printed(Hand);
+    EXPECT_TRUE(text.contains(QLatin1String("Reparto 3 Macelleria"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Totale reparto 3 Macelleria"))) << text.toStdString();
+}
 
 TEST_F(TotalReportsTest, ADepartmentLimitsTheProductReportsToIt)
 {

@@ -114,10 +114,10 @@ TEST_F(PresetTest, CodeAndTextChecks)
         {[](PresetCarcass &c) { c.extras[0] = QStringLiteral("Nota ő"); }, std::nullopt, ""},
         // A control character is kept out of every text, the extra ones too.
         {[](PresetCarcass &c) { c.extras[1] = QStringLiteral("Nota\a"); }, R::Character,
-         "Extra testo 2: il testo contiene il carattere di controllo 0x07, che non si può salvare né inviare alle "
+         "Extra testo 2: il testo contiene il carattere di controllo (campanello, 0x07), che non si può salvare né inviare alle "
          "bilance"},
         {[](PresetCarcass &c) { c.lines[2] = QStringLiteral("\x1b<FA>Riga"); }, R::Character,
-         "Testo 3: il testo contiene il carattere di controllo 0x1B, che non si può salvare né inviare alle bilance"},
+         "Testo 3: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può salvare né inviare alle bilance"},
         {[](PresetCarcass &c) { c.numCarcassa = QStringLiteral("IT € 1"); }, std::nullopt, ""},
     };
     for (const auto &t : texts) {
@@ -435,8 +435,8 @@ TEST_F(PresetWindowTest, AControlCharacterIsRefusedNamingTheBox)
         bool extra;
         const char *message;
     };
-    for (const Case &c : {Case{false, "Testo 3: il testo contiene il carattere di controllo 0x07"},
-                          Case{true, "Extra testo 2: il testo contiene il carattere di controllo 0x07"}}) {
+    for (const Case &c : {Case{false, "Testo 3: il testo contiene il carattere di controllo (campanello, 0x07)"},
+                          Case{true, "Extra testo 2: il testo contiene il carattere di controllo (campanello, 0x07)"}}) {
         notifier.seen.clear();
         auto w = open();
         QTest::mouseClick(w->cmdAdd, Qt::LeftButton);

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "ulvo95_users_userswindow_test"},
                       // Pasted: refused as the import refuses it, naming the box.
                       RefusalCase{"controlCharacterInLogin", "Ma\x1b" "rio", "a", "a",
-                                  "Login: il testo contiene il carattere di controllo 0x1B, che non si può salvare né "
+                                  "Login: il testo contiene il carattere di controllo (Esc, 0x1B), che non si può salvare né "
                                   "inviare alle bilance",
                                   "Attenzione"}),
     [](const ::testing::TestParamInfo<RefusalCase> &p) { return std::string(p.param.name); });
