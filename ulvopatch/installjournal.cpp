@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ulvopatch {
@@ -109,7 +110,9 @@ QByteArray journalText(const InstallJournal &journal)
                                  {QStringLiteral("kept"), file.kept},
                                  {QStringLiteral("placed"), file.placed},
                                  {QStringLiteral("keptIdentity"), file.keptIdentity},
-                                 {QStringLiteral("copyOf"), file.copyOf}});
+                                 {QStringLiteral("copyOf"), file.copyOf},
+                                 {QStringLiteral("keptFile"), file.keptFile},
+                                 {QStringLiteral("placedFile"), file.placedFile}});
     }
     QJsonObject settings;
     for (auto it = journal.settingsBefore.begin(); it != journal.settingsBefore.end(); ++it)
@@ -150,7 +153,8 @@ InstallJournal parseJournal(const QString &path, const QByteArray &text)
         for (auto [key, field] : {std::pair{"destination", &file.destination}, std::pair{"staged", &file.staged},
                                   std::pair{"kept", &file.kept}, std::pair{"placed", &file.placed},
                                   std::pair{"keptIdentity", &file.keptIdentity},
-                                  std::pair{"copyOf", &file.copyOf}}) {
+                                  std::pair{"copyOf", &file.copyOf}, std::pair{"keptFile", &file.keptFile},
+                                  std::pair{"placedFile", &file.placedFile}}) {
             const QJsonValue entry = object.value(QLatin1String(key));
             // What a journal of an earlier install lacks reads as nothing
             // recorded, which the check then refuses wherever it is needed.
@@ -245,7 +249,8 @@ void writeJournal(const Place &place, const InstallJournal &journal, platform::S
     if (!place.folder->remove(next) && errno != ENOENT)
         throw ulvo::Error(ulvo::LoadResString(kStrJournal).arg(path, systemError()));
     QFile out;
-    if (!place.folder->createFile(out, next, 0666))
+    // It names every file of the install: the owner's alone from its creation.
+    if (!place.folder->createFile(out, next, 0600))
         throw ulvo::Error(ulvo::LoadResString(kStrJournal).arg(path, systemError()));
     if (out.write(text) != text.size() || !out.flush() || ::fsync(out.handle()) != 0)
         throw ulvo::Error(ulvo::LoadResString(kStrJournal).arg(path, out.errorString()));
@@ -278,6 +283,43 @@ QString datedCopyRefusal(const InstallJournal &journal, const JournalFile &file,
     const Place copy = folders.place(dated->destination);
     if (dated->placed.isEmpty() || FileDigest(*copy.folder, copy.name) != dated->placed)
         return ulvo::LoadResString(kStrDatedCopyNotOurs).arg(dated->destination, file.destination, file.kept);
+    return QString();
+}
+
+// Why the journal may not act on file, a database, its dated copy or a
+// network description; empty when it may. What the settings say does not
+// count here: only what the install itself recorded of the files it made.
+QString guardedRefusal(const InstallJournal &journal, const JournalFile &file, InstallFolders &folders)
+{
+    const PatchEnvironment &env = folders.environment();
+    const Place destination = folders.place(file.destination);
+    const bool there = isThere(destination);
+    const auto placedByInstall = [&] {
+        return !file.placedFile.isEmpty() && FileIdentity(*destination.folder, destination.name) == file.placedFile;
+    };
+    if (!file.copyOf.isEmpty() || IsDatedBackup(env, file.destination)) {
+        // A dated copy is made anew by the install, never over another one.
+        if (file.copyOf.isEmpty() || !file.kept.isEmpty())
+            return ulvo::LoadResString(kStrDatedNeverReplaced).arg(file.destination);
+        if (!journal.committed && there && !placedByInstall())
+            return ulvo::LoadResString(kStrNotPlaced).arg(file.destination);
+        return QString();
+    }
+    if (!IsDatabasePlace(env, file.destination) && !IsNetworkDescription(env, file.destination))
+        return QString();
+    if (file.kept.isEmpty())
+        return ulvo::LoadResString(kStrNeverAdded).arg(file.destination);
+    const Place kept = folders.place(file.kept);
+    const platform::HeldFolder::Entry keptEntry = kept.folder->entry(kept.name);
+    if (keptEntry.kind == platform::HeldFolder::Kind::Missing)
+        return QString();
+    if (keptEntry.kind == platform::HeldFolder::Kind::Link)
+        return ulvo::LoadResString(kStrKeptIsLink).arg(file.kept, file.destination);
+    if (file.keptFile.isEmpty() || FileIdentity(*kept.folder, kept.name) != file.keptFile)
+        return ulvo::LoadResString(kStrKeptNotOurs).arg(file.kept, file.destination);
+    // Undone, the kept file goes back over the copy the install placed, never over another.
+    if (!journal.committed && there && !placedByInstall())
+        return ulvo::LoadResString(kStrNotPlaced).arg(file.destination);
     return QString();
 }
 
@@ -319,6 +361,20 @@ QString FileDigest(const platform::HeldFolder &folder, const QString &name)
     if (!folder.openFile(file, name) || !hash.addData(&file))
         return QString();
     return QString::fromLatin1(hash.result().toHex());
+}
+
+QString FileIdentity(const platform::HeldFolder &folder, const QString &name)
+{
+    QFile file;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    struct stat st = {};
+    if (!folder.openFile(file, name) || ::fstat(file.handle(), &st) != 0 || !hash.addData(&file))
+        return QString();
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(QString::fromLatin1(hash.result().toHex()));
 }
 
 std::optional<QString> EntryIdentity(const platform::HeldFolder &folder, const QString &name)
@@ -404,6 +460,8 @@ void CheckJournal(const InstallJournal &journal, InstallFolders &folders)
         folders.place(file.destination);
     }
     for (const JournalFile &file : journal.files) {
+        if (const QString why = guardedRefusal(journal, file, folders); !why.isEmpty())
+            throw ulvo::Error(why);
         const Place destination = folders.place(file.destination);
         const std::optional<Place> kept = file.kept.isEmpty() ? std::nullopt : std::optional(folders.place(file.kept));
         if (kept && isThere(*kept)) {

@@ -47,6 +47,11 @@ struct JournalFile
     QString keptIdentity;
     // For the dated copy of a database: that database's destination.
     QString copyOf;
+    // FileIdentity of what stood at destination before the install and of
+    // the staged copy, recorded when each was there: a database, its dated
+    // copy and a network description are put back or removed only by these.
+    QString keptFile = {};
+    QString placedFile = {};
 };
 
 struct InstallJournal
@@ -74,6 +79,9 @@ QString AsideName(const QString &destination, const QString &token, const char *
 QString FileDigest(const QString &path);
 // The same for name of folder, a regular file reached with no link.
 QString FileDigest(const platform::HeldFolder &folder, const QString &name);
+// A regular file of folder reached with no link, as the file system knows
+// it: its device, inode, size and FileDigest; empty for anything else.
+QString FileIdentity(const platform::HeldFolder &folder, const QString &name);
 // What stands at name of folder: empty when nothing, the FileDigest of a
 // regular file, "link " and the SHA-256 of the text of a link; nothing for
 // anything else (a folder, a pipe) or a file that cannot be read.
@@ -96,6 +104,11 @@ void WriteJournal(const QString &path, const InstallJournal &journal);
 // a file it would put back that is not the one the install moved aside, a
 // file it would remove or overwrite that is not the copy the install placed,
 // or a database it would remove without the dated copy the install made.
+// Whatever the settings say, a database or a network description is never
+// removed, and is put back only from the regular file the install kept of
+// it, as FileIdentity recorded it, over the copy the install placed; a
+// dated copy of a database is never replaced, and removed only when it is
+// the one the install made.
 void CheckJournal(const InstallJournal &journal, InstallFolders &folders);
 
 // Every file as before the install, and the settings. Goes through every

@@ -96,6 +96,10 @@ std::vector<Rule> rulesOf(const PatchEnvironment &env, const QString &name)
     const QString upper = name.toUpper();
     if (upper.endsWith(QLatin1String(".EXE")) || upper.endsWith(QLatin1String(".DLL")))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrRefusedFile).arg(name));
+    // What SQLite keeps beside a database it writes: placed anywhere, it is
+    // no file of the system, and beside a database it would change it.
+    if (upper.endsWith(QLatin1String("-WAL")) || upper.endsWith(QLatin1String("-JOURNAL")))
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrWorkingFile).arg(name));
     const auto in = [&name](const QString &folder, bool library = false) {
         return Rule{folder, KitPlace{folder + name, Kind::Plain, library}};
     };
@@ -274,6 +278,23 @@ bool IsDatedCopy(const QString &path, const QString &database)
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern), QRegularExpression::CaseInsensitiveOption)
         .match(nameOf(path))
         .hasMatch();
+}
+
+bool IsDatedBackup(const PatchEnvironment &env, const QString &path)
+{
+    const QStringList databases = databasePlaces(env);
+    return std::any_of(databases.begin(), databases.end(),
+                       [&path](const QString &database) { return IsDatedCopy(path, database); });
+}
+
+bool IsNetworkDescription(const PatchEnvironment &env, const QString &path)
+{
+    const QString folder = folderOf(path);
+    if (folder != withoutSlash(env.driverD) && folder != withoutSlash(env.driverCopyD))
+        return false;
+    const QString name = nameOf(path);
+    return name.compare(QLatin1String("Network.ctl"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("general.ctl"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsDriverProgram(const PatchEnvironment &env, const QString &path)

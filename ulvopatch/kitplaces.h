@@ -63,7 +63,8 @@ struct KitPlace
 
 // The places of the kit file name, in order (a driver file goes to two).
 // Throws ulvo::Error naming the file for a name that is not plain, a file
-// for Windows (".exe", ".dll"), a database with no path in the settings, or
+// for Windows (".exe", ".dll"), a database's working file ("-wal",
+// "-journal"), a database with no path in the settings, or
 // a name that leads (through a symbolic link) outside its folder.
 std::vector<KitPlace> KitPlaces(const PatchEnvironment &env, const QString &name);
 
@@ -81,6 +82,11 @@ QString KitPlaceRefusal(const PatchEnvironment &env, const QString &path);
 bool IsDatabasePlace(const PatchEnvironment &env, const QString &path);
 // path is the dated copy DatedCopy makes of database, whatever its moment.
 bool IsDatedCopy(const QString &path, const QString &database);
+// path is the dated copy of one of the databases of the settings.
+bool IsDatedBackup(const PatchEnvironment &env, const QString &path);
+// path is a network description ("Network.ctl", "general.ctl", any case) in
+// the driver folder or the installation's copy of it.
+bool IsNetworkDescription(const PatchEnvironment &env, const QString &path);
 // path is the place of one of the driver's programs in the driver folder or
 // the installation's copy of it.
 bool IsDriverProgram(const PatchEnvironment &env, const QString &path);

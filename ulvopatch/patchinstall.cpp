@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -53,6 +54,62 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The kit's files as they stood when the install began: each opened once,
+// by its name in the kit folder held by descriptor and with no link
+// followed, and copied into a folder of the installer's own that no one else
+// may enter. The database check and every copy read these alone, so what is
+// installed is what was checked, whatever the kit folder holds meanwhile.
+class TakenKit
+{
+public:
+    TakenKit(const QString &patchFolder, const QStringList &names)
+    {
+        const platform::HeldFolder kit = platform::HeldFolder::open(patchFolder);
+        const platform::HeldFolder own = platform::HeldFolder::open(m_dir.path());
+        for (const QString &name : names) {
+            const auto failed = [&](const QString &why) {
+                return ulvo::Error(ulvo::LoadPatchResString(kStrKitNotAFile).arg(name, why));
+            };
+            if (!kit.isValid() || !m_dir.isValid() || !own.isValid())
+                throw failed(m_dir.isValid() ? QString::fromLocal8Bit(std::strerror(kit.errorCode())) : m_dir.errorString());
+            QFile in;
+            if (!kit.openFile(in, name))
+                throw failed(systemError());
+            struct stat st = {};
+            if (::fstat(in.handle(), &st) != 0)
+                throw failed(systemError());
+            const QString copy = QString::number(m_files.size());
+            QFile out;
+            if (!own.createFile(out, copy, 0600))
+                throw failed(systemError());
+            constexpr qint64 kChunk = 1 << 16;
+            for (QByteArray chunk = in.read(kChunk); !chunk.isEmpty(); chunk = in.read(kChunk)) {
+                if (out.write(chunk) != chunk.size())
+                    throw failed(out.errorString());
+            }
+            if (in.error() != QFileDevice::NoError)
+                throw failed(in.errorString());
+            if (!out.flush())
+                throw failed(out.errorString());
+            m_files.insert(name, File{own.filePath(copy), st.st_mode});
+        }
+    }
+
+    // The private copy of the kit file name.
+    QString path(const QString &name) const { return m_files.value(name).path; }
+    // The permissions the kit file had.
+    mode_t mode(const QString &name) const { return m_files.value(name).mode; }
+
+private:
+    struct File
+    {
+        QString path;
+        mode_t mode = 0;
+    };
+    QTemporaryDir m_dir;
+    QMap<QString, File> m_files;
+};
+
 void renameIn(const InstallFolders::Place &from, const InstallFolders::Place &to, const QString &fromPath,
               const QString &toPath)
 {
@@ -66,8 +123,8 @@ void renameIn(const InstallFolders::Place &from, const InstallFolders::Place &to
 // the SHA-256 of the bytes written. A database is copied through SQLite's backup, so that the
 // copy is whole and consistent: into a folder of the installer's own, as
 // SQLite opens files by path, and from there into its place.
-QString stageCopy(const QString &source, lotrix::FileReplacement::Kind kind, const InstallFolders::Place &staged,
-                  const InstallFolders::Place &destination)
+QString stageCopy(const QString &source, mode_t sourceMode, lotrix::FileReplacement::Kind kind,
+                  const InstallFolders::Place &staged, const InstallFolders::Place &destination)
 {
     const auto failed = [&](const QString &why) {
         return ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied)
@@ -84,14 +141,12 @@ QString stageCopy(const QString &source, lotrix::FileReplacement::Kind kind, con
     if (!in.open(QIODevice::ReadOnly))
         throw failed(in.errorString());
 
-    struct stat model = {};
     const platform::HeldFolder::Entry there = destination.folder->entry(destination.name);
     // A database and its dated copy hold the operators' PINs and the users'
     // password hashes: the owner's alone, whatever the file they replace allowed.
-    const mode_t mode = kind == lotrix::FileReplacement::Kind::Database   ? mode_t(0600)
-        : there.kind == platform::HeldFolder::Kind::File                   ? there.mode
-        : ::stat(QFile::encodeName(source).constData(), &model) == 0      ? model.st_mode
-                                                                           : mode_t(0644);
+    const mode_t mode = kind == lotrix::FileReplacement::Kind::Database ? mode_t(0600)
+        : there.kind == platform::HeldFolder::Kind::File                 ? there.mode
+                                                                         : sourceMode;
     QFile out;
     if (!staged.folder->createFile(out, staged.name, 0600))
         throw failed(systemError());
@@ -139,13 +194,13 @@ std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QString
     return plan;
 }
 
-void CheckKitDatabase(const PatchCopy &copy)
+void CheckKitDatabase(const PatchCopy &copy, const QString &content)
 {
     // Made before the kit's file is read: a failure here is the installer's, not the kit's.
     const ulvo::Schema *delivered = ulvo::DeliveredSchema(copy.name);
     QString why;
     try {
-        const ulvo::Schema kit = ulvo::DescribeFile(copy.source);
+        const ulvo::Schema kit = ulvo::DescribeFile(content);
         if (!delivered) {
             // Only the four databases go to a database's place.
             qWarning("ulvopatch: %s: no delivered database of that name", qUtf8Printable(copy.name));
@@ -166,10 +221,12 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
                          const InstallOptions &options)
 {
     using Kind = lotrix::FileReplacement::Kind;
-    const std::vector<PatchCopy> plan = BuildPatchPlan(env, ListPatchFiles(env.kitD + QStringLiteral("Patch")));
+    const QStringList names = ListPatchFiles(env.kitD + QStringLiteral("Patch"));
+    const std::vector<PatchCopy> plan = BuildPatchPlan(env, names);
+    const TakenKit kit(env.kitD + QStringLiteral("Patch"), names);
     for (const PatchCopy &copy : plan) {
         if (copy.kind == Kind::Database)
-            CheckKitDatabase(copy);
+            CheckKitDatabase(copy, kit.path(copy.name));
     }
 
     // One installer at a time; an install cut short is settled before this
@@ -196,24 +253,42 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
     // stands at each place now, which is what the install keeps aside.
     const QString token = QString::number(QRandomGenerator::system()->generate64(), 36);
     InstallJournal journal;
-    std::vector<std::pair<QString, Kind>> sources;
-    const auto add = [&](const QString &source, const QString &destination, Kind kind, const QString &copyOf) {
+    struct Source
+    {
+        QString path;
+        mode_t mode = 0644;
+        Kind kind = Kind::Plain;
+    };
+    std::vector<Source> sources;
+    const auto add = [&](const Source &source, const QString &destination, const QString &copyOf) {
         const InstallFolders::Place place = folders.place(destination);
         const std::optional<QString> before = EntryIdentity(*place.folder, place.name);
         if (!before)
             throw ulvo::Error(ulvo::LoadPatchResString(kStrNotAFile).arg(destination));
-        journal.files.append(JournalFile{destination, AsideName(destination, token, "new"),
-                                         before->isEmpty() ? QString() : AsideName(destination, token, "old"),
-                                         QString(), *before, copyOf});
-        sources.emplace_back(source, kind);
+        // A journal removes or puts back none of these but as this install
+        // made them: it replaces a database or a network description that is
+        // a file, and makes a dated copy only where none stands.
+        if (!copyOf.isEmpty() && !before->isEmpty())
+            throw ulvo::Error(ulvo::LoadPatchResString(kStrDatedCopyStands).arg(destination));
+        const QString keptFile = FileIdentity(*place.folder, place.name);
+        if (copyOf.isEmpty() && keptFile.isEmpty()
+            && (IsDatabasePlace(env, destination) || IsNetworkDescription(env, destination)))
+            throw ulvo::Error(ulvo::LoadPatchResString(kStrNothingToReplace).arg(destination));
+        JournalFile file{destination, AsideName(destination, token, "new"),
+                         before->isEmpty() ? QString() : AsideName(destination, token, "old"),
+                         QString(), *before, copyOf};
+        file.keptFile = keptFile;
+        journal.files.append(file);
+        sources.push_back(source);
     };
     for (const PatchCopy &copy : plan) {
         const InstallFolders::Place place = folders.place(copy.destination);
         if (copy.kind == Kind::Database && place.folder->entry(place.name).kind == platform::HeldFolder::Kind::File)
-            add(copy.destination, DatedCopy(copy.destination, options.now), Kind::Database, copy.destination);
+            add(Source{copy.destination, 0600, Kind::Database}, DatedCopy(copy.destination, options.now),
+                copy.destination);
     }
     for (const PatchCopy &copy : plan)
-        add(copy.source, copy.destination, copy.kind, QString());
+        add(Source{kit.path(copy.name), kit.mode(copy.name), copy.kind}, copy.destination, QString());
     for (const QString &key : settings.keys(PatchSection()))
         journal.settingsBefore.insert(key, settings.value(PatchSection(), key));
 
@@ -229,8 +304,10 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         // place: an undo removes or overwrites only the copy placed there.
         for (qsizetype i = 0; i < journal.files.size(); ++i) {
             JournalFile &file = journal.files[i];
-            file.placed = stageCopy(sources[std::size_t(i)].first, sources[std::size_t(i)].second,
-                                    folders.place(file.staged), folders.place(file.destination));
+            const Source &source = sources[std::size_t(i)];
+            const InstallFolders::Place staged = folders.place(file.staged);
+            file.placed = stageCopy(source.path, source.mode, source.kind, staged, folders.place(file.destination));
+            file.placedFile = FileIdentity(*staged.folder, staged.name);
             done(QStringLiteral("copiato ") + file.staged);
         }
         WriteJournal(folders, journal, settings);
@@ -239,7 +316,8 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
             const InstallFolders::Place destination = folders.place(file.destination);
             // What the journal recorded is what is moved aside, or nothing
             // stands there still: nothing written meanwhile is lost.
-            if (EntryIdentity(*destination.folder, destination.name) != file.keptIdentity)
+            if (EntryIdentity(*destination.folder, destination.name) != file.keptIdentity
+                || FileIdentity(*destination.folder, destination.name) != file.keptFile)
                 throw ulvo::Error(ulvo::LoadPatchResString(kStrChangedMeanwhile).arg(file.destination));
             if (!file.kept.isEmpty()) {
                 renameIn(destination, folders.place(file.kept), file.destination, file.kept);

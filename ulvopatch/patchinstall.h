@@ -43,12 +43,12 @@ struct PatchCopy
 std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names);
 
 // Throws ulvo::Error naming the kit file and the first difference unless the
-// database copy.source is exactly this release's for the file it replaces:
+// database content (the installer's own copy of copy.source) is exactly this release's for the file it replaces:
 // its schema version, and every table, column (type, key, NOT NULL,
 // default), index, view and trigger as the creation scripts make them, and
 // nothing more. A kit's application database can thus hold no table of the
 // data database's, which would take its place in every query.
-void CheckKitDatabase(const PatchCopy &copy);
+void CheckKitDatabase(const PatchCopy &copy, const QString &content);
 
 // Empty when library loads, else why it does not.
 using LoadCheck = std::function<QString(const QString &library)>;

@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "platform/filelock.h"
+#include "platform/heldfolder.h"
 #include "platform/settingsstore.h"
 #include "ulvopatch/installjournal.h"
 #include "tests/support/filebytes.h"
@@ -346,6 +347,24 @@ void makeOutside(const KitOnInstallation &kit)
     writeFile(outside + QStringLiteral("/report/Totali.rpt"), "old report");
 }
 
+// A file planted beside the installation's own, relative to the root.
+struct Plant
+{
+    const char *path;
+    const char *content; // nullptr: a link to Altrove/bersaglio.txt
+};
+
+void plantFiles(const KitOnInstallation &kit, const std::vector<Plant> &plants)
+{
+    const QString root = kit.root() + QLatin1Char('/');
+    for (const Plant &plant : plants) {
+        if (plant.content)
+            writeFile(root + QLatin1String(plant.path), plant.content);
+        else
+            ASSERT_TRUE(QFile::link(root + QStringLiteral("Altrove/bersaglio.txt"), root + QLatin1String(plant.path)));
+    }
+}
+
 // Puts a link at path in place of the folder there, which moves to path + ".vero".
 void replaceByLink(const QString &path, const QString &target)
 {
@@ -640,11 +659,6 @@ TEST(InstallJournal, AJournalThatWouldRemoveOrReplaceWhatTheShopHadIsRefused)
         const char *placedOf;    // the file whose digest is given as placed
         const char *keptOf;      // the file whose digest is given as kept ("" none)
     };
-    struct Plant
-    {
-        const char *path;
-        const char *content; // nullptr: a link to Altrove/bersaglio.txt
-    };
     struct Case
     {
         const char *name;
@@ -680,12 +694,7 @@ TEST(InstallJournal, AJournalThatWouldRemoveOrReplaceWhatTheShopHadIsRefused)
             KitOnInstallation kit;
             const QString root = kit.root() + QLatin1Char('/');
             makeOutside(kit);
-            for (const Plant &plant : c.plants) {
-                if (plant.content)
-                    writeFile(root + QLatin1String(plant.path), plant.content);
-                else
-                    ASSERT_TRUE(QFile::link(root + QStringLiteral("Altrove/bersaglio.txt"), root + QLatin1String(plant.path)));
-            }
+            plantFiles(kit, c.plants);
             QJsonArray files;
             for (const Entry &entry : c.files) {
                 const QString destination = root + QLatin1String(entry.destination);
@@ -699,6 +708,85 @@ TEST(InstallJournal, AJournalThatWouldRemoveOrReplaceWhatTheShopHadIsRefused)
             }
             writeFile(kit.journal(), journalOf(false, files));
             // Whatever rule refuses it first: the journal is named.
+            expectRefusedTouchingNothing(
+                program, kit, QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(nameOf(program))),
+                kit.journal());
+        }
+    }
+}
+
+// The same journals, and others, as the installer would record them, with
+// their digest in the settings (an install cut short, or whoever can write
+// the settings): a database, a dated backup or a network description is
+// never removed, and never replaced but from the copy the install itself
+// kept of it; a kept copy that is a link puts nothing in their place.
+TEST(InstallJournal, AJournalTheSettingsVouchForNeverRemovesOrReplacesADatabaseOrTheNetwork)
+{
+    struct Entry
+    {
+        const char *destination; // relative to the root, like the rest
+        const char *kept;        // "" for a file the journal says the install added
+        const char *keptOf;      // the file whose identity is given as kept ("" none)
+        const char *copyOf = ""; // the database it is the dated copy of
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Entry> files;
+        std::vector<Plant> plants;
+    };
+    const Case cases[] = {
+        {"the data database as added", {{"Ulvo95/Database/Scale.mdb", "", ""}}, {}},
+        {"the application database as added", {{"Ulvo95/Database/ScaleApp.mdb", "", ""}}, {}},
+        {"Network.ctl as added", {{"Rq740/Network.ctl", "", ""}}, {{"Rq740/Network.ctl", "network of the shop"}}},
+        {"the installation's general.ctl as added", {{"Ulvo95/Rq740/general.ctl", "", ""}}, {}},
+        {"a planted kept copy of the data database",
+         {{"Ulvo95/Database/Scale.mdb", "Ulvo95/Database/.Scale.mdb.ulvopatch-x.old",
+           "Ulvo95/Database/.Scale.mdb.ulvopatch-x.old"}},
+         {{"Ulvo95/Database/.Scale.mdb.ulvopatch-x.old", "planted database"}}},
+        {"a planted kept copy of Network.ctl",
+         {{"Rq740/Network.ctl", "Rq740/.Network.ctl.ulvopatch-x.old", "Rq740/.Network.ctl.ulvopatch-x.old"}},
+         {{"Rq740/Network.ctl", "network of the shop"}, {"Rq740/.Network.ctl.ulvopatch-x.old", "planted network"}}},
+        {"a planted kept copy of a dated backup",
+         {{"Ulvo95/Database/Scale_20250101_000000.mdb", "Ulvo95/Database/.Scale_20250101_000000.mdb.ulvopatch-x.old",
+           "Ulvo95/Database/.Scale_20250101_000000.mdb.ulvopatch-x.old"}},
+         {{"Ulvo95/Database/Scale_20250101_000000.mdb", "the shop's backup"},
+          {"Ulvo95/Database/.Scale_20250101_000000.mdb.ulvopatch-x.old", "planted backup"}}},
+        {"a dated backup as the install's dated copy",
+         {{"Ulvo95/Database/Scale_20250101_000000.mdb", "", "", "Ulvo95/Database/Scale.mdb"}},
+         {{"Ulvo95/Database/Scale_20250101_000000.mdb", "the shop's backup"}}},
+        {"a kept copy of general.ctl that is a link",
+         {{"Ulvo95/Rq740/general.ctl", "Ulvo95/Rq740/.general.ctl.ulvopatch-x.old",
+           "Ulvo95/Rq740/.general.ctl.ulvopatch-x.old"}},
+         {{"Ulvo95/Rq740/.general.ctl.ulvopatch-x.old", nullptr}}},
+        {"a kept copy of the data database that is a link",
+         {{"Ulvo95/Database/Scale.mdb", "Ulvo95/Database/.Scale.mdb.ulvopatch-x.old",
+           "Ulvo95/Database/.Scale.mdb.ulvopatch-x.old"}},
+         {{"Ulvo95/Database/.Scale.mdb.ulvopatch-x.old", nullptr}}},
+    };
+    // What stands at path as the installer records it.
+    const auto identityOf = [](const QString &path) {
+        const platform::HeldFolder folder = platform::HeldFolder::open(QFileInfo(path).absolutePath());
+        return ulvopatch::EntryIdentity(folder, QFileInfo(path).fileName()).value_or(QString());
+    };
+    const Recovery programs[] = {Recovery::Ulvo95Start, Recovery::Scambo, Recovery::Ulvopatch};
+    for (const Case &c : cases) {
+        for (const Recovery program : programs) {
+            KitOnInstallation kit;
+            const QString root = kit.root() + QLatin1Char('/');
+            makeOutside(kit);
+            plantFiles(kit, c.plants);
+            ulvopatch::InstallJournal journal;
+            for (const Entry &entry : c.files) {
+                const QString destination = root + QLatin1String(entry.destination);
+                // What stands there now, given as the copy the install placed.
+                journal.files.append({destination, ulvopatch::AsideName(destination, QStringLiteral("x"), "new"),
+                                      *entry.kept ? root + QLatin1String(entry.kept) : QString(),
+                                      identityOf(destination),
+                                      *entry.keptOf ? identityOf(root + QLatin1String(entry.keptOf)) : QString(),
+                                      *entry.copyOf ? root + QLatin1String(entry.copyOf) : QString()});
+            }
+            ulvopatch::WriteJournal(kit.journal(), journal);
             expectRefusedTouchingNothing(
                 program, kit, QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(nameOf(program))),
                 kit.journal());

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using ulvopatch::PatchEnvironment;
@@ -331,6 +333,140 @@ TEST_F(PatchKit, DatabaseWaitsForEveryProgramToCloseItAndIsKeptDated)
         struct stat st{};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u) << path.toStdString();
+    }
+}
+
+// A kit file changed in the kit folder once the kit was checked (between the
+// check and the copies): the install places what was checked, as it was
+// checked, and never what took its place.
+TEST_F(PatchKit, AKitFileChangedAfterTheCheckIsInstalledAsItWasChecked)
+{
+    const QString outside = m_inst.root() + QStringLiteral("/Altrove");
+    QDir().mkpath(outside);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> makeKit;
+        std::function<void()> swap; // once the kit is checked
+        std::function<void()> expect;
+    };
+    const QString driverCopy = m_inst.ulvoDir() + QStringLiteral("/Rq740/leggimi.txt");
+    const QString driverFile = m_inst.driverDir() + QStringLiteral("/leggimi.txt");
+    const QString secret = outside + QStringLiteral("/segreto.txt");
+    const auto modeOf = [](const QString &path) {
+        struct stat st{};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
+    };
+    const std::vector<Case> cases{
+        {"the kit's Scale.mdb renamed over by one with a trigger",
+         [&] { deliveredDatabase(QStringLiteral("Scale.mdb"), patchDir() + QStringLiteral("/Scale.mdb"), kNewData); },
+         [&] {
+             const QString other = outside + QStringLiteral("/Scale.mdb");
+             deliveredDatabase(QStringLiteral("Scale.mdb"), other, kNewData + 1);
+             runOn(other, {QStringLiteral("CREATE TRIGGER Svuota AFTER INSERT ON Plu BEGIN DELETE FROM Plu; END")});
+             ASSERT_TRUE(::rename(QFile::encodeName(other).constData(),
+                                  QFile::encodeName(patchDir() + QStringLiteral("/Scale.mdb")).constData())
+                         == 0);
+         },
+         [&] {
+             EXPECT_EQ(markOf(m_inst.dataDatabase()), kNewData);
+         }},
+        {"a plain kit file swapped for a link to a private file",
+         [&] {
+             kitFile(QStringLiteral("leggimi.txt"), "new notes");
+             Installation::writeText(secret, "the owner's secret");
+             ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+         },
+         [&] {
+             ASSERT_TRUE(QFile::remove(patchDir() + QStringLiteral("/leggimi.txt")));
+             ASSERT_TRUE(QFile::link(secret, patchDir() + QStringLiteral("/leggimi.txt")));
+         },
+         [&] {
+             for (const QString &path : {driverFile, driverCopy}) {
+                 EXPECT_EQ(Installation::readText(path), QStringLiteral("new notes")) << path.toStdString();
+                 // The kit file's own mode, as the test wrote it.
+                 EXPECT_EQ(modeOf(path), 0644u) << path.toStdString();
+             }
+             EXPECT_EQ(Installation::readText(secret), QStringLiteral("the owner's secret"));
+         }},
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const Case &c : cases) {
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        c.makeKit();
+        ulvopatch::InstallOptions options = childCheck();
+        bool swapped = false;
+        options.onStep = [&](int, const QString &done) {
+            if (done == QLatin1String("giornale scritto")) {
+                c.swap();
+                swapped = true;
+            }
+        };
+        try {
+            install(options);
+        } catch (const ulvo::Error &e) {
+            ADD_FAILURE() << c.name << ": " << e.what();
+        }
+        EXPECT_TRUE(swapped) << c.name;
+        c.expect();
+        // Nothing of the database that took the kit's place was installed.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(m_inst.dataDatabase());
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'Svuota'"),
+                            db);
+            ASSERT_TRUE(query.next());
+            EXPECT_EQ(query.value(0).toInt(), 0) << c.name;
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+    ::umask(oldMask);
+}
+
+// The install journal is its owner's alone from the moment it is made, even
+// for an installer started with a umask that lets everyone write.
+TEST_F(PatchKit, TheJournalIsTheOwnersAloneUnderAnyUmask)
+{
+    kitFile(QStringLiteral("scambo"), "new scambo");
+    kitFile(QStringLiteral("Totali.rpt"), "new report");
+    const QString journal = m_inst.ulvoDir() + QStringLiteral("/UlvoPatch.journal");
+    ulvopatch::InstallOptions options = childCheck();
+    int seen = 0;
+    options.onStep = [&](int, const QString &done) {
+        struct stat st{};
+        if (::lstat(QFile::encodeName(journal).constData(), &st) != 0)
+            return;
+        ++seen;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << done.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << done.toStdString();
+    };
+    const mode_t oldMask = ::umask(0);
+    EXPECT_NO_THROW(install(options));
+    ::umask(oldMask);
+    EXPECT_GT(seen, 3);
+}
+
+// The files SQLite keeps beside a database while it writes are no files of
+// a kit: a kit holding one is refused whole, whatever it is named after.
+TEST_F(PatchKit, ADatabasesWorkingFileRefusesTheKit)
+{
+    for (const char *name : {"Scale.mdb-wal", "Scale.mdb-journal", "ScaleApp.MDB-WAL", "EmptyVDB.mdb-Journal",
+                             "altro-wal", "Network.ctl-journal"}) {
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        kitFile(QString::fromLatin1(name), "pages of a database");
+        const auto before = state();
+        try {
+            install(childCheck());
+            ADD_FAILURE() << "installed: " << name;
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + QString::fromLatin1(name) + QLatin1Char('"')))
+                << e.what();
+        }
+        EXPECT_EQ(state(), before) << name;
     }
 }
 
