@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 #include "rq740ol/recordlayouts.h"
 
 #include <QDir>
@@ -50,12 +51,13 @@ void Append(const SimulatorStore &store, const ReceivedJob &job, const QStringLi
     }
     const QString folder = platform::FileNames::resolve(store.Folder(), QStringLiteral("Rec-File"));
     QDir().mkpath(folder);
-    QFile file(platform::FileNames::resolve(folder, job.resultFile));
+    const QString path = platform::FileNames::resolve(folder, job.resultFile);
     QByteArray bytes;
     for (const QString &line : std::as_const(written))
         bytes += platform::Cp1252::encode(line) + QByteArrayLiteral("\r\n");
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
-        throw StoreError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+    QString why;
+    if (!platform::NewFile::append(path, bytes, &why))
+        throw StoreError(QStringLiteral("%1: %2").arg(path, why));
 }
 
 } // namespace vx::ResultFile

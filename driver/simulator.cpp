@@ -9,10 +9,10 @@
 #include "driver/simulatorstore.h"
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 #include "rq740ol/clearinganswer.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cstdlib>
@@ -34,8 +34,8 @@ bool WriteStatus(const QString &folder, const QString &first, const QStringList 
     QString text = first + QStringLiteral("\r\n");
     for (const QString &line : g_statusOnly ? QStringList() : messages)
         text += line + QStringLiteral("\r\n");
-    QSaveFile file(platform::FileNames::resolve(folder, QStringLiteral("Status.Log")));
-    return file.open(QIODevice::WriteOnly) && file.write(platform::Cp1252::encode(text)) >= 0 && file.commit();
+    return platform::NewFile::writeWhole(platform::FileNames::resolve(folder, QStringLiteral("Status.Log")),
+                                         platform::Cp1252::encode(text));
 }
 
 int Refuse(const QString &folder, const QString &reason, const QStringList &more = {})

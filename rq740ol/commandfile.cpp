@@ -35,28 +35,28 @@ bool IsForbidden(QChar c)
 // Lines gather up to this size before they go to the file.
 constexpr qsizetype kWriteChunk = 1 << 20;
 
-void WriteFile(QFile &file, const char *bytes, qsizetype size)
+void WriteFile(platform::NewFile &file, const char *bytes, qsizetype size)
 {
-    if (file.write(bytes, size) != size)
+    if (!file.write(bytes, size))
         throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(file.fileName(), file.errorString()));
 }
 
-void WriteFile(QFile &file, const QByteArray &bytes)
+void WriteFile(platform::NewFile &file, const QByteArray &bytes)
 {
     WriteFile(file, bytes.constData(), bytes.size());
 }
 
-void OpenFile(QFile &file, QIODevice::OpenMode mode)
+void OpenFile(platform::NewFile &file, platform::NewFile::Start start, mode_t mode = 0644)
 {
-    if (!file.open(mode))
+    if (!file.open(start, mode))
         throw Error(QStringLiteral("Impossibile aprire \"%1\": %2").arg(file.fileName(), file.errorString()));
 }
 
-void CloseFile(QFile &file)
+// Puts the file in place of its name. The driver reads it only after the
+// program has written it whole: no forced write to disk.
+void CloseFile(platform::NewFile &file)
 {
-    const bool flushed = file.flush();
-    file.close();
-    if (!flushed || file.error() != QFileDevice::NoError)
+    if (!file.commit(false) || !file.close())
         throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(file.fileName(), file.errorString()));
 }
 
@@ -66,13 +66,17 @@ void CloseFile(QFile &file)
 // and giving it a block again, which costs a send more than all else on a
 // busy disk. False when the lengths differ or the write fails: the list is
 // then written anew whole, which also mends a write that stopped part-way.
+// Only a file of this program's own is written over: never through a link
+// (not followed), nor a file with another name elsewhere (a hard link) or of
+// another owner; anything else is replaced whole.
 bool OverwriteSameLength(const QString &path, const QByteArray &bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat old = {};
-    bool written = ::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && old.st_size == bytes.size()
+    bool written = ::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1 && old.st_uid == ::geteuid()
+        && old.st_size == bytes.size()
         && ::pwrite(fd, bytes.constData(), std::size_t(bytes.size()), 0) == bytes.size();
     if (::close(fd) != 0)
         written = false;
@@ -181,7 +185,7 @@ const RecordLayout &CommandFile::LineLayout(QStringView code) const
 
 const RecordLayout &CommandFile::CheckedLayout(QStringView code, qsizetype count) const
 {
-    if (!m_file.isOpen())
+    if (!IsOpen())
         throw Error(QStringLiteral("%1: file comandi non aperto").arg(m_fileName));
     const RecordLayout &layout = HasHeader(m_layout->format) ? *m_layout : LineLayout(code);
     if (count == 0 && layout.emptyLines)
@@ -231,7 +235,7 @@ void CommandFile::WriteFields(FieldSlots &fields)
     const qsizetype count = fields.Count();
     // The usual line, checked at once: a record of a file with a header and
     // exactly its layout's fields, a product's line of a long send.
-    const bool usual = m_headerRecordFields == count && m_file.isOpen();
+    const bool usual = m_headerRecordFields == count && IsOpen();
     const RecordLayout &layout = usual ? *m_layout : CheckedLayout(fields);
     if (count == 0 && layout.emptyLines) {
         Write(kLineEnd);
@@ -277,23 +281,15 @@ void CommandFile::Added(const char *end)
         Flush();
 }
 
-void CommandFile::Open(QIODevice::OpenMode mode)
+void CommandFile::Open(platform::NewFile::Start start)
 {
-    if (m_file.isOpen())
+    if (IsOpen())
         Close();
-    m_file.setFileName(LocalPath(DriverPath(DriverSettings::CommandFolderName(), m_fileName)));
-    // The pending lines are the only buffer.
-    if (m_layout->ownerOnly) {
-        // Created so, and an older file made so before a byte is written.
-        constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        if (!m_file.open(mode | QIODevice::Unbuffered, kOwner) || !m_file.setPermissions(kOwner)) {
-            const QString why = m_file.errorString();
-            m_file.close();
-            throw Error(QStringLiteral("Impossibile aprire \"%1\": %2").arg(m_file.fileName(), why));
-        }
-    } else {
-        OpenFile(m_file, mode | QIODevice::Unbuffered);
-    }
+    m_file = std::make_unique<platform::NewFile>(
+        LocalPath(DriverPath(DriverSettings::CommandFolderName(), m_fileName)));
+    // The pending lines are the only buffer. A file for its owner alone is
+    // so from its first byte.
+    OpenFile(*m_file, start, m_layout->ownerOnly ? 0600 : 0644);
     if (m_pendingCapacity < kWriteChunk) {
         m_pendingCapacity = kWriteChunk + kWriteChunk / 4;
         m_pending = std::make_unique_for_overwrite<char[]>(std::size_t(m_pendingCapacity));
@@ -302,17 +298,17 @@ void CommandFile::Open(QIODevice::OpenMode mode)
 
 void CommandFile::Create()
 {
-    Open(QIODevice::WriteOnly | QIODevice::Truncate);
+    Open(platform::NewFile::Start::Empty);
 }
 
 void CommandFile::OpenAppend()
 {
-    Open(QIODevice::WriteOnly | QIODevice::Append);
+    Open(platform::NewFile::Start::WithOldContent);
 }
 
 void CommandFile::Write(const QByteArray &lines)
 {
-    if (!m_file.isOpen())
+    if (!IsOpen())
         throw Error(QStringLiteral("%1: file comandi non aperto").arg(m_fileName));
     char *const out = Room(lines.size());
     std::memcpy(out, lines.constData(), std::size_t(lines.size()));
@@ -323,22 +319,22 @@ void CommandFile::Flush()
 {
     if (m_pendingSize == 0)
         return;
-    WriteFile(m_file, m_pending.get(), m_pendingSize);
+    WriteFile(*m_file, m_pending.get(), m_pendingSize);
     m_pendingSize = 0;  // the buffer serves the next lines
 }
 
 void CommandFile::Close()
 {
-    if (!m_file.isOpen())
+    if (!IsOpen())
         return;
     try {
         Flush();
     } catch (const Error &) {
         m_pendingSize = 0;
-        m_file.close();
+        m_file->cancel();
         throw;
     }
-    CloseFile(m_file);
+    CloseFile(*m_file);
 }
 
 void CommandFile::WriteWhole(const QByteArray &lines)
@@ -355,26 +351,27 @@ void CommandFile::WriteJob(const Job &job, JobListMode mode)
     const QString path = LocalPath(kJobList);
     if (mode == JobListMode::New && OverwriteSameLength(path, entry))
         return;
-    QFile file(path);
-    OpenFile(file, mode == JobListMode::New ? QIODevice::WriteOnly | QIODevice::Truncate
-                                            : QIODevice::WriteOnly | QIODevice::Append);
+    platform::NewFile file(path);
+    OpenFile(file, mode == JobListMode::New ? platform::NewFile::Start::Empty : platform::NewFile::Start::WithOldContent);
     WriteFile(file, entry);
     CloseFile(file);
 }
 
 void CommandFile::EmptyJobList()
 {
-    QFile file(LocalPath(kJobList));
-    OpenFile(file, QIODevice::WriteOnly | QIODevice::Truncate);
+    platform::NewFile file(LocalPath(kJobList));
+    OpenFile(file, platform::NewFile::Start::Empty);
     CloseFile(file);
 }
 
 bool CommandFile::InJobList(const Job &job)
 {
-    QFile file(LocalPath(kJobList));
-    if (!file.exists())
+    const QString path = LocalPath(kJobList);
+    if (!QFile::exists(path))
         return false;
-    OpenFile(file, QIODevice::ReadOnly);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Impossibile aprire \"%1\": %2").arg(path, file.errorString()));
     const QStringList lines = platform::Cp1252::decode(file.readAll()).split(QString::fromLatin1(kLineEnd));
     const QString wanted = JobLine(job);
     // Job lines and format lines alternate.

@@ -6,6 +6,7 @@
 // its record layout (its field count, and each field within the digits the
 // scale holds), and whole, before any of it is written; lines gather in
 // one large buffer that goes to the file in few writes.
+#include "platform/newfile.h"
 #include "rq740ol/error.h"
 #include "rq740ol/recordlayouts.h"
 
@@ -65,7 +66,7 @@ public:
     // straight into the write buffer.
     void WriteFields(FieldSlots &fields);
     void Close();
-    bool IsOpen() const { return m_file.isOpen(); }
+    bool IsOpen() const { return m_file && m_file->isOpen(); }
     void WriteWhole(const QByteArray &lines);  // Create, Write and Close
 
     // "Filedef.ctl": a new list of this one job, or the job appended.
@@ -101,7 +102,7 @@ public:
     static RefusedRecord UnshownText(const QString &where, const QString &text, const QString &character);
 
 private:
-    void Open(QIODevice::OpenMode mode);
+    void Open(platform::NewFile::Start start);
     const RecordLayout &LineLayout(QStringView code) const;
     // The layout of a line of count fields, the first being code; Error when
     // the file is not open or the count is not the layout's.
@@ -125,7 +126,7 @@ private:
     // The field count of every record line of a file with a header and a
     // layout of fixed length, -1 otherwise.
     qsizetype m_headerRecordFields = -1;
-    QFile m_file;
+    std::unique_ptr<platform::NewFile> m_file;  // in place of the old file at Close
     // Written lines not yet in the file.
     std::unique_ptr<char[]> m_pending;
     qsizetype m_pendingSize = 0;

@@ -21,14 +21,14 @@ ControlFile::ControlFile(const QString &name)
     : m_name(name)
     , m_file(platform::FileNames::resolve(DriverSettings::DriverFolder(), name))
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (!m_file.open())
         throw Error(QStringLiteral("Impossibile creare \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
 }
 
 void ControlFile::WriteLine(const QString &line)
 {
     const QByteArray bytes = platform::Cp1252::encode(line) + QByteArrayLiteral("\r\n");
-    if (m_file.write(bytes) != bytes.size())
+    if (!m_file.write(bytes))
         throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
 }
 
@@ -38,7 +38,7 @@ void ControlFile::Guarded(const std::function<void()> &operation)
         operation();
     } catch (...) {
         m_spoilt = true;
-        m_file.cancelWriting();
+        m_file.cancel();
         throw;
     }
 }
@@ -50,7 +50,7 @@ void ControlFile::Commit()
     // Never put in place under a driver run, of this program or another.
     DriverClaim claim;
     claim.Take(DriverClaim::Kind::Join);
-    if (!m_file.commit())
+    if (!m_file.commit() || !m_file.close())
         throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
 }
 

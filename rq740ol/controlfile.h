@@ -4,7 +4,8 @@
 // and put in place only by Commit, so that a rebuild that fails half-way
 // leaves the previous file as it was; after any failure the object refuses
 // to commit.
-#include <QSaveFile>
+#include "platform/newfile.h"
+
 #include <QString>
 
 #include <functional>
@@ -38,7 +39,7 @@ private:
     [[noreturn]] void Refuse(const QString &what, const QString &text, const QString &forbidden) const;
 
     QString m_name;
-    QSaveFile m_file;
+    platform::NewFile m_file;
     bool m_spoilt = false;
 };
 

@@ -84,7 +84,19 @@ void LockDriverFolder(bool closing)
     const QByteArray name = QFile::encodeName(path);
     // The last holder removes the file; one opened just before is tried again.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A link under the name is never followed, nor a pipe or device
+        // waited on: either is removed and a lock file of its own made.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        struct stat opened = {};
+        if (fd < 0 ? errno == ELOOP : ::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+            struct stat named = {};
+            if (fd >= 0)
+                ::close(fd);
+            if (::lstat(name.constData(), &named) == 0 && !S_ISDIR(named.st_mode) && ::unlink(name.constData()) != 0)
+                throw Error(QStringLiteral("Impossibile sostituire il file di blocco \"%1\" del driver: %2")
+                                .arg(path, SystemError()));
+            continue;
+        }
         if (fd < 0)
             throw Error(QStringLiteral("Impossibile creare il file di blocco \"%1\" del driver: %2")
                             .arg(path, SystemError()));
@@ -96,9 +108,8 @@ void LockDriverFolder(bool closing)
                 throw Error(HolderText(path));
             throw Error(QStringLiteral("Impossibile bloccare il file \"%1\" del driver: %2").arg(path, why));
         }
-        struct stat opened = {};
         struct stat named = {};
-        if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_ino == named.st_ino
+        if (::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_ino == named.st_ino
             && opened.st_dev == named.st_dev) {
             WriteHolder(fd, closing, opened.st_size == 0);
             s.lockFd = fd;
@@ -121,7 +132,7 @@ void UnlockWhenUnused()
     ::close(s.lockFd);
     s.lockFd = -1;
     const QByteArray name = QFile::encodeName(s.lockPath);
-    const int probe = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    const int probe = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (probe < 0)
         return;
     if (::flock(probe, LOCK_EX | LOCK_NB) == 0)

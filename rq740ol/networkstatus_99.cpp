@@ -1,6 +1,7 @@
 #include "rq740ol/networkstatus_99.h"
 
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 #include "rq740ol/departmentcode.h"
 #include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
@@ -37,9 +38,9 @@ void NetworkStatus_99::CheckNetwork()
     const QString result =
         CommandFile::LocalPath(platform::FileNames::driverJoin(DriverSettings::ResultFolderName(), kResultFile));
     if (Rq740olConstant::FileExists(result)) {
-        QFile file(result);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(QStringLiteral("Impossibile svuotare \"%1\": %2").arg(result, file.errorString()));
+        QString why;
+        if (!platform::NewFile::writeWhole(result, QByteArray(), &why))
+            throw Error(QStringLiteral("Impossibile svuotare \"%1\": %2").arg(result, why));
     }
     RunDriverAndReadStatus();
 }

@@ -1,6 +1,7 @@
 #include "rq740ol/rq740environment.h"
 
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 #include "rq740ol/commandfile.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace rq740ol {
 
@@ -27,9 +27,9 @@ void CopyReplacing(const QString &from, const QString &to)
     if (!source.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(from, source.errorString()));
     const QByteArray bytes = source.readAll();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
-        throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(to, target.errorString()));
+    QString why;
+    if (!platform::NewFile::writeWhole(to, bytes, &why))
+        throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(to, why));
 }
 
 void MakeFolder(const QString &driverFolder, const QString &name)

@@ -1,13 +1,13 @@
 #include "rq740ol/rq740olconstant.h"
 
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/driversettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -29,8 +29,7 @@ const QString kRunMarkFile = QStringLiteral("Rq740ol.run");
 bool LeaveRunMark(const QString &folder)
 {
     const QString mark = g_runMark.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : g_runMark;
-    QSaveFile file(platform::FileNames::resolve(folder, kRunMarkFile));
-    return file.open(QIODevice::WriteOnly) && file.write(mark.toUtf8()) >= 0 && file.commit();
+    return platform::NewFile::writeWhole(platform::FileNames::resolve(folder, kRunMarkFile), mark.toUtf8());
 }
 
 // Marks the one driver run of the process for as long as it lasts.

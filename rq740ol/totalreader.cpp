@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 #include "rq740ol/commandfile.h"
 #include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
@@ -240,9 +241,9 @@ void TotalReader::RemoveResultFile() const
 
 void TotalReader::EmptyResultFile() const
 {
-    QFile file(ResultPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Impossibile svuotare \"%1\": %2").arg(file.fileName(), file.errorString()));
+    QString why;
+    if (!platform::NewFile::writeWhole(ResultPath(), QByteArray(), &why))
+        throw Error(QStringLiteral("Impossibile svuotare \"%1\": %2").arg(ResultPath(), why));
 }
 
 void TotalReader::ReceiveTotal()

@@ -1,9 +1,9 @@
 #include "scambo/app/batchnotifier.h"
 
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTextStream>
 
 #include <pwd.h>
@@ -48,12 +48,13 @@ bool AppendToLog(const QString &folder, const QString &command, const QString &k
         + userName() + QLatin1Char(' ') + command + QLatin1Char(' ') + kind + QStringLiteral(": ") + oneLine(text)
         + QLatin1Char('\n');
     // One write per line, appended: runs of several programs do not mix lines.
-    QFile file(platform::FileNames::resolve(folder, QString::fromLatin1(kLogFile)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        QTextStream(stderr) << file.fileName() << ": " << file.errorString() << Qt::endl;
+    const QString path = platform::FileNames::resolve(folder, QString::fromLatin1(kLogFile));
+    QString why;
+    if (!platform::NewFile::append(path, line.toUtf8(), &why)) {
+        QTextStream(stderr) << path << ": " << why << Qt::endl;
         return false;
     }
-    return file.write(line.toUtf8()) == line.toUtf8().size();
+    return true;
 }
 
 BatchNotifier::BatchNotifier(QString command)

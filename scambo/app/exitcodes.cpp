@@ -2,9 +2,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 #include "resources/strings/stringtable.h"
 
-#include <QSaveFile>
 
 namespace ulvo::scambo {
 
@@ -52,15 +52,9 @@ QString ExitMessage(int code)
 
 bool WriteErrorLevel(const QString &installDir, int code, QString *why)
 {
-    QSaveFile file(platform::FileNames::resolve(installDir, QString::fromLatin1(kErrorLevelFile)));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(platform::Cp1252::encode(QStringLiteral("SET ERRORLEVELULVO=%1\r\n").arg(code)));
-        if (file.commit())
-            return true;
-    }
-    if (why)
-        *why = file.errorString();
-    return false;
+    return platform::NewFile::writeWhole(platform::FileNames::resolve(installDir, QString::fromLatin1(kErrorLevelFile)),
+                                         platform::Cp1252::encode(QStringLiteral("SET ERRORLEVELULVO=%1\r\n").arg(code)),
+                                         why);
 }
 
 } // namespace ulvo::scambo

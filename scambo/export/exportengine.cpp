@@ -1,6 +1,7 @@
 #include "scambo/export/exportengine.h"
 
 #include "platform/cp1252.h"
+#include "platform/newfile.h"
 #include "resources/strings/ids/exporting.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/ids/totals.h"
@@ -15,8 +16,6 @@
 #include "platform/locale.h"
 #include "ulvo95/core/ulvoconstant.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -205,16 +204,11 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
     context.kind = kind;
     context.currency = static_cast<int>(shared().gValutaRif);
 
-    QSaveFile out(run.path);
+    // Added to, an earlier export is taken only from a regular file under the
+    // name, never through a link.
+    platform::NewFile out(run.path);
     try {
-        QByteArray earlier;
-        if (run.append && QFile::exists(run.path)) {
-            QFile old(run.path);
-            if (!old.open(QIODevice::ReadOnly))
-                throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, old.errorString()));
-            earlier = old.readAll();
-        }
-        if (!out.open(QIODevice::WriteOnly) || out.write(earlier) != earlier.size())
+        if (!out.open(run.append ? platform::NewFile::Start::WithOldContent : platform::NewFile::Start::Empty))
             throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
         qint64 counter = 0;
         qint64 rowNumber = 0;
@@ -242,13 +236,13 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
                                    + QStringLiteral(" (%1)").arg(rowNumber));
             }
             const QByteArray bytes = platform::Cp1252::encode(record);
-            if (out.write(bytes) != bytes.size())
+            if (!out.write(bytes))
                 throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
         }
-        if (!out.commit())
+        if (!out.commit() || !out.close())
             throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
     } catch (const Error &e) {
-        out.cancelWriting();
+        out.cancel();
         // A database another program holds is no fault of the export: the run ends busy.
         if (IsBusy(e))
             throw;

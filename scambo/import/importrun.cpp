@@ -11,11 +11,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ulvo::scambo::import {
 
@@ -172,29 +169,12 @@ QString cut(const QString &line, const ImportField &field)
 ErrorLog::ErrorLog(ImportRun &run)
     : m_run(run)
     , m_path(run.errorLog())
+    , m_name(QFileInfo(m_path).fileName())
+    , m_file(m_path)
 {
-    const QFileInfo info(m_path);
-    m_name = info.fileName();
-    m_folder = platform::HeldFolder::open(info.absolutePath());
-    // A new file of its own (an existing name, a link included, is never
-    // opened), then put in place of whatever the name held.
-    const auto fail = [&](const QString &why) { throw Error(LoadResString(kStrLogNotWritten).arg(m_path, why)); };
-    if (!m_folder.isValid())
-        fail(QString::fromLocal8Bit(std::strerror(m_folder.errorCode())));
-    QString temporary;
-    for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
-        temporary = QStringLiteral(".%1.%2.%3").arg(m_name).arg(::getpid()).arg(attempt);
-        if (!m_folder.createFile(m_file, temporary, 0644) && errno != EEXIST)
-            break;
-    }
-    if (!m_file.isOpen())
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!m_folder.rename(temporary, m_folder, m_name)) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        m_file.close();
-        m_folder.remove(temporary);
-        fail(why);
-    }
+    // A new file of its own put at once in place of whatever the name held.
+    if (!m_file.open() || !m_file.commit(false))
+        throw Error(LoadResString(kStrLogNotWritten).arg(m_path, m_file.errorString()));
     for (const RefusedLine &r : std::as_const(run.refusedBefore)) {
         entry(LoadResString(kStrBadLine).arg(QFileInfo(r.file).fileName()).arg(r.physical).arg(r.why), r.text,
               r.physical, r.why, r.file);
@@ -205,10 +185,10 @@ ErrorLog::~ErrorLog()
 {
     // Only the run's own file goes, should another have taken its name.
     struct stat own = {};
-    if (!m_any && ::fstat(m_file.handle(), &own) == 0) {
-        const platform::HeldFolder::Entry named = m_folder.entry(m_name);
+    if (!m_any && ::fstat(m_file.file().handle(), &own) == 0) {
+        const platform::HeldFolder::Entry named = m_file.folder().entry(m_name);
         if (named.kind == platform::HeldFolder::Kind::File && named.device == own.st_dev && named.inode == own.st_ino)
-            m_folder.remove(m_name);
+            m_file.folder().remove(m_name);
     }
     m_file.close();
 }
@@ -221,8 +201,8 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
     if (line)
         body += *line + QStringLiteral("\r\n");
     // Each entry on disk at once: the log survives whatever ends the run.
-    if (m_file.write(platform::Cp1252::encode(body)) < 0 || !m_file.flush())
-        qWarning("%s: %s", qPrintable(m_path), qPrintable(m_file.errorString()));
+    if (!m_file.write(platform::Cp1252::encode(body)) || !m_file.file().flush())
+        qWarning("%s: %s", qPrintable(m_path), qPrintable(m_file.file().errorString()));
     if (m_run.badLine) {
         m_run.badLine(LoadResString(kStrBadLine)
                           .arg(QFileInfo(file.isEmpty() ? m_run.path : file).fileName())

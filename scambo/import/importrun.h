@@ -10,7 +10,7 @@
 // at all (a savepoint each); the file is read to its end so the log lists
 // every bad line. A busy database ends the run with BusyError and nothing
 // written.
-#include "platform/heldfolder.h"
+#include "platform/newfile.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/import/importconfig.h"
 #include "ulvo95/core/database.h"
@@ -172,9 +172,8 @@ public:
 private:
     ImportRun &m_run;
     QString m_path;
-    platform::HeldFolder m_folder;  // the log's folder, held while the run lasts
     QString m_name;
-    QFile m_file;  // the run's own file, whatever its name comes to hold
+    platform::NewFile m_file;  // the run's own file, whatever its name comes to hold
     bool m_any = false;
 };
 

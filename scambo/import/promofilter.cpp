@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "platform/newfile.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/import/conversions.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -69,23 +69,23 @@ public:
     explicit Output(const QString &path)
         : m_file(path)
     {
-        if (!m_file.open(QIODevice::WriteOnly))
+        if (!m_file.open())
             throw Error(LoadResString(kStrNotPrepared).arg(path + QStringLiteral(": ") + m_file.errorString()));
     }
     void write(const QString &line)
     {
         const QByteArray bytes = platform::Cp1252::encode(line) + "\r\n";
-        if (m_file.write(bytes) != bytes.size())
+        if (!m_file.write(bytes))
             throw Error(LoadResString(kStrNotPrepared).arg(m_file.fileName() + QStringLiteral(": ") + m_file.errorString()));
     }
     void commit()
     {
-        if (!m_file.commit())
+        if (!m_file.commit() || !m_file.close())
             throw Error(LoadResString(kStrNotPrepared).arg(m_file.fileName() + QStringLiteral(": ") + m_file.errorString()));
     }
 
 private:
-    QSaveFile m_file;
+    platform::NewFile m_file;
 };
 
 } // namespace

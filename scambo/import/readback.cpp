@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "platform/newfile.h"
 #include "resources/strings/ids/import.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/ids/shell.h"
@@ -11,7 +12,6 @@
 #include "ulvo95/core/transmissionlog.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -159,8 +159,8 @@ ReadBackResult ReadPluFromScale(Database &db, ReadBackRun &run)
     if (run.status)
         run.status(LoadResString(kStrImporting) + QString::number(search.RecordCount()) + LoadResString(kStrProducts));
 
-    QSaveFile file(run.path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    platform::NewFile file(run.path);
+    if (!file.open()) {
         search.CloseTotal();
         throw Error(LoadResString(kStrNotWritten).arg(run.path, file.errorString()));
     }
@@ -192,11 +192,14 @@ ReadBackResult ReadPluFromScale(Database &db, ReadBackRun &run)
             result.leftOut << tooWide;
             continue;
         }
-        file.write(platform::Cp1252::encode(line) + "\r\n");
+        if (!file.write(platform::Cp1252::encode(line) + "\r\n")) {
+            search.CloseTotal();
+            throw Error(LoadResString(kStrNotWritten).arg(run.path, file.errorString()));
+        }
         ++result.written;
     }
     search.CloseTotal();
-    if (!file.commit())
+    if (!file.commit() || !file.close())
         throw Error(LoadResString(kStrNotWritten).arg(run.path, file.errorString()));
     if (run.status)
         run.status(LoadResString(kStrDone));

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 #include "resources/strings/ids/database.h"
 #include "resources/strings/ids/migration.h"
 #include "resources/strings/stringtable.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -457,8 +457,7 @@ public:
                 QFile::remove(path);
                 continue;
             }
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*content) != content->size())
+            if (!platform::NewFile::writeWhole(path, *content))
                 qWarning("migrazione: impossibile ripristinare %s", qUtf8Printable(path));
         }
     }
@@ -526,8 +525,7 @@ QString recordDropped(const std::vector<DroppedRow> &dropped, const QString &arc
                                                  : QDir(folder).filePath(QFileInfo(DroppedRowsFile(archive)).fileName())}) {
         if (path.isEmpty())
             continue;
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        if (platform::NewFile::writeWhole(path, bytes))
             return ulvo::LoadResString(kStrDroppedCount).arg(count, path);
     }
     return ulvo::LoadResString(kStrDroppedNotWritten).arg(count, DroppedRowsFile(archive));

@@ -8,10 +8,12 @@
 #include "rq740ol/rq740network.h"
 #include "rq740ol/rq740totaldept_78.h"
 #include "rq740ol/streamrecord.h"
+#include "tests/support/plantedlink.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QSysInfo>
 #include <QProcess>
 #include <QThread>
@@ -171,6 +173,32 @@ TEST_F(DriverClaims, ASendOfAnotherProgramDuringItsRunIsRefusedBeforeItWrites)
     Discount next;
     next.SendOne(333, 1);
     EXPECT_FALSE(next.IsError()) << next.MessageLog().toStdString();
+}
+
+// A link planted under the lock's name, to a file outside: the lock file of
+// another program's run is a file of its own in its place, which still keeps
+// a second send off, and the outside file keeps its bytes throughout.
+TEST_F(DriverClaims, ALinkUnderTheLockNameIsReplacedAndTheLockStillHolds)
+{
+    QDir().mkpath(folder.path(QStringLiteral("fuori")));
+    const ::test::PlantedLink link(folder.path(kLock), folder.path(QStringLiteral("fuori/privato.txt")));
+    UseSlowDriver();
+    QProcess other;
+    other.start(QStringLiteral(ULVO_DISCOUNT_SEND), {folder.root(), QStringLiteral("111")});
+    ASSERT_TRUE(WaitFor(QStringLiteral("running")));
+    link.expectReplaced();
+    EXPECT_TRUE(folder.read(kLock).startsWith(QByteArray::number(other.processId()) + '\n'));
+    try {
+        Discount().SendOne(222, 1);
+        ADD_FAILURE() << "the second send was accepted";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
+            << e.message().toStdString();
+    }
+    folder.write(QStringLiteral("go"), "");
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+    link.expectReplaced(::test::PlantedLink::After::FileOrNothing);
 }
 
 TEST_F(DriverClaims, ALockLeftByAProgramThatNoLongerRunsIsTakenOver)

@@ -16,13 +16,20 @@
 #include "rq740ol/rq740pluprice_3.h"
 #include "rq740ol/tabweight_191.h"
 #include "rq740ol/tabweightdelete_194.h"
+#include "tests/support/plantedlink.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace rq740ol {
 namespace {
@@ -303,6 +310,58 @@ TEST_F(ProductSimulator, AListWithAHoleIsRefusedByTheDriver)
     EXPECT_EQ(prices.MessageLog(),
               QStringLiteral("Com-File\\Command.003, riga 3: campo 1: \"\" non è un numero intero\r\n"));
     EXPECT_FALSE(prices.DateLog().isEmpty());
+}
+
+// Links planted under the network description and every name a product
+// send writes: the outside files keep their bytes, the products reach their
+// scales, and each name holds a file of its own.
+TEST_F(ProductSimulator, LinksPlantedUnderTheNamesASendWritesAreReplacedNeverFollowed)
+{
+    QDir().mkpath(folder.path(QStringLiteral("fuori")));
+    struct Planted
+    {
+        const char *name;
+        ::test::PlantedLink::After after;
+    };
+    const Planted planted[] = {
+        {"Network.ctl", ::test::PlantedLink::After::File},
+        {"Com-File/Command.001", ::test::PlantedLink::After::File},
+        {"filedef.ctl", ::test::PlantedLink::After::File},
+        {"Rq740ol.run", ::test::PlantedLink::After::FileOrNothing},
+        {"Rq740ol.lock", ::test::PlantedLink::After::FileOrNothing},
+        {"Status.Log", ::test::PlantedLink::After::FileOrNothing},
+    };
+    std::vector<std::unique_ptr<::test::PlantedLink>> links;
+    for (const Planted &p : planted) {
+        const QString name = QString::fromLatin1(p.name);
+        links.push_back(std::make_unique<::test::PlantedLink>(
+            folder.path(name), folder.path(QStringLiteral("fuori/") + QFileInfo(name).fileName())));
+    }
+    WriteNetwork();
+    Batch([] { SendProducts(5, {10, 11}); });
+    EXPECT_EQ(Held(), (QStringList{"1 01 10", "1 01 11"}));
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        SCOPED_TRACE(planted[i].name);
+        links[i]->expectReplaced(planted[i].after);
+    }
+}
+
+// Under umask 000 no file a send leaves in the driver folder is wider than
+// 0644, also where an earlier file was.
+TEST_F(ProductSimulator, UnderAnyUmaskTheDriverFilesAreNoWiderThanOwnerWrites)
+{
+    const char *const names[] = {"Network.ctl", "Com-File/Command.001", "Filedef.ctl", "Rq740ol.run", "Status.Log"};
+    for (const char *name : names) {
+        folder.write(QLatin1String(name), "prima");
+        ASSERT_TRUE(QFile::setPermissions(folder.path(QLatin1String(name)), QFileDevice::Permissions(0x7777)));
+    }
+    const mode_t previous = ::umask(0);
+    WriteNetwork();
+    Batch([] { SendProducts(5, {10}); });
+    ::umask(previous);
+    EXPECT_EQ(Held(), QStringList{"1 01 10"});
+    for (const char *name : names)
+        EXPECT_EQ(::test::permissions(folder.path(QLatin1String(name))), mode_t(0644)) << name;
 }
 
 } // namespace

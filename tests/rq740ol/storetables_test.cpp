@@ -15,13 +15,18 @@
 #include "rq740ol/rq740signmsg_33_34.h"
 #include "rq740ol/salesmessage_36.h"
 #include "rq740ol/timeperiod_41.h"
+#include "tests/support/plantedlink.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace rq740ol {
 namespace {
@@ -418,6 +423,37 @@ TEST_P(StoreTableFiles, AreWrittenByteForByteAndKeptByTheDriver)
         const QString line = c.held + QLatin1Char(' ') + GoldenLine(c.golden, c.heldLine);
         const QStringList held = folder.dump();
         EXPECT_TRUE(held.contains(line)) << line.toStdString() << "\nnot in\n" << held.join('\n').toStdString();
+    }
+}
+
+// A link planted under each name the send writes in the driver folder, to a
+// file outside: the outside files keep their bytes, and the names hold the
+// same files as ever, each a file of its own.
+TEST_P(StoreTableFiles, AreWrittenInPlaceOfLinksPlantedUnderTheirNames)
+{
+    const GoldenCase &c = GetParam();
+    QDir(folder.path(QStringLiteral("fuori"))).mkpath(QStringLiteral("."));
+    std::vector<std::unique_ptr<::test::PlantedLink>> links;
+    const QString written[] = {QStringLiteral("Com-File/") + c.commandFile, QStringLiteral("Filedef.ctl")};
+    const QString leftOrRemoved[] = {QStringLiteral("Rq740ol.run"), QStringLiteral("Rq740ol.lock"),
+                                     QStringLiteral("Status.Log")};
+    for (const QString &name : written)
+        links.push_back(std::make_unique<::test::PlantedLink>(folder.path(name), folder.path(QStringLiteral("fuori/")
+                                                                                        + QFileInfo(name).fileName())));
+    for (const QString &name : leftOrRemoved)
+        links.push_back(std::make_unique<::test::PlantedLink>(folder.path(name), folder.path(QStringLiteral("fuori/")
+                                                                                        + name)));
+    const Verdict verdict = c.send();
+
+    EXPECT_FALSE(verdict.isError) << verdict.message.toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("Filedef.ctl")), c.jobList);
+    EXPECT_EQ(folder.read(QStringLiteral("Com-File/") + c.commandFile), Golden(c.golden));
+    for (std::size_t i = 0; i < links.size(); ++i)
+        links[i]->expectReplaced(i < std::size(written) ? ::test::PlantedLink::After::File
+                                                        : ::test::PlantedLink::After::FileOrNothing);
+    if (!c.held.isEmpty()) {
+        const QString line = c.held + QLatin1Char(' ') + GoldenLine(c.golden, c.heldLine);
+        EXPECT_TRUE(folder.dump().contains(line)) << line.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "scambo/app/exitcodes.h"
 
 #include "resources/strings/stringtable.h"
+#include "tests/support/plantedlink.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace ulvo::scambo;
 
@@ -109,6 +114,51 @@ TEST(BatchNotifier, AppendsOneLineWithTimeUserAndCommandPerMessage)
     EXPECT_FALSE(error.captured(1).isEmpty());
     EXPECT_EQ(error.captured(2), QStringLiteral("errore: Attenzione: prima riga / seconda riga"));
     EXPECT_TRUE(lines[3].isEmpty());
+}
+
+// The files a run leaves in the installation folder: under umask 000 none is
+// wider than 0644, also over a wider file, and a link planted under a name is
+// replaced, its target never written.
+TEST(InstallationFolderFiles, AreNoWiderThanOwnerWritesAndReplaceLinks)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> write;
+        QByteArray startsWith;
+    };
+    const Case cases[] = {
+        {"SetErrorLevelUlvo.bat", [](const QString &folder) { return WriteErrorLevel(folder, 5); },
+         "SET ERRORLEVELULVO=5\r\n"},
+        {"Scambo.log",
+         [](const QString &folder) {
+             return AppendToLog(folder, QStringLiteral("COMPATTA_DB"), QStringLiteral("errore"), QStringLiteral("x"));
+         },
+         "20"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QLatin1String(c.name));
+        {
+            const ::test::PlantedLink link(name, dir.filePath(QStringLiteral("privato.txt")));
+            ASSERT_TRUE(c.write(dir.path()));
+            link.expectReplaced();
+            EXPECT_TRUE(Read(name).startsWith(c.startsWith)) << Read(name).toStdString();
+        }
+        ASSERT_TRUE(QFile::setPermissions(name, QFileDevice::Permissions(0x7777)));
+        const mode_t previous = ::umask(0);
+        const bool written = c.write(dir.path());
+        ::umask(previous);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(::test::permissions(name), mode_t(0644));
+        QFile::remove(name);
+        ::umask(0);
+        const bool made = c.write(dir.path());
+        ::umask(previous);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(::test::permissions(name), mode_t(0644)) << "made new";
+    }
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "ulvo95/shell/installmarker.h"
 
 #include "platform/filenames.h"
+#include "platform/newfile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -79,11 +79,8 @@ InstallState readInstallMarker(const QString &installDir)
 
 bool WriteInstallMarker(const QString &installDir, bool notInstalled)
 {
-    QSaveFile file(markerPath(installDir));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(notInstalled ? "NOT_INSTALLED\r\n" : "INSTALLED\r\n");
-    return file.commit();
+    return platform::NewFile::writeWhole(markerPath(installDir),
+                                         notInstalled ? QByteArrayLiteral("NOT_INSTALLED\r\n") : QByteArrayLiteral("INSTALLED\r\n"));
 }
 
 } // namespace ulvo::shell

@@ -2,9 +2,14 @@
 // family, department and range filters, and what an export that finds no
 // totals or stops on an error leaves behind.
 #include "tests/scambo/export/exportfixture.h"
+#include "tests/support/plantedlink.h"
 #include "ulvo95/core/sharedstate.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -149,6 +154,34 @@ TEST_F(ExportEngineTest, ATextTheFileCannotHoldStopsTheExport)
     run(QStringLiteral("UPDATE Plu SET DesPlu = 'Pr✓sciutto' WHERE CodPlu = 1"));
     EXPECT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::ExportPluErrors);
     EXPECT_FALSE(QFile::exists(job.path));
+}
+
+// A link planted under the export file, to a file outside: the outside file
+// keeps its bytes, whether the export starts anew or adds to the file (a
+// link's target is never taken for an earlier export), and the name holds
+// the export alone, a file of its own.
+TEST_F(ExportEngineTest, TheExportReplacesALinkPlantedUnderItsName)
+{
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append ? "aggiunta" : "nuovo");
+        const ::test::PlantedLink link(job.path, Path("privato.txt"));
+        job.append = append;
+        ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
+        link.expectReplaced();
+        EXPECT_EQ(Read(job.path), Expected("plu_kl.txt"));
+    }
+}
+
+// Under umask 000 the export is no wider than 0644, also over a wider file.
+TEST_F(ExportEngineTest, TheExportIsNoWiderThanReadableByAllWrittenByItsOwner)
+{
+    Write(job.path, "VECCHIO\r\n");
+    ASSERT_TRUE(QFile::setPermissions(job.path, QFileDevice::Permissions(0x7777)));
+    const mode_t previous = ::umask(0);
+    const int code = ExportPluTotals(ulvo::shared().gDatabase, config, job);
+    ::umask(previous);
+    ASSERT_EQ(code, ExitCode::Success);
+    EXPECT_EQ(::test::permissions(job.path), mode_t(0644));
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "scambo/import/promofilter.h"
 
 #include "platform/error.h"
+#include "tests/support/plantedlink.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 using namespace ulvo;
 using namespace ulvo::scambo;
@@ -174,6 +178,41 @@ TEST_F(PromoFilterTest, NamesThatLeaveTheFolderAndUnreadableFilesAreRefused)
     EXPECT_THROW(SplitPromoFile(m_dir.filePath(QStringLiteral("manca.txt")), Config(), folder(), today), Error);
     EXPECT_THROW(SplitPromoFile(file, Config(), m_dir.filePath(QStringLiteral("nessuna")), today), Error);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList()) << "nothing written";
+}
+
+// Links planted under the split files, to files outside: the outside files
+// keep their bytes, and each name holds its own lines as a file of its own.
+TEST_F(PromoFilterTest, SplitFilesReplaceLinksPlantedUnderTheirNames)
+{
+    struct Case
+    {
+        const char *kind;
+        QByteArray lines;
+    };
+    const Case cases[] = {
+        {"IMPORTATI", "C 2602202605032026\r\n"},
+        {"SCADUTI", "B 0503202604032026\r\n"},
+        {"FUTURO.dat.new", "A 0603202631122026\r\n"},
+    };
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("fuori"))));
+    const auto name = [&](const Case &c) {
+        const QString kind = QLatin1String(c.kind);
+        return kind.endsWith(QLatin1String(".new")) ? path(SplitFileName(QStringLiteral("KL"), QStringLiteral("FORN1"),
+                                                                        QStringLiteral("FUTURO")) + QStringLiteral(".new"))
+                                                    : path(SplitFileName(QStringLiteral("KL"), QStringLiteral("FORN1"), kind));
+    };
+    std::vector<std::unique_ptr<::test::PlantedLink>> links;
+    for (const Case &c : cases)
+        links.push_back(std::make_unique<::test::PlantedLink>(
+            name(c), m_dir.filePath(QStringLiteral("fuori/") + QLatin1String(c.kind))));
+    const QString file = Write("A 0603202631122026\r\nB 0503202604032026\r\nC 2602202605032026\r\n");
+    const PromoSplit split = SplitPromoFile(file, Config(), folder(), today);
+    EXPECT_EQ(split.pendingFuture, name(cases[2]));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        links[i]->expectReplaced();
+        EXPECT_EQ(Read(name(cases[i])), cases[i].lines);
+    }
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+#include "platform/newfile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+NewFile::NewFile(const QString &path)
+    : m_path(path)
+{
+    const QFileInfo info(path);
+    m_name = info.fileName();
+    m_folder = HeldFolder::open(info.absolutePath());
+}
+
+NewFile::~NewFile()
+{
+    cancel();
+    m_file.close();
+}
+
+bool NewFile::fail()
+{
+    m_error = systemError(errno);
+    return false;
+}
+
+bool NewFile::open(Start start, mode_t mode)
+{
+    cancel();
+    m_file.close();
+    m_error.clear();
+    if (!m_folder.isValid()) {
+        m_error = systemError(m_folder.errorCode());
+        return false;
+    }
+    if (!HeldFolder::isPlainName(m_name)) {
+        m_error = systemError(EINVAL);
+        return false;
+    }
+    QByteArray old;
+    if (start == Start::WithOldContent && m_folder.entry(m_name).kind == HeldFolder::Kind::File) {
+        QFile before;
+        if (!m_folder.openFile(before, m_name))
+            return fail();
+        old = before.readAll();
+        if (before.error() != QFileDevice::NoError) {
+            m_error = before.errorString();
+            return false;
+        }
+    }
+    // A name of its own: one left by a stopped run is passed over.
+    for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
+        const QString temporary = QStringLiteral(".%1.%2.%3").arg(m_name).arg(::getpid()).arg(attempt);
+        if (m_folder.createFile(m_file, temporary, mode))
+            m_temporary = temporary;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (!m_file.isOpen())
+        return fail();
+    return write(old);
+}
+
+bool NewFile::write(const QByteArray &bytes)
+{
+    return write(bytes.constData(), bytes.size());
+}
+
+bool NewFile::write(const char *bytes, qint64 size)
+{
+    if (size == 0)
+        return m_file.isOpen();
+    if (m_file.write(bytes, size) == size)
+        return true;
+    m_error = m_file.errorString();
+    return false;
+}
+
+bool NewFile::commit(bool sync)
+{
+    if (m_temporary.isEmpty()) {
+        m_error = systemError(EBADF);
+        return false;
+    }
+    if (!m_file.flush() || (sync && ::fsync(m_file.handle()) != 0)) {
+        m_error = m_file.error() != QFileDevice::NoError ? m_file.errorString() : systemError(errno);
+        cancel();
+        return false;
+    }
+    // A rename replaces a link or a file under the name alone, never its
+    // target; only a folder there stays, and the write fails.
+    if (!m_folder.rename(m_temporary, m_folder, m_name)) {
+        fail();
+        cancel();
+        return false;
+    }
+    m_temporary.clear();
+    if (sync)
+        m_folder.sync();
+    return true;
+}
+
+void NewFile::cancel()
+{
+    if (m_temporary.isEmpty())
+        return;
+    m_file.close();
+    m_folder.remove(m_temporary);
+    m_temporary.clear();
+}
+
+bool NewFile::close()
+{
+    if (!m_file.isOpen())
+        return m_error.isEmpty();
+    const bool flushed = m_file.flush();
+    if (!flushed)
+        m_error = m_file.errorString();
+    cancel();
+    m_file.close();
+    return flushed;
+}
+
+bool NewFile::writeWhole(const QString &path, const QByteArray &bytes, QString *error, mode_t mode)
+{
+    NewFile file(path);
+    const bool done = file.open(Start::Empty, mode) && file.write(bytes) && file.commit();
+    if (!done && error)
+        *error = file.errorString();
+    return done;
+}
+
+bool NewFile::append(const QString &path, const QByteArray &bytes, QString *error, mode_t mode)
+{
+    const auto failed = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo info(path);
+    const HeldFolder folder = HeldFolder::open(info.absolutePath());
+    if (!folder.isValid())
+        return failed(systemError(folder.errorCode()));
+    const QString name = info.fileName();
+    if (!HeldFolder::isPlainName(name))
+        return failed(systemError(EINVAL));
+    const int fd = ::openat(folder.descriptor(), QFile::encodeName(name).constData(),
+                            O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st = {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()
+        && ((st.st_mode & 07777 & ~mode) == 0 || ::fchmod(fd, st.st_mode & mode) == 0)) {
+        const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+        const int code = errno;
+        ::close(fd);
+        return written || failed(systemError(code));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    NewFile file(path);
+    const bool done = file.open(Start::Empty, mode) && file.write(bytes) && file.commit(false) && file.close();
+    return done || failed(file.errorString());
+}
+
+} // namespace platform
