@@ -49,7 +49,7 @@ void exec(QSqlQuery &q, const QString &operation, const QString &sql)
 
 // A statement ends where SQLite says it is complete, so trigger bodies keep
 // their inner semicolons.
-void RunSchemaScript(QSqlDatabase &db, const QString &path)
+void RunSchemaScript(QSqlDatabase &db, const QString &path, const std::function<bool(const QString &statement)> &wanted)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -62,7 +62,7 @@ void RunSchemaScript(QSqlDatabase &db, const QString &path)
             continue;
         const QString sql = QString::fromUtf8(statement).trimmed();
         statement.clear();
-        if (!sql.isEmpty())
+        if (!sql.isEmpty() && (!wanted || wanted(sql)))
             exec(q, path, sql);
     }
     if (!QString::fromUtf8(statement).trimmed().isEmpty())

@@ -4,6 +4,8 @@
 // empty store database, each with its delivered rows.
 #include <QString>
 
+#include <functional>
+
 class QSqlDatabase;
 
 namespace ulvo {
@@ -20,8 +22,10 @@ constexpr int kSchemaVersion = 2;
 void createDatabases(const QString &folder);
 
 // Runs every statement of the script file at path (a resource of this
-// folder) on db. Throws DbError naming the file.
-void RunSchemaScript(QSqlDatabase &db, const QString &path);
+// folder) on db; when wanted is given, only those it takes (it sees each
+// statement as written, comments included). Throws DbError naming the file.
+void RunSchemaScript(QSqlDatabase &db, const QString &path,
+                     const std::function<bool(const QString &statement)> &wanted = {});
 
 // Makes in folder (which must exist) the delivered database of fileName
 // ("ScaleApp.mdb", "Scale.mdb", "ScaleMng.mdb" or "EmptyVDB.mdb", any case)

@@ -45,6 +45,29 @@ QString quotedName(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// SQLite's own tables, each by its exact name and the statement SQLite
+// writes for it: a row of any other name or statement (a trigger called
+// "sqlite_wipe") is an object like any other.
+struct InternalTable
+{
+    const char *name;
+    const char *sql;
+};
+constexpr InternalTable kInternalTables[] = {
+    {"sqlite_sequence", "CREATE TABLE sqlite_sequence(name,seq)"},
+    {"sqlite_stat1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)"},
+    {"sqlite_stat4", "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"},
+};
+
+bool isInternalTable(const QString &type, const QString &name, const QVariant &sql)
+{
+    if (type != QLatin1String("table"))
+        return false;
+    return std::any_of(std::begin(kInternalTables), std::end(kInternalTables), [&](const InternalTable &t) {
+        return name == QLatin1String(t.name) && sql.toString() == QLatin1String(t.sql);
+    });
+}
+
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &operation)
 {
     QSqlQuery q(db);
@@ -207,14 +230,17 @@ Schema DescribeSchema(const QSqlDatabase &db, const QString &schemaName)
     Schema described;
     QSqlQuery version = run(db, QStringLiteral("PRAGMA %1.user_version").arg(schema), {}, schemaName);
     described.version = version.next() ? version.value(0).toInt() : 0;
-    QSqlQuery objects = run(db,
-                            QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master "
-                                           "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
-                                .arg(schema),
-                            {}, schemaName);
+    QSqlQuery encoding = run(db, QStringLiteral("PRAGMA %1.encoding").arg(schema), {}, schemaName);
+    described.encoding = encoding.next() ? encoding.value(0).toString() : QString();
+    QSqlQuery objects =
+        run(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master").arg(schema), {}, schemaName);
     while (objects.next()) {
-        described.objects.push_back({objects.value(0).toString(), objects.value(1).toString(),
-                                     objects.value(2).toString(), NormalisedSql(objects.value(3).toString()), {}});
+        const QString type = objects.value(0).toString();
+        const QString name = objects.value(1).toString();
+        if (isInternalTable(type, name, objects.value(3)))
+            continue;
+        described.objects.push_back(
+            {type, name, objects.value(2).toString(), NormalisedSql(objects.value(3).toString()), {}});
     }
     for (SchemaObject &o : described.objects) {
         if (o.type != QLatin1String("table"))
@@ -270,7 +296,10 @@ QString SchemaDifference(const Schema &schema, const Schema &reference)
 {
     // What is missing, then how the tables both have differ, then what is
     // more, then any other difference of definition (a key or a collation in
-    // the statement, an index's columns, a trigger's or a view's body).
+    // the statement, an index's columns, a trigger's or a view's body). The
+    // text encoding before all: one file of another cannot be attached.
+    if (schema.encoding != reference.encoding)
+        return LoadResString(kStrSchemaEncoding).arg(schema.encoding, reference.encoding);
     for (const SchemaObject &want : reference.objects) {
         if (!find(schema, want.type, want.name))
             return LoadResString(kStrSchemaMissing).arg(nounOf(want));

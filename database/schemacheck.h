@@ -32,9 +32,12 @@ struct SchemaObject
 
 struct Schema
 {
-    int version = 0;  // PRAGMA user_version
-    // Tables, indexes, views and triggers, each kind by name in any case;
-    // SQLite's own objects (sqlite_...) are not listed.
+    int version = 0;   // PRAGMA user_version
+    QString encoding;  // PRAGMA encoding: "UTF-8", "UTF-16le", "UTF-16be"
+    // Every row of sqlite_master, whatever its name: tables, indexes (those
+    // SQLite makes for a key included), views and triggers, each kind by
+    // name in any case. Only SQLite's own tables (sqlite_sequence and the
+    // statistics), by their exact name and statement, are not listed.
     std::vector<SchemaObject> objects;
 };
 
@@ -52,7 +55,8 @@ QString NormalisedSql(const QString &sql);
 // The first way schema differs from reference, in words for the user
 // ("manca la tabella Plu", "ha in più il trigger X", "la colonna Prezzo
 // della tabella Plu è di tipo TEXT invece di INTEGER"); empty when they are
-// the same object for object. The versions are not compared.
+// the same object for object, in the same text encoding. The versions are
+// not compared.
 QString SchemaDifference(const Schema &schema, const Schema &reference);
 // The first table or column of reference that schema lacks; empty when it
 // has them all (it may have more).

@@ -5,9 +5,12 @@
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/database.h"
+#include "ulvo95/core/dberror.h"
 #include "ulvo95/core/namedqueries.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -43,6 +46,28 @@ void readVersions(const Database &db, std::vector<File> &files)
         if (f.version < kOldestSchemaVersion)
             throw SchemaRefused(LoadResString(kStrSchemaUnknown).arg(f.path).arg(f.version).arg(kSchemaVersion));
     }
+}
+
+// A step carries forward every shape a build left under the version it
+// starts from: a table it makes may be there already (its statement says
+// IF NOT EXISTS), and so may a column it adds: that statement is then
+// passed over and the column kept as it is. False for such a statement.
+bool columnMissing(const QSqlDatabase &db, const QString &statement)
+{
+    static const QRegularExpression addColumn(QStringLiteral(R"(^ALTER TABLE (\w+) \. (\w+) ADD (?:COLUMN )?(\w+) )"));
+    const QRegularExpressionMatch m = addColumn.match(NormalisedSql(statement));
+    if (!m.hasMatch())
+        return true;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE")))
+        throw DbError(statement, q.lastError().text());
+    q.addBindValue(m.captured(2));
+    q.addBindValue(m.captured(1));
+    q.addBindValue(m.captured(3));
+    if (!q.exec())
+        throw DbError(statement, q.lastError().text());
+    return !q.next();
 }
 
 QString stepOf(const File &f, int version)
@@ -93,8 +118,10 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
                 continue;
             under = &f;
             for (int version = f.version + 1; version <= kSchemaVersion; ++version) {
-                if (QFile::exists(stepOf(f, version)))
-                    RunSchemaScript(connection, stepOf(f, version));
+                if (QFile::exists(stepOf(f, version))) {
+                    RunSchemaScript(connection, stepOf(f, version),
+                                    [&](const QString &statement) { return columnMissing(connection, statement); });
+                }
             }
             db.execSql(QStringLiteral("PRAGMA %1.user_version = %2").arg(f.schema).arg(kSchemaVersion));
             carried.push_back({f.path, f.version, kSchemaVersion});

@@ -191,6 +191,121 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     EXPECT_TRUE(CarryForward(app(), data()).empty());
 }
 
+// Every shape a build of version 1 left: the first release's, then with the
+// subtotals' family, the clearing runs, the remainders, and last every table
+// and column of version 2 (the build before the version was raised). Each is
+// carried forward to exactly this release's schema, every row kept, those of
+// the tables and columns it had already included.
+struct ShapeCase
+{
+    const char *name;
+    bool previousBuild;      // this release's tables under version 1, else the first release's
+    QStringList statements;  // what the build had more, and rows in it
+};
+
+void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.name; }
+
+class ShapeTest : public CarryForwardTest, public ::testing::WithParamInterface<ShapeCase>
+{
+};
+
+const QStringList kFamilyOfSubtotals = {
+    QStringLiteral("ALTER TABLE main.Total_Plu_Tmp ADD COLUMN CodGroupScale INTEGER DEFAULT 0"),
+    QStringLiteral("ALTER TABLE main.Total_Reparto_Tmp ADD COLUMN CodGroupScale INTEGER DEFAULT 0"),
+    QStringLiteral("ALTER TABLE main.Total_Operatore_Tmp ADD COLUMN CodGroupScale INTEGER DEFAULT 0"),
+    QStringLiteral("ALTER TABLE main.Total_GruppoMerc_Tmp ADD COLUMN CodGroupScale INTEGER DEFAULT 0"),
+    QStringLiteral("INSERT INTO main.Total_Plu_Tmp (IdData, CodReparto, CodPlu, SalesValue, CodGroupScale) VALUES "
+                   "('15/12/26 11:00:00', 7, 102, 1850, 3)"),
+};
+const QStringList kClearingRuns = {
+    QStringLiteral("CREATE TABLE dati.Total_Azzeramento (IdData TEXT NOT NULL, Corsa INTEGER NOT NULL, "
+                   "Parte TEXT NOT NULL, Ordine TEXT NOT NULL, IdScale INTEGER NOT NULL, Esito INTEGER NOT NULL, "
+                   "PRIMARY KEY (IdData, Corsa, IdScale))"),
+    QStringLiteral("INSERT INTO dati.Total_Azzeramento VALUES ('2026-12-14 20:00:00', 1, 'totali', 'Totalcom.090', 2, 1)"),
+};
+const QStringList kRemainders = {
+    QStringLiteral("CREATE TABLE dati.Total_Residuo (IdData TEXT NOT NULL, Parte TEXT NOT NULL, "
+                   "IdScale INTEGER NOT NULL, PRIMARY KEY (IdData, Parte, IdScale))"),
+    QStringLiteral("CREATE TABLE dati.Total_Grand_Residuo AS SELECT * FROM dati.Total_Grand WHERE 0"),
+    QStringLiteral("CREATE TABLE dati.Total_Plu_Residuo AS SELECT * FROM dati.Total_Plu WHERE 0"),
+    QStringLiteral("CREATE TABLE dati.Total_GruppoMerc_Residuo AS SELECT * FROM dati.Total_GruppoMerc WHERE 0"),
+    QStringLiteral("CREATE TABLE dati.Total_Operatore_Residuo AS SELECT * FROM dati.Total_Operatore WHERE 0"),
+    QStringLiteral("CREATE TABLE dati.Total_Orario_Residuo AS SELECT * FROM dati.Total_Orario WHERE 0"),
+    QStringLiteral("CREATE TABLE dati.Total_Reparto_Residuo AS SELECT * FROM dati.Total_Reparto WHERE 0"),
+    QStringLiteral("CREATE TABLE dati.Total_Hand_Residuo AS SELECT * FROM dati.Total_Hand WHERE 0"),
+    QStringLiteral("CREATE TABLE dati.Total_Carcassa_Residuo AS SELECT * FROM dati.Total_Carcassa WHERE 0"),
+    QStringLiteral("INSERT INTO dati.Total_Residuo VALUES ('2026-12-14 20:00:00', 'totali', 2)"),
+    QStringLiteral("INSERT INTO dati.Total_Plu_Residuo (IdData, CodReparto, CodPlu, SalesValue) VALUES "
+                   "('2026-12-14 20:00:00', 7, 101, 4980)"),
+};
+// The previous build's own rows in what version 2 added.
+const QStringList kPreviousBuildRows = {
+    QStringLiteral("INSERT INTO main.Total_Reparto_Tmp (IdData, CodDepartment, SalesValue, CodGroupScale) VALUES "
+                   "('15/12/26 11:00:00', 7, 1850, 3)"),
+    QStringLiteral("INSERT INTO dati.Total_Azzeramento VALUES ('2026-12-14 20:00:00', 1, 'totali', 'Totalcom.090', 2, 3)"),
+    QStringLiteral("INSERT INTO dati.Total_Residuo VALUES ('2026-12-14 20:00:00', 'carcassa', 4)"),
+    QStringLiteral("INSERT INTO dati.Total_Grand_Residuo (IdData) VALUES ('2026-12-14 20:00:00')"),
+    QStringLiteral("INSERT INTO dati.Total_NonSeparabile VALUES ('2026-12-15 20:00:00', '14/12/2026 20:00:00', '2, 4')"),
+};
+
+QStringList joined(std::initializer_list<QStringList> lists)
+{
+    QStringList all;
+    for (const QStringList &l : lists)
+        all << l;
+    return all;
+}
+
+TEST_P(ShapeTest, ReachesThisReleaseWithEveryRowKept)
+{
+    const ShapeCase &c = GetParam();
+    if (c.previousBuild) {
+        // What the build before the version was raised made: this release's
+        // tables and columns, version 1.
+        createSchemaReference(QStringLiteral("ScaleApp.mdb"), m_dir.path());
+        runOn(app(), data(), {QStringLiteral("PRAGMA main.user_version = 1"), QStringLiteral("PRAGMA dati.user_version = 1")});
+    } else {
+        version1();
+    }
+    runOn(app(), data(), kShopDay);
+    runOn(app(), data(), c.statements);
+    ASSERT_EQ(DescribeFile(app()).version, 1);
+    ASSERT_EQ(DescribeFile(data()).version, 1);
+    const std::map<QString, QStringList> columns = columnsOf(app(), data());
+    const Rows before = rowsOf(app(), data());
+
+    const std::vector<CarriedForward> carried = CarryForward(app(), data());
+    ASSERT_EQ(carried.size(), 2u);
+
+    // Every row, column by column, of every table the shape had; the tables
+    // it lacked are new and empty.
+    const Rows after = rowsOf(app(), data(), columns);
+    for (const auto &[table, rows] : before)
+        EXPECT_EQ(after.at(table), rows) << table.toStdString();
+    for (const auto &[table, rows] : after)
+        EXPECT_TRUE(before.contains(table) || rows.isEmpty()) << table.toStdString();
+    for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
+        const Schema carriedSchema = DescribeFile(m_dir.filePath(QLatin1String(name)));
+        const Schema made = DescribeFile(delivered(name));
+        EXPECT_EQ(carriedSchema.version, 2) << name;
+        EXPECT_EQ(SchemaDifference(carriedSchema, made), QString()) << name;
+    }
+    // The programs open them.
+    Database db;
+    db.open(app(), data());
+    db.close();
+    EXPECT_TRUE(CarryForward(app(), data()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Version1, ShapeTest,
+    ::testing::Values(ShapeCase{"FirstRelease", false, {}},
+                      ShapeCase{"SubtotalsByFamily", false, kFamilyOfSubtotals},
+                      ShapeCase{"ClearingRunsJournalled", false, joined({kFamilyOfSubtotals, kClearingRuns})},
+                      ShapeCase{"RemaindersKept", false, joined({kFamilyOfSubtotals, kClearingRuns, kRemainders})},
+                      ShapeCase{"PreviousBuild", true, kPreviousBuildRows}),
+    [](const ::testing::TestParamInfo<ShapeCase> &p) { return std::string(p.param.name); });
+
 // A store's data database of the first release under this release's
 // application database: only the data database is carried.
 TEST_F(CarryForwardTest, OnlyTheOlderFileIsCarried)
@@ -262,8 +377,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "manca la tabella Total_Chiusura"},
         // The application database's step has run when the data database's
         // fails: one transaction, so neither file keeps anything of it.
-        Refusal{"AStepThatFails", true, "CREATE TABLE dati.Total_Residuo (Nota TEXT)", "Scale.mdb",
-                "dalla versione 1 dello schema alla 2; i database sono rimasti com'erano"}),
+        Refusal{"AStepThatFails", true, "CREATE INDEX dati.Total_Residuo ON Opzioni (NEGOZIO)", "Scale.mdb",
+                "dalla versione 1 dello schema alla 2; i database sono rimasti com'erano"},
+        // A table of the step's name already there is kept, and refused
+        // when it lacks what this release's has.
+        Refusal{"AStepsTableThereWithoutItsColumns", true, "CREATE TABLE dati.Total_Residuo (Nota TEXT)", "Scale.mdb",
+                "manca la colonna IdData della tabella Total_Residuo"}),
     [](const ::testing::TestParamInfo<Refusal> &p) { return std::string(p.param.name); });
 
 // Another program writing the data database: the carrying waits, then gives

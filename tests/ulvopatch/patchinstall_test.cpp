@@ -722,6 +722,18 @@ TEST_F(PatchKit, DatabaseWithoutThisSystemsSchemaRefusesTheKit)
          "ha in più la tabella Reparto"},
         {"ScaleApp.mdb", "ScaleApp.mdb", "CREATE TABLE \"Rete-Reparto\" (CodReparto INTEGER, IdHostrete INTEGER)",
          "ha in più la tabella Rete-Reparto"},
+        // A trigger under a name SQLite keeps for itself, written straight
+        // into the schema: a price trigger, one that empties a department.
+        {"Scale.mdb", "Scale.mdb",
+         "PRAGMA writable_schema = ON\nINSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+         "('trigger', 'sqlite_wipe', 'Plu', 0, 'CREATE TRIGGER sqlite_wipe AFTER UPDATE OF PzUnita ON Plu BEGIN "
+         "UPDATE Plu SET PzUnita = 0.01 WHERE rowid = NEW.rowid; END')",
+         "ha in più il trigger sqlite_wipe"},
+        {"EmptyVDB.mdb", "EmptyVDB.mdb",
+         "PRAGMA writable_schema = ON\nINSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+         "('trigger', 'SQLITE_Wipe', 'Plu', 0, 'CREATE TRIGGER SQLITE_Wipe AFTER INSERT ON Plu BEGIN "
+         "DELETE FROM Plu WHERE CodReparto = NEW.CodReparto AND CodPlu <> NEW.CodPlu; END')",
+         "ha in più il trigger SQLITE_Wipe"},
     };
     Installation::writeDatabase(m_inst.ulvoDir() + QStringLiteral("/Database/ScaleMng.mdb"), QStringLiteral("mng"));
     for (const SchemaCase &c : cases) {
