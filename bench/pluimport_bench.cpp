@@ -8,7 +8,7 @@
 // insert.
 #include "database/dbcreate.h"
 #include "scambo/import/importrun.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 
 #include "bench/ratioreporter.h"

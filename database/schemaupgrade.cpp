@@ -4,8 +4,8 @@
 #include "database/schemacheck.h"
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QFile>
 #include <QSqlQuery>

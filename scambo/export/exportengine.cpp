@@ -9,7 +9,7 @@
 #include "scambo/app/installationlock.h"
 #include "scambo/export/exportrecord.h"
 #include "scambo/import/importconfig.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
 
