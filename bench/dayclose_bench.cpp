@@ -19,7 +19,7 @@
 
 #include "database/dbcreate.h"
 #include "rq740ol/rq740environment.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/receivedtotals.h"

@@ -4,8 +4,8 @@
 #include "ratioreporter.h"
 
 #include "database/dbcreate.h"
-#include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/dbtransaction.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/products/pluform.h"
 #include "ulvo95/t422/t422form.h"

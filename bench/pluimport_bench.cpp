@@ -14,7 +14,7 @@
 // interleaved rounds.
 #include "database/dbcreate.h"
 #include "scambo/import/importrun.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 
 #include "bench/ratioreporter.h"

@@ -17,7 +17,7 @@
 
 #include "database/dbcreate.h"
 #include "rq740ol/rq740environment.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/transmission/plusend.h"
 #include "ulvo95/transmission/t422send.h"

@@ -2,8 +2,8 @@
 
 #include "platform/privatefile.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/database.h"
+#include "dbaccess/passwordhash.h"
 
 #include <QDir>
 #include <QFile>

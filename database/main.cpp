@@ -1,7 +1,7 @@
 // ulvo-mkdb FOLDER: creates the databases of an installation in FOLDER.
 #include "database/dbcreate.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -4,7 +4,7 @@
 #include "resources/strings/ids/database.h"
 #include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "database/schemacheck.h"
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/dberror.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/dberror.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 #include "ulvo95/shell/installmarker.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "scambo/export/exportcatalogue.h"
 
 #include "scambo/export/exportconfig.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QSqlQuery>
 

@@ -2,7 +2,7 @@
 // The totals export configurations of TabExportPlu as the new and open
 // dialogs see them; "*" (every family) is a type of its own here.
 #include "scambo/import/configcatalogue.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 namespace ulvo::scambo::exporting {
 

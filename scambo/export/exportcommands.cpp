@@ -12,7 +12,7 @@
 #include "scambo/export/exportjobs.h"
 #include "scambo/export/frmexport.h"
 #include "scambo/export/frmsubreportbatch.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/totals/subtotalreports.h"
 

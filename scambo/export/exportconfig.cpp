@@ -1,7 +1,7 @@
 #include "scambo/export/exportconfig.h"
 
 #include "platform/locale.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/ulvoconstant.h"
 

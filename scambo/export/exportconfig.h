@@ -1,5 +1,5 @@
 #pragma once
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 // Totals export configurations: named layouts of fixed-width output files,
 // stored one row per field in TabExportPlu and used in memory by the window
 // or the batch run that loaded them (the working copy belongs to the run,

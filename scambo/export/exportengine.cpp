@@ -11,7 +11,7 @@
 #include "scambo/app/installationlock.h"
 #include "scambo/export/exportrecord.h"
 #include "scambo/import/importconfig.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/core/sharedstate.h"
 #include "platform/locale.h"
 #include "ulvo95/core/ulvoconstant.h"

@@ -9,7 +9,7 @@
 // earlier file as it was.
 #include "scambo/app/exitcodes.h"
 #include "scambo/export/exportconfig.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/enums.h"
 
 #include <QDateTime>

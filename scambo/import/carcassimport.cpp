@@ -6,9 +6,9 @@
 #include "scambo/import/conversions.h"
 #include "scambo/import/importrun.h"
 #include "scambo/import/valuechecks.h"
-#include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/rowinserter.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/dbtransaction.h"
+#include "dbaccess/rowinserter.h"
+#include "dbaccess/sqlitestatement.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 // The stored configurations of one side of Scambo (the imports, the totals
 // exports) as the new and open dialogs see them: the type codes a new one may
 // take, the list of one kind, whether one exists, and its creation. Each side

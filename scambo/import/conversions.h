@@ -2,7 +2,7 @@
 // The conversions the import engines and the promotion pre-filter share:
 // numbers, dates, prices, flag transcoding, the barcode formats, the
 // product's scale text, the carcass field forms.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/enums.h"
 
 #include <QDateTime>

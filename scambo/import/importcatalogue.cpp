@@ -1,7 +1,7 @@
 #include "scambo/import/configcatalogue.h"
 
 #include "scambo/import/importconfig.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QSqlQuery>
 

@@ -9,7 +9,7 @@
 #include "scambo/import/frmtestform.h"
 #include "scambo/import/importjobs.h"
 #include "scambo/import/transcodingqueries.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 namespace ulvo::scambo::import {
 

@@ -1,7 +1,7 @@
 #include "scambo/import/importconfig.h"
 
 #include "scambo/import/conversions.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 
 #include <QSqlQuery>
 

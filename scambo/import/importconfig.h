@@ -1,5 +1,5 @@
 #pragma once
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 // Import configurations: named layouts of fixed-width files, stored one row
 // per field in TabImportPlu and used in memory by a run (the working copy
 // belongs to the run, never to a table other programs share). A

@@ -9,7 +9,7 @@
 //   PluSendFailed/PluBothFailed when the send logged an error after an
 //   import without or with errors.
 #include "scambo/app/jobcontext.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QString>
 

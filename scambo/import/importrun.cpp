@@ -4,8 +4,8 @@
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/installationlock.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/database.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/widgets/scaletextrule.h"
 
 #include <QFileInfo>

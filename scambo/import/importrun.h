@@ -13,7 +13,7 @@
 #include "platform/newfile.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/import/importconfig.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "scambo/import/importrun.h"
 #include "scambo/import/promoperiod.h"
 #include "scambo/import/valuechecks.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/products/plucolumns.h"

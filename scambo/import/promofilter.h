@@ -12,7 +12,7 @@
 // "*" imports only the waiting lines whose day has come.
 #include "scambo/import/importconfig.h"
 #include "scambo/import/importrun.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QDate>
 #include <QString>

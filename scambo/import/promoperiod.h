@@ -4,7 +4,7 @@
 // code the line gives, or an unused period taken over when no code is free.
 // Written inside the run's transaction.
 #include "scambo/import/importrun.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 namespace ulvo::scambo::import {
 

@@ -8,7 +8,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740searchplu_09.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/transmissionlog.h"
 
 #include <QDateTime>

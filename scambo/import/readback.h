@@ -11,7 +11,7 @@
 // when complete: a failed or refused driver run, or any failure, leaves the
 // earlier file as it was.
 #include "scambo/import/importconfig.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/enums.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "scambo/import/transcodinggrid.h"
 
 #include "platform/units.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 #include "ulvo95/core/guard.h"
 
 #include <QHeaderView>

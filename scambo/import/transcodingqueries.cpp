@@ -1,7 +1,7 @@
 #include "scambo/import/transcodingqueries.h"
 
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QSqlQuery>
 

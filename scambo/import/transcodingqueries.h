@@ -3,7 +3,7 @@
 // flag values of one field and kind, each read and written through an
 // archive store by the transcoding windows, and the flag fields of a kind.
 #include "ulvo95/core/archivestore.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "scambo/app/commandregistry.h"
 #include "scambo/keyboard/keyboardstore.h"
 #include "scambo/keyboard/keyboardwindows.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 namespace ulvo::scambo::keyboard {
 

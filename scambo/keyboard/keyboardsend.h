@@ -1,7 +1,7 @@
 #pragma once
 // Sending a stored keyboard configuration to one scale: one record-124
 // object, one driver run and one row of the transmission log per scale.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/transmission/senderrun.h"
 
 #include <QString>

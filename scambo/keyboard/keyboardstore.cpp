@@ -1,7 +1,7 @@
 #include "scambo/keyboard/keyboardstore.h"
 
 #include "scambo/keyboard/keylayout.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QSqlQuery>

@@ -3,8 +3,8 @@
 // keyboard type, one row per key position that was given a function. The
 // list the open dialog shows, the rows of one configuration, the store that
 // replaces a configuration, and the lists of the editor and the send dialog.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QString>
 

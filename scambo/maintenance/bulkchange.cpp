@@ -2,7 +2,7 @@
 
 #include "platform/locale.h"
 #include "resources/strings/ids/maintenance.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 
 #include <QSqlQuery>
 

@@ -4,8 +4,8 @@
 // comes only from the field list of the department's scale family, and the
 // value is checked against the field's type and bound, never written into
 // the statement. The change flag and LastEdit are not touched.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QString>
 #include <QVariant>

@@ -9,7 +9,7 @@
 #include "scambo/app/jobcontext.h"
 #include "scambo/maintenance/fileconnection.h"
 #include "scambo/maintenance/repair.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 

@@ -11,7 +11,7 @@
 #include "scambo/maintenance/frmmodificaplu.h"
 #include "scambo/maintenance/frmtrasfdati.h"
 #include "scambo/maintenance/maintenancejobs.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/usercommands/frmcommand.h"
 
 namespace ulvo::scambo::maintenance {

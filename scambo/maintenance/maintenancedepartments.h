@@ -1,8 +1,8 @@
 #pragma once
 // What the clearing and the bulk change windows share: the departments in
 // use and the scale family that serves a department.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QString>
 

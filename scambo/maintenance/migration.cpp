@@ -12,9 +12,9 @@
 #include "rq740ol/rq740environment.h"
 #include "scambo/app/batchnotifier.h"
 #include "scambo/maintenance/migrationarchive.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/transmission/networkrebuild.h"
 

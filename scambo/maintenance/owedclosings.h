@@ -5,7 +5,7 @@
 // stored totals must stay as they are, or the retry would store again the
 // sales deleted and take off figures the scales never held.
 #include "rq740ol/scalefamily.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "resources/strings/ids/maintenance.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/maintenance/owedclosings.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QSqlError>

@@ -4,8 +4,8 @@
 // eleven store tables down to the rows the system needs, and the permanent
 // totals of a range of days. A row that other rows still refer to stays and
 // the other rows of its step go; the whole run is one transaction.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
 // The databases of an installation as the creating program leaves them: the
 // tables every concern reads and writes, and the delivered rows.
 #include "database/dbcreate.h"
-#include "ulvo95/core/dberror.h"
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/dberror.h"
+#include "dbaccess/passwordhash.h"
 #include "ulvo95/core/ulvomain.h"
 #include "ulvo95/shell/menurights.h"
 

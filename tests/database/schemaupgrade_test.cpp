@@ -7,8 +7,8 @@
 #include "tests/support/delivereddatabases.h"
 #include "tests/support/earlierrelease.h"
 #include "tests/support/qstringprint.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/database.h"
+#include "dbaccess/dberror.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "scambo/maintenance/maintenancejobs.h"
 #include "scambo/maintenance/tableclear.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/sqlitestatement.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/rq740kl_rx.h"
 #include "ulvo95/totals/totalsstore.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Adds a Scambo concern's saved queries to the process registry once per test
 // program, before the first database opens, as the program's start does.
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 namespace scambotest {
 

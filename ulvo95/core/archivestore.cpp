@@ -1,7 +1,7 @@
 #include "ulvo95/core/archivestore.h"
 
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/database.h"
+#include "dbaccess/dberror.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

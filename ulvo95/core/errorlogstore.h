@@ -1,8 +1,8 @@
 #pragma once
 // The transmission log, table ErrorLog of the data database: one row per
 // driver job, only ever appended, removed all at once.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QDateTime>
 #include <QString>

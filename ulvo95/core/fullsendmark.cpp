@@ -1,7 +1,7 @@
 #include "ulvo95/core/fullsendmark.h"
 
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/database.h"
+#include "dbaccess/dbtransaction.h"
 
 namespace ulvo::FullSendMark {
 

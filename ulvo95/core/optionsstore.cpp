@@ -3,7 +3,7 @@
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The shop's single row of options: what the options window edits and what
 // the start reads into the shared currency values.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include <QString>
 
 #include <optional>

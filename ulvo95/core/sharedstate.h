@@ -3,7 +3,7 @@
 // each starts empty (empty text, 0, no object) and lives until the process
 // ends. The connection of gDatabase is also the workspace whose transactions
 // the programs use.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/enums.h"
 
 #include <QString>

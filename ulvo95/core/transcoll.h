@@ -1,7 +1,7 @@
 #pragma once
 // The receipt-collection switch of the driver environment.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 namespace ulvo {
 // The saved queries it runs, registered under their names.

@@ -1,6 +1,6 @@
 #pragma once
 // The one writer of the transmission log.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // Data helpers shared by every window and by the companion program: store
 // options, currency conversion, field readers and the checks of the editors.
 #include "platform/error.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QDateTime>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "platform/filenames.h"
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 // Database procedures of the program's start: binding the application
 // database to the data database, and merging the driver's list of scale
 // models into table Services.

@@ -1,6 +1,6 @@
 #include "ulvo95/departments/departmentqueries.h"
 
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/departments/networklists.h"
 
 namespace ulvo::departments {

@@ -3,8 +3,8 @@
 // and their models, the store departments, and the scales of the network
 // trees. Read anew on every call.
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "resources/strings/ids/departments.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/departments/departmentqueries.h"
 
 namespace ulvo::departments {

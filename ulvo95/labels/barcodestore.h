@@ -5,7 +5,7 @@
 // there. The saved queries here are the ones the barcode sender and the
 // product editors read too.
 #include "ulvo95/core/archivestore.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 #include <span>
 

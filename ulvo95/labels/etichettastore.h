@@ -4,7 +4,7 @@
 // pre-programmed formats delivered with the database are never read or
 // written here. The table keeps no change marks (fEdit, LastEdit).
 #include "ulvo95/core/archivestore.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/labels/labellayout.h"
 #include "ulvo95/transmission/storetablesenders.h"
 

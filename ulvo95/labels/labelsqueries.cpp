@@ -1,5 +1,5 @@
 // The saved queries of the labels concern, registered at start.
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/labels/barcodestore.h"
 #include "ulvo95/labels/etichettastore.h"
 #include "ulvo95/labels/textstores.h"

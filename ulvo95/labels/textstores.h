@@ -4,7 +4,7 @@
 // one row of Scontrino) and the label messages of scale family 0
 // (MesEtichetta). The senders read the same tables through their own queries.
 #include "ulvo95/core/archivestore.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 #include <span>
 

@@ -6,7 +6,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/options/storeswitch.h"
 #include "ulvo95/shell/frmlogin.h"

@@ -1,9 +1,9 @@
 #pragma once
 // Which product editor shows which department: the departments offered to
 // the product editors and the editor of each scale family.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include <QList>
 #include <QString>
 

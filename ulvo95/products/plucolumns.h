@@ -5,9 +5,9 @@
 // through SQLite's own interface (RowInserter, SqliteStatement), so that a
 // file of many products runs at the pace of the database. The caller holds
 // the transaction.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/rowinserter.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/database.h"
+#include "dbaccess/rowinserter.h"
+#include "dbaccess/sqlitestatement.h"
 
 #include <QHash>
 #include <QList>

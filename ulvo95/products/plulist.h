@@ -5,7 +5,7 @@
 // page at a time when they are first asked for, so a department of a hundred
 // thousand products opens at once and the find window can still search every
 // row.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QAbstractTableModel>
 #include <QSqlQuery>

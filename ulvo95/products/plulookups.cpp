@@ -1,6 +1,6 @@
 #include "ulvo95/products/plulookups.h"
 
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/products/pluinputs.h"
 
 #include <QSqlQuery>

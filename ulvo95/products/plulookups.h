@@ -2,7 +2,7 @@
 // The lookup lists of the KL, VELDRA and ZT product editors: which list reads
 // which saved query, and their rows. Each list shows a text and yields the
 // code of the chosen row; the barcode formats also carry their type and mask.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/products/plufamily.h"
 
 #include <QList>

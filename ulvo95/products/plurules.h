@@ -3,7 +3,7 @@
 // the three windows: what differs by family comes from PluFamily. The rules
 // work on the window through PluEditor and on the database through PluStore;
 // messages go through the Notifier.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/products/plueditor.h"
 #include "ulvo95/products/optionrules.h"
 #include "ulvo95/products/plufamily.h"

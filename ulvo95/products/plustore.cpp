@@ -2,7 +2,7 @@
 
 #include "resources/strings/ids/products.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/enums.h"
 
 #include <QSqlQuery>

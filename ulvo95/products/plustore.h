@@ -1,8 +1,8 @@
 #pragma once
 // The product rows of the KL, VELDRA and ZT editors: the editor's department,
 // the next free code, and the save of a row with its change mark.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/products/plurecord.h"
 

@@ -1,6 +1,6 @@
 #include "ulvo95/products/productsqueries.h"
 
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/products/pluchoice.h"
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plulookups.h"

@@ -1,7 +1,7 @@
 #include "ulvo95/shell/loginstore.h"
 
-#include "ulvo95/core/dberror.h"
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/dberror.h"
+#include "dbaccess/passwordhash.h"
 #include "ulvo95/shell/menurights.h"
 
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #pragma once
 // The users table as the login sees it: a login and a password against the
 // stored Argon2id hash.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include <QString>
 
 namespace ulvo::shell::LoginStore {

@@ -1,6 +1,6 @@
 #include "ulvo95/shell/shellqueries.h"
 
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/shell/loginstore.h"
 #include "ulvo95/shell/systemstatus.h"
 

@@ -2,8 +2,8 @@
 // Whether the scale network needs its machine departments assigned before
 // the network description can be rebuilt, and the four messages with which
 // the network editors guide the user. Every question reads the database anew.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 namespace ulvo::shell {
 

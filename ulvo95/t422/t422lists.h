@@ -3,8 +3,8 @@
 // (sub-products of the weight ranges are not among them), the customer
 // variants of one base product, the summary-tree rows of both, the customer
 // list and the ranges of a weight table.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/products/plulist.h"
 #include "ulvo95/products/plulookups.h"
 

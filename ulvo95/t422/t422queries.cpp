@@ -1,5 +1,5 @@
 // The saved queries of the T422 editors, registered at start.
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/t422/t422lists.h"
 #include "ulvo95/t422/t422store.h"
 

@@ -4,7 +4,7 @@
 // values a new variant starts with) and write the variant's own row. The
 // rules work on the windows through PluEditor, on the database through
 // T422Store; messages go through the Notifier.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/products/optionrules.h"
 #include "ulvo95/products/plueditor.h"
 #include "ulvo95/products/plustore.h"

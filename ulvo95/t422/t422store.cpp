@@ -3,7 +3,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/ids/t422.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/ulvoconstant.h"
 
 #include <QSqlQuery>

@@ -3,8 +3,8 @@
 // products, customer variants and the weight ranges with their sub-products.
 // Every save marks its row for the next product send of the department.
 #include "platform/error.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QDate>
 #include <QDateTime>

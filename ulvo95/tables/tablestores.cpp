@@ -1,7 +1,7 @@
 #include "ulvo95/tables/tablestores.h"
 
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 namespace ulvo::tables {
 

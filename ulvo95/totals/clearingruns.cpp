@@ -9,7 +9,7 @@
 #include "rq740ol/rq740object.h"
 #include "rq740ol/rq740olconstant.h"
 #include "rq740ol/rq740olmain.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/totals/totalsstore.h"
 
 #include <QSqlQuery>

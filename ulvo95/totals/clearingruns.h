@@ -9,7 +9,7 @@
 #include "platform/error.h"
 #include "rq740ol/rq740object.h"
 #include "rq740ol/rq740olconstant.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QString>
 #include <QStringList>

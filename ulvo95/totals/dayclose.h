@@ -4,7 +4,7 @@
 // commit, the log rows that outlive a rollback, and the progress shown while
 // it runs.
 #include "rq740ol/scalefamily.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QDateTime>
 #include <QString>

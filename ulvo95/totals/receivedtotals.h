@@ -4,7 +4,7 @@
 // row per record, close the total file.
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/dbjoinedtransaction.h"
+#include "dbaccess/dbjoinedtransaction.h"
 #include "ulvo95/totals/clearingruns.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/totalsstore.h"

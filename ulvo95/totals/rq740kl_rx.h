@@ -1,7 +1,7 @@
 #pragma once
 // Reception of the totals only the KL family reads, and its day closing. The
 // readers every family shares are in receivedtotals.h.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QString>
 

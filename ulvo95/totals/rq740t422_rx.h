@@ -2,7 +2,7 @@
 // Reception of the per-customer product totals of the T422 family, the
 // clearing of the totals on the scales of any family, the T422 day closing.
 #include "rq740ol/scalefamily.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QString>
 

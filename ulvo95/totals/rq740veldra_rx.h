@@ -1,7 +1,7 @@
 #pragma once
 // The readers only the VELDRA family uses and its day closing.
 #include "rq740ol/scalefamily.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QString>
 

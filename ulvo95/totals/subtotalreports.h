@@ -4,8 +4,8 @@
 // table and printed. Both programs use them; Scambo fills the product and
 // carcass tables without printing.
 #include "rq740ol/scalefamily.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/reports/reportcontrol.h"
 
 #include <QString>

@@ -3,8 +3,8 @@
 // the totals analysis window prints them: report file by currency, formula
 // slots, the selection over the range (and a department), the work table of
 // the manual-operation report. No window: the caller gives the control.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/reports/reportcontrol.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 // The saved queries and views of the totals.
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/totals/clearingruns.h"
 #include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/totals/totalreports.h"

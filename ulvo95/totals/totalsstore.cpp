@@ -5,8 +5,8 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/ulvoconstant.h"
-#include "ulvo95/core/dbjoinedtransaction.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/dbjoinedtransaction.h"
+#include "dbaccess/sqlitestatement.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -3,9 +3,9 @@
 // appends of a closing into the permanent tables, the rows the readers ask
 // for, and the clearings still owed to the scales.
 #include "rq740ol/scalefamily.h"
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
-#include "ulvo95/core/rowinserter.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
+#include "dbaccess/rowinserter.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

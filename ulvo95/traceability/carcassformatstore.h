@@ -4,7 +4,7 @@
 // customised barcode, each as scale text, RTF and plain text. The sender
 // reads the row through its own query.
 #include "ulvo95/core/archivestore.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 #include <span>
 

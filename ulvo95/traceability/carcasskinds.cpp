@@ -2,7 +2,7 @@
 #include "ulvo95/traceability/carcassformatstore.h"
 
 #include "resources/strings/ids/traceability.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/traceability/presetcarcassstore.h"
 
 #include <stdexcept>

@@ -3,7 +3,7 @@
 #include "platform/locale.h"
 #include "resources/strings/ids/traceability.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/scaletext/scaletext.h"
 #include "ulvo95/widgets/scaletextrule.h"

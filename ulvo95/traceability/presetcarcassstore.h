@@ -6,7 +6,7 @@
 // (CarcassaOnLineTab) hold numbered texts per line. Both programs read them:
 // the editors here, the sender, the carcass import and the keyboard editor.
 #include "ulvo95/core/archivestore.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QString>
 

@@ -13,8 +13,8 @@
 // VELDRA one above 99, a slot past the list, a message code above 9) is not
 // written: the scale is left out and one error row of the sender's job names
 // network, scale and value, whatever the run flag.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include <span>
 

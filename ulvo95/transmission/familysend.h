@@ -2,7 +2,7 @@
 // The product sends by family: each family's product sender, chosen once by
 // the department's family (KL and VELDRA share one, T422 and ZT have their
 // own), for the changed products (or one product) and for every product.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/transmission/plusendprogress.h"
 
 #include "rq740ol/scalefamily.h"

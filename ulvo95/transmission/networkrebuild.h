@@ -2,8 +2,8 @@
 // The driver's network description ("Network.ctl") and department defaults
 // ("Default.ctl"), rebuilt whole from the network and department tables, and
 // the two family lookups that follow the same links.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 
 #include "rq740ol/scalefamily.h"
 

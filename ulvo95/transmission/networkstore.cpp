@@ -6,7 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/scalefamily.h"
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"

@@ -4,9 +4,9 @@
 // in one transaction each, the links of machine departments to store
 // departments and the keys of the assignment trees. No window: the network
 // editor and the assignment window call these.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/enums.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QString>
 

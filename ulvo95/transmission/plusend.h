@@ -11,8 +11,8 @@
 // changed, so a second send (of this program or another) is refused with
 // the claim's message. A send that stops on an error before its log row
 // writes that row with Error set, and then passes the error on.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/transmission/plusendprogress.h"
 
 #include <QString>

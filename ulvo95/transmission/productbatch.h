@@ -2,7 +2,7 @@
 // The frame of one product send: a driver batch of its own, filled, run
 // once, with its one log row and, when asked, the transmission-failure
 // message after it; and the products it leaves out.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 // product, the department and what the column holds in the user's words.
 #include "platform/error.h"
 #include "resources/strings/textid.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/sqlitestatement.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,7 +2,7 @@
 // The frame of one call of a table sender: the job under way, the progress
 // shown before each of its driver runs, one log row per run, and what
 // becomes of an error that stops the call.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QSqlRecord>
 #include <QString>

@@ -18,8 +18,8 @@
 // import stamps the second it began in, a period import none): when any
 // other program committed to the data database since the moment, the
 // marking is given up and every row stays to be sent.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/database.h"
+#include "dbaccess/sqlitestatement.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -15,8 +15,8 @@
 // the scale link, or another send holding the driver): the job under way
 // then has a log row with Error true, and the error was told through the
 // Notifier. progress receives each job's name before its run.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/transmission/senderrun.h"
 
 #include "rq740ol/scalefamily.h"

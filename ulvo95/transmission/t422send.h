@@ -19,8 +19,8 @@
 // families keep theirs; a sub-product stays too (fAttivo 2, fEdit 0) with its
 // deletion mark, so that its band keeps its place in its table as a band of
 // zeros and still counts toward the table's 20 ranges.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/transmission/plusendprogress.h"
 
 #include <QString>

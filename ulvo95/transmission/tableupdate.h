@@ -4,7 +4,7 @@
 // products or the sales totals on the scales cleared. The jobs run in a fixed
 // order; each sender logs its own outcome, and one job's failure does not stop
 // the later ones.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include <QString>
 
 #include <bitset>

@@ -12,8 +12,8 @@
 // its end, with allRunsOk when the driver did every run; false when an error
 // stopped it (its row written with Error true and told through the
 // Notifier).
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/transmission/senderrun.h"
 
 #include "rq740ol/scalefamily.h"

@@ -1,5 +1,5 @@
 // The saved queries of the transmission concern, registered at start.
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/transmission/departmentconfig.h"
 #include "ulvo95/transmission/networkrebuild.h"
 #include "ulvo95/transmission/networkstore.h"

@@ -1,6 +1,6 @@
 #include "ulvo95/usercommands/commandstore.h"
 
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 
 namespace ulvo::usercommands {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The user-defined commands: a header (code and description) and numbered
 // command lines, run in ascending line number.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include <QList>
 #include <QString>
 

@@ -4,7 +4,7 @@
 // the driver time-out), with a log of the run. A line fails when its program
 // cannot start, outlives the time-out or ends with a status other than 0
 // (logged with that status); the run goes on with the next.
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include <QString>
 

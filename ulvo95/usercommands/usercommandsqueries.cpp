@@ -1,5 +1,5 @@
 // The saved queries of the user commands concern, registered at start.
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/usercommands/commandstore.h"
 
 namespace ulvo::usercommands {

@@ -4,7 +4,7 @@
 #include "resources/strings/ids/options.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/scaletextrule.h"

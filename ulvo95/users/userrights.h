@@ -1,8 +1,8 @@
 #pragma once
 // Which functions (menu rights) a user holds, from the rights table; the
 // items each right governs are the main window's (ulvo95/shell/menurights.h).
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/shell/menurights.h"
 #include <QString>
 

@@ -1,5 +1,5 @@
 // The saved queries of the users concern, registered at start.
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/users/userrights.h"
 #include "ulvo95/users/userstore.h"
 

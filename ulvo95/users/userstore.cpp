@@ -1,7 +1,7 @@
 #include "ulvo95/users/userstore.h"
 
-#include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/dbtransaction.h"
+#include "dbaccess/passwordhash.h"
 #include "ulvo95/users/userrights.h"
 
 namespace ulvo::users {

@@ -1,8 +1,8 @@
 #pragma once
 // The users who may log in and the functions each may use. The administrator
 // holds every function without rows, so none are ever written for it.
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/database.h"
+#include "dbaccess/namedqueries.h"
 #include <QList>
 #include <QString>
 

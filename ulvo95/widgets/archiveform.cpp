@@ -3,7 +3,7 @@
 #include "resources/icons/icons.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 #include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"

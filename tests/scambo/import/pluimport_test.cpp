@@ -10,7 +10,7 @@
 #include "scambo/import/importjobs.h"
 #include "scambo/import/promofilter.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/sqlitestatement.h"
 #include "ulvo95/products/plutext.h"
 #include "ulvo95/scaletext/scaletext.h"
 

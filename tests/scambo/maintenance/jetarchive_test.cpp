@@ -9,7 +9,7 @@
 #include "tests/scambo/maintenance/migrationfixture.h"
 #include "tests/support/jetwriter.h"
 
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 
 #include <map>
 #include <stdexcept>

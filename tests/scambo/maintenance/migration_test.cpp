@@ -6,7 +6,7 @@
 
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 
 using namespace ulvo;
 using scambo::maintenance::JetType;

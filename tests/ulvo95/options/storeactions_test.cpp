@@ -8,7 +8,7 @@
 #include "platform/error.h"
 #include "platform/settingsstore.h"
 #include "tests/support/recordingnotifier.h"
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/options/storeactions.h"
 #include "ulvo95/options/storemanagement.h"

@@ -1,7 +1,7 @@
 // The login against the users table and its Argon2id hashes.
 #include "testinstallation.h"
 
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 #include "ulvo95/shell/loginstore.h"
 #include "ulvo95/core/sharedstate.h"
 

@@ -4,7 +4,7 @@
 // options and PIN), and the find of the group and operator editors.
 #include "tests/ulvo95/widgets/archivefixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/find/frmtrova.h"
 #include "ulvo95/tables/tableeditors.h"

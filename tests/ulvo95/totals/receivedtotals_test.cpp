@@ -5,7 +5,7 @@
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/core/dbfixture.h"
 
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/totals/receivedtotals.h"
 

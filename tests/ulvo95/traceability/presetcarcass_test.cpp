@@ -4,7 +4,7 @@
 // dynamic-list window as a user drives them, with their prints.
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "tests/ulvo95/widgets/archivefixture.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/traceability/frmcarcassaolmodel.h"
 #include "ulvo95/traceability/frmcarcassaoltab.h"

@@ -4,7 +4,7 @@
 #include "tests/ulvo95/shell/modal.h"
 #include "tests/ulvo95/shell/testinstallation.h"
 
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/frmlogin.h"
 #include "ulvo95/shell/mdiformmain.h"

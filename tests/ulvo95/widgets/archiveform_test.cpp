@@ -3,7 +3,7 @@
 // Italian format, the empty table, the group node of the tree, a send.
 #include "tests/ulvo95/widgets/archivefixture.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/widgets/archiveform.h"
 #include "ulvo95/widgets/archivemodel.h"

@@ -2,7 +2,7 @@
 // A transaction of its own when none is open on the connection; inside one
 // already open (a closing's) it joins it, and the commit is left to the one
 // that began it, so its rows go or stay with that one's.
-#include "ulvo95/core/dbtransaction.h"
+#include "dbaccess/dbtransaction.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/dberror.h"
 
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"

@@ -1,8 +1,8 @@
-#include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/dbjoinedtransaction.h"
+#include "dbaccess/dbtransaction.h"
+#include "dbaccess/dbjoinedtransaction.h"
 
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/database.h"
+#include "dbaccess/sqlitestatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

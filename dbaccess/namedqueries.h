@@ -17,6 +17,8 @@
 
 namespace ulvo {
 
+class Database;
+
 struct NamedQuery
 {
     const char *name;
@@ -53,15 +55,20 @@ public:
     // Every name, views included, sorted.
     QStringList names() const;
 
+    // Work a concern must do each time a data database is attached, before
+    // anyone reads it (settling what a stopped program left half done).
+    // Runs in the order registered; throws DbError.
+    using DataOpenStep = void (*)(Database &db);
+    void addDataOpenStep(DataOpenStep step);
+    const QList<DataOpenStep> &dataOpenSteps() const { return m_dataOpenSteps; }
+
 private:
     void insert(const QString &name, const QString &sql);
 
     QHash<QString, QString> m_sql;
     QStringList m_views;
     QList<NamedQuery> m_workTables;
+    QList<DataOpenStep> m_dataOpenSteps;
 };
-
-// Registers the queries of the core's own stores.
-void registerCoreQueries(NamedQueries &registry);
 
 } // namespace ulvo

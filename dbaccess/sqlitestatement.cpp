@@ -1,7 +1,7 @@
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/sqlitestatement.h"
 
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/dberror.h"
+#include "dbaccess/database.h"
+#include "dbaccess/dberror.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>

@@ -1,4 +1,4 @@
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The one connection: opening, references between tables, transactions over
 // both files, saved queries and relinking.
-#include "dbfixture.h"
+#include "tests/ulvo95/core/dbfixture.h"
 #include "tests/support/qstringprint.h"
 
-#include "ulvo95/core/database.h"
-#include "ulvo95/core/dbjoinedtransaction.h"
-#include "ulvo95/core/dbtransaction.h"
-#include "ulvo95/core/namedqueries.h"
-#include "ulvo95/core/rowinserter.h"
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/database.h"
+#include "dbaccess/dbjoinedtransaction.h"
+#include "dbaccess/dbtransaction.h"
+#include "dbaccess/namedqueries.h"
+#include "dbaccess/rowinserter.h"
+#include "dbaccess/sqlitestatement.h"
 #include "ulvo95/core/ulvomain.h"
 
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 // one transaction covers both. Opening never creates a file: a missing
 // database is an error.
 #include "platform/filelock.h"
-#include "ulvo95/core/dberror.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/dberror.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "ulvo95/core/rowinserter.h"
+#include "dbaccess/rowinserter.h"
 
 namespace ulvo {
 

@@ -1,4 +1,4 @@
-#include "ulvo95/core/passwordhash.h"
+#include "dbaccess/passwordhash.h"
 
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"

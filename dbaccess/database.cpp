@@ -1,9 +1,8 @@
-#include "ulvo95/core/database.h"
+#include "dbaccess/database.h"
 
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/core/fullsendmark.h"
-#include "ulvo95/core/namedqueries.h"
+#include "dbaccess/namedqueries.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -125,7 +124,10 @@ void Database::attachData(const QString &dataPath)
     // transaction: a page cache that holds them spares a journal sync at
     // every spill of the default 2 MB cache.
     execSql(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(schema));
-    FullSendMark::settle(*this);
+    if (m_registry) {
+        for (const NamedQueries::DataOpenStep step : m_registry->dataOpenSteps())
+            step(*this);
+    }
 }
 
 void Database::refuseSharedNames() const

@@ -4,7 +4,7 @@
 // SQLite's own interface (SqliteStatement) and run row after row, each value
 // bound straight with its own type. It runs inside the transaction the
 // caller holds.
-#include "ulvo95/core/sqlitestatement.h"
+#include "dbaccess/sqlitestatement.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,20 +1,12 @@
-#include "ulvo95/core/namedqueries.h"
-
-#include "ulvo95/core/errorlogstore.h"
-#include "ulvo95/core/optionsstore.h"
-#include "ulvo95/core/transcoll.h"
-#include "ulvo95/core/ulvoconstant.h"
+#include "dbaccess/namedqueries.h"
 
 #include <stdexcept>
 
 namespace ulvo {
 
-void registerCoreQueries(NamedQueries &registry)
+void NamedQueries::addDataOpenStep(DataOpenStep step)
 {
-    registry.add(ErrorLogStore::queries());
-    registry.add(OptionsStore::queries());
-    registry.add(ulvo::transCollQueries());
-    registry.add(UlvoConstant::queries());
+    m_dataOpenSteps.append(step);
 }
 
 void NamedQueries::insert(const QString &name, const QString &sql)
