@@ -85,11 +85,16 @@ const NamedQuery kQueries[] = {
                              ULVO_EXPORT_RANGE("IdData") "ORDER BY IdData, CarcassNumber, rowid"},
     {"qryExportTotCarcassaSub",
      ULVO_EXPORT_CARCASS_COLUMNS ULVO_EXPORT_CARCASS_FROM("Total_Carcassa_Tmp") "ORDER BY CodGroupScale, CarcassNumber, rowid"},
-    {"qryExportTotPlu1", "SELECT MAX(t.IdData) AS DataF " ULVO_EXPORT_PLU_FROM},
+    // The last closing is the last one stored (the journal's order, then the
+    // rows'), never the largest stamp: a closing taken with the PC's clock
+    // ahead or in the hour the clocks go back does not stand for "the last".
+    {"qryExportTotPlu1", "SELECT t.IdData AS DataF " ULVO_EXPORT_PLU_FROM "ORDER BY COALESCE(j.rowid, 0) DESC, t.rowid DESC LIMIT 1"},
     // The closings stored apart in the range, each with its family and amount.
     {"qryExportApartPlu", ULVO_EXPORT_APART("TOTAL(p.SalesValue)", "Total_Plu")},
     {"qryExportApartCarcassa", ULVO_EXPORT_APART("TOTAL(p.TotalValue)", "Total_Carcassa")},
-    {"qryExportTotCarcassa1", "SELECT MAX(IdData) AS DataF " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")},
+    {"qryExportTotCarcassa1",
+     "SELECT c.IdData AS DataF " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")
+     "ORDER BY COALESCE((SELECT j.rowid FROM Total_Chiusura j WHERE j.IdData = c.IdData), 0) DESC, c.rowid DESC LIMIT 1"},
 };
 
 #undef ULVO_EXPORT_APART

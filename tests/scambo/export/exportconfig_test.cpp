@@ -163,6 +163,20 @@ TEST_F(ExportDatesTest, OptionOnGivesTheInstantOfTodaysLastClosingOfTheFamily)
     EXPECT_EQ(LastTotalDateTo(ulvo::shared().gDatabase, kCarcasses, ConfigTypeCode::KL, today, today), QDateTime(today, QTime(23, 59, 59)));
 }
 
+TEST_F(ExportDatesTest, TheLastClosingIsTheLastStoredNotTheLargestStamp)
+{
+    Option(true);
+    // A closing taken with the PC's clock a year ahead, then today's, stored after it.
+    for (const char *stamp : {"2027-03-05 19:00:00", "2026-03-05 18:30:05"}) {
+        run(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('%1', 0, 3)")
+                .arg(QLatin1String(stamp)));
+        Plu("Total_Plu", stamp, 5, 1, 100, 1, 1);
+    }
+    const QDateTime closing(today, QTime(18, 30, 5));
+    EXPECT_EQ(LastTotalDate(ulvo::shared().gDatabase, ConfigTypeCode::KL, today), today);
+    EXPECT_EQ(LastTotalDateTo(ulvo::shared().gDatabase, kProducts, ConfigTypeCode::KL, today, today), closing);
+}
+
 TEST_F(ExportDatesTest, YesterdaysClosingIsTheDefaultDay)
 {
     Option(true);

@@ -411,7 +411,9 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewShowsItIsPreparing)
     EXPECT_TRUE(seen.hourglass);
     EXPECT_EQ(seen.step, QStringLiteral("Preparazione in corso: Anteprima di stampa - Totali per Reparto dal ")
                              + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the arrow is back";
+    // The hourglass lasts until the preview has painted itself, then the arrow is back.
+    EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }, 10000))
+        << "the arrow is back";
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }

@@ -4,3 +4,6 @@
 #include "lower/lower.h"
 #include <vector>
 int good() { return middle() + lower() + int(std::vector<int>(1).size()); }
+// A longer name that holds the connection's is another name.
+const char *const kMngDatabase = "ScaleMng.mdb";
+const char *mngDatabase() { return kMngDatabase; }
