@@ -9,6 +9,7 @@
 #include "scambo/import/valuechecks.h"
 #include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/enums.h"
+#include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/products/plucolumns.h"
 #include "ulvo95/products/plufamily.h"
@@ -188,11 +189,6 @@ void fillBox(QTextDocument &box, const QString &text, const QString &fontLetter)
 
 // The type of a field as its configuration names it, lower case.
 enum class FieldKind { Int, Float, Crcy, Text, Bool, Rtf, Data, Other };
-
-bool isDigits(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 FieldKind kindOf(const QString &type)
 {
@@ -530,7 +526,7 @@ private:
                 why = ScaleTextRefusal(f.name, v, form);
                 // The scales read the product's barcode as digits, blanks
                 // around them only.
-                if (why.isEmpty() && m_fieldColumns[i] == QLatin1String("EAN") && !isDigits(v.trimmed()))
+                if (why.isEmpty() && m_fieldColumns[i] == QLatin1String("EAN") && !FieldCheck::allDigits(v.trimmed()))
                     why = LoadResString(kStrEanText).arg(f.name, v.trimmed());
             } else if (kind == FieldKind::Rtf) {
                 why = ScaleTextRefusal(f.name, rtfText(f, v), form);

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ulvo::FieldCheck {
 
 namespace {
@@ -44,10 +46,14 @@ QString legendRefusal(const QString &field, const QString &text, const QString &
     return {};
 }
 
+bool allDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString digitsRefusal(const QString &field, const QString &text, int digits)
 {
-    static const QRegularExpression onlyDigits(QStringLiteral("^[0-9]*$"));
-    if (text.isEmpty() || (text.size() == digits && onlyDigits.match(text).hasMatch()))
+    if (text.isEmpty() || (text.size() == digits && allDigits(text)))
         return {};
     return LoadResString(kStrDigits).arg(field, text, QString::number(digits));
 }

@@ -15,6 +15,9 @@ QString wholeRangeRefusal(const QString &field, const QString &text, qint64 min,
 // Every character of text must be one of allowed; legend is how the window
 // lists them ("0-9, C, D, F").
 QString legendRefusal(const QString &field, const QString &text, const QString &allowed, const QString &legend);
+// Whether every character of text is a decimal digit (an empty text is):
+// the one rule of an EAN, wherever it is typed, imported or sent.
+bool allDigits(QStringView text);
 // text must be empty or exactly digits decimal digits.
 QString digitsRefusal(const QString &field, const QString &text, int digits);
 // A refusal of a rule of its own, followed by the range the rule allows.

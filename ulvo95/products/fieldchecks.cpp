@@ -3,6 +3,7 @@
 #include "platform/locale.h"
 #include "resources/strings/ids/products.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
@@ -36,8 +37,8 @@ bool isTypedAmount(const QString &text)
 bool isEan(const QString &text)
 {
     // Up to 14 digits: the padding keeps 13 of them.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,14}$"));
-    return digits.match(text.trimmed()).hasMatch();
+    const QString t = text.trimmed();
+    return !t.isEmpty() && t.size() <= 14 && FieldCheck::allDigits(t);
 }
 
 } // namespace

@@ -257,4 +257,29 @@ QString WordWrap(const QString &text, int width)
     }
 }
 
+QString PlainCharacters(const QString &scaleText)
+{
+    // The length of the code at from, 0 when none opens there.
+    const auto codeAt = [&scaleText](qsizetype from) -> qsizetype {
+        const QStringView rest = QStringView(scaleText).mid(from);
+        for (const QStringView whole : {u"\x1b<L>", u"\x1b<C>", u"\x1b<V>", u"\x1b<R>"}) {
+            if (rest.startsWith(whole))
+                return whole.size();
+        }
+        if (rest.size() >= 5 && rest.startsWith(u"\x1b<F") && rest[4] == u'>' && kFontCodeTable.contains(rest[3]))
+            return 5;
+        return 0;
+    };
+    QString plain;
+    plain.reserve(scaleText.size());
+    for (qsizetype i = 0; i < scaleText.size();) {
+        if (const qsizetype length = scaleText[i] == ScaleCode::kEscape ? codeAt(i) : 0) {
+            i += length;
+            continue;
+        }
+        plain += scaleText[i++];
+    }
+    return plain;
+}
+
 } // namespace ulvo::scaletext

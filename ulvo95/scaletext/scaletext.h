@@ -45,6 +45,11 @@ QString RichTextToScale(const QTextDocument &box, bool withVCode);
 // below 1 counts as 1.
 QString WrapLines(const QString &text, int width);
 
+// The characters of a scale text as its writer typed them: the text with
+// each code above taken out whole. An escape that opens no such code stays,
+// so that a check of the text still meets it.
+QString PlainCharacters(const QString &scaleText);
+
 // How many "|" the text holds: the number of lines of a wrapped text.
 qsizetype CountLines(const QString &text);
 

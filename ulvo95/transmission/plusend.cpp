@@ -278,7 +278,7 @@ void productList(const Send &s, SentProducts &sent, LeftOutProducts &leftOut)
         // stays to be sent: the writer refuses a line before a byte of it.
         try {
             readProduct(RowReader(q, s.department), s.road.zt, row);
-            if (!leftOut.showable(row.n[cCodPlu], row.text)) {
+            if (!leftOut.sendable(row.n[cCodPlu], row.text, row.ean)) {
                 sent.refuse(q.integer(cRowid));
                 continue;
             }

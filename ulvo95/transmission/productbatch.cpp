@@ -7,11 +7,15 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/logstamp.h"
 #include "rq740ol/rq740environment.h"
+#include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/transmissionlog.h"
+#include "ulvo95/scaletext/scaletext.h"
+#include "ulvo95/widgets/scaletextrule.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <exception>
 
 namespace ulvo::transmission {
@@ -83,6 +87,25 @@ void LeftOutProducts::add(int code, const QString &reason)
     ++m_count;
     if (m_told.size() < kToldAtMost)
         m_told << message;
+}
+
+bool LeftOutProducts::sendable(int code, const QString &text, const QString &ean)
+{
+    // The scale codes the conversion wrote are the text's own; any other
+    // control character is one no editor nor import stores.
+    const QString plain = scaletext::PlainCharacters(text);
+    if (const auto c = std::find_if(plain.cbegin(), plain.cend(), ScaleTextRule::isControl); c != plain.cend()) {
+        add(code, LoadResString(kStrControlReason).arg(QStringLiteral("%1").arg(c->unicode(), 2, 16, QLatin1Char('0')).toUpper()));
+        return false;
+    }
+    if (!showable(code, text))
+        return false;
+    // Blanks around the digits are the import's and the editors' too.
+    if (!FieldCheck::allDigits(ean.trimmed())) {
+        add(code, LoadResString(kStrEanReason).arg(ean.trimmed()));
+        return false;
+    }
+    return true;
 }
 
 bool LeftOutProducts::showable(int code, const QString &text)

@@ -39,6 +39,13 @@ public:
 
     // Product code left out for reason ("manca la descrizione").
     void add(int code, const QString &reason);
+    // Whether product code may go with text, its scale text, and ean, its
+    // EAN (empty when the record has none), by the rules of the editors and
+    // the import, whatever stored them (a kit, a migrated or a store
+    // database): a control character among the text's own characters (its
+    // scale codes aside), a character the scales cannot show (never sent as
+    // a silent "?") or an EAN of more than digits leaves that product out.
+    bool sendable(int code, const QString &text, const QString &ean);
     // Whether the scales can show text, the scale text of product code: a
     // character they cannot show leaves that product out, never sent as a
     // silent "?".

@@ -371,7 +371,8 @@ int writeKind(const Send &s, Kind kind, SentProducts &sent, LeftOutProducts &lef
     while (q.next()) {
         try {
             const QString text = c.text(cDesPlu);
-            if (!leftOut.showable(c.whole(cCodPlu), text)) {
+            // A sub-product carries no EAN of its own.
+            if (!leftOut.sendable(c.whole(cCodPlu), text, kind == Kind::Sub ? QString() : c.text(cEAN))) {
                 sent.refuse(q.integer(cRowid));
                 continue;
             }

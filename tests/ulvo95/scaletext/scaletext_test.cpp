@@ -193,3 +193,36 @@ INSTANTIATE_TEST_SUITE_P(Texts, WordWrapTest, ::testing::Values(
     WrapCase{"RunOfBlanksGivesAnEmptyLine", QStringLiteral("A  B"), 2, QStringLiteral("A\r\n\r\nB\r\n")},
     WrapCase{"ZeroWidthCountsAsOne", QStringLiteral("AB"), 0, QStringLiteral("A\r\nB\r\n\r\n")}),
     [](const ::testing::TestParamInfo<WrapCase> &p) { return std::string(p.param.name); });
+
+// The text's own characters: every code the conversion writes taken out
+// whole, any other escape kept for the send's check to meet.
+struct PlainCase
+{
+    const char *name;
+    QString text;
+    QString expected;
+};
+
+void PrintTo(const PlainCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PlainCharactersTest : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainCharactersTest, TakesOutTheCodesAlone)
+{
+    EXPECT_EQ(scaletext::PlainCharacters(scale(GetParam().text)), scale(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PlainCharactersTest, ::testing::Values(
+    PlainCase{"EveryCode", QStringLiteral("␛<L>␛<V>␛<FA>Sale␛<R>␛<C>grosso"), QStringLiteral("Salegrosso")},
+    PlainCase{"WrappedLines", QStringLiteral("CIAO |MONDO|␛<R>"), QStringLiteral("CIAO |MONDO|")},
+    PlainCase{"LoneEscape", QStringLiteral("Sale␛grosso"), QStringLiteral("Sale␛grosso")},
+    PlainCase{"EscapeAtTheEnd", QStringLiteral("␛<L>Sale␛"), QStringLiteral("Sale␛")},
+    PlainCase{"UnknownCode", QStringLiteral("␛<X>Sale"), QStringLiteral("␛<X>Sale")},
+    PlainCase{"FontOutsideTheTable", QStringLiteral("␛<Fa>Sale"), QStringLiteral("␛<Fa>Sale")},
+    PlainCase{"CutFontCode", QStringLiteral("Sale␛<F"), QStringLiteral("Sale␛<F")},
+    PlainCase{"OtherControlsStay", QStringLiteral("␛<L>A\u0007B\u0001"), QStringLiteral("A\u0007B\u0001")},
+    PlainCase{"Empty", QString(), QString()}),
+    [](const ::testing::TestParamInfo<PlainCase> &p) { return std::string(p.param.name); });

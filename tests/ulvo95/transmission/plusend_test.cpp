@@ -638,7 +638,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "il codice EAN \"12345678901234\" supera le 13 cifre che la bilancia riceve"},
         PluLeftOutCase{"TextWithBar", "DesPlu = 'Sale|grosso'", 1,
                     "il testo \"Sale|grosso\" contiene \"|\", un a capo o un carattere nullo, che la bilancia non "
-                    "può ricevere"}),
+                    "può ricevere"},
+        // What no editor nor import stores, as a kit, a migrated or a store
+        // database may hold it.
+        PluLeftOutCase{"TextWithBel", "DesPlu = 'Campanella' || char(7)", 1,
+                    "il testo contiene il carattere di controllo 0x07, che non si può inviare alle bilance"},
+        PluLeftOutCase{"TextWithBelAmongCodes", "DesPlu = char(27) || '<L>' || char(27) || '<FA>Sale' || char(7)", 1,
+                    "il testo contiene il carattere di controllo 0x07, che non si può inviare alle bilance"},
+        PluLeftOutCase{"TextWithSoh", "DesPlu = char(1) || 'Inizio'", 1,
+                    "il testo contiene il carattere di controllo 0x01, che non si può inviare alle bilance"},
+        PluLeftOutCase{"TextWithEscape", "DesPlu = 'Sale' || char(27) || 'grosso'", 1,
+                    "il testo contiene il carattere di controllo 0x1B, che non si può inviare alle bilance"},
+        PluLeftOutCase{"EanOfLetters", "EAN = 'ABCDEFGHIJKLM'", 1,
+                    "il codice EAN \"ABCDEFGHIJKLM\" contiene altro oltre alle cifre"},
+        PluLeftOutCase{"EanWithABlank", "EAN = '800123 456789'", 1,
+                    "il codice EAN \"800123 456789\" contiene altro oltre alle cifre"}),
     [](const ::testing::TestParamInfo<PluLeftOutCase> &c) { return std::string(c.param.name); });
 
 // The user is told once, however many products were left out.

@@ -514,7 +514,14 @@ TEST_F(T422SendTest, AnEmptyColumnOrAValueTooWideLeavesThatProductOutAndSendsThe
     };
     for (const Case &c : {Case{"TaraVal = NULL", "manca la tara"},
                           Case{"PzUnita = 10000",
-                               "il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"}}) {
+                               "il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"},
+                          // What no editor nor import stores; the text's own
+                          // row separators go.
+                          Case{"DesPlu = 'Lasagne' || char(7) || '|' || char(27) || '<R>'",
+                               "il testo contiene il carattere di controllo 0x07, che non si può inviare alle bilance"},
+                          Case{"DesPlu = char(27) || 'Lasagne|' || char(27) || '<R>'",
+                               "il testo contiene il carattere di controllo 0x1B, che non si può inviare alle bilance"},
+                          Case{"EAN = 'ABCDEFGHIJKLM'", "il codice EAN \"ABCDEFGHIJKLM\" contiene altro oltre alle cifre"}}) {
         run(QStringLiteral("DELETE FROM TabPeso"));
         run(QStringLiteral("DELETE FROM Plu"));
         run(QStringLiteral("DELETE FROM ErrorLog"));
