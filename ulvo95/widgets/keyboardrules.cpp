@@ -5,6 +5,7 @@
 #include "ulvo95/widgets/childwindow.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTimer>
 
 namespace ulvo {
@@ -48,6 +50,25 @@ bool strayAltChord(const QKeyEvent &key, const QObject *receiver)
         || !key.text().at(0).isPrint())
         return false;
     return !qobject_cast<const QMenu *>(receiver) && !qobject_cast<const QMenuBar *>(receiver);
+}
+
+// A menu bar's access key whose menus are all hidden or off: the bar still
+// holds the letter, and taking it would only leave the bar holding the
+// keyboard with nothing open, so the letters typed next would be lost.
+bool emptyMenuBarKey(const QObject *receiver, const QShortcutEvent &shortcut)
+{
+    const auto *bar = qobject_cast<const QMenuBar *>(receiver);
+    if (!bar || shortcut.isAmbiguous())
+        return false;
+    bool held = false;
+    for (const QAction *item : bar->actions()) {
+        if (QKeySequence::mnemonic(item->text()) != shortcut.key())
+            continue;
+        if (item->isVisible() && item->isEnabled())
+            return false;
+        held = true;
+    }
+    return held;
 }
 
 bool plainKey(const QKeyEvent &key)
@@ -194,6 +215,8 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
             else if (pressCancel(windowContent(static_cast<QWidget *>(watched))))
                 return true;
         }
+    } else if (event->type() == QEvent::Shortcut && emptyMenuBarKey(watched, *static_cast<QShortcutEvent *>(event))) {
+        return true;
     } else if (event->type() == QEvent::ReadOnlyChange && isBox(watched)) {
         followReadOnly(static_cast<QWidget *>(watched));
     }

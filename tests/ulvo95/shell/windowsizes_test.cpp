@@ -509,6 +509,45 @@ TEST_F(WindowSizesTest, WithAnEditorOpenEachMenuAndEachButtonKeepsItsLetter)
     }
 }
 
+// In the operator editor's Nome box, Alt and any letter that no shown menu
+// of the bar and no control of the editor holds (L among them: "Utilità"
+// is hidden while no user command is defined) types nothing and leaves the
+// keyboard in the box: the letters typed next are in it. The keys go to the
+// main window, as the system delivers them.
+TEST_F(WindowSizesTest, AfterAnAltChordNobodyHoldsTheNextLettersReachTheBox)
+{
+    QWidget *editor = open("mnuArchivio(11)", "frmOperatore");
+    ASSERT_NE(editor, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto *name = editor->findChild<QLineEdit *>(QStringLiteral("txtFields(1)"));
+    ASSERT_NE(name, nullptr);
+    QStringList held = ulvotest::heldLetters(editor);
+    for (QAction *item : main.menuBar()->actions())
+        if (item->isVisible() && item->isEnabled())
+            held << QKeySequence::mnemonic(item->text()).toString();
+    QStringList lost;
+    QStringList tried;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const auto key = Qt::Key(Qt::Key_A + (letter - 'A'));
+        const QString chord = QKeySequence(QKeyCombination(Qt::AltModifier, key)).toString();
+        if (held.contains(chord))
+            continue;
+        tried << chord;
+        name->setFocus();
+        name->clear();
+        QTest::keyClick(main.windowHandle(), key, Qt::AltModifier);
+        ulvotest::closePopups();
+        QTest::keyClick(main.windowHandle(), 'x');
+        QTest::keyClick(main.windowHandle(), 'y');
+        QApplication::processEvents();
+        if (name->text() != QLatin1String("xy") || QApplication::focusWidget() != name)
+            lost << chord + QStringLiteral(": \"") + name->text() + u'"';
+    }
+    EXPECT_TRUE(tried.contains(QStringLiteral("Alt+L"))) << tried.join(u' ').toStdString();
+    EXPECT_TRUE(none(lost));
+}
+
 // Every window the main window opens and the dialogs they open, keyboard
 // only: Alt and a letter no control of the window holds changes no box,
 // combo or list wherever the focus stands; Esc presses the window's
