@@ -9,8 +9,10 @@
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
 #include "platform/locale.h"
+#include "platform/newfile.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -83,9 +85,9 @@ void Ean128::Create()
         checkLayouts();
         ProcessInput();
     }
-    if (!m_output.flush())
+    if (!m_output->file().flush())
         throw Error(QStringLiteral("Impossibile scrivere il file di output \"%1\": %2")
-                        .arg(m_fileOutput, m_output.errorString()));
+                        .arg(m_fileOutput, m_output->file().errorString()));
 }
 
 // Opening the output empties it: it must not be one of the files read.
@@ -99,11 +101,11 @@ void Ean128::refuseOverwrite() const
 
 bool Ean128::CheckFiles()
 {
-    m_output.close();
-    m_output.setFileName(m_fileOutput);
-    if (m_fileOutput.isEmpty() || !m_output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Put in place empty at once: the lines written before a failure stay.
+    m_output = std::make_unique<platform::NewFile>(m_fileOutput);
+    if (m_fileOutput.isEmpty() || !m_output->open() || !m_output->commit())
         throw Error(QStringLiteral("Impossibile generare file di output \"%1\": %2")
-                        .arg(m_fileOutput, m_output.errorString()));
+                        .arg(m_fileOutput, m_output->errorString()));
     if (Ean128Servizio::FileExists(m_profile).isEmpty()) {
         WriteOutput(kNoProfile);
         return false;
@@ -295,9 +297,9 @@ std::optional<QString> Ean128::weightText(const QString &code, const QString &va
 void Ean128::WriteOutput(const QString &line)
 {
     const QByteArray bytes = platform::Cp1252::encode(line) + kLineEnd;
-    if (m_output.write(bytes) != bytes.size())
+    if (!m_output->write(bytes))
         throw Error(QStringLiteral("Impossibile scrivere il file di output \"%1\": %2")
-                        .arg(m_fileOutput, m_output.errorString()));
+                        .arg(m_fileOutput, m_output->errorString()));
 }
 
 } // namespace lotrix

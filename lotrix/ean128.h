@@ -20,11 +20,14 @@
 // does not fit its layout, and when the profile's layouts are unusable
 // (NUM_MAX_RECORD outside 1 to TabFormatIn::kMaxRecordCount, an output record
 // longer than kMaxLineLength).
-#include <QFile>
 #include <QString>
 
 #include <memory>
 #include <optional>
+
+namespace platform {
+class NewFile;
+}
 
 namespace lotrix {
 
@@ -63,7 +66,7 @@ private:
     QString m_profile;
     QString m_fileInput;
     QString m_fileOutput;
-    QFile m_output;
+    std::unique_ptr<platform::NewFile> m_output;
     std::unique_ptr<Tables> m_tables;
 };
 

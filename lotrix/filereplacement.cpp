@@ -2,11 +2,12 @@
 
 #include "lotrix/error.h"
 #include "lotrix/sqliteconnection.h"
+#include "platform/newfile.h"
 #include "platform/privatefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <sqlite3.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lotrix {
@@ -34,24 +36,32 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// A new hidden file beside the destination, so that renames stay in one folder.
-QString reserveName(const QString &destination, const QString &tag)
+QString renameFailure(const QString &from, const QString &to)
 {
-    const QFileInfo info(destination);
-    QTemporaryFile file(info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName()
-                        + tag + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw Error(QStringLiteral("Impossibile creare un file temporaneo nella cartella \"%1\": %2")
-                        .arg(info.absolutePath(), file.errorString()));
-    return file.fileName();
+    return QStringLiteral("Impossibile rinominare \"%1\" in \"%2\": %3").arg(from, to, systemError());
 }
 
-void renameOver(const QString &from, const QString &to)
+// An unused hidden name beside name in folder, where the file it replaces is kept.
+QString keptName(const platform::HeldFolder &folder, const QString &name)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw Error(QStringLiteral("Impossibile rinominare \"%1\" in \"%2\": %3")
-                        .arg(from, to, systemError()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString kept = QStringLiteral(".%1.old.%2.%3").arg(name).arg(::getpid()).arg(attempt);
+        if (folder.entry(kept).kind == platform::HeldFolder::Kind::Missing)
+            return kept;
+    }
+    errno = EEXIST;
+    return QString();
+}
+
+// The whole of in written to out.
+void copyInto(QFile &in, platform::NewFile &out, const QString &source, const QString &destination)
+{
+    for (QByteArray chunk = in.read(kChunk); !chunk.isEmpty(); chunk = in.read(kChunk)) {
+        if (!out.write(chunk))
+            throw Error(copyFailure(source, destination, out.errorString()));
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw Error(copyFailure(source, destination, in.errorString()));
 }
 
 void copyPlain(const QString &source, const QString &target, const QString &destination)
@@ -100,7 +110,7 @@ FileReplacement::~FileReplacement()
 
 void FileReplacement::add(const QString &source, const QString &destination, Kind kind)
 {
-    m_items.push_back(Item{source, destination, kind, {}, {}, false});
+    m_items.push_back(Item{source, destination, kind, nullptr, {}, false});
 }
 
 void FileReplacement::setBeforeReplace(std::function<void(const QString &)> hook)
@@ -112,8 +122,36 @@ void FileReplacement::stage(Item &item) const
 {
     if (!QFileInfo(item.source).isFile())
         throw Error(copyFailure(item.source, item.destination, QStringLiteral("il file non esiste")));
-    item.temporary = reserveName(item.destination, QString());
-    stageCopy(item.source, item.temporary, item.destination, item.kind);
+    // SQLite opens files by path: a database is copied first into a folder
+    // of this process's own, and from there into the new file.
+    QTemporaryDir scratch;
+    QFile in(item.source);
+    if (item.kind == Kind::Database) {
+        if (!scratch.isValid())
+            throw Error(copyFailure(item.source, item.destination, scratch.errorString()));
+        in.setFileName(scratch.filePath(QStringLiteral("copia.mdb")));
+        stageCopy(item.source, in.fileName(), item.destination, item.kind);
+    }
+    if (!in.open(QIODevice::ReadOnly))
+        throw Error(copyFailure(item.source, item.destination, in.errorString()));
+
+    item.staged = std::make_shared<platform::NewFile>(item.destination);
+    platform::NewFile &out = *item.staged;
+    // A database is its owner's alone; a plain copy takes the place of the
+    // file it replaces, so it keeps that file's permissions (never those of
+    // a link's target).
+    const platform::HeldFolder::Entry there = out.folder().entry(QFileInfo(item.destination).fileName());
+    struct stat sourceStat = {};
+    const mode_t mode = item.kind == Kind::Database                  ? mode_t(0600)
+        : there.kind == platform::HeldFolder::Kind::File             ? there.mode & 07777
+        : ::stat(QFile::encodeName(item.source).constData(), &sourceStat) == 0 ? sourceStat.st_mode & 07777
+                                                                     : mode_t(0644);
+    if (!out.open(platform::NewFile::Start::Empty, mode & 0600))
+        throw Error(QStringLiteral("Impossibile creare un file temporaneo nella cartella \"%1\": %2")
+                        .arg(QFileInfo(item.destination).absolutePath(), out.errorString()));
+    copyInto(in, out, item.source, item.destination);
+    if (!out.file().flush() || ::fchmod(out.file().handle(), mode) != 0 || ::fsync(out.file().handle()) != 0)
+        throw Error(copyFailure(item.source, item.destination, systemError()));
 }
 
 void FileReplacement::stageCopy(const QString &source, const QString &target, const QString &destination, Kind kind)
@@ -142,12 +180,17 @@ void FileReplacement::place(Item &item) const
 {
     if (m_beforeReplace)
         m_beforeReplace(item.destination);
-    if (QFileInfo::exists(item.destination)) {
-        item.kept = reserveName(item.destination, QStringLiteral(".old"));
-        renameOver(item.destination, item.kept);
+    const platform::HeldFolder &folder = item.staged->folder();
+    const QString name = QFileInfo(item.destination).fileName();
+    if (folder.entry(name).kind != platform::HeldFolder::Kind::Missing) {
+        const QString kept = keptName(folder, name);
+        if (kept.isEmpty() || !folder.rename(name, folder, kept))
+            throw Error(renameFailure(item.destination, folder.filePath(kept)));
+        item.kept = kept;
     }
-    renameOver(item.temporary, item.destination);
-    item.temporary.clear();
+    if (!item.staged->commit())
+        throw Error(QStringLiteral("Impossibile rinominare il file nuovo in \"%1\": %2")
+                        .arg(item.destination, item.staged->errorString()));
     item.placed = true;
 }
 
@@ -167,8 +210,9 @@ void FileReplacement::apply()
 void FileReplacement::commit()
 {
     for (Item &item : m_items) {
-        if (!item.kept.isEmpty() && !QFile::remove(item.kept))
-            qWarning("lotrix: file sostituito non rimosso: %s", qUtf8Printable(item.kept));
+        if (!item.kept.isEmpty() && !item.staged->folder().remove(item.kept))
+            qWarning("lotrix: file sostituito non rimosso: %s",
+                     qUtf8Printable(item.staged->folder().filePath(item.kept)));
     }
     m_items.clear();
 }
@@ -177,16 +221,18 @@ void FileReplacement::undo() noexcept
 {
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
         Item &item = *it;
+        if (!item.staged)
+            continue;
+        const platform::HeldFolder &folder = item.staged->folder();
+        const QString name = QFileInfo(item.destination).fileName();
         if (!item.kept.isEmpty()) {
-            if (std::rename(QFile::encodeName(item.kept).constData(),
-                            QFile::encodeName(item.destination).constData()) != 0)
+            if (!folder.rename(item.kept, folder, name))
                 qWarning("lotrix: impossibile ripristinare %s, il file precedente è in %s",
-                         qUtf8Printable(item.destination), qUtf8Printable(item.kept));
+                         qUtf8Printable(item.destination), qUtf8Printable(folder.filePath(item.kept)));
         } else if (item.placed) {
-            QFile::remove(item.destination);
+            folder.remove(name);
         }
-        if (!item.temporary.isEmpty())
-            QFile::remove(item.temporary);
+        item.staged->cancel();  // a copy never put in place
     }
     m_items.clear();
 }

@@ -1,14 +1,20 @@
 #pragma once
 // Replaces a set of files as one operation. Every source is first copied to a
-// temporary beside its destination (a database through SQLite's backup, so
-// that the copy is a whole, consistent database); only when every copy is made
-// are they renamed into place, the files they replace kept aside. Unless
-// commit() is called the replacement is undone: a failure at any step leaves
-// every destination as it was.
+// new file beside its destination, made through the destination's folder held
+// by descriptor (a database through SQLite's backup, so that the copy is a
+// whole, consistent database); only when every copy is made are they renamed
+// into place, what stood under their names (a link too, never followed) kept
+// aside. Unless commit() is called the replacement is undone: a failure at
+// any step leaves every destination as it was.
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace platform {
+class NewFile;
+}
 
 namespace lotrix {
 
@@ -46,8 +52,8 @@ private:
         QString source;
         QString destination;
         Kind kind;
-        QString temporary;   // the staged copy, until it is renamed into place
-        QString kept;        // the replaced file, until commit or undo
+        std::shared_ptr<platform::NewFile> staged; // the copy, until commit or undo
+        QString kept;        // the replaced file's name aside, until commit or undo
         bool placed = false; // the staged copy stands at the destination
     };
 

@@ -3,13 +3,17 @@
 
 #include "lotrix/ean128.h"
 #include "lotrix/error.h"
+#include "tests/support/plantedlink.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
+
+#include <sys/resource.h>
 
 using lotrix::Ean128;
 
@@ -290,17 +294,37 @@ TEST_F(Ean128Test, FailsWhenTheOutputCannotBeCreated)
     EXPECT_TRUE(convert(in, QString(), m_files.path(QStringLiteral("Ean128Profile.ini"))).has_value());
 }
 
-// A full disk must not pass for a finished conversion.
+// A full disk must not pass for a finished conversion: the process may write
+// no byte more to a file, as on a disk that is full.
 TEST_F(Ean128Test, FailsWhenTheOutputCannotBeWritten)
 {
-    ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
     profile({}, {"10=1,3"}, {"NUM_MAX_RECORD=1", "RECORD=1", "10=1,99"});
     const QString in = m_files.writeBytes(QStringLiteral("in.txt"), "10A\r\n");
-    const std::optional<QString> error =
-        convert(in, QStringLiteral("/dev/full"), m_files.path(QStringLiteral("Ean128Profile.ini")));
+    struct rlimit previous = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = previous;
+    full.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const std::optional<QString> error = convert(in, outPath(), m_files.path(QStringLiteral("Ean128Profile.ini")));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
     ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->startsWith(QStringLiteral("Impossibile scrivere il file di output \"/dev/full\": ")))
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Impossibile scrivere il file di output \"%1\": ").arg(outPath())))
         << error->toStdString();
+}
+
+// The output is a new file put in place of whatever stands under its name: a
+// link to a file outside is replaced, and that file keeps every byte.
+TEST_F(Ean128Test, TheOutputReplacesALinkUnderItsName)
+{
+    profile({}, {"10=1,3"}, {"NUM_MAX_RECORD=1", "RECORD=1", "10=1,99"});
+    const QString in = m_files.writeBytes(QStringLiteral("in.txt"), "10A\r\n");
+    ASSERT_TRUE(QDir().mkpath(m_files.path(QStringLiteral("fuori"))));
+    const test::PlantedLink link(outPath(), m_files.path(QStringLiteral("fuori/privato.txt")));
+    EXPECT_EQ(convert(in, outPath(), m_files.path(QStringLiteral("Ean128Profile.ini"))), std::nullopt);
+    link.expectReplaced();
+    EXPECT_EQ(output(), QByteArray("A  \r\n"));
 }
 
 // Opening the output empties it, so it must never be a file that is read.

@@ -2,6 +2,7 @@
 
 #include "lotrix/error.h"
 #include "lotrix/filereplacement.h"
+#include "tests/support/plantedlink.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,41 @@ TEST_F(FileReplacementTest, ADatabaseCopyIsItsOwnersAlone)
     }
     EXPECT_EQ(Installation::readDatabase(to() + QStringLiteral("/Negozio2.mdb")), QStringLiteral("new"));
     EXPECT_EQ(QFile::permissions(to() + QStringLiteral("/a.ctl")), plain);
+}
+
+// A link planted under a destination, to a file outside open to everyone, is
+// replaced: the outside file keeps its bytes, and the copy takes neither the
+// link target's permissions nor its place.
+TEST_F(FileReplacementTest, ALinkUnderADestinationIsReplacedNeverFollowed)
+{
+    const QString outside = m_dir.path() + QStringLiteral("/fuori.txt");
+    struct Case
+    {
+        const char *destination;
+        FileReplacement::Kind kind;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"a.ctl", FileReplacement::Kind::Plain, 0640},
+        {"b.ctl", FileReplacement::Kind::Plain, 0640},
+        {"Scale.mdb", FileReplacement::Kind::Database, 0600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.destination);
+        const QString source = from() + QLatin1Char('/') + QLatin1String(c.destination);
+        const QString destination = to() + QLatin1Char('/') + QLatin1String(c.destination);
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), c.mode), 0);
+        const test::PlantedLink link(destination, outside);
+        ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0666), 0);
+        FileReplacement::copy(source, destination, c.kind);
+        link.expectReplaced();
+        EXPECT_EQ(test::permissions(destination), c.mode);
+        EXPECT_EQ(c.kind == FileReplacement::Kind::Database ? Installation::readDatabase(destination)
+                                                              : Installation::readText(destination),
+                  c.kind == FileReplacement::Kind::Database ? QStringLiteral("new")
+                                                              : QStringLiteral("new ") + QLatin1Char(c.destination[0]));
+    }
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Scale.mdb"), QStringLiteral("a.ctl"), QStringLiteral("b.ctl")}));
 }
 
 TEST_F(FileReplacementTest, WithoutCommitEverythingComesBack)
