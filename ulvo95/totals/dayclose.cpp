@@ -332,13 +332,25 @@ QString money(double units)
 
 // Scales as the network numbers them ("n. 1, 2, 3"); kUnlistedScales, or
 // none, stands for all of the family's.
-QString scaleList(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales)
+QStringList scaleIds(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales)
 {
     QStringList ids;
     const bool all = scales.empty() || scales.contains(kUnlistedScales);
     for (const int scale : all ? scalesOf(db, family) : std::vector<int>(scales.begin(), scales.end()))
         ids.append(QString::number(scale));
-    return QStringLiteral("n. ") + ids.join(QStringLiteral(", "));
+    return ids;
+}
+
+QString scaleList(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales)
+{
+    return QStringLiteral("n. ") + scaleIds(db, family, scales).join(QStringLiteral(", "));
+}
+
+// The text of one (singular) or of several scales (plural), as many as
+// scaleList names.
+QString scalesText(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales, int one, int several)
+{
+    return LoadResString(scaleIds(db, family, scales).size() == 1 ? one : several);
 }
 
 // The answers of the user to the questions of an owed clearing.
@@ -644,7 +656,8 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
     std::set<int> holding;
     for (const auto &[part, scales] : kept)
         holding.insert(scales.begin(), scales.end());
-    return LoadResString(kStrRemainderKept).arg(scaleList(db, plan.family, holding), closingList(pending->stamps));
+    return scalesText(db, plan.family, holding, kStrRemainderKeptOne, kStrRemainderKept)
+        .arg(scaleList(db, plan.family, holding), closingList(pending->stamps));
 }
 
 // A closing, or with retry the owed clearing of the family; out says what
@@ -861,7 +874,8 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             const QString kept = TakeRemainder(db, plan, cleared, ask);
             out.leftSplit = kept.isEmpty();
             text = LoadResString(kStrStoredPartly).arg(title, owedSince) + QLatin1Char(' ')
-                + (kept.isEmpty() ? LoadResString(kStrSomeNotAnswered).arg(scaleList(db, plan.family, left))
+                + (kept.isEmpty() ? scalesText(db, plan.family, left, kStrOneNotAnswered, kStrSomeNotAnswered)
+                                         .arg(scaleList(db, plan.family, left))
                            + QLatin1Char('\n') + LoadResString(kStrWayOutHint).arg(fromScambo())
                                   : kept);
         } else {

@@ -115,8 +115,11 @@ class OneScaleOfTwoTest : public ClosingFixture, public ::testing::WithParamInte
 AskCleared AtOnceOnly(const AskCleared &truthful)
 {
     return [truthful](rq740ol::ScaleFamily family, const QString &question) {
-        return question.contains(QStringLiteral("il driver non ha detto se")) ? truthful(family, question)
-                                                                             : ClearedAnswer::Unknown;
+        if (!question.contains(QStringLiteral("il driver non ha detto se")))
+            return ClearedAnswer::Unknown;
+        // Asked scale by scale, each named in the singular.
+        EXPECT_TRUE(question.contains(QStringLiteral("abbia raggiunto la macchina n. "))) << question.toStdString();
+        return truthful(family, question);
     };
 }
 
@@ -154,8 +157,12 @@ TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
     ASSERT_EQ(CloseDay(db(), f.family, statusOnly ? AtOnceOnly(Truthful(LastSale())) : AskCleared()), kClosed);
     ASSERT_EQ(PendingFamilies(db()), std::vector{f.family});
     ASSERT_FALSE(notifier.seen.empty());
+    // One scale is named in the singular; whether it did not answer or the
+    // user said it still holds its sales, it is told as not cleared.
     EXPECT_TRUE(notifier.seen.back().text.contains(
-        QStringLiteral("Le macchine n. %1 non hanno risposto all'azzeramento").arg(QLatin1String(c.silent))))
+        QStringLiteral("La macchina n. %1 non è stata azzerata e conserva ancora").arg(QLatin1String(c.silent))))
+        << notifier.seen.back().text.toStdString();
+    EXPECT_FALSE(notifier.seen.back().text.contains(QStringLiteral("risposto")))
         << notifier.seen.back().text.toStdString();
     ASSERT_GT(OpenValue(f.name), 0) << "the silent scale keeps its day";
     ASSERT_LT(OpenValue(f.name), BookedValue(f.name)) << "the others were cleared";
@@ -252,8 +259,11 @@ protected:
     // What the user is told when what the silent scales hold is kept.
     static QString Kept(const char *scales)
     {
-        return QStringLiteral("Le macchine n. %1 non hanno risposto all'azzeramento e conservano ancora vendite")
-            .arg(QString::fromLatin1(scales).replace(QLatin1Char(' '), QStringLiteral(", ")));
+        const QString listed = QString::fromLatin1(scales);
+        return (listed.contains(QLatin1Char(' '))
+                    ? QStringLiteral("Le macchine n. %1 non sono state azzerate e conservano ancora vendite")
+                    : QStringLiteral("La macchina n. %1 non è stata azzerata e conserva ancora vendite"))
+            .arg(QString(listed).replace(QLatin1Char(' '), QStringLiteral(", ")));
     }
 };
 
@@ -292,7 +302,9 @@ TEST_P(RemainderTest, EverySaleIsStoredOnceWhateverIsSoldBeforeTheScalesAnswer)
     ASSERT_TRUE(owed);
     EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("vendite della chiusura del %1").arg(owed->stamp)))
         << notifier.seen.back().text.toStdString();
-    EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("Verranno azzerate alla prossima chiusura giornata")))
+    EXPECT_TRUE(notifier.seen.back().text.contains(QString::fromLatin1(c.silent.front()).contains(QLatin1Char(' '))
+                                                                ? QStringLiteral("Verranno azzerate alla prossima chiusura giornata")
+                                                                : QStringLiteral("Verrà azzerata alla prossima chiusura giornata")))
         << notifier.seen.back().text.toStdString();
     // One message, and one thing to do: nothing to repeat before the next closing.
     EXPECT_FALSE(notifier.seen.back().text.contains(QStringLiteral("va ripetuto"))) << notifier.seen.back().text.toStdString();

@@ -226,7 +226,7 @@ TEST_F(WayOutFixture, ASerieRScaleSilentInABatchRunIsClearedByTheWayOut)
     setProgress({});
     EXPECT_EQ(first.result, kClosed);
     EXPECT_TRUE(first.leftSplit) << first.message.toStdString();
-    EXPECT_TRUE(first.message.contains(QStringLiteral("Le macchine n. 31 non hanno risposto all'azzeramento")))
+    EXPECT_TRUE(first.message.contains(QStringLiteral("La macchina n. 31 non è stata azzerata e conserva ancora")))
         << first.message.toStdString();
 
     BookSales(3);
