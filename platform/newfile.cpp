@@ -160,8 +160,18 @@ bool NewFile::append(const QString &path, const QByteArray &bytes, QString *erro
     const QString name = info.fileName();
     if (!HeldFolder::isPlainName(name))
         return failed(systemError(EINVAL));
-    const int fd = ::openat(folder.descriptor(), QFile::encodeName(name).constData(),
-                            O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray encoded = QFile::encodeName(name);
+    int fd = ::openat(folder.descriptor(), encoded.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // Nothing under the name: made here exclusively (O_EXCL follows no
+        // link), so that two programs adding their first lines at once never
+        // replace each other's file; the one that comes second adds to it.
+        fd = ::openat(folder.descriptor(), encoded.constData(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            fd = ::openat(folder.descriptor(), encoded.constData(),
+                          O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
     struct stat st = {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()
         && ((st.st_mode & 07777 & ~mode) == 0 || ::fchmod(fd, st.st_mode & mode) == 0)) {

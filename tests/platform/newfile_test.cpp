@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <latch>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +142,35 @@ TEST_F(NewFileTest, ModeIsNoWiderThanAskedUnderAnyUmask)
     ASSERT_TRUE(owner);
     EXPECT_EQ(wideMode, mode_t(0644));
     EXPECT_EQ(ownerMode, mode_t(0600));
+}
+
+} // namespace
+
+namespace {
+
+// Programs that add their first lines to a log at once (the driver and its
+// companions, started together) each keep their line: none replaces the
+// file another has just made.
+TEST_F(NewFileTest, LinesAddedAtOnceToANewLogAreAllKept)
+{
+    constexpr int kWriters = 8;
+    constexpr int kRounds = 100;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString log = path(QStringLiteral("cartella/companions%1.log").arg(round));
+        std::latch start(kWriters);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                start.arrive_and_wait();
+                NewFile::append(log, QByteArray::number(w) + "\r\n");
+            });
+        }
+        for (std::thread &t : writers)
+            t.join();
+        QStringList lines = QString::fromLatin1(readFile(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        lines.sort();
+        ASSERT_EQ(lines, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"})) << "round " << round;
+    }
 }
 
 } // namespace
