@@ -141,6 +141,9 @@ void FileReplacement::stage(Item &item) const
     // file it replaces, so it keeps that file's permissions (never those of
     // a link's target).
     const platform::HeldFolder::Entry there = out.folder().entry(QFileInfo(item.destination).fileName());
+    // A folder under the name is not a file this copy may put aside.
+    if (there.kind == platform::HeldFolder::Kind::Folder)
+        throw Error(copyFailure(item.source, item.destination, QStringLiteral("al suo posto c'è una cartella")));
     struct stat sourceStat = {};
     const mode_t mode = item.kind == Kind::Database                  ? mode_t(0600)
         : there.kind == platform::HeldFolder::Kind::File             ? there.mode & 07777
