@@ -88,6 +88,21 @@ protected:
     DriverFolder folder;
 };
 
+// A send of discount 222 while another program holds the driver: refused,
+// naming the holder. Returns the refusal's text.
+QString ExpectSendRefusedAsInUse()
+{
+    try {
+        Discount().SendOne(222, 1);
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
+            << e.message().toStdString();
+        return e.message();
+    }
+    ADD_FAILURE() << "the second send was accepted";
+    return {};
+}
+
 struct SecondSend
 {
     const char *name;
@@ -154,13 +169,7 @@ TEST_F(DriverClaims, ASendOfAnotherProgramDuringItsRunIsRefusedBeforeItWrites)
     const QByteArray files = Files();
     EXPECT_TRUE(folder.exists(kLock));
 
-    try {
-        Discount().SendOne(222, 1);
-        ADD_FAILURE() << "the second send was accepted";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
-            << e.message().toStdString();
-    }
+    ExpectSendRefusedAsInUse();
     EXPECT_THROW(Rq740Environment().NewCommand(), Error);
     EXPECT_EQ(Files(), files);
 
@@ -188,13 +197,7 @@ TEST_F(DriverClaims, ALinkUnderTheLockNameIsReplacedAndTheLockStillHolds)
     ASSERT_TRUE(WaitFor(QStringLiteral("running")));
     link.expectReplaced();
     EXPECT_TRUE(folder.read(kLock).startsWith(QByteArray::number(other.processId()) + '\n'));
-    try {
-        Discount().SendOne(222, 1);
-        ADD_FAILURE() << "the second send was accepted";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
-            << e.message().toStdString();
-    }
+    ExpectSendRefusedAsInUse();
     folder.write(QStringLiteral("go"), "");
     ASSERT_TRUE(other.waitForFinished(60000));
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
@@ -228,14 +231,8 @@ TEST_F(DriverClaims, ADriverLeftRunningByAKilledProgramKeepsOthersOffUntilItEnds
     killed.waitForFinished();
     Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
 
-    try {
-        Discount().SendOne(222, 1);
-        ADD_FAILURE() << "the send was accepted";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("ancora in esecuzione"))) << e.message().toStdString();
-    }
+    const QString refusal = ExpectSendRefusedAsInUse();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("ancora in esecuzione"))) << refusal.toStdString();
 
     folder.write(QStringLiteral("go"), "");
     QDeadlineTimer deadline(20s);

@@ -154,9 +154,13 @@ TestInstallation::~TestInstallation()
 
 void TestInstallation::openShared()
 {
-    ulvo::shared().gUlvo95D = installDir();
-    ulvo::shared().gDatabase.open(QDir(installDir()).filePath(QStringLiteral("Database/ScaleApp.mdb")),
-                                  QDir(installDir()).filePath(QStringLiteral("Database/Scale.mdb")));
+    // The paths as the program's start reads them from the settings: the
+    // jobs that work on the files themselves (compaction) use them.
+    ulvo::SharedState &s = ulvo::shared();
+    s.gUlvo95D = installDir();
+    s.gDBApp = QDir(installDir()).filePath(QStringLiteral("Database/ScaleApp.mdb"));
+    s.gDBDati = QDir(installDir()).filePath(QStringLiteral("Database/Scale.mdb"));
+    s.gDatabase.open(s.gDBApp, s.gDBDati);
 }
 
 void TestInstallation::execShared(const QString &sql)
