@@ -85,10 +85,12 @@ void LockDriverFolder(bool closing)
     // The last holder removes the file; one opened just before is tried again.
     for (int attempt = 0; attempt < 20; ++attempt) {
         // A link under the name is never followed, nor a pipe or device
-        // waited on: either is removed and a lock file of its own made.
+        // waited on, nor a file with another name elsewhere (a hard link)
+        // written: each is removed and a lock file of its own made.
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         struct stat opened = {};
-        if (fd < 0 ? errno == ELOOP : ::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+        if (fd < 0 ? errno == ELOOP
+                   : ::fstat(fd, &opened) == 0 && (!S_ISREG(opened.st_mode) || opened.st_nlink > 1)) {
             struct stat named = {};
             if (fd >= 0)
                 ::close(fd);

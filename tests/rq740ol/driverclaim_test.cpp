@@ -78,6 +78,27 @@ protected:
         return folder.exists(name);
     }
 
+    // A send of this program while another program's run holds the driver:
+    // refused, naming the holder.
+    static void ExpectSendRefused()
+    {
+        try {
+            Discount().SendOne(222, 1);
+            ADD_FAILURE() << "the second send was accepted";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
+                << e.message().toStdString();
+        }
+    }
+
+    // Lets the other program's slowed driver go on; its run ends well.
+    void LetFinish(QProcess &other) const
+    {
+        folder.write(QStringLiteral("go"), "");
+        ASSERT_TRUE(other.waitForFinished(60000));
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+    }
+
     // The files of a run of discount 111, as a second send must find them.
     QByteArray Files() const
     {
@@ -154,19 +175,11 @@ TEST_F(DriverClaims, ASendOfAnotherProgramDuringItsRunIsRefusedBeforeItWrites)
     const QByteArray files = Files();
     EXPECT_TRUE(folder.exists(kLock));
 
-    try {
-        Discount().SendOne(222, 1);
-        ADD_FAILURE() << "the second send was accepted";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
-            << e.message().toStdString();
-    }
+    ExpectSendRefused();
     EXPECT_THROW(Rq740Environment().NewCommand(), Error);
     EXPECT_EQ(Files(), files);
 
-    folder.write(QStringLiteral("go"), "");
-    ASSERT_TRUE(other.waitForFinished(60000));
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+    LetFinish(other);
     EXPECT_EQ(folder.dump(), QStringList{QStringLiteral("KL 900 49 |111|,|500|")});
 
     // Once the other program is done the driver is free again.
@@ -175,30 +188,29 @@ TEST_F(DriverClaims, ASendOfAnotherProgramDuringItsRunIsRefusedBeforeItWrites)
     EXPECT_FALSE(next.IsError()) << next.MessageLog().toStdString();
 }
 
-// A link planted under the lock's name, to a file outside: the lock file of
-// another program's run is a file of its own in its place, which still keeps
-// a second send off, and the outside file keeps its bytes throughout.
+// A link planted under the lock's name, symbolic or hard, to a file outside:
+// the lock file of another program's run is a file of its own in its place,
+// which still keeps a second send off, and the outside file keeps its bytes
+// throughout.
 TEST_F(DriverClaims, ALinkUnderTheLockNameIsReplacedAndTheLockStillHolds)
 {
+    using Kind = ::test::PlantedLink::Kind;
     QDir().mkpath(folder.path(QStringLiteral("fuori")));
-    const ::test::PlantedLink link(folder.path(kLock), folder.path(QStringLiteral("fuori/privato.txt")));
     UseSlowDriver();
-    QProcess other;
-    other.start(QStringLiteral(ULVO_DISCOUNT_SEND), {folder.root(), QStringLiteral("111")});
-    ASSERT_TRUE(WaitFor(QStringLiteral("running")));
-    link.expectReplaced();
-    EXPECT_TRUE(folder.read(kLock).startsWith(QByteArray::number(other.processId()) + '\n'));
-    try {
-        Discount().SendOne(222, 1);
-        ADD_FAILURE() << "the second send was accepted";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
-            << e.message().toStdString();
+    for (const Kind kind : {Kind::Symbolic, Kind::Hard}) {
+        SCOPED_TRACE(kind == Kind::Symbolic ? "symbolic link" : "hard link");
+        for (const QString &mark : {QStringLiteral("running"), QStringLiteral("go")})
+            QFile::remove(folder.path(mark));
+        const ::test::PlantedLink link(folder.path(kLock), folder.path(QStringLiteral("fuori/privato.txt")), kind);
+        QProcess other;
+        other.start(QStringLiteral(ULVO_DISCOUNT_SEND), {folder.root(), QStringLiteral("111")});
+        ASSERT_TRUE(WaitFor(QStringLiteral("running")));
+        link.expectReplaced();
+        EXPECT_TRUE(folder.read(kLock).startsWith(QByteArray::number(other.processId()) + '\n'));
+        ExpectSendRefused();
+        LetFinish(other);
+        link.expectReplaced(::test::PlantedLink::After::FileOrNothing);
     }
-    folder.write(QStringLiteral("go"), "");
-    ASSERT_TRUE(other.waitForFinished(60000));
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
-    link.expectReplaced(::test::PlantedLink::After::FileOrNothing);
 }
 
 TEST_F(DriverClaims, ALockLeftByAProgramThatNoLongerRunsIsTakenOver)
