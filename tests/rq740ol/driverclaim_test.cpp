@@ -24,6 +24,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace rq740ol {
 namespace {
 
@@ -210,6 +212,32 @@ TEST_F(DriverClaims, ALinkUnderTheLockNameIsReplacedAndTheLockStillHolds)
         ExpectSendRefused();
         LetFinish(other);
         link.expectReplaced(::test::PlantedLink::After::FileOrNothing);
+    }
+}
+
+// Under umask 000 the lock file of a run is no wider than 0644, also where a
+// wider one was left by a killed program: its holder's lines are the owner's
+// to write.
+TEST_F(DriverClaims, UnderAnyUmaskTheLockFileIsNoWiderThanOwnerWrites)
+{
+    UseSlowDriver();
+    for (const bool leftOver : {false, true}) {
+        SCOPED_TRACE(leftOver ? "a wider lock file left over" : "no lock file before");
+        for (const QString &mark : {QStringLiteral("running"), QStringLiteral("go")})
+            QFile::remove(folder.path(mark));
+        if (leftOver) {
+            folder.write(kLock, "");
+            ASSERT_TRUE(QFile::setPermissions(folder.path(kLock), QFileDevice::Permissions(0x6666)));
+        }
+        const mode_t previous = ::umask(0);
+        QProcess other;
+        other.start(QStringLiteral(ULVO_DISCOUNT_SEND), {folder.root(), QStringLiteral("111")});
+        const bool started = other.waitForStarted();
+        ::umask(previous);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(WaitFor(QStringLiteral("running")));
+        EXPECT_EQ(::test::permissions(folder.path(kLock)), mode_t(0644));
+        LetFinish(other);
     }
 }
 
