@@ -85,10 +85,12 @@ void LockDriverFolder(bool closing)
     // The last holder removes the file; one opened just before is tried again.
     for (int attempt = 0; attempt < 20; ++attempt) {
         // A link under the name is never followed, nor a pipe or device
-        // waited on: either is removed and a lock file of its own made.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        // waited on, nor a file with another name elsewhere (a hard link)
+        // written: each is removed and a lock file of its own made.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         struct stat opened = {};
-        if (fd < 0 ? errno == ELOOP : ::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+        if (fd < 0 ? errno == ELOOP
+                   : ::fstat(fd, &opened) == 0 && (!S_ISREG(opened.st_mode) || opened.st_nlink > 1)) {
             struct stat named = {};
             if (fd >= 0)
                 ::close(fd);
@@ -111,6 +113,11 @@ void LockDriverFolder(bool closing)
         struct stat named = {};
         if (::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_ino == named.st_ino
             && opened.st_dev == named.st_dev) {
+            // Its holder's lines are the owner's to write, also in a wider
+            // file a killed program left: no wider than 0644 under any umask
+            // (another owner's file stays as it is, the lock holds the same).
+            if ((opened.st_mode & 07777 & ~mode_t(0644)) != 0)
+                ::fchmod(fd, opened.st_mode & 0644);
             WriteHolder(fd, closing, opened.st_size == 0);
             s.lockFd = fd;
             s.lockPath = path;

@@ -24,6 +24,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace rq740ol {
 namespace {
 
@@ -78,6 +80,29 @@ protected:
         return folder.exists(name);
     }
 
+    // A send of this program while another program's run holds the driver:
+    // refused, naming the holder. Returns the refusal's text.
+    static QString ExpectSendRefused()
+    {
+        try {
+            Discount().SendOne(222, 1);
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
+                << e.message().toStdString();
+            return e.message();
+        }
+        ADD_FAILURE() << "the second send was accepted";
+        return {};
+    }
+
+    // Lets the other program's slowed driver go on; its run ends well.
+    void LetFinish(QProcess &other) const
+    {
+        folder.write(QStringLiteral("go"), "");
+        ASSERT_TRUE(other.waitForFinished(60000));
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+    }
+
     // The files of a run of discount 111, as a second send must find them.
     QByteArray Files() const
     {
@@ -87,21 +112,6 @@ protected:
 
     DriverFolder folder;
 };
-
-// A send of discount 222 while another program holds the driver: refused,
-// naming the holder. Returns the refusal's text.
-QString ExpectSendRefusedAsInUse()
-{
-    try {
-        Discount().SendOne(222, 1);
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il driver è in uso da un altro programma (")))
-            << e.message().toStdString();
-        return e.message();
-    }
-    ADD_FAILURE() << "the second send was accepted";
-    return {};
-}
 
 struct SecondSend
 {
@@ -169,13 +179,11 @@ TEST_F(DriverClaims, ASendOfAnotherProgramDuringItsRunIsRefusedBeforeItWrites)
     const QByteArray files = Files();
     EXPECT_TRUE(folder.exists(kLock));
 
-    ExpectSendRefusedAsInUse();
+    ExpectSendRefused();
     EXPECT_THROW(Rq740Environment().NewCommand(), Error);
     EXPECT_EQ(Files(), files);
 
-    folder.write(QStringLiteral("go"), "");
-    ASSERT_TRUE(other.waitForFinished(60000));
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+    LetFinish(other);
     EXPECT_EQ(folder.dump(), QStringList{QStringLiteral("KL 900 49 |111|,|500|")});
 
     // Once the other program is done the driver is free again.
@@ -184,24 +192,55 @@ TEST_F(DriverClaims, ASendOfAnotherProgramDuringItsRunIsRefusedBeforeItWrites)
     EXPECT_FALSE(next.IsError()) << next.MessageLog().toStdString();
 }
 
-// A link planted under the lock's name, to a file outside: the lock file of
-// another program's run is a file of its own in its place, which still keeps
-// a second send off, and the outside file keeps its bytes throughout.
+// A link planted under the lock's name, symbolic or hard, to a file outside:
+// the lock file of another program's run is a file of its own in its place,
+// which still keeps a second send off, and the outside file keeps its bytes
+// throughout.
 TEST_F(DriverClaims, ALinkUnderTheLockNameIsReplacedAndTheLockStillHolds)
 {
+    using Kind = ::test::PlantedLink::Kind;
     QDir().mkpath(folder.path(QStringLiteral("fuori")));
-    const ::test::PlantedLink link(folder.path(kLock), folder.path(QStringLiteral("fuori/privato.txt")));
     UseSlowDriver();
-    QProcess other;
-    other.start(QStringLiteral(ULVO_DISCOUNT_SEND), {folder.root(), QStringLiteral("111")});
-    ASSERT_TRUE(WaitFor(QStringLiteral("running")));
-    link.expectReplaced();
-    EXPECT_TRUE(folder.read(kLock).startsWith(QByteArray::number(other.processId()) + '\n'));
-    ExpectSendRefusedAsInUse();
-    folder.write(QStringLiteral("go"), "");
-    ASSERT_TRUE(other.waitForFinished(60000));
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
-    link.expectReplaced(::test::PlantedLink::After::FileOrNothing);
+    for (const Kind kind : {Kind::Symbolic, Kind::Hard}) {
+        SCOPED_TRACE(kind == Kind::Symbolic ? "symbolic link" : "hard link");
+        for (const QString &mark : {QStringLiteral("running"), QStringLiteral("go")})
+            QFile::remove(folder.path(mark));
+        const ::test::PlantedLink link(folder.path(kLock), folder.path(QStringLiteral("fuori/privato.txt")), kind);
+        QProcess other;
+        other.start(QStringLiteral(ULVO_DISCOUNT_SEND), {folder.root(), QStringLiteral("111")});
+        ASSERT_TRUE(WaitFor(QStringLiteral("running")));
+        link.expectReplaced();
+        EXPECT_TRUE(folder.read(kLock).startsWith(QByteArray::number(other.processId()) + '\n'));
+        ExpectSendRefused();
+        LetFinish(other);
+        link.expectReplaced(::test::PlantedLink::After::FileOrNothing);
+    }
+}
+
+// Under umask 000 the lock file of a run is no wider than 0644, also where a
+// wider one was left by a killed program: its holder's lines are the owner's
+// to write.
+TEST_F(DriverClaims, UnderAnyUmaskTheLockFileIsNoWiderThanOwnerWrites)
+{
+    UseSlowDriver();
+    for (const bool leftOver : {false, true}) {
+        SCOPED_TRACE(leftOver ? "a wider lock file left over" : "no lock file before");
+        for (const QString &mark : {QStringLiteral("running"), QStringLiteral("go")})
+            QFile::remove(folder.path(mark));
+        if (leftOver) {
+            folder.write(kLock, "");
+            ASSERT_TRUE(QFile::setPermissions(folder.path(kLock), QFileDevice::Permissions(0x6666)));
+        }
+        const mode_t previous = ::umask(0);
+        QProcess other;
+        other.start(QStringLiteral(ULVO_DISCOUNT_SEND), {folder.root(), QStringLiteral("111")});
+        const bool started = other.waitForStarted();
+        ::umask(previous);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(WaitFor(QStringLiteral("running")));
+        EXPECT_EQ(::test::permissions(folder.path(kLock)), mode_t(0644));
+        LetFinish(other);
+    }
 }
 
 TEST_F(DriverClaims, ALockLeftByAProgramThatNoLongerRunsIsTakenOver)
@@ -231,7 +270,7 @@ TEST_F(DriverClaims, ADriverLeftRunningByAKilledProgramKeepsOthersOffUntilItEnds
     killed.waitForFinished();
     Rq740Environment::SetDriverTimeout(std::chrono::seconds(2));
 
-    const QString refusal = ExpectSendRefusedAsInUse();
+    const QString refusal = ExpectSendRefused();
     EXPECT_TRUE(refusal.contains(QStringLiteral("ancora in esecuzione"))) << refusal.toStdString();
 
     folder.write(QStringLiteral("go"), "");

@@ -1,7 +1,7 @@
 #pragma once
-// A link planted under a name a program writes, pointing at a file outside
-// whose bytes must come through the run untouched; after the run the name
-// must be a regular file of its own.
+// A link planted under a name a program writes, symbolic or hard, to a file
+// outside whose bytes must come through the run untouched; after the run the
+// name must be a regular file of its own, never the outside file.
 #include "tests/support/filebytes.h"
 
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace test {
 
@@ -19,14 +20,19 @@ inline const QByteArray kOutsideBytes = QByteArrayLiteral("fuori: da non toccare
 class PlantedLink
 {
 public:
+    enum class Kind { Symbolic, Hard };
+
     // name becomes a link to outside, a file made with kOutsideBytes.
-    PlantedLink(const QString &name, const QString &outside)
+    PlantedLink(const QString &name, const QString &outside, Kind kind = Kind::Symbolic)
         : m_name(name)
         , m_outside(outside)
     {
         QFile::remove(name);
         writeFile(outside, kOutsideBytes);
-        EXPECT_TRUE(QFile::link(outside, name)) << name.toStdString();
+        const bool made = kind == Kind::Symbolic
+            ? QFile::link(outside, name)
+            : ::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData()) == 0;
+        EXPECT_TRUE(made) << name.toStdString();
     }
 
     enum class After { File, FileOrNothing };
@@ -42,6 +48,11 @@ public:
             return;
         }
         EXPECT_TRUE(S_ISREG(st.st_mode)) << m_name.toStdString() << " is no regular file";
+        struct stat outside = {};
+        if (::stat(QFile::encodeName(m_outside).constData(), &outside) == 0) {
+            EXPECT_FALSE(outside.st_dev == st.st_dev && outside.st_ino == st.st_ino)
+                << m_name.toStdString() << " is still the outside file";
+        }
     }
 
 private:
