@@ -539,6 +539,8 @@ struct Closed
     // A failed reading or an error stopped it before anything was stored:
     // what to tell where the store asks to be told of a failed closing.
     QString unread;
+    // unread names what stopped it (an error, not the scales' answer).
+    bool unreadNamed = false;
     // Its scales were left cleared in part with nothing kept to part them,
     // or not known to be cleared (see DayOutcome::leftSplit).
     bool leftSplit = false;
@@ -816,8 +818,10 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             message += QStringLiteral("\r\n") + failure;
         // What stopped it is named (the scales, or a commit the disk refused),
         // beside what the day's other closings did.
-        if (distrust.isEmpty() && undecided.isEmpty())
+        if (distrust.isEmpty() && undecided.isEmpty()) {
             out.unread = LoadResString(kStrFamilyNotClosed).arg(title, failure.isEmpty() ? LoadResString(kStrFailed) : failure);
+            out.unreadNamed = !failure.isEmpty();
+        }
         if (!distrust.isEmpty()) {
             const QString text = LoadResString(kStrDistrust).arg(title, distrust);
             message += QStringLiteral("\r\n") + text;
@@ -998,6 +1002,7 @@ struct Day
     QStringList closed;  // the closings stored and cleared
     QStringList errors;  // the closings an error stopped
     QStringList unread;  // the closings a failed reading or an error stopped before storing
+    QStringList named;   // those of them an error stopped, naming it
     bool stored = false;  // some closing or retry stored its totals
     bool busy = false;    // another program held the database: the day stopped
     bool notRecorded = false;  // a clearing's outcome could not be recorded: the day stopped
@@ -1019,6 +1024,8 @@ struct Day
             closed.append(current.done);
         if (!current.unread.isEmpty())
             unread.append(current.unread);
+        if (current.unreadNamed)
+            named.append(current.unread);
         return result;
     }
 
@@ -1178,6 +1185,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     } const closingBy(by);
     DayOutcome outcome;
     QStringList texts;
+    QStringList named;
     bool refused = false;
     // The way out of a closing in the future holds for this day only.
     struct Forget
@@ -1245,6 +1253,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         }
         day.Tell(announceFailure && day.stored);
         texts = gathered.texts();
+        named = day.named;
         outcome.result = day.result;
         outcome.busy = day.busy;
         outcome.stored = day.stored;
@@ -1257,8 +1266,12 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     // family that failed while none stored); once a family was stored, the
     // texts above say which were and which were not. A clearing that failed
     // is told by its own text, and other programs' errors meanwhile are theirs.
-    if (announceFailure && !refused && outcome.result != kClosed && !outcome.stored)
+    // An error that stopped a family (a file of the driver's folder that
+    // cannot be written) is named after it.
+    if (announceFailure && !refused && outcome.result != kClosed && !outcome.stored) {
         texts.append(LoadResString(kStrClosingFailed));
+        texts += named;
+    }
     outcome.message = texts.join(QStringLiteral("\n\n"));
     return outcome;
 }
