@@ -397,7 +397,7 @@ TEST_F(BatchDayCloseTest, APartialClearingKeepsOnlyWhatTheMachinesProve)
     QString told;
     for (const auto &seen : notifier.seen)
         told += seen.text + QLatin1Char('\n');
-    EXPECT_TRUE(told.contains(QStringLiteral("non le macchine n. 31"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("non la macchina n. 31,"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Le macchine segnano ora: "))) << "what they hold, written out";
 
     EXPECT_EQ(Close(notifier, true), ExitCode::Success);

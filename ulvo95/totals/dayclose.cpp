@@ -22,6 +22,7 @@
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
 #include "ulvo95/totals/clearingruns.h"
+#include "ulvo95/totals/closingwords.h"
 #include "ulvo95/totals/owedonscales.h"
 #include "ulvo95/totals/totalsstore.h"
 
@@ -343,14 +344,14 @@ QStringList scaleIds(Database &db, rq740ol::ScaleFamily family, const std::set<i
 
 QString scaleList(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales)
 {
-    return QStringLiteral("n. ") + scaleIds(db, family, scales).join(QStringLiteral(", "));
+    return words::scaleList(scaleIds(db, family, scales));
 }
 
 // The text of one (singular) or of several scales (plural), as many as
 // scaleList names.
 QString scalesText(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales, int one, int several)
 {
-    return LoadResString(scaleIds(db, family, scales).size() == 1 ? one : several);
+    return words::scalesText(scaleIds(db, family, scales), one, several);
 }
 
 // The answers of the user to the questions of an owed clearing.
@@ -475,8 +476,7 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
         }
         const QString exact = !readsMachines      ? QString()
                               : machinesApart.empty() ? LoadResString(kStrApartMachinesExact)
-                                                      : LoadResString(kStrApartMachinesUnknown)
-                                                            .arg(scaleList(db, plan.family, machinesApart));
+                                                      : words::apartMachinesUnknown(scaleIds(db, plan.family, machinesApart));
         settled.undecided = {LoadResString(kStrApartQuestion)
                                  .arg(title, situation, FiguresApart(db, plan, pending, owed), pending.stamp, exact),
                              settled.refusal, Undecided::To::Apart};
@@ -488,19 +488,16 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     if (const std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
         const std::set<int> scales = scalesWhere(unknown, &PartScales::unknown);
         if (partly)
-            return apart(LoadResString(kStrSituationPartly).arg(unknown.front().stamp, scaleList(db, plan.family, scales)));
+            return apart(words::situationPartly(unknown.front().stamp, scaleIds(db, plan.family, scales)));
         QStringList parts;
         for (const PartScales &p : unknown) {
             if (!parts.contains(p.part))
                 parts.append(p.part);
         }
         const OwedFigures figures = owedFigures(db, plan.kinds, pending, parts);
-        const QString known = LoadResString(kStrOutcomeKnown)
-                                  .arg(unknown.front().stamp)
-                                  .arg(figures.storedCount)
-                                  .arg(money(figures.storedValue), scaleList(db, plan.family, scales))
-                                  .arg(figures.readCount)
-                                  .arg(money(figures.readValue));
+        const QString known = words::outcomeKnown(unknown.front().stamp, figures.storedCount, money(figures.storedValue),
+                                                  scaleIds(db, plan.family, scales), figures.readCount,
+                                                  money(figures.readValue));
         settled.refusal = LoadResString(kStrOutcomeUnknown).arg(title, known);
         if (!answers.outcome)
             settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known), settled.refusal,
@@ -515,17 +512,15 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     const std::optional<bool> nothingSold = owed.NothingSoldSince(readsMachines, stored, read);
     if (nothingSold ? *nothingSold : answers.split == ClearedAnswer::StillOnScales)
         return settled;
-    const QString clearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::cleared));
-    const QString notClearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::notCleared));
+    const QStringList cleared = scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared));
+    const QStringList notCleared = scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared));
     if (!nothingSold && !answers.split) {
-        settled.refusal = LoadResString(kStrPartlyCleared)
-                              .arg(title, split.front().stamp, clearedList, notClearedList, fromScambo());
-        settled.undecided = {LoadResString(kStrPartlyClearedQuestion).arg(title, split.front().stamp, clearedList,
-                                                                        notClearedList),
+        settled.refusal = words::partlyCleared(title, split.front().stamp, cleared, notCleared, fromScambo());
+        settled.undecided = {words::partlyClearedQuestion(title, split.front().stamp, cleared, notCleared),
                              settled.refusal, Undecided::To::Split};
         return settled;
     }
-    return apart(LoadResString(kStrSituationSplit).arg(split.front().stamp, clearedList, notClearedList));
+    return apart(words::situationSplit(split.front().stamp, cleared, notCleared));
 }
 
 // What a closing did, kept up to date as it goes, so that an error that
@@ -618,10 +613,10 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
         const std::vector<PartScales> split = owed.Split();
         if (split.empty() || !owed.Unknown().empty() || !ask)
             return {};
-        answers.split = ask(plan.family, LoadResString(kStrRemainderQuestion)
-                                             .arg(titleOf(plan.family), closingList(pending->stamps),
-                                                  scaleList(db, plan.family, scalesWhere(split, &PartScales::cleared)),
-                                                  scaleList(db, plan.family, scalesWhere(split, &PartScales::notCleared))));
+        answers.split = ask(plan.family, words::remainderQuestion(
+                                             titleOf(plan.family), closingList(pending->stamps),
+                                             scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared)),
+                                             scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared))));
         if (answers.split != ClearedAnswer::StillOnScales)
             return {};
     }
@@ -872,7 +867,7 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             // cannot be parted from what they sell next, unless settled first.
             out.leftSplit = true;
             text = LoadResString(kStrStoredUnconfirmed).arg(title, owedSince) + QLatin1Char(' ')
-                + LoadResString(kStrLeftUnknown).arg(scaleList(db, plan.family, unknown)) + QLatin1Char('\n')
+                + words::leftUnknown(scaleIds(db, plan.family, unknown)) + QLatin1Char('\n')
                 + LoadResString(kStrWayOutHint).arg(fromScambo());
         } else if (!left.empty()) {
             const QString kept = TakeRemainder(db, plan, cleared, ask);
