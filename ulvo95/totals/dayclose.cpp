@@ -426,12 +426,12 @@ void writeLogAgain(Database &db, const std::vector<LogEntry> &written)
 // own machine totals where the family reads them.
 QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pending, const OwedOnScales &owed)
 {
-    QStringList parts;
+    std::vector<StoredPlace> places;
     for (const PlaceHeld &h : owed.PlacesHeldApart()) {
-        if (h.held == Held::Apart && !parts.contains(h.place.part))
-            parts.append(h.place.part);
+        if (h.held == Held::Apart)
+            places.push_back(h.place);
     }
-    const OwedFigures figures = owedFigures(db, plan.kinds, pending, parts);
+    const OwedFigures figures = owedFigures(db, plan.kinds, pending, places);
     QStringList text{LoadResString(kStrReadFigures).arg(figures.readCount).arg(money(figures.readValue))};
     // The machine totals last read are the family's only when it reads them.
     const std::vector<MachineFigures> machines =
@@ -489,12 +489,11 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
         const std::set<int> scales = scalesWhere(unknown, &PartScales::unknown);
         if (partly)
             return apart(words::situationPartly(unknown.front().stamp, scaleIds(db, plan.family, scales)));
-        QStringList parts;
-        for (const PartScales &p : unknown) {
-            if (!parts.contains(p.part))
-                parts.append(p.part);
-        }
-        const OwedFigures figures = owedFigures(db, plan.kinds, pending, parts);
+        // What the places not known off the scales stored, each once.
+        std::vector<StoredPlace> places;
+        for (const PartScales &p : unknown)
+            places.push_back(p.place);
+        const OwedFigures figures = owedFigures(db, plan.kinds, pending, places);
         const QString known = words::outcomeKnown(unknown.front().stamp, figures.storedCount, money(figures.storedValue),
                                                   scaleIds(db, plan.family, scales), figures.readCount,
                                                   money(figures.readValue));
