@@ -120,6 +120,17 @@ protected:
         return held;
     }
 
+    // Every family with nothing open and nothing owed, every sale stored
+    // once; KL's closings stored apart hold overlap beside the sales since.
+    void ExpectStoredOnce(const std::map<QString, double> &overlap) const
+    {
+        for (const test::Family *f : {&kKl, &kT422, &kVeldra}) {
+            EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+            EXPECT_EQ(Unbalanced(*f, f == &kKl ? &overlap : nullptr), QStringList()) << f->name;
+        }
+        EXPECT_TRUE(PendingFamilies(db()).empty());
+    }
+
     // KL's clearing answers "error" alone and leaves scale 2 as it was (the
     // machine totals prove scales 1 and 3 cleared); the shop sells, and the
     // way out is killed as the case says. The last sale of the first day
@@ -182,11 +193,7 @@ TEST_P(WayOutKillTest, StoresEverySaleOnceAndTheMachinesNeverTwice)
              }))
             overlap[where] += value;
     }
-    for (const test::Family *f : {&kKl, &kT422, &kVeldra}) {
-        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
-        EXPECT_EQ(Unbalanced(*f, f == &kKl ? &overlap : nullptr), QStringList()) << f->name;
-    }
-    EXPECT_TRUE(PendingFamilies(db()).empty());
+    ExpectStoredOnce(overlap);
 }
 
 const KillCase kKillCases[] = {
@@ -340,11 +347,7 @@ TEST_P(WayOutKillWindowTest, TheQuestionsCountWhatTheClosingApartTookOnce)
              Held([&](qint64 id, int scale) { return (id <= firstDay && scale == 2) || (id > firstDay && id <= kill); }))
             overlap[where] += value;
     }
-    for (const test::Family *f : {&kKl, &kT422, &kVeldra}) {
-        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
-        EXPECT_EQ(Unbalanced(*f, f == &kKl ? &overlap : nullptr), QStringList()) << f->name;
-    }
-    EXPECT_TRUE(PendingFamilies(db()).empty());
+    ExpectStoredOnce(overlap);
 }
 
 const WindowCase kWindowCases[] = {
