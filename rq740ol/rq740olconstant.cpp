@@ -25,11 +25,17 @@ QString g_runMark;
 
 const QString kRunMarkFile = QStringLiteral("Rq740ol.run");
 
-// The run about to start leaves its mark; false when it cannot.
-bool LeaveRunMark(const QString &folder)
+// The run about to start leaves its mark; false and why (naming the file)
+// when it cannot.
+bool LeaveRunMark(const QString &folder, QString *why)
 {
     const QString mark = g_runMark.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : g_runMark;
-    return platform::NewFile::writeWhole(platform::FileNames::resolve(folder, kRunMarkFile), mark.toUtf8());
+    const QString path = platform::FileNames::resolve(folder, kRunMarkFile);
+    QString error;
+    if (platform::NewFile::writeWhole(path, mark.toUtf8(), &error))
+        return true;
+    *why = QStringLiteral("Impossibile scrivere il file \"%1\" del driver: %2").arg(path, error);
+    return false;
 }
 
 // Marks the one driver run of the process for as long as it lasts.
@@ -85,8 +91,8 @@ DriverRun RunDriver(const QString &program)
     // The previous run's status, in every spelling, cannot pass for this run's.
     if (!RemoveStatusFiles(folder))
         return Failure(QStringLiteral("Impossibile eliminare il vecchio \"Status.Log\" del driver"));
-    if (!LeaveRunMark(folder))
-        return Failure(QStringLiteral("Impossibile scrivere \"%1\" nella cartella del driver").arg(kRunMarkFile));
+    if (QString why; !LeaveRunMark(folder, &why))
+        return Failure(why);
 
     if (!DriverSettings::TransColl())
         return RunProgram(folder, program);

@@ -30,6 +30,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -41,6 +44,15 @@ using namespace ulvo::scambo::maintenance;
 namespace {
 
 // ---- Day closing -------------------------------------------------------------
+
+// Every text the notifier was given, a line after each.
+QString Told(const ulvotest::RecordingNotifier &notifier)
+{
+    QString told;
+    for (const auto &seen : notifier.seen)
+        told += seen.text + QLatin1Char('\n');
+    return told;
+}
 
 class BatchDayCloseTest : public test::ClosingFixture
 {
@@ -99,6 +111,39 @@ TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDaySto
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), kl);
 }
 
+// The driver's folder refuses the mark every run leaves there (a folder
+// stands under its name): no driver runs, nothing is stored or cleared, and
+// the run ends with every family's code, naming the file and why, not only
+// the failure of the connection. Once the folder is gone the day is stored once.
+TEST_F(BatchDayCloseTest, AMarkFileThatCannotBeWrittenIsNamedWithWhy)
+{
+    BookSales(5);
+    const double open = Open();
+    const QString mark = folder.path(QStringLiteral("Rq740ol.run"));
+    QFile::remove(mark);
+    ASSERT_TRUE(QDir().mkpath(mark + QStringLiteral("/dentro")));
+
+    EXPECT_EQ(Close(), ExitCode::DayCloseKl + ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
+    EXPECT_EQ(Open(), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 0) << "nothing stored";
+    const QString told = Told(notifier);
+    const QString why = QString::fromLocal8Bit(std::strerror(EISDIR));
+    for (const char *family : {"bilance KL", "T422", "SERIE R"}) {
+        EXPECT_TRUE(told.contains(QRegularExpression(
+            QStringLiteral("%1[^\n]*: chiusura non eseguita, nulla è stato memorizzato né azzerato: Impossibile "
+                           "scrivere il file \"%2\" del driver: %3")
+                .arg(QLatin1String(family), QRegularExpression::escape(mark), QRegularExpression::escape(why)))))
+            << family << "\n" << told.toStdString();
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("L'operazione di chiusura non è andata a buon fine"))) << told.toStdString();
+
+    ASSERT_TRUE(QDir(mark).removeRecursively());
+    EXPECT_EQ(Close(), ExitCode::Success);
+    EXPECT_EQ(Open(), 0.0);
+    for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra})
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+}
+
 // A clearing that the database stops (here the journal of its runs is not
 // there, as in a data database of the first release never carried forward)
 // is a step of the closing that failed: the day is stored once and the run
@@ -112,9 +157,7 @@ TEST_F(BatchDayCloseTest, AClearingTheDatabaseStopsEndsWithTheFamiliesCodes)
     EXPECT_EQ(Close(), ExitCode::DayCloseKl + ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra);
     EXPECT_EQ(Open(), open) << "nothing cleared";
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2) << "KL and VELDRA stored, once";
-    QString told;
-    for (const auto &seen : notifier.seen)
-        told += seen.text + QLatin1Char('\n');
+    const QString told = Told(notifier);
     EXPECT_TRUE(told.contains(QStringLiteral("totali memorizzati, macchine non azzerate"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("I totali non sono stati recuperati"))) << told.toStdString();
 }
@@ -354,7 +397,7 @@ TEST_F(BatchDayCloseTest, APartialClearingKeepsOnlyWhatTheMachinesProve)
     QString told;
     for (const auto &seen : notifier.seen)
         told += seen.text + QLatin1Char('\n');
-    EXPECT_TRUE(told.contains(QStringLiteral("non le macchine n. 31"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("non la macchina n. 31,"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Le macchine segnano ora: "))) << "what they hold, written out";
 
     EXPECT_EQ(Close(notifier, true), ExitCode::Success);

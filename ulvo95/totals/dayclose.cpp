@@ -22,6 +22,7 @@
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
 #include "ulvo95/totals/clearingruns.h"
+#include "ulvo95/totals/closingwords.h"
 #include "ulvo95/totals/owedonscales.h"
 #include "ulvo95/totals/totalsstore.h"
 
@@ -343,14 +344,14 @@ QStringList scaleIds(Database &db, rq740ol::ScaleFamily family, const std::set<i
 
 QString scaleList(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales)
 {
-    return QStringLiteral("n. ") + scaleIds(db, family, scales).join(QStringLiteral(", "));
+    return words::scaleList(scaleIds(db, family, scales));
 }
 
 // The text of one (singular) or of several scales (plural), as many as
 // scaleList names.
 QString scalesText(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales, int one, int several)
 {
-    return LoadResString(scaleIds(db, family, scales).size() == 1 ? one : several);
+    return words::scalesText(scaleIds(db, family, scales), one, several);
 }
 
 // The answers of the user to the questions of an owed clearing.
@@ -425,12 +426,12 @@ void writeLogAgain(Database &db, const std::vector<LogEntry> &written)
 // own machine totals where the family reads them.
 QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pending, const OwedOnScales &owed)
 {
-    QStringList parts;
+    std::vector<StoredPlace> places;
     for (const PlaceHeld &h : owed.PlacesHeldApart()) {
-        if (h.held == Held::Apart && !parts.contains(h.place.part))
-            parts.append(h.place.part);
+        if (h.held == Held::Apart)
+            places.push_back(h.place);
     }
-    const OwedFigures figures = owedFigures(db, plan.kinds, pending, parts);
+    const OwedFigures figures = owedFigures(db, plan.kinds, pending, places);
     QStringList text{LoadResString(kStrReadFigures).arg(figures.readCount).arg(money(figures.readValue))};
     // The machine totals last read are the family's only when it reads them.
     const std::vector<MachineFigures> machines =
@@ -475,8 +476,7 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
         }
         const QString exact = !readsMachines      ? QString()
                               : machinesApart.empty() ? LoadResString(kStrApartMachinesExact)
-                                                      : LoadResString(kStrApartMachinesUnknown)
-                                                            .arg(scaleList(db, plan.family, machinesApart));
+                                                      : words::apartMachinesUnknown(scaleIds(db, plan.family, machinesApart));
         settled.undecided = {LoadResString(kStrApartQuestion)
                                  .arg(title, situation, FiguresApart(db, plan, pending, owed), pending.stamp, exact),
                              settled.refusal, Undecided::To::Apart};
@@ -488,19 +488,15 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     if (const std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
         const std::set<int> scales = scalesWhere(unknown, &PartScales::unknown);
         if (partly)
-            return apart(LoadResString(kStrSituationPartly).arg(unknown.front().stamp, scaleList(db, plan.family, scales)));
-        QStringList parts;
-        for (const PartScales &p : unknown) {
-            if (!parts.contains(p.part))
-                parts.append(p.part);
-        }
-        const OwedFigures figures = owedFigures(db, plan.kinds, pending, parts);
-        const QString known = LoadResString(kStrOutcomeKnown)
-                                  .arg(unknown.front().stamp)
-                                  .arg(figures.storedCount)
-                                  .arg(money(figures.storedValue), scaleList(db, plan.family, scales))
-                                  .arg(figures.readCount)
-                                  .arg(money(figures.readValue));
+            return apart(words::situationPartly(unknown.front().stamp, scaleIds(db, plan.family, scales)));
+        // What the places not known off the scales stored, each once.
+        std::vector<StoredPlace> places;
+        for (const PartScales &p : unknown)
+            places.push_back(p.place);
+        const OwedFigures figures = owedFigures(db, plan.kinds, pending, places);
+        const QString known = words::outcomeKnown(unknown.front().stamp, figures.storedCount, money(figures.storedValue),
+                                                  scaleIds(db, plan.family, scales), figures.readCount,
+                                                  money(figures.readValue));
         settled.refusal = LoadResString(kStrOutcomeUnknown).arg(title, known);
         if (!answers.outcome)
             settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known), settled.refusal,
@@ -515,17 +511,15 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     const std::optional<bool> nothingSold = owed.NothingSoldSince(readsMachines, stored, read);
     if (nothingSold ? *nothingSold : answers.split == ClearedAnswer::StillOnScales)
         return settled;
-    const QString clearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::cleared));
-    const QString notClearedList = scaleList(db, plan.family, scalesWhere(split, &PartScales::notCleared));
+    const QStringList cleared = scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared));
+    const QStringList notCleared = scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared));
     if (!nothingSold && !answers.split) {
-        settled.refusal = LoadResString(kStrPartlyCleared)
-                              .arg(title, split.front().stamp, clearedList, notClearedList, fromScambo());
-        settled.undecided = {LoadResString(kStrPartlyClearedQuestion).arg(title, split.front().stamp, clearedList,
-                                                                        notClearedList),
+        settled.refusal = words::partlyCleared(title, split.front().stamp, cleared, notCleared, fromScambo());
+        settled.undecided = {words::partlyClearedQuestion(title, split.front().stamp, cleared, notCleared),
                              settled.refusal, Undecided::To::Split};
         return settled;
     }
-    return apart(LoadResString(kStrSituationSplit).arg(split.front().stamp, clearedList, notClearedList));
+    return apart(words::situationSplit(split.front().stamp, cleared, notCleared));
 }
 
 // What a closing did, kept up to date as it goes, so that an error that
@@ -539,6 +533,8 @@ struct Closed
     // A failed reading or an error stopped it before anything was stored:
     // what to tell where the store asks to be told of a failed closing.
     QString unread;
+    // unread names what stopped it (an error, not the scales' answer).
+    bool unreadNamed = false;
     // Its scales were left cleared in part with nothing kept to part them,
     // or not known to be cleared (see DayOutcome::leftSplit).
     bool leftSplit = false;
@@ -616,10 +612,10 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
         const std::vector<PartScales> split = owed.Split();
         if (split.empty() || !owed.Unknown().empty() || !ask)
             return {};
-        answers.split = ask(plan.family, LoadResString(kStrRemainderQuestion)
-                                             .arg(titleOf(plan.family), closingList(pending->stamps),
-                                                  scaleList(db, plan.family, scalesWhere(split, &PartScales::cleared)),
-                                                  scaleList(db, plan.family, scalesWhere(split, &PartScales::notCleared))));
+        answers.split = ask(plan.family, words::remainderQuestion(
+                                             titleOf(plan.family), closingList(pending->stamps),
+                                             scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared)),
+                                             scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared))));
         if (answers.split != ClearedAnswer::StillOnScales)
             return {};
     }
@@ -816,8 +812,10 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             message += QStringLiteral("\r\n") + failure;
         // What stopped it is named (the scales, or a commit the disk refused),
         // beside what the day's other closings did.
-        if (distrust.isEmpty() && undecided.isEmpty())
+        if (distrust.isEmpty() && undecided.isEmpty()) {
             out.unread = LoadResString(kStrFamilyNotClosed).arg(title, failure.isEmpty() ? LoadResString(kStrFailed) : failure);
+            out.unreadNamed = !failure.isEmpty();
+        }
         if (!distrust.isEmpty()) {
             const QString text = LoadResString(kStrDistrust).arg(title, distrust);
             message += QStringLiteral("\r\n") + text;
@@ -868,7 +866,7 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             // cannot be parted from what they sell next, unless settled first.
             out.leftSplit = true;
             text = LoadResString(kStrStoredUnconfirmed).arg(title, owedSince) + QLatin1Char(' ')
-                + LoadResString(kStrLeftUnknown).arg(scaleList(db, plan.family, unknown)) + QLatin1Char('\n')
+                + words::leftUnknown(scaleIds(db, plan.family, unknown)) + QLatin1Char('\n')
                 + LoadResString(kStrWayOutHint).arg(fromScambo());
         } else if (!left.empty()) {
             const QString kept = TakeRemainder(db, plan, cleared, ask);
@@ -998,6 +996,7 @@ struct Day
     QStringList closed;  // the closings stored and cleared
     QStringList errors;  // the closings an error stopped
     QStringList unread;  // the closings a failed reading or an error stopped before storing
+    QStringList named;   // those of them an error stopped, naming it
     bool stored = false;  // some closing or retry stored its totals
     bool busy = false;    // another program held the database: the day stopped
     bool notRecorded = false;  // a clearing's outcome could not be recorded: the day stopped
@@ -1019,6 +1018,8 @@ struct Day
             closed.append(current.done);
         if (!current.unread.isEmpty())
             unread.append(current.unread);
+        if (current.unreadNamed)
+            named.append(current.unread);
         return result;
     }
 
@@ -1178,6 +1179,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     } const closingBy(by);
     DayOutcome outcome;
     QStringList texts;
+    QStringList named;
     bool refused = false;
     // The way out of a closing in the future holds for this day only.
     struct Forget
@@ -1245,6 +1247,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         }
         day.Tell(announceFailure && day.stored);
         texts = gathered.texts();
+        named = day.named;
         outcome.result = day.result;
         outcome.busy = day.busy;
         outcome.stored = day.stored;
@@ -1257,8 +1260,12 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     // family that failed while none stored); once a family was stored, the
     // texts above say which were and which were not. A clearing that failed
     // is told by its own text, and other programs' errors meanwhile are theirs.
-    if (announceFailure && !refused && outcome.result != kClosed && !outcome.stored)
+    // An error that stopped a family (a file of the driver's folder that
+    // cannot be written) is named after it.
+    if (announceFailure && !refused && outcome.result != kClosed && !outcome.stored) {
         texts.append(LoadResString(kStrClosingFailed));
+        texts += named;
+    }
     outcome.message = texts.join(QStringLiteral("\n\n"));
     return outcome;
 }

@@ -88,7 +88,7 @@ bool OwedOnScales::ApartLater(int closing, const QString &part, int scale) const
 
 PartScales OwedOnScales::Scales(const StoredPlace &place) const
 {
-    PartScales scales{m_pending.stamps.value(place.closing), place.part, {}, {}, {}};
+    PartScales scales{m_pending.stamps.value(place.closing), place.part, {}, {}, {}, place};
     std::set<int> reached;
     if (place.remainder) {
         // Held by the scales its clearing did not reach; the runs of its own

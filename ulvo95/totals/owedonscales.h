@@ -38,6 +38,7 @@ struct PartScales
     std::set<int> cleared;
     std::set<int> notCleared;
     std::set<int> unknown;
+    StoredPlace place;  // where the owed closing's rows lie
 };
 
 class OwedOnScales

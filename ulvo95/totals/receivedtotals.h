@@ -5,6 +5,8 @@
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "dbaccess/dbjoinedtransaction.h"
+#include "platform/error.h"
+#include "rq740ol/rq740object.h"
 #include "ulvo95/totals/clearingruns.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/totalsstore.h"
@@ -191,8 +193,14 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
     transaction.commit();
     const QString twice = keys.firstReadTwice(keyNames.first(keyCount));
     reader.CloseTotal();
-    if (reader.IsError())
+    if (reader.IsError()) {
+        // The driver never ran (a file of its folder that cannot be written,
+        // a program that cannot be started): no answer of the scales but a
+        // fault of this PC, named where the closing tells why it stopped.
+        if (reader.LastRunEnd() == rq740ol::Rq740Object::RunEnd::NotRun)
+            throw Error(reader.MessageLog().trimmed());
         return false;
+    }
     // Damaged totals must never be followed by a clearing of the scales.
     QString distrust;
     if (reader.UntrustedLineCount() > 0)

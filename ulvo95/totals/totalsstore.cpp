@@ -1299,17 +1299,22 @@ std::vector<MachineFigures> receivedMachines(Database &db)
     return rows;
 }
 
-OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending, const QStringList &parts)
+OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending,
+                        const std::vector<StoredPlace> &places)
 {
     loadOwed(db, pending);
-    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_unknown_parts (part TEXT)"));
-    db.execSql(QStringLiteral("DELETE FROM temp.ulvo_unknown_parts"));
-    QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_unknown_parts VALUES (?)"));
-    for (const QString &part : parts) {
-        add.bindValue(0, part);
-        Database::exec(add, QStringLiteral("ulvo_unknown_parts"));
+    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_figure_places "
+                              "(idx INTEGER, part TEXT, scale INTEGER, remainder INTEGER)"));
+    db.execSql(QStringLiteral("DELETE FROM temp.ulvo_figure_places"));
+    QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_figure_places VALUES (?, ?, ?, ?)"));
+    for (const StoredPlace &place : places) {
+        add.bindValue(0, place.closing);
+        add.bindValue(1, place.part);
+        add.bindValue(2, place.scale);
+        add.bindValue(3, int(place.remainder));
+        Database::exec(add, QStringLiteral("ulvo_figure_places"));
     }
-    // The first kind that holds stored rows of the parts, and its figures.
+    // The first kind that holds stored rows of the places, and its figures.
     const std::pair<const char *, const char *> kFigures[] = {
         {"Grand", "SalesValue"}, {"Macchina", "SalesValue"}, {"Plu", "SalesValue"}, {"Carcassa", "TotalValue"}};
     OwedFigures figures;
@@ -1317,17 +1322,37 @@ OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingCle
         const KindColumns &k = kindNamed(kind);
         if (!kinds.contains(QLatin1String(k.kind)))
             continue;
-        const QString inParts = QStringLiteral(" IN (SELECT part FROM temp.ulvo_unknown_parts)");
-        QSqlQuery stored = db.execSql(QStringLiteral("SELECT TOTAL(p.TransactionCount), TOTAL(p.%1), COUNT(*) FROM %2 AND %3%4")
-                                          .arg(QLatin1String(value), owedRows(k, pending.family),
-                                               partOf(k, pending.family), inParts));
-        if (!stored.next() || stored.value(2).toInt() == 0)
+        double storedCount = 0;
+        double storedValue = 0;
+        int rows = 0;
+        for (const bool remainder : {false, true}) {
+            if (remainder && k.scale)
+                continue;
+            QSqlQuery stored = db.execSql(
+                QStringLiteral("SELECT TOTAL(p.TransactionCount), TOTAL(p.%1), COUNT(*) FROM %2 AND EXISTS (SELECT 1 "
+                               "FROM temp.ulvo_figure_places u WHERE u.idx = s.idx AND u.part = %3 AND u.scale = %4 "
+                               "AND u.remainder = %5)")
+                    .arg(QLatin1String(value), owedRows(k, pending.family, remainder), partOf(k, pending.family),
+                         scaleOf(k))
+                    .arg(int(remainder)));
+            if (stored.next()) {
+                storedCount += stored.value(0).toDouble();
+                storedValue += stored.value(1).toDouble();
+                rows += stored.value(2).toInt();
+            }
+        }
+        if (rows == 0)
             continue;
-        QSqlQuery read = db.execSql(QStringLiteral("SELECT TOTAL(r.TransactionCount), TOTAL(r.%1) FROM %2 r WHERE %3%4")
+        // Rows of one scale are read of the places' scales alone.
+        const QString scales = k.scale ? QStringLiteral(" AND r.%1 IN (SELECT scale FROM temp.ulvo_figure_places)")
+                                             .arg(QLatin1String(k.scale))
+                                       : QString();
+        QSqlQuery read = db.execSql(QStringLiteral("SELECT TOTAL(r.TransactionCount), TOTAL(r.%1) FROM %2 r WHERE %3 "
+                                                   "IN (SELECT part FROM temp.ulvo_figure_places)%4")
                                         .arg(QLatin1String(value), QLatin1String(k.received),
-                                             partOf(k, pending.family, QStringLiteral("r")), inParts));
-        figures.storedCount = qint64(stored.value(0).toDouble());
-        figures.storedValue = stored.value(1).toDouble();
+                                             partOf(k, pending.family, QStringLiteral("r")), scales));
+        figures.storedCount = qint64(storedCount);
+        figures.storedValue = storedValue;
         if (read.next()) {
             figures.readCount = qint64(read.value(0).toDouble());
             figures.readValue = read.value(1).toDouble();

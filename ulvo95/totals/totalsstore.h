@@ -353,9 +353,11 @@ struct PlaceHeld
     Held held = Held::On;
 };
 
-// What the user can compare with the scales when the outcome of the parts
-// is not known: the transactions and the value that the owed closings stored
-// of them, and those read now (the grand totals of KL and VELDRA, the T422
+// What the user can compare with the scales when the outcome of places is
+// not known: the transactions and the value that the owed closings stored
+// there, each place once (a place that a remainder or a closing stored apart
+// stands for is not among them: it would count the same sales again), and
+// those read now of their parts (the grand totals of KL and VELDRA, the T422
 // machines' or products', the carcasses').
 struct OwedFigures
 {
@@ -364,7 +366,8 @@ struct OwedFigures
     qint64 readCount = 0;
     double readValue = 0;
 };
-OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending, const QStringList &parts);
+OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending,
+                        const std::vector<StoredPlace> &places);
 
 // Turns the received tables of kinds (read for the closing of stamp) into
 // what the scales hold beyond the owed closings: the rows of places held On

@@ -26,6 +26,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <array>
 #include <csignal>
 #include <map>
 #include <optional>
@@ -467,8 +468,9 @@ TEST_F(ClosingFaultsTest, AT422ClearingKilledAtAMachineKeepsTheProductsItConfirm
     }));
 
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions.front().contains(QStringLiteral("le macchine (n. 20) ne segnano ora")))
-        << questions.front().toStdString();
+    for (const QString &said : {QStringLiteral("non si sa se la macchina n. 20 sia stata azzerata."),
+                                QStringLiteral("; la lettura di ora ne segna ")})
+        EXPECT_TRUE(questions.front().contains(said)) << questions.front().toStdString();
     EXPECT_EQ(OpenValue("T422"), 0.0);
     EXPECT_EQ(Unbalanced(kT422), QStringList());
 }
@@ -499,10 +501,15 @@ const char *TitleOf(const Family &f)
                          : f.family == rq740ol::ScaleFamily::T422 ? "Chiusura giornaliera confezionatrici T422" : "Chiusura giornaliera bilance SERIE R";
 }
 
-const char *ScalesOf(const Family &f)
+// What the question says of the family's scales: several in the plural,
+// VELDRA's one in the singular.
+std::array<const char *, 2> ScalesOf(const Family &f)
 {
-    return f.family == rq740ol::ScaleFamily::KL ? "le macchine (n. 1, 2, 3) ne segnano ora"
-                         : f.family == rq740ol::ScaleFamily::T422 ? "le macchine (n. 20, 21) ne segnano ora" : "le macchine (n. 30) ne segnano ora";
+    if (f.family == rq740ol::ScaleFamily::KL)
+        return {"non si sa se le macchine siano state azzerate", "le macchine (n. 1, 2, 3) ne segnano ora"};
+    if (f.family == rq740ol::ScaleFamily::T422)
+        return {"non si sa se le macchine siano state azzerate", "le macchine (n. 20, 21) ne segnano ora"};
+    return {"non si sa se la macchina n. 30 sia stata azzerata", "; la lettura di ora ne segna"};
 }
 
 // The killed closing's driver cleared or not, and left no status. What the
@@ -533,8 +540,7 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
 
     if (c.asked) {
         ASSERT_EQ(questions.size(), 1);
-        for (const char *said : {TitleOf(f), "non si sa se le macchine siano state azzerate", ScalesOf(f),
-                                 "Le macchine conservano ancora quelle vendite?"})
+        for (const char *said : {TitleOf(f), ScalesOf(f)[0], ScalesOf(f)[1], "Le macchine conservano ancora quelle vendite?"})
             EXPECT_TRUE(questions.front().contains(QString::fromUtf8(said))) << said << "\n" << questions.front().toStdString();
     } else {
         EXPECT_TRUE(questions.isEmpty()) << "the scales settled it";
@@ -1053,7 +1059,7 @@ TEST_F(ClosingFaultsTest, AClosingKilledBeforeKeepingWhatASilentScaleHoldsIsClea
 
     EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
     ASSERT_EQ(wayOut.size(), 1);
-    EXPECT_TRUE(wayOut.front().contains(QStringLiteral("non le macchine n. 2"))) << wayOut.front().toStdString();
+    EXPECT_TRUE(wayOut.front().contains(QStringLiteral("non la macchina n. 2,"))) << wayOut.front().toStdString();
     EXPECT_TRUE(day.message.contains(QStringLiteral("totali non separabili"))) << day.message.toStdString();
     EXPECT_EQ(Count(QStringLiteral("Total_NonSeparabile")), 1);
     for (int next = 0; next < 2; ++next) {

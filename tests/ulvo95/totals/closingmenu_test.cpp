@@ -37,7 +37,8 @@ struct MenuCase
     bool announce;        // AltChiusuraTot
     bool klInUse;         // a KL department on a network (the driver is missing, so its closing fails)
     bool owedClearing;    // an earlier KL closing still owes its clearing
-    QStringList messages; // what the user reads, in order
+    QStringList messages; // what the user reads, in order ("{driver}": the driver folder)
+    QStringList folders;  // made in the driver folder first
 };
 
 class ClosingMenuTest : public ::testing::TestWithParam<MenuCase>
@@ -70,6 +71,8 @@ TEST_P(ClosingMenuTest, ClosesTheFamiliesInUseAndTellsWhatTheStoreAsks)
     if (c.owedClearing)
         inst.execShared(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) "
                                        "VALUES ('2026-03-01 20:00:00', 0, 4)"));
+    for (const QString &folder : c.folders)
+        ASSERT_TRUE(QDir(inst.driverDir()).mkpath(folder));
     RegisterMainWindowParts(main);
     main.Form_Load();
     main.show();
@@ -80,7 +83,9 @@ TEST_P(ClosingMenuTest, ClosesTheFamiliesInUseAndTellsWhatTheStoreAsks)
     ulvotest::MessageScript messages{QMessageBox::No};
     item->trigger();
 
-    EXPECT_EQ(messages.texts, c.messages);
+    QStringList expected = c.messages;
+    expected.replaceInStrings(QStringLiteral("{driver}"), inst.driverDir());
+    EXPECT_EQ(messages.texts, expected);
     EXPECT_TRUE(FormWait::current() == nullptr || !FormWait::current()->isVisible());
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(PendingFamilies(shared().gDatabase).size(), c.owedClearing ? 1u : 0u) << "No keeps the clearing owed";
@@ -100,12 +105,24 @@ const QString kOwed = QStringLiteral("Chiusura giornaliera bilance KL: le macchi
 const QString kRefused = QStringLiteral("Chiusura giornaliera bilance KL: la chiusura non può iniziare finché le "
                                         "macchine della chiusura del 01/03/2026 20:00:00 non sono state azzerate");
 
+// What stopped the KL closing before the driver ran, after the failure.
+const QString kNotClosed = QStringLiteral("\n\nChiusura giornaliera bilance KL: chiusura non eseguita, nulla è stato "
+                                          "memorizzato né azzerato: ");
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosingMenuTest,
-    ::testing::Values(MenuCase{"NoFamilyInUse", true, false, false, {kNothingToClose}},
-                      MenuCase{"FailureAnnounced", true, true, false, {kFailed}},
-                      MenuCase{"FailureOnlyLogged", false, true, false, {}},
-                      MenuCase{"OwedClearingOfferedThenRefused", false, true, true, {kOwed, kRefused}}),
+    ::testing::Values(MenuCase{"NoFamilyInUse", true, false, false, {kNothingToClose}, {}},
+                      MenuCase{"FailureAnnounced", true, true, false,
+                               {kFailed + kNotClosed + QStringLiteral("Impossibile aprire \"{driver}/Com-File/"
+                                                                      "Totalcom.088\": No such file or directory")},
+                               {}},
+                      // A folder stands under the mark every driver run leaves.
+                      MenuCase{"MarkFileRefused", true, true, false,
+                               {kFailed + kNotClosed + QStringLiteral("Impossibile scrivere il file \"{driver}/"
+                                                                      "Rq740ol.run\" del driver: Is a directory")},
+                               {QStringLiteral("Com-File"), QStringLiteral("Rec-File"), QStringLiteral("Rq740ol.run")}},
+                      MenuCase{"FailureOnlyLogged", false, true, false, {}, {}},
+                      MenuCase{"OwedClearingOfferedThenRefused", false, true, true, {kOwed, kRefused}, {}}),
     [](const ::testing::TestParamInfo<MenuCase> &p) { return std::string(p.param.name); });
 
 TEST(ClosingMenuWaitTest, TheWaitWindowNamesTheFamilyAndTheStepUnderWay)

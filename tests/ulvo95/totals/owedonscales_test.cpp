@@ -183,7 +183,7 @@ TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
 
     EXPECT_EQ(questions.size(), c.asked ? 1 : 0);
     for (const QString &question : questions) {
-        EXPECT_TRUE(question.contains(QStringLiteral("non le macchine n. %1").arg(QLatin1String(c.silent))))
+        EXPECT_TRUE(question.contains(QStringLiteral("non la macchina n. %1, che conserva").arg(QLatin1String(c.silent))))
             << question.toStdString();
     }
     if (c.settled) {
@@ -200,7 +200,7 @@ TEST_P(OneScaleOfTwoTest, IsSettledOnlyWhereTheReadingCanBeToldApart)
         EXPECT_TRUE(notifier.seen.back().text.contains(QStringLiteral("nulla è stato memorizzato né azzerato")))
             << notifier.seen.back().text.toStdString();
         EXPECT_TRUE(notifier.seen.back().text.contains(
-            QStringLiteral("non le macchine n. %1").arg(QLatin1String(c.silent))))
+            QStringLiteral("ma non la macchina n. %1,").arg(QLatin1String(c.silent))))
             << "the scales that still hold the day are named: " << notifier.seen.back().text.toStdString();
     }
 }

@@ -167,10 +167,11 @@ TEST_P(StatusOnlyTest, IsSettledByTheScalesAndTheUserOrByTheWayOut)
     // What is said of the machine totals is what is done with them: the
     // silent KL scale's go apart, unproven; T422 and VELDRA store none apart.
     if (f.family == rq740ol::ScaleFamily::KL) {
-        EXPECT_TRUE(printed.front().contains(QStringLiteral("tranne quelli delle macchine n. 2:")))
+        EXPECT_TRUE(printed.front().contains(QStringLiteral("tranne quelli della macchina n. 2:")))
             << printed.front().toStdString();
     } else {
-        EXPECT_FALSE(printed.front().contains(QStringLiteral("tranne quelli delle macchine"))) << printed.front().toStdString();
+        EXPECT_FALSE(printed.front().contains(QRegularExpression(QStringLiteral("tranne quelli dell[ae] macchin"))))
+            << printed.front().toStdString();
     }
 
     // The silent scale's KL machine totals were not known cleared: they go
@@ -257,7 +258,7 @@ TEST_F(WayOutFixture, AGarbledKlScaleLineLeftInABatchRunIsClearedByTheWayOut)
     const DayOutcome first = Batch(false);
     EXPECT_EQ(first.result, kClosed) << first.message.toStdString();
     EXPECT_TRUE(first.leftSplit);
-    EXPECT_TRUE(first.message.contains(QStringLiteral("non si sa se le macchine n. 2 siano state azzerate")))
+    EXPECT_TRUE(first.message.contains(QStringLiteral("non si sa se la macchina n. 2 sia stata azzerata")))
         << first.message.toStdString();
     ASSERT_TRUE(Holds(totalsPart(), 2, firstDay));
 

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <functional>
+#include <map>
+#include <utility>
 #include <ostream>
 
 using namespace ulvo;
@@ -53,7 +57,7 @@ void PrintTo(const KillCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class WayOutKillTest : public ClosingFixture, public ::testing::WithParamInterface<KillCase>
+class WayOutKillFixture : public ClosingFixture
 {
 protected:
     DayOutcome Batch(bool clearApart)
@@ -115,29 +119,51 @@ protected:
         std::erase_if(held, [](const auto &entry) { return entry.first.startsWith(QLatin1String("carcassa ")); });
         return held;
     }
+
+    // Every family with nothing open and nothing owed, every sale stored
+    // once; KL's closings stored apart hold overlap beside the sales since.
+    void ExpectStoredOnce(const std::map<QString, double> &overlap) const
+    {
+        for (const test::Family *f : {&kKl, &kT422, &kVeldra}) {
+            EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+            EXPECT_EQ(Unbalanced(*f, f == &kKl ? &overlap : nullptr), QStringList()) << f->name;
+        }
+        EXPECT_TRUE(PendingFamilies(db()).empty());
+    }
+
+    // KL's clearing answers "error" alone and leaves scale 2 as it was (the
+    // machine totals prove scales 1 and 3 cleared); the shop sells, and the
+    // way out is killed as the case says. The last sale of the first day
+    // and the last before the kill.
+    std::pair<qint64, qint64> KilledAfterADayLeftOnScale2(const KillCase &c)
+    {
+        statusOnly = true;
+        BookSales(4);
+        const qint64 firstDay = LastSale();
+        FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"), true);
+        const DayOutcome first = Batch(false);
+        setProgress({});
+        EXPECT_EQ(first.result, kClosed) << first.message.toStdString();
+        EXPECT_TRUE(first.leftSplit) << first.message.toStdString();
+        EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+        EXPECT_TRUE(Holds(totalsPart(), 2, firstDay));
+        EXPECT_FALSE(Holds(totalsPart(), 1, firstDay));
+        BookSales(3);
+        const qint64 killed = LastSale();
+        KillTheWayOut(c);
+        return {firstDay, killed};
+    }
+};
+
+class WayOutKillTest : public WayOutKillFixture, public ::testing::WithParamInterface<KillCase>
+{
 };
 
 TEST_P(WayOutKillTest, StoresEverySaleOnceAndTheMachinesNeverTwice)
 {
     const KillCase &c = GetParam();
-    statusOnly = true;
-    BookSales(4);
-    const qint64 firstDay = LastSale();
-    // KL's clearing answers "error" alone and leaves scale 2 as it was; the
-    // machine totals prove scales 1 and 3 cleared.
-    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"), true);
-    const DayOutcome first = Batch(false);
-    setProgress({});
-    ASSERT_EQ(first.result, kClosed) << first.message.toStdString();
-    ASSERT_TRUE(first.leftSplit) << first.message.toStdString();
-    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
-    ASSERT_TRUE(Holds(totalsPart(), 2, firstDay));
-    ASSERT_FALSE(Holds(totalsPart(), 1, firstDay));
-
-    BookSales(3);
-    const qint64 killed = LastSale();
-    KillTheWayOut(c);
-    if (HasFatalFailure())
+    const auto [firstDay, killed] = KilledAfterADayLeftOnScale2(c);
+    if (HasFailure())
         return;
     EXPECT_EQ(Count(QStringLiteral("Total_NonSeparabile")), c.apartAtKill ? 1 : 0);
     // Fewer sales since than the first day: counters that added the closing
@@ -167,11 +193,7 @@ TEST_P(WayOutKillTest, StoresEverySaleOnceAndTheMachinesNeverTwice)
              }))
             overlap[where] += value;
     }
-    for (const test::Family *f : {&kKl, &kT422, &kVeldra}) {
-        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
-        EXPECT_EQ(Unbalanced(*f, f == &kKl ? &overlap : nullptr), QStringList()) << f->name;
-    }
-    EXPECT_TRUE(PendingFamilies(db()).empty());
+    ExpectStoredOnce(overlap);
 }
 
 const KillCase kKillCases[] = {
@@ -190,5 +212,150 @@ const KillCase kKillCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WayOutKillTest, ::testing::ValuesIn(kKillCases),
                          [](const ::testing::TestParamInfo<KillCase> &p) { return std::string(p.param.name); });
+
+// ---- The window after a power cut in the way out's clearing ------------------
+
+// What the user answers to the question on the way out's clearing, which the
+// driver never answered: the scales still hold its sales, or nobody can say
+// (the way out is offered again and taken).
+struct WindowCase
+{
+    const char *name;
+    ClearedAnswer answer;
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WayOutKillWindowTest : public WayOutKillFixture, public ::testing::WithParamInterface<WindowCase>
+{
+protected:
+    void SetUp() override
+    {
+        WayOutKillFixture::SetUp();
+        shared().gPriceFactor = 100;
+        shared().gValutaRif = CurrencyCode::Euro;
+    }
+
+    // "12 transazioni per 1.234,56 €" as transactions and price units.
+    static std::pair<qint64, double> Figures(const QRegularExpressionMatch &m, int first)
+    {
+        QString amount = m.captured(first + 1);
+        amount.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+        return {m.captured(first).toLongLong(), std::round(amount.toDouble() * 100)};
+    }
+
+    // The KL sales the simulator booked that keep: how many, and their value.
+    std::pair<qint64, double> Booked(const std::function<bool(const std::map<QString, QString> &sale)> &keep) const
+    {
+        qint64 count = 0;
+        const std::map<QString, double> value = BookedByKey(
+            kKl,
+            [&](const std::map<QString, QString> &sale) {
+                const bool kept = keep(sale);
+                count += kept ? 1 : 0;
+                return kept;
+            },
+            false);
+        const auto grand = value.find(QStringLiteral("gran totale"));
+        return {count, grand == value.end() ? 0.0 : grand->second};
+    }
+};
+
+// The way out stored its closing apart (scale 2's first day with every
+// scale's sales since) and was killed in its clearing, which the driver never
+// answered; the shop sells. The window's question on that clearing compares
+// what the scales hold now with what that closing took off them, each sale
+// once: the owed closing's rows, whose scale-2 sales the closing apart holds
+// again, are not added. The way out's own question lists what each machine
+// holds now. Answered either way, every sale ends stored once, nothing owed.
+TEST_P(WayOutKillWindowTest, TheQuestionsCountWhatTheClosingApartTookOnce)
+{
+    const WindowCase &c = GetParam();
+    const KillCase killed{"InTheClearingBeforeTheAnswer", "-", Driver::Silent, true, true, false, true};
+    const auto [firstDay, kill] = KilledAfterADayLeftOnScale2(killed);
+    if (HasFailure())
+        return;
+    ASSERT_EQ(Count(QStringLiteral("Total_NonSeparabile")), 1);
+    BookSales(2);
+    const auto field = [](const std::map<QString, QString> &sale, const char *name) {
+        return sale.at(QString::fromLatin1(name));
+    };
+    // What the closing apart took: scale 2 up to the kill, the others since the first day.
+    const auto apart = Booked([&](const std::map<QString, QString> &sale) {
+        const qint64 id = field(sale, "id").toLongLong();
+        return id <= kill && (field(sale, "bilancia") == QLatin1String("2") || id > firstDay);
+    });
+    const auto open = Booked([&](const std::map<QString, QString> &sale) { return field(sale, "totali") == QLatin1String("1"); });
+    std::map<int, std::pair<qint64, double>> machines;
+    for (const int scale : {1, 2, 3}) {
+        machines[scale] = Booked([&](const std::map<QString, QString> &sale) {
+            return field(sale, "bilancia").toInt() == scale && field(sale, "macchina") == QLatin1String("1");
+        });
+    }
+
+    QStringList asked;
+    QStringList wayOut;
+    const DayOutcome day = CloseDayOfEveryFamily(
+        db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+        [&](rq740ol::ScaleFamily, const QString &question) {
+            asked.append(question);
+            return c.answer;
+        },
+        [](const QString &) {}, true,
+        [&](rq740ol::ScaleFamily, const QString &question) {
+            wayOut.append(question);
+            return true;
+        },
+        ClosingBy::Window);
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+
+    ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral("\n---\n")).toStdString();
+    const QRegularExpressionMatch outcome =
+        QRegularExpression(QStringLiteral("Quella chiusura ha memorizzato (\\d+) transazioni per ([\\d.]+,\\d\\d) €; "
+                                          "(?:le macchine(?: \\([^)]*\\))? ne segnano ora|la lettura di ora ne segna) (\\d+) per "
+                                          "([\\d.]+,\\d\\d) €"))
+            .match(asked.front());
+    ASSERT_TRUE(outcome.hasMatch()) << asked.front().toStdString();
+    EXPECT_EQ(Figures(outcome, 1), apart) << "taken off the scales once: " << asked.front().toStdString();
+    EXPECT_EQ(Figures(outcome, 3), open) << asked.front().toStdString();
+
+    std::map<QString, double> overlap = Held([&](qint64 id, int scale) { return id <= firstDay && scale == 2; });
+    if (c.answer == ClearedAnswer::StillOnScales) {
+        EXPECT_TRUE(wayOut.isEmpty()) << wayOut.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_EQ(Count(QStringLiteral("Total_NonSeparabile")), 1);
+    } else {
+        ASSERT_EQ(wayOut.size(), 1);
+        const QRegularExpressionMatch all =
+            QRegularExpression(QStringLiteral("Le macchine segnano ora: (\\d+) transazioni per ([\\d.]+,\\d\\d) €"))
+                .match(wayOut.front());
+        ASSERT_TRUE(all.hasMatch()) << wayOut.front().toStdString();
+        EXPECT_EQ(Figures(all, 1), open) << wayOut.front().toStdString();
+        for (const auto &[scale, held] : machines) {
+            const QRegularExpressionMatch machine =
+                QRegularExpression(QStringLiteral("macchina n. %1: (\\d+) transazioni per ([\\d.]+,\\d\\d) €").arg(scale))
+                    .match(wayOut.front());
+            ASSERT_TRUE(machine.hasMatch()) << scale << "\n" << wayOut.front().toStdString();
+            EXPECT_EQ(Figures(machine, 1), held) << "what machine " << scale << " holds now, the closing apart's "
+                                                 << "sales not added: " << wayOut.front().toStdString();
+        }
+        // The second closing apart holds what the first one did.
+        EXPECT_EQ(Count(QStringLiteral("Total_NonSeparabile")), 2);
+        for (const auto &[where, value] :
+             Held([&](qint64 id, int scale) { return (id <= firstDay && scale == 2) || (id > firstDay && id <= kill); }))
+            overlap[where] += value;
+    }
+    ExpectStoredOnce(overlap);
+}
+
+const WindowCase kWindowCases[] = {
+    {"WindowAfterTheKillStillOnScales", ClearedAnswer::StillOnScales},
+    {"WindowAfterTheKillNobodyKnows", ClearedAnswer::Unknown},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WayOutKillWindowTest, ::testing::ValuesIn(kWindowCases),
+                         [](const ::testing::TestParamInfo<WindowCase> &p) { return std::string(p.param.name); });
 
 } // namespace
