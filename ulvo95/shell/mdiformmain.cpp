@@ -15,6 +15,7 @@
 #include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QUrl>
 
 #include <array>
@@ -39,6 +41,32 @@ using namespace ulvo::strings::mainwindow;
 using namespace ulvo::strings::shell;
 constexpr int kIconMain = 30004;
 constexpr int kUtilitaCommands = 10;
+
+// Gives the keyboard to the first input of a window that has just opened
+// with it on its row of tabs: the first box, list or table in Tab order
+// (buttons come before the text in some windows), else what a Tab would
+// reach. On the tabs, as on a button, it shows no mark until a key has moved
+// the focus, and typing goes nowhere.
+void focusFirstInput(QWidget *window)
+{
+    QWidget *tabs = window->focusWidget();
+    if (!qobject_cast<QTabBar *>(tabs))
+        return;
+    QWidget *first = nullptr;
+    for (QWidget *w = tabs->nextInFocusChain(); w && w != tabs; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()
+            || w->focusProxy() || qobject_cast<QTabBar *>(w))
+            continue;
+        if (!qobject_cast<QAbstractButton *>(w)) {
+            first = w;
+            break;
+        }
+        if (!first)
+            first = w;
+    }
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+}
 
 // The main window whose user's rights the editors' sends follow.
 const void *g_sendRightOwner = nullptr;
@@ -515,6 +543,7 @@ QWidget *MDIFormMain::showChild(const QString &windowName)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     m_area->setActiveSubWindow(sub);
+    focusFirstInput(window);
     return window;
 }
 

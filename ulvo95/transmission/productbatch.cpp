@@ -95,7 +95,7 @@ bool LeftOutProducts::sendable(int code, const QString &text, const QString &ean
     // control character is one no editor nor import stores.
     const QString plain = scaletext::PlainCharacters(text);
     if (const auto c = std::find_if(plain.cbegin(), plain.cend(), ScaleTextRule::isControl); c != plain.cend()) {
-        add(code, LoadResString(kStrControlReason).arg(QStringLiteral("%1").arg(c->unicode(), 2, 16, QLatin1Char('0')).toUpper()));
+        add(code, LoadResString(kStrControlReason).arg(ScaleTextRule::controlName(*c)));
         return false;
     }
     if (!showable(code, text))

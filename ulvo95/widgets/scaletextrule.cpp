@@ -42,11 +42,8 @@ bool ScaleTextRule::isControl(QChar c)
     return (u < 0x20 && u != u'\r' && u != u'\n') || u == 0x7F;
 }
 
-QString ScaleTextRule::controlRefusal(const QString &plain, const QString &field)
+QString ScaleTextRule::controlName(QChar c)
 {
-    const auto c = std::find_if(plain.cbegin(), plain.cend(), isControl);
-    if (c == plain.cend())
-        return {};
     // A shop worker knows a key by its name, not by its code.
     static const struct
     {
@@ -55,13 +52,21 @@ QString ScaleTextRule::controlRefusal(const QString &plain, const QString &field
     } kKeys[] = {{0x00, kStrKeyNull}, {0x07, kStrKeyBell},         {0x08, kStrKeyBackspace},
                  {0x09, kStrKeyTab},  {0x0B, kStrKeyVerticalTab}, {0x0C, kStrKeyFormFeed},
                  {0x1B, kStrKeyEscape}, {0x7F, kStrKeyDelete}};
-    QString what = LoadResString(kStrUnnamedControl);
     for (const auto &key : kKeys) {
-        if (key.code == c->unicode())
-            what = LoadResString(kStrNamedControl)
-                       .arg(LoadResString(key.name),
-                            QStringLiteral("%1").arg(int(key.code), 2, 16, QLatin1Char('0')).toUpper());
+        if (key.code == c.unicode())
+            return LoadResString(kStrNamedControl)
+                .arg(LoadResString(key.name),
+                     QStringLiteral("%1").arg(int(key.code), 2, 16, QLatin1Char('0')).toUpper());
     }
+    return LoadResString(kStrUnnamedControl);
+}
+
+QString ScaleTextRule::controlRefusal(const QString &plain, const QString &field)
+{
+    const auto c = std::find_if(plain.cbegin(), plain.cend(), isControl);
+    if (c == plain.cend())
+        return {};
+    const QString what = controlName(*c);
     return field.isEmpty() ? LoadResString(kStrControl).arg(what) : LoadResString(kStrFieldControl).arg(field, what);
 }
 

@@ -34,6 +34,9 @@ QString refusalText(const QString &plain, const QString &field = QString());
 // there is none. Line breaks (CR, LF) are left to the field's own rule. The
 // editors and the import refuse with this one check.
 QString controlRefusal(const QString &plain, const QString &field = QString());
+// How those messages name the control character c: by its key when it has
+// one ("il carattere di controllo (campanello, 0x07)"), else as what it is.
+QString controlName(QChar c);
 // Whether c is such a control character.
 bool isControl(QChar c);
 } // namespace ScaleTextRule

@@ -822,3 +822,34 @@ TEST_F(WindowSizesTest, DialogsShowTheirTextsWhole)
 }
 
 } // namespace
+
+// Every window opens with the keyboard in its first input, as a Tab from its
+// row of tabs would put it: on the tabs it showed no mark and took no
+// typing until a click (the operator editor opened by Alt+A, O).
+TEST_F(WindowSizesTest, EveryWindowOpensWithTheKeyboardInAnInput)
+{
+    ulvotest::RecordingNotifier notifier;
+    Notifier::install(&notifier);
+    QStringList wrong;
+    forEveryWindow([&](const QString &name, QWidget *window) {
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QApplication::processEvents();
+        // A read-only box, out of the Tab order, is no input to type in.
+        QList<QWidget *> inputs = ulvotest::reachableInputs(window);
+        inputs.removeIf([](const QWidget *w) { return !(w->focusPolicy() & Qt::TabFocus); });
+        QWidget *focus = QApplication::focusWidget();
+        if (auto *combo = focus ? qobject_cast<QComboBox *>(focus->parentWidget()) : nullptr)
+            focus = combo;
+        if (!inputs.isEmpty() && !inputs.contains(focus))
+            wrong << name + QStringLiteral(": ")
+                         + (focus ? QLatin1String(focus->metaObject()->className()) + u' ' + focus->objectName()
+                                  : QStringLiteral("nothing"));
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            frame->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    Notifier::install(nullptr);
+    EXPECT_TRUE(none(wrong));
+}

@@ -642,13 +642,15 @@ INSTANTIATE_TEST_SUITE_P(
         // What no editor nor import stores, as a kit, a migrated or a store
         // database may hold it.
         PluLeftOutCase{"TextWithBel", "DesPlu = 'Campanella' || char(7)", 1,
-                    "il testo contiene il carattere di controllo 0x07, che non si può inviare alle bilance"},
+                    "il testo contiene il carattere di controllo (campanello, 0x07), che non si può inviare "
+                    "alle bilance"},
         PluLeftOutCase{"TextWithBelAmongCodes", "DesPlu = char(27) || '<L>' || char(27) || '<FA>Sale' || char(7)", 1,
-                    "il testo contiene il carattere di controllo 0x07, che non si può inviare alle bilance"},
+                    "il testo contiene il carattere di controllo (campanello, 0x07), che non si può inviare "
+                    "alle bilance"},
         PluLeftOutCase{"TextWithSoh", "DesPlu = char(1) || 'Inizio'", 1,
-                    "il testo contiene il carattere di controllo 0x01, che non si può inviare alle bilance"},
+                    "il testo contiene un carattere di controllo non stampabile, che non si può inviare alle bilance"},
         PluLeftOutCase{"TextWithEscape", "DesPlu = 'Sale' || char(27) || 'grosso'", 1,
-                    "il testo contiene il carattere di controllo 0x1B, che non si può inviare alle bilance"},
+                    "il testo contiene il carattere di controllo (Esc, 0x1B), che non si può inviare alle bilance"},
         PluLeftOutCase{"EanOfLetters", "EAN = 'ABCDEFGHIJKLM'", 1,
                     "il codice EAN \"ABCDEFGHIJKLM\" contiene altro oltre alle cifre"},
         PluLeftOutCase{"EanWithABlank", "EAN = '800123 456789'", 1,

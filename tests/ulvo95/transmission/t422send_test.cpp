@@ -518,9 +518,11 @@ TEST_F(T422SendTest, AnEmptyColumnOrAValueTooWideLeavesThatProductOutAndSendsThe
                           // What no editor nor import stores; the text's own
                           // row separators go.
                           Case{"DesPlu = 'Lasagne' || char(7) || '|' || char(27) || '<R>'",
-                               "il testo contiene il carattere di controllo 0x07, che non si può inviare alle bilance"},
+                               "il testo contiene il carattere di controllo (campanello, 0x07), che non si può inviare "
+                               "alle bilance"},
                           Case{"DesPlu = char(27) || 'Lasagne|' || char(27) || '<R>'",
-                               "il testo contiene il carattere di controllo 0x1B, che non si può inviare alle bilance"},
+                               "il testo contiene il carattere di controllo (Esc, 0x1B), che non si può inviare "
+                               "alle bilance"},
                           Case{"EAN = 'ABCDEFGHIJKLM'", "il codice EAN \"ABCDEFGHIJKLM\" contiene altro oltre alle cifre"}}) {
         run(QStringLiteral("DELETE FROM TabPeso"));
         run(QStringLiteral("DELETE FROM Plu"));
