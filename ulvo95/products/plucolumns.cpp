@@ -91,8 +91,9 @@ PluColumns::Statement &PluColumns::statement(Kind kind, const PluColumnValues &v
 {
     if (m_last && kind == m_lastKind && values.size() == m_lastColumns.size()) {
         bool same = true;
+        // The names are mostly the very strings of the last call.
         for (qsizetype i = 0; same && i < values.size(); ++i)
-            same = values[i].first == m_lastColumns[i];
+            same = values[i].first.constData() == m_lastColumns[i].constData() || values[i].first == m_lastColumns[i];
         if (same)
             return *m_last;
     }
@@ -143,8 +144,18 @@ bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &val
         int i = 0;
         for (const auto &[column, value] : values) {
             const int width = s.widths[i];
-            if (width > 0 && value.typeId() == QMetaType::QString && value.toString().size() > width)
-                throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
+            if (value.typeId() == QMetaType::QString) {
+                const QString &text = *static_cast<const QString *>(value.constData());
+                if (width > 0 && text.size() > width)
+                    throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
+                // A null text is Null, as Qt binds it; any other in the
+                // database's own encoding: Qt converts faster than SQLite.
+                if (text.isNull())
+                    target.bindNull(++i);
+                else
+                    target.bindUtf8(++i, text.toUtf8());
+                continue;
+            }
             target.bind(++i, value);
         }
         target.bind(++i, key.codReparto);
