@@ -344,7 +344,7 @@ private:
         // The values are checked once, before the line's first product.
         std::optional<QString> refusal;
         for (qint32 target : std::as_const(targets)) {
-            if (m_excluded.contains(QLatin1Char(';') + QString::number(target) + QLatin1Char(';')))
+            if (excluded(target))
                 continue;
             if (!code || !customer)
                 return lineError(line, physical, LoadResString(kStrPast32Bits));
@@ -371,6 +371,17 @@ private:
             }
             writeProduct({target, *code, *customer}, line, physical);
         }
+    }
+
+    // Whether the department is left out; a file's lines mostly name the
+    // department of the line before.
+    bool excluded(qint32 department)
+    {
+        if (!m_lastTarget || *m_lastTarget != department) {
+            m_lastTarget = department;
+            m_lastExcluded = m_excluded.contains(QLatin1Char(';') + QString::number(department) + QLatin1Char(';'));
+        }
+        return m_lastExcluded;
     }
 
     // The promotion rows of the line, the same for every department.
@@ -634,6 +645,8 @@ private:
     QString m_type;
     ConfigTypeCode m_code = ConfigTypeCode::KL;  // the type; its value is its departments' family
     QString m_excluded;
+    std::optional<qint32> m_lastTarget;  // the department last looked up in m_excluded
+    bool m_lastExcluded = false;
     QString m_lastEdit;
     FlagTranscoder m_flags;
     BarcodeFormats m_barcodes;
