@@ -140,6 +140,8 @@ PluColumns::Statement &PluColumns::lookup(Kind kind, const PluColumnValues &valu
 
 bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &values)
 {
+    if (m_utf8.size() < size_t(values.size()))
+        m_utf8.resize(size_t(values.size()));
     const auto bindRow = [&](auto &target) {
         int i = 0;
         for (const auto &[column, value] : values) {
@@ -149,11 +151,15 @@ bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &val
                 if (width > 0 && text.size() > width)
                     throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
                 // A null text is Null, as Qt binds it; any other in the
-                // database's own encoding: Qt converts faster than SQLite.
-                if (text.isNull())
+                // database's own encoding (Qt converts faster than SQLite),
+                // kept until the row is written.
+                if (text.isNull()) {
                     target.bindNull(++i);
-                else
-                    target.bindUtf8(++i, text.toUtf8());
+                } else {
+                    QByteArray &utf8 = m_utf8[size_t(i)];
+                    utf8 = text.toUtf8();
+                    target.bindUtf8(++i, utf8, true);
+                }
                 continue;
             }
             target.bind(++i, value);

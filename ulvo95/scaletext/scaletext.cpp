@@ -122,16 +122,40 @@ QString FontCodeTable()
     return kFontCodeTable;
 }
 
-QString FontCodeLetter(float points)
+namespace {
+
+// The size's position in FontCodeTable() from 1; 0 past the table.
+qsizetype fontPosition(float points)
 {
     // nearbyint rounds an exact half to the even neighbour.
     const double position = std::nearbyint(2.0 * double(points));
     if (!(position >= 1 && position <= double(kFontCodeTable.size())))
-        return QString();
-    return kFontCodeTable.mid(qsizetype(position) - 1, 1);
+        return 0;
+    return qsizetype(position);
+}
+
+} // namespace
+
+QString FontCodeLetter(float points)
+{
+    const qsizetype position = fontPosition(points);
+    return position == 0 ? QString() : kFontCodeTable.mid(position - 1, 1);
 }
 
 namespace {
+
+// ScaleCode::font of the size's letter, each made once.
+QString sizeCode(float points)
+{
+    static const std::vector<QString> codes = [] {
+        std::vector<QString> made;
+        for (qsizetype i = 0; i < kFontCodeTable.size(); ++i)
+            made.push_back(ScaleCode::font(kFontCodeTable.mid(i, 1)));
+        return made;
+    }();
+    const qsizetype position = fontPosition(points);
+    return position == 0 ? ScaleCode::font(QString()) : codes[size_t(position - 1)];
+}
 
 QString linesToScale(const std::vector<ScaleLine> &lines, bool withVCode)
 {
@@ -162,7 +186,7 @@ QString linesToScale(const std::vector<ScaleLine> &lines, bool withVCode)
         for (const ScaleChar &sc : line.chars) {
             if (!sc.bold && sc.size != lastCoded) {
                 lastCoded = sc.size;
-                out += ScaleCode::font(FontCodeLetter(sc.size));
+                out += sizeCode(sc.size);
             }
             out += sc.c;
             if (position >= 29 && withVCode && pendingMark) {
@@ -212,7 +236,7 @@ QString PlainLinesToScale(QStringView lines, float points, bool bold, bool withV
             out += ScaleCode::mark();
         if (!sizeCoded && !line.isEmpty()) {
             sizeCoded = true;
-            out += ScaleCode::font(FontCodeLetter(points));
+            out += sizeCode(points);
         }
         if (pendingMark && line.size() >= kMarkAfter) {
             pendingMark = false;
