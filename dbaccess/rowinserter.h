@@ -34,7 +34,10 @@ public:
         m_statement.bind(parameter, value);
     }
     void bindNull(int parameter) { m_statement.bindNull(parameter); }
-    void bindUtf8(int parameter, QByteArrayView value) { m_statement.bindUtf8(parameter, value); }
+    void bindUtf8(int parameter, QByteArrayView value, bool kept = false)
+    {
+        m_statement.bindUtf8(parameter, value, kept);
+    }
 
     // Inserts the row bound: false when its key was stored and it was left
     // out. Throws DbError when the row is refused.

@@ -108,9 +108,10 @@ void SqliteStatement::bind(int parameter, const QString &value)
         fail(rc);
 }
 
-void SqliteStatement::bindUtf8(int parameter, QByteArrayView value)
+void SqliteStatement::bindUtf8(int parameter, QByteArrayView value, bool kept)
 {
-    const int rc = sqlite3_bind_text(m_statement, parameter, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_bind_text(m_statement, parameter, value.data(), int(value.size()),
+                                     kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         fail(rc);
 }

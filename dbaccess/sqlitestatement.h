@@ -44,7 +44,9 @@ public:
     void bind(int parameter, double value);
     void bind(int parameter, const QString &value);
     // Text already in UTF-8, the database's own encoding: stored as it is.
-    void bindUtf8(int parameter, QByteArrayView value);
+    // kept: the bytes stay as they are until the statement has run, so
+    // SQLite reads them there rather than copying them first.
+    void bindUtf8(int parameter, QByteArrayView value, bool kept = false);
     void bindNull(int parameter);
     // As QSqlQuery binds it: a null value as Null, numbers as numbers,
     // anything else as its text.

@@ -11,6 +11,7 @@
 #include <QTextFragment>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <map>
 #include <string_view>
@@ -514,14 +515,22 @@ QString familyOf(const QTextCharFormat &format, const QTextDocument &document)
     return document.defaultFont().family();
 }
 
-int halfPointsOf(const QTextCharFormat &format, const QTextDocument &document)
-{
-    return std::clamp(qRound(RichText::pointSize(format, document) * 2.0), kMinHalfPoints, kMaxHalfPoints);
-}
-
 void appendEscaped(QString &out, QStringView text, bool fontName)
 {
+    static constexpr char kHex[] = "0123456789abcdef";
+    // Whether the character is written as it is.
+    const auto asIs = [fontName](char16_t u) {
+        return u >= 0x20 && u < 0x7F && u != u'\\' && u != u'{' && u != u'}' && !(fontName && u == u';');
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (asIs(text[i].unicode())) {
+            qsizetype end = i + 1;
+            while (end < text.size() && asIs(text[end].unicode()))
+                ++end;
+            out += text.sliced(i, end - i);
+            i = end - 1;
+            continue;
+        }
         const QChar c = text[i];
         const char16_t u = c.unicode();
         if (u == u'\\' || u == u'{' || u == u'}') {
@@ -533,39 +542,54 @@ void appendEscaped(QString &out, QStringView text, bool fontName)
             out += QLatin1String("\\tab ");
         } else if (c == kLineSeparator) {
             out += QLatin1String("\\line ");
-        } else if (u >= 0x20 && u < 0x7F) {
-            out += c;
         } else if (isDropped(c)) {
             // nothing: the reader would drop it too
         } else {
-            const QByteArray byte = Cp1252::encode(QString(c));
-            if (byte.size() == 1 && byte.at(0) != '?') {
-                out += QStringLiteral("\\'%1").arg(uchar(byte.at(0)), 2, 16, QLatin1Char('0'));
+            char byte = '?';
+            Cp1252::encodeInto(QStringView(&c, 1), &byte);
+            if (byte != '?') {
+                out += QLatin1String("\\'");
+                out += QLatin1Char(kHex[uchar(byte) >> 4]);
+                out += QLatin1Char(kHex[uchar(byte) & 0xF]);
             } else {
-                out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+                out += QLatin1String("\\u");
+                out += QString::number(int(qint16(u)));
+                out += u'?';
             }
         }
     }
 }
 
+// A whole number in decimal.
+void appendNumber(QString &out, int value)
+{
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    out += QLatin1StringView(digits, written.ptr - digits);
+}
+
+// Writes paragraphs and runs of characters as RTF, each property written
+// only where it changes.
 class RtfWriter
 {
 public:
-    explicit RtfWriter(const QTextDocument &document)
-        : m_document(document)
-    {
-    }
-
-    QString write();
+    explicit RtfWriter(qsizetype characters = 0) { m_body.reserve(characters + 32); }
+    // Opens the next paragraph, ending the one before.
+    void paragraph(Qt::Alignment align);
+    // Characters in one set of properties; an empty text writes the
+    // properties alone, as an empty paragraph has them.
+    void characters(const QString &family, int halfPoints, bool bold, QStringView text);
+    // The whole text; the font table names fallbackFamily when nothing
+    // named a font.
+    QString finish(const QString &fallbackFamily);
 
 private:
     int fontIndex(const QString &family);
-    void properties(const QTextCharFormat &format);
 
-    const QTextDocument &m_document;
     QStringList m_families;
     QString m_body;
     std::optional<CharProps> m_written;
+    bool m_open = false;
 };
 
 int RtfWriter::fontIndex(const QString &family)
@@ -578,54 +602,52 @@ int RtfWriter::fontIndex(const QString &family)
     return int(index);
 }
 
-void RtfWriter::properties(const QTextCharFormat &format)
+void RtfWriter::paragraph(Qt::Alignment align)
 {
-    const CharProps props{fontIndex(familyOf(format, m_document)), halfPointsOf(format, m_document),
-                          RichText::isBold(format)};
-    QString words;
-    if (!m_written || m_written->font != props.font)
-        words += QStringLiteral("\\f%1").arg(props.font);
-    if (!m_written || m_written->halfPoints != props.halfPoints)
-        words += QStringLiteral("\\fs%1").arg(props.halfPoints);
-    if (!m_written || m_written->bold != props.bold)
-        words += props.bold ? QStringLiteral("\\b") : QStringLiteral("\\b0");
-    if (!words.isEmpty()) {
-        m_body += words;
-        m_body += u' ';
-    }
-    m_written = props;
+    if (m_open)
+        m_body += QLatin1String("\\par\r\n");
+    m_open = true;
+    m_body += QLatin1String("\\pard");
+    if (align == Qt::AlignHCenter)
+        m_body += QLatin1String("\\qc");
+    else if (align == Qt::AlignRight)
+        m_body += QLatin1String("\\qr");
+    else if (align == Qt::AlignJustify)
+        m_body += QLatin1String("\\qj");
+    m_body += u' ';
 }
 
-QString RtfWriter::write()
+void RtfWriter::characters(const QString &family, int halfPoints, bool bold, QStringView text)
 {
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        m_body += QLatin1String("\\pard");
-        const Qt::Alignment align = RichText::alignment(block.blockFormat());
-        if (align == Qt::AlignHCenter)
-            m_body += QLatin1String("\\qc");
-        else if (align == Qt::AlignRight)
-            m_body += QLatin1String("\\qr");
-        else if (align == Qt::AlignJustify)
-            m_body += QLatin1String("\\qj");
-        m_body += u' ';
-        if (block.length() <= 1) {
-            properties(block.charFormat());
-        } else {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                properties(fragment.charFormat());
-                appendEscaped(m_body, fragment.text(), false);
-            }
-        }
-        if (block.next().isValid())
-            m_body += QLatin1String("\\par\r\n");
+    const CharProps props{fontIndex(family), halfPoints, bold};
+    const qsizetype before = m_body.size();
+    if (!m_written || m_written->font != props.font) {
+        m_body += QLatin1String("\\f");
+        appendNumber(m_body, props.font);
     }
-    if (m_families.isEmpty())
-        m_families.append(m_document.defaultFont().family());
+    if (!m_written || m_written->halfPoints != props.halfPoints) {
+        m_body += QLatin1String("\\fs");
+        appendNumber(m_body, props.halfPoints);
+    }
+    if (!m_written || m_written->bold != props.bold)
+        m_body += props.bold ? QLatin1String("\\b") : QLatin1String("\\b0");
+    if (m_body.size() != before)
+        m_body += u' ';
+    m_written = props;
+    appendEscaped(m_body, text, false);
+}
 
-    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
+QString RtfWriter::finish(const QString &fallbackFamily)
+{
+    if (m_families.isEmpty())
+        m_families.append(fallbackFamily);
+    QString out;
+    out.reserve(m_body.size() + 64 + 48 * m_families.size());
+    out += QLatin1String("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
     for (qsizetype i = 0; i < m_families.size(); ++i) {
-        out += QStringLiteral("{\\f%1\\fnil\\fcharset0 ").arg(i);
+        out += QLatin1String("{\\f");
+        appendNumber(out, int(i));
+        out += QLatin1String("\\fnil\\fcharset0 ");
         appendEscaped(out, m_families[i], true);
         out += QLatin1String(";}");
     }
@@ -633,6 +655,11 @@ QString RtfWriter::write()
     out += m_body;
     out += QLatin1String("}\r\n");
     return out;
+}
+
+int halfPointsOf(double points)
+{
+    return std::clamp(qRound(points * 2.0), kMinHalfPoints, kMaxHalfPoints);
 }
 
 } // namespace
@@ -668,7 +695,53 @@ RtfLoad fromRtf(const QString &rtf, QTextDocument &document)
 
 QString toRtf(const QTextDocument &document)
 {
-    return RtfWriter(document).write();
+    RtfWriter writer;
+    const auto characters = [&](const QTextCharFormat &format, QStringView text) {
+        writer.characters(familyOf(format, document), halfPointsOf(pointSize(format, document)), isBold(format),
+                          text);
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        writer.paragraph(alignment(block.blockFormat()));
+        if (block.length() <= 1) {
+            characters(block.charFormat(), {});
+        } else {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                characters(fragment.charFormat(), fragment.text());
+            }
+        }
+    }
+    return writer.finish(document.defaultFont().family());
+}
+
+bool isPlainLines(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            continue;
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || c.isSurrogate() || u == QChar::LineSeparator
+            || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter || u == 0xFDD0
+            || u == 0xFDD1)
+            return false;
+    }
+    return true;
+}
+
+QString plainToRtf(QStringView lines, const QString &family, double points, bool bold)
+{
+    RtfWriter writer(lines.size() + lines.size() / 8);
+    const int halfPoints = halfPointsOf(points);
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype end = lines.indexOf(u'\n', from);
+        writer.paragraph(Qt::AlignLeft);
+        writer.characters(family, halfPoints, bold, lines.sliced(from, (end < 0 ? lines.size() : end) - from));
+        if (end < 0)
+            break;
+        from = end + 1;
+    }
+    return writer.finish(family);
 }
 
 double pointSize(const QTextCharFormat &format, const QTextDocument &document)

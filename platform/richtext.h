@@ -44,6 +44,16 @@ qsizetype maxRtfLength();
 RtfLoad fromRtf(const QString &rtf, QTextDocument &document);
 QString toRtf(const QTextDocument &document);
 
+// Whether a document given the text by setPlainText holds its characters
+// as they are, a paragraph per line ("\n" ends one): no other line or
+// paragraph break, control character or character the document keeps for
+// itself.
+bool isPlainLines(QStringView text);
+// What toRtf gives, without building the document, for one given such
+// lines (left-aligned) whose every character and paragraph is then set to
+// one font: the family, points above 0 and the weight.
+QString plainToRtf(QStringView lines, const QString &family, double points, bool bold);
+
 // The properties as the editors read them: the size in points (the
 // document's default when the format has none), bold from the weight, the
 // horizontal alignment as left, right, centred or justified.

@@ -1,9 +1,11 @@
 #include "scambo/import/conversions.h"
 
+#include "platform/richtext.h"
 #include "ulvo95/scaletext/scaletext.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -428,7 +430,72 @@ LineFont FontOfLetter(const QString &letter)
     return {half, false};
 }
 
-QString ComposeDesPlu(const QString &type, const std::array<const QTextDocument *, 4> &lines)
+namespace {
+
+const QString kLineFamily = QStringLiteral("Courier New");
+
+QString withoutCrLf(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+void FillLineBox(QTextDocument &box, const QString &text, const LineFont &font)
+{
+    box.setPlainText(withoutCrLf(text));
+    QTextCharFormat format;
+    format.setFontFamilies({kLineFamily});
+    format.setFontPointSize(font.points);
+    format.setFontWeight(font.bold ? QFont::Bold : QFont::Normal);
+    QTextCursor cursor(&box);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(format);
+    QTextCursor(&box).mergeBlockCharFormat(format);
+}
+
+TextLine::TextLine(const QTextDocument &box)
+    : m_box(&box)
+{
+}
+
+TextLine::TextLine(const QString &lines, const LineFont &font)
+    : m_lines(withoutCrLf(lines))
+    , m_font(font)
+{
+}
+
+bool TextLine::PlainLines(const QString &text)
+{
+    return platform::RichText::isPlainLines(withoutCrLf(text));
+}
+
+QString TextLine::plainText() const
+{
+    if (m_box)
+        return m_box->toPlainText();
+    if (!m_lines.contains(QChar(QChar::Nbsp)))
+        return m_lines;
+    return QString(m_lines).replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+}
+
+QString TextLine::scaleText(bool withVCode) const
+{
+    if (m_box)
+        return scaletext::RichTextToScale(*m_box, withVCode);
+    return scaletext::PlainLinesToScale(m_lines, float(m_font.points), m_font.bold, withVCode);
+}
+
+QString TextLine::rtf() const
+{
+    if (m_box)
+        return platform::RichText::toRtf(*m_box);
+    return platform::RichText::plainToRtf(m_lines, kLineFamily, m_font.points, m_font.bold);
+}
+
+QString ComposeDesPlu(const QString &type, const std::array<TextLine, 4> &lines)
 {
     const QString separator = scaletext::ScaleCode::rowSeparator();
     const QString t = type.trimmed();
@@ -436,15 +503,20 @@ QString ComposeDesPlu(const QString &type, const std::array<const QTextDocument 
         const bool t422 = t == QLatin1String("T422");
         QString text;
         for (int i = 0; i < (t422 ? 4 : 2); ++i)
-            text += scaletext::WrapLines(lines[i]->toPlainText(), t422 ? 100 : 200) + separator;
+            text += scaletext::WrapLines(lines[i].plainText(), t422 ? 100 : 200) + separator;
         return text;
     }
-    QString text = scaletext::RichTextToScale(*lines[0], true);
+    QString text = lines[0].scaleText(true);
     for (int i = 1; i < 3; ++i) {
-        if (!lines[i]->toPlainText().isEmpty())
-            text += separator + scaletext::RichTextToScale(*lines[i], false);
+        if (!lines[i].plainText().isEmpty())
+            text += separator + lines[i].scaleText(false);
     }
     return text.left(1500);
+}
+
+QString ComposeDesPlu(const QString &type, const std::array<const QTextDocument *, 4> &lines)
+{
+    return ComposeDesPlu(type, {TextLine(*lines[0]), TextLine(*lines[1]), TextLine(*lines[2]), TextLine(*lines[3])});
 }
 
 } // namespace ulvo::scambo::import

@@ -111,10 +111,41 @@ struct LineFont
 };
 LineFont FontOfLetter(const QString &letter);
 
+// A text line's box filled with the text ("\r\n" ends a line) in the
+// line's font, Courier New, as the product editors read it back.
+void FillLineBox(QTextDocument &box, const QString &text, const LineFont &font);
+
+// One text line of a product as the import holds it: a box (a stored rich
+// text loaded, or a text that is not plain lines), or plain lines in the
+// line's font, for which no box is built: a box costs more than the product's
+// insert. Both give the same texts.
+class TextLine
+{
+public:
+    explicit TextLine(const QTextDocument &box);
+    // lines: as FillLineBox takes them, plain (PlainLines).
+    TextLine(const QString &lines, const LineFont &font);
+    // Whether FillLineBox would keep the text's characters as they are.
+    static bool PlainLines(const QString &text);
+
+    // As the box's toPlainText gives it.
+    QString plainText() const;
+    // The box as the scales receive it (scaletext::RichTextToScale).
+    QString scaleText(bool withVCode) const;
+    // The box as stored (RTF).
+    QString rtf() const;
+
+private:
+    const QTextDocument *m_box = nullptr;
+    QString m_lines;  // without a box: each line ended by "\n" but the last
+    LineFont m_font{12, true};
+};
+
 // The product's text lines (1, 2, 3 and the fourth, MsgVal) as the scales
 // receive them, by the configuration's type: KL, R, RW and any other type
 // converted rich text of lines 1-3 (at most 1500 characters); T422 the four
 // lines wrapped at 100; ZT lines 1 and 2 wrapped at 200.
+QString ComposeDesPlu(const QString &type, const std::array<TextLine, 4> &lines);
 QString ComposeDesPlu(const QString &type, const std::array<const QTextDocument *, 4> &lines);
 
 } // namespace ulvo::scambo::import

@@ -71,7 +71,7 @@ std::optional<QString> ImportLineReader::next()
         qsizetype kept = count;
         if (m_limit >= 0)
             kept = std::clamp(m_limit - line.size(), qsizetype(0), count);
-        line += m_buffer.mid(from, kept);
+        line.append(m_buffer.constData() + from, kept);
         for (qsizetype i = from + kept; !m_overLong && i < from + count; ++i)
             m_overLong = m_buffer[i] != ' ';
     };

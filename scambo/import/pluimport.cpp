@@ -17,7 +17,6 @@
 
 #include <QHash>
 #include <QSqlQuery>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -124,39 +123,62 @@ private:
 };
 
 // The four text lines of a product, loaded from its stored rich text when
-// the line first needs them.
+// the line first needs them. A line the file brings as plain text is held
+// as its text, without a box.
 class TextLines
 {
 public:
     static constexpr const char *kColumns[4] = {"DesPluRTF1", "DesPluRTF2", "DesPluRTF3", "MsgVal"};
 
     void reset() { m_loaded = false; }
-    QTextDocument &box(int i, const Product &product)
+    // Box i's whole content replaced by the text in the font; its rich text.
+    QString fill(int i, const QString &text, const LineFont &font, const Product &product)
     {
-        if (!m_loaded) {
-            for (int j = 0; j < 4; ++j) {
-                const QString rtf = product.get(QLatin1String(kColumns[j])).toString();
-                // A box left as its last clearing left it is not cleared
-                // again: clearing costs as much as filling.
-                if (!rtf.isEmpty())
-                    platform::RichText::fromRtf(rtf, m_boxes[j]);
-                else if (m_touched[j])
-                    m_boxes[j].clear();
-                m_touched[j] = !rtf.isEmpty();
-            }
-            m_loaded = true;
+        load(product);
+        if (TextLine::PlainLines(text)) {
+            m_plain[i] = TextLine(text, font);
+            return m_plain[i]->rtf();
         }
+        m_plain[i].reset();
         m_touched[i] = true;
-        return m_boxes[i];
+        FillLineBox(m_boxes[i], text, font);
+        return platform::RichText::toRtf(m_boxes[i]);
     }
-    std::array<const QTextDocument *, 4> all(const Product &product)
+    TextLine line(int i, const Product &product)
     {
-        box(0, product);
-        return {&m_boxes[0], &m_boxes[1], &m_boxes[2], &m_boxes[3]};
+        load(product);
+        if (m_plain[i])
+            return *m_plain[i];
+        // A box cleared and left so is an empty line.
+        return m_touched[i] ? TextLine(m_boxes[i]) : TextLine(QString(), LineFont{12, true});
+    }
+    std::array<TextLine, 4> all(const Product &product)
+    {
+        return {line(0, product), line(1, product), line(2, product), line(3, product)};
     }
 
 private:
+    void load(const Product &product)
+    {
+        if (m_loaded)
+            return;
+        for (int j = 0; j < 4; ++j) {
+            m_plain[j].reset();
+            // A new product has no stored line.
+            const QString rtf = product.exists() ? product.get(QLatin1String(kColumns[j])).toString() : QString();
+            // A box left as its last clearing left it is not cleared
+            // again: clearing costs as much as filling.
+            if (!rtf.isEmpty())
+                platform::RichText::fromRtf(rtf, m_boxes[j]);
+            else if (m_touched[j])
+                m_boxes[j].clear();
+            m_touched[j] = !rtf.isEmpty();
+        }
+        m_loaded = true;
+    }
+
     std::array<QTextDocument, 4> m_boxes;
+    std::array<std::optional<TextLine>, 4> m_plain;  // the lines held without their box
     // Whether each box may hold anything since it was last cleared.
     std::array<bool, 4> m_touched = {true, true, true, true};
     bool m_loaded = false;
@@ -171,20 +193,6 @@ int boxOf(const QString &name)
     if (name == QLatin1String("DesPluRTF3"))
         return 2;
     return 3;
-}
-
-void fillBox(QTextDocument &box, const QString &text, const QString &fontLetter)
-{
-    box.setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    const LineFont font = FontOfLetter(fontLetter);
-    QTextCharFormat format;
-    format.setFontFamilies({QStringLiteral("Courier New")});
-    format.setFontPointSize(font.points);
-    format.setFontWeight(font.bold ? QFont::Bold : QFont::Normal);
-    QTextCursor cursor(&box);
-    cursor.select(QTextCursor::Document);
-    cursor.mergeCharFormat(format);
-    QTextCursor(&box).mergeBlockCharFormat(format);
 }
 
 // The type of a field as its configuration names it, lower case.
@@ -298,6 +306,7 @@ private:
         m_promo.automatic = false;
         m_promoSeen = false;
         m_values.resize(m_config.fields.size());
+        m_numbers.assign(size_t(m_config.fields.size()), std::nullopt);
         for (qsizetype i = 0; i < m_config.fields.size(); ++i)
             m_values[i] = cut(line, m_config.fields[i]);
 
@@ -335,7 +344,7 @@ private:
         // The values are checked once, before the line's first product.
         std::optional<QString> refusal;
         for (qint32 target : std::as_const(targets)) {
-            if (m_excluded.contains(QLatin1Char(';') + QString::number(target) + QLatin1Char(';')))
+            if (excluded(target))
                 continue;
             if (!code || !customer)
                 return lineError(line, physical, LoadResString(kStrPast32Bits));
@@ -362,6 +371,17 @@ private:
             }
             writeProduct({target, *code, *customer}, line, physical);
         }
+    }
+
+    // Whether the department is left out; a file's lines mostly name the
+    // department of the line before.
+    bool excluded(qint32 department)
+    {
+        if (!m_lastTarget || *m_lastTarget != department) {
+            m_lastTarget = department;
+            m_lastExcluded = m_excluded.contains(QLatin1Char(';') + QString::number(department) + QLatin1Char(';'));
+        }
+        return m_lastExcluded;
     }
 
     // The promotion rows of the line, the same for every department.
@@ -451,13 +471,12 @@ private:
                     continue;
                 applyField(product, i, f, m_values[i], richSeen, maskNeeded);
             }
-            if (richSeen ? m_texts.box(0, product).toPlainText().trimmed().isEmpty() : !product.exists())
+            if (richSeen ? m_texts.line(0, product).plainText().trimmed().isEmpty() : !product.exists())
                 return false;
             if (richSeen) {
+                QString first = m_texts.line(0, product).plainText();
                 product.set(QStringLiteral("DesPlushort"),
-                            UlvoConstant::FirstLine(m_texts.box(0, product).toPlainText().replace(QLatin1Char('\n'),
-                                                                                                  QLatin1Char('\r')),
-                                                    30));
+                            UlvoConstant::FirstLine(first.replace(QLatin1Char('\n'), QLatin1Char('\r')), 30));
                 product.set(QStringLiteral("DesPlu"), ComposeDesPlu(m_type, m_texts.all(product)));
             }
             if (maskNeeded) {
@@ -491,7 +510,7 @@ private:
     // the scales cannot show; empty when they can. Only the fields the
     // import applies are looked at, as it reads them; a value that fails
     // otherwise is left to the writing, which logs it.
-    QString checkValues() const
+    QString checkValues()
     {
         const products::TextForm form =
             m_code == ConfigTypeCode::ZT ? products::TextForm::Wrapped : products::TextForm::Rich;
@@ -513,13 +532,7 @@ private:
                 if (!m_isFlag[i] && !isBlank(v) && !ReadsWhollyAsNumber(v))
                     return LoadResString(limit.stored == Stored::Price ? kStrPriceText : kStrNumberText)
                         .arg(f.name, v.trimmed());
-                std::optional<double> stored;
-                if (kind == FieldKind::Crcy)
-                    stored = StoredNumber(limit, PriceFromUnits(ReadNumber(v), m_run.priceFactor), m_run.priceFactor);
-                else if (!m_isFlag[i])
-                    stored = StoredNumber(limit, ReadNumber(v), m_run.priceFactor);
-                else if (const std::optional<qint32> flag = m_flags.transcode(f.name, v))
-                    stored = *flag;
+                const std::optional<double> stored = storedNumber(i);
                 if (stored)
                     why = NumberRefusal(f.name, v, *stored, limit, m_run.priceFactor);
             } else if (kind == FieldKind::Text) {
@@ -535,6 +548,26 @@ private:
                 return why;
         }
         return {};
+    }
+
+    // What the number field i of the line stores, read once for all its
+    // departments; none for a flag past 32 bits.
+    std::optional<double> storedNumber(qsizetype i)
+    {
+        std::optional<std::optional<double>> &read = m_numbers[size_t(i)];
+        if (!read) {
+            const QString &v = m_values[i];
+            const ValueLimit &limit = m_fieldLimits[i];
+            if (m_fieldKinds[i] == FieldKind::Crcy)
+                read = StoredNumber(limit, PriceFromUnits(ReadNumber(v), m_run.priceFactor), m_run.priceFactor);
+            else if (!m_isFlag[i])
+                read = StoredNumber(limit, ReadNumber(v), m_run.priceFactor);
+            else if (const std::optional<qint32> flag = m_flags.transcode(m_config.fields[i].name, v))
+                read = std::optional<double>(*flag);
+            else
+                read = std::optional<double>();
+        }
+        return *read;
     }
 
     // The plain text of an "rtf" value: the degree sign a blank, "|" a line
@@ -561,17 +594,16 @@ private:
         const FieldKind kind = m_fieldKinds[index];
         const bool flag = m_isFlag[index];
         if (kind == FieldKind::Int || kind == FieldKind::Float) {
+            const std::optional<double> value = storedNumber(index);
             if (flag) {
-                const std::optional<qint32> value = m_flags.transcode(f.name, v);
                 if (!value)
                     throw Error(LoadResString(kStrPast32Bits));
-                product.set(column, *value);
+                product.set(column, qint32(*value));
             } else {
-                product.set(column, StoredNumber(m_fieldLimits[index], ReadNumber(v), m_run.priceFactor));
+                product.set(column, *value);
             }
         } else if (kind == FieldKind::Crcy) {
-            product.set(column, StoredNumber(m_fieldLimits[index], PriceFromUnits(ReadNumber(v), m_run.priceFactor),
-                                             m_run.priceFactor));
+            product.set(column, *storedNumber(index));
         } else if (kind == FieldKind::Text) {
             if (column == QLatin1String("EAN")) {
                 if (m_code == ConfigTypeCode::R || m_code == ConfigTypeCode::RW) {
@@ -591,9 +623,7 @@ private:
             product.set(column, on ? 1 : 0);
         } else if (kind == FieldKind::Rtf) {
             richSeen = true;
-            QTextDocument &box = m_texts.box(boxOf(f.name), product);
-            fillBox(box, rtfText(f, v).trimmed(), f.font);
-            product.set(column, platform::RichText::toRtf(box));
+            product.set(column, m_texts.fill(boxOf(f.name), rtfText(f, v).trimmed(), FontOfLetter(f.font), product));
         } else if (kind == FieldKind::Data) {
             if (IsSystemDate(v)) {
                 const std::optional<QDateTime> moment =
@@ -615,6 +645,8 @@ private:
     QString m_type;
     ConfigTypeCode m_code = ConfigTypeCode::KL;  // the type; its value is its departments' family
     QString m_excluded;
+    std::optional<qint32> m_lastTarget;  // the department last looked up in m_excluded
+    bool m_lastExcluded = false;
     QString m_lastEdit;
     FlagTranscoder m_flags;
     BarcodeFormats m_barcodes;
@@ -635,6 +667,8 @@ private:
     bool m_hasRtf = false;         // some field is a text line of the product
     QStringList m_storedColumns;   // what is read of a stored product
     QStringList m_values;
+    // By field, once read: what a number field stores.
+    std::vector<std::optional<std::optional<double>>> m_numbers;
     PromoLine m_promo;
     bool m_promoSeen = false;
     TextLines m_texts;

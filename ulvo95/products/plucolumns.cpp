@@ -91,8 +91,9 @@ PluColumns::Statement &PluColumns::statement(Kind kind, const PluColumnValues &v
 {
     if (m_last && kind == m_lastKind && values.size() == m_lastColumns.size()) {
         bool same = true;
+        // The names are mostly the very strings of the last call.
         for (qsizetype i = 0; same && i < values.size(); ++i)
-            same = values[i].first == m_lastColumns[i];
+            same = values[i].first.constData() == m_lastColumns[i].constData() || values[i].first == m_lastColumns[i];
         if (same)
             return *m_last;
     }
@@ -139,12 +140,28 @@ PluColumns::Statement &PluColumns::lookup(Kind kind, const PluColumnValues &valu
 
 bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &values)
 {
+    if (m_utf8.size() < size_t(values.size()))
+        m_utf8.resize(size_t(values.size()));
     const auto bindRow = [&](auto &target) {
         int i = 0;
         for (const auto &[column, value] : values) {
             const int width = s.widths[i];
-            if (width > 0 && value.typeId() == QMetaType::QString && value.toString().size() > width)
-                throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
+            if (value.typeId() == QMetaType::QString) {
+                const QString &text = *static_cast<const QString *>(value.constData());
+                if (width > 0 && text.size() > width)
+                    throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
+                // A null text is Null, as Qt binds it; any other in the
+                // database's own encoding (Qt converts faster than SQLite),
+                // kept until the row is written.
+                if (text.isNull()) {
+                    target.bindNull(++i);
+                } else {
+                    QByteArray &utf8 = m_utf8[size_t(i)];
+                    utf8 = text.toUtf8();
+                    target.bindUtf8(++i, utf8, true);
+                }
+                continue;
+            }
             target.bind(++i, value);
         }
         target.bind(++i, key.codReparto);

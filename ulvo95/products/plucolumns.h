@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ulvo::products {
 
@@ -87,6 +88,9 @@ private:
     Kind m_lastKind = Kind::Update;
     QStringList m_lastColumns;
     Statement *m_last = nullptr;
+    // The texts of the row being written, by value, in UTF-8: the statement
+    // reads them where they are.
+    std::vector<QByteArray> m_utf8;
 };
 
 } // namespace ulvo::products

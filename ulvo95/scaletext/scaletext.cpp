@@ -85,24 +85,29 @@ std::vector<ScaleLine> scaleLines(const QTextDocument &box)
 
 namespace ScaleCode {
 
+// Made once: a product's scale text takes several.
 QString left()
 {
-    return code(u"L");
+    static const QString made = code(u"L");
+    return made;
 }
 
 QString centred()
 {
-    return code(u"C");
+    static const QString made = code(u"C");
+    return made;
 }
 
 QString mark()
 {
-    return code(u"V");
+    static const QString made = code(u"V");
+    return made;
 }
 
 QString rowSeparator()
 {
-    return code(u"R");
+    static const QString made = code(u"R");
+    return made;
 }
 
 QString font(const QString &letter)
@@ -117,23 +122,51 @@ QString FontCodeTable()
     return kFontCodeTable;
 }
 
-QString FontCodeLetter(float points)
+namespace {
+
+// The size's position in FontCodeTable() from 1; 0 past the table.
+qsizetype fontPosition(float points)
 {
     // nearbyint rounds an exact half to the even neighbour.
     const double position = std::nearbyint(2.0 * double(points));
     if (!(position >= 1 && position <= double(kFontCodeTable.size())))
-        return QString();
-    return kFontCodeTable.mid(qsizetype(position) - 1, 1);
+        return 0;
+    return qsizetype(position);
 }
 
-QString RichTextToScale(const QTextDocument &box, bool withVCode)
+} // namespace
+
+QString FontCodeLetter(float points)
 {
-    if (box.isEmpty())
-        return QString();
-    const std::vector<ScaleLine> lines = scaleLines(box);
+    const qsizetype position = fontPosition(points);
+    return position == 0 ? QString() : kFontCodeTable.mid(position - 1, 1);
+}
+
+namespace {
+
+// ScaleCode::font of the size's letter, each made once.
+QString sizeCode(float points)
+{
+    static const std::vector<QString> codes = [] {
+        std::vector<QString> made;
+        for (qsizetype i = 0; i < kFontCodeTable.size(); ++i)
+            made.push_back(ScaleCode::font(kFontCodeTable.mid(i, 1)));
+        return made;
+    }();
+    const qsizetype position = fontPosition(points);
+    return position == 0 ? ScaleCode::font(QString()) : codes[size_t(position - 1)];
+}
+
+QString linesToScale(const std::vector<ScaleLine> &lines, bool withVCode)
+{
     const auto alignCode = [](const ScaleLine &line) { return line.left ? ScaleCode::left() : ScaleCode::centred(); };
 
-    QString out = alignCode(lines.front());
+    qsizetype characters = 0;
+    for (const ScaleLine &line : lines)
+        characters += qsizetype(line.chars.size());
+    QString out;
+    out.reserve(characters + 8 * qsizetype(lines.size()) + 8);
+    out += alignCode(lines.front());
     if (withVCode)
         out += ScaleCode::mark();
     bool pendingMark = true;
@@ -153,7 +186,7 @@ QString RichTextToScale(const QTextDocument &box, bool withVCode)
         for (const ScaleChar &sc : line.chars) {
             if (!sc.bold && sc.size != lastCoded) {
                 lastCoded = sc.size;
-                out += ScaleCode::font(FontCodeLetter(sc.size));
+                out += sizeCode(sc.size);
             }
             out += sc.c;
             if (position >= 29 && withVCode && pendingMark) {
@@ -162,6 +195,60 @@ QString RichTextToScale(const QTextDocument &box, bool withVCode)
             }
             ++position;
         }
+    }
+    return out;
+}
+
+} // namespace
+
+QString RichTextToScale(const QTextDocument &box, bool withVCode)
+{
+    if (box.isEmpty())
+        return QString();
+    return linesToScale(scaleLines(box), withVCode);
+}
+
+QString PlainLinesToScale(QStringView lines, float points, bool bold, bool withVCode)
+{
+    if (lines.isEmpty())
+        return QString();
+    // RichTextToScale's steps for characters all alike: the size is coded
+    // once, before the first character; the mark follows the 30th character
+    // of the first line, or opens the second line.
+    constexpr qsizetype kMarkAfter = 30;
+    QString out;
+    out.reserve(lines.size() + 32);
+    bool pendingMark = withVCode;
+    bool sizeCoded = bold;
+    for (qsizetype from = 0, l = 0;; ++l) {
+        const qsizetype end = lines.indexOf(u'\n', from);
+        const QStringView line = lines.sliced(from, (end < 0 ? lines.size() : end) - from);
+        if (l > 0) {
+            if (end < 0 && line.isEmpty())
+                break; // a trailing line break adds nothing
+            if (pendingMark) {
+                pendingMark = false;
+                out += ScaleCode::mark();
+            }
+        }
+        out += ScaleCode::left();
+        if (l == 0 && withVCode)
+            out += ScaleCode::mark();
+        if (!sizeCoded && !line.isEmpty()) {
+            sizeCoded = true;
+            out += sizeCode(points);
+        }
+        if (pendingMark && line.size() >= kMarkAfter) {
+            pendingMark = false;
+            out += line.first(kMarkAfter);
+            out += ScaleCode::mark();
+            out += line.sliced(kMarkAfter);
+        } else {
+            out += line;
+        }
+        if (end < 0)
+            break;
+        from = end + 1;
     }
     return out;
 }

@@ -37,6 +37,10 @@ QString FontCodeLetter(float points);
 // inside one) is not sent: the next line begins with its own alignment code;
 // a trailing break adds nothing. An empty box gives the empty text.
 QString RichTextToScale(const QTextDocument &box, bool withVCode);
+// What RichTextToScale gives, without building the document, for a box
+// holding plain lines (each "\n" ends one, each left-aligned) whose every
+// character has the size and weight given.
+QString PlainLinesToScale(QStringView lines, float points, bool bold, bool withVCode);
 
 // The plain text wrapped into lines of at most width characters, each ended
 // by "|"; lines break after a blank or one of ",;:.!?" and the user's line

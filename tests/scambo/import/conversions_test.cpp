@@ -1,6 +1,9 @@
 // The conversions of imported values, against the worked examples.
+#include "platform/richtext.h"
 #include "scambo/import/conversions.h"
 #include "scambo/import/importconfig.h"
+#include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/scaletext/scaletext.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,96 @@ TEST(ImportConversions, ScaleTextOfTheLines)
                   + QStringLiteral("<R> |") + esc + QStringLiteral("<R>"));
     EXPECT_EQ(ComposeDesPlu(QStringLiteral("ZT"), {&l1, &l2, &l3, &l4}),
               QStringLiteral("uno|") + esc + QStringLiteral("<R> |") + esc + QStringLiteral("<R>"));
+}
+
+// A text line held without its box stores what the box would: its rich
+// text, its plain text, its scale text and the product's scale text, for
+// every font and type, whatever the box held before.
+TEST(ImportConversions, PlainTextLineStoresWhatItsBoxWould)
+{
+    const QString longText = QStringLiteral("Mortadella Bologna IGP ").repeated(70);
+    const QString cases[] = {
+        QStringLiteral("Prodotto 1"),
+        QString(),
+        QStringLiteral("x"),
+        QStringLiteral("Caffè àèéìòù ÀÈÉÌÒÙ perché"),
+        QStringLiteral("°±²³µ¶·¸¹º»¼½¾¿ÆÇÐÑ×ØÞßæçðñ÷øþÿ¡¢£¤¥¦§¨©ª«¬®¯"),
+        QStringLiteral("€ 1,50 ‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"),
+        QStringLiteral("a\u00A0b\u00ADc\u00A0"),  // no-break space, soft hyphen
+        QStringLiteral("  blanks at both ends  "),
+        QStringLiteral("\\ { } \\par {\\b grassetto} \\'e8 \\u8364?"),
+        QStringLiteral("~!@#$%^&*()_+`-=[];',./:\"<>?|"),
+        QStringLiteral("123456789012345678901234567890"),   // the short description's width
+        QStringLiteral("1234567890123456789012345678901"),  // one more
+        QStringLiteral("12345678901234567890123456789"),    // one fewer
+        longText,                                           // past the 1500 sent
+        QStringLiteral("uno\r\ndue"),
+        QStringLiteral("uno\r\n\r\ntre\r\n \r\nquattro"),
+        QStringLiteral("\r\nuno\r\n"),
+        ulvo::scaletext::WordWrap(QStringLiteral("Prosciutto crudo di Parma stagionato 24 mesi"), 8),
+        ulvo::scaletext::WordWrap(longText, 100),
+    };
+    const char *const letters[] = {"A", "Z", "V", "1", "8", "", "z"};
+    // As the import stores it.
+    const auto shortDescription = [](const TextLine &line) {
+        return ulvo::UlvoConstant::FirstLine(line.plainText().replace(QLatin1Char('\n'), QLatin1Char('\r')), 30);
+    };
+    QTextDocument stored;
+    stored.setHtml(QStringLiteral("<p align=\"center\"><span style=\"font-family:Arial; font-size:20pt; "
+                                  "font-weight:700\">vecchia riga</span></p><p align=\"right\">seconda</p>"));
+    const QString storedRtf = platform::RichText::toRtf(stored);
+    QTextDocument empty;
+    for (const QString &text : cases) {
+        ASSERT_TRUE(TextLine::PlainLines(text)) << text.toStdString();
+        for (const char *letter : letters) {
+            const LineFont font = FontOfLetter(QString::fromLatin1(letter));
+            const TextLine plain(text, font);
+            // A new product's box, and one that held a stored line.
+            for (const bool wasStored : {false, true}) {
+                QTextDocument box;
+                if (wasStored)
+                    platform::RichText::fromRtf(storedRtf, box);
+                FillLineBox(box, text, font);
+                const TextLine filled(box);
+                const std::string what =
+                    text.left(40).toStdString() + " font " + letter + (wasStored ? " over a stored line" : "");
+                EXPECT_EQ(plain.rtf(), filled.rtf()) << what;
+                EXPECT_EQ(plain.plainText(), filled.plainText()) << what;
+                EXPECT_EQ(plain.scaleText(true), filled.scaleText(true)) << what;
+                EXPECT_EQ(plain.scaleText(false), filled.scaleText(false)) << what;
+                EXPECT_EQ(shortDescription(plain), shortDescription(filled)) << what;
+                const TextLine none(empty);
+                for (const char *type : {"KL", "R", "T422", "ZT"}) {
+                    const QString t = QString::fromLatin1(type);
+                    EXPECT_EQ(ComposeDesPlu(t, {plain, none, plain, none}),
+                              ComposeDesPlu(t, {filled, none, filled, none}))
+                        << what << " " << type;
+                }
+                // What the box reads back from the stored text is the line.
+                QTextDocument back;
+                platform::RichText::fromRtf(plain.rtf(), back);
+                EXPECT_EQ(back.toPlainText(), filled.plainText()) << what;
+            }
+        }
+    }
+}
+
+// Only texts a box keeps as they are go without it: any other line or
+// paragraph break, control character or character the box keeps for itself
+// takes the box.
+TEST(ImportConversions, TextsThatAreNotPlainLinesTakeTheBox)
+{
+    const QString cases[] = {
+        QStringLiteral("a\rb"),          QStringLiteral("a\nb\r"),          QString(QChar(0x01)),
+        QStringLiteral("a\tb"),
+        QStringLiteral("a\u2028b"),      QStringLiteral("a\u2029b"),        QString(QChar(0xFFFC)),
+        QString(QChar(0x7F)),            QString(QChar(0x81)),              QString(QChar(0xD800)),
+        QString(QChar(0xFDD0)),          QString(QChar(0x1B)) + QStringLiteral("<R>"),
+    };
+    for (const QString &text : cases)
+        EXPECT_FALSE(TextLine::PlainLines(text)) << text.toStdString();
+    EXPECT_TRUE(TextLine::PlainLines(QStringLiteral("a\r\nb")));
+    EXPECT_TRUE(TextLine::PlainLines(QString()));
 }
 
 } // namespace
