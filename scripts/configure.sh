@@ -12,8 +12,27 @@ asserts=$(sed -n 's/^ULVO_ASSERTIONS:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/nu
 # ULVO_CCACHE=OFF: compile without ccache, for a build that runs once.
 ccache=${ULVO_CCACHE:-ON}
 cached=$(sed -n 's/^ULVO_CCACHE:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-if [ ! -f "$build/build.ninja" ] || [ "$have" != "$want" ] || [ "$asserts" != "ON" ] || [ "$cached" != "$ccache" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$want" \
+# Clang compiles this code base in about half of GCC's time (its tests in a
+# third: it keeps the header's templates in the precompiled header), so the
+# build takes it where it is installed. ULVO_CXX=g++ asks for GCC.
+cxx=${ULVO_CXX:-}
+if [ -z "$cxx" ]; then
+  cxx=g++
+  command -v clang++-19 >/dev/null && cxx=clang++-19
+fi
+cxx=$(command -v "$cxx")
+case $cxx in
+  *clang++*) cc=${cxx/clang++/clang} ;;
+  *g++*) cc=${cxx/g++/gcc} ;;
+  *) cc=$(command -v cc) ;;
+esac
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ -f "$build/CMakeCache.txt" ] && [ "$compiler" != "$cxx" ]; then
+  # CMake keeps a folder's first compiler: another one needs a folder anew.
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+if [ ! -f "$build/build.ninja" ] || [ ! -f "$build/CMakeCache.txt" ] || [ "$have" != "$want" ] || [ "$asserts" != "ON" ] || [ "$cached" != "$ccache" ]; then
+  CC="$cc" CXX="$cxx" cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$want" \
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g0" -DULVO_ASSERTIONS=ON -DULVO_WERROR=ON \
     -DULVO_BUILD_TESTS=ON -DULVO_BUILD_BENCH=ON -DULVO_PCH=ON "-DULVO_CCACHE=$ccache"
 fi

@@ -34,8 +34,8 @@ inline const char *const kNetworks[] = {
     "fReparto) VALUES (1, 1, 0, 0, 'M', 0, 1), (2, 1, 1, 1, 'S1', 1, 1), (3, 1, 2, 1, 'S2', 1, 1), "
     "(9, 1, 3, 1, 'S3', 4, 0), (4, 2, 0, 0, 'M', 1, 1), (5, 3, 0, 0, 'ZT', 0, 1), "
     "(6, 4, 0, 0, 'R', 1, 1), (7, 4, 1, 1, 'R1', 2, 1), (10, 5, 0, 0, 'T1', 1, 1), (11, 5, 1, 1, 'T2', 2, 1)",
-    "INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
-    "(0, 1, 0), (5, 1, 1), (5, 2, 1), (6, 3, 0), (6, 4, 1), (6, 4, 2), (7, 5, 1), (8, 5, 2)",
+    ("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES "
+     "(0, 1, 0), (5, 1, 1), (5, 2, 1), (6, 3, 0), (6, 4, 1), (6, 4, 2), (7, 5, 1), (8, 5, 2)"),
 };
 
 class NetworkRowsTest : public SharedDbTest
