@@ -12,15 +12,16 @@ asserts=$(sed -n 's/^ULVO_ASSERTIONS:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/nu
 # ULVO_CCACHE=OFF: compile without ccache, for a build that runs once.
 ccache=${ULVO_CCACHE:-ON}
 cached=$(sed -n 's/^ULVO_CCACHE:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-# Clang compiles this code base in about half of GCC's time (its tests in a
-# third: it keeps the header's templates in the precompiled header), so the
-# build takes it where it is installed. ULVO_CXX=g++ asks for GCC.
+# Clang builds this code base in about a third of GCC's time (it keeps the
+# precompiled header's templates, which GCC makes again in every file), so
+# the build takes it where it is installed. ULVO_CXX=g++ asks for GCC.
 cxx=${ULVO_CXX:-}
 if [ -z "$cxx" ]; then
   cxx=g++
   command -v clang++-19 >/dev/null && cxx=clang++-19
 fi
-cxx=$(command -v "$cxx")
+path=$(command -v "$cxx") || { echo "configure.sh: no compiler \"$cxx\" is installed" >&2; exit 1; }
+cxx=$path
 case $cxx in
   *clang++*) cc=${cxx/clang++/clang} ;;
   *g++*) cc=${cxx/g++/gcc} ;;
