@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,6 +191,15 @@ bool HeldFolder::rename(const QString &name, const HeldFolder &to, const QString
         return false;
     }
     return ::renameat(m_fd, encoded(name).constData(), to.m_fd, encoded(toName).constData()) == 0;
+}
+
+bool HeldFolder::exchange(const QString &name, const QString &toName) const
+{
+    if (m_fd < 0 || !isPlainName(name) || !isPlainName(toName)) {
+        errno = EINVAL;
+        return false;
+    }
+    return ::renameat2(m_fd, encoded(name).constData(), m_fd, encoded(toName).constData(), RENAME_EXCHANGE) == 0;
 }
 
 bool HeldFolder::remove(const QString &name) const

@@ -71,6 +71,9 @@ public:
     // same file system), replacing what stands there; a link is renamed as
     // itself, never followed.
     bool rename(const QString &name, const HeldFolder &to, const QString &toName) const;
+    // Swaps name and toName of this folder, both of which must exist, in
+    // one step; false (errno set) also where the file system cannot.
+    bool exchange(const QString &name, const QString &toName) const;
     // Removes name (a file or a link, never a folder).
     bool remove(const QString &name) const;
     // Puts the folder's renames and removals on disk.

@@ -103,6 +103,8 @@ bool NewFile::commit(bool sync)
         cancel();
         return false;
     }
+    if (!sync && replaceUnsynced())
+        return true;
     // A rename replaces a link or a file under the name alone, never its
     // target; only a folder there stays, and the write fails.
     if (!m_folder.rename(m_temporary, m_folder, m_name)) {
@@ -113,6 +115,25 @@ bool NewFile::commit(bool sync)
     m_temporary.clear();
     if (sync)
         m_folder.sync();
+    return true;
+}
+
+bool NewFile::replaceUnsynced()
+{
+    // A rename over a file makes ext4 write the new file's data out at once
+    // (as a guard for files replaced without a sync), which costs a large
+    // command file more than writing it; swapping the two names does not.
+    // The old entry, now under the temporary name, goes: a file or a link,
+    // never followed. Anything else (nothing under the name, a folder, a
+    // file system that cannot swap) is left to the rename.
+    if (!m_folder.exchange(m_temporary, m_name))
+        return false;
+    if (!m_folder.remove(m_temporary)) {
+        // A folder: back under its name, where the rename refuses it.
+        (void)m_folder.exchange(m_temporary, m_name);
+        return false;
+    }
+    m_temporary.clear();
     return true;
 }
 

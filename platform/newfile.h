@@ -57,6 +57,9 @@ public:
 
 private:
     bool fail();
+    // commit without a sync: the new file swapped with what the name holds,
+    // which is then removed. False where that cannot be done; nothing moved.
+    bool replaceUnsynced();
 
     QString m_path;
     QString m_name;

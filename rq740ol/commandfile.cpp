@@ -119,8 +119,14 @@ CommandFile::CommandFile(const QString &fileName, const QString &recordCode)
 {
     if (!m_layout)
         throw Error(QStringLiteral("%1: record %2 senza tracciato").arg(fileName, recordCode));
-    if (HasHeader(m_layout->format) && m_layout->group.empty() && m_layout->shortForm.empty())
+    if (HasHeader(m_layout->format) && m_layout->group.empty() && m_layout->shortForm.empty()) {
         m_headerRecordFields = qsizetype(m_layout->fields.size());
+        m_fieldBounds.assign(m_layout->fields.size(), FieldSlots::kNoBound);
+        for (const FieldWidth &w : m_layout->widths) {
+            if (w.field < m_headerRecordFields)
+                m_fieldBounds[std::size_t(w.field)] = std::uint32_t(w.width);
+        }
+    }
 }
 
 CommandFile::~CommandFile()
@@ -241,7 +247,10 @@ void CommandFile::WriteFields(FieldSlots &fields)
         Write(kLineEnd);
         return;
     }
-    CheckWidths(m_fileName, layout, count, [&](int i) { return fields.Field(i); });
+    // A field no longer than its width fits; only a line with a longer one
+    // (perhaps a "-" in front) is looked at field by field.
+    if (!usual || fields.AnyLongerThan(m_fieldBounds))
+        CheckWidths(m_fileName, layout, count, [&](int i) { return fields.Field(i); });
     // |a|,|b|,...|z|, as the slots hold them, then the line's own ending.
     char *out = fields.JoinInto(Room(fields.JoinedBound() + 1 + kLineEnd.size(), FieldSlots::kJoinSlack));
     if (count > 0)

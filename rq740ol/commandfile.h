@@ -15,11 +15,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rq740ol {
 
@@ -126,6 +128,9 @@ private:
     // The field count of every record line of a file with a header and a
     // layout of fixed length, -1 otherwise.
     qsizetype m_headerRecordFields = -1;
+    // For those lines, the bytes each field may hold whatever it holds (its
+    // width, or no bound): a line within them needs no closer look.
+    std::vector<std::uint32_t> m_fieldBounds;
     std::unique_ptr<platform::NewFile> m_file;  // in place of the old file at Close
     // Written lines not yet in the file.
     std::unique_ptr<char[]> m_pending;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace rq740ol {
@@ -118,6 +119,18 @@ public:
     // The field's bytes, without its bars.
     QByteArrayView Field(qsizetype index) const;
     QStringList Texts() const;
+    // Whether a field holds more bytes than its bound, one a field; the
+    // fields must be settled.
+    static constexpr std::uint32_t kNoBound = UINT32_MAX;
+    bool AnyLongerThan(std::span<const std::uint32_t> bounds) const
+    {
+        Q_ASSERT(!m_resetPending && bounds.size() == m_used.size());
+        // Every field compared, no early way out: the usual line has none.
+        bool longer = false;
+        for (std::size_t i = 0; i < bounds.size(); ++i)
+            longer |= m_used[i] - 3 > bounds[i];
+        return longer;
+    }
     // The first field the scale cannot take, -1 when there is none.
     qsizetype FirstRefused() const;
 

@@ -37,12 +37,13 @@ protected:
     QTemporaryDir root;
 };
 
-// Whatever stands under the name, the file written takes its place: a link
-// is replaced, never followed nor read, a pipe replaced without blocking;
-// adding starts from the old content of a regular file only.
+// Whatever stands under the name, the file written takes its place, with a
+// sync or without: a link is replaced, never followed nor read, a pipe
+// replaced without blocking, a file's other name (a hard link) keeps the old
+// bytes; adding starts from the old content of a regular file only.
 TEST_F(NewFileTest, TheNameIsReplacedWhateverStandsThere)
 {
-    enum class Standing { Nothing, File, LinkOutside, DanglingLink, Pipe };
+    enum class Standing { Nothing, File, HardLink, LinkOutside, DanglingLink, Pipe };
     struct Case
     {
         const char *label;
@@ -58,9 +59,12 @@ TEST_F(NewFileTest, TheNameIsReplacedWhateverStandsThere)
         {"in coda a un collegamento", Standing::LinkOutside, NewFile::Start::WithOldContent, "nuovo\r\n"},
         {"collegamento a niente", Standing::DanglingLink, NewFile::Start::Empty, "nuovo\r\n"},
         {"sopra una pipe", Standing::Pipe, NewFile::Start::WithOldContent, "nuovo\r\n"},
+        {"sopra un file con un altro nome", Standing::HardLink, NewFile::Start::Empty, "nuovo\r\n"},
     };
+    for (const bool sync : {true, false})
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
+        SCOPED_TRACE(sync ? "sync" : "no sync");
         const QString name = path(QStringLiteral("cartella/Command.001"));
         const QString outside = path(QStringLiteral("fuori/privato.txt"));
         QFile::remove(name);
@@ -71,6 +75,10 @@ TEST_F(NewFileTest, TheNameIsReplacedWhateverStandsThere)
             break;
         case Standing::File:
             writeFile(name, "vecchio\r\n");
+            break;
+        case Standing::HardLink:
+            writeFile(outside, "vecchio\r\n");
+            ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData()), 0);
             break;
         case Standing::LinkOutside:
             link.emplace(name, outside);
@@ -88,9 +96,12 @@ TEST_F(NewFileTest, TheNameIsReplacedWhateverStandsThere)
         if (c.standing == Standing::File) {
             EXPECT_EQ(readFile(name), QByteArray("vecchio\r\n")) << "the name changes only at the commit";
         }
-        ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+        ASSERT_TRUE(file.commit(sync)) << file.errorString().toStdString();
         ASSERT_TRUE(file.close());
         EXPECT_EQ(readFile(name), c.expected);
+        if (c.standing == Standing::HardLink) {
+            EXPECT_EQ(readFile(outside), QByteArray("vecchio\r\n")) << "written through the other name";
+        }
         if (link)
             link->expectReplaced();
         if (c.standing == Standing::DanglingLink) {
@@ -119,6 +130,16 @@ TEST_F(NewFileTest, WhatIsNotCommittedLeavesNothing)
     QString why;
     EXPECT_FALSE(NewFile::writeWhole(path(QStringLiteral("cartella/Sotto")), "x", &why));
     EXPECT_FALSE(why.isEmpty());
+    // Nor without a sync, where the names are swapped: the folder stays, whole.
+    writeFile(path(QStringLiteral("cartella/Sotto/dentro.txt")), "dentro");
+    {
+        NewFile file(path(QStringLiteral("cartella/Sotto")));
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write(QByteArrayLiteral("x")));
+        EXPECT_FALSE(file.commit(false));
+        EXPECT_FALSE(file.errorString().isEmpty());
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("cartella/Sotto/dentro.txt"))), QByteArray("dentro"));
     EXPECT_FALSE(NewFile::writeWhole(path(QStringLiteral("manca/file.txt")), "x", &why));
     EXPECT_EQ(QDir(path(QStringLiteral("cartella"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                                 | QDir::NoDotAndDotDot),

@@ -767,6 +767,15 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     999999, 1000000,
                     "Command.001: prodotto 2: il prezzo \"1000000\" supera le 6 cifre che la bilancia riceve"},
+        // A "-" in front is no digit: seven bytes that fit six digits.
+        TooWideCase{"KlNegativePrice", "Command.001",
+                    [](qint64 v) {
+                        return WriteThree<Rq740Plu_1>([](Rq740Plu_1 &w) { w.OpenPlu(5, 3, 1); },
+                                                      [](Rq740Plu_1 &w, int x) { w.Price(x); },
+                                                      [](Rq740Plu_1 &w) { w.UpdatePlu(); }, v);
+                    },
+                    -999999, -1000000,
+                    "Command.001: prodotto 2: il prezzo \"-1000000\" supera le 6 cifre che la bilancia riceve"},
         TooWideCase{"KlWeightBreak", "Command.001",
                     [](qint64 v) {
                         return WriteThree<Rq740Plu_1>([](Rq740Plu_1 &w) { w.OpenPlu(5, 3, 1); },
