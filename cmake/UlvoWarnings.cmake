@@ -9,3 +9,11 @@ function(ulvo_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
+
+# Clang reports libstdc++ 12's own use of a deprecated buffer inside
+# std::stable_sort as the caller's: the files that sort with it skip that
+# warning under Clang only; GCC still checks them for deprecations.
+function(ulvo_stable_sort_sources)
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS
+    "$<$<CXX_COMPILER_ID:Clang>:-Wno-deprecated-declarations>")
+endfunction()
