@@ -247,9 +247,10 @@ void CommandFile::WriteFields(FieldSlots &fields)
         Write(kLineEnd);
         return;
     }
-    // A field no longer than its width fits; only a line with a longer one
-    // (perhaps a "-" in front) is looked at field by field.
-    if (!usual || fields.AnyLongerThan(m_fieldBounds))
+    // A field no longer than its width fits, and so does any field while no
+    // slot has room for more; only a line with a longer one (perhaps a "-"
+    // in front) is looked at field by field.
+    if (!usual || (!RoomsWithinWidths(fields) && fields.AnyLongerThan(m_fieldBounds)))
         CheckWidths(m_fileName, layout, count, [&](int i) { return fields.Field(i); });
     // |a|,|b|,...|z|, as the slots hold them, then the line's own ending.
     char *out = fields.JoinInto(Room(fields.JoinedBound() + 1 + kLineEnd.size(), FieldSlots::kJoinSlack));
@@ -260,6 +261,15 @@ void CommandFile::WriteFields(FieldSlots &fields)
     *out++ = '\r';
     *out++ = '\n';
     Added(out);
+}
+
+bool CommandFile::RoomsWithinWidths(const FieldSlots &fields)
+{
+    if (fields.Layout() != m_boundsLayout) {
+        m_roomsWithinBounds = !fields.AnyRoomLongerThan(m_fieldBounds);
+        m_boundsLayout = fields.Layout();
+    }
+    return m_roomsWithinBounds;
 }
 
 const RecordLayout &CommandFile::CheckedLayout(const FieldSlots &fields) const

@@ -121,6 +121,9 @@ private:
     // Room when the buffer is full: its lines go to the file first.
     char *MoreRoom(qsizetype size, qsizetype slack);
     void Added(const char *end);  // the new lines end at end
+    // Whether no slot of fields has room for more bytes than its field's
+    // width: then no field it holds is wider.
+    bool RoomsWithinWidths(const FieldSlots &fields);
     void Flush();
 
     QString m_fileName;
@@ -131,6 +134,10 @@ private:
     // For those lines, the bytes each field may hold whatever it holds (its
     // width, or no bound): a line within them needs no closer look.
     std::vector<std::uint32_t> m_fieldBounds;
+    // Whether the slots of the layout m_boundsLayout (FieldSlots::Layout)
+    // all have room for no more than those bounds.
+    std::uint64_t m_boundsLayout = 0;
+    bool m_roomsWithinBounds = false;
     std::unique_ptr<platform::NewFile> m_file;  // in place of the old file at Close
     // Written lines not yet in the file.
     std::unique_ptr<char[]> m_pending;

@@ -4,8 +4,10 @@
 #include "rq740ol/commandfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -69,35 +71,55 @@ namespace {
 }
 #endif
 
-// Slot sizes are kept to whole 16-byte steps: a slot always holds the
-// sixteen bytes the join copies of it.
-qsizetype Rounded(qsizetype size)
+// Room past the slots for a copy in whole steps (JoinInto).
+constexpr std::size_t kCopyPad = 32;
+
+// The next layout's number: none is ever given twice.
+std::uint64_t NextLayout()
 {
-    return (size + 15) / 16 * 16;
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+// n padded to whole steps of lanes.
+std::size_t Padded(std::size_t n, std::size_t lanes)
+{
+    return (n + lanes - 1) / lanes * lanes;
 }
 
 } // namespace
 
 FieldSlots::FieldSlots(const QStringList &defaults)
-    : m_slots(std::size_t(defaults.size()))
-    , m_used(std::size_t(defaults.size()), 0)
+    : m_at(std::size_t(defaults.size()), 0)
+    , m_caps(Padded(std::size_t(defaults.size()), kLanes), 0)
+    , m_used(m_caps.size(), 0)
     , m_refused(std::size_t(defaults.size()), 0)
     , m_lazy(defaults.size() <= kMaskBits)
 {
-    qsizetype at = 0;
-    for (Slot &slot : m_slots) {
-        slot = Slot{at, kSmallSlot};
-        at += kSmallSlot;
+    // Every slot just holds its default to begin with.
+    std::vector<std::string> encoded;
+    encoded.reserve(std::size_t(defaults.size()));
+    for (const QString &text : defaults) {
+        std::string slot(std::size_t(text.size() + 3), '\0');
+        qsizetype bytes = 0;
+        bool accepted = false;
+        Encode(slot.data(), text, kNoStop, bytes, accepted);
+        Q_ASSERT(accepted);
+        slot.resize(std::size_t(bytes + 3));
+        encoded.push_back(std::move(slot));
     }
-    m_bytes.resize(std::size_t(at));
-    m_defaultBytes = m_bytes;
-    m_defaultUsed = m_used;
-    for (qsizetype i = 0; i < defaults.size(); ++i)
-        SetDefault(i, defaults[i]);
-    // Every slot starts as its default, its first bar written once for all.
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        m_at[i] = std::uint32_t(m_total);
+        m_caps[i] = Used(encoded[i].size());
+        m_total += qsizetype(encoded[i].size());
+    }
+    m_defaultBytes.assign(std::size_t(m_total) + kCopyPad, '\0');
+    for (std::size_t i = 0; i < encoded.size(); ++i)
+        std::memcpy(m_defaultBytes.data() + m_at[i], encoded[i].data(), encoded[i].size());
+    m_defaultUsed = m_caps;
     m_bytes = m_defaultBytes;
     m_used = m_defaultUsed;
-    m_changed = 0;
+    m_layout = NextLayout();
 }
 
 qsizetype FieldSlots::Encode(char *slot, QStringView text, char16_t stop, qsizetype &bytes, bool &accepted)
@@ -155,17 +177,31 @@ qsizetype FieldSlots::Encode(char *slot, QStringView text, char16_t stop, qsizet
     return end;
 }
 
+qsizetype FieldSlots::EncodeIntoSlot(std::vector<char> &buffer, qsizetype index, QStringView text, char16_t stop,
+                                     qsizetype &bytes, bool &accepted)
+{
+    // Windows-1252 has one byte a character at most.
+    const auto i = std::size_t(index);
+    if (Used(text.size() + 3) <= m_caps[i])
+        return Encode(buffer.data() + m_at[i], text, stop, bytes, accepted);
+    // Encoded aside first: the slot is widened to the bytes the text takes
+    // up to its stop, not to the whole text.
+    m_scratch.resize(std::size_t(text.size() + 3));
+    const qsizetype end = Encode(m_scratch.data(), text, stop, bytes, accepted);
+    if (Used(bytes + 3) > m_caps[i])
+        Grow(index, bytes + 3);
+    std::memcpy(buffer.data() + m_at[i], m_scratch.data(), std::size_t(bytes + 3));
+    return end;
+}
+
 void FieldSlots::SetDefault(qsizetype index, QStringView text)
 {
     // The current record keeps the old default, as an eager reset left it.
     Settle();
     m_changed |= Bit(index);
-    // Windows-1252 has one byte a character at most.
-    if (text.size() + 3 > m_slots[std::size_t(index)].capacity)
-        Grow(index, text.size() + 3);
     qsizetype bytes = 0;
     bool accepted = false;
-    Encode(m_defaultBytes.data() + m_slots[std::size_t(index)].at, text, kNoStop, bytes, accepted);
+    EncodeIntoSlot(m_defaultBytes, index, text, kNoStop, bytes, accepted);
     Q_ASSERT(accepted);
     m_defaultUsed[std::size_t(index)] = Used(bytes + 3);
 }
@@ -179,10 +215,8 @@ bool FieldSlots::SetText(qsizetype index, QStringView text)
 
 qsizetype FieldSlots::SetTextUntil(qsizetype index, QStringView text, char16_t stop, bool &accepted)
 {
-    if (text.size() + 3 > m_slots[std::size_t(index)].capacity)
-        Grow(index, text.size() + 3);
     qsizetype bytes = 0;
-    const qsizetype end = Encode(m_bytes.data() + m_slots[std::size_t(index)].at, text, stop, bytes, accepted);
+    const qsizetype end = EncodeIntoSlot(m_bytes, index, text, stop, bytes, accepted);
     Store(index, bytes);
     const std::uint8_t refused = accepted ? 0 : 1;
     m_refusedCount += int(refused) - int(m_refused[std::size_t(index)]);
@@ -192,35 +226,26 @@ qsizetype FieldSlots::SetTextUntil(qsizetype index, QStringView text, char16_t s
 
 void FieldSlots::SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigits)
 {
-    const qsizetype room = leastDigits + kNumberRoom;
-    if (room > m_slots[std::size_t(index)].capacity)
-        Grow(index, room);
-    char *const slot = m_bytes.data() + m_slots[std::size_t(index)].at;
-    const qsizetype digits = FieldText::WriteMasked(slot + 1, value, leastDigits);
-    slot[digits + 1] = '|';
-    slot[digits + 2] = ',';
-    Store(index, digits);
-    if (m_refused[std::size_t(index)])
-        Accept(index);
+    // Written aside first: only the digits written widen the slot.
+    char shortMask[64];
+    std::string longMask;
+    char *digits = shortMask;
+    if (leastDigits + kNumberRoom > qsizetype(sizeof shortMask)) {
+        longMask.resize(std::size_t(leastDigits + kNumberRoom));
+        digits = longMask.data();
+    }
+    const qsizetype size = FieldText::WriteMasked(digits, value, leastDigits);
+    std::memcpy(TextRoom(index, size), digits, std::size_t(size));
 }
 
 void FieldSlots::SetDigits(qsizetype index, QStringView digits, qsizetype leastDigits)
 {
     const qsizetype zeros = std::max<qsizetype>(leastDigits - digits.size(), 0);
-    const qsizetype size = zeros + digits.size();
-    if (size + 3 > m_slots[std::size_t(index)].capacity)
-        Grow(index, size + 3);
-    char *const slot = m_bytes.data() + m_slots[std::size_t(index)].at;
-    slot[0] = '|';
-    std::memset(slot + 1, '0', std::size_t(zeros));
-    char *out = slot + 1 + zeros;
+    char *out = TextRoom(index, zeros + digits.size());
+    std::memset(out, '0', std::size_t(zeros));
+    out += zeros;
     for (const QChar c : digits)
         *out++ = char(c.unicode());
-    out[0] = '|';
-    out[1] = ',';
-    Store(index, size);
-    if (m_refused[std::size_t(index)])
-        Accept(index);
 }
 
 void FieldSlots::Accept(qsizetype index)
@@ -234,7 +259,7 @@ void FieldSlots::Restore()
     m_resetPending = false;
     for (Mask stale = m_changed & ~m_set; stale != 0; stale &= stale - 1) {
         const auto i = std::size_t(std::countr_zero(stale));
-        const qsizetype at = m_slots[i].at;
+        const std::size_t at = m_at[i];
         std::memcpy(m_bytes.data() + at, m_defaultBytes.data() + at, m_defaultUsed[i]);
         m_used[i] = m_defaultUsed[i];
         if (m_refused[i])
@@ -251,36 +276,28 @@ void FieldSlots::ClearRefused()
 
 void FieldSlots::Grow(qsizetype index, qsizetype room)
 {
-    std::vector<Slot> layout = m_slots;
-    layout[std::size_t(index)].capacity = Rounded(std::max(room, 2 * m_slots[std::size_t(index)].capacity));
-    qsizetype at = 0;
-    for (Slot &slot : layout) {
-        slot.at = at;
-        at += slot.capacity;
+    // Exactly the room asked for: a field as long again fills its slot.
+    const auto i = std::size_t(index);
+    const std::size_t wider = std::size_t(room) - m_caps[i];
+    const std::size_t end = m_at[i] + m_caps[i];
+    const auto total = std::size_t(m_total);
+    for (std::vector<char> *buffer : {&m_bytes, &m_defaultBytes}) {
+        buffer->resize(total + wider + kCopyPad);
+        std::memmove(buffer->data() + end + wider, buffer->data() + end, total - end);
     }
-    const auto total = std::size_t(at);
-    const auto moved = [&](const std::vector<char> &from, const std::vector<Used> &used) {
-        std::vector<char> to(total);
-        for (std::size_t i = 0; i < layout.size(); ++i)
-            std::memcpy(to.data() + layout[i].at, from.data() + m_slots[i].at, used[i]);
-        return to;
-    };
-    m_bytes = moved(m_bytes, m_used);
-    m_defaultBytes = moved(m_defaultBytes, m_defaultUsed);
-    m_slots = std::move(layout);
-    m_longSlots.clear();
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].capacity > kSmallSlot)
-            m_longSlots.push_back(i);
-    }
+    for (std::size_t next = i + 1; next < m_at.size(); ++next)
+        m_at[next] += std::uint32_t(wider);
+    m_caps[i] = Used(room);
+    m_total += qsizetype(wider);
+    m_layout = NextLayout();
 }
 
 QByteArrayView FieldSlots::Field(qsizetype index) const
 {
     const auto i = std::size_t(index);
     if (Stale(index))
-        return QByteArrayView(m_defaultBytes.data() + m_slots[i].at + 1, qsizetype(m_defaultUsed[i]) - 3);
-    return QByteArrayView(m_bytes.data() + m_slots[i].at + 1, qsizetype(m_used[i]) - 3);
+        return QByteArrayView(m_defaultBytes.data() + m_at[i] + 1, qsizetype(m_defaultUsed[i]) - 3);
+    return QByteArrayView(m_bytes.data() + m_at[i] + 1, qsizetype(m_used[i]) - 3);
 }
 
 QStringList FieldSlots::Texts() const
@@ -305,29 +322,39 @@ qsizetype FieldSlots::FirstRefused() const
 
 namespace {
 
-// The small slots of fields first to end, side by side from slot on, joined
-// at out; returns the end. Nothing but locals: a store through out could
-// otherwise be any member or captured variable.
-[[gnu::always_inline]] inline char *JoinRun(char *out, const char *slot, const std::uint32_t *sizes,
-                                            std::size_t first, std::size_t end)
+// n bytes from in to out: a short run in steps of 32, reading and writing
+// up to 31 bytes past n too; a long one (the whole line, as a rule) in one
+// call. Returns the end of the n bytes at out.
+[[gnu::always_inline]] inline char *CopyBlock(char *out, const char *in, std::size_t n)
 {
-    constexpr std::size_t kStep = 16;
-    std::size_t i = first;
-    for (; i + 4 <= end; i += 4, slot += 4 * kStep) {
-        std::memcpy(out, slot, kStep);
-        out += sizes[i];
-        std::memcpy(out, slot + kStep, kStep);
-        out += sizes[i + 1];
-        std::memcpy(out, slot + 2 * kStep, kStep);
-        out += sizes[i + 2];
-        std::memcpy(out, slot + 3 * kStep, kStep);
-        out += sizes[i + 3];
+    if (n > 64) {
+        std::memcpy(out, in, n);
+        return out + n;
     }
-    for (; i < end; ++i, slot += kStep) {
-        std::memcpy(out, slot, kStep);
-        out += sizes[i];
+    for (std::size_t at = 0; at < n; at += 32) {
+        std::memcpy(out + at, in + at, 16);
+        std::memcpy(out + at + 16, in + at + 16, 16);
     }
-    return out;
+    return out + n;
+}
+
+// One bit for each of the sixteen fields from used and caps on whose field
+// is shorter than its slot.
+[[gnu::always_inline]] inline unsigned ShortOfSixteen(const std::uint32_t *used, const std::uint32_t *caps)
+{
+#if defined(__SSE2__)
+    const auto same = [&](std::size_t at) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(used + at)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i *>(caps + at)));
+    };
+    const __m128i full = _mm_packs_epi16(_mm_packs_epi32(same(0), same(4)), _mm_packs_epi32(same(8), same(12)));
+    return ~unsigned(_mm_movemask_epi8(full)) & 0xFFFFU;
+#else
+    unsigned gaps = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        gaps |= unsigned(used[i] != caps[i]) << i;
+    return gaps;
+#endif
 }
 
 } // namespace
@@ -335,34 +362,23 @@ namespace {
 char *FieldSlots::JoinInto(char *out) const
 {
     Q_ASSERT(!m_resetPending);
-    static_assert(std::is_same_v<Used, std::uint32_t> && kSmallSlot == 16);
+    static_assert(std::is_same_v<Used, std::uint32_t> && kLanes == 16);
     const char *const bytes = m_bytes.data();
-    const Slot *const layout = m_slots.data();
-    const Used *const sizes = m_used.data();
-    const std::size_t *const longSlots = m_longSlots.data();
-    const std::size_t longCount = m_longSlots.size();
-    const std::size_t count = m_slots.size();
-    // A short field, nearly every one, is one fixed-size copy of its whole
-    // small slot; what it writes past the field the next one overwrites, or
-    // lies in the slack. Small slots stand side by side between the long
-    // ones, so a run of them is walked sixteen bytes a step.
-    std::size_t i = 0;
-    for (std::size_t l = 0; l < longCount; ++l) {
-        const std::size_t big = longSlots[l];
-        if (i < big)
-            out = JoinRun(out, bytes + layout[i].at, sizes, i, big);
-        // In whole steps too: its slot holds them, and the bound counts
-        // every slot whole.
-        const char *const slot = bytes + layout[big].at;
-        const std::size_t used = sizes[big];
-        for (std::size_t at = 0; at < used; at += kSmallSlot)
-            std::memcpy(out + at, slot + at, std::size_t(kSmallSlot));
-        out += used;
-        i = big + 1;
+    const std::uint32_t *const at = m_at.data();
+    const Used *const used = m_used.data();
+    const Used *const caps = m_caps.data();
+    const std::size_t lanes = m_caps.size();
+    // The slots stand side by side: the bytes from one short field to the
+    // next are copied as they stand, the gap after each short field left out.
+    std::size_t from = 0;
+    for (std::size_t base = 0; base < lanes; base += kLanes) {
+        for (unsigned gaps = ShortOfSixteen(used + base, caps + base); gaps != 0; gaps &= gaps - 1) {
+            const std::size_t field = base + std::size_t(std::countr_zero(gaps));
+            out = CopyBlock(out, bytes + from, at[field] + used[field] - from);
+            from = at[field] + caps[field];
+        }
     }
-    if (i < count)
-        out = JoinRun(out, bytes + layout[i].at, sizes, i, count);
-    return out;
+    return CopyBlock(out, bytes + from, std::size_t(m_total) - from);
 }
 
 } // namespace rq740ol

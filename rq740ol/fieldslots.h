@@ -1,9 +1,13 @@
 #pragma once
-// The fields of one record line, each in a fixed slot of one buffer and
-// already in its final bytes between its bars: |bytes|, so that a new record
-// is one block copy of the defaults, a number goes as digits straight into
-// its slot, and CommandFile joins a line with one short copy a field. A slot
-// too small for a long text grows, and keeps its size for the next records.
+// The fields of one record line, each in a slot of one buffer and already
+// in its final bytes between its bars: |bytes|, so that a new record is a
+// copy of the defaults and a number goes as digits straight into its slot.
+// The slots stand side by side, each as large as its field has ever been:
+// a field as long as its slot leaves no gap, and a line of such fields is
+// the buffer as it stands, joined by copying it whole. Only a field shorter
+// than its slot breaks the copy. A field longer than its slot widens it,
+// moving those after it, and the slot keeps its size for the next records,
+// which mostly hold codes and amounts of the same widths.
 // A new record costs nothing up front: the fields it does not set again are
 // put back to their defaults when it is read (Settle), usually none, as a
 // send sets the same fields for every record.
@@ -28,7 +32,7 @@ public:
     // The fields' reset values; each must be a text the scale can take.
     explicit FieldSlots(const QStringList &defaults);
 
-    qsizetype Count() const { return qsizetype(m_slots.size()); }
+    qsizetype Count() const { return qsizetype(m_at.size()); }
     // Every field back to its default.
     void Reset()
     {
@@ -70,24 +74,26 @@ public:
     [[gnu::always_inline]] void SetNumber(qsizetype index, qint64 value, qsizetype leastDigits)
     {
         // Inline for what nearly every number field holds, a value within
-        // its mask of up to eight digits, which fits a small slot; a field
-        // set with a constant mask is then a few stores.
+        // its mask of up to eight digits, in a slot that has held as many;
+        // a field set with a constant mask is then a few stores, none past
+        // the field: the next slot follows at once.
         const qsizetype digits = std::max<qsizetype>(leastDigits, 1);
         const auto i = std::size_t(index);
         if (digits <= kInlineDigits && value >= 0 && std::uint64_t(value) < FieldText::kPowersOfTen[digits]
-            && !m_refused[i]) {
-            char *const slot = m_bytes.data() + m_slots[i].at;
-            if (digits <= 4) {
-                // Two pairs at most, taken from the table.
+            && Used(digits + 3) <= m_caps[i] && !m_refused[i]) {
+            char *const slot = m_bytes.data() + m_at[i];
+            if (digits <= 6) {
+                // Three pairs at most, taken from the table.
                 FieldText::WriteExactDigits(slot + 1, std::uint32_t(value), digits);
             } else {
-                // All eight digits in one word, the leading ones shifted out;
-                // the slot has room for the whole word.
+                // All eight digits in one word, the leading ones shifted out,
+                // stored as its first four bytes and its last four.
                 const std::uint64_t word = FieldText::EightDigits(std::uint32_t(value)) >> (8 * (8 - digits));
-                std::memcpy(slot + 1, &word, sizeof word);
+                const char *const bytes = reinterpret_cast<const char *>(&word);
+                std::memcpy(slot + 1, bytes, 4);
+                std::memcpy(slot + 1 + digits - 4, bytes + digits - 4, 4);
             }
-            slot[digits + 1] = '|';
-            slot[digits + 2] = ',';
+            std::memcpy(slot + digits + 1, "|,", 2);
             m_used[i] = Used(digits + 3);
             Touch(index);
             return;
@@ -96,16 +102,15 @@ public:
     }
 
     // Room for an accepted text of size bytes in the field, its bars and
-    // comma written around it: the caller writes the bytes, which must be
-    // ones the scale can take, at the pointer returned.
+    // comma written around it: the caller writes exactly size bytes, which
+    // must be ones the scale can take, at the pointer returned.
     char *TextRoom(qsizetype index, qsizetype size)
     {
         const auto i = std::size_t(index);
-        if (size + 3 > m_slots[i].capacity)
+        if (Used(size + 3) > m_caps[i])
             Grow(index, size + 3);
-        char *const slot = m_bytes.data() + m_slots[i].at;
-        slot[size + 1] = '|';
-        slot[size + 2] = ',';
+        char *const slot = m_bytes.data() + m_at[i];
+        std::memcpy(slot + size + 1, "|,", 2);
         Store(index, size);
         if (m_refused[i])
             Accept(index);
@@ -122,21 +127,20 @@ public:
     // Whether a field holds more bytes than its bound, one a field; the
     // fields must be settled.
     static constexpr std::uint32_t kNoBound = UINT32_MAX;
-    bool AnyLongerThan(std::span<const std::uint32_t> bounds) const
-    {
-        Q_ASSERT(!m_resetPending && bounds.size() == m_used.size());
-        // Every field compared, no early way out: the usual line has none.
-        bool longer = false;
-        for (std::size_t i = 0; i < bounds.size(); ++i)
-            longer |= m_used[i] - 3 > bounds[i];
-        return longer;
-    }
+    bool AnyLongerThan(std::span<const std::uint32_t> bounds) const { return AnyOver(m_used, bounds); }
+    // Whether a slot has room for more bytes than its field's bound: while
+    // none has, no field can be longer than its bound.
+    bool AnyRoomLongerThan(std::span<const std::uint32_t> bounds) const { return AnyOver(m_caps, bounds); }
+    // Which sizes the slots have: a number of its own for every layout any
+    // FieldSlots has had, so that what was found of one holds while this
+    // stays the same.
+    std::uint64_t Layout() const { return m_layout; }
     // The first field the scale cannot take, -1 when there is none.
     qsizetype FirstRefused() const;
 
     // The fields joined |a|,|b|,...|z|, with a comma after the last one too,
     // take at most this many bytes: what the slots hold together.
-    qsizetype JoinedBound() const { return qsizetype(m_bytes.size()); }
+    qsizetype JoinedBound() const { return m_total; }
     // Writes the joined fields at out, which must have room for JoinedBound()
     // and kJoinSlack bytes; returns the end of the written bytes. The fields
     // must be settled.
@@ -145,18 +149,13 @@ public:
 
 private:
     using Used = std::uint32_t;
-    struct Slot
-    {
-        qsizetype at;
-        qsizetype capacity;  // a multiple of kSmallSlot: the join copies a whole small slot
-    };
-    // What a new slot holds: a flag, a code or an amount between its bars.
-    static constexpr qsizetype kSmallSlot = 16;
     // A sign, 19 digits and the two bars and comma.
     static constexpr qsizetype kNumberRoom = 24;
-    // Digits that SetNumber writes inline, in 32 bits, into a small slot.
+    // Digits that SetNumber writes inline, from one 64-bit word.
     static constexpr qsizetype kInlineDigits = 8;
-    static_assert(kInlineDigits + 3 <= kSmallSlot);
+    // The sizes are compared this many fields at a time: the size lists are
+    // as long as a whole number of such steps, the fields past Count() empty.
+    static constexpr std::size_t kLanes = 16;
 
     using Mask = std::uint64_t;
     // Fields past the mask's bits are reset at once (m_lazy false).
@@ -172,25 +171,42 @@ private:
         m_used[std::size_t(index)] = Used(bytes + 3);
         Touch(index);
     }
+    bool AnyOver(const std::vector<Used> &sizes, std::span<const std::uint32_t> bounds) const
+    {
+        Q_ASSERT(!m_resetPending && qsizetype(bounds.size()) == Count());
+        // Every field compared, no early way out: the usual line has none.
+        bool longer = false;
+        for (std::size_t i = 0; i < bounds.size(); ++i)
+            longer |= sizes[i] - 3 > bounds[i];
+        return longer;
+    }
     // No ASCII character: Encode takes the whole text.
     static constexpr char16_t kNoStop = 0x80;
     // Writes text up to its first stop character at slot, bars and comma
-    // included; returns where it stopped. accepted is false when the scale
-    // cannot take the bytes.
+    // included, in at most text.size() + 3 bytes; returns where it stopped.
+    // accepted is false when the scale cannot take the bytes.
     static qsizetype Encode(char *slot, QStringView text, char16_t stop, qsizetype &bytes, bool &accepted);
-    // SetNumber of any value: the slot grown when it must, the field accepted.
+    // Encode into the field's slot in buffer (m_bytes or m_defaultBytes),
+    // widened first when the bytes need more room.
+    qsizetype EncodeIntoSlot(std::vector<char> &buffer, qsizetype index, QStringView text, char16_t stop,
+                             qsizetype &bytes, bool &accepted);
+    // SetNumber of any value: the slot widened when it must, the field accepted.
     void SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigits);
+    // The field's slot widened to room bytes, the slots after it moved.
     void Grow(qsizetype index, qsizetype room);
     void Accept(qsizetype index);
     void ClearRefused();
 
-    std::vector<Slot> m_slots;
-    std::vector<std::size_t> m_longSlots;  // the slots grown past kSmallSlot, in order
-    std::vector<char> m_bytes;         // the current record's slots
+    std::vector<std::uint32_t> m_at;   // where each field's slot begins
+    std::vector<Used> m_caps;          // each slot's size, bars and comma included
+    qsizetype m_total = 0;             // the slots' sizes together
+    std::vector<char> m_bytes;         // the current record's slots, and room to copy past them
     std::vector<char> m_defaultBytes;  // the defaults' slots, the same layout
     std::vector<Used> m_used;          // bytes used of each slot, bars and comma included
     std::vector<Used> m_defaultUsed;
+    std::vector<char> m_scratch;       // a text longer than its slot, before the slot is widened
     std::vector<std::uint8_t> m_refused;  // per field: holds "|", CR, LF or NUL
+    std::uint64_t m_layout = 0;
     int m_refusedCount = 0;
     bool m_lazy = false;          // every field has a bit in the masks
     bool m_resetPending = false;  // a Reset not yet settled

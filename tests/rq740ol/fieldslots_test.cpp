@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace rq740ol {
 namespace {
@@ -210,6 +212,77 @@ TEST_F(FieldSlotsTest, EveryCharacterAtEveryPlaceOfTextsOfEveryLength)
                     << size << " " << at << " " << int(kind);
                 EXPECT_EQ(fields.Field(1), all) << size << " " << at;
             }
+        }
+    }
+}
+
+// Records in a row whose fields change width from one to the next, against
+// the line their texts make: values wider than any before, which widen a
+// slot after fields already set, and narrower ones, which leave a gap;
+// fields left to their defaults, and defaults changed between records. With
+// a few fields, put back to their defaults when read, with a product line's
+// count, and with more than sixty-four, reset at once.
+TEST(FieldSlotsRecords, RecordsOfChangingWidthsMakeTheLinesOfTheirTexts)
+{
+    for (const int count : {3, 46, 90}) {
+        std::mt19937 random{std::mt19937::result_type(count)};
+        const auto below = [&](int n) { return int(random() % std::mt19937::result_type(n)); };
+        QStringList defaults;
+        for (int i = 0; i < count; ++i)
+            defaults.append(i % 7 == 3 ? QString() : i % 5 == 1 ? QStringLiteral("900") : QStringLiteral("0"));
+        FieldSlots fields(defaults);
+        for (int record = 0; record < 300; ++record) {
+            fields.Reset();
+            QStringList texts = defaults;
+            const int changes = below(count + 1);
+            for (int change = 0; change < changes; ++change) {
+                const int i = below(count);
+                switch (below(5)) {
+                case 0: {
+                    const qsizetype mask = below(9);
+                    const qint64 value = below(4) == 0 ? -below(1000) : qint64(random()) % FieldText::kPowersOfTen[below(11)];
+                    fields.SetNumber(i, value, mask);
+                    texts[i] = FieldText::Masked(value, QString(mask, u'0'));
+                    break;
+                }
+                case 1: {
+                    QString text;
+                    for (int n = below(40); n > 0; --n)
+                        text.append(below(9) == 0 ? QChar(u'è') : QChar(u'a' + char16_t(below(26))));
+                    EXPECT_TRUE(fields.SetText(i, text));
+                    texts[i] = text;
+                    break;
+                }
+                case 2: {
+                    const qsizetype size = below(24);
+                    std::memset(fields.TextRoom(i, size), 'x', std::size_t(size));
+                    texts[i] = QString(size, u'x');
+                    break;
+                }
+                case 3: {
+                    const QString digits = QString::number(below(100000));
+                    const qsizetype least = below(14);
+                    fields.SetDigits(i, digits, least);
+                    texts[i] = digits.rightJustified(least, u'0');
+                    break;
+                }
+                default: {
+                    // The next records' default; this one keeps what it holds.
+                    const QString text = QString::number(below(2) == 0 ? below(10) : below(1000000));
+                    fields.SetDefault(i, text);
+                    defaults[i] = text;
+                    break;
+                }
+                }
+            }
+            QByteArray expected;
+            for (const QString &text : texts)
+                expected += '|' + platform::Cp1252::encode(text) + "|,";
+            fields.Settle();
+            QByteArray line(fields.JoinedBound() + FieldSlots::kJoinSlack, '\0');
+            line.truncate(fields.JoinInto(line.data()) - line.constData());
+            ASSERT_EQ(line, expected) << count << " fields, record " << record;
+            ASSERT_EQ(fields.Texts(), texts) << count << " fields, record " << record;
         }
     }
 }

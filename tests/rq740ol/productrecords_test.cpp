@@ -812,6 +812,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "CommT422.151: prodotto 2: il cliente \"1000000\" supera le 6 cifre che la bilancia riceve"}),
     [](const ::testing::TestParamInfo<TooWideCase> &param) { return std::string(param.param.name); });
 
+// A price refused as too wide leaves room for as many digits: every product
+// after it is looked at again, in the same send and in a second open, so
+// that one within six digits goes and another too wide is refused.
+TEST_F(ProductRecords, AfterAPriceTooWideEveryPriceIsCheckedAgain)
+{
+    struct Product
+    {
+        int code;
+        int price;
+        const char *written;  // the price as written, null when refused
+    };
+    const Product products[] = {{1, 1000000, nullptr}, {2, 5, "000005"}, {3, 1234567, nullptr},
+                                {4, 999999, "999999"}, {5, -999999, "-999999"}, {6, 10000000, nullptr}};
+    Rq740Plu_1 p;
+    QStringList expected;
+    for (const int open : {1, 0}) {
+        p.OpenPlu(5, 6, open);
+        for (const Product &product : products) {
+            p.NewPlu();
+            p.CodPlu(product.code);
+            p.Price(product.price);
+            bool refused = false;
+            try {
+                p.UpdatePlu();
+            } catch (const RefusedRecord &) {
+                refused = true;
+            }
+            EXPECT_EQ(refused, product.written == nullptr) << product.code;
+            if (product.written)
+                expected << QStringLiteral("%1 %2").arg(product.code, 6, 10, QLatin1Char('0')).arg(QLatin1String(product.written));
+        }
+    }
+    p.SendPlu(0);
+    QStringList written;
+    for (int line = 1; line <= 6; ++line) {
+        const QStringList fields = FieldsOf(folder, QStringLiteral("Command.001"), line);
+        if (!fields.isEmpty())
+            written << fields.value(0) + QLatin1Char(' ') + fields.value(7);
+    }
+    EXPECT_EQ(written, expected);
+}
+
 // The price list keeps its entries until the send: an entry too wide is
 // refused when it is added (and a sender asks first), so that the list
 // never holds it.
