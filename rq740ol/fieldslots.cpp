@@ -7,7 +7,6 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <string>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -96,26 +95,21 @@ FieldSlots::FieldSlots(const QStringList &defaults)
     , m_refused(std::size_t(defaults.size()), 0)
     , m_lazy(defaults.size() <= kMaskBits)
 {
-    // Every slot just holds its default to begin with.
-    std::vector<std::string> encoded;
-    encoded.reserve(std::size_t(defaults.size()));
-    for (const QString &text : defaults) {
-        std::string slot(std::size_t(text.size() + 3), '\0');
+    // Every slot just holds its default to begin with, each encoded aside
+    // and laid after the last.
+    for (std::size_t i = 0; i < m_at.size(); ++i) {
+        const QString &text = defaults[qsizetype(i)];
+        m_scratch.resize(std::size_t(text.size() + 3));
         qsizetype bytes = 0;
         bool accepted = false;
-        Encode(slot.data(), text, kNoStop, bytes, accepted);
+        Encode(m_scratch.data(), text, kNoStop, bytes, accepted);
         Q_ASSERT(accepted);
-        slot.resize(std::size_t(bytes + 3));
-        encoded.push_back(std::move(slot));
-    }
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
         m_at[i] = std::uint32_t(m_total);
-        m_caps[i] = Used(encoded[i].size());
-        m_total += qsizetype(encoded[i].size());
+        m_caps[i] = Used(bytes + 3);
+        m_total += bytes + 3;
+        m_defaultBytes.insert(m_defaultBytes.end(), m_scratch.cbegin(), m_scratch.cbegin() + bytes + 3);
     }
-    m_defaultBytes.assign(std::size_t(m_total) + kCopyPad, '\0');
-    for (std::size_t i = 0; i < encoded.size(); ++i)
-        std::memcpy(m_defaultBytes.data() + m_at[i], encoded[i].data(), encoded[i].size());
+    m_defaultBytes.resize(std::size_t(m_total) + kCopyPad);
     m_defaultUsed = m_caps;
     m_bytes = m_defaultBytes;
     m_used = m_defaultUsed;
@@ -227,15 +221,9 @@ qsizetype FieldSlots::SetTextUntil(qsizetype index, QStringView text, char16_t s
 void FieldSlots::SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigits)
 {
     // Written aside first: only the digits written widen the slot.
-    char shortMask[64];
-    std::string longMask;
-    char *digits = shortMask;
-    if (leastDigits + kNumberRoom > qsizetype(sizeof shortMask)) {
-        longMask.resize(std::size_t(leastDigits + kNumberRoom));
-        digits = longMask.data();
-    }
-    const qsizetype size = FieldText::WriteMasked(digits, value, leastDigits);
-    std::memcpy(TextRoom(index, size), digits, std::size_t(size));
+    m_scratch.resize(std::size_t(leastDigits + kNumberRoom));
+    const qsizetype size = FieldText::WriteMasked(m_scratch.data(), value, leastDigits);
+    std::memcpy(TextRoom(index, size), m_scratch.data(), std::size_t(size));
 }
 
 void FieldSlots::SetDigits(qsizetype index, QStringView digits, qsizetype leastDigits)

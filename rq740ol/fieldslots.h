@@ -204,7 +204,7 @@ private:
     std::vector<char> m_defaultBytes;  // the defaults' slots, the same layout
     std::vector<Used> m_used;          // bytes used of each slot, bars and comma included
     std::vector<Used> m_defaultUsed;
-    std::vector<char> m_scratch;       // a text longer than its slot, before the slot is widened
+    std::vector<char> m_scratch;       // a field written aside, before its slot is widened
     std::vector<std::uint8_t> m_refused;  // per field: holds "|", CR, LF or NUL
     std::uint64_t m_layout = 0;
     int m_refusedCount = 0;
