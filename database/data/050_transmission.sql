@@ -6,3 +6,5 @@ CREATE TABLE ErrorLog (
     Command     TEXT,
     Message     TEXT
 );
+-- The errors of a transmission: those logged since it started.
+CREATE INDEX ErrorLog_Errori ON ErrorLog (IdDate) WHERE Error <> 0;

@@ -181,6 +181,20 @@ CREATE TABLE Total_Hand (
     NNoWghdReturnCN    INTEGER DEFAULT 0
 );
 
+-- Years of closings: every statement reaches the rows of the closings or the
+-- days it works on through the stamp, never reading a table whole. The
+-- products' key is the order the promotions of a closing are matched and a
+-- range is exported in; the carcasses' that of their export.
+CREATE INDEX Total_Grand_IdData ON Total_Grand (IdData);
+CREATE INDEX Total_Plu_IdData ON Total_Plu (IdData, CodReparto, CodPlu);
+CREATE INDEX Total_GruppoMerc_IdData ON Total_GruppoMerc (IdData);
+CREATE INDEX Total_Macchina_IdData ON Total_Macchina (IdData);
+CREATE INDEX Total_Operatore_IdData ON Total_Operatore (IdData);
+CREATE INDEX Total_Orario_IdData ON Total_Orario (IdData);
+CREATE INDEX Total_Reparto_IdData ON Total_Reparto (IdData);
+CREATE INDEX Total_Carcassa_IdData ON Total_Carcassa (IdData, CarcassNumber);
+CREATE INDEX Total_Hand_IdData ON Total_Hand (IdData);
+
 -- The closing journal: where each closing stands, the one record the owed
 -- clearing, its retry and the closing's messages read. A family owes the
 -- clearing of its closings after its last one in state 3. A row is written with
@@ -196,6 +210,8 @@ CREATE TABLE Total_Chiusura (
     InCorso        TEXT,                      -- the part whose clearing was started last and never answered
     AvvioAzzeramento TEXT                     -- when that part's clearing started (ISO, milliseconds)
 );
+-- A family's owed closings: those after its last one cleared.
+CREATE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale, Stato);
 -- Parti, InCorso and AvvioAzzeramento are kept for the rows of installations
 -- that journalled clearings by part; each run of a clearing now has its own
 -- rows below.
@@ -248,6 +264,14 @@ CREATE TABLE Total_Orario_Residuo AS SELECT * FROM Total_Orario WHERE 0;
 CREATE TABLE Total_Reparto_Residuo AS SELECT * FROM Total_Reparto WHERE 0;
 CREATE TABLE Total_Hand_Residuo AS SELECT * FROM Total_Hand WHERE 0;
 CREATE TABLE Total_Carcassa_Residuo AS SELECT * FROM Total_Carcassa WHERE 0;
+CREATE INDEX Total_Grand_Residuo_IdData ON Total_Grand_Residuo (IdData);
+CREATE INDEX Total_Plu_Residuo_IdData ON Total_Plu_Residuo (IdData, CodReparto, CodPlu);
+CREATE INDEX Total_GruppoMerc_Residuo_IdData ON Total_GruppoMerc_Residuo (IdData);
+CREATE INDEX Total_Operatore_Residuo_IdData ON Total_Operatore_Residuo (IdData);
+CREATE INDEX Total_Orario_Residuo_IdData ON Total_Orario_Residuo (IdData);
+CREATE INDEX Total_Reparto_Residuo_IdData ON Total_Reparto_Residuo (IdData);
+CREATE INDEX Total_Hand_Residuo_IdData ON Total_Hand_Residuo (IdData);
+CREATE INDEX Total_Carcassa_Residuo_IdData ON Total_Carcassa_Residuo (IdData);
 
 -- The closings stored apart: when a clearing reached some of a family's
 -- scales and not the others and the scales sold since, what they held

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -131,6 +133,7 @@ protected:
     QString data() const { return m_dir.filePath(QStringLiteral("Scale.mdb")); }
     static QString delivered(const char *name) { return QDir(deliveredFolder()).filePath(QLatin1String(name)); }
     void version1() const { writeVersion1Databases(m_dir.path()); }
+    void version2() const { writeEarlierDatabases(m_dir.path(), 2); }
     void current() const
     {
         ASSERT_TRUE(QFile::copy(delivered("ScaleApp.mdb"), app()));
@@ -151,7 +154,7 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     const std::vector<CarriedForward> carried = CarryForward(app(), data());
     ASSERT_EQ(carried.size(), 2u);
     EXPECT_EQ(CarriedText(carried[0]),
-              QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 2.").arg(app()));
+              QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3.").arg(app()));
     EXPECT_EQ(carried[1].path, data());
     EXPECT_EQ(carried[1].from, 1);
 
@@ -172,7 +175,7 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
         const Schema carriedSchema = DescribeFile(m_dir.filePath(QLatin1String(name)));
         const Schema made = DescribeFile(delivered(name));
-        EXPECT_EQ(carriedSchema.version, 2) << name;
+        EXPECT_EQ(carriedSchema.version, 3) << name;
         EXPECT_EQ(SchemaDifference(carriedSchema, made), QString()) << name;
         ASSERT_EQ(carriedSchema.objects.size(), made.objects.size()) << name;
         for (std::size_t i = 0; i < made.objects.size(); ++i)
@@ -191,15 +194,18 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     EXPECT_TRUE(CarryForward(app(), data()).empty());
 }
 
-// Every shape a build of version 1 left: the first release's, then with the
-// subtotals' family, the clearing runs, the remainders, and last every table
-// and column of version 2 (the build before the version was raised). Each is
-// carried forward to exactly this release's schema, every row kept, those of
-// the tables and columns it had already included.
+// Every shape a build of an earlier version left. Of version 1: the first
+// release's, then with the subtotals' family, the clearing runs, the
+// remainders, and last every table and column of version 2 (the build before
+// the version was raised). Of version 2: the second release's, and that of
+// the build before version 3 (its indexes already made). Each is carried
+// forward to exactly this release's schema, every row kept, those of the
+// tables and columns it had already included.
 struct ShapeCase
 {
     const char *name;
-    bool previousBuild;      // this release's tables under version 1, else the first release's
+    int version;
+    bool previousBuild;      // this release's schema under that version, else the release's own
     QStringList statements;  // what the build had more, and rows in it
 };
 
@@ -261,16 +267,17 @@ TEST_P(ShapeTest, ReachesThisReleaseWithEveryRowKept)
     const ShapeCase &c = GetParam();
     if (c.previousBuild) {
         // What the build before the version was raised made: this release's
-        // tables and columns, version 1.
+        // schema under the earlier version.
         createSchemaReference(QStringLiteral("ScaleApp.mdb"), m_dir.path());
-        runOn(app(), data(), {QStringLiteral("PRAGMA main.user_version = 1"), QStringLiteral("PRAGMA dati.user_version = 1")});
+        runOn(app(), data(), {QStringLiteral("PRAGMA main.user_version = %1").arg(c.version),
+                              QStringLiteral("PRAGMA dati.user_version = %1").arg(c.version)});
     } else {
-        version1();
+        writeEarlierDatabases(m_dir.path(), c.version);
     }
     runOn(app(), data(), kShopDay);
     runOn(app(), data(), c.statements);
-    ASSERT_EQ(DescribeFile(app()).version, 1);
-    ASSERT_EQ(DescribeFile(data()).version, 1);
+    ASSERT_EQ(DescribeFile(app()).version, c.version);
+    ASSERT_EQ(DescribeFile(data()).version, c.version);
     const std::map<QString, QStringList> columns = columnsOf(app(), data());
     const Rows before = rowsOf(app(), data());
 
@@ -287,7 +294,7 @@ TEST_P(ShapeTest, ReachesThisReleaseWithEveryRowKept)
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
         const Schema carriedSchema = DescribeFile(m_dir.filePath(QLatin1String(name)));
         const Schema made = DescribeFile(delivered(name));
-        EXPECT_EQ(carriedSchema.version, 2) << name;
+        EXPECT_EQ(carriedSchema.version, kSchemaVersion) << name;
         EXPECT_EQ(SchemaDifference(carriedSchema, made), QString()) << name;
     }
     // The programs open them.
@@ -297,13 +304,33 @@ TEST_P(ShapeTest, ReachesThisReleaseWithEveryRowKept)
     EXPECT_TRUE(CarryForward(app(), data()).empty());
 }
 
+// The second release's own rows in what it added, and some of the rows of
+// years of closings that its indexes are made over.
+const QStringList kSecondReleaseRows = joined(
+    {kPreviousBuildRows,
+     {QStringLiteral("INSERT INTO dati.ErrorLog (IdDate, Error, Command, Message) VALUES "
+                     "('2026-12-14 19:00:00', 1, 'Invio', 'Bilancia 2 non risponde'), "
+                     "('2026-12-14 19:05:00', 0, 'Invio', 'Fine')"),
+      QStringLiteral("INSERT INTO dati.Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('2026-12-15 20:00:00', 0, 4)"),
+      QStringLiteral("INSERT INTO dati.Total_Carcassa (IdData, CarcassNumber, TotalValue, CodGroupScale) VALUES "
+                     "('2026-12-14 20:00:00', 'C12', 120000, 0)")}});
+// What the build before version 3 made of its indexes, under version 2: kept
+// as it is.
+const QStringList kSomeIndexes = {
+    QStringLiteral("CREATE INDEX dati.Total_Plu_IdData ON Total_Plu (IdData, CodReparto, CodPlu)"),
+    QStringLiteral("CREATE INDEX dati.ErrorLog_Errori ON ErrorLog (IdDate) WHERE Error <> 0"),
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    Version1, ShapeTest,
-    ::testing::Values(ShapeCase{"FirstRelease", false, {}},
-                      ShapeCase{"SubtotalsByFamily", false, kFamilyOfSubtotals},
-                      ShapeCase{"ClearingRunsJournalled", false, joined({kFamilyOfSubtotals, kClearingRuns})},
-                      ShapeCase{"RemaindersKept", false, joined({kFamilyOfSubtotals, kClearingRuns, kRemainders})},
-                      ShapeCase{"PreviousBuild", true, kPreviousBuildRows}),
+    Earlier, ShapeTest,
+    ::testing::Values(ShapeCase{"FirstRelease", 1, false, {}},
+                      ShapeCase{"SubtotalsByFamily", 1, false, kFamilyOfSubtotals},
+                      ShapeCase{"ClearingRunsJournalled", 1, false, joined({kFamilyOfSubtotals, kClearingRuns})},
+                      ShapeCase{"RemaindersKept", 1, false, joined({kFamilyOfSubtotals, kClearingRuns, kRemainders})},
+                      ShapeCase{"PreviousBuild", 1, true, kPreviousBuildRows},
+                      ShapeCase{"SecondRelease", 2, false, kSecondReleaseRows},
+                      ShapeCase{"SecondReleaseWithSomeIndexes", 2, false, joined({kSecondReleaseRows, kSomeIndexes})},
+                      ShapeCase{"BuildBeforeVersion3", 2, true, kSecondReleaseRows}),
     [](const ::testing::TestParamInfo<ShapeCase> &p) { return std::string(p.param.name); });
 
 // A store's data database of the first release under this release's
@@ -318,13 +345,13 @@ TEST_F(CarryForwardTest, OnlyTheOlderFileIsCarried)
     ASSERT_EQ(carried.size(), 1u);
     EXPECT_EQ(carried[0].path, data());
     EXPECT_EQ(bytesOf(app()), appBefore);
-    EXPECT_EQ(DescribeFile(data()).version, 2);
+    EXPECT_EQ(DescribeFile(data()).version, kSchemaVersion);
 }
 
 struct Refusal
 {
     const char *name;
-    bool firstRelease;      // the files of version 1, else of this release
+    int release;            // the files of that earlier version, 0: of this release
     const char *statement;  // what makes them unusable, on the two files
     const char *file;       // the file named
     const char *why;
@@ -339,8 +366,8 @@ class RefusalTest : public CarryForwardTest, public ::testing::WithParamInterfac
 TEST_P(RefusalTest, NamesTheFileAndChangesNeither)
 {
     const Refusal &c = GetParam();
-    if (c.firstRelease)
-        version1();
+    if (c.release != 0)
+        writeEarlierDatabases(m_dir.path(), c.release);
     else
         current();
     runOn(app(), data(), {QString::fromUtf8(c.statement)});
@@ -361,28 +388,32 @@ TEST_P(RefusalTest, NamesTheFileAndChangesNeither)
 INSTANTIATE_TEST_SUITE_P(
     Databases, RefusalTest,
     ::testing::Values(
-        Refusal{"DataOfANewerRelease", false, "PRAGMA dati.user_version = 3", "Scale.mdb",
-                "è della versione 3 dello schema, più recente di questi programmi (versione 2)"},
-        Refusal{"ApplicationOfANewerRelease", true, "PRAGMA main.user_version = 9", "ScaleApp.mdb",
+        Refusal{"DataOfANewerRelease", 0, "PRAGMA dati.user_version = 4", "Scale.mdb",
+                "è della versione 4 dello schema, più recente di questi programmi (versione 3)"},
+        Refusal{"ApplicationOfANewerRelease", 1, "PRAGMA main.user_version = 9", "ScaleApp.mdb",
                 "è della versione 9 dello schema, più recente"},
-        Refusal{"NoVersionAtAll", false, "PRAGMA dati.user_version = 0", "Scale.mdb",
-                "è della versione 0 dello schema, che questi programmi (versione 2) non sanno aggiornare"},
+        Refusal{"NoVersionAtAll", 0, "PRAGMA dati.user_version = 0", "Scale.mdb",
+                "è della versione 0 dello schema, che questi programmi (versione 3) non sanno aggiornare"},
         // The case of a database made before the clearing runs were
         // journalled that nevertheless says it is of this release.
-        Refusal{"ThisReleaseWithoutTheClearingRuns", false, "DROP TABLE dati.Total_Azzeramento", "Scale.mdb",
-                "non ha quello che la sua versione dello schema (2) richiede: manca la tabella Total_Azzeramento"},
-        Refusal{"ThisReleaseWithoutAColumn", false, "ALTER TABLE main.Total_Plu_Tmp DROP COLUMN CodGroupScale",
+        Refusal{"ThisReleaseWithoutTheClearingRuns", 0, "DROP TABLE dati.Total_Azzeramento", "Scale.mdb",
+                "non ha quello che la sua versione dello schema (3) richiede: manca la tabella Total_Azzeramento"},
+        Refusal{"ThisReleaseWithoutAColumn", 0, "ALTER TABLE main.Total_Plu_Tmp DROP COLUMN CodGroupScale",
                 "ScaleApp.mdb", "manca la colonna CodGroupScale della tabella Total_Plu_Tmp"},
-        Refusal{"FirstReleaseWithoutATable", true, "DROP TABLE dati.Total_Chiusura", "Scale.mdb",
-                "manca la tabella Total_Chiusura"},
+        Refusal{"FirstReleaseWithoutATable", 1, "DROP TABLE dati.Total_Chiusura", "Scale.mdb",
+                "Total_Chiusura"},
         // The application database's step has run when the data database's
         // fails: one transaction, so neither file keeps anything of it.
-        Refusal{"AStepThatFails", true, "CREATE INDEX dati.Total_Residuo ON Opzioni (NEGOZIO)", "Scale.mdb",
-                "dalla versione 1 dello schema alla 2; i database sono rimasti com'erano"},
+        Refusal{"AStepThatFails", 1, "CREATE INDEX dati.Total_Residuo ON Opzioni (NEGOZIO)", "Scale.mdb",
+                "dalla versione 1 dello schema alla 3; i database sono rimasti com'erano"},
         // A table of the step's name already there is kept, and refused
         // when it lacks what this release's has.
-        Refusal{"AStepsTableThereWithoutItsColumns", true, "CREATE TABLE dati.Total_Residuo (Nota TEXT)", "Scale.mdb",
-                "manca la colonna IdData della tabella Total_Residuo"}),
+        Refusal{"AStepsTableThereWithoutItsColumns", 1, "CREATE TABLE dati.Total_Residuo (Nota TEXT)", "Scale.mdb",
+                "manca la colonna IdData della tabella Total_Residuo"},
+        // An object of an index's name that is no index: the second
+        // release's files stay as they were.
+        Refusal{"AStepOfVersion3ThatFails", 2, "CREATE TABLE dati.Total_Plu_IdData (Nota TEXT)", "Scale.mdb",
+                "dalla versione 2 dello schema alla 3; i database sono rimasti com'erano"}),
     [](const ::testing::TestParamInfo<Refusal> &p) { return std::string(p.param.name); });
 
 // Another program writing the data database: the carrying waits, then gives
@@ -412,6 +443,121 @@ TEST_F(CarryForwardTest, AnotherProgramWritingMakesItBusy)
     EXPECT_EQ(bytesOf(app()), appBefore);
     EXPECT_EQ(DescribeFile(data()).version, 1);
 }
+
+
+// The carrying forward killed at each change of a file from where its commit
+// begins, and once at the first change of its steps: started again, the
+// program finds both files as they were or both carried forward, never one
+// without the other, every row kept, and carries them on.
+// The version of the files, and which of the two halves of the points of
+// the commit (every other one) the test kills at, so that each half is a
+// test of its own.
+struct KillCase
+{
+    int version;
+    int half;
+};
+
+class KilledTest : public ::testing::TestWithParam<KillCase>
+{
+protected:
+    struct Changes
+    {
+        long all = 0;
+        long commitFrom = 0;
+    };
+
+    // The helper carrying the files of folder forward, killed before the
+    // killAt-th change (never when 0): how many changes it made, when it
+    // was not killed.
+    static Changes carry(const QString &folder, long killAt)
+    {
+        QProcess helper;
+        QStringList args{QDir(folder).filePath(QStringLiteral("ScaleApp.mdb")), QDir(folder).filePath(QStringLiteral("Scale.mdb"))};
+        if (killAt > 0)
+            args << QString::number(killAt);
+        helper.start(QStringLiteral(ULVO_CARRYFORWARD_HELPER), args);
+        EXPECT_TRUE(helper.waitForFinished(60000));
+        Changes changes;
+        if (killAt > 0) {
+            EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit) << "not killed at " << killAt;
+            return changes;
+        }
+        EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+        const QStringList counts = QString::fromLatin1(helper.readAllStandardOutput()).split(QLatin1Char(' '));
+        if (counts.size() == 2) {
+            changes.all = counts[0].toLong();
+            changes.commitFrom = counts[1].toLong();
+        }
+        return changes;
+    }
+
+    static void copyFiles(const QString &from, const QString &to)
+    {
+        for (const char *name : {"ScaleApp.mdb", "Scale.mdb"})
+            ASSERT_TRUE(QFile::copy(QDir(from).filePath(QLatin1String(name)), QDir(to).filePath(QLatin1String(name))));
+    }
+};
+
+TEST_P(KilledTest, LeavesBothFilesAsTheyWereOrBothCarried)
+{
+    const int version = GetParam().version;
+    QTemporaryDir shop;
+    writeEarlierDatabases(shop.path(), version);
+    const QString app = QDir(shop.path()).filePath(QStringLiteral("ScaleApp.mdb"));
+    const QString data = QDir(shop.path()).filePath(QStringLiteral("Scale.mdb"));
+    runOn(app, data, kShopDay);
+    const std::map<QString, QStringList> columns = columnsOf(app, data);
+    const Rows before = rowsOf(app, data);
+
+    QTemporaryDir whole;
+    copyFiles(shop.path(), whole.path());
+    const Changes changes = carry(whole.path(), 0);
+    ASSERT_GT(changes.commitFrom, 1);
+    ASSERT_LE(changes.commitFrom, changes.all);
+    ASSERT_EQ(DescribeFile(QDir(whole.path()).filePath(QStringLiteral("Scale.mdb"))).version, kSchemaVersion);
+
+    std::vector<long> killAt;
+    if (GetParam().half == 0)
+        killAt.push_back(1);
+    for (long change = changes.commitFrom + GetParam().half; change <= changes.all; change += 2)
+        killAt.push_back(change);
+    for (const long change : killAt) {
+        SCOPED_TRACE(::testing::Message() << "killed before change " << change << " of " << changes.all);
+        QTemporaryDir killed;
+        copyFiles(shop.path(), killed.path());
+        carry(killed.path(), change);
+        const QString killedApp = QDir(killed.path()).filePath(QStringLiteral("ScaleApp.mdb"));
+        const QString killedData = QDir(killed.path()).filePath(QStringLiteral("Scale.mdb"));
+        // Opened again (what a hot journal held is put back first): every
+        // row, and both files of one version.
+        const Rows after = rowsOf(killedApp, killedData, columns);
+        for (const auto &[table, rows] : before)
+            EXPECT_EQ(after.at(table), rows) << table.toStdString();
+        const int appVersion = DescribeFile(killedApp).version;
+        const int dataVersion = DescribeFile(killedData).version;
+        EXPECT_TRUE((appVersion == version && dataVersion == version)
+                    || (appVersion == kSchemaVersion && dataVersion == kSchemaVersion))
+            << appVersion << " " << dataVersion;
+        // Started again: carried forward to exactly this release's schema.
+        CarryForward(killedApp, killedData);
+        for (const auto &[table, rows] : rowsOf(killedApp, killedData, columns))
+            EXPECT_TRUE(!before.contains(table) || before.at(table) == rows) << table.toStdString();
+        for (const QString &path : {killedApp, killedData}) {
+            const Schema carried = DescribeFile(path);
+            EXPECT_EQ(carried.version, kSchemaVersion);
+            EXPECT_EQ(SchemaDifference(carried, *DeliveredSchema(QFileInfo(path).fileName())), QString());
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Killed, KilledTest,
+                         ::testing::Values(KillCase{1, 0}, KillCase{1, 1}, KillCase{2, 0}, KillCase{2, 1}),
+                         [](const ::testing::TestParamInfo<KillCase> &p) {
+                             return "Version" + std::to_string(p.param.version) + "Half" + std::to_string(p.param.half + 1);
+                         });
 
 } // namespace
 } // namespace ulvo::test

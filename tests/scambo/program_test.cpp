@@ -470,9 +470,9 @@ TEST_F(ScamboProgramTest, TheDatabasesOfTheFirstReleaseAreCarriedForwardBeforeTh
                               QStringLiteral("SI")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
-        EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA user_version")).toInt(), 2) << name;
+        EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA user_version")).toInt(), 3) << name;
         EXPECT_TRUE(Log().contains(
-            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 2.").arg(Db(name))))
+            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3.").arg(Db(name))))
             << Log().toStdString();
     }
     EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Total_Residuo")).toInt(), 0);
@@ -489,10 +489,10 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
         const char *why;
     };
     const Case cases[] = {
-        {"Scale.mdb", "PRAGMA user_version = 3", "è della versione 3 dello schema, più recente di questi programmi"},
+        {"Scale.mdb", "PRAGMA user_version = 4", "è della versione 4 dello schema, più recente di questi programmi"},
         {"ScaleApp.mdb", "PRAGMA user_version = 0", "è della versione 0 dello schema"},
         {"Scale.mdb", "DROP TABLE Total_Azzeramento",
-         "non ha quello che la sua versione dello schema (2) richiede: manca la tabella Total_Azzeramento"},
+         "non ha quello che la sua versione dello schema (3) richiede: manca la tabella Total_Azzeramento"},
     };
     for (const Case &c : cases) {
         ulvotest::runOn(Db(c.database), QString::fromLatin1(c.statement));
@@ -508,7 +508,7 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
         EXPECT_EQ(Hash(Db("Scale.mdb")), data) << c.statement;
         // Each case alone.
         ulvotest::runOn(Db(c.database), QString::fromLatin1(c.statement).startsWith(QLatin1String("PRAGMA"))
-                                            ? QStringLiteral("PRAGMA user_version = 2")
+                                            ? QStringLiteral("PRAGMA user_version = 3")
                                             : QStringLiteral("CREATE TABLE Total_Azzeramento (IdData TEXT NOT NULL, "
                                                              "Corsa INTEGER NOT NULL, Parte TEXT NOT NULL, Ordine TEXT "
                                                              "NOT NULL, IdScale INTEGER NOT NULL, Esito INTEGER NOT "

@@ -374,7 +374,7 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
     shared().gDatabase.close();
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
         const QString path = QDir(inst.installDir()).filePath(QStringLiteral("Database/") + QString::fromLatin1(name));
-        EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("PRAGMA user_version")).toInt(), 2) << name;
+        EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("PRAGMA user_version")).toInt(), 3) << name;
     }
     EXPECT_EQ(ulvotest::runOn(QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb")),
                               QStringLiteral("SELECT COUNT(*) FROM Total_Azzeramento"))
@@ -388,7 +388,7 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
 TEST_F(StartupTest, ADatabaseOfANewerReleaseIsRefusedByName)
 {
     inst.writeMarker("INSTALLED\r\n");
-    inst.execData("PRAGMA user_version = 3");
+    inst.execData("PRAGMA user_version = 4");
     const QString data = QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb"));
     const QString app = QDir(inst.installDir()).filePath(QStringLiteral("Database/ScaleApp.mdb"));
     const auto bytes = [](const QString &path) {
@@ -398,8 +398,8 @@ TEST_F(StartupTest, ADatabaseOfANewerReleaseIsRefusedByName)
     const QByteArray dataBefore = bytes(data);
     const QByteArray appBefore = bytes(app);
     EXPECT_EQ(start(), StartOutcome::Failed);
-    EXPECT_EQ(ui.message, QStringLiteral("Il database \"%1\" è della versione 3 dello schema, più recente di questi "
-                                         "programmi (versione 2): va usato con i programmi che l'hanno aggiornato.")
+    EXPECT_EQ(ui.message, QStringLiteral("Il database \"%1\" è della versione 4 dello schema, più recente di questi "
+                                         "programmi (versione 3): va usato con i programmi che l'hanno aggiornato.")
                               .arg(data));
     EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
     EXPECT_EQ(ui.logins, 0);
