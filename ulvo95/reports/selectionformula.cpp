@@ -178,14 +178,23 @@ private:
         if (peek().kind == Tok::Op) {
             const QString op = next().text;
             const Operand right = operand();
+            if (left.kind == Operand::Field && right.kind == Operand::Date)
+                return byDay(left, op, right, values);
+            if (left.kind == Operand::Date && right.kind == Operand::Field)
+                return byDay(right, mirrored(op), left, values);
             append(values, left, right);
-            return QStringLiteral("(%1 %2 %3)").arg(side(left, right), op, side(right, left));
+            return QStringLiteral("(%1 %2 %3)").arg(left.sql, op, right.sql);
         }
         if (acceptWord("in")) {
             const Operand low = operand();
             if (!acceptWord("to"))
                 unexpected(peek());
             const Operand high = operand();
+            // The days from low to high, both in: from low up to the day after high.
+            if (left.kind == Operand::Field && low.kind == Operand::Date && high.kind == Operand::Date) {
+                values << low.values.first() << dayAfter(high);
+                return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(left.sql);
+            }
             append(values, left, low);
             values += high.values;
             const bool dates = low.kind == Operand::Date || high.kind == Operand::Date;
@@ -249,12 +258,38 @@ private:
         values += b.values;
     }
 
-    // A field compared with a date is compared by its day, whatever time it carries.
-    static QString side(const Operand &self, const Operand &other)
+    // A field compared with a date is compared by its day, whatever time it
+    // carries: as a range of the stored text ("2026-12-16 20:00:00" is of the
+    // day from "2026-12-16" up to "2026-12-17"), which an index serves.
+    static QString byDay(const Operand &field, const QString &op, const Operand &day, QVariantList &values)
     {
-        if (self.kind == Operand::Field && other.kind == Operand::Date)
-            return QStringLiteral("date(%1)").arg(self.sql);
-        return self.sql;
+        const QVariant first = day.values.first();
+        if (op == u"=") {
+            values << first << dayAfter(day);
+            return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(field.sql);
+        }
+        if (op == u"<>") {
+            values << first << dayAfter(day);
+            return QStringLiteral("(%1 < ? OR %1 >= ?)").arg(field.sql);
+        }
+        const bool below = op.startsWith(u'<');
+        // "<= day" is "before the day after", "> day" is "from the day after".
+        const bool next = op == u"<=" || op == u">";
+        values << (next ? dayAfter(day) : first);
+        return QStringLiteral("(%1 %2 ?)").arg(field.sql, below ? QStringLiteral("<") : QStringLiteral(">="));
+    }
+
+    // The comparison with its sides swapped: "date < field" is "field > date".
+    static QString mirrored(const QString &op)
+    {
+        if (op == u"=" || op == u"<>")
+            return op;
+        return (op.startsWith(u'<') ? u'>' : u'<') + op.mid(1);
+    }
+
+    static QVariant dayAfter(const Operand &day)
+    {
+        return QDate::fromString(day.values.first().toString(), Qt::ISODate).addDays(1).toString(Qt::ISODate);
     }
 
     QString m_src;
