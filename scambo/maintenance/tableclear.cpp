@@ -29,7 +29,9 @@ struct ClearStatement
     const char *where;
 };
 
-const char *const kDayInRange = "CAST(strftime('%Y%m%d', IdData) AS INTEGER) BETWEEN :P1 AND :P2";
+// The closings from the first day (P1) up to the day after the last (P2),
+// as a range of the stamp: its index holds them.
+const char *const kDayInRange = "IdData >= :P1 AND IdData < :P2";
 
 const ClearStatement kStatements[] = {
     {"qryClear_TabPeso_All", "TabPeso", "1"},
@@ -52,7 +54,7 @@ const ClearStatement kStatements[] = {
     {"qryClear_PesoFisso", "PesoFisso", "CodPesoFisso > 0"},
     {"qryClear_Cliente", "Cliente", "CodCliente > 0"},
     {"qryClear_Operatore", "Operatore", "CodOperatore > 0"},
-    // The permanent totals whose closing day lies from P1 to P2 (yyyymmdd).
+    // The permanent totals whose closing day lies in the range.
     {"serDel_Total_Grand", "Total_Grand", kDayInRange},
     {"serDel_Total_GruppoMerc", "Total_GruppoMerc", kDayInRange},
     {"serDel_Total_Macchina", "Total_Macchina", kDayInRange},
@@ -161,11 +163,6 @@ void clearProducts(Database &db, const ProductCriteria &criteria, ClearOutcome &
     clearRows(db, QStringLiteral("qryClear_Plu_%1").arg(QLatin1String(suffix)), binds, outcome);
 }
 
-qint64 dayNumber(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyyMMdd")).toLongLong();
-}
-
 // The totals of a closing still owed to the scales stay until a closing
 // settles it: nothing of the run is cleared, and the message names them.
 void refuseOwedTotals(Database &db, const ClearStep &step)
@@ -237,8 +234,8 @@ std::vector<ClearOutcome> RunClear(Database &db, const std::vector<ClearStep> &s
         if (step.item == ClearProducts) {
             clearProducts(db, step.products, outcome);
         } else if (step.item == ClearTotals) {
-            const Binds days{{QStringLiteral(":P1"), dayNumber(step.fromDay)},
-                             {QStringLiteral(":P2"), dayNumber(step.toDay)}};
+            const Binds days{{QStringLiteral(":P1"), step.fromDay.toString(Qt::ISODate)},
+                             {QStringLiteral(":P2"), step.toDay.addDays(1).toString(Qt::ISODate)}};
             for (const char *name : kTotalsStatements)
                 clearRows(db, QString::fromLatin1(name), days, outcome);
         } else if (step.item > ClearProducts && step.item < ClearTotals) {

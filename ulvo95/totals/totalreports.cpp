@@ -114,21 +114,35 @@ QString dayText(const QDate &d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-qint64 dayNumber(const QDate &d)
-{
-    return d.year() * 10000LL + d.month() * 100 + d.day();
-}
+// The first stamp of the permanent totals above bound, table by table (each
+// a seek in its index on IdData).
+#define ULVO_FIRST_ABOVE(bound)                                                                                   \
+    "SELECT MIN(IdData) FROM (SELECT MIN(IdData) AS IdData FROM Total_Grand WHERE IdData > " bound                  \
+    " UNION ALL SELECT MIN(IdData) FROM Total_Plu WHERE IdData > " bound                                            \
+    " UNION ALL SELECT MIN(IdData) FROM Total_Reparto WHERE IdData > " bound                                        \
+    " UNION ALL SELECT MIN(IdData) FROM Total_GruppoMerc WHERE IdData > " bound                                     \
+    " UNION ALL SELECT MIN(IdData) FROM Total_Operatore WHERE IdData > " bound                                      \
+    " UNION ALL SELECT MIN(IdData) FROM Total_Orario WHERE IdData > " bound                                         \
+    " UNION ALL SELECT MIN(IdData) FROM Total_Macchina WHERE IdData > " bound                                       \
+    " UNION ALL SELECT MIN(IdData) FROM Total_Carcassa WHERE IdData > " bound                                       \
+    " UNION ALL SELECT MIN(IdData) FROM Total_Hand WHERE IdData > " bound ")"
 
 const NamedQuery kViews[] = {
-    // One row per closing date the permanent totals hold, newest first.
+    // One row per closing date the permanent totals hold, newest first. The
+    // totals are walked a day at a time, from the first stamp of a day to
+    // the first after it ("yyyy-MM-dd" and anything after it sorts below
+    // "yyyy-MM-dd~"), so that the list costs the days, not the rows, of
+    // years of closings; the closings carried over from an archive without
+    // a journal row and those stored apart are there as any other.
     {"serDateRichiestaTotali",
-     "SELECT strftime('%d/%m/%Y', Giorno) AS DataSel FROM (SELECT DISTINCT date(IdData) AS Giorno FROM ("
-     "SELECT IdData FROM Total_Grand UNION ALL SELECT IdData FROM Total_Plu "
-     "UNION ALL SELECT IdData FROM Total_Reparto UNION ALL SELECT IdData FROM Total_GruppoMerc "
-     "UNION ALL SELECT IdData FROM Total_Operatore UNION ALL SELECT IdData FROM Total_Orario "
-     "UNION ALL SELECT IdData FROM Total_Macchina UNION ALL SELECT IdData FROM Total_Carcassa "
-     "UNION ALL SELECT IdData FROM Total_Hand)) WHERE Giorno IS NOT NULL ORDER BY Giorno DESC"},
+     "WITH RECURSIVE Chiusure(Stamp) AS (" ULVO_FIRST_ABOVE("''")
+     " UNION ALL SELECT (" ULVO_FIRST_ABOVE("max(c.Stamp, substr(c.Stamp, 1, 10) || '~')")
+     ") FROM Chiusure c WHERE c.Stamp IS NOT NULL) "
+     "SELECT strftime('%d/%m/%Y', Giorno) AS DataSel FROM (SELECT DISTINCT date(Stamp) AS Giorno FROM Chiusure) "
+     "WHERE Giorno IS NOT NULL ORDER BY Giorno DESC"},
 };
+
+#undef ULVO_FIRST_ABOVE
 
 const NamedQuery kQueries[] = {
     {"qryRpt_DateRichiestaTotali", "SELECT DataSel FROM serDateRichiestaTotali"},
@@ -139,10 +153,9 @@ const NamedQuery kQueries[] = {
      "SELECT r.CodReparto, r.DesReparto FROM Reparto r WHERE r.CodReparto = 0 "
      "AND EXISTS (SELECT 1 FROM serRepartiUsati u WHERE u.CodGroupScale IN (0, 2)) ORDER BY 1"},
     {"rptTotal_Hand_Rpt_delete", "DELETE FROM Total_Hand_Rpt"},
-    // Closing dates as the numbers yyyymmdd, both days included.
+    // The closings from the first day up to the day after the last.
     {"rptTotal_Hand_append_Tot",
-     "INSERT INTO Total_Hand_Rpt SELECT * FROM Total_Hand "
-     "WHERE CAST(strftime('%Y%m%d', IdData) AS INTEGER) BETWEEN :P_DataDa AND :P_DataA"},
+     "INSERT INTO Total_Hand_Rpt SELECT * FROM Total_Hand WHERE IdData >= :P_DataDa AND IdData < :P_DataOltre"},
 };
 
 void fillHandTable(Database &db, const QDate &start, const QDate &end)
@@ -150,8 +163,8 @@ void fillHandTable(Database &db, const QDate &start, const QDate &end)
     QSqlQuery clear = db.prepare(QStringLiteral("rptTotal_Hand_Rpt_delete"));
     Database::exec(clear, QStringLiteral("rptTotal_Hand_Rpt_delete"));
     QSqlQuery append = db.prepare(QStringLiteral("rptTotal_Hand_append_Tot"));
-    append.bindValue(QStringLiteral(":P_DataDa"), dayNumber(start));
-    append.bindValue(QStringLiteral(":P_DataA"), dayNumber(end));
+    append.bindValue(QStringLiteral(":P_DataDa"), start.toString(Qt::ISODate));
+    append.bindValue(QStringLiteral(":P_DataOltre"), end.addDays(1).toString(Qt::ISODate));
     Database::exec(append, QStringLiteral("rptTotal_Hand_append_Tot"));
 }
 

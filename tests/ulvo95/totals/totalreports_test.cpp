@@ -282,6 +282,21 @@ TEST_F(TotalReportsTest, TheDateListHoldsEveryClosingDayNewestFirst)
     EXPECT_THROW(DateOfRow(QStringLiteral("ieri")), Error);
 }
 
+// Every day any table of the totals holds, once, whichever table holds it
+// alone, however many closings it had, with or without their journal row;
+// a stamp that is no date is no day.
+TEST_F(TotalReportsTest, TheDateListHoldsTheDaysOfEveryTable)
+{
+    run(QStringLiteral("INSERT INTO Total_Hand (IdData) VALUES ('2026-02-27 08:00:00'), ('2026-02-27 21:00:00')"));
+    run(QStringLiteral("INSERT INTO Total_Carcassa (IdData) VALUES ('2026-03-03 23:59:59'), (''), (NULL)"));
+    run(QStringLiteral("INSERT INTO Total_Macchina (IdData) VALUES ('2026-03-04'), ('2026-13-45 10:00:00'), "
+                       "('2026-03-04 12:00:00')"));
+    run(QStringLiteral("INSERT INTO Total_Operatore (IdData) VALUES ('2027-01-01 00:00:00')"));
+    run(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('2026-03-04 12:00:00', 1, 3)"));
+    EXPECT_EQ(ClosingDates(db()), QStringList({"01/01/2027", "05/03/2026", "04/03/2026", "03/03/2026", "02/03/2026",
+                                               "01/03/2026", "27/02/2026"}));
+}
+
 TEST_F(TotalReportsTest, TheProductTableSelectsDatesThenDepartment)
 {
     SetTabPlu(m_control, 2, QDate(2001, 3, 1), QDate(2001, 3, 15), 5, QDate(2026, 1, 1));
