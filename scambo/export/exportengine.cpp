@@ -11,15 +11,16 @@
 #include "scambo/app/installationlock.h"
 #include "scambo/export/exportrecord.h"
 #include "scambo/import/importconfig.h"
+#include "dbaccess/dberror.h"
 #include "dbaccess/namedqueries.h"
 #include "ulvo95/core/sharedstate.h"
 #include "platform/locale.h"
 #include "ulvo95/core/ulvoconstant.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <vector>
 
 namespace ulvo::scambo::exporting {
 
@@ -76,25 +77,46 @@ using ulvo::strings::scambo::kStrRunning2;
     "FROM Total_NonSeparabile x LEFT JOIN Total_Chiusura j ON j.IdData = x.IdData "                                 \
     "WHERE (:Rep = '*' OR j.CodGroupScale = :Rep) AND x.IdData BETWEEN :DataDa AND :DataA ORDER BY x.rowid"
 
+// The lines are written as they are read, in the order of the index on the
+// stamp (see the data database's totals): each export has its count first,
+// for its progress.
 const NamedQuery kQueries[] = {
     {"qryExportTotPlu", ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_FROM ULVO_EXPORT_RANGE("t.IdData")
                         "ORDER BY t.IdData, t.CodReparto, t.CodPlu, t.rowid"},
+    {"qryExportTotPlu_Count", "SELECT COUNT(*) " ULVO_EXPORT_PLU_FROM ULVO_EXPORT_RANGE("t.IdData")},
     {"qryExportTotPluSub",
      ULVO_EXPORT_PLU_COLUMNS ULVO_EXPORT_PLU_SUB_FROM "ORDER BY t.CodReparto, t.CodPlu, t.rowid"},
+    {"qryExportTotPluSub_Count", "SELECT COUNT(*) " ULVO_EXPORT_PLU_SUB_FROM},
     {"qryExportTotCarcassa", ULVO_EXPORT_CARCASS_COLUMNS ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")
                              ULVO_EXPORT_RANGE("IdData") "ORDER BY IdData, CarcassNumber, rowid"},
+    {"qryExportTotCarcassa_Count",
+     "SELECT COUNT(*) " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa") ULVO_EXPORT_RANGE("IdData")},
     {"qryExportTotCarcassaSub",
      ULVO_EXPORT_CARCASS_COLUMNS ULVO_EXPORT_CARCASS_FROM("Total_Carcassa_Tmp") "ORDER BY CodGroupScale, CarcassNumber, rowid"},
+    {"qryExportTotCarcassaSub_Count", "SELECT COUNT(*) " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa_Tmp")},
     // The last closing is the last one stored (the journal's order, then the
     // rows'), never the largest stamp: a closing taken with the PC's clock
     // ahead or in the hour the clocks go back does not stand for "the last".
-    {"qryExportTotPlu1", "SELECT t.IdData AS DataF " ULVO_EXPORT_PLU_FROM "ORDER BY COALESCE(j.rowid, 0) DESC, t.rowid DESC LIMIT 1"},
+    // The journal is walked back from its last row, each closing looked up
+    // in the totals' index; only when it holds none of the family's are the
+    // rows no journal row tells read, from the last stored back.
+    {"qryExportTotPlu1",
+     "SELECT DataF FROM (SELECT j.IdData AS DataF FROM Total_Chiusura j WHERE (:Rep = '*' OR j.CodGroupScale = :Rep) "
+     ULVO_EXPORT_NOT_APART("j") "AND EXISTS (SELECT 1 FROM Total_Plu t WHERE t.IdData = j.IdData) "
+     "ORDER BY j.rowid DESC LIMIT 1) "
+     "UNION ALL SELECT DataF FROM (SELECT t.IdData AS DataF FROM Total_Plu t "
+     "WHERE NOT EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.IdData = t.IdData) AND (:Rep = '*' OR "
+     "(SELECT u.CodGroupScale FROM serRepartiUsati u WHERE u.CodReparto = t.CodReparto) = :Rep) "
+     ULVO_EXPORT_NOT_APART("t") "ORDER BY t.rowid DESC LIMIT 1) LIMIT 1"},
     // The closings stored apart in the range, each with its family and amount.
     {"qryExportApartPlu", ULVO_EXPORT_APART("TOTAL(p.SalesValue)", "Total_Plu")},
     {"qryExportApartCarcassa", ULVO_EXPORT_APART("TOTAL(p.TotalValue)", "Total_Carcassa")},
     {"qryExportTotCarcassa1",
-     "SELECT c.IdData AS DataF " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")
-     "ORDER BY COALESCE((SELECT j.rowid FROM Total_Chiusura j WHERE j.IdData = c.IdData), 0) DESC, c.rowid DESC LIMIT 1"},
+     "SELECT DataF FROM (SELECT j.IdData AS DataF FROM Total_Chiusura j WHERE EXISTS (SELECT 1 FROM Total_Carcassa c "
+     "WHERE c.IdData = j.IdData AND (:Rep = '*' OR c.CodGroupScale = :Rep)) " ULVO_EXPORT_NOT_APART("j")
+     "ORDER BY j.rowid DESC LIMIT 1) "
+     "UNION ALL SELECT DataF FROM (SELECT c.IdData AS DataF " ULVO_EXPORT_CARCASS_FROM("Total_Carcassa")
+     "AND NOT EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.IdData = c.IdData) ORDER BY c.rowid DESC LIMIT 1) LIMIT 1"},
 };
 
 #undef ULVO_EXPORT_APART
@@ -128,27 +150,29 @@ public:
     using Error::Error;
 };
 
-std::vector<QSqlRecord> readTotals(Database &db, int kind, const ExportRun &run)
+QString totalsQuery(int kind, const ExportRun &run)
 {
     const bool sub = run.mode == TotalsMode::Subtotals;
-    const QString name = kind == kCarcasses ? (sub ? QStringLiteral("qryExportTotCarcassaSub") : QStringLiteral("qryExportTotCarcassa"))
-                                            : (sub ? QStringLiteral("qryExportTotPluSub") : QStringLiteral("qryExportTotPlu"));
+    return kind == kCarcasses ? (sub ? QStringLiteral("qryExportTotCarcassaSub") : QStringLiteral("qryExportTotCarcassa"))
+                              : (sub ? QStringLiteral("qryExportTotPluSub") : QStringLiteral("qryExportTotPlu"));
+}
+
+// The totals the run exports (the query named, or its count), run and read
+// forward only: no row is kept once read.
+QSqlQuery readTotals(Database &db, const QString &name, const ExportRun &run, bool count)
+{
     QSqlQuery q = db.prepare(name);
+    q.setForwardOnly(true);
     q.bindValue(QStringLiteral(":Rep"), rep(run.family));
-    q.bindValue(QStringLiteral(":Factor"), double(std::max(shared().gPriceFactor, 1)));
-    if (!sub) {
+    if (!count)
+        q.bindValue(QStringLiteral(":Factor"), double(std::max(shared().gPriceFactor, 1)));
+    if (run.mode != TotalsMode::Subtotals) {
         // Whole seconds, as the closings stamp them.
         q.bindValue(QStringLiteral(":DataDa"), run.from.toString(kDbFormat));
         q.bindValue(QStringLiteral(":DataA"), run.to.toString(kDbFormat));
     }
     Database::exec(q, name);
-    std::vector<QSqlRecord> rows;
-    while (q.next()) {
-        rows.push_back(q.record());
-        if (kind == kProducts)
-            rows.back().setValue(QStringLiteral("DesPlu"), plainDescription(rows.back().value(QStringLiteral("DesPlu"))));
-    }
-    return rows;
+    return q;
 }
 
 // The closings stored apart that the range holds and the export leaves
@@ -184,6 +208,35 @@ QString apartLeftOut(Database &db, int kind, const ExportRun &run)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The page cache of the data database made small while a range is read
+// once, the connection's own put back after: pages read once would fill the
+// cache the writes of a send keep large, and the export's memory would grow
+// with the range.
+class SmallPageCache
+{
+public:
+    explicit SmallPageCache(Database &db) : m_db(db)
+    {
+        QSqlQuery q = m_db.execSql(QStringLiteral("PRAGMA %1.cache_size").arg(QLatin1String(Database::kDataSchema)));
+        m_size = q.next() ? q.value(0).toLongLong() : 0;
+        m_db.execSql(QStringLiteral("PRAGMA %1.cache_size = -4096").arg(QLatin1String(Database::kDataSchema)));
+    }
+    ~SmallPageCache()
+    {
+        try {
+            m_db.execSql(QStringLiteral("PRAGMA %1.cache_size = %2").arg(QLatin1String(Database::kDataSchema)).arg(m_size));
+        } catch (const Error &e) {
+            qWarning("%s", qPrintable(e.detail()));
+        }
+    }
+    SmallPageCache(const SmallPageCache &) = delete;
+    SmallPageCache &operator=(const SmallPageCache &) = delete;
+
+private:
+    Database &m_db;
+    qint64 m_size = 0;
+};
+
 void tell(const ExportRun &run, const QString &text)
 {
     if (run.status)
@@ -192,12 +245,17 @@ void tell(const ExportRun &run, const QString &text)
 
 int exportTotals(Database &db, int kind, const ExportConfig &config, const ExportRun &run)
 {
+    const SmallPageCache cache(db);
     if (run.leftOut)
         *run.leftOut = apartLeftOut(db, kind, run);
-    const std::vector<QSqlRecord> rows = readTotals(db, kind, run);
-    if (rows.empty())
+    const QString name = totalsQuery(kind, run);
+    int count = 0;
+    {
+        QSqlQuery counted = readTotals(db, name + QStringLiteral("_Count"), run, true);
+        count = counted.next() ? counted.value(0).toInt() : 0;
+    }
+    if (count == 0)
         return ExitCode::ExportNoTotals;
-    const int count = static_cast<int>(rows.size());
     if (run.started)
         run.started(count);
     tell(run, LoadResString(kStrRunning) + QString::number(count) + LoadResString(kStrRunning2));
@@ -217,7 +275,11 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
             throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
         qint64 counter = 0;
         qint64 rowNumber = 0;
-        for (const QSqlRecord &row : rows) {
+        QSqlQuery rows = readTotals(db, name, run, false);
+        while (rows.next()) {
+            QSqlRecord row = rows.record();
+            if (kind == kProducts)
+                row.setValue(QStringLiteral("DesPlu"), plainDescription(row.value(QStringLiteral("DesPlu"))));
             ++counter;
             context.row = ++rowNumber;
             if (run.progress)
@@ -244,6 +306,9 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
             if (!out.write(bytes))
                 throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
         }
+        // A read that stopped on an error is no end of the rows.
+        if (rows.lastError().isValid())
+            throw DbError(name, rows.lastError().text());
         if (!out.commit() || !out.close())
             throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
     } catch (const Error &e) {
