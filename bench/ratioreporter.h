@@ -50,6 +50,7 @@ public:
             else if (run.run_type != Run::RT_Iteration || medians.count(name) != 0)
                 continue;
             times[name] = run.GetAdjustedRealTime();
+            counters[name] = run.counters;
             cpuTimes[name] = run.GetAdjustedCPUTime();
             units[name] = run.time_unit;
         }
@@ -59,6 +60,7 @@ public:
     std::map<std::string, double> times;
     std::map<std::string, double> cpuTimes;
     std::map<std::string, benchmark::TimeUnit> units;
+    std::map<std::string, benchmark::UserCounters> counters;
     std::set<std::string> medians;
     std::vector<std::string> failed;  // the benchmarks that stopped, each with why
 };
@@ -71,6 +73,16 @@ struct Ratio
     const char *label;
     double goal = 0;     // wall time; 0: printed for information, without a goal
     double cpuGoal = 0;  // processor time; 0: none
+};
+
+// One figure to print against its goal: a counter of a benchmark, or its
+// real time in its own unit.
+struct Limit
+{
+    const char *measured;
+    const char *counter;  // nullptr: the real time
+    const char *label;
+    double goal = 0;
 };
 
 // "at most 2" or "for information".
@@ -107,7 +119,8 @@ inline std::vector<char *> InterleavedRounds(int argc, char **argv, int rounds)
 
 // Returns 1 when a benchmark stopped with an error (or skipped), or when a
 // ratio lacks one of its figures while no filter chose the benchmarks run.
-inline int RunAndPrintRatios(int argc, char **argv, std::initializer_list<Ratio> ratios)
+inline int RunAndPrintRatios(int argc, char **argv, std::initializer_list<Ratio> ratios,
+                             std::initializer_list<Limit> limits = {})
 {
     bool filtered = false;
     for (int i = 1; i < argc; ++i)
@@ -137,6 +150,20 @@ inline int RunAndPrintRatios(int argc, char **argv, std::initializer_list<Ratio>
                     ratio.label, slow->second / base->second, GoalText(ratio.goal).c_str(), cpuRatio,
                     GoalText(ratio.cpuGoal).c_str(), ratio.baseline, base->second, cpuBase,
                     benchmark::GetTimeUnitString(reporter.units[ratio.baseline]));
+    }
+    for (const Limit &limit : limits) {
+        const auto time = reporter.times.find(limit.measured);
+        const bool found = time != reporter.times.end()
+            && (!limit.counter || reporter.counters[limit.measured].count(limit.counter) != 0);
+        if (!found) {
+            if (!filtered) {
+                std::fprintf(stderr, "figure missing: %s (%s)\n", limit.label, limit.measured);
+                result = 1;
+            }
+            continue;
+        }
+        const double value = limit.counter ? double(reporter.counters[limit.measured].at(limit.counter)) : time->second;
+        std::printf("%s: %.3g (%s)\n", limit.label, value, GoalText(limit.goal).c_str());
     }
     benchmark::Shutdown();
     return result;

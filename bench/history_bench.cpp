@@ -1,0 +1,382 @@
+// Years of closings. A store closes a real KL day (10 scales x 150 product
+// totals, the rows a shop stores a day), then the rows of that closing are
+// copied over the 1,095 days before it, journal included: three years of
+// history. On that store and on the same store without the history:
+//   - the KL day closing (one more day on top);
+//   - the KL totals export of the closing's day;
+//   - the "Totali per prodotto" report of the closing's day, printed to PDF;
+// each on three years against the same on none, median of five interleaved
+// rounds. Goals: the closing at most 1.2 times, the day's export and report
+// at most 1.5 times what they take on no history. Beside them: the peak
+// memory of a year's export (a process of its own, as the batch export runs;
+// goal: at most 64 MiB) and the time the list of closing days of the
+// totals analysis takes to open on three years (goal: at most 0.2 s).
+//
+// The stand-in driver hands over product total files prepared before the
+// run, as the scales' answer, so the figures are the program's own work.
+#include "filebytes.h"
+#include "ratioreporter.h"
+
+#include "database/dbcreate.h"
+#include "dbaccess/namedqueries.h"
+#include "rq740ol/rq740environment.h"
+#include "scambo/export/exportconfig.h"
+#include "scambo/export/exportengine.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/totals/dayclose.h"
+#include "ulvo95/totals/totalreports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const int kScales = bench::Sized(10, 2);
+const int kProducts = bench::Sized(150, 10);
+const int kDays = bench::Sized(1095, 20);
+const int kYear = bench::Sized(365, 10);
+
+// The closing the history is copied from, and the clock of the closings the
+// benchmark makes on top of it.
+const QDateTime kClosing(QDate(2026, 12, 16), QTime(20, 0, 0));
+const QString kClosingStamp = kClosing.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+// The tables a closing writes, each with what is copied of its rows.
+const char *const kClosingTables[] = {"Total_Grand", "Total_Plu", "Total_GruppoMerc", "Total_Macchina",
+                                      "Total_Operatore", "Total_Orario", "Total_Reparto", "Total_Carcassa",
+                                      "Total_Hand", "Total_Chiusura", "Total_Azzeramento"};
+
+QString folderOf(bool history, const QString &root)
+{
+    return QDir(root).filePath(history ? QStringLiteral("history") : QStringLiteral("none"));
+}
+
+void runSql(const QString &sql)
+{
+    ulvo::shared().gDatabase.execSql(sql);
+}
+
+// Every column of table but IdData, in order.
+QStringList otherColumns(const QString &table)
+{
+    QStringList columns;
+    QSqlQuery q = ulvo::shared().gDatabase.execSql(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (q.next()) {
+        if (q.value(1).toString() != QLatin1String("IdData"))
+            columns << q.value(1).toString();
+    }
+    return columns;
+}
+
+class Store
+{
+public:
+    Store()
+    {
+        QDir dir(m_dir.path());
+        dir.mkdir(QStringLiteral("driver"));
+        const QString driver = dir.filePath(QStringLiteral("driver"));
+        QDir(driver).mkdir(QStringLiteral("Com-File"));
+        QDir(driver).mkdir(QStringLiteral("Rec-File"));
+        writeAnswers(driver);
+        rq740ol::Rq740Environment().SetEnvironment(driver, driver);
+        ulvo::scambo::exporting::registerExportQueries(ulvo::NamedQueries::global());
+
+        // The store with its one real closing.
+        const QString none = folderOf(false, m_dir.path());
+        ulvo::createDatabases(none);
+        open(false);
+        runSql(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'KL', 0, 1)"));
+        runSql(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (0, 1, 0)"));
+        runSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
+                              "INSERT INTO Reparto (CodReparto, DesReparto) SELECT i, 'Reparto ' || i FROM n"));
+        runSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
+                              "INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) SELECT i, 1, i FROM n"));
+        runSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu) "
+                              "SELECT 5 + i % 20, 1 + i, 0, 'Prodotto ' || (1 + i) FROM n")
+                   .arg(kScales * kProducts - 1));
+        ulvo::scambo::exporting::CreateExportConfig(ulvo::shared().gDatabase, ulvo::scambo::exporting::kProducts,
+                                                    QStringLiteral("bench"), QStringLiteral("KL"));
+        m_next = kClosing;
+        ulvo::totals::setClock([this] { return m_next; });
+        if (ulvo::totals::CloseDay(ulvo::shared().gDatabase, rq740ol::ScaleFamily::KL) != 0)
+            std::fprintf(stderr, "the first closing failed\n");
+        ulvo::shared().gDatabase.close();
+
+        // The same with its rows copied over the days before.
+        const QString history = folderOf(true, m_dir.path());
+        QDir().mkpath(history);
+        for (const char *name : {"ScaleApp.mdb", "Scale.mdb"})
+            QFile::copy(QDir(none).filePath(QLatin1String(name)), QDir(history).filePath(QLatin1String(name)));
+        open(true);
+        for (const char *name : kClosingTables) {
+            const QString table = QLatin1String(name);
+            const QString columns = otherColumns(table).join(QStringLiteral(", "));
+            // Oldest day first, as a shop stores them.
+            runSql(QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < %1) "
+                                  "INSERT INTO %2 (IdData, %3) SELECT datetime(t.IdData, '-' || d.n || ' days'), %3 "
+                                  "FROM d, %2 t WHERE t.IdData = '%4' ORDER BY d.n DESC, t.rowid")
+                       .arg(kDays)
+                       .arg(table, columns, kClosingStamp));
+        }
+        runSql(QStringLiteral("UPDATE Total_Chiusura SET Stato = 3"));
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(dir.filePath(QStringLiteral("report.pdf")));
+    }
+
+    // The store with (history) or without the three years, open as the
+    // programs open it.
+    void open(bool history)
+    {
+        if (m_open == int(history))
+            return;
+        ulvo::shared().gDatabase.close();
+        const QString folder = folderOf(history, m_dir.path());
+        ulvo::shared().gDatabase.open(QDir(folder).filePath(QStringLiteral("ScaleApp.mdb")),
+                                      QDir(folder).filePath(QStringLiteral("Scale.mdb")));
+        m_open = int(history);
+    }
+
+    // The closings the benchmark made on top of the first one taken away.
+    void forgetLaterClosings()
+    {
+        for (const char *name : kClosingTables)
+            runSql(QStringLiteral("DELETE FROM %1 WHERE IdData > '%2'").arg(QLatin1String(name), kClosingStamp));
+    }
+
+    void nextClosing() { m_next = m_next.addSecs(60); }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString root() const { return m_dir.path(); }
+    QPrinter &printer() { return m_printer; }
+
+private:
+    // The KL scales' answers: each product once on each scale, the grand and
+    // department totals they add up to; every other reading empty.
+    static void writeAnswers(const QString &driver)
+    {
+        QByteArray products;
+        std::map<int, double> byDepartment;
+        double grand = 0;
+        int transactions = 0;
+        for (int scale = 0; scale < kScales; ++scale) {
+            for (int p = 0; p < kProducts; ++p) {
+                const int plu = 1 + scale * kProducts + p;
+                const int department = 5 + (plu - 1) % 20;
+                const double value = 1000.0 + p;
+                const int count = 1 + p % 40;
+                products += QStringLiteral("|12|,|%1|,|%2|,|%3|,|250|,|0|,|0|,|%4|,|1|,|0|,|20|,|3|,|0|,|0|,|0|,|0|,"
+                                           "|250|,|20|,|%4|,|0|,|0|,|0|,|0|,|0|,|0|,|0|\r\n")
+                                .arg(department)
+                                .arg(plu)
+                                .arg(value)
+                                .arg(count)
+                                .toLatin1();
+                byDepartment[department] += value + 20;
+                grand += value + 20;
+                transactions += count;
+            }
+        }
+        QByteArray departments;
+        for (const auto &[department, value] : byDepartment)
+            departments += QStringLiteral("|78|,|%1|,|0|,|%2|,|0|,|%2|,|1|\r\n").arg(department).arg(value, 0, 'f', 0).toLatin1();
+        QByteArray grandLine = QStringLiteral("|88|,|900|,|%1|").arg(grand, 0, 'f', 0).toLatin1();
+        for (int field = 4; field <= 35; ++field)
+            grandLine += field == 12 ? ",|" + QByteArray::number(transactions) + "|" : ",|0|";
+        const QDir dir(driver);
+        bench::WriteBytes(dir.filePath(QStringLiteral("plu.answer")), products);
+        bench::WriteBytes(dir.filePath(QStringLiteral("dept.answer")), departments);
+        bench::WriteBytes(dir.filePath(QStringLiteral("grand.answer")), grandLine + "\r\n");
+        bench::WriteBytes(dir.filePath(QStringLiteral("Vx_Relay")),
+                          "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\n"
+                          "while IFS= read -r line; do\n"
+                          "  case $line in *Rec-File?Total.*)\n"
+                          "    n=${line##*Rec-File?Total.}; n=${n%%[!0-9]*}\n"
+                          "    case $n in\n"
+                          "      012) ln -f plu.answer Rec-File/Total.012 ;;\n"
+                          "      078) ln -f dept.answer Rec-File/Total.078 ;;\n"
+                          "      088) ln -f grand.answer Rec-File/Total.088 ;;\n"
+                          "      *) : > Rec-File/Total.$n ;;\n"
+                          "    esac ;;\n"
+                          "  esac\n"
+                          "done < Filedef.ctl\n");
+        QFile::setPermissions(dir.filePath(QStringLiteral("Vx_Relay")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir m_dir;
+    QPrinter m_printer;
+    QDateTime m_next;
+    int m_open = -1;
+};
+
+Store &TheStore()
+{
+    static Store store;
+    return store;
+}
+
+// The product totals of the days from first to last exported to a file.
+bool Export(const QString &path, const QDate &first, const QDate &last)
+{
+    namespace exporting = ulvo::scambo::exporting;
+    const std::optional<exporting::ExportConfig> config =
+        exporting::LoadExportConfig(ulvo::shared().gDatabase, exporting::kProducts, QStringLiteral("bench"), QStringLiteral("KL"));
+    if (!config)
+        return false;
+    exporting::ExportRun run;
+    run.path = path;
+    run.from = QDateTime(first, QTime(0, 0, 0));
+    run.to = QDateTime(last, QTime(23, 59, 59));
+    return exporting::ExportPluTotals(ulvo::shared().gDatabase, *config, run) == 0;
+}
+
+template <class Work>
+void Measure(benchmark::State &state, bool history, const char *failure, Work work)
+{
+    Store &store = TheStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.open(history);
+        state.ResumeTiming();
+        if (!work(store)) {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+}
+
+void Close(benchmark::State &state, bool history)
+{
+    Store &store = TheStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.open(history);
+        store.forgetLaterClosings();
+        store.nextClosing();
+        state.ResumeTiming();
+        if (ulvo::totals::CloseDay(ulvo::shared().gDatabase, rq740ol::ScaleFamily::KL) != 0) {
+            state.SkipWithError("the closing failed");
+            break;
+        }
+    }
+}
+
+void BM_CloseOnNone(benchmark::State &state) { Close(state, false); }
+void BM_CloseOnYears(benchmark::State &state) { Close(state, true); }
+
+bool ExportDay(Store &store)
+{
+    return Export(store.path(QStringLiteral("day.txt")), kClosing.date(), kClosing.date());
+}
+void BM_ExportDayOnNone(benchmark::State &state) { Measure(state, false, "the export failed", ExportDay); }
+void BM_ExportDayOnYears(benchmark::State &state) { Measure(state, true, "the export failed", ExportDay); }
+
+bool ReportDay(Store &store)
+{
+    ulvo::reports::ReportControl control;
+    control.setContext({ulvo::shared().gDatabase.connection(), QStringLiteral(ULVO_REPORT_DIR),
+                        ulvo::shared().gDatabase.appPath(), 1, &store.printer()});
+    control.Destination(ulvo::reports::ReportControl::Printer);
+    return ulvo::totals::Print(ulvo::shared().gDatabase, control, ulvo::totals::Plu, kClosing.date(), kClosing.date(),
+                               QStringLiteral("*"));
+}
+void BM_ReportDayOnNone(benchmark::State &state) { Measure(state, false, "the report failed", ReportDay); }
+void BM_ReportDayOnYears(benchmark::State &state) { Measure(state, true, "the report failed", ReportDay); }
+
+void BM_ClosingDaysOnYears(benchmark::State &state)
+{
+    Measure(state, true, "the list of days is short", [](Store &) {
+        return ulvo::totals::ClosingDates(ulvo::shared().gDatabase).size() == kDays + 1;
+    });
+}
+
+// A year's export in a process of its own (this program, asked to), which
+// tells its peak resident memory.
+void BM_ExportYearMemory(benchmark::State &state)
+{
+    Store &store = TheStore();
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--export-year"), folderOf(true, store.root()), store.path(QStringLiteral("year.txt"))});
+        const bool done = child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        if (!done) {
+            state.SkipWithError("the year's export failed");
+            break;
+        }
+        state.counters["peak_MiB"] = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble();
+    }
+}
+
+// The child: the year up to the closing's day exported from the store in
+// folder; prints its peak resident memory in MiB.
+int ExportYear(const QString &folder, const QString &path)
+{
+    ulvo::scambo::exporting::registerExportQueries(ulvo::NamedQueries::global());
+    ulvo::shared().gDatabase.open(QDir(folder).filePath(QStringLiteral("ScaleApp.mdb")),
+                                  QDir(folder).filePath(QStringLiteral("Scale.mdb")));
+    if (!Export(path, kClosing.date().addDays(1 - kYear), kClosing.date()))
+        return 1;
+    ulvo::shared().gDatabase.close();
+    // The peak of this program's own memory (a forked process counts its
+    // parent's in its resource usage).
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            std::printf("%.1f\n", line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0);
+    }
+    return 0;
+}
+
+BENCHMARK(BM_CloseOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CloseOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportDayOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportDayOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReportDayOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReportDayOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClosingDaysOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportYearMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--export-year") {
+        QCoreApplication app(argc, argv);
+        return ExportYear(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
+    const int count = int(args.size()) - 1;
+    // The peak memory of a year's product report (goal: at most 256 MiB)
+    // belongs beside that of the export, once the report engine reads and
+    // paints page by page.
+    const int result = bench::RunAndPrintRatios(
+        count, args.data(),
+        {bench::Ratio{"BM_CloseOnYears/iterations:3", "BM_CloseOnNone/iterations:3",
+                      "KL day closing on 3 years of closings / on none", 1.2},
+         bench::Ratio{"BM_ExportDayOnYears/iterations:3", "BM_ExportDayOnNone/iterations:3",
+                      "KL export of a day on 3 years / on none", 1.5},
+         bench::Ratio{"BM_ReportDayOnYears/iterations:3", "BM_ReportDayOnNone/iterations:3",
+                      "\"Totali per prodotto\" of a day on 3 years / on none", 1.5}},
+        {bench::Limit{"BM_ExportYearMemory/iterations:1", "peak_MiB", "peak memory of a year's KL export, MiB", 64},
+         bench::Limit{"BM_ClosingDaysOnYears/iterations:3", nullptr,
+                      "opening the list of closing days on 3 years, ms", 200}});
+    ulvo::shared().gDatabase.close();
+    return result;
+}
