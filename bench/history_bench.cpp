@@ -14,6 +14,14 @@
 //
 // The stand-in driver hands over product total files prepared before the
 // run, as the scales' answer, so the figures are the program's own work.
+//
+// By hand, the same work one at a time in a process of its own, for
+// /usr/bin/time: with ULVO_BENCH_STORE naming an empty folder the stores are
+// made there and kept; then "history_bench --export DAYS FOLDER FILE" exports
+// the DAYS up to the closing's day of the store in FOLDER ("none" or
+// "history" under it), "--report DAYS FOLDER" prints their "Totali per
+// prodotto" to a PDF beside it, "--days FOLDER" reads the list of closing
+// days; each prints its peak memory in MiB.
 #include "filebytes.h"
 #include "ratioreporter.h"
 
@@ -215,7 +223,10 @@ private:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir m_temporary;
+    // Where the stores are made: kept when the environment names it.
+    QDir m_dir{qEnvironmentVariableIsEmpty("ULVO_BENCH_STORE") ? m_temporary.path()
+                                                               : qEnvironmentVariable("ULVO_BENCH_STORE")};
     QPrinter m_printer;
     QDateTime m_next;
     int m_open = -1;
@@ -310,7 +321,8 @@ void BM_ExportYearMemory(benchmark::State &state)
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--export-year"), folderOf(true, store.root()), store.path(QStringLiteral("year.txt"))});
+                    {QStringLiteral("--export"), QString::number(kYear), folderOf(true, store.root()),
+                     store.path(QStringLiteral("year.txt"))});
         const bool done = child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
         if (!done) {
             state.SkipWithError("the year's export failed");
@@ -320,26 +332,49 @@ void BM_ExportYearMemory(benchmark::State &state)
     }
 }
 
-// The child: the year up to the closing's day exported from the store in
-// folder; prints its peak resident memory in MiB.
-int ExportYear(const QString &folder, const QString &path)
+// The peak of this program's own memory in MiB (a forked process counts its
+// parent's in its resource usage).
+double PeakMemory()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// One piece of work by hand (see the top), on the store in folder.
+int ByHand(const QStringList &args)
+{
+    const QString what = args.value(1);
+    const bool days = what == QLatin1String("--days");
+    const QString folder = args.value(days ? 2 : 3);
     ulvo::scambo::exporting::registerExportQueries(ulvo::NamedQueries::global());
     ulvo::shared().gDatabase.open(QDir(folder).filePath(QStringLiteral("ScaleApp.mdb")),
                                   QDir(folder).filePath(QStringLiteral("Scale.mdb")));
-    if (!Export(path, kClosing.date().addDays(1 - kYear), kClosing.date()))
-        return 1;
-    ulvo::shared().gDatabase.close();
-    // The peak of this program's own memory (a forked process counts its
-    // parent's in its resource usage).
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            std::printf("%.1f\n", line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0);
+    const QDate first = kClosing.date().addDays(1 - args.value(2).toInt());
+    bool done = false;
+    if (what == QLatin1String("--export")) {
+        done = Export(args.value(4), first, kClosing.date());
+    } else if (what == QLatin1String("--report")) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("report.pdf")));
+        ulvo::reports::ReportControl control;
+        control.setContext({ulvo::shared().gDatabase.connection(), QStringLiteral(ULVO_REPORT_DIR),
+                            ulvo::shared().gDatabase.appPath(), 1, &printer});
+        control.Destination(ulvo::reports::ReportControl::Printer);
+        done = ulvo::totals::Print(ulvo::shared().gDatabase, control, ulvo::totals::Plu, first, kClosing.date(),
+                                   QStringLiteral("*"));
+    } else if (days) {
+        done = !ulvo::totals::ClosingDates(ulvo::shared().gDatabase).isEmpty();
     }
-    return 0;
+    ulvo::shared().gDatabase.close();
+    std::printf("%.1f\n", PeakMemory());
+    return done ? 0 : 1;
 }
 
 BENCHMARK(BM_CloseOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -355,12 +390,15 @@ BENCHMARK(BM_ExportYearMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--export-year") {
-        QCoreApplication app(argc, argv);
-        return ExportYear(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]).rfind("--", 0) == 0 && std::string(argv[1]).rfind("--benchmark", 0) != 0)
+        return ByHand(app.arguments());
+    // Made here, kept, when the environment asks.
+    if (!qEnvironmentVariableIsEmpty("ULVO_BENCH_STORE") && argc > 1 && std::string(argv[1]) == "--make-store") {
+        TheStore();
+        return 0;
+    }
     std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
     const int count = int(args.size()) - 1;
     // The peak memory of a year's product report (goal: at most 256 MiB)
