@@ -210,8 +210,9 @@ CREATE TABLE Total_Chiusura (
     InCorso        TEXT,                      -- the part whose clearing was started last and never answered
     AvvioAzzeramento TEXT                     -- when that part's clearing started (ISO, milliseconds)
 );
--- A family's owed closings: those after its last one cleared.
-CREATE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale, Stato);
+-- A family's owed closings: those after (by rowid) its last one cleared.
+CREATE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale);
+CREATE INDEX Total_Chiusura_Stato ON Total_Chiusura (CodGroupScale, Stato);
 -- Parti, InCorso and AvvioAzzeramento are kept for the rows of installations
 -- that journalled clearings by part; each run of a clearing now has its own
 -- rows below.
