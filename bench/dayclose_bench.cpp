@@ -15,6 +15,7 @@
 // The stand-in driver hands over a product total file prepared before the
 // run, as the scales' answer, so the figure is the program's own work.
 #include "filebytes.h"
+#include "scaleanswers.h"
 #include "ratioreporter.h"
 
 #include "database/dbcreate.h"
@@ -27,7 +28,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,7 +35,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <map>
 #include <vector>
 
 namespace {
@@ -43,9 +42,6 @@ namespace {
 const int kScales = bench::Sized(100, 4);
 const int kProducts = bench::Sized(2000, 25);
 const int kRecords = kScales * kProducts;
-
-// The field of the grand total line that counts the transactions.
-constexpr int kGrandTransactionCount = 12;
 
 struct Record
 {
@@ -59,63 +55,16 @@ class Installation
 public:
     Installation()
     {
-        QDir dir(m_dir.path());
-        dir.mkdir(QStringLiteral("Com-File"));
-        dir.mkdir(QStringLiteral("Rec-File"));
-        QByteArray totals;
+        std::vector<bench::ScaleProduct> products;
         for (int scale = 0; scale < kScales; ++scale) {
             for (int p = 0; p < kProducts; ++p) {
-                // Each product once: a key read twice makes the reading untrusted.
                 const Record r{5 + p % 20, 1 + scale * kProducts + p,
                                {1000.0 + p, 250.0 + scale, 20.0 + p % 7, 3.0 + scale % 5}, 1 + p % 40};
                 records.push_back(r);
-                totals += QStringLiteral("|12|,|%1|,|%2|,|%3|,|%4|,|0|,|0|,|%5|,|1|,|0|,|%6|,|%7|,|0|,|0|,|0|,|0|,"
-                                         "|%4|,|%3|,|%5|,|0|,|0|,|0|,|0|,|0|,|0|,|0|\r\n")
-                              .arg(r.department)
-                              .arg(r.plu)
-                              .arg(r.values[0])
-                              .arg(r.values[1])
-                              .arg(r.count)
-                              .arg(r.values[2])
-                              .arg(r.values[3])
-                              .toLatin1();
+                products.push_back({r.department, r.plu, r.values[0], r.values[1], r.values[2], r.values[3], r.count});
             }
         }
-        Write(QStringLiteral("plu.answer"), totals);
-        // The grand and department totals the products add up to, and the
-        // transactions they count: a closing stores nothing whose figures
-        // disagree.
-        std::map<int, double> byDepartment;
-        double grand = 0;
-        int transactions = 0;
-        for (const Record &r : records) {
-            byDepartment[r.department] += r.values[0] + r.values[2];
-            grand += r.values[0] + r.values[2];
-            transactions += r.count;
-        }
-        QByteArray departments;
-        for (const auto &[department, value] : byDepartment)
-            departments += QStringLiteral("|78|,|%1|,|0|,|%2|,|0|,|%2|,|1|\r\n").arg(department).arg(value, 0, 'f', 0).toLatin1();
-        Write(QStringLiteral("dept.answer"), departments);
-        QByteArray grandLine = QStringLiteral("|88|,|900|,|%1|").arg(grand, 0, 'f', 0).toLatin1();
-        for (int field = 4; field <= 35; ++field)
-            grandLine += field == kGrandTransactionCount ? ",|" + QByteArray::number(transactions) + "|" : ",|0|";
-        Write(QStringLiteral("grand.answer"), grandLine + "\r\n");
-        // Every other reading gets an empty result file: the scales had nothing of it. Shell builtins and
-        // links, no copy: the stand-in's own time stays out of the figure.
-        Write(QStringLiteral("Vx_Relay"), "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\n"
-                                          "while IFS= read -r line; do\n"
-                                          "  case $line in *Rec-File?Total.*)\n"
-                                          "    n=${line##*Rec-File?Total.}; n=${n%%[!0-9]*}\n"
-                                          "    case $n in\n"
-                                          "      012) ln -f plu.answer Rec-File/Total.012 ;;\n"
-                                          "      078) ln -f dept.answer Rec-File/Total.078 ;;\n"
-                                          "      088) ln -f grand.answer Rec-File/Total.088 ;;\n"
-                                          "      *) : > Rec-File/Total.$n ;;\n"
-                                          "    esac ;;\n"
-                                          "  esac\n"
-                                          "done < Filedef.ctl\n");
-        QFile::setPermissions(Path(QStringLiteral("Vx_Relay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        bench::WriteScaleAnswers(m_dir.path(), products);
         rq740ol::Rq740Environment().SetEnvironment(m_dir.path(), m_dir.path());
 
         ulvo::createDatabases(m_dir.path());
@@ -131,8 +80,6 @@ public:
     std::vector<Record> records;
 
 private:
-    void Write(const QString &name, const QByteArray &bytes) const { bench::WriteBytes(Path(name), bytes); }
-
     QTemporaryDir m_dir;
 };
 

@@ -1,9 +1,10 @@
-// Years of closings. A store closes a real KL day (10 scales x 150 product
-// totals, the rows a shop stores a day), then the rows of that closing are
-// copied over the 1,095 days before it, journal included: three years of
-// history. On that store and on the same store without the history:
-//   - the KL day closing (one more day on top);
-//   - the KL totals export of the closing's day;
+// Years of closings. A store of SERIE R (VELDRA) scales closes a real day
+// (10 scales x 150 product totals, the rows a shop stores a day, 20 of the
+// products on promotion), then the rows of that closing are copied over the
+// 1,095 days before it, journal included: three years of history. On that
+// store and on the same store without the history:
+//   - the day closing (one more day on top);
+//   - the totals export of the closing's day;
 //   - the "Totali per prodotto" report of the closing's day, printed to PDF;
 // each on three years against the same on none, median of five interleaved
 // rounds. Goals: the closing at most 1.2 times, the day's export and report
@@ -22,7 +23,7 @@
 // "history" under it), "--report DAYS FOLDER" prints their "Totali per
 // prodotto" to a PDF beside it, "--days FOLDER" reads the list of closing
 // days; each prints its peak memory in MiB.
-#include "filebytes.h"
+#include "scaleanswers.h"
 #include "ratioreporter.h"
 
 #include "database/dbcreate.h"
@@ -45,7 +46,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -53,6 +53,7 @@ const int kScales = bench::Sized(10, 2);
 const int kProducts = bench::Sized(150, 10);
 const int kDays = bench::Sized(1095, 20);
 const int kYear = bench::Sized(365, 10);
+const int kPromotions = bench::Sized(20, 3);
 
 // The closing the history is copied from, and the clock of the closings the
 // benchmark makes on top of it.
@@ -94,8 +95,6 @@ public:
         QDir dir(m_dir.path());
         dir.mkdir(QStringLiteral("driver"));
         const QString driver = dir.filePath(QStringLiteral("driver"));
-        QDir(driver).mkdir(QStringLiteral("Com-File"));
-        QDir(driver).mkdir(QStringLiteral("Rec-File"));
         writeAnswers(driver);
         rq740ol::Rq740Environment().SetEnvironment(driver, driver);
         ulvo::scambo::exporting::registerExportQueries(ulvo::NamedQueries::global());
@@ -104,7 +103,7 @@ public:
         const QString none = folderOf(false, m_dir.path());
         ulvo::createDatabases(none);
         open(false);
-        runSql(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'KL', 0, 1)"));
+        runSql(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'R', 2, 3)"));
         runSql(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (0, 1, 0)"));
         runSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
                               "INSERT INTO Reparto (CodReparto, DesReparto) SELECT i, 'Reparto ' || i FROM n"));
@@ -115,10 +114,10 @@ public:
                               "SELECT 5 + i % 20, 1 + i, 0, 'Prodotto ' || (1 + i) FROM n")
                    .arg(kScales * kProducts - 1));
         ulvo::scambo::exporting::CreateExportConfig(ulvo::shared().gDatabase, ulvo::scambo::exporting::kProducts,
-                                                    QStringLiteral("bench"), QStringLiteral("KL"));
+                                                    QStringLiteral("bench"), QStringLiteral("R"));
         m_next = kClosing;
         ulvo::totals::setClock([this] { return m_next; });
-        if (ulvo::totals::CloseDay(ulvo::shared().gDatabase, rq740ol::ScaleFamily::KL) != 0)
+        if (ulvo::totals::CloseDay(ulvo::shared().gDatabase, rq740ol::ScaleFamily::VELDRA) != 0)
             std::fprintf(stderr, "the first closing failed\n");
         ulvo::shared().gDatabase.close();
 
@@ -170,57 +169,18 @@ public:
     QPrinter &printer() { return m_printer; }
 
 private:
-    // The KL scales' answers: each product once on each scale, the grand and
-    // department totals they add up to; every other reading empty.
+    // The scales' answers: each product once on each scale, the first ones
+    // on promotion.
     static void writeAnswers(const QString &driver)
     {
-        QByteArray products;
-        std::map<int, double> byDepartment;
-        double grand = 0;
-        int transactions = 0;
+        std::vector<bench::ScaleProduct> products;
         for (int scale = 0; scale < kScales; ++scale) {
             for (int p = 0; p < kProducts; ++p) {
                 const int plu = 1 + scale * kProducts + p;
-                const int department = 5 + (plu - 1) % 20;
-                const double value = 1000.0 + p;
-                const int count = 1 + p % 40;
-                products += QStringLiteral("|12|,|%1|,|%2|,|%3|,|250|,|0|,|0|,|%4|,|1|,|0|,|20|,|3|,|0|,|0|,|0|,|0|,"
-                                           "|250|,|20|,|%4|,|0|,|0|,|0|,|0|,|0|,|0|,|0|\r\n")
-                                .arg(department)
-                                .arg(plu)
-                                .arg(value)
-                                .arg(count)
-                                .toLatin1();
-                byDepartment[department] += value + 20;
-                grand += value + 20;
-                transactions += count;
+                products.push_back({5 + (plu - 1) % 20, plu, 1000.0 + p, 250, 20, 3, 1 + p % 40});
             }
         }
-        QByteArray departments;
-        for (const auto &[department, value] : byDepartment)
-            departments += QStringLiteral("|78|,|%1|,|0|,|%2|,|0|,|%2|,|1|\r\n").arg(department).arg(value, 0, 'f', 0).toLatin1();
-        QByteArray grandLine = QStringLiteral("|88|,|900|,|%1|").arg(grand, 0, 'f', 0).toLatin1();
-        for (int field = 4; field <= 35; ++field)
-            grandLine += field == 12 ? ",|" + QByteArray::number(transactions) + "|" : ",|0|";
-        const QDir dir(driver);
-        bench::WriteBytes(dir.filePath(QStringLiteral("plu.answer")), products);
-        bench::WriteBytes(dir.filePath(QStringLiteral("dept.answer")), departments);
-        bench::WriteBytes(dir.filePath(QStringLiteral("grand.answer")), grandLine + "\r\n");
-        bench::WriteBytes(dir.filePath(QStringLiteral("Vx_Relay")),
-                          "#!/bin/sh\nprintf 'OK,0\\r\\n' > Status.Log\n"
-                          "while IFS= read -r line; do\n"
-                          "  case $line in *Rec-File?Total.*)\n"
-                          "    n=${line##*Rec-File?Total.}; n=${n%%[!0-9]*}\n"
-                          "    case $n in\n"
-                          "      012) ln -f plu.answer Rec-File/Total.012 ;;\n"
-                          "      078) ln -f dept.answer Rec-File/Total.078 ;;\n"
-                          "      088) ln -f grand.answer Rec-File/Total.088 ;;\n"
-                          "      *) : > Rec-File/Total.$n ;;\n"
-                          "    esac ;;\n"
-                          "  esac\n"
-                          "done < Filedef.ctl\n");
-        QFile::setPermissions(dir.filePath(QStringLiteral("Vx_Relay")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        bench::WriteScaleAnswers(driver, products, kPromotions);
     }
 
     QTemporaryDir m_temporary;
@@ -243,11 +203,12 @@ bool Export(const QString &path, const QDate &first, const QDate &last)
 {
     namespace exporting = ulvo::scambo::exporting;
     const std::optional<exporting::ExportConfig> config =
-        exporting::LoadExportConfig(ulvo::shared().gDatabase, exporting::kProducts, QStringLiteral("bench"), QStringLiteral("KL"));
+        exporting::LoadExportConfig(ulvo::shared().gDatabase, exporting::kProducts, QStringLiteral("bench"), QStringLiteral("R"));
     if (!config)
         return false;
     exporting::ExportRun run;
     run.path = path;
+    run.family = ulvo::ConfigTypeCode::R;
     run.from = QDateTime(first, QTime(0, 0, 0));
     run.to = QDateTime(last, QTime(23, 59, 59));
     return exporting::ExportPluTotals(ulvo::shared().gDatabase, *config, run) == 0;
@@ -277,7 +238,7 @@ void Close(benchmark::State &state, bool history)
         store.forgetLaterClosings();
         store.nextClosing();
         state.ResumeTiming();
-        if (ulvo::totals::CloseDay(ulvo::shared().gDatabase, rq740ol::ScaleFamily::KL) != 0) {
+        if (ulvo::totals::CloseDay(ulvo::shared().gDatabase, rq740ol::ScaleFamily::VELDRA) != 0) {
             state.SkipWithError("the closing failed");
             break;
         }
@@ -407,12 +368,12 @@ int main(int argc, char **argv)
     const int result = bench::RunAndPrintRatios(
         count, args.data(),
         {bench::Ratio{"BM_CloseOnYears/iterations:3", "BM_CloseOnNone/iterations:3",
-                      "KL day closing on 3 years of closings / on none", 1.2},
+                      "day closing on 3 years of closings / on none", 1.2},
          bench::Ratio{"BM_ExportDayOnYears/iterations:3", "BM_ExportDayOnNone/iterations:3",
-                      "KL export of a day on 3 years / on none", 1.5},
+                      "export of a day on 3 years / on none", 1.5},
          bench::Ratio{"BM_ReportDayOnYears/iterations:3", "BM_ReportDayOnNone/iterations:3",
                       "\"Totali per prodotto\" of a day on 3 years / on none", 1.5}},
-        {bench::Limit{"BM_ExportYearMemory/iterations:1", "peak_MiB", "peak memory of a year's KL export, MiB", 64},
+        {bench::Limit{"BM_ExportYearMemory/iterations:1", "peak_MiB", "peak memory of a year's export, MiB", 64},
          bench::Limit{"BM_ClosingDaysOnYears/iterations:3", nullptr,
                       "opening the list of closing days on 3 years, ms", 200}});
     ulvo::shared().gDatabase.close();
