@@ -56,8 +56,9 @@ bool refusedRow(const QSqlError &error)
 
 using Kind = MigrationStep::Kind;
 
-// Deletions in the order that no reference is left dangling, appends in the
-// order that every referenced row is there first.
+// Deletions in the order that no reference is left dangling (a row goes
+// before the rows it uses, or their guard refuses the deletion), appends in
+// the order that every referenced row is there first.
 constexpr MigrationStep kPlan[] = {
     {"qDel_NW_Total_Grand", Kind::Delete, "Total_Grand"},
     {"qDel_NW_Total_GruppoMerc", Kind::Delete, "Total_GruppoMerc"},
@@ -71,9 +72,10 @@ constexpr MigrationStep kPlan[] = {
     {"qDel_NW_Plu", Kind::Delete, "Plu"},
     {"qDel_NW_Tara", Kind::Delete, "Tara"},
     {"qDel_NW_PesoFisso", Kind::Delete, "PesoFisso"},
-    {"qDel_NW_MesEtichetta", Kind::Delete, "MesEtichetta"},
     {"qDel_NW_Sconto", Kind::Delete, "Sconto"},
     {"qDel_NW_Etichetta", Kind::Delete, "Etichetta"},
+    // After the products and the label formats that use the messages.
+    {"qDel_NW_MesEtichetta", Kind::Delete, "MesEtichetta"},
     {"qDel_NW_GruppoMerc", Kind::Delete, "GruppoMerc"},
     {"qDel_NW_Iva", Kind::Delete, "Iva"},
     {"qDel_NW_Cliente", Kind::Delete, "Cliente"},

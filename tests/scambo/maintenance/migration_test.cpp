@@ -160,6 +160,96 @@ TEST_F(MigrationTest, AnArchiveWithoutARefusedRowWritesNoList)
     EXPECT_FALSE(lastMessage().contains(QStringLiteral("Righe non migrate")));
 }
 
+// A shop's database: label formats and products that use label messages,
+// products that use a label barcode, Preset carcasses that use the entries
+// of their lines' lists. Each such row is kept by a guard that refuses to
+// delete it while it is used.
+QStringList guardedRows(const QString &name)
+{
+    QStringList rows{
+        QStringLiteral("INSERT INTO MesEtichetta (CodGroupScale, CodMesEtichetta, DesMesEtichetta) VALUES "
+                       "(0, 1, '%1 uno'), (0, 2, '%1 due'), (0, 3, '%1 tre'), (0, 4, '%1 promo'), "
+                       "(0, 5, '%1 primo'), (0, 6, '%1 secondo')")
+            .arg(name),
+        QStringLiteral("INSERT INTO Etichetta (CodEtichetta, DesEtichetta, CodMsg1, CodMsg2, CodMsg3) "
+                       "VALUES (10, '%1', 1, 2, 3)")
+            .arg(name),
+        QStringLiteral("INSERT INTO BarCode (CodBarCode, DesBarCode, TipoBarCode, ValBarCode) "
+                       "VALUES (1, '%1', 0, '2AAAAAPPPPPPC')")
+            .arg(name),
+        QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, DesPlu, EAN, CodMesPromo, CodMsg1, CodMsg2, fBarcode, "
+                       "CodBarCode, \"CodEtich-P\") VALUES (5, 3, '%1', '0', 4, 5, 6, 1, 1, 10)")
+            .arg(name)};
+    QStringList lines, codes;
+    for (int line = 1; line <= 10; ++line) {
+        rows << QStringLiteral("INSERT INTO CarcassaOnLineTab (NumRiga, CodTesto, DesTesto) VALUES (%1, 1, '%2 %1')")
+                    .arg(line)
+                    .arg(name);
+        lines << QStringLiteral("CodTestoLinea%1").arg(line);
+        codes << QStringLiteral("1");
+    }
+    rows << QStringLiteral("INSERT INTO CarcassaOnLine (Id, NumCarcassa, %1) VALUES (1, '%2', %3)")
+                .arg(lines.join(QStringLiteral(", ")), name, codes.join(QStringLiteral(", ")));
+    return rows;
+}
+
+// The rows the guards keep and the rows that use them, as text.
+QStringList guardedDump(const QString &path)
+{
+    QStringList rows;
+    for (const QString &row : dump(path)) {
+        for (const char *table : {"MesEtichetta|", "Etichetta|", "BarCode|", "CarcassaOnLine|", "CarcassaOnLineTab|"})
+            if (row.startsWith(QLatin1String(table)))
+                rows << row;
+    }
+    const QString product = QStringLiteral(
+        "SELECT DesPlu || '|' || CodMesPromo || '|' || CodMsg1 || '|' || CodMsg2 || '|' || CodBarCode || '|' || "
+        "\"CodEtich-P\" FROM Plu WHERE CodReparto = 5 AND CodPlu = 3");
+    rows << value(path, product);
+    return rows;
+}
+
+TEST_F(MigrationTest, MigratesTwiceIntoADatabaseWhoseRowsUseGuardedRows)
+{
+    for (const QString &sql : guardedRows(QStringLiteral("Attuale")))
+        run(sql);
+    runOn(archive(), guardedRows(QStringLiteral("Archivio")));
+    // Every guard of the layout keeps a row of both databases: deleting its
+    // table is refused.
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guards"));
+        old.setDatabaseName(archive());
+        ASSERT_TRUE(old.open());
+        QSqlQuery triggers(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'trigger'"), old);
+        QStringList guarded;
+        while (triggers.next())
+            guarded << triggers.value(0).toString() + QLatin1Char(' ') + triggers.value(1).toString();
+        triggers.finish();
+        ASSERT_FALSE(guarded.isEmpty());
+        for (const QString &guard : std::as_const(guarded)) {
+            QSqlQuery remove(old);
+            ASSERT_TRUE(remove.exec(QStringLiteral("BEGIN")));
+            EXPECT_FALSE(remove.exec(QStringLiteral("DELETE FROM \"%1\"").arg(guard.section(QLatin1Char(' '), 1))))
+                << guard.toStdString();
+            ASSERT_TRUE(remove.exec(QStringLiteral("ROLLBACK")));
+        }
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("guards"));
+    const QStringList archived = guardedDump(archive());
+    ASSERT_EQ(archived.last(), QStringLiteral("Archivio|4|5|6|1|10"));
+
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_EQ(migrate(archive()), 0) << "run " << run << ": " << lastMessage().toStdString();
+        db().close();
+        EXPECT_EQ(guardedDump(m_folder.data()), archived) << "run " << run;
+        db().open(m_folder.app(), m_folder.data());
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("\nMesEtichetta: 6\n"))) << lastMessage().toStdString();
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("\nCarcassaOnLineTab: 10\n"))) << lastMessage().toStdString();
+        EXPECT_FALSE(QFile::exists(scambo::maintenance::DroppedRowsFile(archive()))) << "run " << run;
+    }
+}
+
 TEST_F(MigrationTest, RefusesWithoutAUsableOtherArchiveOrWhileInUse)
 {
     const QString text = m_folder.path(QStringLiteral("note.txt"));
