@@ -8,7 +8,9 @@
 // text three ways (its rich text line, its scale text and its short
 // description, which the import must write): the new products are measured
 // against the raw insert of the same rows with those three texts as the
-// import stores them, taken from one import made beforehand. Goals: at most
+// import stores them, and with what a new product holds beyond its line (the
+// product editor's new product: its article, quantity, dates...), taken from
+// one import made beforehand. Goals: at most
 // 1.2 times that insert for the new products, at most 2 times the raw
 // insert for the products updated. Each figure is the median of three
 // interleaved rounds.
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -49,6 +52,7 @@ struct Row
     QString rtf;
     QString desPlu;
     QString desShort;
+    QString article;
 };
 
 // The six number or flag columns, with their positions after the EAN.
@@ -67,7 +71,7 @@ public:
         QByteArray plain, rich;
         for (int code = 1; code <= kProducts; ++code) {
             Row r{code, (100 + code % 900) / 100.0, QStringLiteral("8001%1").arg(code, 9, 10, QLatin1Char('0')),
-                  {code % 50, code % 1000, code % 99, code % 30, code % 2, code % 2}, {}, {}, {}};
+                  {code % 50, code % 1000, code % 99, code % 30, code % 2, code % 2}, {}, {}, {}, {}};
             rows.push_back(r);
             QByteArray line = "0005" + QByteArray::number(code).rightJustified(6, '0')
                 + QByteArray::number(100 + code % 900).rightJustified(8, '0') + r.ean.toLatin1();
@@ -117,9 +121,13 @@ public:
     }
 
     std::vector<Row> rows;
+    // The columns a new product holds beyond its line, and their values, the
+    // same for every product.
+    QStringList newColumns;
+    QVariantList newValues;
 
 private:
-    // The texts the import stores for the lines with text.
+    // The texts and the other columns the import stores for the lines with text.
     void storedTexts()
     {
         empty();
@@ -128,12 +136,25 @@ private:
         run.path = path(QStringLiteral("rich.txt"));
         run.max = kProducts;
         ulvo::scambo::import::ImportPlu(db(), run);
-        QSqlQuery q = db().execSql(QStringLiteral("SELECT CodPlu, DesPluRTF1, DesPlu, DesPlushort FROM Plu"));
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT * FROM Plu ORDER BY CodPlu"));
+        QStringList own{QStringLiteral("CodReparto"), QStringLiteral("CodPlu"), QStringLiteral("CodCustomer"),
+                        QStringLiteral("PzUnita"), QStringLiteral("EAN"), QStringLiteral("fEdit"),
+                        QStringLiteral("LastEdit"), QStringLiteral("DesPluRTF1"), QStringLiteral("DesPlu"),
+                        QStringLiteral("DesPlushort"), QStringLiteral("CodArticolo")};
+        for (const char *number : kNumbers)
+            own << QLatin1String(number);
         while (q.next()) {
-            Row &r = rows[std::size_t(q.value(0).toInt() - 1)];
-            r.rtf = q.value(1).toString();
-            r.desPlu = q.value(2).toString();
-            r.desShort = q.value(3).toString();
+            Row &r = rows[std::size_t(q.value(QStringLiteral("CodPlu")).toInt() - 1)];
+            r.rtf = q.value(QStringLiteral("DesPluRTF1")).toString();
+            r.desPlu = q.value(QStringLiteral("DesPlu")).toString();
+            r.desShort = q.value(QStringLiteral("DesPlushort")).toString();
+            r.article = q.value(QStringLiteral("CodArticolo")).toString();
+            for (int i = 0; newColumns.isEmpty() && i < q.record().count(); ++i) {
+                if (!own.contains(q.record().fieldName(i)) && !q.value(i).isNull()) {
+                    newColumns << QLatin1Char('"') + q.record().fieldName(i) + QLatin1Char('"');
+                    newValues << q.value(i);
+                }
+            }
         }
     }
 
@@ -183,12 +204,16 @@ void BM_ImportPluRichText(benchmark::State &state)
 }
 
 // The rows bound through Qt's prepared query in one transaction; withText:
-// with the three texts the import stores for a line with text.
+// with the three texts the import stores for a line with text, and what it
+// stores for a new product beyond its line.
 void rawInsert(benchmark::State &state, bool withText)
 {
     Store &s = store();
-    const QString texts = withText ? QStringLiteral(", DesPluRTF1, DesPlu, DesPlushort") : QString();
-    const QString textValues = withText ? QStringLiteral(", ?, ?, ?") : QString();
+    const QString texts =
+        withText ? QStringLiteral(", DesPluRTF1, DesPlu, DesPlushort, CodArticolo, ") + s.newColumns.join(QStringLiteral(", "))
+                 : QString();
+    const QString textValues =
+        withText ? QStringLiteral(", ?, ?, ?, ?") + QStringLiteral(", ?").repeated(s.newValues.size()) : QString();
     for (auto _ : state) {
         state.PauseTiming();
         Store::empty();
@@ -209,6 +234,9 @@ void rawInsert(benchmark::State &state, bool withText)
                 insert.addBindValue(r.rtf);
                 insert.addBindValue(r.desPlu);
                 insert.addBindValue(r.desShort);
+                insert.addBindValue(r.article);
+                for (const QVariant &value : std::as_const(s.newValues))
+                    insert.addBindValue(value);
             }
             if (!insert.exec())
                 state.SkipWithError("raw insert failed");
@@ -279,7 +307,7 @@ int main(int argc, char **argv)
         {bench::Ratio{"BM_ImportPlu/iterations:1", "BM_RawInsert/iterations:1",
                       "import updating 100,000 KL products / raw insert", 2},
          bench::Ratio{"BM_ImportPluRichText/iterations:1", "BM_RawInsertWithText/iterations:1",
-                      "import of 100,000 new products, one rich-text line each / raw insert with their texts", 1.2},
+                      "import of 100,000 new products, one rich-text line each / raw insert of the rows it stores", 1.2},
          bench::Ratio{"BM_ImportPluRichText/iterations:1", "BM_RawInsert/iterations:1",
                       "import of 100,000 new products, one rich-text line each / raw insert without texts"},
          bench::Ratio{"BM_ImportPlu/iterations:1", "BM_SqliteInsert/iterations:1",

@@ -11,6 +11,7 @@
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/products/newplu.h"
 #include "ulvo95/products/plucolumns.h"
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/scaletext/scaletext.h"
@@ -85,6 +86,8 @@ public:
         m_values.reserve(32);
     }
     bool exists() const { return m_stored.has_value(); }
+    // A new row's columns before the line's: what the editor gives a new product.
+    void start(PluColumnValues values) { m_values = std::move(values); }
     const PluKey &key() const { return m_key; }
     // column: the name as Plu spells it.
     void set(const QString &column, const QVariant &value)
@@ -231,6 +234,10 @@ public:
         m_flags.load(m_db, m_config.kind);
         m_barcodes.load(m_db);
         m_departments.load(m_db);
+        // The families of the product editors; a T422 product has its own.
+        if (const ScaleFamily family = scaleFamilyOf(m_code);
+            family == ScaleFamily::KL || family == ScaleFamily::VELDRA || family == ScaleFamily::ZT)
+            m_newPlu.emplace(m_db, family);
         const bool customer = m_type == QLatin1String("T422") && m_config.fields.size() > 2
             && m_config.fields[2].name == QLatin1String("CodCustomer");
         m_firstField = customer ? 3 : 2;
@@ -459,8 +466,11 @@ private:
     {
         {
             const PluKey &key = product.key();
-            if (!product.exists())
+            if (!product.exists()) {
+                if (m_newPlu)
+                    product.start(m_newPlu->columns(key.codPlu));
                 product.set(QStringLiteral("CodSettore"), m_departments.byCode.value(key.codReparto).settore);
+            }
             product.set(QStringLiteral("fEdit"), static_cast<int>(PluChange::Changed));
             m_texts.reset();
             bool richSeen = false;
@@ -651,6 +661,7 @@ private:
     FlagTranscoder m_flags;
     BarcodeFormats m_barcodes;
     Departments m_departments;
+    std::optional<products::NewPlu> m_newPlu;  // none for a family without the product editors
     qsizetype m_firstField = 2;
     // By field: the Plu column, the conversion, the destination and the
     // column's limit, found once for every line.

@@ -357,10 +357,20 @@ void PluRules::EnablePromo(int index)
 
 void PluRules::SetDefaults()
 {
-    const QString code = QString::number(NewCodice());
-    const QString zero = QStringLiteral("0");
+    SetDefaults(NewCodice());
+}
+
+void PluRules::SetNewCode(int newCode)
+{
+    const QString code = QString::number(newCode);
     m_editor.setBoxText(Box::Code, code);
     m_editor.setBoxText(Box::Article, code);
+}
+
+void PluRules::SetDefaults(int newCode)
+{
+    const QString zero = QStringLiteral("0");
+    SetNewCode(newCode);
     m_editor.setBoxText(Box::Description, QString());
     m_editor.setBoxText(Box::Quantity, QStringLiteral("1"));
     for (const int b : {Box::Price, Box::PriceCopy, Box::Cost, Box::CostCopy})
@@ -498,14 +508,19 @@ int PluRules::firstRefusedBox(int *message) const
     return -1;
 }
 
+void PluRules::readCode(PluRecord &r) const
+{
+    r.codPlu = m_editor.fNewRecord ? wholeOf(m_editor.boxText(Box::Code)) : m_editor.currentCode();
+    r.codArticolo = m_editor.boxText(Box::Article);
+}
+
 PluRecord PluRules::readRecord() const
 {
     const PluEditor &e = m_editor;
     PluRecord r;
     r.codSettore = m_department.codSettore;
     r.codReparto = m_department.codReparto;
-    r.codPlu = e.fNewRecord ? wholeOf(e.boxText(Box::Code)) : e.currentCode();
-    r.codArticolo = e.boxText(Box::Article);
+    readCode(r);
 
     QTextDocument &line1 = m_editor.textLine(0);
     QTextDocument &line2 = m_editor.textLine(1);

@@ -22,8 +22,12 @@ public:
 
     // The code to propose for a new product of the department (0: none left).
     int NewCodice() const;
-    // Fills every input with the values of a new product.
+    // Fills every input with the values of a new product: of the code
+    // NewCodice proposes, or of code.
     void SetDefaults();
+    void SetDefaults(int code);
+    // The inputs a new product's code fills, the first that SetDefaults fills.
+    void SetNewCode(int code);
 
     // The reaction to a click or key on option index; nothing while loading.
     void ApplyOption(int index);
@@ -54,6 +58,12 @@ public:
     // reported and the focus goes back. Nothing while loading.
     void ValidateField(int index);
 
+    // The row the inputs make, as the save stores it; unchecked. Throws
+    // std::invalid_argument for a list choice or a date it cannot read.
+    PluRecord readRecord() const;
+    // Of those, the fields that the inputs of SetNewCode give.
+    void readCode(PluRecord &record) const;
+
     // Stores the inputs into the department's row with its change mark.
     // Refuses a code or a field that its check refuses (message, focus in the
     // box); any other failure shows the save-failure message and writes
@@ -73,7 +83,6 @@ private:
     void setFromCode(int index, bool on);
     void switchInput(Input input, bool on);
     void notify(int message, int box);
-    PluRecord readRecord() const;
     int firstRefusedBox(int *message) const;
 
     PluEditor &m_editor;

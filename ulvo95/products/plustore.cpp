@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <vector>
+
 namespace ulvo::products {
 
 namespace {
@@ -73,66 +75,114 @@ QVariant optional(const std::optional<T> &value)
     return value ? QVariant(*value) : QVariant();
 }
 
+// A column the save writes from the record: its name, its parameter in the
+// statements and its value. Left empty, an optional one keeps what a changed
+// row holds, and a new row holds Null or, where defaulted, the column's
+// default.
+struct SavedColumn
+{
+    const char *column;
+    const char *parameter;
+    QVariant value;
+    bool defaulted = false;
+};
+
+// The columns of what the record's code gives (the code itself is a key).
+std::vector<SavedColumn> codeColumns(const PluRecord &r)
+{
+    return {{"CodArticolo", ":P_CodArticolo", r.codArticolo}};
+}
+
+// Every other column the save writes from the record but the keys, the
+// sector, the mark and LastEdit.
+std::vector<SavedColumn> otherColumns(const PluRecord &r)
+{
+    return {
+        {"DesPlu", ":P_DesPlu", r.desPlu},
+        {"DesPluRTF1", ":P_DesPluRTF1", r.desPluRtf1},
+        {"DesPluRTF2", ":P_DesPluRTF2", r.desPluRtf2},
+        {"DesPluRTF3", ":P_DesPluRTF3", r.desPluRtf3},
+        {"DesPlushort", ":P_DesPlushort", r.desPluShort},
+        {"Quantita", ":P_Quantita", r.quantita},
+        {"PzUnita", ":P_PzUnita", r.pzUnita},
+        {"CostoIniziale", ":P_CostoIniziale", r.costoIniziale},
+        {"PcMargine", ":P_PcMargine", r.pcMargine},
+        {"PzPrimoPromo", ":P_PzPrimoPromo", r.pzPrimoPromo},
+        {"PzSecondoPromo", ":P_PzSecondoPromo", r.pzSecondoPromo},
+        {"PesoLibero", ":P_PesoLibero", r.pesoLibero},
+        {"PezziLiberi", ":P_PezziLiberi", r.pezziLiberi},
+        {"SogliaPeso1", ":P_SogliaPeso1", r.sogliaPeso1},
+        {"SogliaPeso2", ":P_SogliaPeso2", r.sogliaPeso2},
+        {"SogliaPezzi1", ":P_SogliaPezzi1", r.sogliaPezzi1},
+        {"SogliaPezzi2", ":P_SogliaPezzi2", r.sogliaPezzi2},
+        {"PromoDataA", ":P_PromoDataA",
+         r.promoDataA ? QVariant(r.promoDataA->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant()},
+        {"DurataData1", ":P_DurataData1", r.durataData1},
+        {"DurataData2", ":P_DurataData2", r.durataData2},
+        {"EAN", ":P_EAN", r.ean},
+        {"CodSubRep", ":P_CodSubRep", optional(r.codSubRep)},
+        {"DataAttivoA", ":P_DataAttivoA", r.dataAttivoA.toString(Qt::ISODate)},
+        {"CodGruppo", ":P_CodGruppo", r.codGruppo},
+        {"CodIva1", ":P_CodIva1", r.codIva1},
+        {"CodIva2", ":P_CodIva2", r.codIva2},
+        {"CodEtich-P", ":P_CodEtichP", r.codEtichP},
+        {"CodMsg1", ":P_CodMsg1", r.codMsg1},
+        {"CodMsg2", ":P_CodMsg2", r.codMsg2},
+        {"CodPromoTimePeriod", ":P_CodPromoTimePeriod", r.codPromoTimePeriod},
+        {"Banco-Prepak", ":P_BancoPrepak", r.options.bancoPrepak},
+        {"Open-Close", ":P_OpenClose", r.options.openClose},
+        {"CodMesPromo", ":P_CodMesPromo", r.codMesPromo},
+        {"fMsgPromo", ":P_fMsgPromo", r.options.fMsgPromo},
+        {"CodBarCode", ":P_CodBarCode", r.codBarCode},
+        {"fBarcode", ":P_fBarcode", r.options.fBarcode},
+        {"CodTara", ":P_CodTara", r.codTara},
+        {"CodPesoFix", ":P_CodPesoFix", r.codPesoFix},
+        {"Peso-Confezione", ":P_PesoConfezione", r.options.pesoConfezione},
+        {"PzKgPos", ":P_PzKgPos", r.options.pzKgPos},
+        {"fAttivo", ":P_fAttivo", r.options.fAttivo},
+        {"CodSconto1", ":P_CodSconto1", r.codSconto1},
+        {"CodSconto2", ":P_CodSconto2", r.codSconto2},
+        {"TipoPromo", ":P_TipoPromo", r.options.tipoPromo},
+        {"TipoData1", ":P_TipoData1", r.options.tipoData1},
+        {"TipoData2", ":P_TipoData2", r.options.tipoData2},
+        {"fCarcassPLU", ":P_fCarcassPLU", r.options.fCarcassPlu},
+        {"EANArticle", ":P_EANArticle", optional(r.eanArticle)},
+        {"PesoFissoVal", ":P_PesoFissoVal", optional(r.pesoFissoVal), true},
+        {"Totale1", ":P_Totale1", optional(r.totale1), true},
+    };
+}
+
+// The columns of a row added from the record, but those that hold their
+// default; the names made once for each set of columns, as an import asks
+// for a row per product.
+template <std::vector<SavedColumn> (*Columns)(const PluRecord &)>
+PluColumnValues added(const PluRecord &record)
+{
+    static const QStringList names = [] {
+        QStringList made;
+        for (const SavedColumn &c : Columns(PluRecord{}))
+            made << QString::fromLatin1(c.column);
+        return made;
+    }();
+    std::vector<SavedColumn> saved = Columns(record);
+    PluColumnValues columns;
+    columns.reserve(qsizetype(saved.size()));
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (!saved[i].defaulted || !saved[i].value.isNull())
+            columns.push_back({names[qsizetype(i)], std::move(saved[i].value)});
+    }
+    return columns;
+}
+
 void bindValues(QSqlQuery &q, const PluRecord &r, int fEdit, const QDateTime &now)
 {
-    const auto bind = [&q](const char *name, const QVariant &value) {
-        q.bindValue(QLatin1String(name), value);
-    };
-    bind(":P_CodArticolo", r.codArticolo);
-    bind(":P_DesPlu", r.desPlu);
-    bind(":P_DesPluRTF1", r.desPluRtf1);
-    bind(":P_DesPluRTF2", r.desPluRtf2);
-    bind(":P_DesPluRTF3", r.desPluRtf3);
-    bind(":P_DesPlushort", r.desPluShort);
-    bind(":P_Quantita", r.quantita);
-    bind(":P_PzUnita", r.pzUnita);
-    bind(":P_CostoIniziale", r.costoIniziale);
-    bind(":P_PcMargine", r.pcMargine);
-    bind(":P_PzPrimoPromo", r.pzPrimoPromo);
-    bind(":P_PzSecondoPromo", r.pzSecondoPromo);
-    bind(":P_PesoLibero", r.pesoLibero);
-    bind(":P_PezziLiberi", r.pezziLiberi);
-    bind(":P_SogliaPeso1", r.sogliaPeso1);
-    bind(":P_SogliaPeso2", r.sogliaPeso2);
-    bind(":P_SogliaPezzi1", r.sogliaPezzi1);
-    bind(":P_SogliaPezzi2", r.sogliaPezzi2);
-    bind(":P_PromoDataA", r.promoDataA ? QVariant(r.promoDataA->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                       : QVariant());
-    bind(":P_DurataData1", r.durataData1);
-    bind(":P_DurataData2", r.durataData2);
-    bind(":P_EAN", r.ean);
-    bind(":P_CodSubRep", optional(r.codSubRep));
-    bind(":P_DataAttivoA", r.dataAttivoA.toString(Qt::ISODate));
-    bind(":P_CodGruppo", r.codGruppo);
-    bind(":P_CodIva1", r.codIva1);
-    bind(":P_CodIva2", r.codIva2);
-    bind(":P_CodEtichP", r.codEtichP);
-    bind(":P_CodMsg1", r.codMsg1);
-    bind(":P_CodMsg2", r.codMsg2);
-    bind(":P_CodPromoTimePeriod", r.codPromoTimePeriod);
-    bind(":P_BancoPrepak", r.options.bancoPrepak);
-    bind(":P_OpenClose", r.options.openClose);
-    bind(":P_CodMesPromo", r.codMesPromo);
-    bind(":P_fMsgPromo", r.options.fMsgPromo);
-    bind(":P_CodBarCode", r.codBarCode);
-    bind(":P_fBarcode", r.options.fBarcode);
-    bind(":P_CodTara", r.codTara);
-    bind(":P_CodPesoFix", r.codPesoFix);
-    bind(":P_PesoConfezione", r.options.pesoConfezione);
-    bind(":P_PzKgPos", r.options.pzKgPos);
-    bind(":P_fAttivo", r.options.fAttivo);
-    bind(":P_CodSconto1", r.codSconto1);
-    bind(":P_CodSconto2", r.codSconto2);
-    bind(":P_TipoPromo", r.options.tipoPromo);
-    bind(":P_TipoData1", r.options.tipoData1);
-    bind(":P_TipoData2", r.options.tipoData2);
-    bind(":P_fCarcassPLU", r.options.fCarcassPlu);
-    bind(":P_fEdit", fEdit);
-    bind(":P_LastEdit", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    bind(":P_EANArticle", optional(r.eanArticle));
-    bind(":P_PesoFissoVal", optional(r.pesoFissoVal));
-    bind(":P_Totale1", optional(r.totale1));
-    bind(":P_CodReparto", r.codReparto);
+    for (const auto columns : {codeColumns, otherColumns}) {
+        for (const SavedColumn &c : columns(r))
+            q.bindValue(QLatin1String(c.parameter), c.value);
+    }
+    q.bindValue(QStringLiteral(":P_fEdit"), fEdit);
+    q.bindValue(QStringLiteral(":P_LastEdit"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    q.bindValue(QStringLiteral(":P_CodReparto"), r.codReparto);
 }
 
 // The stored option columns and mark, in the order of qryFrmPlu_Stored; a
@@ -198,6 +248,21 @@ int PluStore::NewCodice(Database &db, int codReparto)
     const QVariant massimo = Database::scalar(q, kNewCodice);
     const qint64 next = massimo.isNull() ? 1 : massimo.toLongLong() + 1;
     return next <= kMaxCode ? static_cast<int>(next) : 0;
+}
+
+PluColumnValues PluStore::addedColumns(const PluRecord &record)
+{
+    return addedCodeColumns(record) + addedOtherColumns(record);
+}
+
+PluColumnValues PluStore::addedCodeColumns(const PluRecord &record)
+{
+    return added<codeColumns>(record);
+}
+
+PluColumnValues PluStore::addedOtherColumns(const PluRecord &record)
+{
+    return added<otherColumns>(record);
 }
 
 int PluStore::save(Database &db, const PluRecord &record, std::optional<int> existingCode, ChangeMarkRule rule,

@@ -3,6 +3,7 @@
 // the next free code, and the save of a row with its change mark.
 #include "dbaccess/database.h"
 #include "dbaccess/namedqueries.h"
+#include "ulvo95/products/plucolumns.h"
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/products/plurecord.h"
 
@@ -37,6 +38,14 @@ std::optional<PluDepartment> department(Database &db, int codReparto);
 // plus 1 (gaps are not filled), 1 for an empty department, 0 when the next
 // code would pass kMaxCode. Throws DbError.
 int NewCodice(Database &db, int codReparto);
+
+// The columns the add of the record writes, by their names in Plu, with
+// what it stores in them; not the keys, the sector, the mark and LastEdit,
+// nor a column whose add stores the column's default. Of them, those of what
+// the record's code gives (PluRules::readCode), and the others.
+PluColumnValues addedColumns(const PluRecord &record);
+PluColumnValues addedCodeColumns(const PluRecord &record);
+PluColumnValues addedOtherColumns(const PluRecord &record);
 
 // Adds the row (existingCode empty) or changes the row of existingCode, with
 // its change mark and LastEdit = now, in one transaction. The mark becomes 1

@@ -37,7 +37,7 @@ protected:
         run(QStringLiteral("UPDATE Reparto SET fCarcassaOnLine = 1 WHERE CodReparto = 8"));
     }
 
-    int Job(int (*job)(JobContext &), const char *name, const QByteArray &content)
+    int Job(int (*job)(JobContext &), const char *name, const QByteArray &content, const char *type = "KL")
     {
         const QString file = m_files.filePath(QStringLiteral("import.txt"));
         QFile f(file);
@@ -47,7 +47,7 @@ protected:
         Arguments args;
         args.set('F', file);
         args.set('C', QLatin1String(name));
-        args.set('T', QStringLiteral("KL"));
+        args.set('T', QLatin1String(type));
         args.set('S', QStringLiteral("SI"));
         JobContext context{shared(), notifier, args};
         return job(context);
@@ -85,6 +85,37 @@ TEST_F(ImportJobsTest, ProductsAreImportedThenSentAndASendErrorChangesTheCode)
     const QStringList scale = folder.dump();
     EXPECT_TRUE(scale.filter(QStringLiteral("|000077|")).size() > 0) << "sent to the scales";
     EXPECT_TRUE(scale.filter(QStringLiteral("|000078|")).size() > 0) << "sent after an import with errors";
+}
+
+// A configuration that brings no EAN: the new products hold the EAN the
+// product editor gives a new one, and reach the scales of each family.
+TEST_F(ImportJobsTest, ProductsImportedWithoutAnEanReachTheScales)
+{
+    for (const char *type : {"KL", "R"}) {
+        run(QStringLiteral("INSERT INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, Len, "
+                           "TypeField, TypeTable) VALUES ('SENZA', '%1', 0, 'CodReparto', 1, 4, 'int', 'PLU'), "
+                           "('SENZA', '%1', 0, 'CodPlu', 5, 6, 'int', 'PLU'), "
+                           "('SENZA', '%1', 0, 'PzUnita', 11, 8, 'crcy', 'PLU'), "
+                           "('SENZA', '%1', 0, 'DesPluRTF1', 19, 10, 'rtf', 'PLU')")
+                .arg(QLatin1String(type)));
+    }
+    const struct
+    {
+        const char *type;
+        QByteArray file;
+        const char *sent;
+    } cases[] = {
+        {"KL", "0005000081000012345Arrosto\r\n", "|000081|"},
+        {"R", "0009000082000012345Bollito\r\n", "|000082|"},
+    };
+    for (const auto &c : cases) {
+        if (!db().isOpen())
+            db().open(m_folder.app(), m_folder.data());
+        EXPECT_EQ(Job(&BatchImportPlu, "SENZA", c.file, c.type), 0) << c.type;
+        const QStringList scale = folder.dump();
+        EXPECT_FALSE(scale.filter(QLatin1String(c.sent)).isEmpty())
+            << c.type << ": " << scale.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(ImportJobsTest, CarcassesAreSentWhateverTheImportGave)

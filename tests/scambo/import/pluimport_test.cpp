@@ -11,13 +11,17 @@
 #include "scambo/import/promofilter.h"
 #include "ulvo95/core/sharedstate.h"
 #include "dbaccess/sqlitestatement.h"
+#include "ulvo95/products/plurules.h"
+#include "ulvo95/products/plustore.h"
 #include "ulvo95/products/plutext.h"
+#include "ulvo95/products/pluvalues.h"
 #include "ulvo95/scaletext/scaletext.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QTextDocument>
 
 #include <sqlite3.h>
@@ -617,6 +621,74 @@ TEST_F(PluImportTest, AProductWithoutDescriptionIsRefused)
         }
     }
     EXPECT_DOUBLE_EQ(Plu(5, 2, "PzUnita").toDouble(), 9.9);
+}
+
+// A product the import creates holds, in every column its configuration
+// does not bring, what the product editor of its family stores for a new
+// product the user leaves as it starts: an EAN "0" as the editor pads it, no
+// packing or expiry date, quantity 1, active until 01/01/2100. Its row is
+// the editor's but for its code and article and the text the file brings.
+TEST_F(PluImportTest, ANewProductHoldsTheEditorsNewProductWhereTheFileBringsNothing)
+{
+    struct Case
+    {
+        const char *type;
+        ScaleFamily family;
+        int dept;
+        const char *ean;
+    };
+    const Case cases[] = {
+        {"KL", ScaleFamily::KL, 5, "0000000000000"},
+        {"R", ScaleFamily::VELDRA, 9, "0"},
+        {"ZT", ScaleFamily::ZT, 7, "0000000000000"},
+    };
+    const QStringList ownColumns{QStringLiteral("CodPlu"), QStringLiteral("CodArticolo"), QStringLiteral("DesPlu"),
+                                 QStringLiteral("DesPluRTF1"), QStringLiteral("DesPlushort"),
+                                 QStringLiteral("LastEdit")};
+    const auto row = [](int dept, int code) {
+        QSqlQuery q = db().execSql(
+            QStringLiteral("SELECT * FROM Plu WHERE CodReparto = %1 AND CodPlu = %2").arg(dept).arg(code));
+        return q.next() ? q.record() : QSqlRecord();
+    };
+    for (const Case &c : cases) {
+        // Product 1: saved by the editor with a text line and nothing else.
+        products::PluValues inputs;
+        inputs.fNewRecord = true;
+        const std::optional<products::PluDepartment> department = products::PluStore::department(db(), c.dept);
+        ASSERT_TRUE(department);
+        products::PluRules rules(db(), inputs, products::PluFamily::of(c.family), *department);
+        rules.SetDefaults();
+        inputs.textLine(0).setPlainText(QStringLiteral("Arrosto"));
+        ASSERT_TRUE(rules.SaveRecord()) << c.type;
+        // Product 2: imported by a configuration of department, code and text.
+        ImportConfig config;
+        config.name = QStringLiteral("SENZA_EAN");
+        config.type = QLatin1String(c.type);
+        config.fields = {F("CodReparto", 1, 4, "int"), F("CodPlu", 5, 6, "int"),
+                         F("DesPluRTF1", 11, 20, "rtf", "PLU", "", "A")};
+        ASSERT_EQ(Import(config, {Line({{1, QString::number(c.dept)}, {5, QStringLiteral("000002")},
+                                        {11, QStringLiteral("Arrosto")}})}),
+                  ExitCode::Success)
+            << c.type << ": " << LogLines(m_path).join(QLatin1Char('\n')).toStdString();
+
+        const QSqlRecord edited = row(c.dept, 1);
+        const QSqlRecord imported = row(c.dept, 2);
+        ASSERT_FALSE(imported.isEmpty()) << c.type;
+        EXPECT_EQ(imported.value(QStringLiteral("EAN")).toString(), QLatin1String(c.ean)) << c.type;
+        EXPECT_EQ(imported.value(QStringLiteral("TipoData1")).toInt(), 3) << c.type;
+        EXPECT_EQ(imported.value(QStringLiteral("TipoData2")).toInt(), 3) << c.type;
+        EXPECT_EQ(imported.value(QStringLiteral("TipoPromo")).toInt(), 0) << c.type;
+        EXPECT_EQ(imported.value(QStringLiteral("fMsgPromo")).toInt(), 1) << c.type;
+        EXPECT_EQ(imported.value(QStringLiteral("Quantita")).toInt(), 1) << c.type;
+        EXPECT_EQ(imported.value(QStringLiteral("DataAttivoA")).toString(), QStringLiteral("2100-01-01")) << c.type;
+        EXPECT_EQ(imported.value(QStringLiteral("CodArticolo")).toString(), QStringLiteral("2")) << c.type;
+        for (int i = 0; i < edited.count(); ++i) {
+            const QString column = edited.fieldName(i);
+            if (!ownColumns.contains(column)) {
+                EXPECT_EQ(imported.value(column), edited.value(i)) << c.type << " " << column.toStdString();
+            }
+        }
+    }
 }
 
 // The checks look at what the import applies, as it reads it: a row of a
