@@ -110,7 +110,11 @@ if [ ! -f "$db/ScaleApp.mdb" ]; then
 BEGIN;
 UPDATE Opzioni SET NEGOZIO = 'Negozio dimostrativo', CODNEGOZIO = '001',
        DesNegozio = '001 - Negozio dimostrativo', CITTA = 'Bologna', PROV = 'BO';
-INSERT INTO Settore (CodSettore, DesSettore, fEdit) VALUES (1, 'Freschi', 0), (2, 'Confezionati', 0);
+-- Sectors and departments as their editors store them: marked and dated by
+-- the save.
+INSERT INTO Settore (CodSettore, DesSettore, fEdit, LastEdit) VALUES
+    (1, 'Freschi', 1, strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')),
+    (2, 'Confezionati', 1, strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));
 INSERT INTO Reparto (CodReparto, DesReparto, CodSettore, CodMesPub, TALON) VALUES
     (1, 'Macelleria', 1, 0, 0),
     (2, 'Confezionati', 2, 0, 0),
@@ -135,7 +139,8 @@ INSERT INTO "Rete-Reparto" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (1, 
 -- send them (as department 900, to every KL and SERIE R scale) and the
 -- scales sell them beside their own department's products.
 INSERT INTO "Rete-Reparto" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (0, 1, 0), (0, 3, 0);
--- EAN '0': no barcode of its own, as the product editor stores it.
+-- EAN '0': no barcode of its own, as the T422 editor stores it (the other
+-- families' editors below).
 INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo, fEdit) VALUES
     (1, 1, 'Bistecca di manzo', 'Bistecca', 24.90, '0', 0, 1),
     (1, 2, 'Macinato scelto', 'Macinato', 12.50, '0', 0, 1),
@@ -151,6 +156,15 @@ INSERT INTO Plu (CodReparto, CodPlu, DesPlu, DesPlushort, PzUnita, EAN, fAttivo,
     -- product 1 beside each department's own product 1.
     (0, 1, 'Borsa della spesa', 'Borsa', 0.20, '0', 0, 1),
     (0, 2, 'Pane comune', 'Pane', 3.50, '0', 0, 1);
+-- The KL, SERIE R and ZT products as their editor stores a new product left
+-- as it starts but for its text and price: its code as the article, quantity
+-- 1, no packing or expiry date, the promotion message only in a promotion,
+-- active until 01/01/2100, and no barcode of its own: the EAN box's "0",
+-- padded to 13 digits where the family's editor pads it.
+UPDATE Plu SET CodArticolo = CAST(CodPlu AS TEXT), Quantita = 1, TipoData1 = 3, TipoData2 = 3, fMsgPromo = 1,
+       DataAttivoA = '2100-01-01',
+       EAN = CASE WHEN CodReparto = 3 THEN '0' ELSE '0000000000000' END
+ WHERE CodReparto IN (0, 1, 3, 4);
 -- Each product in its department's sector, as the product editors store it.
 UPDATE Plu SET CodSettore = (SELECT r.CodSettore FROM Reparto r WHERE r.CodReparto = Plu.CodReparto)
  WHERE EXISTS (SELECT 1 FROM Reparto r WHERE r.CodReparto = Plu.CodReparto);
@@ -230,6 +244,17 @@ INSERT INTO CarcassaMsg (TipoCarcassa, CodMsgCarcassa, DesMsgCarcassa) VALUES
 -- model, the dynamic lists of lines 1 and 3 and two Preset carcasses, one
 -- with fonts, entries and both limits (weights in grams, dates dd/mm/yyyy).
 UPDATE Reparto SET fCarcassa = 0, fCarcassaOnLine = 1 WHERE CodReparto IN (2, 3);
+-- Whatever its carcass mode, each department as the department editor
+-- stores it: the carcass totals cleared at every closing, receipt and
+-- counter unticked, shelf life 30, none of the twelve defaults in force
+-- (flag 0, code empty), marked and dated by the save.
+UPDATE Reparto SET fCarcassaReceipt = 0, fCarcassaCounter = 0, fCarcassaClearTot = 1, CarcassaShelfLife = 30,
+       fFormEtich = 0, CodFormEtich = '', fCliche = 0, CodCliche = '', fSecMes = 0, CodSecMes = '',
+       fMesPromo = 0, CodMesPromo = '', fTabIva1 = 0, CodTabIva1 = '', fTabIva2 = 0, CodTabIva2 = '',
+       fTabBarCode = 0, CodTabBarCode = '', fTabTara = 0, CodTabTara = '', fTipoData1 = 0, CodTipoData1 = '',
+       fDurata1 = 0, CodDurata1 = '', fTipoData2 = 0, CodTipoData2 = '', fDurata2 = 0, CodDurata2 = '',
+       fEdit = 1, LastEdit = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')
+ WHERE CodReparto <> 0;
 INSERT INTO CarcassaOnLine (Id, LineaTesto1, LineaTesto2, LineaTesto3, LineaTesto4) VALUES
     (999999, 'NATO IN', 'ALLEVATO IN', 'MACELLATO IN', 'SEZIONATO IN');
 INSERT INTO CarcassaOnLineTab (NumRiga, CodTesto, DesTesto) VALUES

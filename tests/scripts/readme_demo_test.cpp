@@ -1,6 +1,10 @@
 // The README's command lines, run as written on a demo installation that
 // make-demo.sh makes from this build's programs, with the caller's settings
 // folder somewhere else (as a batch file run by cron or by hand has it).
+#include "tests/ulvo95/widgets/archivefixture.h"
+#include "ulvo95/departments/frmreparto.h"
+#include "ulvo95/departments/frmsettore.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +13,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <map>
@@ -154,6 +161,94 @@ TEST_F(ReadmeDemoTest, EveryCommandLineOfTheReadmeRunsAsWritten)
         EXPECT_GT(booked.count(0), 0u) << family << " scales sold common products";
         EXPECT_EQ(ExportedCents(Read(Demo(file))), booked) << file;
     }
+}
+
+// The demo's departments are what their editor stores: every closing clears
+// the carcass totals it stored, so that a closing with no sale since stores
+// no carcass row again. The products of the two carcass counters that
+// serve scales, KL and SERIE R, are made carcass products and sent.
+TEST_F(ReadmeDemoTest, AClosingWithoutNewSalesStoresNoCarcassRowsAgain)
+{
+    const auto carcassRows = [] {
+        const auto [status, output] =
+            Bash(QStringLiteral("sqlite3 demo/Ulvo95/Database/Scale.mdb 'SELECT COUNT(*) FROM Total_Carcassa'"));
+        EXPECT_EQ(status, 0) << output.toStdString();
+        return output.trimmed().toInt();
+    };
+    const auto [sold, soldOutput] = Bash(QStringLiteral(
+        "cd demo/Ulvo95 && sqlite3 Database/Scale.mdb 'UPDATE Plu SET fCarcassPLU = 1, fEdit = 1 WHERE CodReparto IN (1, 3)' "
+        "&& ./scambo /C DEMO /T KL /F Import/prodotti.txt /S SI /L SI && ../Rq740/Vx_Relay --book-sales 20 ../Rq740 "
+        "&& ./scambo /A CHIUSURA_GIORNATA /L SI"));
+    ASSERT_EQ(sold, 0) << soldOutput.toStdString();
+    const int stored = carcassRows();
+    EXPECT_GT(stored, 0) << "the carcass products sold";
+    const auto [closed, closedOutput] = Bash(QStringLiteral("cd demo/Ulvo95 && ./scambo /A CHIUSURA_GIORNATA /L SI"));
+    ASSERT_EQ(closed, 0) << closedOutput.toStdString();
+    EXPECT_EQ(carcassRows(), stored);
+}
+
+// Every row of a table but its date of the last save, as text with each
+// value's type.
+QStringList RowsButTheirDate(const QString &table)
+{
+    QStringList rows;
+    QSqlQuery q = ulvo::shared().gDatabase.execSql(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            if (q.record().fieldName(i) != QLatin1String("LastEdit"))
+                values << q.record().fieldName(i) + QLatin1Char('=')
+                              + (q.value(i).isNull() ? QStringLiteral("Null")
+                                                     : q.value(i).toString() + QLatin1Char(':')
+                                                           + QLatin1String(q.value(i).metaType().name()));
+        }
+        rows << values.join(QLatin1Char(' '));
+    }
+    return rows;
+}
+
+// Saves every row but 0 of the editor again, unchanged.
+template <class Editor>
+void SaveEveryRow(const ulvo::reports::ReportContext &context)
+{
+    Editor editor(ulvo::shared().gDatabase, context);
+    ulvo::test::ScriptedNotifier notifier;
+    editor.setNotifier(&notifier);
+    for (int i = 0; i < editor.count(); ++i) {
+        editor.moveTo(i);
+        if (editor.txtFields[0]->text() != QLatin1String("0"))
+            editor.SaveRecord();
+    }
+    EXPECT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+}
+
+// The demo's sectors and departments are what their editors store: each one
+// saved again by its editor, changing nothing, is the same row.
+TEST_F(ReadmeDemoTest, TheDemosSectorsAndDepartmentsAreWhatTheirEditorsStore)
+{
+    ulvo::test::DbFolder folder;
+    ulvo::Database &db = ulvo::shared().gDatabase;
+    db.open(folder.app(), folder.data());
+    QSqlQuery attach = db.prepareSql(QStringLiteral("ATTACH ? AS demo"));
+    attach.addBindValue(Demo("Ulvo95/Database/Scale.mdb"));
+    ASSERT_TRUE(attach.exec()) << attach.lastError().text().toStdString();
+    for (const char *table : {"Settore", "MesPubblicita", "Reparto"})
+        db.execSql(QStringLiteral("INSERT OR REPLACE INTO %1 SELECT * FROM demo.%1").arg(QLatin1String(table)));
+    db.execSql(QStringLiteral("DETACH demo"));
+    const QStringList sectors = RowsButTheirDate(QStringLiteral("Settore"));
+    const QStringList departments = RowsButTheirDate(QStringLiteral("Reparto"));
+    ASSERT_EQ(departments.size(), 5);
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(root->filePath(QStringLiteral("stampa.pdf")));
+    const ulvo::reports::ReportContext context{db.connection(), QStringLiteral(ULVO_REPORT_DIR), folder.app(), 0,
+                                               &printer};
+    SaveEveryRow<ulvo::departments::frmSettore>(context);
+    SaveEveryRow<ulvo::departments::frmReparto>(context);
+    EXPECT_EQ(RowsButTheirDate(QStringLiteral("Settore")), sectors);
+    EXPECT_EQ(RowsButTheirDate(QStringLiteral("Reparto")), departments);
+    db.close();
 }
 
 // The demo's databases and the simulator's hold PINs and password hashes:
