@@ -15,6 +15,7 @@
 #include "ulvo95/products/plucolumns.h"
 #include "ulvo95/products/plufamily.h"
 #include "ulvo95/scaletext/scaletext.h"
+#include "ulvo95/t422/newt422plu.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -234,10 +235,12 @@ public:
         m_flags.load(m_db, m_config.kind);
         m_barcodes.load(m_db);
         m_departments.load(m_db);
-        // The families of the product editors; a T422 product has its own.
+        // What a new product starts with, by the editors of its family.
         if (const ScaleFamily family = scaleFamilyOf(m_code);
             family == ScaleFamily::KL || family == ScaleFamily::VELDRA || family == ScaleFamily::ZT)
             m_newPlu.emplace(m_db, family);
+        else if (family == ScaleFamily::T422)
+            m_newT422.emplace(m_db);
         const bool customer = m_type == QLatin1String("T422") && m_config.fields.size() > 2
             && m_config.fields[2].name == QLatin1String("CodCustomer");
         m_firstField = customer ? 3 : 2;
@@ -469,6 +472,8 @@ private:
             if (!product.exists()) {
                 if (m_newPlu)
                     product.start(m_newPlu->columns(key.codPlu));
+                else if (m_newT422)
+                    product.start(m_newT422->columns(key));
                 product.set(QStringLiteral("CodSettore"), m_departments.byCode.value(key.codReparto).settore);
             }
             product.set(QStringLiteral("fEdit"), static_cast<int>(PluChange::Changed));
@@ -661,7 +666,10 @@ private:
     FlagTranscoder m_flags;
     BarcodeFormats m_barcodes;
     Departments m_departments;
-    std::optional<products::NewPlu> m_newPlu;  // none for a family without the product editors
+    // The new product of the product editors, or of the T422 ones; neither
+    // for a type that names no family.
+    std::optional<products::NewPlu> m_newPlu;
+    std::optional<t422::NewT422Plu> m_newT422;
     qsizetype m_firstField = 2;
     // By field: the Plu column, the conversion, the destination and the
     // column's limit, found once for every line.

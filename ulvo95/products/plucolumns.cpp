@@ -37,7 +37,25 @@ PluColumns::PluColumns(Database &db)
     while (q.next()) {
         const QString name = q.value(1).toString();
         m_columns.insert(name.toLower(), name);
+        if (!q.value(4).isNull())
+            m_defaults.insert(name, q.value(4));
     }
+}
+
+PluColumnValues PluColumns::withoutDefaults(const PluColumnValues &values) const
+{
+    PluColumnValues kept;
+    for (const auto &[column, value] : values) {
+        const auto declared = m_defaults.constFind(column);
+        const bool number = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Double;
+        bool declaredNumber = false;
+        const bool held = declared == m_defaults.cend()
+            ? value.isNull()
+            : number && declared->toString().toDouble(&declaredNumber) == value.toDouble() && declaredNumber;
+        if (!held)
+            kept.push_back({column, value});
+    }
+    return kept;
 }
 
 QString PluColumns::column(const QString &name) const

@@ -50,6 +50,9 @@ public:
     QString column(const QString &name) const;
     // The longest text the column holds, 0 when it has no limit.
     static int textWidth(const QString &column);
+    // The values but those a new row holds anyway: a number its column
+    // declares as its default, or Null where the column declares none.
+    PluColumnValues withoutDefaults(const PluColumnValues &values) const;
 
     // The columns named (as column() gives them) of the stored row, read
     // through one statement per set of columns; none when the key has no
@@ -81,6 +84,7 @@ private:
 
     Database &m_db;
     QHash<QString, QString> m_columns;  // lower case -> name
+    QHash<QString, QVariant> m_defaults;  // name -> declared default, where it declares one
     QHash<QString, std::shared_ptr<SqliteStatement>> m_reads;  // by the columns, joined
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     // The statement of the last call and its columns: a file's rows mostly

@@ -282,6 +282,18 @@ void T422Rules::InitTextFont()
 
 void T422Rules::SetDefaults()
 {
+    SetDefaults(isVariant() ? 0 : NewCodice());
+}
+
+void T422Rules::SetNewCode(int newCode)
+{
+    const QString code = QString::number(newCode);
+    m_editor.setBoxText(Box::Code, code);
+    m_editor.setBoxText(Box::Article, code);
+}
+
+void T422Rules::SetDefaults(int newCode)
+{
     const QString zero = QStringLiteral("0");
     if (isVariant()) {
         PluEditor &base = *m_base;
@@ -322,9 +334,7 @@ void T422Rules::SetDefaults()
     }
 
     showEmpty();
-    const QString code = QString::number(NewCodice());
-    m_editor.setBoxText(Box::Code, code);
-    m_editor.setBoxText(Box::Article, code);
+    SetNewCode(newCode);
     m_editor.setBoxText(Box::Margin, products::formatted(0, products::kPercentPattern));
 }
 
@@ -443,19 +453,22 @@ bool T422Rules::refused()
     return false;
 }
 
+void T422Rules::readCode(T422Plu &r) const
+{
+    const PluEditor &e = m_editor;
+    r.codPlu = isVariant() || e.fNewRecord ? wholeOf(e.boxText(Box::Code)) : e.currentCode();
+    r.codArticolo = e.boxText(Box::Article);
+}
+
 T422Plu T422Rules::readRecord()
 {
     const PluEditor &e = m_editor;
     T422Plu r;
     r.codSettore = m_department.codSettore;
     r.codReparto = m_department.codReparto;
-    if (isVariant()) {
-        r.codPlu = wholeOf(e.boxText(Box::Code));
+    if (isVariant())
         r.codCustomer = codeOf(e.listValue(List::Customer));
-    } else {
-        r.codPlu = e.fNewRecord ? wholeOf(e.boxText(Box::Code)) : e.currentCode();
-    }
-    r.codArticolo = e.boxText(Box::Article);
+    readCode(r);
     r.desPlu = BuildDesPlu();
     r.desPluRtf1 = platform::RichText::toRtf(m_editor.textLine(0));
     r.desPluRtf2 = platform::RichText::toRtf(m_editor.textLine(1));

@@ -31,9 +31,13 @@ public:
 
     // The code to propose for a new base product (0: none left).
     int NewCodice() const;
-    // A new base product: the fixed starting values; a new variant: what the
-    // base window shows, with the customer to choose and the totals at 0.
+    // A new base product: the fixed starting values, of the code NewCodice
+    // proposes or of code; a new variant: what the base window shows, with
+    // the customer to choose and the totals at 0.
     void SetDefaults();
+    void SetDefaults(int code);
+    // The inputs a new base product's code fills, the first that SetDefaults fills.
+    void SetNewCode(int code);
 
     // The reaction to a click or key on an option; nothing while loading.
     void ApplyOption(int index);
@@ -81,6 +85,8 @@ public:
     // The row as the inputs give it. Throws std::exception for an input
     // that is no value of its column.
     T422Plu readRecord();
+    // Of those, the fields that the inputs of SetNewCode give.
+    void readCode(T422Plu &record) const;
 
     // The weight-range window: the check of its boxes, of its row length, a
     // range's scale text, and a text re-wrapped to a row length.

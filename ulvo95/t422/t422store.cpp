@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+#include <vector>
+
 namespace ulvo::t422 {
 
 namespace {
@@ -115,53 +117,105 @@ void one(const QSqlQuery &q, const char *name, const QString &message)
         throw DbError(QString::fromLatin1(name), message);
 }
 
+// A column the save writes from the record: its name, its parameter in the
+// statements and its value.
+struct SavedColumn
+{
+    const char *column;
+    const char *parameter;
+    QVariant value;
+};
+
+// The columns of what the record's code gives (the code itself is a key).
+std::vector<SavedColumn> codeColumns(const T422Plu &r)
+{
+    return {{"CodArticolo", ":P_CodArticolo", r.codArticolo}};
+}
+
+// Every other column the save of a base product or a variant writes from
+// the record but the keys, the sector, the mark and LastEdit.
+std::vector<SavedColumn> otherColumns(const T422Plu &r)
+{
+    return {
+        {"DesPlu", ":P_DesPlu", r.desPlu},
+        {"DesPluRTF1", ":P_DesPluRTF1", r.desPluRtf1},
+        {"DesPluRTF2", ":P_DesPluRTF2", r.desPluRtf2},
+        {"DesPluRTF3", ":P_DesPluRTF3", r.desPluRtf3},
+        {"MsgVal", ":P_MsgVal", r.msgVal},
+        {"DesPlushort", ":P_DesPlushort", r.desPluShort},
+        {"LenTextRow", ":P_LenTextRow", r.lenTextRow},
+        {"PzUnita", ":P_PzUnita", r.pzUnita},
+        {"CostoIniziale", ":P_CostoIniziale", r.costoIniziale},
+        {"PcMargine", ":P_PcMargine", r.pcMargine},
+        {"CodGruppo", ":P_CodGruppo", r.codGruppo},
+        {"DurataData1", ":P_DurataData1", r.durataData1},
+        {"DurataData2", ":P_DurataData2", r.durataData2},
+        {"EAN", ":P_EAN", r.ean},
+        {"FlagNumber", ":P_FlagNumber", r.flagNumber},
+        {"EtichVal", ":P_EtichVal", r.etichVal},
+        {"EtichVal_sub", ":P_EtichVal_sub", r.etichValSub},
+        {"BarCodeVal", ":P_BarCodeVal", r.barCodeVal},
+        {"fBarcode", ":P_fBarcode", r.fBarcode},
+        {"PrintLabPrg", ":P_PrintLabPrg", r.printLabPrg},
+        {"PrintLabPos", ":P_PrintLabPos", r.printLabPos},
+        {"PrintPlungerFor", ":P_PrintPlungerFor", r.printPlungerFor},
+        {"PrintStopPos", ":P_PrintStopPos", r.printStopPos},
+        {"Totale1", ":P_Totale1", r.totale1},
+        {"Totale2", ":P_Totale2", r.totale2},
+        {"Totale3", ":P_Totale3", r.totale3},
+        {"Totale5", ":P_Totale5", r.totale5},
+        {"DataAttivoA", ":P_DataAttivoA", r.dataAttivoA.toString(Qt::ISODate)},
+        {"Peso-Confezione", ":P_PesoConfezione", r.pesoConfezione},
+        {"TaraVal", ":P_TaraVal", r.taraVal},
+        {"PesoFissoVal", ":P_PesoFissoVal", r.pesoFissoVal},
+        {"fAttivo", ":P_fAttivo", r.fAttivo},
+        {"TipoData1", ":P_TipoData1", r.tipoData1},
+        {"TipoData2", ":P_TipoData2", r.tipoData2},
+        {"PesoCheckMode", ":P_PesoCheckMode", r.pesoCheckMode},
+        {"PesoCheckLow", ":P_PesoCheckLow", r.pesoCheckLow},
+        {"PesoCheckUpper", ":P_PesoCheckUpper", r.pesoCheckUpper},
+        {"PesoCheckFix", ":P_PesoCheckFix", r.pesoCheckFix},
+        {"PrintConvSpeed", ":P_PrintConvSpeed", r.printConvSpeed},
+    };
+}
+
+// The same with what only a base product's save writes.
+std::vector<SavedColumn> otherBaseColumns(const T422Plu &r)
+{
+    std::vector<SavedColumn> columns = otherColumns(r);
+    columns.push_back({"fCarcassPLU", ":P_fCarcassPLU", r.fCarcassPlu});
+    return columns;
+}
+
+// The columns of a row added from the record, the names made once for each
+// set of columns.
+template <std::vector<SavedColumn> (*Columns)(const T422Plu &)>
+products::PluColumnValues added(const T422Plu &record)
+{
+    static const QStringList names = [] {
+        QStringList made;
+        for (const SavedColumn &c : Columns(T422Plu{}))
+            made << QString::fromLatin1(c.column);
+        return made;
+    }();
+    std::vector<SavedColumn> saved = Columns(record);
+    products::PluColumnValues columns;
+    columns.reserve(qsizetype(saved.size()));
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        columns.push_back({names[qsizetype(i)], std::move(saved[i].value)});
+    return columns;
+}
+
 void bindProduct(QSqlQuery &q, const T422Plu &r, const QDateTime &now)
 {
-    const auto bind = [&q](const char *name, const QVariant &value) { q.bindValue(QLatin1String(name), value); };
-    bind(":P_CodReparto", r.codReparto);
-    bind(":P_CodPlu", r.codPlu);
-    bind(":P_CodCustomer", r.codCustomer);
-    bind(":P_CodArticolo", r.codArticolo);
-    bind(":P_DesPlu", r.desPlu);
-    bind(":P_DesPluRTF1", r.desPluRtf1);
-    bind(":P_DesPluRTF2", r.desPluRtf2);
-    bind(":P_DesPluRTF3", r.desPluRtf3);
-    bind(":P_MsgVal", r.msgVal);
-    bind(":P_DesPlushort", r.desPluShort);
-    bind(":P_LenTextRow", r.lenTextRow);
-    bind(":P_PzUnita", r.pzUnita);
-    bind(":P_CostoIniziale", r.costoIniziale);
-    bind(":P_PcMargine", r.pcMargine);
-    bind(":P_CodGruppo", r.codGruppo);
-    bind(":P_DurataData1", r.durataData1);
-    bind(":P_DurataData2", r.durataData2);
-    bind(":P_EAN", r.ean);
-    bind(":P_FlagNumber", r.flagNumber);
-    bind(":P_EtichVal", r.etichVal);
-    bind(":P_EtichVal_sub", r.etichValSub);
-    bind(":P_BarCodeVal", r.barCodeVal);
-    bind(":P_fBarcode", r.fBarcode);
-    bind(":P_PrintLabPrg", r.printLabPrg);
-    bind(":P_PrintLabPos", r.printLabPos);
-    bind(":P_PrintPlungerFor", r.printPlungerFor);
-    bind(":P_PrintStopPos", r.printStopPos);
-    bind(":P_Totale1", r.totale1);
-    bind(":P_Totale2", r.totale2);
-    bind(":P_Totale3", r.totale3);
-    bind(":P_Totale5", r.totale5);
-    bind(":P_DataAttivoA", r.dataAttivoA.toString(Qt::ISODate));
-    bind(":P_PesoConfezione", r.pesoConfezione);
-    bind(":P_TaraVal", r.taraVal);
-    bind(":P_PesoFissoVal", r.pesoFissoVal);
-    bind(":P_fAttivo", r.fAttivo);
-    bind(":P_TipoData1", r.tipoData1);
-    bind(":P_TipoData2", r.tipoData2);
-    bind(":P_PesoCheckMode", r.pesoCheckMode);
-    bind(":P_PesoCheckLow", r.pesoCheckLow);
-    bind(":P_PesoCheckUpper", r.pesoCheckUpper);
-    bind(":P_PesoCheckFix", r.pesoCheckFix);
-    bind(":P_PrintConvSpeed", r.printConvSpeed);
-    bind(":P_LastEdit", stamp(now));
+    q.bindValue(QStringLiteral(":P_CodReparto"), r.codReparto);
+    q.bindValue(QStringLiteral(":P_CodPlu"), r.codPlu);
+    q.bindValue(QStringLiteral(":P_CodCustomer"), r.codCustomer);
+    for (const auto columns : {codeColumns, otherColumns}) {
+        for (const SavedColumn &c : columns(r))
+            q.bindValue(QLatin1String(c.parameter), c.value);
+    }
+    q.bindValue(QStringLiteral(":P_LastEdit"), stamp(now));
 }
 
 bool exists(Database &db, int codReparto, int codPlu, int codCustomer)
@@ -198,6 +252,16 @@ void save(Database &db, const T422Plu &r, bool isNew, const QDateTime &now, bool
 std::span<const NamedQuery> T422Store::queries()
 {
     return kQueries;
+}
+
+products::PluColumnValues T422Store::addedCodeColumns(const T422Plu &record)
+{
+    return added<codeColumns>(record);
+}
+
+products::PluColumnValues T422Store::addedOtherColumns(const T422Plu &record, bool base)
+{
+    return base ? added<otherBaseColumns>(record) : added<otherColumns>(record);
 }
 
 int T422Store::NewCodice(Database &db, int codReparto)

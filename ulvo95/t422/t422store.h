@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "dbaccess/database.h"
 #include "dbaccess/namedqueries.h"
+#include "ulvo95/products/plucolumns.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -121,6 +122,13 @@ void saveBase(Database &db, const T422Plu &plu, bool isNew, const QDateTime &now
 // The same for a customer variant (codCustomer its customer, never 0);
 // fCarcassPLU is never written.
 void saveVariant(Database &db, const T422Plu &plu, bool isNew, const QDateTime &now);
+
+// The columns the add of a base product (base) or of a variant writes from
+// the record, by their names in Plu, with what it stores in them; not the
+// keys, the sector, the mark and LastEdit. Those of what the record's code
+// gives (T422Rules::readCode), and the others.
+products::PluColumnValues addedCodeColumns(const T422Plu &record);
+products::PluColumnValues addedOtherColumns(const T422Plu &record, bool base);
 
 // Numbering of the weight tables: MAX + 1 over every table, over the
 // department's sub-products (kFirstSubCode for none), over the table's

@@ -5,6 +5,7 @@
 #include "platform/cp1252.h"
 #include "scambo/app/jobcontext.h"
 #include "scambo/import/importjobs.h"
+#include "scambo/import/importrun.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
         run(QStringLiteral("UPDATE Reparto SET fCarcassaOnLine = 1 WHERE CodReparto = 8"));
     }
 
-    int Job(int (*job)(JobContext &), const char *name, const QByteArray &content, const char *type = "KL")
+    int Job(int (*job)(JobContext &), const char *name, const QByteArray &content)
     {
         const QString file = m_files.filePath(QStringLiteral("import.txt"));
         QFile f(file);
@@ -47,7 +48,7 @@ protected:
         Arguments args;
         args.set('F', file);
         args.set('C', QLatin1String(name));
-        args.set('T', QLatin1String(type));
+        args.set('T', QStringLiteral("KL"));
         args.set('S', QStringLiteral("SI"));
         JobContext context{shared(), notifier, args};
         return job(context);
@@ -88,33 +89,37 @@ TEST_F(ImportJobsTest, ProductsAreImportedThenSentAndASendErrorChangesTheCode)
 }
 
 // A configuration that brings no EAN: the new products hold the EAN the
-// product editor gives a new one, and reach the scales of each family.
+// product editors give a new one, and reach the scales of each family. The
+// SERIE R and T422 products are imported first; the KL import's send sends
+// every department's products.
 TEST_F(ImportJobsTest, ProductsImportedWithoutAnEanReachTheScales)
 {
-    for (const char *type : {"KL", "R"}) {
-        run(QStringLiteral("INSERT INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, Len, "
-                           "TypeField, TypeTable) VALUES ('SENZA', '%1', 0, 'CodReparto', 1, 4, 'int', 'PLU'), "
-                           "('SENZA', '%1', 0, 'CodPlu', 5, 6, 'int', 'PLU'), "
-                           "('SENZA', '%1', 0, 'PzUnita', 11, 8, 'crcy', 'PLU'), "
-                           "('SENZA', '%1', 0, 'DesPluRTF1', 19, 10, 'rtf', 'PLU')")
-                .arg(QLatin1String(type)));
+    for (const auto &[type, line] : {std::pair{"R", "0009000082000012345Bollito"},
+                                     std::pair{"T422", "0008000083000012345Lasagne"}}) {
+        const QString file = m_files.filePath(QStringLiteral("%1.txt").arg(QLatin1String(type)));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(line) + "\r\n");
+        f.close();
+        ImportRun r;
+        r.config.name = QStringLiteral("SENZA");
+        r.config.type = QLatin1String(type);
+        r.config.fields = {MakeField("CodReparto", 1, 4, "int"), MakeField("CodPlu", 5, 6, "int"),
+                           MakeField("PzUnita", 11, 8, "crcy"), MakeField("DesPluRTF1", 19, 10, "rtf")};
+        r.path = file;
+        r.max = 1;
+        EXPECT_EQ(ImportPlu(db(), r), ExitCode::Success) << type;
     }
-    const struct
-    {
-        const char *type;
-        QByteArray file;
-        const char *sent;
-    } cases[] = {
-        {"KL", "0005000081000012345Arrosto\r\n", "|000081|"},
-        {"R", "0009000082000012345Bollito\r\n", "|000082|"},
-    };
-    for (const auto &c : cases) {
-        if (!db().isOpen())
-            db().open(m_folder.app(), m_folder.data());
-        EXPECT_EQ(Job(&BatchImportPlu, "SENZA", c.file, c.type), 0) << c.type;
-        const QStringList scale = folder.dump();
-        EXPECT_FALSE(scale.filter(QLatin1String(c.sent)).isEmpty())
-            << c.type << ": " << scale.join(QLatin1Char('\n')).toStdString();
+    run(QStringLiteral("INSERT INTO TabImportPlu (CodImportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, Len, "
+                       "TypeField, TypeTable) VALUES ('SENZA', 'KL', 0, 'CodReparto', 1, 4, 'int', 'PLU'), "
+                       "('SENZA', 'KL', 0, 'CodPlu', 5, 6, 'int', 'PLU'), "
+                       "('SENZA', 'KL', 0, 'PzUnita', 11, 8, 'crcy', 'PLU'), "
+                       "('SENZA', 'KL', 0, 'DesPluRTF1', 19, 10, 'rtf', 'PLU')"));
+    EXPECT_EQ(Job(&BatchImportPlu, "SENZA", "0005000081000012345Arrosto\r\n"), 0);
+    const QStringList scale = folder.dump();
+    for (const char *sent : {"|000081|", "|000082|", "|000083|"}) {
+        EXPECT_FALSE(scale.filter(QLatin1String(sent)).isEmpty())
+            << sent << ": " << scale.join(QLatin1Char('\n')).toStdString();
     }
 }
 

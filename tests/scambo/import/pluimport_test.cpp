@@ -16,6 +16,8 @@
 #include "ulvo95/products/plutext.h"
 #include "ulvo95/products/pluvalues.h"
 #include "ulvo95/scaletext/scaletext.h"
+#include "ulvo95/t422/t422inputs.h"
+#include "ulvo95/t422/t422rules.h"
 
 #include <gtest/gtest.h>
 
@@ -627,8 +629,58 @@ TEST_F(PluImportTest, AProductWithoutDescriptionIsRefused)
 // does not bring, what the product editor of its family stores for a new
 // product the user leaves as it starts: an EAN "0" as the editor pads it, no
 // packing or expiry date, quantity 1, active until 01/01/2100. Its row is
-// the editor's but for its code and article and the text the file brings.
-TEST_F(PluImportTest, ANewProductHoldsTheEditorsNewProductWhereTheFileBringsNothing)
+// the editor's but for its keys and article and the text the file brings.
+class NewProductTest : public PluImportTest
+{
+protected:
+    static QSqlRecord Row(int dept, int code, int customer = 0)
+    {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT * FROM Plu WHERE CodReparto = %1 AND CodPlu = %2 AND "
+                                                  "CodCustomer = %3")
+                                       .arg(dept)
+                                       .arg(code)
+                                       .arg(customer));
+        return q.next() ? q.record() : QSqlRecord();
+    }
+    // Imports the line with a configuration of department, code (and
+    // customer) and the first text line, and no EAN.
+    void ImportWithoutEan(const char *type, const QString &line, bool customer = false)
+    {
+        ImportConfig config;
+        config.name = QStringLiteral("SENZA_EAN");
+        config.type = QLatin1String(type);
+        config.fields = {F("CodReparto", 1, 4, "int"), F("CodPlu", 5, 6, "int")};
+        if (customer)
+            config.fields << F("CodCustomer", 11, 4, "int");
+        config.fields << F("DesPluRTF1", 15, 20, "rtf", "PLU", "", "A");
+        ASSERT_EQ(Import(config, {line}), ExitCode::Success)
+            << type << ": " << LogLines(m_path).join(QLatin1Char('\n')).toStdString();
+    }
+    // No packing or expiry date, active until 01/01/2100.
+    static void ExpectANewProductsDates(const QSqlRecord &imported, const char *what)
+    {
+        EXPECT_EQ(imported.value(QStringLiteral("TipoData1")).toInt(), 3) << what;
+        EXPECT_EQ(imported.value(QStringLiteral("TipoData2")).toInt(), 3) << what;
+        EXPECT_EQ(imported.value(QStringLiteral("DataAttivoA")).toString(), QStringLiteral("2100-01-01")) << what;
+    }
+    // The imported row holds the editor's in every column but its own.
+    static void ExpectTheEditorsRow(const QSqlRecord &edited, const QSqlRecord &imported, const char *what)
+    {
+        const QStringList own{QStringLiteral("CodPlu"),     QStringLiteral("CodCustomer"), QStringLiteral("CodArticolo"),
+                              QStringLiteral("DesPlu"),     QStringLiteral("DesPluRTF1"),  QStringLiteral("DesPlushort"),
+                              QStringLiteral("LastEdit")};
+        ASSERT_FALSE(edited.isEmpty()) << what;
+        ASSERT_FALSE(imported.isEmpty()) << what;
+        for (int i = 0; i < edited.count(); ++i) {
+            const QString column = edited.fieldName(i);
+            if (!own.contains(column)) {
+                EXPECT_EQ(imported.value(column), edited.value(i)) << what << " " << column.toStdString();
+            }
+        }
+    }
+};
+
+TEST_F(NewProductTest, KlSerieRAndZtProductsHoldTheProductEditorsNewProduct)
 {
     struct Case
     {
@@ -642,14 +694,6 @@ TEST_F(PluImportTest, ANewProductHoldsTheEditorsNewProductWhereTheFileBringsNoth
         {"R", ScaleFamily::VELDRA, 9, "0"},
         {"ZT", ScaleFamily::ZT, 7, "0000000000000"},
     };
-    const QStringList ownColumns{QStringLiteral("CodPlu"), QStringLiteral("CodArticolo"), QStringLiteral("DesPlu"),
-                                 QStringLiteral("DesPluRTF1"), QStringLiteral("DesPlushort"),
-                                 QStringLiteral("LastEdit")};
-    const auto row = [](int dept, int code) {
-        QSqlQuery q = db().execSql(
-            QStringLiteral("SELECT * FROM Plu WHERE CodReparto = %1 AND CodPlu = %2").arg(dept).arg(code));
-        return q.next() ? q.record() : QSqlRecord();
-    };
     for (const Case &c : cases) {
         // Product 1: saved by the editor with a text line and nothing else.
         products::PluValues inputs;
@@ -660,35 +704,69 @@ TEST_F(PluImportTest, ANewProductHoldsTheEditorsNewProductWhereTheFileBringsNoth
         rules.SetDefaults();
         inputs.textLine(0).setPlainText(QStringLiteral("Arrosto"));
         ASSERT_TRUE(rules.SaveRecord()) << c.type;
-        // Product 2: imported by a configuration of department, code and text.
-        ImportConfig config;
-        config.name = QStringLiteral("SENZA_EAN");
-        config.type = QLatin1String(c.type);
-        config.fields = {F("CodReparto", 1, 4, "int"), F("CodPlu", 5, 6, "int"),
-                         F("DesPluRTF1", 11, 20, "rtf", "PLU", "", "A")};
-        ASSERT_EQ(Import(config, {Line({{1, QString::number(c.dept)}, {5, QStringLiteral("000002")},
-                                        {11, QStringLiteral("Arrosto")}})}),
-                  ExitCode::Success)
-            << c.type << ": " << LogLines(m_path).join(QLatin1Char('\n')).toStdString();
+        // Product 2: imported.
+        ImportWithoutEan(c.type, Line({{1, QString::number(c.dept)}, {5, QStringLiteral("000002")},
+                                       {15, QStringLiteral("Arrosto")}}));
 
-        const QSqlRecord edited = row(c.dept, 1);
-        const QSqlRecord imported = row(c.dept, 2);
-        ASSERT_FALSE(imported.isEmpty()) << c.type;
+        const QSqlRecord imported = Row(c.dept, 2);
+        ExpectTheEditorsRow(Row(c.dept, 1), imported, c.type);
         EXPECT_EQ(imported.value(QStringLiteral("EAN")).toString(), QLatin1String(c.ean)) << c.type;
-        EXPECT_EQ(imported.value(QStringLiteral("TipoData1")).toInt(), 3) << c.type;
-        EXPECT_EQ(imported.value(QStringLiteral("TipoData2")).toInt(), 3) << c.type;
+        ExpectANewProductsDates(imported, c.type);
         EXPECT_EQ(imported.value(QStringLiteral("TipoPromo")).toInt(), 0) << c.type;
         EXPECT_EQ(imported.value(QStringLiteral("fMsgPromo")).toInt(), 1) << c.type;
         EXPECT_EQ(imported.value(QStringLiteral("Quantita")).toInt(), 1) << c.type;
-        EXPECT_EQ(imported.value(QStringLiteral("DataAttivoA")).toString(), QStringLiteral("2100-01-01")) << c.type;
         EXPECT_EQ(imported.value(QStringLiteral("CodArticolo")).toString(), QStringLiteral("2")) << c.type;
-        for (int i = 0; i < edited.count(); ++i) {
-            const QString column = edited.fieldName(i);
-            if (!ownColumns.contains(column)) {
-                EXPECT_EQ(imported.value(column), edited.value(i)) << c.type << " " << column.toStdString();
-            }
-        }
     }
+}
+
+// A T422 base product holds the base window's new product; a customer
+// variant what the variant window starts with: its base product's values.
+TEST_F(NewProductTest, T422ProductsHoldTheT422EditorsNewProductAndVariant)
+{
+    run(QStringLiteral("INSERT INTO Cliente (CodCliente, DesCliente) VALUES (1, 'Ristorante'), (2, 'Bar')"));
+    const std::optional<products::PluDepartment> department = products::PluStore::department(db(), 8);
+    ASSERT_TRUE(department);
+    // Product 1: a base product saved by its editor with a text line only.
+    products::PluValues base;
+    base.fNewRecord = true;
+    t422::T422Rules baseRules(db(), base, *department);
+    baseRules.SetDefaults();
+    base.textLine(0).setPlainText(QStringLiteral("Lasagne"));
+    ASSERT_TRUE(baseRules.SaveRecord());
+    ImportWithoutEan("T422", Line({{1, QStringLiteral("0008")}, {5, QStringLiteral("000002")},
+                                   {11, QStringLiteral("0000")}, {15, QStringLiteral("Lasagne")}}),
+                     true);
+    const QSqlRecord imported = Row(8, 2);
+    ExpectTheEditorsRow(Row(8, 1), imported, "T422");
+    ExpectANewProductsDates(imported, "T422");
+    EXPECT_EQ(imported.value(QStringLiteral("EAN")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(imported.value(QStringLiteral("PrintLabPos")).toInt(), 47);
+    EXPECT_EQ(imported.value(QStringLiteral("CodArticolo")).toString(), QStringLiteral("2"));
+
+    // Product 1 of customer 1: a variant saved by its editor; of customer 2:
+    // imported. Both start from product 1 as stored, a price of its own.
+    run(QStringLiteral("UPDATE Plu SET PzUnita = 14, EAN = '8001', PrintLabPos = 40, TipoData2 = 0, "
+                       "DurataData2 = 5 WHERE CodReparto = 8 AND CodPlu = 1"));
+    QSqlQuery stored = db().execSql(QStringLiteral("SELECT * FROM Plu WHERE CodReparto = 8 AND CodPlu = 1"));
+    ASSERT_TRUE(stored.next());
+    products::PluValues shown;
+    t422::T422Rules(db(), shown, *department).showStored(stored.record());
+    products::PluValues variant;
+    variant.fNewRecord = true;
+    t422::T422Rules variantRules(db(), variant, *department, &shown);
+    variantRules.SetDefaults();
+    for (const int box : {t422::Box::Code, t422::Box::Article, t422::Box::Description})
+        variant.setBoxText(box, shown.boxText(box));
+    variant.setListValue(t422::List::Customer, QStringLiteral("1"));
+    ASSERT_TRUE(variantRules.SaveRecord());
+    ImportWithoutEan("T422", Line({{1, QStringLiteral("0008")}, {5, QStringLiteral("000001")},
+                                   {11, QStringLiteral("0002")}, {15, QStringLiteral("Lasagne")}}),
+                     true);
+    const QSqlRecord importedVariant = Row(8, 1, 2);
+    ExpectTheEditorsRow(Row(8, 1, 1), importedVariant, "T422 variant");
+    EXPECT_EQ(importedVariant.value(QStringLiteral("EAN")).toString(), QStringLiteral("8001"));
+    EXPECT_DOUBLE_EQ(importedVariant.value(QStringLiteral("PzUnita")).toDouble(), 14);
+    EXPECT_EQ(importedVariant.value(QStringLiteral("CodArticolo")).toString(), QStringLiteral("1"));
 }
 
 // The checks look at what the import applies, as it reads it: a row of a
