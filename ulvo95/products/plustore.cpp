@@ -4,6 +4,7 @@
 #include "resources/strings/stringtable.h"
 #include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/enums.h"
+#include "ulvo95/products/savedcolumn.h"
 
 #include <QSqlQuery>
 
@@ -75,18 +76,6 @@ QVariant optional(const std::optional<T> &value)
     return value ? QVariant(*value) : QVariant();
 }
 
-// A column the save writes from the record: its name, its parameter in the
-// statements and its value. Left empty, an optional one keeps what a changed
-// row holds, and a new row holds Null or, where defaulted, the column's
-// default.
-struct SavedColumn
-{
-    const char *column;
-    const char *parameter;
-    QVariant value;
-    bool defaulted = false;
-};
-
 // The columns of what the record's code gives (the code itself is a key).
 std::vector<SavedColumn> codeColumns(const PluRecord &r)
 {
@@ -152,34 +141,10 @@ std::vector<SavedColumn> otherColumns(const PluRecord &r)
     };
 }
 
-// The columns of a row added from the record, but those that hold their
-// default; the names made once for each set of columns, as an import asks
-// for a row per product.
-template <std::vector<SavedColumn> (*Columns)(const PluRecord &)>
-PluColumnValues added(const PluRecord &record)
-{
-    static const QStringList names = [] {
-        QStringList made;
-        for (const SavedColumn &c : Columns(PluRecord{}))
-            made << QString::fromLatin1(c.column);
-        return made;
-    }();
-    std::vector<SavedColumn> saved = Columns(record);
-    PluColumnValues columns;
-    columns.reserve(qsizetype(saved.size()));
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        if (!saved[i].defaulted || !saved[i].value.isNull())
-            columns.push_back({names[qsizetype(i)], std::move(saved[i].value)});
-    }
-    return columns;
-}
-
 void bindValues(QSqlQuery &q, const PluRecord &r, int fEdit, const QDateTime &now)
 {
-    for (const auto columns : {codeColumns, otherColumns}) {
-        for (const SavedColumn &c : columns(r))
-            q.bindValue(QLatin1String(c.parameter), c.value);
-    }
+    bindSaved(q, codeColumns(r));
+    bindSaved(q, otherColumns(r));
     q.bindValue(QStringLiteral(":P_fEdit"), fEdit);
     q.bindValue(QStringLiteral(":P_LastEdit"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     q.bindValue(QStringLiteral(":P_CodReparto"), r.codReparto);
@@ -257,12 +222,12 @@ PluColumnValues PluStore::addedColumns(const PluRecord &record)
 
 PluColumnValues PluStore::addedCodeColumns(const PluRecord &record)
 {
-    return added<codeColumns>(record);
+    return products::addedValues<PluRecord, codeColumns>(record);
 }
 
 PluColumnValues PluStore::addedOtherColumns(const PluRecord &record)
 {
-    return added<otherColumns>(record);
+    return products::addedValues<PluRecord, otherColumns>(record);
 }
 
 int PluStore::save(Database &db, const PluRecord &record, std::optional<int> existingCode, ChangeMarkRule rule,

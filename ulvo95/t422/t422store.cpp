@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "dbaccess/dbtransaction.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/products/savedcolumn.h"
 
 #include <QSqlQuery>
 
@@ -117,24 +118,15 @@ void one(const QSqlQuery &q, const char *name, const QString &message)
         throw DbError(QString::fromLatin1(name), message);
 }
 
-// A column the save writes from the record: its name, its parameter in the
-// statements and its value.
-struct SavedColumn
-{
-    const char *column;
-    const char *parameter;
-    QVariant value;
-};
-
 // The columns of what the record's code gives (the code itself is a key).
-std::vector<SavedColumn> codeColumns(const T422Plu &r)
+std::vector<products::SavedColumn> codeColumns(const T422Plu &r)
 {
     return {{"CodArticolo", ":P_CodArticolo", r.codArticolo}};
 }
 
 // Every other column the save of a base product or a variant writes from
 // the record but the keys, the sector, the mark and LastEdit.
-std::vector<SavedColumn> otherColumns(const T422Plu &r)
+std::vector<products::SavedColumn> otherColumns(const T422Plu &r)
 {
     return {
         {"DesPlu", ":P_DesPlu", r.desPlu},
@@ -180,29 +172,10 @@ std::vector<SavedColumn> otherColumns(const T422Plu &r)
 }
 
 // The same with what only a base product's save writes.
-std::vector<SavedColumn> otherBaseColumns(const T422Plu &r)
+std::vector<products::SavedColumn> otherBaseColumns(const T422Plu &r)
 {
-    std::vector<SavedColumn> columns = otherColumns(r);
+    std::vector<products::SavedColumn> columns = otherColumns(r);
     columns.push_back({"fCarcassPLU", ":P_fCarcassPLU", r.fCarcassPlu});
-    return columns;
-}
-
-// The columns of a row added from the record, the names made once for each
-// set of columns.
-template <std::vector<SavedColumn> (*Columns)(const T422Plu &)>
-products::PluColumnValues added(const T422Plu &record)
-{
-    static const QStringList names = [] {
-        QStringList made;
-        for (const SavedColumn &c : Columns(T422Plu{}))
-            made << QString::fromLatin1(c.column);
-        return made;
-    }();
-    std::vector<SavedColumn> saved = Columns(record);
-    products::PluColumnValues columns;
-    columns.reserve(qsizetype(saved.size()));
-    for (std::size_t i = 0; i < saved.size(); ++i)
-        columns.push_back({names[qsizetype(i)], std::move(saved[i].value)});
     return columns;
 }
 
@@ -211,10 +184,8 @@ void bindProduct(QSqlQuery &q, const T422Plu &r, const QDateTime &now)
     q.bindValue(QStringLiteral(":P_CodReparto"), r.codReparto);
     q.bindValue(QStringLiteral(":P_CodPlu"), r.codPlu);
     q.bindValue(QStringLiteral(":P_CodCustomer"), r.codCustomer);
-    for (const auto columns : {codeColumns, otherColumns}) {
-        for (const SavedColumn &c : columns(r))
-            q.bindValue(QLatin1String(c.parameter), c.value);
-    }
+    products::bindSaved(q, codeColumns(r));
+    products::bindSaved(q, otherColumns(r));
     q.bindValue(QStringLiteral(":P_LastEdit"), stamp(now));
 }
 
@@ -256,12 +227,13 @@ std::span<const NamedQuery> T422Store::queries()
 
 products::PluColumnValues T422Store::addedCodeColumns(const T422Plu &record)
 {
-    return added<codeColumns>(record);
+    return products::addedValues<T422Plu, codeColumns>(record);
 }
 
 products::PluColumnValues T422Store::addedOtherColumns(const T422Plu &record, bool base)
 {
-    return base ? added<otherBaseColumns>(record) : added<otherColumns>(record);
+    return base ? products::addedValues<T422Plu, otherBaseColumns>(record)
+                : products::addedValues<T422Plu, otherColumns>(record);
 }
 
 int T422Store::NewCodice(Database &db, int codReparto)
