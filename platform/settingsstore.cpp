@@ -1,5 +1,7 @@
 #include "platform/settingsstore.h"
 
+#include "platform/regularfile.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QVariant>
@@ -28,6 +30,8 @@ SettingsStore::SettingsStore(const QString &appName)
 
 QString SettingsStore::value(const QString &section, const QString &key, const QString &defaultValue) const
 {
+    if (!problem().isEmpty())
+        return defaultValue;
     QSettings s(m_path, QSettings::IniFormat);
     s.beginGroup(section);
     const QVariant v = s.value(key);
@@ -41,6 +45,10 @@ QString SettingsStore::value(const QString &section, const QString &key, const Q
 
 void SettingsStore::setValue(const QString &section, const QString &key, const QString &value)
 {
+    if (!problem().isEmpty()) {
+        m_writeFailed = true;
+        return;
+    }
     QSettings s(m_path, QSettings::IniFormat);
     s.beginGroup(section);
     s.setValue(key, value);
@@ -49,6 +57,8 @@ void SettingsStore::setValue(const QString &section, const QString &key, const Q
 
 bool SettingsStore::contains(const QString &section, const QString &key) const
 {
+    if (!problem().isEmpty())
+        return false;
     QSettings s(m_path, QSettings::IniFormat);
     s.beginGroup(section);
     return s.contains(key);
@@ -56,6 +66,10 @@ bool SettingsStore::contains(const QString &section, const QString &key) const
 
 void SettingsStore::remove(const QString &section, const QString &key)
 {
+    if (!problem().isEmpty()) {
+        m_writeFailed = true;
+        return;
+    }
     QSettings s(m_path, QSettings::IniFormat);
     s.beginGroup(section);
     s.remove(key);
@@ -64,6 +78,10 @@ void SettingsStore::remove(const QString &section, const QString &key)
 
 void SettingsStore::removeSection(const QString &section)
 {
+    if (!problem().isEmpty()) {
+        m_writeFailed = true;
+        return;
+    }
     QSettings s(m_path, QSettings::IniFormat);
     s.beginGroup(section);
     s.remove(QString());
@@ -72,6 +90,8 @@ void SettingsStore::removeSection(const QString &section)
 
 QStringList SettingsStore::keys(const QString &section) const
 {
+    if (!problem().isEmpty())
+        return {};
     QSettings s(m_path, QSettings::IniFormat);
     s.beginGroup(section);
     return s.childKeys();
@@ -79,6 +99,10 @@ QStringList SettingsStore::keys(const QString &section) const
 
 bool SettingsStore::sync()
 {
+    if (!problem().isEmpty()) {
+        m_writeFailed = false;
+        return false;
+    }
     QSettings s(m_path, QSettings::IniFormat);
     s.sync();
     const bool ok = !m_writeFailed && s.status() == QSettings::NoError && s.isWritable();
@@ -89,6 +113,12 @@ bool SettingsStore::sync()
 QString SettingsStore::filePath() const
 {
     return m_path;
+}
+
+QString SettingsStore::problem() const
+{
+    // Looked at before every use: QSettings would open a pipe and wait.
+    return RegularFile::refusal(m_path);
 }
 
 void SettingsStore::commit(QSettings &s)

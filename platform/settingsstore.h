@@ -1,6 +1,9 @@
 #pragma once
 // Per-user settings of the programs: sections and keys holding text, kept in
 // $XDG_CONFIG_HOME/Ulvo95/Ulvo95.ini. A missing key reads as the default.
+// A settings file that is no regular file (a pipe, a device, a folder) is
+// never opened, as reading it could wait for ever: every key then reads as
+// its default, nothing is written, and problem() says why.
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +29,8 @@ public:
     bool sync();
 
     QString filePath() const;
+    // Why the settings file cannot be used; empty when it can (missing included).
+    QString problem() const;
 
 private:
     void commit(QSettings &s);
