@@ -2,9 +2,11 @@
 
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "platform/regularfile.h"
 #include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
 #include "rq740ol/fieldslots.h"
+#include "rq740ol/rq740olmain.h"
 
 #include <algorithm>
 #include <cstring>
@@ -388,10 +390,11 @@ bool CommandFile::InJobList(const Job &job)
     const QString path = LocalPath(kJobList);
     if (!QFile::exists(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile aprire \"%1\": %2").arg(path, file.errorString()));
-    const QStringList lines = platform::Cp1252::decode(file.readAll()).split(QString::fromLatin1(kLineEnd));
+    QString why;
+    const std::optional<QByteArray> bytes = platform::RegularFile::read(path, Rq740olMain::kMaxControlBytes, &why);
+    if (!bytes)
+        throw Error(QStringLiteral("Impossibile aprire \"%1\": %2").arg(path, why));
+    const QStringList lines = platform::Cp1252::decode(*bytes).split(QString::fromLatin1(kLineEnd));
     const QString wanted = JobLine(job);
     // Job lines and format lines alternate.
     for (qsizetype i = 0; i < lines.size(); i += 2) {

@@ -2,8 +2,10 @@
 
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
+#include "platform/regularfile.h"
 #include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
+#include "rq740ol/rq740olmain.h"
 
 #include <QFile>
 
@@ -20,12 +22,14 @@ const char *const kKeywords[] = {
 
 QStringList NetworkLines()
 {
-    QFile file(platform::FileNames::resolve(DriverSettings::DriverFolder(), kNetworkFile));
-    if (!file.exists())
-        throw Error(QStringLiteral("\"%1\" mancante: la descrizione della rete va creata prima").arg(file.fileName()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(file.fileName(), file.errorString()));
-    return platform::Cp1252::decode(file.readAll()).split(QLatin1Char('\n'));
+    const QString path = platform::FileNames::resolve(DriverSettings::DriverFolder(), kNetworkFile);
+    if (!QFile::exists(path))
+        throw Error(QStringLiteral("\"%1\" mancante: la descrizione della rete va creata prima").arg(path));
+    QString why;
+    const std::optional<QByteArray> bytes = platform::RegularFile::read(path, Rq740olMain::kMaxControlBytes, &why);
+    if (!bytes)
+        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(path, why));
+    return platform::Cp1252::decode(*bytes).split(QLatin1Char('\n'));
 }
 
 } // namespace

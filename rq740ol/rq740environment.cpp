@@ -2,10 +2,12 @@
 
 #include "platform/filenames.h"
 #include "platform/newfile.h"
+#include "platform/regularfile.h"
 #include "rq740ol/commandfile.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740olconstant.h"
+#include "rq740ol/rq740olmain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,12 +25,11 @@ const char *const kEnvironmentFiles[] = {
 
 void CopyReplacing(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(from, source.errorString()));
-    const QByteArray bytes = source.readAll();
     QString why;
-    if (!platform::NewFile::writeWhole(to, bytes, &why))
+    const std::optional<QByteArray> bytes = platform::RegularFile::read(from, Rq740olMain::kMaxControlBytes, &why);
+    if (!bytes)
+        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(from, why));
+    if (!platform::NewFile::writeWhole(to, *bytes, &why))
         throw Error(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(to, why));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/filenames.h"
 #include "platform/newfile.h"
+#include "platform/regularfile.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/driversettings.h"
 
@@ -149,10 +150,11 @@ RunMark::~RunMark()
 
 QString LastRunMark(const QString &folder)
 {
-    QFile file(platform::FileNames::resolve(folder, kRunMarkFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll()).trimmed();
+    // The mark is one short line: anything longer is no mark of a run.
+    constexpr qint64 kMaxMarkBytes = 4096;
+    const std::optional<QByteArray> bytes =
+        platform::RegularFile::read(platform::FileNames::resolve(folder, kRunMarkFile), kMaxMarkBytes);
+    return bytes ? QString::fromUtf8(*bytes).trimmed() : QString();
 }
 
 QStringList StatusFiles(const QString &folder)

@@ -1,6 +1,7 @@
 #include "rq740ol/rq740olmain.h"
 
 #include "platform/cp1252.h"
+#include "platform/regularfile.h"
 #include "rq740ol/commandfile.h"
 #include "rq740ol/error.h"
 #include "rq740ol/logstamp.h"
@@ -78,10 +79,12 @@ private:
 
 void ReadStatusLog(bool &IsError, QString &DateLog, QString &MessageLog)
 {
-    QFile file(CommandFile::LocalPath(kStatusFile));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(file.fileName(), file.errorString()));
-    StatusFields fields(platform::Cp1252::decode(file.readAll()));
+    const QString path = CommandFile::LocalPath(kStatusFile);
+    QString why;
+    const std::optional<QByteArray> bytes = platform::RegularFile::read(path, kMaxControlBytes, &why);
+    if (!bytes)
+        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(path, why));
+    StatusFields fields(platform::Cp1252::decode(*bytes));
     IsError = !fields.Next().toUpper().contains(QLatin1String("OK"));
     fields.Next();
     DateLog = LogStamp();

@@ -9,11 +9,21 @@
 
 namespace rq740ol::Rq740olMain {
 
+// The files of the driver folder are read no further than these, far beyond
+// what a run writes (a status line and a line per scale, a control file of a
+// few thousand lines; the totals of a network's day, lines of a few hundred
+// bytes): a larger file, or a pipe or device in its place, is refused at
+// once, never waited on or read into memory.
+inline constexpr qint64 kMaxControlBytes = qint64(16) << 20;
+inline constexpr qint64 kMaxResultBytes = qint64(256) << 20;
+inline constexpr qsizetype kMaxResultLineBytes = qsizetype(1) << 20;
+
 // Reads "Status.Log" of the driver folder. IsError: the first field,
 // upper-cased, does not contain "OK". The second field is skipped. DateLog:
 // the time of reading. MessageLog: every further line, each ended by CR LF.
-// Throws Error when the file is missing, unreadable or empty; a file of one
-// field sets IsError first and then throws.
+// Throws Error when the file is missing, unreadable, empty, no regular file
+// or over kMaxControlBytes; a file of one field sets IsError first and then
+// throws.
 void ReadStatusLog(bool &IsError, QString &DateLog, QString &MessageLog);
 
 // Takes the first field off a result line |a|,|b|,...: returns the text

@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/filenames.h"
 #include "platform/newfile.h"
+#include "platform/regularfile.h"
 #include "rq740ol/commandfile.h"
 #include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
@@ -22,6 +23,11 @@ namespace {
 
 // The result file is read this much at a time.
 constexpr qsizetype kReadChunk = 1 << 16;
+
+QString LineTooLong()
+{
+    return QStringLiteral("riga più lunga di %1 byte").arg(Rq740olMain::kMaxResultLineBytes);
+}
 
 QString Decoded(QByteArrayView bytes)
 {
@@ -277,14 +283,17 @@ void TotalReader::ReceiveTotal()
     // A failed run leaves no records, whatever the file holds.
     if (IsError())
         EmptyResultFile();
-    m_result.setFileName(path);
     m_lineStart = 0;
     m_bufferEnd = 0;
     m_fileEnd = false;
+    m_bytesRead = 0;
     // The buffer of NextLine is the only one.
-    if (!m_result.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (const QString why = platform::RegularFile::open(m_result, path, Rq740olMain::kMaxResultBytes,
+                                                        platform::RegularFile::Links::Follow,
+                                                        QIODevice::ReadOnly | QIODevice::Unbuffered);
+        !why.isEmpty()) {
         ReleaseDriver();
-        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(path, m_result.errorString()));
+        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(path, why));
     }
     m_resultRead = true;
     m_reading = true;
@@ -295,9 +304,9 @@ std::optional<qsizetype> TotalReader::ResultLineCount() const
 {
     if (!m_resultRead)
         return std::nullopt;
-    QFile file(ResultPath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(file.fileName(), file.errorString()));
+    QFile file;
+    if (const QString why = platform::RegularFile::open(file, ResultPath(), Rq740olMain::kMaxResultBytes); !why.isEmpty())
+        throw Error(QStringLiteral("Impossibile leggere \"%1\": %2").arg(ResultPath(), why));
     qsizetype lines = 0;
     char last = '\n';
     while (!file.atEnd()) {
@@ -313,33 +322,52 @@ bool TotalReader::NextLine(QByteArrayView &line)
 {
     if (!m_result.isOpen())
         return false;
+    m_lineFault.clear();
     // Lines are cut out of large reads of the file; a line a read cut in two
-    // moves to the front of the buffer, which grows for a line longer than it.
+    // moves to the front of the buffer, which grows for a line longer than
+    // it, up to the longest line a record may have: a longer one is passed
+    // over to its end, never kept whole.
     for (;;) {
         const char *const begin = m_buffer.constData() + m_lineStart;
         const qsizetype rest = m_bufferEnd - m_lineStart;
         if (const auto *end = static_cast<const char *>(std::memchr(begin, '\n', std::size_t(rest)))) {
             line = QByteArrayView(begin, end - begin);
             m_lineStart += end - begin + 1;
+            if (line.size() > Rq740olMain::kMaxResultLineBytes + 1)
+                m_lineFault = LineTooLong();
             break;
         }
         if (m_fileEnd) {
-            if (rest == 0)
+            if (rest == 0 && m_lineFault.isEmpty())
                 return false;
             line = QByteArrayView(begin, rest);  // the last line, without its end
             m_lineStart = m_bufferEnd;
             break;
+        }
+        if (rest > Rq740olMain::kMaxResultLineBytes + 1) {
+            m_lineFault = LineTooLong();
+            m_lineStart = m_bufferEnd;
+            continue;
         }
         std::memmove(m_buffer.data(), begin, std::size_t(rest));
         m_lineStart = 0;
         m_bufferEnd = rest;
         if (m_buffer.size() - rest < kReadChunk / 2)
             m_buffer.resize(std::max(kReadChunk, 2 * m_buffer.size()));
-        const qint64 read = m_result.read(m_buffer.data() + rest, m_buffer.size() - rest);
-        if (read <= 0)
+        // One byte past the bound tells a file that grew beyond it since it was opened.
+        const qint64 room = std::min(qint64(m_buffer.size() - rest), Rq740olMain::kMaxResultBytes - m_bytesRead + 1);
+        const qint64 read = m_result.read(m_buffer.data() + rest, room);
+        if (read <= 0) {
             m_fileEnd = true;
-        else
+        } else {
             m_bufferEnd += read;
+            m_bytesRead += read;
+        }
+        if (m_bytesRead > Rq740olMain::kMaxResultBytes) {
+            m_lineFault = QStringLiteral("il file supera i %1 byte").arg(Rq740olMain::kMaxResultBytes);
+            m_fileEnd = true;
+            m_lineStart = m_bufferEnd;
+        }
     }
     if (line.endsWith('\r'))
         line.chop(1);
@@ -359,14 +387,19 @@ void TotalReader::ReadRecord()
             ResetValues();
             return;
         }
-        m_fields.Reset(line);
-        m_fields.RecordCode(m_codes);
         ResetValues();
-        ReadValues(m_fields);
-        m_fields.CheckEnd();
-        if (!m_fields.Fault().isEmpty() && m_badLines++ == 0)
-            m_firstBadLine = QStringLiteral("%1, riga %2: %3").arg(m_resultFile).arg(m_lineNumber).arg(m_fields.Fault());
-        const QString &distrust = m_fields.Fault().isEmpty() ? m_fields.Distrust() : m_fields.Fault();
+        // A line too long for any record keeps its values as reset, as a line that cannot be cut into fields.
+        const bool cut = m_lineFault.isEmpty();
+        if (cut) {
+            m_fields.Reset(line);
+            m_fields.RecordCode(m_codes);
+            ReadValues(m_fields);
+            m_fields.CheckEnd();
+        }
+        const QString &fault = cut ? m_fields.Fault() : m_lineFault;
+        if (!fault.isEmpty() && m_badLines++ == 0)
+            m_firstBadLine = QStringLiteral("%1, riga %2: %3").arg(m_resultFile).arg(m_lineNumber).arg(fault);
+        const QString &distrust = fault.isEmpty() ? m_fields.Distrust() : fault;
         if (!distrust.isEmpty() && m_untrustedLines++ == 0)
             m_firstUntrustedLine = QStringLiteral("%1, riga %2: %3").arg(m_resultFile).arg(m_lineNumber).arg(distrust);
         if (!PassOver())

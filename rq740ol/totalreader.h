@@ -13,14 +13,20 @@
 //
 // Every line that could not be read as the record's layout (a numeric field
 // that is empty, not a number or out of range, a field not between bars, a
-// line that cannot be cut into fields or is empty, a record code other than
-// the enquiry's) is counted, and the first one is kept with file, line and
+// line that cannot be cut into fields, is empty or is longer than
+// Rq740olMain::kMaxResultLineBytes, which is passed over unread, a record
+// code other than the enquiry's, bytes past Rq740olMain::kMaxResultBytes) is
+// counted, and the first one is kept with file, line and
 // what: a reading with such lines must not be followed by clearing the
 // scales, or the damaged totals would be lost.
 //
 // A day closing trusts still less: besides those, a line with fewer or more
 // fields than its record has, and a figure no scale counter holds (more than
 // kLargestFigure), make a line it cannot trust (UntrustedLineCount).
+//
+// A result file that is no regular file (a pipe, a device) or is over
+// Rq740olMain::kMaxResultBytes is refused whole by ReceiveTotal, which
+// throws Error: opened without waiting, never read.
 #include "rq740ol/rq740object.h"
 #include "rq740ol/rq740olmain.h"
 
@@ -187,6 +193,8 @@ private:
     qsizetype m_lineStart = 0;  // where the next line begins in the buffer
     qsizetype m_bufferEnd = 0;  // where what was read ends
     bool m_fileEnd = false;     // the result file has been read to its end
+    qint64 m_bytesRead = 0;     // of the result file, never past Rq740olMain::kMaxResultBytes
+    QString m_lineFault;        // why the last line could not be kept whole
     int m_lineNumber = 0;
     bool m_resultRead = false;  // the last run left a result file
     ResultFields m_fields;

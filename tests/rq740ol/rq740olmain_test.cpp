@@ -1,5 +1,6 @@
 // The status file and the fields of result lines.
 #include "driverfolder.h"
+#include "tests/support/pipeguard.h"
 
 #include "rq740ol/error.h"
 #include "rq740ol/rq740olmain.h"
@@ -158,6 +159,42 @@ TEST(ReadStatusLogFaults, AMissingOrIncompleteStatusIsAnError)
     EXPECT_TRUE(isError);
     EXPECT_EQ(date, QStringLiteral("before"));
     EXPECT_EQ(messages, QStringLiteral("before"));
+}
+
+// What the driver leaves is read without waiting and within a bound: a
+// pipe left as "Status.Log" is refused at once (the driver lock is held
+// meanwhile), and so is a status of more than kMaxControlBytes, however
+// well formed, never read into memory.
+TEST(ReadStatusLogFaults, APipeOrAStatusOverTheBoundIsRefusedAtOnce)
+{
+    DriverFolder folder(DriverFolder::WithoutPrograms);
+    bool isError = false;
+    QString date, messages;
+    QString refusal;
+    const auto read = [&] {
+        try {
+            Rq740olMain::ReadStatusLog(isError, date, messages);
+        } catch (const Error &e) {
+            refusal = e.message();
+        }
+    };
+    {
+        const ::test::PlantedPipe pipe(folder.path(QStringLiteral("Status.Log")));
+        EXPECT_TRUE(pipe.endsWithoutWaiting(read));
+        EXPECT_TRUE(refusal.contains(QStringLiteral("non è un file ordinario"))) << refusal.toStdString();
+    }
+    QFile::remove(folder.path(QStringLiteral("Status.Log")));
+    QByteArray status = "OK,0\r\n";
+    while (status.size() <= Rq740olMain::kMaxControlBytes)
+        status += "bilancia 1: trasmissione riuscita\r\n";
+    folder.write(QStringLiteral("Status.Log"), status);
+    refusal.clear();
+    messages.clear();
+    read();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Status.Log"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("più dei %1 ammessi").arg(Rq740olMain::kMaxControlBytes)))
+        << refusal.toStdString();
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 } // namespace

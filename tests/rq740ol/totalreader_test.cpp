@@ -1,12 +1,16 @@
 // The reader frame, against a stand-in driver script that answers with a
 // given status and result file.
 #include "driverfolder.h"
+#include "tests/support/pipeguard.h"
 
 #include "rq740ol/totalreader.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <utility>
+#include <vector>
 
 namespace rq740ol {
 namespace {
@@ -144,6 +148,59 @@ TEST_F(TotalReaderTest, NoResultFileMeansNoRecords)
     none.Enquire(3);
     EXPECT_TRUE(none.EOFTotal());
     EXPECT_FALSE(folder.exists(QStringLiteral("Rec-File/Total.049")));
+}
+
+// A line longer than any record (the bound, a mebibyte) is passed over
+// unread: a bad line with reset values, the lines around it read as usual.
+TEST_F(TotalReaderTest, ALineLongerThanAnyRecordIsABadLineNeverKeptWhole)
+{
+    const QByteArray longLine = "|49|,|5|,|7|,|" + QByteArray(Rq740olMain::kMaxResultLineBytes, 'x') + "|\r\n";
+    Answer("OK,0\r\n", "|49|,|3|,|1000|\r\n" + longLine + "|49|,|4|,|2000|\r\n");
+    DiscountReader reader;
+    reader.Enquire(0);
+    std::vector<std::pair<qint32, double>> records;
+    for (; !reader.EOFTotal(); reader.MoveNextTotal())
+        records.emplace_back(reader.Id(), reader.Value());
+    EXPECT_EQ(records, (std::vector<std::pair<qint32, double>>{{3, 1000.0}, {0, 0.0}, {4, 2000.0}}));
+    EXPECT_EQ(reader.BadLineCount(), 1);
+    EXPECT_EQ(reader.FirstBadLine(),
+              QStringLiteral("Total.049, riga 2: riga più lunga di %1 byte").arg(Rq740olMain::kMaxResultLineBytes));
+    EXPECT_EQ(reader.UntrustedLineCount(), 1);
+    reader.CloseTotal();
+}
+
+// A result file that is a pipe, or larger than any reading leaves (a sparse
+// file past kMaxResultBytes), is refused at once: the reading fails naming
+// it, the driver is free again and nothing was read into memory.
+TEST_F(TotalReaderTest, AResultFileThatIsAPipeOrOverTheBoundIsRefusedAtOnce)
+{
+    const QString result = folder.path(QStringLiteral("Rec-File/Total.049"));
+    const std::vector<std::pair<const char *, QByteArray>> drivers{
+        {"pipe", "mkfifo Rec-File/Total.049\n"},
+        {"over the bound", "truncate -s " + QByteArray::number(Rq740olMain::kMaxResultBytes + 1) + " Rec-File/Total.049\n"},
+    };
+    for (const auto &driver : drivers) {
+        const char *what = driver.first;
+        folder.write(QStringLiteral("status.answer"), "OK,0\r\n");
+        folder.replaceDriver("#!/bin/sh\ncp status.answer Status.Log\n" + driver.second);
+        QString refusal;
+        EXPECT_TRUE(::test::EndsWithoutWaiting(result, [&] {
+            DiscountReader reader;
+            try {
+                reader.Enquire(0);
+                ADD_FAILURE() << what << ": read as records";
+            } catch (const Error &e) {
+                refusal = e.message();
+            }
+        })) << what;
+        EXPECT_TRUE(refusal.contains(result)) << what << ": " << refusal.toStdString();
+        // The driver is free: another reading runs.
+        Answer("OK,0\r\n", "|49|,|3|,|1000|\r\n");
+        DiscountReader next;
+        next.Enquire(0);
+        EXPECT_EQ(next.Id(), 3) << what;
+        next.CloseTotal();
+    }
 }
 
 } // namespace
