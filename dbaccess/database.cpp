@@ -3,6 +3,7 @@
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
 #include "dbaccess/namedqueries.h"
+#include "platform/regularfile.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -44,9 +45,22 @@ void requireFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(path, LoadResString(kStrNoFile));
+    if (const QString why = Database::unusableBeside(path); !why.isEmpty())
+        throw DbError(path, why);
 }
 
 } // namespace
+
+QString Database::unusableBeside(const QString &path)
+{
+    // SQLite opens a hot journal to read it back, and would wait on a pipe for ever.
+    for (const char *suffix : {"-journal", "-wal"}) {
+        const QString beside = path + QLatin1String(suffix);
+        if (const QString why = platform::RegularFile::refusal(beside); !why.isEmpty())
+            return LoadResString(kStrBesideUnusable).arg(beside, why);
+    }
+    return QString();
+}
 
 Database::Database() = default;
 

@@ -43,6 +43,10 @@ public:
     void releaseDataExclusive();
 
     bool isOpen() const;
+    // Why the files SQLite keeps beside the database at path (its journal)
+    // cannot be used: one that is no regular file would hold the open for
+    // ever. Empty when they can, or are not there. Every open checks it.
+    static QString unusableBeside(const QString &path);
     // Whether the attached data database has a table of that name (any
     // case). Throws DbError naming the data database.
     bool hasDataTable(const QString &name) const;

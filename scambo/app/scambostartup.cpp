@@ -38,6 +38,8 @@ const QString kEnvironment = QStringLiteral("Environment");
 QString missingSetting(const platform::SettingsStore &settings, const QString &key)
 {
     const QString file = settings.filePath();
+    if (const QString why = settings.problem(); !why.isEmpty())
+        return LoadResString(kStrFileUnreadable).arg(file, why);
     if (!QFileInfo::exists(file))
         return LoadResString(kStrNoSettings).arg(file);
     const QString value = settings.value(kEnvironment, key);
@@ -62,9 +64,12 @@ Installation CheckEnvironment(SharedState &s, QString *where)
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
         return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
     const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(shell::kInstallMarkerName));
-    switch (shell::readInstallMarker(s.gUlvo95D)) {
+    QString unreadable;
+    switch (shell::readInstallMarker(s.gUlvo95D, &unreadable)) {
     case shell::InstallState::Missing:
         return fail(Installation::StartFailure, LoadResString(kStrNoInstallMarker).arg(marker));
+    case shell::InstallState::Unreadable:
+        return fail(Installation::StartFailure, LoadResString(kStrFileUnreadable).arg(marker, unreadable));
     case shell::InstallState::NotInstalled:
         return fail(Installation::NotConfigured, marker);
     case shell::InstallState::Installed:

@@ -2,6 +2,7 @@
 // its exit status, the exit-code file and the log, for the start's checks,
 // refused command lines and the maintenance jobs.
 #include "tests/ulvo95/shell/testinstallation.h"
+#include "tests/support/pipeguard.h"
 
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
@@ -542,6 +543,44 @@ TEST_F(ScamboProgramTest, AKillDuringACompactionLeavesEveryRowUsable)
     EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")}).status, 0);
     EXPECT_FALSE(QFile::exists(Db("Scale.mdbCp.mdb")));
     EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Ingombro")).toInt(), 3000);
+}
+
+// A file the start reads left as a pipe (the settings, the marker, the
+// journal of either database) would hold Scambo in open() for ever: it ends
+// 78 at once naming it, and the pipe, the marker and the databases stay.
+TEST_F(ScamboProgramTest, AFileThatIsAPipeEndsTheStartWith78AtOnce)
+{
+    const QByteArray data = Hash(Db("Scale.mdb"));
+    for (const QString &path : {platform::SettingsStore().filePath(), Install("Ulvo95Ins.stp"),
+                                Db("Scale.mdb") + QStringLiteral("-journal"), Db("ScaleApp.mdb") + QStringLiteral("-journal")}) {
+        const QByteArray kept = QFile::exists(path) ? Read(path) : QByteArray();
+        {
+            const test::PlantedPipe pipe(path);
+            int status = -1;
+            QString err;
+            EXPECT_TRUE(pipe.endsWithoutWaiting([&] {
+                QProcess p;
+                p.setWorkingDirectory(inst.installDir());
+                p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), {QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"),
+                                                                 QStringLiteral("/L"), QStringLiteral("SI")});
+                p.waitForFinished(-1);
+                status = p.exitCode();
+                err = QString::fromUtf8(p.readAllStandardError());
+            })) << path.toStdString();
+            EXPECT_EQ(status, 78) << path.toStdString() << ": " << err.toStdString();
+            EXPECT_TRUE(err.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << err.toStdString();
+            EXPECT_TRUE(err.contains(QStringLiteral("non è un file ordinario"))) << err.toStdString();
+            EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()) << path.toStdString();
+        }
+        QFile::remove(path);
+        if (!kept.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kept);
+        }
+    }
+    EXPECT_EQ(Hash(Db("Scale.mdb")), data);
+    EXPECT_EQ(Read(Install("Ulvo95Ins.stp")), QByteArray("INSTALLED\r\n"));
 }
 
 } // namespace

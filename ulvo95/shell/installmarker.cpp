@@ -2,6 +2,10 @@
 
 #include "platform/filenames.h"
 #include "platform/newfile.h"
+#include "platform/regularfile.h"
+#include "platform/settingsstore.h"
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/stringtable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,19 +66,46 @@ QString markerPath(const QString &installDir)
 }
 } // namespace
 
-InstallState readInstallMarker(const QString &installDir)
+InstallState readInstallMarker(const QString &installDir, QString *why)
 {
-    QFile file(markerPath(installDir));
-    if (!file.exists())
+    const QString path = markerPath(installDir);
+    if (!QFile::exists(path))
         return InstallState::Missing;
-    if (!file.open(QIODevice::ReadOnly))
-        return InstallState::NotInstalled;
-    QByteArray line = file.readLine();
+    QFile file;
+    if (const QString refused = platform::RegularFile::open(file, path); !refused.isEmpty()) {
+        const QString unusable = platform::RegularFile::refusal(path);
+        if (unusable.isEmpty())
+            return InstallState::NotInstalled;
+        if (why)
+            *why = unusable;
+        return InstallState::Unreadable;
+    }
+    // Only the first line counts: read no further than a line could be.
+    constexpr qint64 kLongestLine = 4096;
+    return InstallMarkerState(file.readLine(kLongestLine));
+}
+
+InstallState InstallMarkerState(const QByteArray &content)
+{
+    QByteArray line = content.left(content.indexOf('\n') + 1);
+    if (line.isEmpty())
+        line = content;
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     const int comma = line.indexOf(',');
     const QByteArray first = (comma >= 0 ? line.left(comma) : line).trimmed();
     return first == "INSTALLED" ? InstallState::Installed : InstallState::NotInstalled;
+}
+
+QString UnreadableStartFile(const QString &installDir)
+{
+    const platform::SettingsStore settings;
+    if (const QString why = settings.problem(); !why.isEmpty())
+        return LoadResString(ulvo::strings::shell::kStrFileUnreadable).arg(settings.filePath(), why);
+    QString why;
+    if (readInstallMarker(installDir, &why) == InstallState::Unreadable)
+        return LoadResString(ulvo::strings::shell::kStrFileUnreadable).arg(markerPath(installDir), why);
+    return QString();
 }
 
 bool WriteInstallMarker(const QString &installDir, bool notInstalled)

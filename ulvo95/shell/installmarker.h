@@ -2,6 +2,7 @@
 // The installation marker "Ulvo95Ins.stp" in the installation folder: one line,
 // "INSTALLED" or "NOT_INSTALLED". Any other text asks the next start of ulvo95
 // for the first configuration; a missing file is a broken installation.
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -22,11 +23,22 @@ inline constexpr char kInstanceLockName[] = "Ulvo95.lock";
 // lock being written now is never taken).
 std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir);
 
-enum class InstallState { Missing, Installed, NotInstalled };
+// Unreadable: something that is no regular file stands under the name (a
+// pipe, a device, a folder), which is not opened, as reading it could wait
+// for ever; it asks for no first configuration either.
+enum class InstallState { Missing, Installed, NotInstalled, Unreadable };
 
 // Only the first item of the first line (up to a comma) counts, compared with
-// "INSTALLED" exactly; an empty file asks for the first configuration.
-InstallState readInstallMarker(const QString &installDir);
+// "INSTALLED" exactly; an empty file asks for the first configuration. why:
+// for Unreadable, what stands there.
+InstallState readInstallMarker(const QString &installDir, QString *why = nullptr);
+// The same rule on a marker's bytes: Installed or NotInstalled.
+InstallState InstallMarkerState(const QByteArray &content);
+
+// Why the settings file or the marker of installDir cannot be read without
+// waiting, naming the file; empty when both can or are missing (the start
+// then says what is missing in its own words).
+QString UnreadableStartFile(const QString &installDir);
 
 // Rewrites the marker whole; false when it cannot be written.
 bool WriteInstallMarker(const QString &installDir, bool notInstalled);

@@ -1,6 +1,7 @@
 #include "ulvo95/shell/startup.h"
 
 #include "database/schemaupgrade.h"
+#include "dbaccess/database.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/mainwindow.h"
@@ -91,6 +92,7 @@ bool UlvoStartup::CheckInstall(bool &first)
     first = false;
     switch (readInstallMarker(m_folders.installDir)) {
     case InstallState::Missing:
+    case InstallState::Unreadable:
         return false;
     case InstallState::Installed:
         return true;
@@ -128,6 +130,13 @@ StartOutcome UlvoStartup::Main()
         return StartOutcome::AlreadyRunning;
     }
 
+    // A settings file or marker that would hold the start for ever (a pipe in
+    // its place) is named, and left as it is: no first configuration.
+    if (const QString unreadable = UnreadableStartFile(m_folders.installDir); !unreadable.isEmpty()) {
+        m_ui.startFailed(unreadable, LoadResString(kStrAttention));
+        return StartOutcome::Failed;
+    }
+
     // An install of a kit cut short is completed or undone before any file of
     // the installation is read; while an installer runs nothing is touched.
     if (const QString unsettled = ulvopatch::SettleUnfinishedInstall(); !unsettled.isEmpty()) {
@@ -154,6 +163,14 @@ StartOutcome UlvoStartup::Main()
 
         if (!LoadSettings())
             return fail();
+        // A database whose journal would hold its open for ever is named, the
+        // installation left as it is.
+        for (const QString &database : {s.gDBApp, s.gDBDati}) {
+            if (const QString why = Database::unusableBeside(database); !why.isEmpty()) {
+                m_ui.startFailed(DbError(database, why).message(), LoadResString(kStrAttention));
+                return StartOutcome::Failed;
+            }
+        }
         // Databases of an earlier release are carried forward before
         // anything reads them.
         for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati))

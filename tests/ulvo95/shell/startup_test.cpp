@@ -2,6 +2,7 @@
 // real installation in a temporary folder, with the windows answered by a
 // script.
 #include "testinstallation.h"
+#include "tests/support/pipeguard.h"
 
 #include "platform/settingsstore.h"
 #include "rq740ol/rq740environment.h"
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -461,6 +463,45 @@ TEST_F(StartupTest, ReceiptCollectionFollowsTheOptionAndTheNetworks)
     inst.execData("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, \"Transaction\") VALUES (1, 'Banco', 0, 1)");
     EXPECT_EQ(start(), StartOutcome::Started);
     EXPECT_TRUE(rq740ol::Rq740Environment::TransColl());
+}
+
+// A file the start reads left as a pipe (the settings, the marker, the
+// journal of either database), which would hold the start in open() for
+// ever: the start fails at once naming it, asks for no first configuration
+// and leaves the pipe where it was for whoever must look at it.
+TEST_F(StartupTest, AFileThatIsAPipeEndsTheStartAtOnceNamingIt)
+{
+    const QDir install(inst.installDir());
+    for (const QString &path : {platform::SettingsStore().filePath(), install.filePath(QStringLiteral("Ulvo95Ins.stp")),
+                                install.filePath(QStringLiteral("Database/Scale.mdb-journal")),
+                                install.filePath(QStringLiteral("Database/ScaleApp.mdb-journal"))}) {
+        QFile file(path);
+        const QByteArray kept = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        {
+            const test::PlantedPipe pipe(path);
+            ui.message.clear();
+            ui.asked.reset();
+            StartOutcome outcome = StartOutcome::Started;
+            EXPECT_TRUE(pipe.endsWithoutWaiting([&] { outcome = start(); })) << path.toStdString();
+            EXPECT_EQ(outcome, StartOutcome::Failed) << path.toStdString();
+            EXPECT_TRUE(ui.message.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << ui.message.toStdString();
+            EXPECT_TRUE(ui.message.contains(QStringLiteral("non è un file ordinario"))) << ui.message.toStdString();
+            EXPECT_FALSE(ui.asked.has_value()) << path.toStdString();
+            struct stat st{};
+            EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << path.toStdString();
+        }
+        shared().gDatabase.close();
+        QFile::remove(path);
+        if (!kept.isEmpty()) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kept);
+            file.close();
+        }
+    }
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+    EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
 }
 
 } // namespace
