@@ -1,6 +1,7 @@
 #include "scambo/import/importrun.h"
 
 #include "platform/cp1252.h"
+#include "platform/regularfile.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/installationlock.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -45,15 +48,32 @@ std::optional<qint64> CountFileRows(const QString &path, QString *why)
 namespace importframe {
 
 ImportLineReader::ImportLineReader(const QString &path, qsizetype limit)
-    : m_file(path)
+    : m_path(path)
     , m_limit(limit)
 {
     // Links followed: what counts is the file they lead to.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         throw Error(LoadResString(kStrUnreadable).arg(path, LoadResString(kStrNotRegular)));
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw Error(LoadResString(kStrUnreadable).arg(path, m_file.errorString()));
+    // Opened without waiting: a pipe put in the file's place since is refused.
+    if (const QString why = platform::RegularFile::open(m_file, path); !why.isEmpty())
+        throw Error(LoadResString(kStrUnreadable).arg(path, why));
+}
+
+ImportLineReader::ImportLineReader(const platform::HeldFolder &folder, const QString &name, qsizetype limit)
+    : m_path(folder.filePath(name))
+    , m_limit(limit)
+{
+    switch (folder.entry(name).kind) {
+    case platform::HeldFolder::Kind::File:
+        break;
+    case platform::HeldFolder::Kind::Link:
+        throw Error(LoadResString(kStrUnreadable).arg(m_path, LoadResString(kStrIsLink)));
+    default:
+        throw Error(LoadResString(kStrUnreadable).arg(m_path, LoadResString(kStrNotRegular)));
+    }
+    if (!folder.openFile(m_file, name))
+        throw Error(LoadResString(kStrUnreadable).arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 std::optional<QString> ImportLineReader::next()
@@ -67,7 +87,7 @@ std::optional<QString> ImportLineReader::next()
         any = any || count > 0;
         length += count;
         if (length > kLongestLine)
-            throw Error(LoadResString(kStrLineTooLong).arg(m_file.fileName()).arg(m_physical + 1).arg(kLongestLine));
+            throw Error(LoadResString(kStrLineTooLong).arg(m_path).arg(m_physical + 1).arg(kLongestLine));
         qsizetype kept = count;
         if (m_limit >= 0)
             kept = std::clamp(m_limit - line.size(), qsizetype(0), count);

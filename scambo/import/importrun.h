@@ -93,6 +93,10 @@ public:
     // the file cannot be opened or is no regular file (a device such as
     // /dev/zero, a pipe, a folder): those may never end.
     explicit ImportLineReader(const QString &path, qsizetype limit = -1);
+    // The file name of folder, a file of the import folder this program
+    // wrote: reached with no link followed, as it was written. Throws Error
+    // also for a link under the name.
+    ImportLineReader(const platform::HeldFolder &folder, const QString &name, qsizetype limit = -1);
     // The next line without its end, cut at the limit; none at the end of
     // the file. Throws Error at a line longer than kLongestLine.
     std::optional<QString> next();
@@ -101,6 +105,7 @@ public:
     bool overLong() const { return m_overLong; }
 
 private:
+    QString m_path;
     QFile m_file;
     QByteArray m_buffer;
     qsizetype m_pos = 0;

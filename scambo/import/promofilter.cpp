@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "platform/heldfolder.h"
 #include "platform/newfile.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
@@ -111,13 +112,29 @@ PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const
     const QDir folder(importFolder);
     if (importFolder.isEmpty() || !folder.exists())
         throw Error(LoadResString(kStrNotPrepared).arg(importFolder));
+    const auto nameOf = [&](const char *kind) {
+        return SplitFileName(config.type, config.name, QLatin1String(kind));
+    };
     const auto inFolder = [&](const char *kind) {
-        return folder.filePath(SplitFileName(config.type, config.name, QLatin1String(kind)));
+        return folder.filePath(nameOf(kind));
     };
     PromoSplit split;
     split.importFile = inFolder("IMPORTATI");
     split.futureFile = inFolder("FUTURO");
     split.pendingFuture = split.futureFile + QStringLiteral(".new");
+
+    // A line is read no further than the record the import reads; one that
+    // goes on past it is refused as the import refuses it.
+    const qsizetype record = importframe::RecordLength(config);
+    // The waiting lines of earlier imports, read as every file of the import
+    // folder is written, never through a link; opened before anything is
+    // written, so that a refusal leaves the folder as it was.
+    const platform::HeldFolder held = platform::HeldFolder::open(importFolder);
+    if (!held.isValid())
+        throw Error(LoadResString(kStrNotPrepared).arg(importFolder));
+    std::optional<importframe::ImportLineReader> waiting;
+    if (held.entry(nameOf("FUTURO")).kind != platform::HeldFolder::Kind::Missing)
+        waiting.emplace(held, nameOf("FUTURO"), record);
 
     const DateCut start = dateCut(config, "StartTimePeriod");
     const DateCut end = dateCut(config, "EndTimePeriod");
@@ -136,9 +153,6 @@ PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const
         }
     };
 
-    // A line is read no further than the record the import reads; one that
-    // goes on past it is refused as the import refuses it.
-    const qsizetype record = importframe::RecordLength(config);
     const auto placeRead = [&](const importframe::ImportLineReader &reader, const QString &path, const QString &line) {
         if (reader.overLong())
             split.refused.push_back({path, reader.physical(), line,
@@ -162,10 +176,9 @@ PromoSplit SplitPromoFile(const QString &file, const ImportConfig &config, const
             }
         }
     }
-    if (QFile::exists(split.futureFile)) {
-        importframe::ImportLineReader waiting(split.futureFile, record);
-        while (std::optional<QString> line = waiting.next())
-            placeRead(waiting, split.futureFile, *line);
+    if (waiting) {
+        while (std::optional<QString> line = waiting->next())
+            placeRead(*waiting, split.futureFile, *line);
     }
     imported.commit();
     expired.commit();

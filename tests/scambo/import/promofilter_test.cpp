@@ -3,12 +3,14 @@
 #include "scambo/import/promofilter.h"
 
 #include "platform/error.h"
+#include "tests/support/pipeguard.h"
 #include "tests/support/plantedlink.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -213,6 +215,46 @@ TEST_F(PromoFilterTest, SplitFilesReplaceLinksPlantedUnderTheirNames)
         links[i]->expectReplaced();
         EXPECT_EQ(Read(name(cases[i])), cases[i].lines);
     }
+}
+
+// The waiting lines are read as every file of the import folder is
+// written, never through a link: a link planted under their name (to a
+// private file elsewhere) or a pipe refuses the split at once, naming the
+// file; nothing is written and the file elsewhere stays private.
+TEST_F(PromoFilterTest, WaitingLinesAreNeverReadThroughALinkOrFromAPipe)
+{
+    const QString waiting = path(SplitFileName(QStringLiteral("KL"), QStringLiteral("FORN1"), QStringLiteral("FUTURO")));
+    const QString secret = m_dir.filePath(QStringLiteral("segreto.txt"));
+    QFile outside(secret);
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("Z 0603202631122026 riga privata\r\n");
+    outside.close();
+    ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = Write("A 0603202631122026\r\nC 2602202605032026\r\n");
+    ASSERT_TRUE(QFile::link(secret, waiting));
+    try {
+        SplitPromoFile(file, Config(), folder(), today);
+        ADD_FAILURE() << "read through the link";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(waiting)) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("collegamento simbolico"))) << e.what();
+    }
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(waiting).fileName()});
+    EXPECT_EQ(QFileInfo(waiting).symLinkTarget(), secret);
+    EXPECT_EQ(Read(secret), "Z 0603202631122026 riga privata\r\n");
+
+    QFile::remove(waiting);
+    const ::test::PlantedPipe pipe(waiting);
+    QString refusal;
+    EXPECT_TRUE(pipe.endsWithoutWaiting([&] {
+        try {
+            SplitPromoFile(file, Config(), folder(), today);
+        } catch (const Error &e) {
+            refusal = e.message();
+        }
+    }));
+    EXPECT_TRUE(refusal.contains(waiting)) << refusal.toStdString();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace
