@@ -271,8 +271,8 @@ QString keptRefusal(const JournalFile &file, const Place &kept)
     return QString();
 }
 
-// The dated copy a committed install made of the database at file's
-// destination, before the one kept aside is removed.
+// The dated copy a committed install made of the database or the marker at
+// file's destination, before the one kept aside is removed.
 QString datedCopyRefusal(const InstallJournal &journal, const JournalFile &file, InstallFolders &folders)
 {
     const auto dated = std::find_if(journal.files.begin(), journal.files.end(), [&file](const JournalFile &other) {
@@ -286,8 +286,8 @@ QString datedCopyRefusal(const InstallJournal &journal, const JournalFile &file,
     return QString();
 }
 
-// Why the journal may not act on file, a database, its dated copy or a
-// network description; empty when it may. What the settings say does not
+// Why the journal may not act on file, a database, the installation marker,
+// the dated copy of either or a network description; empty when it may. What the settings say does not
 // count here: only what the install itself recorded of the files it made.
 QString guardedRefusal(const InstallJournal &journal, const JournalFile &file, InstallFolders &folders)
 {
@@ -305,7 +305,7 @@ QString guardedRefusal(const InstallJournal &journal, const JournalFile &file, I
             return ulvo::LoadResString(kStrNotPlaced).arg(file.destination);
         return QString();
     }
-    if (!IsDatabasePlace(env, file.destination) && !IsNetworkDescription(env, file.destination))
+    if (!KeepsDatedCopy(env, file.destination) && !IsNetworkDescription(env, file.destination))
         return QString();
     if (file.kept.isEmpty())
         return ulvo::LoadResString(kStrNeverAdded).arg(file.destination);
@@ -455,7 +455,7 @@ void CheckJournal(const InstallJournal &journal, InstallFolders &folders)
         if (file.kept.isEmpty() && IsDriverProgram(env, file.destination))
             throw ulvo::Error(ulvo::LoadResString(kStrDriverProgram).arg(file.destination));
         if (!file.copyOf.isEmpty()
-            && (!IsDatabasePlace(env, file.copyOf) || !IsDatedCopy(file.destination, file.copyOf)))
+            && (!KeepsDatedCopy(env, file.copyOf) || !IsDatedCopy(file.destination, file.copyOf)))
             throw ulvo::Error(ulvo::LoadResString(kStrNotDatedCopy).arg(file.destination, file.copyOf));
         folders.place(file.destination);
     }
@@ -467,9 +467,9 @@ void CheckJournal(const InstallJournal &journal, InstallFolders &folders)
         if (kept && isThere(*kept)) {
             if (const QString why = keptRefusal(file, *kept); !why.isEmpty())
                 throw ulvo::Error(why);
-            // Once committed the kept database is removed: only with the
-            // copy of it the install made and recorded.
-            if (journal.committed && IsDatabasePlace(env, file.destination)
+            // Once committed the kept database or marker is removed: only
+            // with the copy of it the install made and recorded.
+            if (journal.committed && KeepsDatedCopy(env, file.destination)
                 && !file.keptIdentity.startsWith(QLatin1String("link "))) {
                 if (const QString why = datedCopyRefusal(journal, file, folders); !why.isEmpty())
                     throw ulvo::Error(why);

@@ -45,11 +45,12 @@ struct JournalFile
     // What stood at destination before the install (EntryIdentity), recorded
     // before anything is moved: the kept file must be it.
     QString keptIdentity;
-    // For the dated copy of a database: that database's destination.
+    // For the dated copy of a database or of the marker: its destination.
     QString copyOf;
     // FileIdentity of what stood at destination before the install and of
-    // the staged copy, recorded when each was there: a database, its dated
-    // copy and a network description are put back or removed only by these.
+    // the staged copy, recorded when each was there: a database, the marker,
+    // their dated copies and a network description are put back or removed
+    // only by these.
     QString keptFile = {};
     QString placedFile = {};
 };
@@ -103,12 +104,13 @@ void WriteJournal(const QString &path, const InstallJournal &journal);
 // its file, a file named twice, one of the driver's programs named as added,
 // a file it would put back that is not the one the install moved aside, a
 // file it would remove or overwrite that is not the copy the install placed,
-// or a database it would remove without the dated copy the install made.
-// Whatever the settings say, a database or a network description is never
-// removed, and is put back only from the regular file the install kept of
-// it, as FileIdentity recorded it, over the copy the install placed; a
-// dated copy of a database is never replaced, and removed only when it is
-// the one the install made.
+// or a database or the installation marker it would remove without the
+// dated copy the install made. Whatever the settings say, a database, the
+// marker or a network description is never removed, and is put back only
+// from the regular file the install kept of it, as FileIdentity recorded
+// it, over the copy the install placed; a dated copy of a database or of
+// the marker is never replaced, and removed only when it is the one the
+// install made.
 void CheckJournal(const InstallJournal &journal, InstallFolders &folders);
 
 // Every file as before the install, and the settings. Goes through every

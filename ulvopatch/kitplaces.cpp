@@ -4,6 +4,7 @@
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/filenames.h"
+#include "platform/regularfile.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/patchinstaller.h"
 #include "rq740ol/driverprograms.h"
@@ -26,8 +27,33 @@ namespace {
 using namespace ulvo::strings::patchinstaller;
 using Kind = lotrix::FileReplacement::Kind;
 
-// Files that go beside the programs, by their upper-cased names.
+// Files that go beside the programs, by their upper-cased names, and which
+// of them are programs.
 constexpr std::array kInstallationFiles{"ULVO95", "SCAMBO", "EAN128PROFILE.INI", "ULVO95INS.STP", "ULVOUPG"};
+constexpr std::array kPrograms{"ULVO95", "SCAMBO", "ULVOUPG"};
+
+// Files the programs write themselves from the databases, by their
+// upper-cased names: the network description and the department defaults. A
+// kit's copy would stand against what the databases say.
+constexpr std::array kProgramsOwnFiles{"NETWORK.CTL", "DEFAULT.CTL"};
+
+const QString kInstallMarker = QStringLiteral("Ulvo95Ins.stp");
+
+// One of the driver's programs, in any case.
+bool driverProgramName(const QString &name)
+{
+    for (const char *program : {rq740ol::kDriverProgram, rq740ol::kOpenProgram, rq740ol::kCloseProgram}) {
+        if (name.compare(QLatin1String(program), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+template <std::size_t N>
+bool listed(const std::array<const char *, N> &names, const QString &upper)
+{
+    return std::find(names.begin(), names.end(), upper) != names.end();
+}
 
 // The kit's database files, each placed over the path of its setting.
 constexpr std::array kDatabaseFiles{"Scale.mdb", "ScaleApp.mdb", "ScaleMng.mdb", "EmptyVDB.mdb"};
@@ -37,12 +63,31 @@ bool exists(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+// Read as the kit's other files: in the kit folder held by descriptor, with
+// no link followed, a regular file of a bounded size; missing, it names no
+// release.
 QString readRelease(const QString &kitFolder)
 {
-    QFile file(platform::FileNames::resolve(kitFolder, QStringLiteral("Release.stp")));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString name = QFileInfo(platform::FileNames::resolve(kitFolder, QStringLiteral("Release.stp"))).fileName();
+    const platform::HeldFolder kit = platform::HeldFolder::open(kitFolder);
+    const platform::HeldFolder::Entry entry = kit.entry(name);
+    if (entry.kind == platform::HeldFolder::Kind::Missing)
         return QString();
-    QByteArray line = file.readLine();
+    const auto refused = [&](const QString &why) {
+        return ulvo::Error(ulvo::LoadPatchResString(kStrKitFileRefused).arg(name, why));
+    };
+    QFile file;
+    if (entry.kind == platform::HeldFolder::Kind::Link)
+        throw refused(ulvo::LoadPatchResString(kStrKitLink));
+    if (entry.kind != platform::HeldFolder::Kind::File || !kit.openFile(file, name))
+        throw refused(platform::RegularFile::notRegularText());
+    const std::optional<QByteArray> bytes = platform::RegularFile::readRest(file, kMaxReleaseBytes);
+    if (!bytes)
+        throw refused(file.error() != QFileDevice::NoError
+                          ? file.errorString()
+                          : platform::RegularFile::tooLargeText(file.size(), kMaxReleaseBytes));
+    const qsizetype end = bytes->indexOf('\n');
+    QByteArray line = end < 0 ? *bytes : bytes->left(end);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return platform::Cp1252::decode(line).trimmed();
@@ -100,15 +145,15 @@ std::vector<Rule> rulesOf(const PatchEnvironment &env, const QString &name)
     // no file of the system, and beside a database it would change it.
     if (upper.endsWith(QLatin1String("-WAL")) || upper.endsWith(QLatin1String("-JOURNAL")))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrWorkingFile).arg(name));
-    const auto in = [&name](const QString &folder, bool library = false) {
-        return Rule{folder, KitPlace{folder + name, Kind::Plain, library}};
+    const auto in = [&name](const QString &folder, bool library = false, mode_t mode = 0644) {
+        return Rule{folder, KitPlace{folder + name, Kind::Plain, library, mode}};
     };
     const auto database = [](const QString &destination) {
-        return Rule{QString(), KitPlace{destination, Kind::Database, false}};
+        return Rule{QString(), KitPlace{destination, Kind::Database, false, 0600}};
     };
 
-    if (std::find(kInstallationFiles.begin(), kInstallationFiles.end(), upper) != kInstallationFiles.end())
-        return {in(env.ulvo95D)};
+    if (listed(kInstallationFiles, upper))
+        return {in(env.ulvo95D, false, listed(kPrograms, upper) ? 0755 : 0644)};
     if (upper.startsWith(QLatin1String("LIB")) && upper.contains(QLatin1String(".SO")))
         return {in(env.ulvo95D, true)};
     if (upper == QLatin1String("SCALE.MDB"))
@@ -118,7 +163,7 @@ std::vector<Rule> rulesOf(const PatchEnvironment &env, const QString &name)
     if (upper == QLatin1String("SCALEMNG.MDB"))
         return {database(databaseTarget(env.dbMng, name))};
     if (upper == QLatin1String("EMPTYVDB.MDB")) {
-        Rule rule = in(databaseFolder(env));
+        Rule rule = in(databaseFolder(env), false, 0600);
         rule.place.kind = Kind::Database;
         return {rule};
     }
@@ -140,6 +185,13 @@ QStringList databasePlaces(const PatchEnvironment &env)
         }
     }
     return places;
+}
+
+// The places an install keeps a dated copy of: the databases and the
+// installation marker.
+QStringList datedCopyPlaces(const PatchEnvironment &env)
+{
+    return databasePlaces(env) << platform::FileNames::resolve(env.ulvo95D, kInstallMarker);
 }
 
 } // namespace
@@ -190,6 +242,10 @@ std::optional<PatchEnvironment> CheckEnvironment(const platform::SettingsStore &
 
 void CheckKitName(const QString &name)
 {
+    // A hidden name is the installer's own (the copies beside a file) or the
+    // system's, never a file of the kit.
+    if (name.startsWith(QLatin1Char('.')) && name != QLatin1String(".") && !name.contains(QLatin1String("..")))
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrHiddenName).arg(name));
     bool plain = !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String(".."))
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
     // "C:name" names a file of drive C on the system the kits come from.
@@ -205,6 +261,11 @@ void CheckKitName(const QString &name)
 
 std::vector<KitPlace> KitPlaces(const PatchEnvironment &env, const QString &name)
 {
+    // The driver is installed and updated as a whole with its own installer.
+    if (driverProgramName(name))
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrKitDriverProgram).arg(name));
+    if (listed(kProgramsOwnFiles, name.toUpper()))
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrProgramsOwnFile).arg(name));
     std::vector<KitPlace> places;
     for (Rule &rule : rulesOf(env, name)) {
         // A file placed by its name inside its folder, in the case it has there.
@@ -234,9 +295,10 @@ QString KitPlaceRefusal(const PatchEnvironment &env, const QString &path)
     if (path.isEmpty() || QDir::isRelativePath(path) || QDir::cleanPath(path) != path)
         return refused;
     // A database goes over the path of its setting, whatever its name there,
-    // and the one it replaces is kept as a dated copy beside it.
-    for (const QString &database : databasePlaces(env)) {
-        if (path == database || IsDatedCopy(path, database))
+    // and the one it replaces is kept as a dated copy beside it, as is the
+    // marker.
+    for (const QString &place : datedCopyPlaces(env)) {
+        if (path == place || IsDatedCopy(path, place))
             return QString();
     }
     try {
@@ -282,9 +344,18 @@ bool IsDatedCopy(const QString &path, const QString &database)
 
 bool IsDatedBackup(const PatchEnvironment &env, const QString &path)
 {
-    const QStringList databases = databasePlaces(env);
-    return std::any_of(databases.begin(), databases.end(),
-                       [&path](const QString &database) { return IsDatedCopy(path, database); });
+    const QStringList places = datedCopyPlaces(env);
+    return std::any_of(places.begin(), places.end(), [&path](const QString &place) { return IsDatedCopy(path, place); });
+}
+
+bool IsInstallMarker(const PatchEnvironment &env, const QString &path)
+{
+    return folderOf(path) == withoutSlash(env.ulvo95D) && nameOf(path).compare(kInstallMarker, Qt::CaseInsensitive) == 0;
+}
+
+bool KeepsDatedCopy(const PatchEnvironment &env, const QString &path)
+{
+    return IsDatabasePlace(env, path) || IsInstallMarker(env, path);
 }
 
 bool IsNetworkDescription(const PatchEnvironment &env, const QString &path)
@@ -302,12 +373,7 @@ bool IsDriverProgram(const PatchEnvironment &env, const QString &path)
     const QString folder = folderOf(path);
     if (folder != withoutSlash(env.driverD) && folder != withoutSlash(env.driverCopyD))
         return false;
-    const QString name = nameOf(path);
-    for (const char *program : {rq740ol::kDriverProgram, rq740ol::kOpenProgram, rq740ol::kCloseProgram}) {
-        if (name.compare(QLatin1String(program), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return driverProgramName(nameOf(path));
 }
 
 InstallFolders::InstallFolders(const PatchEnvironment &env)

@@ -44,13 +44,16 @@ QString AddBackslash(const QString &folder);
 // empty.
 std::optional<PatchEnvironment> ReadInstallation(const platform::SettingsStore &settings);
 
-// ReadInstallation, with the kit of kitFolder and its release name.
+// ReadInstallation, with the kit of kitFolder and its release name. A
+// "Release.stp" that is a link, no regular file (a pipe, a device) or over
+// kMaxReleaseBytes refuses the kit: throws ulvo::Error naming it.
 std::optional<PatchEnvironment> CheckEnvironment(const platform::SettingsStore &settings,
                                                  const QString &kitFolder);
 
 // Throws ulvo::Error naming the file unless name is a plain file name: not
-// empty, no "/" or "\\", no "..", no drive prefix ("C:"), no control
-// character, nothing a settings key cannot hold ("=", "]").
+// empty, not hidden (a leading "."), no "/" or "\\", no "..", no drive
+// prefix ("C:"), no control character, nothing a settings key cannot hold
+// ("=", "]").
 void CheckKitName(const QString &name);
 
 // One place a kit file goes to.
@@ -59,14 +62,26 @@ struct KitPlace
     QString destination;
     lotrix::FileReplacement::Kind kind = lotrix::FileReplacement::Kind::Plain;
     bool library = false; // must load from its new place
+    // The installation's own mode for a new file there: 0755 for a program,
+    // 0644 for any other file, 0600 for a database.
+    mode_t mode = 0644;
 };
 
 // The places of the kit file name, in order (a driver file goes to two).
 // Throws ulvo::Error naming the file for a name that is not plain, a file
 // for Windows (".exe", ".dll"), a database's working file ("-wal",
-// "-journal"), a database with no path in the settings, or
-// a name that leads (through a symbolic link) outside its folder.
+// "-journal"), one of the driver's programs (which come with the driver),
+// a file the programs write themselves from the databases (the network
+// description and the department defaults), a database with no path in the
+// settings, or a name that leads (through a symbolic link) outside its
+// folder.
 std::vector<KitPlace> KitPlaces(const PatchEnvironment &env, const QString &name);
+
+// A kit file is never larger: a bigger one (a program, a library or a
+// database is far smaller) is refused before anything is copied.
+inline constexpr qint64 kMaxKitFileBytes = qint64(1) << 30;
+// "Release.stp" is one line of a name, and read no further than this.
+inline constexpr qint64 kMaxReleaseBytes = 64 * 1024;
 
 // "Scale.mdb" kept as "Scale_20261214_010203.mdb" beside it.
 QString DatedCopy(const QString &path, const QDateTime &now);
@@ -82,8 +97,15 @@ QString KitPlaceRefusal(const PatchEnvironment &env, const QString &path);
 bool IsDatabasePlace(const PatchEnvironment &env, const QString &path);
 // path is the dated copy DatedCopy makes of database, whatever its moment.
 bool IsDatedCopy(const QString &path, const QString &database);
-// path is the dated copy of one of the databases of the settings.
+// path is the dated copy of one of the databases of the settings or of the
+// installation marker.
 bool IsDatedBackup(const PatchEnvironment &env, const QString &path);
+// path is the installation marker "Ulvo95Ins.stp" (any case) of the
+// installation folder.
+bool IsInstallMarker(const PatchEnvironment &env, const QString &path);
+// An install replacing path keeps a dated copy of what stood there, and a
+// journal never removes it: a database or the installation marker.
+bool KeepsDatedCopy(const PatchEnvironment &env, const QString &path);
 // path is a network description ("Network.ctl", "general.ctl", any case) in
 // the driver folder or the installation's copy of it.
 bool IsNetworkDescription(const PatchEnvironment &env, const QString &path);

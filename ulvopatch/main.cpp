@@ -51,10 +51,22 @@ int main(int argc, char **argv)
     platform::AppLocale::install();
 
     platform::SettingsStore settings;
-    const std::optional<ulvopatch::PatchEnvironment> env = ulvopatch::CheckEnvironment(settings, QDir::currentPath());
+    std::optional<ulvopatch::PatchEnvironment> env;
+    try {
+        env = ulvopatch::CheckEnvironment(settings, QDir::currentPath());
+    } catch (const ulvo::Error &e) {
+        // The kit's own "Release.stp" refuses it.
+        std::fprintf(stderr, "%s\n", qPrintable(e.detail()));
+        report(window, QMessageBox::Critical, ulvo::LoadPatchResString(kStrTitle),
+               ulvo::LoadPatchResString(kStrNotInstalled) + e.message());
+        return 2;
+    }
     if (!env) {
-        report(window, QMessageBox::NoIcon, ulvo::LoadPatchResString(kStrAttention),
-               ulvo::LoadPatchResString(kStrStartFailed));
+        QString text = ulvo::LoadPatchResString(kStrStartFailed);
+        // A settings file that is no regular file is never read: said as such.
+        if (const QString why = settings.problem(); !why.isEmpty())
+            text += QLatin1Char('\n') + ulvo::LoadPatchResString(kStrFileUnreadable).arg(settings.filePath(), why);
+        report(window, QMessageBox::NoIcon, ulvo::LoadPatchResString(kStrAttention), text);
         return 1;
     }
     const QString title = ulvo::LoadPatchResString(kStrTitle) + env->release;

@@ -8,9 +8,11 @@
 #include "platform/filenames.h"
 #include "platform/fileversion.h"
 #include "platform/processrunner.h"
+#include "platform/regularfile.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/shell/installmarker.h"
 #include "ulvopatch/installjournal.h"
 
 #include <QCryptographicHash>
@@ -27,8 +29,12 @@
 #include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace ulvopatch {
 
@@ -54,60 +60,170 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// Free bytes of the file system of folder.
+qint64 systemFreeBytes(const platform::HeldFolder &folder)
+{
+    struct statvfs st = {};
+    if (::fstatvfs(folder.descriptor(), &st) != 0)
+        return -1;
+    return qint64(st.f_bavail) * qint64(st.f_frsize);
+}
+
+// What an install writes into each file system, so that all of it is known
+// to fit, with room to spare, before the first byte is written there.
+class SpaceNeeded
+{
+public:
+    explicit SpaceNeeded(const FreeBytes &freeBytes)
+        : m_freeBytes(freeBytes ? freeBytes : FreeBytes(systemFreeBytes))
+    {
+    }
+
+    // folder must stay open until check().
+    void add(const platform::HeldFolder &folder, qint64 bytes)
+    {
+        // A folder that cannot be looked at counts on its own, and its free
+        // space, which cannot be told either, refuses the install.
+        struct stat st = {};
+        Need &need = m_needs[::fstat(folder.descriptor(), &st) == 0 ? st.st_dev : dev_t(-1)];
+        if (!need.folder)
+            need.folder = &folder;
+        need.bytes += bytes;
+    }
+
+    void check() const
+    {
+        // Beyond what the install writes: its journal, and the room the
+        // programs need to go on working once it is done.
+        constexpr qint64 kSpare = qint64(16) << 20;
+        for (const auto &[device, need] : m_needs) {
+            const qint64 free = m_freeBytes(*need.folder);
+            if (need.bytes + kSpare > free)
+                throw ulvo::Error(
+                    ulvo::LoadPatchResString(kStrNoSpace).arg(need.folder->path()).arg(need.bytes).arg(std::max(free, qint64(0))));
+        }
+    }
+
+private:
+    struct Need
+    {
+        const platform::HeldFolder *folder = nullptr;
+        qint64 bytes = 0;
+    };
+    FreeBytes m_freeBytes;
+    std::map<dev_t, Need> m_needs;
+};
+
 // The kit's files as they stood when the install began: each opened once,
 // by its name in the kit folder held by descriptor and with no link
-// followed, and copied into a folder of the installer's own that no one else
-// may enter. The database check and every copy read these alone, so what is
-// installed is what was checked, whatever the kit folder holds meanwhile.
+// followed, a regular file of at most kMaxKitFileBytes, and copied into a
+// folder of the installer's own that no one else may enter. The database
+// check and every copy read these alone, so that what is installed is what
+// was checked, whatever the kit folder holds meanwhile.
 class TakenKit
 {
 public:
+    // Opens every file; throws naming the first that is refused. Nothing is
+    // written yet.
     TakenKit(const QString &patchFolder, const QStringList &names)
+        : m_kit(platform::HeldFolder::open(patchFolder))
     {
-        const platform::HeldFolder kit = platform::HeldFolder::open(patchFolder);
-        const platform::HeldFolder own = platform::HeldFolder::open(m_dir.path());
         for (const QString &name : names) {
-            const auto failed = [&](const QString &why) {
-                return ulvo::Error(ulvo::LoadPatchResString(kStrKitNotAFile).arg(name, why));
+            const auto refused = [&](const QString &why) {
+                return ulvo::Error(ulvo::LoadPatchResString(kStrKitFileRefused).arg(name, why));
             };
-            if (!kit.isValid() || !m_dir.isValid() || !own.isValid())
-                throw failed(m_dir.isValid() ? QString::fromLocal8Bit(std::strerror(kit.errorCode())) : m_dir.errorString());
-            QFile in;
-            if (!kit.openFile(in, name))
-                throw failed(systemError());
+            if (!m_kit.isValid())
+                throw refused(QString::fromLocal8Bit(std::strerror(m_kit.errorCode())));
+            const platform::HeldFolder::Entry entry = m_kit.entry(name);
+            if (entry.kind == platform::HeldFolder::Kind::Link)
+                throw refused(ulvo::LoadPatchResString(kStrKitLink));
+            if (entry.kind != platform::HeldFolder::Kind::File)
+                throw refused(platform::RegularFile::notRegularText());
+            File &file = m_files[name];
+            file.in = std::make_unique<QFile>();
+            if (!m_kit.openFile(*file.in, name))
+                throw refused(errno == EINVAL ? platform::RegularFile::notRegularText() : systemError());
             struct stat st = {};
-            if (::fstat(in.handle(), &st) != 0)
-                throw failed(systemError());
-            const QString copy = QString::number(m_files.size());
+            if (::fstat(file.in->handle(), &st) != 0)
+                throw refused(systemError());
+            file.size = qint64(st.st_size);
+            if (file.size > kMaxKitFileBytes)
+                throw refused(platform::RegularFile::tooLargeText(file.size, kMaxKitFileBytes));
+            m_bytes += file.size;
+        }
+    }
+
+    // The bytes of the file name, as opened.
+    qint64 size(const QString &name) const { return m_files.at(name).size; }
+
+    // Copies every file, as it was when opened, into a folder of the
+    // installer's own in the system's temporary folder, once space says it
+    // fits there (it also holds scratchBytes more meanwhile).
+    void take(const FreeBytes &freeBytes, qint64 scratchBytes)
+    {
+        const platform::HeldFolder temporary = platform::HeldFolder::open(QDir::tempPath());
+        if (!temporary.isValid())
+            throw ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied)
+                                  .arg(m_kit.path(), QDir::tempPath(), QString::fromLocal8Bit(std::strerror(temporary.errorCode()))));
+        SpaceNeeded space(freeBytes);
+        space.add(temporary, m_bytes + scratchBytes);
+        space.check();
+        m_dir.emplace();
+        if (!m_dir->isValid())
+            throw ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied).arg(m_kit.path(), QDir::tempPath(), m_dir->errorString()));
+        const platform::HeldFolder own = platform::HeldFolder::open(m_dir->path());
+        int number = 0;
+        for (auto &[name, file] : m_files) {
+            const auto failed = [&](const QString &why) {
+                return ulvo::Error(ulvo::LoadPatchResString(kStrKitFileRefused).arg(name, why));
+            };
+            const QString copy = QString::number(number++);
             QFile out;
-            if (!own.createFile(out, copy, 0600))
+            if (!own.isValid() || !own.createFile(out, copy, 0600))
                 throw failed(systemError());
-            constexpr qint64 kChunk = 1 << 16;
-            for (QByteArray chunk = in.read(kChunk); !chunk.isEmpty(); chunk = in.read(kChunk)) {
-                if (out.write(chunk) != chunk.size())
-                    throw failed(out.errorString());
-            }
-            if (in.error() != QFileDevice::NoError)
-                throw failed(in.errorString());
+            if (const QString why = copyWhole(*file.in, out, file.size); !why.isEmpty())
+                throw failed(why);
             if (!out.flush())
                 throw failed(out.errorString());
-            m_files.insert(name, File{own.filePath(copy), st.st_mode});
+            file.in->close();
+            file.path = own.filePath(copy);
         }
     }
 
     // The private copy of the kit file name.
-    QString path(const QString &name) const { return m_files.value(name).path; }
-    // The permissions the kit file had.
-    mode_t mode(const QString &name) const { return m_files.value(name).mode; }
+    QString path(const QString &name) const { return m_files.at(name).path; }
 
 private:
+    // Copies in to out, which must hold size bytes and no more; empty, or why not.
+    static QString copyWhole(QFile &in, QFile &out, qint64 size)
+    {
+        constexpr qint64 kChunk = 1 << 16;
+        qint64 copied = 0;
+        for (;;) {
+            const QByteArray chunk = in.read(std::min(kChunk, size - copied + 1));
+            if (in.error() != QFileDevice::NoError)
+                return in.errorString();
+            if (chunk.isEmpty())
+                return QString();
+            copied += chunk.size();
+            // A file that grew since it was measured is not the one measured.
+            if (copied > size)
+                return platform::RegularFile::tooLargeText(copied, size);
+            if (out.write(chunk) != chunk.size())
+                return out.errorString();
+        }
+    }
+
     struct File
     {
+        std::unique_ptr<QFile> in;
+        qint64 size = 0;
         QString path;
-        mode_t mode = 0;
     };
-    QTemporaryDir m_dir;
-    QMap<QString, File> m_files;
+    platform::HeldFolder m_kit;
+    std::optional<QTemporaryDir> m_dir;
+    std::map<QString, File> m_files;
+    qint64 m_bytes = 0;
 };
 
 void renameIn(const InstallFolders::Place &from, const InstallFolders::Place &to, const QString &fromPath,
@@ -119,11 +235,12 @@ void renameIn(const InstallFolders::Place &from, const InstallFolders::Place &to
 
 // Writes a whole copy of source as the staged file, a new file reached with
 // no link and on disk when it returns, with the permissions of what stands at
-// the destination (of source while nothing does; a database 0600); returns
-// the SHA-256 of the bytes written. A database is copied through SQLite's backup, so that the
-// copy is whole and consistent: into a folder of the installer's own, as
-// SQLite opens files by path, and from there into its place.
-QString stageCopy(const QString &source, mode_t sourceMode, lotrix::FileReplacement::Kind kind,
+// the destination, never setuid, setgid or writable by others (newMode while
+// nothing does; a database 0600); returns the SHA-256 of the bytes written.
+// A database is copied through SQLite's backup, so that the copy is whole
+// and consistent: into a folder of the installer's own, as SQLite opens
+// files by path, and from there into its place.
+QString stageCopy(const QString &source, mode_t newMode, lotrix::FileReplacement::Kind kind,
                   const InstallFolders::Place &staged, const InstallFolders::Place &destination)
 {
     const auto failed = [&](const QString &why) {
@@ -145,8 +262,8 @@ QString stageCopy(const QString &source, mode_t sourceMode, lotrix::FileReplacem
     // A database and its dated copy hold the operators' PINs and the users'
     // password hashes: the owner's alone, whatever the file they replace allowed.
     const mode_t mode = kind == lotrix::FileReplacement::Kind::Database ? mode_t(0600)
-        : there.kind == platform::HeldFolder::Kind::File                 ? there.mode
-                                                                         : sourceMode;
+        : there.kind == platform::HeldFolder::Kind::File                 ? there.mode & 0755
+                                                                         : newMode;
     QFile out;
     if (!staged.folder->createFile(out, staged.name, 0600))
         throw failed(systemError());
@@ -168,8 +285,17 @@ QString stageCopy(const QString &source, mode_t sourceMode, lotrix::FileReplacem
 
 QStringList ListPatchFiles(const QString &folder)
 {
-    // Hidden files are the installer's or the system's, never part of a patch.
-    return QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Every name but a folder's, hidden ones, links, pipes and devices
+    // included: each is then a plain file of the kit or refuses it whole.
+    const QDir dir(folder);
+    QStringList names;
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        const QFileInfo info(dir.filePath(name));
+        if (!info.isDir() || info.isSymLink())
+            names << name;
+    }
+    return names;
 }
 
 std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names)
@@ -189,7 +315,7 @@ std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QString
         const QString source = patchD + name;
         StayInside(name, source, patchD);
         for (const KitPlace &place : places)
-            plan.push_back(PatchCopy{name, source, place.destination, place.kind, place.library});
+            plan.push_back(PatchCopy{name, source, place.destination, place.kind, place.library, place.mode});
     }
     return plan;
 }
@@ -217,16 +343,36 @@ void CheckKitDatabase(const PatchCopy &copy, const QString &content)
         throw ulvo::Error(ulvo::LoadPatchResString(kStrNotOurDatabase).arg(copy.name, why));
 }
 
+void CheckKitMarker(const PatchCopy &copy, const QString &content)
+{
+    QFile file(content);
+    // Only the first line counts: read no further than a line could be.
+    constexpr qint64 kLongestLine = 4096;
+    if (!file.open(QIODevice::ReadOnly)
+        || ulvo::shell::InstallMarkerState(file.readLine(kLongestLine)) != ulvo::shell::InstallState::Installed)
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrMarkerNotInstalled).arg(copy.name));
+}
+
 QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &settings,
                          const InstallOptions &options)
 {
     using Kind = lotrix::FileReplacement::Kind;
     const QStringList names = ListPatchFiles(env.kitD + QStringLiteral("Patch"));
     const std::vector<PatchCopy> plan = BuildPatchPlan(env, names);
-    const TakenKit kit(env.kitD + QStringLiteral("Patch"), names);
+    TakenKit kit(env.kitD + QStringLiteral("Patch"), names);
+    // A database is copied through a scratch file of the temporary folder,
+    // one at a time: the kit's, and the one it replaces for its dated copy.
+    qint64 scratch = 0;
+    for (const PatchCopy &copy : plan) {
+        if (copy.kind == Kind::Database)
+            scratch = std::max({scratch, kit.size(copy.name), QFileInfo(copy.destination).size()});
+    }
+    kit.take(options.freeBytes, scratch);
     for (const PatchCopy &copy : plan) {
         if (copy.kind == Kind::Database)
             CheckKitDatabase(copy, kit.path(copy.name));
+        if (IsInstallMarker(env, copy.destination))
+            CheckKitMarker(copy, kit.path(copy.name));
     }
 
     // One installer at a time; an install cut short is settled before this
@@ -256,8 +402,9 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
     struct Source
     {
         QString path;
-        mode_t mode = 0644;
+        mode_t mode = 0644; // for a new file
         Kind kind = Kind::Plain;
+        qint64 bytes = 0;
     };
     std::vector<Source> sources;
     const auto add = [&](const Source &source, const QString &destination, const QString &copyOf) {
@@ -272,7 +419,7 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
             throw ulvo::Error(ulvo::LoadPatchResString(kStrDatedCopyStands).arg(destination));
         const QString keptFile = FileIdentity(*place.folder, place.name);
         if (copyOf.isEmpty() && keptFile.isEmpty()
-            && (IsDatabasePlace(env, destination) || IsNetworkDescription(env, destination)))
+            && (KeepsDatedCopy(env, destination) || IsNetworkDescription(env, destination)))
             throw ulvo::Error(ulvo::LoadPatchResString(kStrNothingToReplace).arg(destination));
         JournalFile file{destination, AsideName(destination, token, "new"),
                          before->isEmpty() ? QString() : AsideName(destination, token, "old"),
@@ -283,14 +430,29 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
     };
     for (const PatchCopy &copy : plan) {
         const InstallFolders::Place place = folders.place(copy.destination);
-        if (copy.kind == Kind::Database && place.folder->entry(place.name).kind == platform::HeldFolder::Kind::File)
-            add(Source{copy.destination, 0600, Kind::Database}, DatedCopy(copy.destination, options.now),
+        const platform::HeldFolder::Entry kept = place.folder->entry(place.name);
+        if (KeepsDatedCopy(env, copy.destination) && kept.kind == platform::HeldFolder::Kind::File)
+            add(Source{copy.destination, kept.mode & 0755, copy.kind, kept.size}, DatedCopy(copy.destination, options.now),
                 copy.destination);
     }
     for (const PatchCopy &copy : plan)
-        add(Source{kit.path(copy.name), kit.mode(copy.name), copy.kind}, copy.destination, QString());
+        add(Source{kit.path(copy.name), copy.mode, copy.kind, kit.size(copy.name)}, copy.destination, QString());
     for (const QString &key : settings.keys(PatchSection()))
         journal.settingsBefore.insert(key, settings.value(PatchSection(), key));
+
+    // The journal is one its own check accepts: nothing is placed that a
+    // later start would refuse to complete or undo.
+    try {
+        CheckJournal(journal, folders);
+    } catch (const ulvo::Error &e) {
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrOwnJournalRefused).arg(e.message()), e.detail());
+    }
+    // Every new copy is staged beside its place before any is renamed: all
+    // of them must fit at once.
+    SpaceNeeded space(options.freeBytes);
+    for (qsizetype i = 0; i < journal.files.size(); ++i)
+        space.add(*folders.place(journal.files[i].staged).folder, sources[std::size_t(i)].bytes);
+    space.check();
 
     int step = 0;
     const auto done = [&](const QString &what) {
@@ -358,7 +520,13 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         }
         throw;
     }
-    SettleJournal(folders, settings);
+    // The new installation stands: what is left, removing the files kept
+    // aside, a failure here leaves to the next start, which completes it.
+    try {
+        SettleJournal(folders, settings);
+    } catch (const ulvo::Error &e) {
+        qWarning("ulvopatch: %s", qUtf8Printable(e.detail()));
+    }
 
     QStringList installed;
     for (const PatchCopy &copy : plan)

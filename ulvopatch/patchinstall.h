@@ -22,8 +22,9 @@ class SettingsStore;
 
 namespace ulvopatch {
 
-// The files of folder (not its sub-folders, not hidden files), by name; none
-// when the folder is missing.
+// The names in folder but its sub-folders (hidden names, links, pipes and
+// devices included: the plan and the kit refuse them), by name; none when
+// the folder is missing.
 QStringList ListPatchFiles(const QString &folder);
 
 // One file of the kit and the place it goes to.
@@ -34,12 +35,12 @@ struct PatchCopy
     QString destination;
     lotrix::FileReplacement::Kind kind = lotrix::FileReplacement::Kind::Plain;
     bool library = false; // must load from its new place
+    mode_t mode = 0644;   // of a new file there (KitPlace::mode)
 };
 
 // The places of the kit's files, in the order of the names. The whole kit is
-// refused (throws ulvo::Error naming the file) for a name that is not plain,
-// a file for Windows (".exe", ".dll"), two names that differ only in case,
-// or a name that leads (through a symbolic link) outside its folder.
+// refused (throws ulvo::Error naming the file) for a name KitPlaces refuses
+// or two names that differ only in case.
 std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names);
 
 // Throws ulvo::Error naming the kit file and the first difference unless the
@@ -49,6 +50,15 @@ std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QString
 // nothing more. A kit's application database can thus hold no table of the
 // data database's, which would take its place in every query.
 void CheckKitDatabase(const PatchCopy &copy, const QString &content);
+
+// Free bytes of the file system of folder; -1 when it cannot be told.
+using FreeBytes = std::function<qint64(const platform::HeldFolder &folder)>;
+
+// Throws ulvo::Error naming the kit file unless the marker content (the
+// installer's own copy of copy.source) says "INSTALLED" as the start reads
+// it: a kit's marker never makes the next start redo the first
+// configuration, which would reset the settings.
+void CheckKitMarker(const PatchCopy &copy, const QString &content);
 
 // Empty when library loads, else why it does not.
 using LoadCheck = std::function<QString(const QString &library)>;
@@ -62,12 +72,16 @@ struct InstallOptions
     LoadCheck loadCheck;
     StepHook onStep;
     QDateTime now = QDateTime::currentDateTime();
+    FreeBytes freeBytes; // the file system's own when empty
 };
 
 // Settles an install that was cut short, then places the kit's files and
 // records the release and the installed versions in settings section
 // "UlvoPatch". Returns the installed paths; throws ulvo::Error, every file
-// and the settings left as they were.
+// and the settings left as they were. Every refusal comes before the first
+// write: a kit file that is a link, no regular file or over
+// kMaxKitFileBytes, a kit that does not fit in the temporary folder or the
+// folders it goes to, a journal its own check would refuse.
 QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &settings,
                          const InstallOptions &options);
 

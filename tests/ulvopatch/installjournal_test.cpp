@@ -121,7 +121,7 @@ public:
         State files;
         QDirIterator it(root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
-        static const QRegularExpression dated(QStringLiteral("_\\d{8}_\\d{6}\\.mdb$"));
+        static const QRegularExpression dated(QStringLiteral("_\\d{8}_\\d{6}\\.(mdb|stp)$"));
         while (it.hasNext()) {
             const QString path = it.next();
             QString key = path.mid(root().size());
@@ -129,7 +129,7 @@ public:
             if (key.startsWith(QLatin1String("/Kit")) || key.endsWith(QLatin1String("/Scambo.log"))
                 || key.endsWith(QLatin1String("/SetErrorLevelUlvo.bat")))
                 continue;
-            key.replace(dated, QStringLiteral("_<data>.mdb"));
+            key.replace(dated, QStringLiteral("_<data>.\\1"));
             if (it.fileInfo().isDir())
                 files.insert(key, "<dir>");
             else if (key.endsWith(QLatin1String(".mdb")))
@@ -419,6 +419,8 @@ TEST(InstallJournal, AKillAtEveryStepLeavesTheOldOrTheNewInstallation)
     EXPECT_TRUE(newState.value(QStringLiteral("/Ulvo95/Database/Scale.mdb")).contains("|Negozio aggiornato|"));
     EXPECT_EQ(newState.value(QStringLiteral("/Ulvo95/Database/Scale_<data>.mdb")),
               oldState.value(QStringLiteral("/Ulvo95/Database/Scale.mdb")));
+    EXPECT_EQ(newState.value(QStringLiteral("/Ulvo95/Ulvo95Ins_<data>.stp")),
+              oldState.value(QStringLiteral("/Ulvo95/Ulvo95Ins.stp")));
     EXPECT_EQ(newState.value(QStringLiteral("setting Release")), QByteArray("SP 2"));
     EXPECT_EQ(oldState.value(QStringLiteral("setting Release")), QByteArray("SP 1"));
     EXPECT_FALSE(oldState.contains(QStringLiteral("/Ulvo95/UlvoPatch.journal")));

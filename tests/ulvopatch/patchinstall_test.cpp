@@ -1,4 +1,5 @@
 #include "ulvopatch/patchinstall.h"
+#include "ulvopatch/installjournal.h"
 
 #include "../lotrix/installation.h"
 #include "platform/error.h"
@@ -12,12 +13,14 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 using ulvopatch::PatchEnvironment;
 
@@ -201,8 +204,8 @@ TEST_F(PatchKit, EveryNameGoesToItsPlace)
         {"Report.rpt", {"Ulvo95/Report/Report.rpt"}},
         {"Old.RPT.bak", {"Ulvo95/Report/Old.RPT.bak"}},
         {"totali.RPT", {"Ulvo95/Report/Totali.rpt"}}, // the installed file, whatever its case
-        {"Vx_Relay", {"Driver/Vx_Relay", "Ulvo95/Rq740/Vx_Relay"}},
         {"drivers.def", {"Driver/drivers.def", "Ulvo95/Rq740/drivers.def"}},
+        {"general.ctl", {"Driver/general.ctl", "Ulvo95/Rq740/general.ctl"}},
     };
     const PatchEnvironment env = environment();
     for (const RuleCase &c : cases) {
@@ -249,7 +252,6 @@ TEST_F(PatchKit, InstallsProgramLibraryReportAndUnknownFileWithTheirVersions)
     kitLibrary(QStringLiteral("librq740ol.so"));
     kitFile(QStringLiteral("TOTALI.rpt"), "new report");
     kitFile(QStringLiteral("leggimi.txt"), "abc");
-    kitFile(QStringLiteral(".nascosto"), "not part of the kit");
 
     const QStringList installed = install(childCheck());
 
@@ -261,8 +263,6 @@ TEST_F(PatchKit, InstallsProgramLibraryReportAndUnknownFileWithTheirVersions)
     EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Totali.rpt")), QStringLiteral("new report"));
     EXPECT_EQ(Installation::readText(m_inst.driverDir() + QStringLiteral("/leggimi.txt")), QStringLiteral("abc"));
     EXPECT_EQ(Installation::readText(inst + QStringLiteral("/Rq740/leggimi.txt")), QStringLiteral("abc"));
-    EXPECT_FALSE(QFile::exists(inst + QStringLiteral("/.nascosto")));
-    EXPECT_FALSE(QFile::exists(m_inst.driverDir() + QStringLiteral("/.nascosto")));
 
     const auto section = Installation::settingsSection(QStringLiteral("UlvoPatch"));
     EXPECT_EQ(section.value(QStringLiteral("Release")), QStringLiteral("SP 7"));
@@ -497,6 +497,9 @@ TEST_F(PatchKit, HostileNamesRefuseTheWholeKit)
         QStringLiteral("tab\t.txt"),
         QStringLiteral(""),
         QStringLiteral("."),
+        QStringLiteral(".config.ini"),                      // hidden
+        QStringLiteral(".nascosto.ctl"),
+        QStringLiteral("..ctl"),
     };
     const PatchEnvironment env = environment();
     for (const QString &name : hostile) {
@@ -508,7 +511,7 @@ TEST_F(PatchKit, HostileNamesRefuseTheWholeKit)
         }
     }
     // Names that only look alike stay plain names.
-    for (const char *name : {"Totali.rpt.bak", "leggimi.txt", "Vx_Relay", "libnuova.so.2", ".config.ini"})
+    for (const char *name : {"Totali.rpt.bak", "leggimi.txt", "Vx_Relay.txt", "libnuova.so.2", "config.ini."})
         EXPECT_NO_THROW(ulvopatch::BuildPatchPlan(env, {QString::fromLatin1(name)})) << name;
 }
 
@@ -806,6 +809,270 @@ TEST_F(PatchKit, ProgramReportsOnStandardErrorWithoutAScreen)
     std::tie(code, text) = run();
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Impossibile effettuare la partenze del sistema"))) << text.toStdString();
+}
+
+// The driver's programs come with the driver: a kit holding one, in any
+// case, is refused before anything is written, whether the program stands
+// in both driver folders, in one (the driver folder, as an installation
+// has it) or in none. No journal is left for a start to refuse.
+TEST_F(PatchKit, AKitHoldingADriverProgramIsRefusedAndChangesNothing)
+{
+    Installation::writeText(m_inst.driverDir() + QStringLiteral("/Vx_Relay"), "the real driver");
+    Installation::writeText(m_inst.driverDir() + QStringLiteral("/Vx_Close"), "the real companion");
+    Installation::writeText(m_inst.ulvoDir() + QStringLiteral("/Rq740/Vx_Close"), "its copy");
+    for (const char *name : {"Vx_Relay", "VX_RELAY", "vx_relay", "Vx_Open", "vx_open", "VX_OPEN", "Vx_Close",
+                             "vx_close", "VX_CLOSE"}) {
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        kitFile(QString::fromLatin1(name), "10 bytes!!");
+        const auto before = state();
+        try {
+            install(childCheck());
+            ADD_FAILURE() << "installed: " << name;
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + QString::fromLatin1(name) + QLatin1Char('"'))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("programma del driver"))) << e.what();
+        }
+        EXPECT_EQ(state(), before) << name;
+        EXPECT_FALSE(QFileInfo::exists(m_inst.ulvoDir() + QStringLiteral("/UlvoPatch.journal"))) << name;
+        EXPECT_EQ(ulvopatch::SettleUnfinishedInstall(), QString()) << name;
+    }
+}
+
+// What a kit may hold: plain regular files only. A hidden name, a pipe or a
+// link beside a plain file refuses the kit whole, as does a file the
+// programs write themselves from the databases (the network description,
+// the department defaults) and a marker the start would not read as an
+// installed installation: nothing is written, and the kit's plain file is
+// not installed.
+TEST_F(PatchKit, WhatAKitMayNotHoldRefusesItWhole)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> plant;
+        const char *says;
+    };
+    const QString outside = m_inst.root() + QStringLiteral("/Altrove");
+    QDir().mkpath(outside);
+    Installation::writeText(outside + QStringLiteral("/segreto.txt"), "the owner's secret");
+    Installation::writeText(m_inst.driverDir() + QStringLiteral("/Network.ctl"), "the shop's network");
+    Installation::writeText(m_inst.ulvoDir() + QStringLiteral("/Ulvo95Ins.stp"), "INSTALLED\r\n");
+    const auto file = [this](const char *name) { return patchDir() + QLatin1Char('/') + QString::fromLatin1(name); };
+    const std::vector<Case> cases{
+        {"hidden name", [&] { kitFile(QStringLiteral(".nascosto.ctl"), "hidden"); }, ".nascosto.ctl"},
+        {"hidden name of dots", [&] { kitFile(QStringLiteral("..ctl"), "hidden"); }, "..ctl"},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file("tubo.ctl")).constData(), 0644), 0); },
+         "tubo.ctl"},
+        {"link to a private file", [&] { ASSERT_TRUE(QFile::link(outside + QStringLiteral("/segreto.txt"), file("note.txt"))); },
+         "note.txt"},
+        {"link to a pipe's place", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file("zero.txt"))); },
+         "zero.txt"},
+        {"network description", [&] { kitFile(QStringLiteral("Network.ctl"), "10 bytes!!"); }, "Network.ctl"},
+        {"network description in capitals", [&] { kitFile(QStringLiteral("NETWORK.CTL"), "10 bytes!!"); }, "NETWORK.CTL"},
+        {"department defaults", [&] { kitFile(QStringLiteral("default.ctl"), "10 bytes!!"); }, "default.ctl"},
+        {"marker asking for the first configuration",
+         [&] { kitFile(QStringLiteral("Ulvo95Ins.stp"), "NOT_INSTALLED\r\n"); }, "Ulvo95Ins.stp"},
+        {"marker of no state", [&] { kitFile(QStringLiteral("ulvo95ins.STP"), "10 bytes!!"); }, "ulvo95ins.STP"},
+    };
+    for (const Case &c : cases) {
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        c.plant();
+        const auto before = state();
+        try {
+            install(childCheck());
+            ADD_FAILURE() << "installed: " << c.what;
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + QString::fromLatin1(c.says) + QLatin1Char('"')))
+                << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(state(), before) << c.what;
+        EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Totali.rpt")), QStringLiteral("old report"))
+            << c.what;
+    }
+}
+
+// A kit file gets the installation's own mode, whatever the kit's mode and
+// the umask: a new program 0755, any other new file 0644; a replaced file
+// keeps its mode, without setuid, setgid or writing by others.
+TEST_F(PatchKit, AKitFileGetsTheInstallationsOwnMode)
+{
+    struct Case
+    {
+        const char *name;
+        mode_t kitMode;
+        const char *place;   // relative to the installation folder
+        mode_t installedMode; // 0: nothing stood there
+        mode_t expected;
+    };
+    const std::vector<Case> cases{
+        {"leggimi.txt", 0666, "Report/../../Driver/leggimi.txt", 0, 0644},
+        {"script.sh", 0777, "Report/../../Driver/script.sh", 0, 0644},
+        {"Nuovo.rpt", 04755, "Report/Nuovo.rpt", 0, 0644},
+        {"ulvoupg", 04777, "ulvoupg", 0, 0755},
+        {"ulvo95", 0600, "ulvo95", 0, 0755},
+        {"Totali.rpt", 0644, "Report/Totali.rpt", 0666, 0644},
+        {"scambo", 0755, "scambo", 06755, 0755},
+        {"Ean128Profile.ini", 0644, "Ean128Profile.ini", 0600, 0600},
+    };
+    for (const Case &c : cases) {
+        const QString installed = QDir::cleanPath(m_inst.ulvoDir() + QLatin1Char('/') + QString::fromLatin1(c.place));
+        if (c.installedMode) {
+            Installation::writeText(installed, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), c.installedMode), 0);
+        }
+        kitFile(QString::fromLatin1(c.name), "new");
+        ASSERT_EQ(::chmod(QFile::encodeName(patchDir() + QLatin1Char('/') + QString::fromLatin1(c.name)).constData(),
+                          c.kitMode),
+                  0);
+    }
+    const mode_t oldMask = ::umask(0);
+    EXPECT_NO_THROW(install(childCheck()));
+    ::umask(oldMask);
+    for (const Case &c : cases) {
+        const QString installed = QDir::cleanPath(m_inst.ulvoDir() + QLatin1Char('/') + QString::fromLatin1(c.place));
+        struct stat st{};
+        ASSERT_EQ(::lstat(QFile::encodeName(installed).constData(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << c.name << " installed as " << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(Installation::readText(installed), QStringLiteral("new")) << c.name;
+    }
+}
+
+// The installation marker of a kit is placed as a database is: the one it
+// replaces kept as a dated copy beside it, with its own mode.
+TEST_F(PatchKit, TheMarkerIsReplacedWithADatedCopyKept)
+{
+    const QString marker = m_inst.ulvoDir() + QStringLiteral("/Ulvo95Ins.stp");
+    Installation::writeText(marker, "INSTALLED\r\n");
+    kitFile(QStringLiteral("ULVO95INS.STP"), "INSTALLED,SP 3\r\n");
+    install(childCheck());
+    EXPECT_EQ(Installation::readText(marker), QStringLiteral("INSTALLED,SP 3\r\n"));
+    const QString dated = m_inst.ulvoDir() + QStringLiteral("/Ulvo95Ins_20261214_010203.stp");
+    EXPECT_EQ(Installation::readText(dated), QStringLiteral("INSTALLED\r\n"));
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(dated).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(ulvopatch::SettleUnfinishedInstall(), QString());
+}
+
+// "Release.stp" is read as the kit's files are: a pipe, a link (to a
+// device or a file) or a file of megabytes refuses the kit at once, with
+// no wait and no read without end; the installer ends 2 saying why.
+TEST_F(PatchKit, AReleaseFileThatIsNoPlainFileRefusesTheKitAtOnce)
+{
+    kitFile(QStringLiteral("Totali.rpt"), "new report");
+    const QString release = kitDir() + QStringLiteral("/Release.stp");
+    const std::vector<std::pair<const char *, std::function<void()>>> cases{
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(release).constData(), 0644), 0); }},
+        {"link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), release)); }},
+        {"link to a file", [&] {
+             Installation::writeText(kitDir() + QStringLiteral("/altro.txt"), "SP 9\r\n");
+             ASSERT_TRUE(QFile::link(kitDir() + QStringLiteral("/altro.txt"), release));
+         }},
+        {"file of megabytes with no line end", [&] {
+             QFile file(release);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(ulvopatch::kMaxReleaseBytes + 1));
+         }},
+    };
+    const auto before = state();
+    for (const auto &[what, plant] : cases) {
+        QFile::remove(release);
+        plant();
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(kitDir());
+        process.start(installer(), {});
+        // A guard against a wait without end, not a timing goal.
+        const bool ended = process.waitForFinished(20000);
+        EXPECT_TRUE(ended) << what;
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+            continue;
+        }
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 2) << what << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("\"Release.stp\""))) << what << ": " << err.toStdString();
+        EXPECT_EQ(state(), before) << what;
+    }
+}
+
+// A kit file larger than any a kit brings (a sparse file of a gigabyte and
+// more) is refused by its size before a byte is copied; a kit that does not
+// fit in the folders it goes to, or in the temporary folder it is first
+// copied into, before anything is written.
+TEST_F(PatchKit, AKitTooLargeForItsBoundOrTheFreeSpaceIsRefusedBeforeAnyWrite)
+{
+    const QTemporaryDir otherKit;
+    ASSERT_TRUE(otherKit.isValid());
+    // The installer's own copies go to a temporary folder of the test's.
+    const QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto nothingTemporary = [&] {
+        return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
+    };
+
+    QDir().mkpath(otherKit.filePath(QStringLiteral("Patch")));
+    {
+        QFile huge(otherKit.filePath(QStringLiteral("Patch/archivio.dat")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(ulvopatch::kMaxKitFileBytes + 1));
+    }
+    Installation::writeText(otherKit.filePath(QStringLiteral("Patch/Totali.rpt")), "new report");
+    auto before = state();
+    {
+        const auto env = ulvopatch::CheckEnvironment(platform::SettingsStore(), otherKit.path());
+        ASSERT_TRUE(env.has_value());
+        platform::SettingsStore settings;
+        try {
+            ulvopatch::InstallPatch(*env, settings, childCheck());
+            ADD_FAILURE() << "a file over the bound was installed";
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"archivio.dat\""))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::number(ulvopatch::kMaxKitFileBytes + 1))) << e.what();
+        }
+    }
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(nothingTemporary());
+
+    // Free space told by the hook: no room in the installation's folders,
+    // then none in the temporary folder.
+    kitFile(QStringLiteral("Totali.rpt"), "new report");
+    kitFile(QStringLiteral("leggimi.txt"), "notes");
+    const QString root = m_inst.root();
+    const std::vector<std::pair<const char *, std::function<bool(const QString &)>>> full{
+        {"installation", [&root](const QString &folder) { return folder.startsWith(root); }},
+        {"temporary folder", [&temporary](const QString &folder) { return folder == temporary.path(); }},
+    };
+    for (const auto &[where, fullFolder] : full) {
+        ulvopatch::InstallOptions options = childCheck();
+        options.freeBytes = [isFull = fullFolder](const platform::HeldFolder &folder) -> qint64 {
+            return isFull(folder.path()) ? 4096 : qint64(1) << 40;
+        };
+        before = state();
+        try {
+            install(options);
+            ADD_FAILURE() << "installed with no room in the " << where;
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("lo spazio non basta"))) << e.what();
+        }
+        EXPECT_EQ(state(), before) << where;
+        EXPECT_TRUE(nothingTemporary()) << where;
+        EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Totali.rpt")), QStringLiteral("old report"));
+    }
+    if (oldTemporary.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemporary);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ulvo95/shell/startup.h"
 #include "ulvopatch/installjournal.h"
 #include "platform/filelock.h"
+#include "platform/heldfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,10 +342,14 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     const QString kept = dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.old");
     ASSERT_TRUE(QFile::rename(path, kept));
     inst.writeMarker("NOT_INSTALLED\r\n");
-    // As the installer records them: what it moved aside and what it placed.
+    // As the installer records them: what it moved aside and what it placed,
+    // by digest and, the marker being kept as a database is, as files.
     ulvopatch::InstallJournal journal;
+    const platform::HeldFolder folder = platform::HeldFolder::open(dir);
     journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept,
-                          ulvopatch::FileDigest(path), ulvopatch::FileDigest(kept), QString()});
+                          ulvopatch::FileDigest(path), ulvopatch::FileDigest(kept), QString(),
+                          ulvopatch::FileIdentity(folder, QStringLiteral(".Ulvo95Ins.stp.ulvopatch-x.old")),
+                          ulvopatch::FileIdentity(folder, QStringLiteral("Ulvo95Ins.stp"))});
     ulvopatch::WriteJournal(ulvopatch::JournalPath(dir), journal);
 
     {
