@@ -11,11 +11,12 @@ namespace rq740ol::Rq740olMain {
 
 // The files of the driver folder are read no further than these, far beyond
 // what a run writes (a status line and a line per scale, a control file of a
-// few thousand lines; the totals of a network's day, lines of a few hundred
-// bytes): a larger file, or a pipe or device in its place, is refused at
-// once, never waited on or read into memory.
+// few thousand lines; a network's totals of a day, some thousand lines of a
+// few hundred bytes, where 32 MiB of the shortest lines a reading takes cost
+// it a minute and 150 MB): a larger file, or a pipe or device in its place,
+// is refused at once, never waited on or read into memory.
 inline constexpr qint64 kMaxControlBytes = qint64(16) << 20;
-inline constexpr qint64 kMaxResultBytes = qint64(256) << 20;
+inline constexpr qint64 kMaxResultBytes = qint64(32) << 20;
 inline constexpr qsizetype kMaxResultLineBytes = qsizetype(1) << 20;
 
 // Reads "Status.Log" of the driver folder. IsError: the first field,
