@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -127,6 +128,46 @@ protected:
         options.loadCheck = ulvopatch::ChildLoadCheck(installer());
         options.now = QDateTime(QDate(2026, 12, 14), QTime(1, 2, 3));
         return options;
+    }
+    // The installer run in the kit folder without a screen, as a batch runs
+    // it: its exit status, -1 when it had not ended within the guard time
+    // (it is then killed), and its standard error.
+    std::pair<int, QString> runInstaller() const
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(kitDir());
+        process.start(installer(), {});
+        // A guard against a wait without end on a loaded machine, not a timing goal.
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return {-1, QString::fromUtf8(process.readAllStandardError())};
+        }
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    }
+    // A kit of a new report and what plant puts beside it: refused whole,
+    // naming the file named, and nothing changed. The refusal's text.
+    QString refusedKit(const std::function<void()> &plant, const QString &named)
+    {
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        plant();
+        const auto before = state();
+        QString message;
+        try {
+            install(childCheck());
+            ADD_FAILURE() << "installed: " << named.toStdString();
+        } catch (const ulvo::Error &e) {
+            message = e.message();
+            EXPECT_TRUE(message.contains(QLatin1Char('"') + named + QLatin1Char('"'))) << e.what();
+        }
+        EXPECT_EQ(state(), before) << named.toStdString();
+        return message;
     }
     // The installation and the settings, to show that a refused kit changed nothing.
     QMap<QString, QByteArray> state() const
@@ -454,19 +495,8 @@ TEST_F(PatchKit, ADatabasesWorkingFileRefusesTheKit)
 {
     for (const char *name : {"Scale.mdb-wal", "Scale.mdb-journal", "ScaleApp.MDB-WAL", "EmptyVDB.mdb-Journal",
                              "altro-wal", "Network.ctl-journal"}) {
-        QDir(patchDir()).removeRecursively();
-        QDir().mkpath(patchDir());
-        kitFile(QStringLiteral("Totali.rpt"), "new report");
-        kitFile(QString::fromLatin1(name), "pages of a database");
-        const auto before = state();
-        try {
-            install(childCheck());
-            ADD_FAILURE() << "installed: " << name;
-        } catch (const ulvo::Error &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + QString::fromLatin1(name) + QLatin1Char('"')))
-                << e.what();
-        }
-        EXPECT_EQ(state(), before) << name;
+        const QString file = QString::fromLatin1(name);
+        refusedKit([&] { kitFile(file, "pages of a database"); }, file);
     }
 }
 
@@ -531,17 +561,8 @@ TEST_F(PatchKit, HostileKitOnDiskChangesNothingAnywhere)
         const auto settingsBefore = QFile(platform::SettingsStore().filePath()).exists()
             ? Installation::readText(platform::SettingsStore().filePath()) : QString();
 
-        QProcess process;
-        process.setWorkingDirectory(kitDir());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process.setProcessEnvironment(env);
-        process.start(installer(), {});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_EQ(process.exitCode(), 2) << err.toStdString();
+        const auto [status, err] = runInstaller();
+        EXPECT_EQ(status, 2) << err.toStdString();
         EXPECT_TRUE(err.contains(name)) << err.toStdString();
         EXPECT_EQ(m_inst.snapshot(), before) << name.toStdString();
         EXPECT_EQ(Installation::readText(platform::SettingsStore().filePath()), settingsBefore);
@@ -780,17 +801,7 @@ TEST_F(PatchKit, ProgramReportsOnStandardErrorWithoutAScreen)
 {
     kitFile(QStringLiteral("Totali.rpt"), "new report");
     Installation::writeText(kitDir() + QStringLiteral("/Release.stp"), "SP 8\r\n");
-    const auto run = [this]() {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(kitDir());
-        process.start(installer(), {});
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardError()));
-    };
+    const auto run = [this] { return runInstaller(); };
     auto [code, text] = run();
     EXPECT_EQ(code, 0) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Service Pack Ulvo95 SP 8"))) << text.toStdString();
@@ -822,19 +833,9 @@ TEST_F(PatchKit, AKitHoldingADriverProgramIsRefusedAndChangesNothing)
     Installation::writeText(m_inst.ulvoDir() + QStringLiteral("/Rq740/Vx_Close"), "its copy");
     for (const char *name : {"Vx_Relay", "VX_RELAY", "vx_relay", "Vx_Open", "vx_open", "VX_OPEN", "Vx_Close",
                              "vx_close", "VX_CLOSE"}) {
-        QDir(patchDir()).removeRecursively();
-        QDir().mkpath(patchDir());
-        kitFile(QStringLiteral("Totali.rpt"), "new report");
-        kitFile(QString::fromLatin1(name), "10 bytes!!");
-        const auto before = state();
-        try {
-            install(childCheck());
-            ADD_FAILURE() << "installed: " << name;
-        } catch (const ulvo::Error &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + QString::fromLatin1(name) + QLatin1Char('"'))) << e.what();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("programma del driver"))) << e.what();
-        }
-        EXPECT_EQ(state(), before) << name;
+        const QString file = QString::fromLatin1(name);
+        const QString refusal = refusedKit([&] { kitFile(file, "10 bytes!!"); }, file);
+        EXPECT_TRUE(refusal.contains(QStringLiteral("programma del driver"))) << refusal.toStdString();
         EXPECT_FALSE(QFileInfo::exists(m_inst.ulvoDir() + QStringLiteral("/UlvoPatch.journal"))) << name;
         EXPECT_EQ(ulvopatch::SettleUnfinishedInstall(), QString()) << name;
     }
@@ -877,19 +878,8 @@ TEST_F(PatchKit, WhatAKitMayNotHoldRefusesItWhole)
         {"marker of no state", [&] { kitFile(QStringLiteral("ulvo95ins.STP"), "10 bytes!!"); }, "ulvo95ins.STP"},
     };
     for (const Case &c : cases) {
-        QDir(patchDir()).removeRecursively();
-        QDir().mkpath(patchDir());
-        kitFile(QStringLiteral("Totali.rpt"), "new report");
-        c.plant();
-        const auto before = state();
-        try {
-            install(childCheck());
-            ADD_FAILURE() << "installed: " << c.what;
-        } catch (const ulvo::Error &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + QString::fromLatin1(c.says) + QLatin1Char('"')))
-                << c.what << ": " << e.what();
-        }
-        EXPECT_EQ(state(), before) << c.what;
+        SCOPED_TRACE(c.what);
+        refusedKit(c.plant, QString::fromLatin1(c.says));
         EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Totali.rpt")), QStringLiteral("old report"))
             << c.what;
     }
@@ -982,23 +972,8 @@ TEST_F(PatchKit, AReleaseFileThatIsNoPlainFileRefusesTheKitAtOnce)
     for (const auto &[what, plant] : cases) {
         QFile::remove(release);
         plant();
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(kitDir());
-        process.start(installer(), {});
-        // A guard against a wait without end, not a timing goal.
-        const bool ended = process.waitForFinished(20000);
-        EXPECT_TRUE(ended) << what;
-        if (!ended) {
-            process.kill();
-            process.waitForFinished();
-            continue;
-        }
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_EQ(process.exitCode(), 2) << what << ": " << err.toStdString();
+        const auto [status, err] = runInstaller();
+        EXPECT_EQ(status, 2) << what << ": " << err.toStdString();
         EXPECT_TRUE(err.contains(QStringLiteral("\"Release.stp\""))) << what << ": " << err.toStdString();
         EXPECT_EQ(state(), before) << what;
     }
