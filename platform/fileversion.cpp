@@ -1,5 +1,7 @@
 #include "platform/fileversion.h"
 
+#include "platform/regularfile.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QStringList>
@@ -42,8 +44,9 @@ QString versionAt(QByteArrayView data, qsizetype pos)
 
 QString productVersion(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting: a pipe in the program's place has no version.
+    QFile file;
+    if (!RegularFile::open(file, path).isEmpty())
         return {};
     return productVersion(file);
 }

@@ -1,4 +1,5 @@
 #include "platform/fileversion.h"
+#include "tests/support/pipeguard.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,17 @@ TEST(FileVersion, ReadsTheStandInDriver)
 TEST(FileVersion, MissingFileHasNoVersion)
 {
     EXPECT_EQ(FileVersion::productVersion(QStringLiteral(ULVO_BIN_DIR "/no-such-program")), QString());
+}
+
+// A pipe in the program's place has no version, and is not waited on.
+TEST(FileVersion, APipeHasNoVersionAndIsNotWaitedOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const test::PlantedPipe pipe(dir.filePath(QStringLiteral("Vx_Relay")));
+    QString version = QStringLiteral("<not read>");
+    EXPECT_TRUE(pipe.endsWithoutWaiting([&] { version = FileVersion::productVersion(dir.filePath(QStringLiteral("Vx_Relay"))); }));
+    EXPECT_EQ(version, QString());
 }
 
 namespace {
