@@ -169,20 +169,31 @@ TEST_F(TotalReaderTest, ALineLongerThanAnyRecordIsABadLineNeverKeptWhole)
     reader.CloseTotal();
 }
 
-// A result file that is a pipe, or larger than any reading leaves (a sparse
-// file past kMaxResultBytes), is refused at once: the reading fails naming
-// it, the driver is free again and nothing was read into memory.
+// A result file or a status that is a pipe, or a result file larger than
+// any reading leaves (a sparse file past kMaxResultBytes), left by the
+// driver once it ended, is refused at once: the reading fails naming it,
+// the driver is free again and nothing was read into memory.
 TEST_F(TotalReaderTest, AResultFileThatIsAPipeOrOverTheBoundIsRefusedAtOnce)
 {
     const QString result = folder.path(QStringLiteral("Rec-File/Total.049"));
-    const std::vector<std::pair<const char *, QByteArray>> drivers{
-        {"pipe", "mkfifo Rec-File/Total.049\n"},
-        {"over the bound", "truncate -s " + QByteArray::number(Rq740olMain::kMaxResultBytes + 1) + " Rec-File/Total.049\n"},
+    const QString status = folder.path(QStringLiteral("Status.Log"));
+    struct Driver
+    {
+        const char *what;
+        QByteArray leaves; // after the status answer
+        QString named;
     };
-    for (const auto &driver : drivers) {
-        const char *what = driver.first;
+    const std::vector<Driver> drivers{
+        {"pipe", "mkfifo Rec-File/Total.049\n", result},
+        {"over the bound", "truncate -s " + QByteArray::number(Rq740olMain::kMaxResultBytes + 1) + " Rec-File/Total.049\n",
+         result},
+        {"status as a pipe", "rm -f Status.Log\nmkfifo Status.Log\n", status},
+    };
+    for (const Driver &driver : drivers) {
+        const char *what = driver.what;
+        const QString &result = driver.named;
         folder.write(QStringLiteral("status.answer"), "OK,0\r\n");
-        folder.replaceDriver("#!/bin/sh\ncp status.answer Status.Log\n" + driver.second);
+        folder.replaceDriver("#!/bin/sh\ncp status.answer Status.Log\n" + driver.leaves);
         QString refusal;
         EXPECT_TRUE(::test::EndsWithoutWaiting(result, [&] {
             DiscountReader reader;
