@@ -11,6 +11,7 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,6 +118,8 @@ frmClearTabelle::frmClearTabelle(QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] { execute(); });
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { cancel(); });
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
+    // Annulla only clears the choices: Esc leaves, as Chiudi.
+    KeyboardRules::setEscapeButton(this, cmdChiudi);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(sizeHint().width() / 2, sizeHint().height() / 2));
 }

@@ -8,6 +8,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/totals/clschoserep.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -64,13 +65,18 @@ frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : R
     // From the top: three kinds for every family, then the KL and VELDRA
     // kinds under their heading, then the KL-only kind.
     auto *frameLayout = new QVBoxLayout(m_frame);
-    for (int kind : {2, 6, 8})
-        frameLayout->addWidget(m_options[std::size_t(kind)]);
+    QList<QAbstractButton *> onScreen;
+    const auto addOptions = [&](std::initializer_list<int> kinds) {
+        for (int kind : kinds) {
+            frameLayout->addWidget(m_options[std::size_t(kind)]);
+            onScreen.append(m_options[std::size_t(kind)]);
+        }
+    };
+    addOptions({2, 6, 8});
     frameLayout->addWidget(m_labels[1]);
-    for (int kind : {0, 1, 7, 4, 3, 9})
-        frameLayout->addWidget(m_options[std::size_t(kind)]);
+    addOptions({0, 1, 7, 4, 3, 9});
     frameLayout->addWidget(m_labels[2]);
-    frameLayout->addWidget(m_options[5]);
+    addOptions({5});
     frameLayout->addStretch();
 
     auto *dates = new QVBoxLayout;
@@ -80,6 +86,7 @@ frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : R
     pageLayout->addLayout(dates);
     pageLayout->addWidget(m_frame, 1);
     buildFrame(page, 40);
+    keepOptionKeys(onScreen);
     Form_Load();
 }
 

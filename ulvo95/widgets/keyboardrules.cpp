@@ -4,6 +4,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/widgets/childwindow.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QShortcutEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ulvo {
 
 namespace {
@@ -28,6 +31,8 @@ using namespace ulvo::strings::shell;
 
 // The focus policy a box had before it became read-only.
 constexpr char kTabPolicy[] = "ulvoTabPolicy";
+// The button a window names for Esc.
+constexpr char kEscapeButton[] = "ulvoEscapeButton";
 
 QPointer<KeyboardRules> g_rules;
 
@@ -153,11 +158,28 @@ void KeyboardRules::install()
     qApp->installEventFilter(g_rules);
 }
 
+void KeyboardRules::setEscapeButton(QWidget *content, QPushButton *button)
+{
+    content->setProperty(kEscapeButton, QVariant::fromValue(static_cast<QObject *>(button)));
+}
+
 bool KeyboardRules::pressCancel(QWidget *content)
 {
     if (!content)
         return false;
     const QString captions[] = {shownCaption(LoadResString(kStrCancel)), shownCaption(LoadResString(kStrClose))};
+    if (auto *escape = qobject_cast<QPushButton *>(content->property(kEscapeButton).value<QObject *>());
+        escape && escape->isVisibleTo(content) && escape->isEnabled()) {
+        bool editsToCancel = false;
+        if (dynamic_cast<EditingChild *>(content))
+            for (QPushButton *button : content->findChildren<QPushButton *>())
+                if (button->isVisibleTo(content) && button->isEnabled() && shownCaption(button->text()) == captions[0])
+                    editsToCancel = true;
+        if (!editsToCancel) {
+            escape->click();
+            return true;
+        }
+    }
     for (const QString &caption : captions) {
         QList<QPushButton *> shown;
         for (QPushButton *button : content->findChildren<QPushButton *>()) {
@@ -221,6 +243,25 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
         followReadOnly(static_cast<QWidget *>(watched));
     }
     return QObject::eventFilter(watched, event);
+}
+
+void keepOptionKeys(const QList<QAbstractButton *> &onScreen)
+{
+    for (qsizetype i = 1; i < onScreen.size(); ++i)
+        QWidget::setTabOrder(onScreen.at(i - 1), onScreen.at(i));
+    // Tab stops on the ticked option only, as the arrows then move the tick
+    // from it; the others keep the focus a click gives.
+    const auto follow = [onScreen] {
+        const bool anyTicked = std::any_of(onScreen.begin(), onScreen.end(),
+                                           [](const QAbstractButton *b) { return b->isChecked(); });
+        for (QAbstractButton *button : onScreen) {
+            const bool stop = button->isChecked() || (!anyTicked && button == onScreen.first());
+            button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    };
+    for (QAbstractButton *button : onScreen)
+        QObject::connect(button, &QAbstractButton::toggled, button, follow);
+    follow();
 }
 
 bool typesACharacter(const QKeyEvent &key)

@@ -25,8 +25,12 @@
 // so an access key of a child window claimed there still gets its press.
 #include <QObject>
 
+#include <QList>
+
+class QAbstractButton;
 class QKeyEvent;
 class QMenu;
+class QPushButton;
 class QWidget;
 
 namespace ulvo {
@@ -44,6 +48,12 @@ public:
     // that it cannot choose between.
     static bool pressCancel(QWidget *content);
 
+    // The button Esc presses in the window whose content is content, where
+    // its Annulla does something else than leave (it clears a choice) or it
+    // leaves by a button of its own ("Ritorna..."): an editor with an
+    // Annulla that is on still cancels its edits first.
+    static void setEscapeButton(QWidget *content, QPushButton *button);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -56,5 +66,10 @@ private:
 // change mark counts it: a character, a line break, a deletion; not Tab,
 // Esc or an Alt chord, which type nothing.
 bool typesACharacter(const QKeyEvent &key);
+
+// Option buttons of one choice, as a person expects them by the keyboard:
+// Tab reaches the ticked one (the first when none is), the arrows move the
+// tick, and their Tab order is the order given, the order on screen.
+void keepOptionKeys(const QList<QAbstractButton *> &onScreen);
 
 } // namespace ulvo

@@ -7,6 +7,8 @@
 #include "scambo/maintenance/frmmodificaplu.h"
 #include "scambo/maintenance/tableclear.h"
 
+#include "ulvo95/widgets/keyboardrules.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -92,6 +95,19 @@ TEST_F(ClearWindowTest, OpensWithThirteenItemsNoneTickedAndNoDetail)
     EXPECT_EQ(child<QComboBox>("cmbReparto")->count(), 3);
     EXPECT_EQ(child<QComboBox>("cmbReparto")->itemText(0), QStringLiteral("Macelleria - 1"));
     EXPECT_EQ(child<QPushButton>("cmdChiudi")->text(), QStringLiteral("&Chiudi"));
+}
+
+// Esc leaves the window, as Chiudi: Annulla only clears the ticks.
+TEST_F(ClearWindowTest, EscClosesTheWindow)
+{
+    KeyboardRules::install();
+    tick(1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    list()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ClearWindowTest, DetailFramesFollowTheTicks)

@@ -6,7 +6,9 @@
 #include "tests/rq740ol/driverfolder.h"
 #include "ulvo95/departments/frmretereparto.h"
 #include "ulvo95/departments/networktree.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -119,6 +121,22 @@ TEST_F(ReteRepartoTest, AssigningLinksTheMachineDepartmentAndCloseRebuilds)
                     .contains("\r\n#2 NRX314  5 1\r\n   1 HOST   1 0 SER COM1 NOECHO 9600 NO OFF\r\n"));
     EXPECT_EQ(notifier.seen.back().text, LoadResString(65516));
     EXPECT_EQ(opened, QStringList{QStringLiteral("frmReparto")});
+}
+
+// Esc closes the window as Chiudi does, wherever the keyboard is in it.
+TEST_F(ReteRepartoTest, EscClosesTheWindow)
+{
+    KeyboardRules::install();
+    auto w = open();
+    choose(*w, 5);
+    assign(*w, QStringLiteral("//00010001"));
+    assign(*w, QStringLiteral("/0001-1"));
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->Rete->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(ReteRepartoTest, UnlinkingReturnsTheMachineDepartment)

@@ -137,6 +137,42 @@ TEST_F(ReportWindowsTest, TheSelectedRowsGiveTheRangeUnselectedRowsBetweenInclud
     EXPECT_FALSE(text.contains(QLatin1String("101,25")));
 }
 
+// The report kinds are one choice by the keyboard: Tab reaches the ticked
+// kind, the arrows move the tick down the kinds as they stand on screen, and
+// Esegui prints the kind ticked.
+TEST_F(ReportWindowsTest, TheKeyboardTicksTheKindThatIsPrinted)
+{
+    const auto window = analysis();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const int onScreen[] = {Plu, Macchina, FornPlu, Gran, Reparto, Carcassa, Operatore, GruppoMerc, Hand, Orario};
+    QList<QWidget *> chain;
+    for (QWidget *w = window->optReport(Plu); chain.size() < kKindCount; w = w->nextInFocusChain())
+        if (qobject_cast<QRadioButton *>(w))
+            chain << w;
+    for (int i = 0; i < kKindCount; ++i)
+        EXPECT_EQ(chain.at(i), window->optReport(onScreen[i])) << i;
+
+    window->lstData()->setFocus();
+    window->lstData()->item(1)->setSelected(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->optReport(Plu));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), window->optReport(Gran));
+    EXPECT_TRUE(window->optReport(Gran)->isChecked());
+    EXPECT_FALSE(window->optReport(Plu)->isChecked());
+    // Back to the list and again: Tab lands on the kind now ticked.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), window->lstData());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->optReport(Gran));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_TRUE(pdf().contains(QLatin1String("Gran totale dal 02/03/2026 al 02/03/2026"))) << pdf().toStdString();
+}
+
 TEST_F(ReportWindowsTest, TheProductReportAsksForTheDepartmentAndPrintsIt)
 {
     const auto window = analysis();
