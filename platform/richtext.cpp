@@ -812,8 +812,17 @@ SelectionFormat selectionFormat(const QTextCursor &cursor)
             break;
     }
     if (!anyCharacter) {
-        result.pointSize = pointSize(cursor.charFormat(), document);
-        result.bold = isBold(cursor.charFormat());
+        // A caret in a line that holds characters reads the text itself, as
+        // the line shows it (at a line's start, its first character), not
+        // the format kept for what is typed next; an empty line has only that.
+        QTextCharFormat format = cursor.charFormat();
+        if (cursor.block().length() > 1) {
+            QTextCursor at(cursor.document());
+            at.setPosition(cursor.position());
+            format = at.charFormat();
+        }
+        result.pointSize = pointSize(format, document);
+        result.bold = isBold(format);
     }
     return result;
 }

@@ -371,10 +371,6 @@ bool PluWindow::eventFilter(QObject *watched, QEvent *event)
             boxEdited(index);
         return QWidget::eventFilter(watched, event);
     }
-    // Opening a list or a key in it counts as a change, whatever is chosen.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-        && qobject_cast<QComboBox *>(watched))
-        boxEdited(-1);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -5,14 +5,22 @@
 #include "ulvo95/widgets/navigator.h"
 #include "ulvo95/widgets/shellwindows.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -24,6 +32,7 @@ namespace ulvo {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
+constexpr char kNotAValue[] = "ulvoNotAValue";
 
 EditorFrame::SendRight &sendRightCheck()
 {
@@ -150,8 +159,59 @@ int EditorFrame::summaryTab() const
 
 void EditorFrame::MarkChanged()
 {
-    if (!m_changed && !m_loading)
+    if (m_changed || m_loading)
+        return;
+    markIfChanged();
+    if (m_changed || m_recheck)
+        return;
+    m_recheck = true;
+    QTimer::singleShot(0, this, [this] {
+        m_recheck = false;
+        if (!m_changed && !m_loading)
+            markIfChanged();
+    });
+}
+
+void EditorFrame::markIfChanged()
+{
+    if (shownValues() != m_shown)
         SetButtons(true, newFlag(), true);
+}
+
+void EditorFrame::markNotAValue(QWidget *control)
+{
+    control->setProperty(kNotAValue, true);
+}
+
+QStringList EditorFrame::shownValues() const
+{
+    QStringList values;
+    for (const QWidget *w : findChildren<QWidget *>()) {
+        if (w->property(kNotAValue).toBool())
+            continue;
+        if (const auto *line = qobject_cast<const QLineEdit *>(w)) {
+            // The line inside a list or a spin box is that control's value.
+            if (!qobject_cast<const QComboBox *>(line->parent()) && !qobject_cast<const QAbstractSpinBox *>(line->parent()))
+                values << line->text();
+        } else if (const auto *list = qobject_cast<const QComboBox *>(w)) {
+            values << QString::number(list->currentIndex()) + QLatin1Char(':') + list->currentText();
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
+            if (button->isCheckable())
+                values << QString::number(int(button->isChecked()));
+        } else if (const auto *rich = qobject_cast<const QTextEdit *>(w)) {
+            values << rich->toHtml();
+        } else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w)) {
+            values << plain->toPlainText();
+        } else if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w)) {
+            values << spin->text();
+        } else if (const auto *items = qobject_cast<const QListWidget *>(w)) {
+            QString ticks;
+            for (int i = 0; i < items->count(); ++i)
+                ticks += QString::number(int(items->item(i)->checkState()));
+            values << ticks;
+        }
+    }
+    return values;
 }
 
 void EditorFrame::SetButtons(bool enabled, bool isNew, bool changed)
@@ -164,6 +224,9 @@ void EditorFrame::SetButtons(bool enabled, bool isNew, bool changed)
     }
     newFlag() = isNew;
     m_changed = changed;
+    // Shown afresh or cancelled: what the inputs show now is the row.
+    if (!changed)
+        m_shown = shownValues();
     if (cmbSend && m_buttons.sendNeedsRow)
         enableSend(m_position >= 0);
 }
@@ -216,6 +279,8 @@ void EditorFrame::reposition()
     SetButtons(false, false, false);
     Data1->setText(m_prefix + QStringLiteral("%1/%2").arg(m_position + 1).arg(count()));
     afterReposition();
+    if (!m_changed)
+        m_shown = shownValues();
 }
 
 bool EditorFrame::leftForAnnulla() const

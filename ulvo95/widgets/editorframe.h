@@ -35,6 +35,7 @@
 #include "ulvo95/widgets/childwindow.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -86,8 +87,15 @@ public:
 
     // The first edit of a shown row enables Annulla and Applica; later edits
     // and edits while the window fills its inputs (loading) change nothing.
+    // An edit counts only once a value differs from what the row showed: a
+    // key or a click that changes no value (Tab out of a list, a list
+    // opened and left, an option chosen again) leaves the row unchanged. A
+    // call made before its key has reached the input is checked again once
+    // it has.
     void MarkChanged();
     void SetButtons(bool enabled, bool isNew, bool changed);
+    // A control that is no value of the row: its changes mark nothing.
+    static void markNotAValue(QWidget *control);
     // Page Up moves to the previous row, Page Down to the next; at either end,
     // on an empty window and for any other key nothing happens.
     void MoveByKey(int key);
@@ -161,6 +169,11 @@ protected:
     virtual bool &newFlag() { return m_isNew; }
     virtual bool newFlag() const { return m_isNew; }
     virtual bool saving() const { return m_saving; }
+    // The values the inputs show, which an edit must change: the text of the
+    // boxes, the choice of the lists, the ticks of the options and check
+    // boxes, the rich texts with their format. A control that shows where
+    // the caret stands rather than a value is left out by markNotAValue.
+    virtual QStringList shownValues() const;
 
     bool m_saving = false;    // a save is writing: moves reload nothing
     bool m_loading = false;   // the window fills its inputs: no edit of the user's
@@ -168,6 +181,7 @@ protected:
 private:
     void reposition();
     void SSTab1_Click(int index);
+    void markIfChanged();
     // Why the user may not send; empty when the send is theirs.
     QString sendRefusal() const;
     void enableSend(bool enabled);
@@ -179,6 +193,8 @@ private:
     int m_lastTab = 0;
     bool m_isNew = false;
     bool m_changed = false;
+    bool m_recheck = false;     // a MarkChanged waits for its key to reach the input
+    QStringList m_shown;        // the values when the row was shown
 };
 
 } // namespace ulvo

@@ -6,6 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/scaletext/scaletext.h"
+#include "ulvo95/widgets/editorframe.h"
 #include "ulvo95/widgets/keyboardrules.h"
 
 #include <QBoxLayout>
@@ -163,6 +164,9 @@ ScaleTextTools::ScaleTextTools(Qt::Orientation orientation, QWidget *parent)
     txtFont->setFocusPolicy(Qt::NoFocus);
     txtFont->setBackgroundRole(QPalette::Button);
     txtFont->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWW")));
+    // Both show the format where the caret stands, not a value of the record.
+    EditorFrame::markNotAValue(chkFont);
+    EditorFrame::markNotAValue(txtFont);
     font->addWidget(lblCharacter);
     font->addWidget(txtFont);
     for (int i = 0; i < 2; ++i) {

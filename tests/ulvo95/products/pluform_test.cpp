@@ -219,6 +219,63 @@ TEST_F(PluFormTest, ButtonsFollowNewChangedCancelAndApply)
     EXPECT_FALSE(w->txtFields[Box::WeightThreshold1]->isEnabled());
 }
 
+// Looking at a product changes nothing: the keyboard passing through a list
+// (Tab out of "Formato" on the Stampa tab), a key meant for another window,
+// a list opened and left, leave the product as it was, and nothing is
+// written; a list whose choice changes marks it.
+TEST_F(PluFormTest, LookingThroughTheListsLeavesTheProductUnchanged)
+{
+    for (const ScaleFamily family : {ScaleFamily::KL, ScaleFamily::VELDRA}) {
+        product(departmentOf(family), 1);
+        auto w = open(family);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->SSTab1->setCurrentIndex(3);
+        QComboBox *format = w->cmbFields[List::Label];
+        format->setFocus();
+        QTest::keyClick(format, Qt::Key_Tab);
+        QTest::keyClick(format, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(format, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(format, Qt::Key_T, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->changed()) << int(family);
+        EXPECT_FALSE(w->cmdUpdate->isEnabled()) << int(family);
+        EXPECT_FALSE(w->cmdAnnulla->isEnabled()) << int(family);
+        EXPECT_FALSE(w->fNonPriceChanged) << int(family);
+
+        // The chosen option clicked again is no change either.
+        w->opnAttivo[Option::ByWeight]->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->changed()) << int(family);
+        w->opnAttivo[Option::Packaged]->click();
+        EXPECT_TRUE(w->changed()) << int(family);
+        run(QStringLiteral("DELETE FROM Plu"));
+    }
+}
+
+// "Senza Font" shows the format of the text the caret stands in: on a line
+// whose first character is bold, the box is ticked as the editor opens with
+// the caret before it.
+TEST_F(PluFormTest, NoFontShowsTheFirstCharacterAtTheStart)
+{
+    QTextDocument bold;
+    QTextCursor cursor(&bold);
+    QTextCharFormat heavy;
+    heavy.setFontWeight(QFont::Bold);
+    heavy.setFontPointSize(12);
+    cursor.insertText(QStringLiteral("Coppa"), heavy);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Parma"), heavy);
+    product(departmentOf(ScaleFamily::VELDRA), 1,
+            QStringLiteral("DesPluRTF1 = '%1'").arg(platform::RichText::toRtf(bold).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    auto w = open(ScaleFamily::VELDRA);
+    w->show();
+    EXPECT_EQ(w->txtFieldsRTF[0]->textCursor().position(), 0);
+    EXPECT_TRUE(w->chkFont->isChecked());
+    EXPECT_FALSE(w->changed());
+}
+
 // A key in a lookup list is more than a change of prices.
 TEST_F(PluFormTest, ListChoiceMarksAWholeChange)
 {
@@ -441,12 +498,16 @@ TEST_F(PluFormTest, FindReadsEveryProductAndMovesTheEditor)
 }
 
 // Leaving a box checks it; Enter alone is a change.
-TEST_F(PluFormTest, LeavingABoxChecksItAndEveryKeyIsAChange)
+TEST_F(PluFormTest, LeavingABoxChecksItAndEveryCharacterIsAChange)
 {
     product(5, 1);
     auto w = open(ScaleFamily::KL);
     w->show();
+    // A key that changes no value changes nothing; a character typed does.
     QTest::keyClick(w->txtFields[Box::Article], Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->changed());
+    QTest::keyClick(w->txtFields[Box::Article], Qt::Key_B);
     EXPECT_TRUE(w->changed());
     EXPECT_TRUE(w->fNonPriceChanged);
 
