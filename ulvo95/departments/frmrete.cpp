@@ -89,6 +89,8 @@ frmRete::frmRete(QWidget *parent) : EditorFrame(parent)
     });
     moveTo(m_hosts.empty() ? -1 : 0);
     CenterForm(this, 9255, 5565, 0.6);
+    // The window opens on the network's number, the first thing it shows.
+    txtHost->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *frmRete::buildNetworkTab()

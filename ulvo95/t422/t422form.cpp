@@ -210,6 +210,21 @@ T422Form::T422Form(int codReparto, std::optional<T422Base> base, T422Services se
         SetDefaults();
         SetButtons(true, true, false);
     }
+    focusFirstInput();
+}
+
+void T422Form::focusFirstInput()
+{
+    // The first input the user types into: the code of a new product, the
+    // customer of a new variant, else the first box that takes typing.
+    QWidget *first = nullptr;
+    if (isVariant())
+        first = cmbFields[List::Customer]->isEnabled() ? static_cast<QWidget *>(cmbFields[List::Customer])
+                                                        : txtFields[Box::Price];
+    else
+        first = txtFields[Box::Code]->isReadOnly() ? txtFields[Box::Article] : txtFields[Box::Code];
+    SSTab1->setCurrentIndex(0);
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 T422Form::~T422Form() = default;
@@ -221,8 +236,11 @@ void T422Form::buildMain(QWidget *page)
     auto *grid = new QGridLayout(page);
     auto *ids = new QGridLayout;
     boxRow(ids, 0, Box::Code, 6);
-    place(ids, 0, 2, lbltxtFields[Box::Article], addBox(Box::Article, 13));
-    place(ids, 0, 4, lbltxtFields[Box::State], addBox(Box::State, 20));
+    // Each box before its label is read: the box makes the label.
+    QLineEdit *article = addBox(Box::Article, 13);
+    place(ids, 0, 2, lbltxtFields[Box::Article], article);
+    QLineEdit *state = addBox(Box::State, 20);
+    place(ids, 0, 4, lbltxtFields[Box::State], state);
     QLineEdit *description = addBox(Box::Description, 50);
     QFont bold = description->font();
     bold.setBold(true);
@@ -457,6 +475,8 @@ void T422Form::SetCaptions()
     if (isVariant()) {
         applyCaptions(kVariantBoxCaptions, {}, {}, {});
         cmdClose->setText(LoadResString(kStrReturn));
+        // Esc goes back to the base product, once no edit is left to cancel.
+        KeyboardRules::setEscapeButton(this, cmdClose);
     } else {
         cmdCustomer->setText(LoadResString(613));
         cmdSubPlu->setText(LoadResString(616));

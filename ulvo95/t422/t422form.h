@@ -98,6 +98,7 @@ private:
     void buildCliche(QWidget *page);
     void SetCaptions();
     void setFind();
+    void focusFirstInput();
     void open(QWidget *window);
     void cmdCustomer_Click();
     void cmdSubPlu_Click();

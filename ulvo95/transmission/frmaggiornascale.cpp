@@ -118,6 +118,20 @@ frmAggiornaScale::frmAggiornaScale(QWidget *parent)
     layout->addWidget(SSTab1, 1);
     layout->addLayout(commands);
 
+    // Tab follows the screen: the department, the left column top to bottom,
+    // the right one, the two selection buttons, the clearings, the commands.
+    QList<QWidget *> onScreen{cmbReparti};
+    for (int box : kLeftColumn)
+        onScreen << opnTrasm[box];
+    for (int box : kRightColumn)
+        onScreen << opnTrasm[box];
+    onScreen << cmdSelAll[1] << cmdSelAll[0];
+    for (int box : kClearings)
+        onScreen << opnTrasm[box];
+    onScreen << cmdAdd << cmdClose;
+    for (qsizetype i = 1; i < onScreen.size(); ++i)
+        setTabOrder(onScreen.at(i - 1), onScreen.at(i));
+
     connect(cmdAdd, &QPushButton::clicked, this, [this] { guardedSlot(this, [this] { cmdAdd_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });
 

@@ -88,10 +88,13 @@ void sendTitles(int department, const Title &title, const std::function<void(con
 
 bool SendChangedProducts(Database &db, const Title &title)
 {
-    if (Notifier::current().question(LoadResString(kStrAskSendAll), LoadResString(kStrAttention),
-                                     Notifier::Answer::No)
-        != Notifier::Answer::Yes)
+    // Enter sends, as the item was chosen to; No says that nothing went.
+    Notifier &notifier = Notifier::current();
+    if (notifier.question(LoadResString(kStrAskSendAll), LoadResString(kStrAttention), Notifier::Answer::Yes)
+        != Notifier::Answer::Yes) {
+        notifier.message(Notifier::Kind::Information, LoadResString(kStrNothingSent), LoadResString(kStrAttention));
         return false;
+    }
     for (const Used &used : inUse(db, std::nullopt)) {
         sendTitles(used.department, title, [&](const PluSendProgressFn &progress) {
             SendPluByGroup(db, used.department, used.family, QStringLiteral("*"), progress);

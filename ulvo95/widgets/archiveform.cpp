@@ -216,6 +216,15 @@ void ArchiveForm::SetDefaults()
     showDefaults();
 }
 
+void ArchiveForm::cmdAdd_Click()
+{
+    EditorFrame::cmdAdd_Click();
+    if (txtFields.empty() || !txtFields[0]->isVisible() || !txtFields[0]->isEnabled() || txtFields[0]->isReadOnly())
+        return;
+    txtFields[0]->setFocus(Qt::OtherFocusReason);
+    txtFields[0]->selectAll();
+}
+
 void ArchiveForm::showDefaults()
 {
     for (std::size_t i = 1; i < m_spec.fields.size(); ++i)
@@ -304,8 +313,10 @@ std::optional<ArchiveForm::Refusal> ArchiveForm::check() const
             return Refusal{m_spec.codeMessage};
         return controlRefusal();
     }
+    // The refusal says what the code must be, so that the user can mend it.
     if (!UlvoConstant::IsInRange(codeText(), m_spec.codeMin, m_spec.codeMax))
-        return Refusal{m_spec.codeMessage};
+        return Refusal{m_spec.codeMessage, true,
+                       FieldCheck::withRange(LoadResString(m_spec.codeMessage), m_spec.codeMin, m_spec.codeMax)};
     if (auto refusal = controlRefusal())
         return refusal;
     for (std::size_t i = 1; i < m_spec.fields.size() && i < txtFields.size(); ++i) {

@@ -208,6 +208,9 @@ protected:
     ArchiveStore &store() const { return m_store; }
     ArchiveModel &model() const { return *m_model; }
 
+    // Nuovo: the proposed code selected in its box with the keyboard, so
+    // that what is typed replaces it.
+    void cmdAdd_Click() override;
     void cmdElimina_Click() override;
     void cmbSend_Click() override;
     void cmdClose_Click() override;

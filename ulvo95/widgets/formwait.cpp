@@ -99,8 +99,21 @@ void frmWait::finish()
 
 void frmWait::reject()
 {
+    // Esc is Annulla: the wait window itself closes only when the wait ends.
     if (m_finished)
         QDialog::reject();
+    else if (cmdAnnulla->isEnabled())
+        cmdAnnulla->click();
+}
+
+void frmWait::takeKeyboard()
+{
+    // The main window is disabled: the keys go to this window, so that
+    // Annulla is reached by Alt+U or Esc while a run hangs.
+    activateWindow();
+    raise();
+    if (cmdAnnulla->isEnabled())
+        cmdAnnulla->setFocus(Qt::OtherFocusReason);
 }
 
 void frmWait::closeEvent(QCloseEvent *event)
@@ -133,6 +146,7 @@ void FormWait::StartForm()
     if (m_started)
         return;
     m_started = true;
+    m_busy.emplace(Qt::WaitCursor);
     platform::ProcessRunner::resetCancel();
     m_focus = QApplication::focusWidget();
     // Right after a message box no window is active yet; the main window
@@ -151,6 +165,7 @@ void FormWait::StartForm()
     m_window->show();
     // A window owned by a disabled window may be enabled on its own.
     m_window->setEnabled(true);
+    m_window->takeKeyboard();
     letMessagesRun();
     // A window manager may first place the window by its inside, which puts
     // the title bar over the menus; once the frame is known, it goes to the
@@ -169,8 +184,10 @@ void FormWait::Title(const QString &sStr)
         m_window->setStep(sStr);
     if (m_main)
         m_main->setEnabled(false);
-    if (m_window)
+    if (m_window) {
         m_window->setEnabled(true);
+        m_window->takeKeyboard();
+    }
     letMessagesRun();
 }
 
@@ -194,6 +211,7 @@ void FormWait::StopForm()
     if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
         m_focus->setFocus(Qt::OtherFocusReason);
     m_focus = nullptr;
+    m_busy.reset();
 }
 
 } // namespace ulvo

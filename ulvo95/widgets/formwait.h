@@ -7,13 +7,18 @@
 //   wait.Title(...);          // any number of times
 //   wait.StopForm();          // also done by the destructor
 //
-// The destructor stops a running wait, so an exception or an early return
+// The pointer is the hourglass while the wait is up (a question asked
+// meanwhile shows the arrow). The destructor stops a running wait, so an exception or an early return
 // inside the operation can never leave the main window disabled. The stop
 // gives the keyboard back to the control that had it at the start. Annulla
 // ends the driver run under way as its time-out would, and the rest of the
 // operation's runs are refused (each logged as cancelled) until the wait stops.
+#include "ulvo95/widgets/pointershape.h"
+
 #include <QDialog>
 #include <QPointer>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -21,7 +26,8 @@ class QPushButton;
 namespace ulvo {
 
 // Stays enabled while the main window it belongs to is disabled, and closes
-// only when the wait ends: neither its close button nor Esc closes it.
+// only when the wait ends: neither its close button nor Esc closes it (Esc
+// presses Annulla).
 class frmWait : public QDialog
 {
     Q_OBJECT
@@ -32,6 +38,8 @@ public:
     void setStep(const QString &text);
     void finish();
     void reject() override;
+    // The window gets the keyboard, its Annulla the focus.
+    void takeKeyboard();
 
     QLabel *Image1 = nullptr;
     QLabel *txtTitolo = nullptr;
@@ -66,6 +74,7 @@ private:
     QPointer<QWidget> m_main;
     QPointer<frmWait> m_window;
     QPointer<QWidget> m_focus;   // where the keyboard was when the wait started
+    std::optional<PointerShape> m_busy;   // the hourglass for the length of the wait
     bool m_started = false;
 };
 

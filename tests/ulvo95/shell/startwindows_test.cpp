@@ -239,6 +239,26 @@ TEST_F(WaitTest, AnnullaCancelsTheRunsUntilTheWaitStops)
     EXPECT_FALSE(platform::ProcessRunner::cancelRequested());
 }
 
+// While the main window waits, the wait window has the keyboard: Annulla is
+// reached by its access key or by Esc, whatever step is under way.
+TEST_F(WaitTest, AnnullaIsReachedByTheKeyboard)
+{
+    for (const int key : {int(Qt::Key_U), int(Qt::Key_Escape)}) {
+        FormWait wait(&main);
+        wait.StartForm();
+        wait.Title(QStringLiteral("Reparto 3"));
+        frmWait *w = FormWait::current();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(QApplication::focusWidget(), w->cmdAnnulla);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_U ? Qt::AltModifier : Qt::NoModifier);
+        EXPECT_TRUE(platform::ProcessRunner::cancelRequested()) << key;
+        EXPECT_TRUE(w->isVisible());
+        wait.StopForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The step reads whole and in black while the main window waits, and the
 // window stays up until the wait ends, whatever the user presses.
 TEST_F(WaitTest, TheStepIsWholeEnabledAndTheWindowStaysUntilTheEnd)

@@ -7,6 +7,7 @@
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/t422/t422form.h"
 #include "ulvo95/t422/t422rangeform.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -393,6 +394,44 @@ TEST_F(T422FormTest, VariantOfAPackagedProduct)
 // Keys that type nothing leave a shown variant and a shown weight range as
 // they were: Annulla and Applica stay off (Esc enabled them with nothing
 // changed); a key that types turns them on.
+// The base product window names every box of its first row ("Articolo:",
+// "Stato:") and opens with the keyboard in the first box that takes
+// typing; the customer data open on their price, and Esc goes back from
+// them to the base product once nothing is left to cancel.
+TEST_F(T422FormTest, TheWindowsOpenOnTheirFirstInputAndEscReturns)
+{
+    KeyboardRules::install();
+    product(5);
+    product(5, QString(), 7);
+    auto w = open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(w->lbltxtFields[Box::Article]->text(), QStringLiteral("Articolo:"));
+    EXPECT_EQ(w->lbltxtFields[Box::State]->text(), QStringLiteral("Stato:"));
+    EXPECT_TRUE(w->lbltxtFields[Box::Article]->isVisible());
+    EXPECT_TRUE(w->lbltxtFields[Box::State]->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields[Box::Article]) << "the code of a stored product is locked";
+
+    w->cmdCustomer->click();
+    auto *variant = qobject_cast<T422Form *>(opened.get());
+    ASSERT_NE(variant, nullptr);
+    variant->setAttribute(Qt::WA_DeleteOnClose, false);
+    variant->show();
+    variant->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(variant));
+    EXPECT_EQ(QApplication::focusWidget(), variant->txtFields[Box::Price]);
+    // An edit to cancel: Esc cancels it first, then goes back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+    ASSERT_TRUE(variant->cmdAnnulla->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(variant->isVisible());
+    EXPECT_FALSE(variant->changed());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(variant->isVisible());
+    opened.reset();
+}
+
 TEST_F(T422FormTest, KeysThatTypeNothingLeaveTheRecordUnchanged)
 {
     product(5);
@@ -403,9 +442,8 @@ TEST_F(T422FormTest, KeysThatTypeNothingLeaveTheRecordUnchanged)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool changes;
-    } keys[] = {{Qt::Key_Escape, Qt::NoModifier, false}, {Qt::Key_Left, Qt::NoModifier, false},
-                {Qt::Key_E, Qt::AltModifier, false},     {Qt::Key_Home, Qt::NoModifier, false},
-                {Qt::Key_A, Qt::NoModifier, true}};
+    } keys[] = {{Qt::Key_Left, Qt::NoModifier, false}, {Qt::Key_E, Qt::AltModifier, false},
+                {Qt::Key_Home, Qt::NoModifier, false}, {Qt::Key_A, Qt::NoModifier, true}};
     const auto check = [&](EditorFrame &editor, const std::vector<QTextEdit *> &boxes) {
         for (QTextEdit *box : boxes) {
             for (const auto &k : keys) {

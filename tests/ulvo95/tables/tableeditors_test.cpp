@@ -6,7 +6,9 @@
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "ulvo95/tables/tableeditors.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -106,6 +108,13 @@ protected:
             EXPECT_DOUBLE_EQ(stored(code).toDouble(), e().storedValue);
     }
     QString caption() const { return text(e().caption); }
+    // Applica's refusal of a code: the editor's code message, with the range
+    // a ranged table takes.
+    QString codeRefusal() const
+    {
+        return e().lastCode == 0 ? text(e().codeMessage)
+                                 : text(e().codeMessage) + QStringLiteral(": deve essere un numero da 1 a %1").arg(e().lastCode);
+    }
 };
 
 TEST_P(TableEditorTest, EmptyTableShowsCodeZeroAndApplicaAddsWithoutNuovo)
@@ -178,10 +187,34 @@ TEST_P(TableEditorTest, NuovoProposesTheCodeAfterTheLastAndApplicaRefusesOutOfRa
     EXPECT_TRUE(w->isNew());
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     ASSERT_EQ(notifier.seen.size(), 1u);
-    EXPECT_EQ(notifier.seen[0].text, text(e().codeMessage));
+    EXPECT_EQ(notifier.seen[0].text, codeRefusal());
     EXPECT_EQ(notifier.seen[0].title, text(65523));
     EXPECT_EQ(rows(), int(e().lastCode) + 1);
     EXPECT_TRUE(w->isNew());
+}
+
+// Nuovo gives the keyboard to the code box with the proposed code selected,
+// also when the keyboard was there already: what is typed replaces it, and
+// a code refused says the rule it breaks.
+TEST_P(TableEditorTest, NuovoSelectsTheProposedCodeAndTheRefusalGivesTheRule)
+{
+    insertCodes(1, 3);
+    auto w = open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->txtFields[0]->setFocus();
+    w->txtFields[0]->end(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields[0]);
+    EXPECT_EQ(w->txtFields[0]->selectedText(), QStringLiteral("4"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ab"));
+    EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("Ab"));
+    if (e().lastCode == 0)
+        return;
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    ASSERT_EQ(notifier.seen.size(), 1u);
+    EXPECT_EQ(notifier.seen[0].text, codeRefusal());
 }
 
 struct RefusedInput
@@ -222,7 +255,7 @@ TEST_P(TableEditorTest, RefusedInputIsKeptAndNothingWritten)
         const QString shown = w->txtFields[1]->text();  // as far as the box takes it
         QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
         ASSERT_EQ(notifier.seen.size(), 1u);
-        EXPECT_EQ(notifier.seen[0].text, text(codeMessage ? e().codeMessage : 65521));
+        EXPECT_EQ(notifier.seen[0].text, codeMessage ? codeRefusal() : text(65521));
         EXPECT_EQ(notifier.seen[0].title, codeMessage ? text(65523) : QString());
         EXPECT_EQ(rows(), 3);
         EXPECT_EQ(w->txtFields[0]->text(), code);

@@ -155,9 +155,10 @@ namespace {
 class AnsweringNotifier : public ulvotest::RecordingNotifier
 {
 public:
-    Answer question(const QString &text, const QString &title, Answer) override
+    Answer question(const QString &text, const QString &title, Answer defaultAnswer) override
     {
         questions.push_back(text);
+        defaults.push_back(defaultAnswer);
         seen.push_back({Kind::Question, text, title});
         const Answer answer = answers.empty() ? Answer::Yes : answers.front();
         if (!answers.empty())
@@ -165,6 +166,7 @@ public:
         return answer;
     }
     std::deque<Answer> answers;
+    std::vector<Answer> defaults;
     std::vector<QString> questions;
 };
 
@@ -248,6 +250,10 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
     EXPECT_FALSE(transmission::SendChangedProducts(ulvo::shared().gDatabase, [&](const QString &t) { shown.push_back(t); }));
     EXPECT_EQ(answering.questions,
               std::vector<QString>{QStringLiteral("Tutti i prodotti attivi verranno trasmessi, vuoi continuare?")});
+    // Enter would have sent; after No the user is told that nothing went.
+    EXPECT_EQ(answering.defaults, std::vector<Notifier::Answer>{Notifier::Answer::Yes});
+    ASSERT_EQ(answering.seen.size(), 2u);
+    EXPECT_EQ(answering.seen.back().text, QStringLiteral("Nessun prodotto è stato trasmesso."));
     EXPECT_TRUE(jobs().empty());
     EXPECT_TRUE(shown.empty());
 
@@ -260,8 +266,8 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
         << seen();
     for (const char *title : {"Reparto 0", "Reparto 5", "Reparto 6", "Reparto 7", "Reparto 8"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), QString::fromLatin1(title)), shown.end()) << title;
-    // The two questions asked, and no message after them.
-    EXPECT_EQ(answering.seen.size(), 2u);
+    // The second question answered Yes, and no message after it.
+    EXPECT_EQ(answering.seen.size(), 3u);
 }
 
 TEST_F(UpdateWindowTest, ChangedProductsWithNoDepartmentInUseAskStillAndSendNothing)
