@@ -1,12 +1,14 @@
 // ulvo95: the back office of the shop's scales.
 #include "platform/locale.h"
 #include "resources/strings/ids/mainwindow.h"
+#include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/options/storemanagement.h"
 #include "ulvo95/shell/startup.h"
 #include "ulvo95/shell/startupwindows.h"
 #include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
+#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/storeinput.h"
 
 #include <QApplication>
@@ -35,6 +37,8 @@ int main(int argc, char **argv)
     platform::AppLocale::install();
     platform::AppLocale::installTranslations();
     ulvo::KeyboardRules::install();
+    // Message boxes carry the title the main window shows.
+    ulvo::ShellWindows::setProgramTitle(ulvo::LoadResString(ulvo::strings::shell::kStrProgram));
 
     ulvo::MessageBoxNotifier notifier;
     ulvo::Notifier::install(&notifier);

@@ -27,6 +27,7 @@ const char *kindName(Notifier::Kind kind)
     case Notifier::Kind::Warning: return "avviso";
     case Notifier::Kind::Critical: return "errore";
     case Notifier::Kind::Question: return "domanda";
+    case Notifier::Kind::Plain: return "messaggio";
     }
     return "messaggio";
 }

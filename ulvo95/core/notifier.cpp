@@ -15,6 +15,7 @@ const char *kindName(Notifier::Kind kind)
     case Notifier::Kind::Warning: return "warning";
     case Notifier::Kind::Critical: return "error";
     case Notifier::Kind::Question: return "question";
+    case Notifier::Kind::Plain: return "message";
     }
     return "message";
 }

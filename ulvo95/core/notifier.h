@@ -9,7 +9,8 @@ class Notifier
 {
 public:
     enum class Answer { Yes, No, Ok, Cancel };
-    enum class Kind { Information, Warning, Critical, Question };
+    // Plain: a message box without an icon, as the texts' own checks show their refusals.
+    enum class Kind { Information, Warning, Critical, Question, Plain };
 
     virtual ~Notifier() = default;
     // title empty: the program's default title.

@@ -10,7 +10,6 @@
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -139,7 +138,7 @@ void OpenPluForm(MDIFormMain &main, int kind)
         return;
     const QList<ChoosableDepartment> departments = PluChoice::departments(shared().gDatabase);
     if (departments.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+        QMessageBox box(QMessageBox::NoIcon, ShellWindows::ProgramTitle(),
                         LoadResString(kStrNoDepartment), QMessageBox::Ok, &main);
         box.exec();
         return;

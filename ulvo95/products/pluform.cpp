@@ -897,7 +897,8 @@ bool PluForm::CheckText(int index)
     QTextEdit *line = txtFieldsRTF[index];
     if (const QString message = PluText::refusalText(line->toPlainText(), m_family.textForm, PluText::caption(index));
         !message.isEmpty()) {
-        Notifier::current().message(Notifier::Kind::Warning, message, LoadResString(kStrAttention));
+        // As the line's check shows it: titled, with no icon.
+        Notifier::current().message(Notifier::Kind::Plain, message, LoadResString(kStrAttention));
         refocusInput(line);
         return false;
     }

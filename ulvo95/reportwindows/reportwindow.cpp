@@ -3,6 +3,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/ulvoreport.h"
+#include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,10 @@ ReportWindow::ReportWindow(const ReportContext &context, QWidget *parent) : QWid
 {
     m_report.setContext(context);
     m_report.setPreviewParent(this);
-    m_message = [this](const QString &text) { QMessageBox::warning(this, LoadResString(kStrAttention), text); };
+    m_message = [this](const QString &text) {
+        QMessageBox box(QMessageBox::Warning, LoadResString(kStrAttention), text, QMessageBox::Ok, this);
+        AskUser(box);
+    };
     m_report.setErrorHandler([this](const QString &text) { message(text); });
 }
 
@@ -54,7 +58,12 @@ void ReportWindow::buildFrame(QWidget *page, int buttonsTop)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_tab, 1);
     layout->addLayout(buttons);
-    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    // The hourglass while the report is read and laid out; a question on
+    // the way shows the arrow.
+    connect(m_cmdAdd, &QPushButton::clicked, this, [this] {
+        const PointerShape busy(Qt::WaitCursor);
+        cmdAdd_Click();
+    });
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 }
 

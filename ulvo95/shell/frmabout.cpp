@@ -6,7 +6,6 @@
 #include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +37,7 @@ frmAbout::frmAbout(QWidget *parent)
     Image1->setFixedSize(kPictureSize, kPictureSize);
     Image1->setScaledContents(true);
     Image1->setPixmap(LoadResPicture(kIconWindow));
-    lblTitle = new QLabel(QCoreApplication::applicationName(), this);
+    lblTitle = new QLabel(ShellWindows::ProgramTitle(), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(sansSerif(12));
     lblVersion = new QLabel(LoadResString(kStrRelease) + QStringLiteral(ULVO_RELEASE), this);

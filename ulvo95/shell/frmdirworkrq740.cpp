@@ -3,8 +3,8 @@
 #include "platform/units.h"
 #include "resources/strings/ids/mainwindow.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/widgets/shellwindows.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +53,7 @@ void frmDirWorkRq740::cmdFirst_Click()
         accept();
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), LoadResString(kStrNoFolder),
+    QMessageBox box(QMessageBox::NoIcon, ShellWindows::ProgramTitle(), LoadResString(kStrNoFolder),
                     QMessageBox::Ok, this);
     box.exec();
 }

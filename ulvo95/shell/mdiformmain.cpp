@@ -13,6 +13,7 @@
 #include "ulvo95/widgets/editorframe.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/pointershape.h"
+#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QAbstractButton>
@@ -637,7 +638,7 @@ void MDIFormMain::openHelp()
 {
     const QString path = helpFilePath();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        QMessageBox::information(this, QCoreApplication::applicationName(), LoadResString(kStrHelpMissing));
+        QMessageBox::information(this, ShellWindows::ProgramTitle(), LoadResString(kStrHelpMissing));
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

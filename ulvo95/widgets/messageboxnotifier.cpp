@@ -3,6 +3,7 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/widgets/childwindow.h"
 #include "ulvo95/widgets/pointershape.h"
+#include "ulvo95/widgets/shellwindows.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QCoreApplication>
@@ -18,13 +19,14 @@ QMessageBox::Icon iconOf(Notifier::Kind kind)
     case Notifier::Kind::Warning: return QMessageBox::Warning;
     case Notifier::Kind::Critical: return QMessageBox::Critical;
     case Notifier::Kind::Question: return QMessageBox::Question;
+    case Notifier::Kind::Plain: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
 
 QString titleOr(const QString &title)
 {
-    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return title.isEmpty() ? ShellWindows::ProgramTitle() : title;
 }
 } // namespace
 

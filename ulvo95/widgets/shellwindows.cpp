@@ -12,11 +12,27 @@
 namespace ulvo {
 
 namespace {
+QString &programTitle()
+{
+    static QString title;
+    return title;
+}
+
 QString titleOr(const QString &title)
 {
-    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return title.isEmpty() ? ShellWindows::ProgramTitle() : title;
 }
 } // namespace
+
+void ShellWindows::setProgramTitle(const QString &title)
+{
+    programTitle() = title;
+}
+
+QString ShellWindows::ProgramTitle()
+{
+    return programTitle().isEmpty() ? QCoreApplication::applicationName() : programTitle();
+}
 
 void ShellWindows::ShowMessage(QWidget *parent, const QString &text, const QString &title)
 {

@@ -9,6 +9,12 @@ class QWidget;
 
 namespace ulvo::ShellWindows {
 
+// The program's title, which a message without a title of its own carries:
+// the one its main window shows ("Ulvo 95"), set once at start; the
+// program's name until then.
+void setProgramTitle(const QString &title);
+QString ProgramTitle();
+
 // A message with an OK button; an empty title gives the program's name.
 void ShowMessage(QWidget *parent, const QString &text, const QString &title = QString());
 // A question with Yes and No; true for Yes.
