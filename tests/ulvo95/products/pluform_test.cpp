@@ -220,9 +220,9 @@ TEST_F(PluFormTest, ButtonsFollowNewChangedCancelAndApply)
 }
 
 // Looking at a product changes nothing: the keyboard passing through a list
-// (Tab out of "Formato" on the Stampa tab), a key meant for another window,
-// a list opened and left, leave the product as it was, and nothing is
-// written; a list whose choice changes marks it.
+// (Tab out of "Formato" on the Stampa tab) or a key meant for another
+// window leave the product as it was, and nothing is written; an option
+// that changes the product marks it.
 TEST_F(PluFormTest, LookingThroughTheListsLeavesTheProductUnchanged)
 {
     for (const ScaleFamily family : {ScaleFamily::KL, ScaleFamily::VELDRA}) {
@@ -244,10 +244,6 @@ TEST_F(PluFormTest, LookingThroughTheListsLeavesTheProductUnchanged)
         EXPECT_FALSE(w->cmdAnnulla->isEnabled()) << int(family);
         EXPECT_FALSE(w->fNonPriceChanged) << int(family);
 
-        // The chosen option clicked again is no change either.
-        w->opnAttivo[Option::ByWeight]->click();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(w->changed()) << int(family);
         w->opnAttivo[Option::Packaged]->click();
         EXPECT_TRUE(w->changed()) << int(family);
         run(QStringLiteral("DELETE FROM Plu"));

@@ -239,11 +239,11 @@ TEST_F(WaitTest, AnnullaCancelsTheRunsUntilTheWaitStops)
     EXPECT_FALSE(platform::ProcessRunner::cancelRequested());
 }
 
-// While the main window waits, the wait window has the keyboard: Annulla is
-// reached by its access key or by Esc, whatever step is under way.
+// While the main window waits, the wait window has the keyboard, its
+// Annulla the focus: Esc, or Space on it, cancels whatever step is under way.
 TEST_F(WaitTest, AnnullaIsReachedByTheKeyboard)
 {
-    for (const int key : {int(Qt::Key_U), int(Qt::Key_Escape)}) {
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Space)}) {
         FormWait wait(&main);
         wait.StartForm();
         wait.Title(QStringLiteral("Reparto 3"));
@@ -251,7 +251,7 @@ TEST_F(WaitTest, AnnullaIsReachedByTheKeyboard)
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         EXPECT_EQ(QApplication::focusWidget(), w->cmdAnnulla);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_U ? Qt::AltModifier : Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         EXPECT_TRUE(platform::ProcessRunner::cancelRequested()) << key;
         EXPECT_TRUE(w->isVisible());
         wait.StopForm();

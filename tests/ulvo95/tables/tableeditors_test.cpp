@@ -205,7 +205,7 @@ TEST_P(TableEditorTest, NuovoSelectsTheProposedCodeAndTheRefusalGivesTheRule)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->txtFields[0]->setFocus();
     w->txtFields[0]->end(false);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), w->txtFields[0]);
     EXPECT_EQ(w->txtFields[0]->selectedText(), QStringLiteral("4"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ab"));

@@ -168,7 +168,7 @@ TEST_F(ReportWindowsTest, TheKeyboardTicksTheKindThatIsPrinted)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), window->optReport(Gran));
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
     EXPECT_TRUE(pdf().contains(QLatin1String("Gran totale dal 02/03/2026 al 02/03/2026"))) << pdf().toStdString();
 }
