@@ -22,7 +22,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -403,6 +402,11 @@ void T422Form::buildTexts(QWidget *page)
         text->setObjectName(QStringLiteral("txtFieldsRTF(%1)").arg(i));
         text->setAcceptRichText(false);
         text->installEventFilter(this);
+        // A text that changes marks the record; a key that changes none does not.
+        connect(text, &QTextEdit::textChanged, this, [this] {
+            if (!fLoading)
+                MarkChanged();
+        });
         txtFieldsRTF[i] = text;
         auto *label = new QLabel(T422Rules::textCaption(i) + QLatin1Char(':'));
         label->setObjectName(QStringLiteral("lbltxtFields(%1)").arg(kTextLabels[i]));
@@ -666,8 +670,6 @@ bool T422Form::eventFilter(QObject *watched, QEvent *event)
             continue;
         if (event->type() == QEvent::FocusOut && leavesForAnInput(event))
             run([this, i] { CheckText(i); });
-        else if (event->type() == QEvent::KeyPress && typesACharacter(*static_cast<QKeyEvent *>(event)))
-            MarkChanged();
     }
     return PluWindow::eventFilter(watched, event);
 }

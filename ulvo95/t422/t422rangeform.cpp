@@ -18,14 +18,12 @@
 #include "ulvo95/t422/t422rules.h"
 #include "ulvo95/t422/t422store.h"
 #include "ulvo95/widgets/archivemodel.h"
-#include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,6 +153,11 @@ void T422RangeForm::buildExtra(QGridLayout *tab0)
     txtFieldsRTF->setObjectName(QStringLiteral("txtFieldsRTF(0)"));
     txtFieldsRTF->setAcceptRichText(false);
     txtFieldsRTF->installEventFilter(this);
+    // A text that changes marks the record; a key that changes none does not.
+    connect(txtFieldsRTF, &QTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            MarkChanged();
+    });
     const int row = tab0->rowCount();
     tab0->addWidget(label, row, 0, Qt::AlignTop);
     tab0->addWidget(txtFieldsRTF, row, 1, 1, 2);
@@ -313,9 +316,6 @@ bool T422RangeForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && watched == m_refocus)
         m_refocus.clear();
-    if (event->type() == QEvent::KeyPress && watched == txtFieldsRTF
-        && typesACharacter(*static_cast<QKeyEvent *>(event)))
-        MarkChanged();
     if (event->type() != QEvent::FocusOut || m_loading || !isVisible())
         return ArchiveForm::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
