@@ -135,8 +135,9 @@ TEST(WindowCommand, TheImportCommandsOpenTheImportWindowInTheirModeAndTheTestWin
 // Every window Scambo's commands open, keyboard only: Alt and a letter no
 // control of the window holds changes no box, combo or list (Alt+O and
 // Alt+E among them), and Esc presses the window's Annulla, or its Chiudi
-// when it shows no Annulla ("Esportazione totali" among them); Tab passes
-// over read-only boxes.
+// when it shows no Annulla ("Esportazione totali" among them) or when its
+// Annulla only clears the choices and leaves nothing ("Cancella Tabelle");
+// Tab passes over read-only boxes.
 TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindow)
 {
     // As Scambo's start does.
@@ -176,7 +177,9 @@ TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindo
                 changed << name + u' ' + c;
             for (const QString &box : ulvotest::tabStopsOnReadOnly(window))
                 tabStops << name + u' ' + box;
-            QPushButton *expected = ulvotest::escButton(window);
+            QPushButton *expected = window->objectName() == QLatin1String("frmClearTabelle")
+                                        ? window->findChild<QPushButton *>(QStringLiteral("cmdChiudi"))
+                                        : ulvotest::escButton(window);
             if (!expected || !expected->isEnabled())
                 continue;
             QSignalSpy pressed(expected, &QPushButton::clicked);

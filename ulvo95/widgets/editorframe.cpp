@@ -20,7 +20,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -164,12 +163,17 @@ void EditorFrame::MarkChanged()
     markIfChanged();
     if (m_changed || m_recheck)
         return;
+    // Called for a key the input has not had yet: checked again once the
+    // key has been delivered.
     m_recheck = true;
-    QTimer::singleShot(0, this, [this] {
-        m_recheck = false;
-        if (!m_changed && !m_loading)
-            markIfChanged();
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_recheck = false;
+            if (!m_changed && !m_loading)
+                markIfChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorFrame::markIfChanged()
@@ -183,32 +187,36 @@ void EditorFrame::markNotAValue(QWidget *control)
     control->setProperty(kNotAValue, true);
 }
 
-QStringList EditorFrame::shownValues() const
+EditorFrame::ShownValues EditorFrame::shownValues() const
 {
-    QStringList values;
+    // By control, not by their order among the children, which a control
+    // raised or a page shown rearranges; a list's open popup is a window of
+    // its own and no value.
+    ShownValues values;
+    const QWidget *own = window();
     for (const QWidget *w : findChildren<QWidget *>()) {
-        if (w->property(kNotAValue).toBool())
+        if (w->property(kNotAValue).toBool() || w->window() != own)
             continue;
         if (const auto *line = qobject_cast<const QLineEdit *>(w)) {
             // The line inside a list or a spin box is that control's value.
             if (!qobject_cast<const QComboBox *>(line->parent()) && !qobject_cast<const QAbstractSpinBox *>(line->parent()))
-                values << line->text();
+                values.insert(w, line->text());
         } else if (const auto *list = qobject_cast<const QComboBox *>(w)) {
-            values << QString::number(list->currentIndex()) + QLatin1Char(':') + list->currentText();
+            values.insert(w, QString::number(list->currentIndex()) + QLatin1Char(':') + list->currentText());
         } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
             if (button->isCheckable())
-                values << QString::number(int(button->isChecked()));
+                values.insert(w, QString::number(int(button->isChecked())));
         } else if (const auto *rich = qobject_cast<const QTextEdit *>(w)) {
-            values << rich->toHtml();
+            values.insert(w, rich->toHtml());
         } else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w)) {
-            values << plain->toPlainText();
+            values.insert(w, plain->toPlainText());
         } else if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w)) {
-            values << spin->text();
+            values.insert(w, spin->text());
         } else if (const auto *items = qobject_cast<const QListWidget *>(w)) {
             QString ticks;
             for (int i = 0; i < items->count(); ++i)
                 ticks += QString::number(int(items->item(i)->checkState()));
-            values << ticks;
+            values.insert(w, ticks);
         }
     }
     return values;

@@ -34,8 +34,8 @@
 //     };
 #include "ulvo95/widgets/childwindow.h"
 
+#include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -173,7 +173,8 @@ protected:
     // boxes, the choice of the lists, the ticks of the options and check
     // boxes, the rich texts with their format. A control that shows where
     // the caret stands rather than a value is left out by markNotAValue.
-    virtual QStringList shownValues() const;
+    using ShownValues = QHash<const QWidget *, QString>;
+    ShownValues shownValues() const;
 
     bool m_saving = false;    // a save is writing: moves reload nothing
     bool m_loading = false;   // the window fills its inputs: no edit of the user's
@@ -194,7 +195,7 @@ private:
     bool m_isNew = false;
     bool m_changed = false;
     bool m_recheck = false;     // a MarkChanged waits for its key to reach the input
-    QStringList m_shown;        // the values when the row was shown
+    ShownValues m_shown;        // the values when the row was shown
 };
 
 } // namespace ulvo

@@ -97,8 +97,13 @@ TEST_F(ScaleTextEditorsTest, PeriodMomentsRoundTripAndNewPeriodsApplyEveryDay)
 struct CodeCase
 {
     const char *code;
-    int message;
+    const char *message;  // the refusal as shown
 };
+
+// A code out of its range is refused naming the range.
+constexpr char kPeriodCode[] = "Il codice del periodo non rispetta i vincoli previsti: deve essere un numero da 1 a 99";
+constexpr char kMessageCode[] = "Il codice del Messaggio non rispetta i vincoli previsti: deve essere un numero da 1 a 39";
+constexpr char kCannotSave[] = "Non è possibile salvare i dati con questo formato";
 
 TEST_F(ScaleTextEditorsTest, PeriodCodesPipeAndDatesAreCheckedInThatOrder)
 {
@@ -111,13 +116,14 @@ TEST_F(ScaleTextEditorsTest, PeriodCodesPipeAndDatesAreCheckedInThatOrder)
         EXPECT_TRUE(w->chkFields[day]->isChecked()) << day;
     type(w->txtFields[1], QStringLiteral("01/01/2030 00:00"));
     type(w->txtFields[2], QStringLiteral("02/01/2030 00:00"));
-    const CodeCase cases[] = {{"100", 5991}, {"0", 5991}, {"-1", 5991}, {"ab", 5991}, {"", 5991}, {"99", 65521}};
+    const CodeCase cases[] = {{"100", kPeriodCode}, {"0", kPeriodCode}, {"-1", kPeriodCode},
+                               {"ab", kPeriodCode},  {"", kPeriodCode},  {"99", kCannotSave}};
     for (const CodeCase &c : cases) {
         notifier.seen.clear();
         if (QString::fromLatin1(c.code) != w->txtFields[0]->text())
             type(w->txtFields[0], QString::fromLatin1(c.code));
         QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-        EXPECT_EQ(seen(), QStringList{text(c.message)}) << c.code;
+        EXPECT_EQ(seen(), QStringList{QString::fromUtf8(c.message)}) << c.code;
     }
     type(w->txtFields[0], QStringLiteral("5"));
     typeText(w->txtFieldsRTF0, QStringLiteral("a|b"));
@@ -162,12 +168,13 @@ TEST_F(ScaleTextEditorsTest, MessageCodesAreCheckedWithinFamilyZero)
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
     EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("4"));
     typeText(w->txtFieldsRTF0, QStringLiteral("Risparmi %%S"));
-    const CodeCase cases[] = {{"0", 519}, {"40", 519}, {"ab", 519}, {"", 519}, {"3", 65521}};
+    const CodeCase cases[] = {{"0", kMessageCode}, {"40", kMessageCode}, {"ab", kMessageCode},
+                               {"", kMessageCode},  {"3", kCannotSave}};
     for (const CodeCase &c : cases) {
         notifier.seen.clear();
         type(w->txtFields[0], QString::fromLatin1(c.code));
         QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-        EXPECT_EQ(seen(), QStringList{text(c.message)}) << c.code;
+        EXPECT_EQ(seen(), QStringList{QString::fromUtf8(c.message)}) << c.code;
     }
     // Taken only in family 1: free in family 0.
     notifier.seen.clear();

@@ -244,6 +244,10 @@ TEST_F(PluFormTest, LookingThroughTheListsLeavesTheProductUnchanged)
         EXPECT_FALSE(w->cmdAnnulla->isEnabled()) << int(family);
         EXPECT_FALSE(w->fNonPriceChanged) << int(family);
 
+        // The chosen option clicked again is no change either.
+        w->opnAttivo[Option::ByWeight]->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->changed()) << int(family);
         w->opnAttivo[Option::Packaged]->click();
         EXPECT_TRUE(w->changed()) << int(family);
         run(QStringLiteral("DELETE FROM Plu"));

@@ -12,12 +12,14 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -240,10 +242,12 @@ TEST_F(WaitTest, AnnullaCancelsTheRunsUntilTheWaitStops)
 }
 
 // While the main window waits, the wait window has the keyboard, its
-// Annulla the focus: Esc, or Space on it, cancels whatever step is under way.
+// Annulla the focus: its access key Alt+U, Esc, or Space on it, cancels
+// whatever step is under way.
 TEST_F(WaitTest, AnnullaIsReachedByTheKeyboard)
 {
-    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Space)}) {
+    for (const QKeyCombination key : {QKeyCombination(Qt::AltModifier, Qt::Key_U), QKeyCombination(Qt::Key_Escape),
+                                      QKeyCombination(Qt::Key_Space)}) {
         FormWait wait(&main);
         wait.StartForm();
         wait.Title(QStringLiteral("Reparto 3"));
@@ -251,8 +255,12 @@ TEST_F(WaitTest, AnnullaIsReachedByTheKeyboard)
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         EXPECT_EQ(QApplication::focusWidget(), w->cmdAnnulla);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        EXPECT_TRUE(platform::ProcessRunner::cancelRequested()) << key;
+        // As the system delivers keys: to the active window, whose shortcuts
+        // see them first; an access key presses its button a moment later.
+        QSignalSpy pressed(w->cmdAnnulla, &QPushButton::clicked);
+        QTest::keyClick(w->windowHandle(), key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(pressed.count() == 1 || pressed.wait());
+        EXPECT_TRUE(platform::ProcessRunner::cancelRequested()) << QKeySequence(key).toString().toStdString();
         EXPECT_TRUE(w->isVisible());
         wait.StopForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -391,9 +391,6 @@ TEST_F(T422FormTest, VariantOfAPackagedProduct)
     EXPECT_TRUE(w->isEnabled());
 }
 
-// Keys that type nothing leave a shown variant and a shown weight range as
-// they were: Annulla and Applica stay off (Esc enabled them with nothing
-// changed); a key that types turns them on.
 // The base product window names every box of its first row ("Articolo:",
 // "Stato:") and opens with the keyboard in the first box that takes
 // typing; the customer data open on their price, and Esc goes back from
@@ -432,6 +429,9 @@ TEST_F(T422FormTest, TheWindowsOpenOnTheirFirstInputAndEscReturns)
     opened.reset();
 }
 
+// Keys that type nothing leave a shown variant and a shown weight range as
+// they were: Annulla and Applica stay off; a key that types turns them on.
+// Esc with nothing to cancel leaves the window instead (the test above).
 TEST_F(T422FormTest, KeysThatTypeNothingLeaveTheRecordUnchanged)
 {
     product(5);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -205,7 +206,11 @@ TEST_P(TableEditorTest, NuovoSelectsTheProposedCodeAndTheRefusalGivesTheRule)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->txtFields[0]->setFocus();
     w->txtFields[0]->end(false);
-    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    // Alt+N as the system delivers it: its button is pressed a moment later.
+    QSignalSpy pressed(w->cmdAdd, &QPushButton::clicked);
+    QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(pressed.count() == 1 || pressed.wait());
+    EXPECT_TRUE(w->isNew());
     EXPECT_EQ(QApplication::focusWidget(), w->txtFields[0]);
     EXPECT_EQ(w->txtFields[0]->selectedText(), QStringLiteral("4"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ab"));
@@ -432,9 +437,14 @@ TEST_F(OwnRulesTest, ValueBoxesAndTreeTexts)
         w->SSTab1->setCurrentIndex(0);
 
         // Loading and saving a row never changes its stored value, but to
-        // bring it to what the scales receive.
+        // bring it to what the scales receive: the value is edited and put
+        // back as it was shown, then applied.
         const QVariant before = value(QString::fromLatin1(c.stored));
+        const QString shown = w->txtFields[1]->text();
+        w->txtFields[1]->setText(shown + QStringLiteral("1"));
         w->MarkChanged();
+        w->txtFields[1]->setText(shown);
+        ASSERT_TRUE(w->cmdUpdate->isEnabled());
         QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
         EXPECT_TRUE(notifier.seen.empty());
         if (c.boxAfter) {
@@ -531,7 +541,7 @@ TEST_F(OwnRulesTest, TheFixedWeightCodeBoxTakesTwoCharacters)
     type(w->txtFields[0], QStringLiteral("99"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     ASSERT_EQ(notifier.seen.size(), 1u);
-    EXPECT_EQ(notifier.seen[0].text, text(175));
+    EXPECT_EQ(notifier.seen[0].text, QStringLiteral("Il codice del Peso non rispetta i vincoli previsti: deve essere un numero da 1 a 39"));
     // The value box of a tare or a weight takes five.
     type(w->txtFields[1], QStringLiteral("123456"));
     EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("12345"));

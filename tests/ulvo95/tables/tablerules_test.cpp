@@ -28,6 +28,10 @@ using namespace ulvo::tables;
 
 namespace {
 
+// A message code out of its range is refused naming the range.
+const QString kMessageCodeRefusal =
+    QStringLiteral("Il codice del messaggio pubblicitario non rispetta i vincoli previsti: deve essere un numero da 1 a 9");
+
 class TableRulesTest : public test::EditorTest
 {
 protected:
@@ -200,7 +204,7 @@ TEST_F(TableRulesTest, MessageChecksInOrderCodeBarLineBreak)
     // ... and the code before both.
     type(w->txtFields[0], QStringLiteral("10"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_EQ(lastSeen(), text(526));
+    EXPECT_EQ(lastSeen(), kMessageCodeRefusal);
     // Annulla brings the stored text back; an empty text is a message too.
     w->moveTo(1);
     w->txtText->selectAll();
@@ -241,8 +245,9 @@ TEST_F(TableRulesTest, MessageCodesRunFromOneToNine)
     EXPECT_EQ(w->NewCodice(), 1);
     QTest::keyClicks(w->txtText, QStringLiteral("x"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_EQ(lastSeen(), text(526));
+    EXPECT_EQ(lastSeen(), kMessageCodeRefusal);
     QTest::mouseClick(w->cmdAnnulla, Qt::LeftButton);
+    // The delivered row is kept: its code is answered as out of the rules.
     QTest::mouseClick(w->cmdElimina, Qt::LeftButton);
     EXPECT_EQ(lastSeen(), text(526));
     for (int code = 1; code <= 9; ++code)
@@ -250,7 +255,7 @@ TEST_F(TableRulesTest, MessageCodesRunFromOneToNine)
     EXPECT_EQ(w->NewCodice(), 10);
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_EQ(lastSeen(), text(526));
+    EXPECT_EQ(lastSeen(), kMessageCodeRefusal);
 }
 
 // ---- Operators ---------------------------------------------------------------
@@ -392,7 +397,7 @@ TEST_F(OperatorTest, ChecksInOrderCodeNameBarThenPin)
     EXPECT_EQ(lastSeen(), text(65526));
     type(w->txtFields[0], QStringLiteral("100"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_EQ(lastSeen(), text(228));
+    EXPECT_EQ(lastSeen(), QStringLiteral("Il codice dell'Operatore non rispetta i vincoli previsti: deve essere un numero da 1 a 99"));
     type(w->txtFields[0], QStringLiteral("1"));
     type(w->txtFields[1], QStringLiteral("AB"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
@@ -413,7 +418,10 @@ TEST_F(OperatorTest, NullLevelAndPinLoadAsZeroAndEmptyAndAreSavedSo)
     EXPECT_EQ(w->txtPin()->text(), QString());
     EXPECT_TRUE(mode(*w, 1));
     EXPECT_TRUE(mode(*w, 2));
-    w->MarkChanged();
+    // The name edited and typed back as it was: the row is applied as shown.
+    type(w->txtFields[1], QStringLiteral("Annab"));
+    type(w->txtFields[1], QStringLiteral("Anna"));
+    ASSERT_TRUE(w->cmdUpdate->isEnabled());
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     ASSERT_TRUE(notifier.seen.empty()) << lastSeen().toStdString();
     EXPECT_FALSE(column("SecurityLev", 8).isNull());

@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace ulvo::test {
@@ -168,7 +169,10 @@ TEST_F(ReportWindowsTest, TheKeyboardTicksTheKindThatIsPrinted)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), window->optReport(Gran));
 
-    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    // Alt+E as the system delivers it: Esegui is pressed a moment later.
+    QSignalSpy pressed(window->cmdAdd(), &QPushButton::clicked);
+    QTest::keyClick(window->windowHandle(), Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(pressed.count() == 1 || pressed.wait());
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
     EXPECT_TRUE(pdf().contains(QLatin1String("Gran totale dal 02/03/2026 al 02/03/2026"))) << pdf().toStdString();
 }
