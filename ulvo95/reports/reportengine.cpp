@@ -227,7 +227,18 @@ struct ReportEngine::ColumnTexts
     std::vector<QStringList> cells;
     std::vector<QStringList> sums;
     std::vector<QString> captions;
+    // The captions of the group and total lines, each with the first column
+    // its sums stand in: the columns before it hold the caption.
+    std::vector<std::pair<QString, int>> sumCaptions;
 };
+
+int ReportEngine::firstSumColumn(const QStringList &fields) const
+{
+    for (std::size_t c = 0; c < m_def.columns.size(); ++c)
+        if (fields.contains(m_def.columns[c].field, Qt::CaseInsensitive))
+            return int(c);
+    return -1;
+}
 
 ReportEngine::ColumnTexts ReportEngine::columnTexts() const
 {
@@ -255,7 +266,30 @@ ReportEngine::ColumnTexts ReportEngine::columnTexts() const
                   << QStringLiteral("-") + formatValue(magnitude, m_def.columns[c], m_currency, m_priceFactor);
     }
     for (const ReportColumn &c : m_def.columns)
-        t.captions.push_back(expand(c.caption, 1, nullptr));
+        t.captions.push_back(captionText(expand(c.caption, 1, nullptr)));
+    // A group's line as its rows name it: once a group, where it or one
+    // around it begins.
+    for (std::size_t g = 0; g < m_def.groups.size(); ++g) {
+        const ReportGroup &group = m_def.groups[g];
+        const int first = firstSumColumn(group.sums);
+        if (group.footer.isEmpty() || first <= 0)
+            continue;
+        std::vector<int> fields;
+        for (std::size_t outer = 0; outer <= g; ++outer)
+            fields.push_back(fieldIndex(m_def.groups[outer].field));
+        const Row *previous = nullptr;
+        for (const Row &row : m_rows) {
+            const bool begins = !previous || std::any_of(fields.begin(), fields.end(), [&](int f) {
+                return f >= 0 && row.values.at(f) != previous->values.at(f);
+            });
+            if (begins)
+                t.sumCaptions.emplace_back(expand(group.footer, 1, &row), first);
+            previous = &row;
+        }
+    }
+    if (m_def.total.present)
+        if (const int first = firstSumColumn(m_def.total.sums); first > 0)
+            t.sumCaptions.emplace_back(expand(m_def.total.caption, 1, nullptr), first);
     return t;
 }
 
@@ -354,8 +388,22 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
     }
 
     const QRect area = setPage(device, m_def.page, out.landscape);
-    const std::vector<int> shares = shareWidth(widths.least, widths.want, area.width(), gaps, px);
     const QFontMetrics body(bodyFont(out.points), &device);
+    // A group or total line has its caption beside its sums where the page
+    // has room for it: the column before the first sum is widened to hold it.
+    const QFontMetrics bold(boldFont(out.points), &device);
+    for (const auto &[caption, first] : texts.sumCaptions) {
+        long room = long(gap) * first - body.lineSpacing() / 2;
+        for (int c = 0; c < first; ++c)
+            room += widths.least[std::size_t(c)];
+        const long missing = bold.horizontalAdvance(caption) - room;
+        if (missing <= 0 || widthOf(widths.least, gaps) + missing > area.width())
+            continue;
+        const auto holder = std::size_t(first - 1);
+        widths.least[holder] += int(missing);
+        widths.want[holder] = std::max(widths.want[holder], widths.least[holder]);
+    }
+    const std::vector<int> shares = shareWidth(widths.least, widths.want, area.width(), gaps, px);
     int x = area.left();
     for (std::size_t c = 0; c < n; ++c) {
         out.cols.push_back({x, shares[c]});
@@ -548,13 +596,13 @@ private:
         m_painter.setFont(m_bold);
         int captionHeight = m_line;
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
-            const QString caption = m_engine.expand(m_def.columns[i].caption, m_page, nullptr);
+            const QString caption = captionText(m_engine.expand(m_def.columns[i].caption, m_page, nullptr));
             const QRect need = m_boldMetrics.boundingRect(QRect(0, 0, m_cols[i].second, 10 * m_line),
                                                           Qt::TextWordWrap, caption);
             captionHeight = std::max(captionHeight, need.height());
         }
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
-            const QString caption = m_engine.expand(m_def.columns[i].caption, m_page, nullptr);
+            const QString caption = captionText(m_engine.expand(m_def.columns[i].caption, m_page, nullptr));
             m_painter.drawText(QRect(m_cols[i].first, m_y, m_cols[i].second, captionHeight),
                                alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
         }

@@ -55,6 +55,8 @@ private:
     struct Sums;
     struct ColumnTexts;
     ColumnTexts columnTexts() const;
+    // The first column of those given (fields), from the left; -1 for none.
+    int firstSumColumn(const QStringList &fields) const;
     Layout layout(QPagedPaintDevice &device) const;
     // The width of each column on a page width wide: as wished where there
     // is room, more up to its defined width, else between least and wished.

@@ -29,6 +29,17 @@ QString currencyText(const QString &text, int currency)
     return out;
 }
 
+QString captionText(const QString &caption)
+{
+    const QString name = caption.trimmed();
+    const qsizetype gap = name.lastIndexOf(QStringLiteral("  "));
+    if (gap < 0)
+        return caption;
+    QString unit = name.mid(gap).trimmed();
+    unit.replace(u' ', QChar::Nbsp);
+    return name.left(gap).trimmed() + u' ' + unit;
+}
+
 namespace {
 
 QString number(double value, int decimals)

@@ -22,6 +22,11 @@ int unitsPerCurrency(int currency, int priceFactor);
 // the currency with the lira sign, which a euro shop reads as the euro sign.
 QString currencyText(const QString &text, int currency);
 
+// A column caption as it is printed: a caption that gives, after a run of
+// blanks, the unit of its figures ("Primo importo   € e Kg") keeps the unit
+// on one line, wherever the rest breaks; the run reads as one blank.
+QString captionText(const QString &caption);
+
 // The text of value in a column; a null value is an empty text. Dates are
 // read from ISO text ("2026-03-05", "2026-03-05 09:07:30") and kept as they
 // are when they are not ISO. An amount column divides by the price factor

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace ulvo::test {
 namespace {
@@ -161,6 +162,44 @@ TEST_F(TotalReportsTest, TheManualOperationsNameTheDepartment)
     const QString text = printed(Hand);
     EXPECT_TRUE(text.contains(QLatin1String("Reparto 3 Macelleria"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Totale reparto 3 Macelleria"))) << text.toStdString();
+}
+
+// A department's line carries its figures beside its name, also for the
+// common products and a long name: the columns before the figures make room.
+TEST_F(TotalReportsTest, ADepartmentTotalHasItsFiguresOnItsLine)
+{
+    db().execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto, CodSettore, CodMesPub, TALON) "
+                                "VALUES (5, 'Gastronomia e piatti pronti', 0, 0, 0)"));
+    db().execSql(QStringLiteral("DELETE FROM Total_Hand"));
+    for (const char *department : {"0", "5"})
+        db().execSql(QStringLiteral("INSERT INTO Total_Hand (IdData, CodDepartment, WghdSaleVL, WghdSaleWI, WghdReturnVL, "
+                                    "WghdTransCN, PNoWghdSaleVL, PNoWghdSaleIT, PNoWghdReturnVL, NNoWghdSaleVL, "
+                                    "NNoWghdSaleIT, NNoWghdReturnVL) VALUES ('2026-03-02 20:45:07', %1, 1801, 14596, 0, "
+                                    "16, 0, 0, 0, 0, 0, 0)")
+                         .arg(QLatin1String(department)));
+    const QString text = printed(Hand);
+    for (const char *name : {"Totale reparto 0 Prodotti comuni", "Totale reparto 5 Gastronomia e piatti pronti"}) {
+        const QStringList lines = text.split(u'\n').filter(QLatin1String(name));
+        ASSERT_EQ(lines.size(), 1) << name << '\n' << text.toStdString();
+        EXPECT_TRUE(lines.front().contains(QRegularExpression(QStringLiteral("\\s18,01\\s+14,596\\s"))))
+            << lines.front().toStdString() << '\n' << text.toStdString();
+    }
+}
+
+// An amount column's caption keeps its unit whole: "€ e Kg" on one line,
+// never "importo €" over "e Kg".
+TEST_F(TotalReportsTest, AnAmountCaptionKeepsItsUnitOnOneLine)
+{
+    // A day of a busy shop: every amount in thousands of euro.
+    db().execSql(QStringLiteral("INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue, NormalValue, ZSecondValue, "
+                                "ZThirdValue, Spare2, OverrideValue, TransactionCount) VALUES ('2026-03-02 20:45:05', 3, "
+                                "9, 15683100, 8872400, 2305800, 1883300, 256700, 2621500, 1000)"));
+    const QString text = printed(Plu);
+    const QString head = text.left(text.indexOf(QLatin1String("Reparto 3")));
+    ASSERT_FALSE(head.isEmpty()) << text.toStdString();
+    const qsizetype units = head.count(QRegularExpression(QStringLiteral("€[ \\x{00A0}]e[ \\x{00A0}]Kg")));
+    EXPECT_EQ(units, 6) << head.toStdString();
+    EXPECT_EQ(head.count(u'€'), units) << head.toStdString();
 }
 
 TEST_F(TotalReportsTest, ADepartmentLimitsTheProductReportsToIt)
