@@ -9,13 +9,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGraphicsView>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <optional>
 
@@ -23,57 +22,39 @@ namespace ulvo::reports {
 
 namespace {
 
-// The hourglass of a preview until its pages are on screen. The window
-// paints itself first at the size it was shown with; the window manager then
-// places and sizes it, activates it, and the pages are laid out and drawn
-// again at that size, which for a long report takes a while: the arrow in
-// that while would say the work was over. The pointer comes back once the
-// pages have been drawn in the window as activated, or a while after the
-// first drawing when the window is never activated.
-class BusyUntilPainted : public QObject
+// The hourglass of a preview until its pages are on screen. They are laid
+// out while the window is shown; the screen has them once the window is
+// exposed and what it painted for that has been put there: the arrow before
+// would say the work was over while the screen still shows none of it.
+class BusyUntilOnScreen : public QObject
 {
 public:
-    explicit BusyUntilPainted(QWidget *preview)
+    explicit BusyUntilOnScreen(QWidget *preview)
         : QObject(preview)
+        , m_preview(preview)
     {
         m_busy.emplace(Qt::WaitCursor);
         preview->installEventFilter(this);
-        if (auto *view = preview->findChild<QGraphicsView *>())
-            m_pages = view->viewport();
-        if (m_pages)
-            m_pages->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_pages) {
-            if (event->type() == QEvent::WindowActivate)
-                m_active = true;
-            return false;
-        }
-        if (event->type() != QEvent::Paint || m_ending)
-            return false;
-        if (!m_painted) {
-            m_painted = true;
-            QTimer::singleShot(kNeverActivatedMs, this, [this] { end(); });
-        }
-        // The pages paint in this pass: the pointer comes back once it is over.
-        if (m_active) {
-            m_ending = true;
-            QTimer::singleShot(0, this, [this] { end(); });
+        if (watched == m_preview && event->type() == QEvent::Show && !m_window) {
+            m_window = m_preview->windowHandle();
+            if (m_window)
+                m_window->installEventFilter(this);
+        } else if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed() && m_busy) {
+            // The window paints and puts its pages on screen as it takes this
+            // event: the pointer comes back once it has.
+            QMetaObject::invokeMethod(this, [this] { m_busy.reset(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    static constexpr int kNeverActivatedMs = 2000;
-    void end() { m_busy.reset(); }
-
+    QWidget *m_preview;
+    QPointer<QWindow> m_window;
     std::optional<PointerShape> m_busy;
-    QPointer<QWidget> m_pages;
-    bool m_active = false;
-    bool m_painted = false;
-    bool m_ending = false;
 };
 
 // The preview's print at the head of its tool bar, where a narrow screen
@@ -117,7 +98,7 @@ void usePreviewWindow()
             preview->setWindowTitle(title);
             QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview, paint);
             printFirst(preview);
-            new BusyUntilPainted(preview);
+            new BusyUntilOnScreen(preview);
             preview->show();
             return preview;
         });
