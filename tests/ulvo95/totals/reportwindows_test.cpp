@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace ulvo::test {
 namespace {
@@ -427,9 +428,18 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewShowsItIsPreparing)
     {
         bool shown = false;
         bool hourglass = false;
+        bool exposed = false;
+        bool hourglassOnScreen = false;
         QString step;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
+            // The screen gets the window's pages as the window takes this event.
+            if (const auto *on = qobject_cast<QWindow *>(watched); on && event->type() == QEvent::Expose && shown
+                && !exposed && on->isExposed()) {
+                exposed = true;
+                hourglassOnScreen = QGuiApplication::overrideCursor()
+                                    && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            }
             if (event->type() == QEvent::Show && qobject_cast<QPrintPreviewDialog *>(watched) && !shown) {
                 shown = true;
                 hourglass = QGuiApplication::overrideCursor()
@@ -446,14 +456,16 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewShowsItIsPreparing)
     main.setCentralWidget(area);
     frmSubReport *window = subtotalIn(*area, main);
     QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
-    qApp->removeEventFilter(&seen);
     ASSERT_TRUE(seen.shown);
     EXPECT_TRUE(seen.hourglass);
     EXPECT_EQ(seen.step, QStringLiteral("Preparazione in corso: Anteprima di stampa - Totali per Reparto dal ")
                              + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    // The hourglass lasts until the preview has painted itself, then the arrow is back.
+    // The hourglass lasts until the preview is on screen, then the arrow is back.
     EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }, 10000))
         << "the arrow is back";
+    qApp->removeEventFilter(&seen);
+    EXPECT_TRUE(seen.exposed);
+    EXPECT_TRUE(seen.hourglassOnScreen);
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
