@@ -27,6 +27,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -598,8 +601,25 @@ void T422Form::Stampa(int destination)
 
 void T422Form::open(QWidget *window)
 {
+    // Back from the window, the keyboard is here again where it was: this
+    // window, disabled while the other is open, is passed over when it
+    // closes, so it takes the keyboard once the other has gone.
+    const QPointer<QWidget> focus = focusWidget();
     setEnabled(false);
-    connect(window, &QObject::destroyed, this, [this] { setEnabled(true); });
+    connect(window, &QObject::destroyed, this, [this, focus] {
+        setEnabled(true);
+        QMetaObject::invokeMethod(
+            this,
+            [this, focus] {
+                if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->mdiArea())
+                    frame->mdiArea()->setActiveSubWindow(frame);
+                else
+                    activateWindow();
+                if (focus && focus->isEnabled())
+                    focus->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    });
     if (m_services.show) {
         m_services.show(window);
     } else {

@@ -394,7 +394,8 @@ TEST_F(T422FormTest, VariantOfAPackagedProduct)
 // The base product window names every box of its first row ("Articolo:",
 // "Stato:") and opens with the keyboard in the first box that takes
 // typing; the customer data open on their price, and Esc goes back from
-// them to the base product once nothing is left to cancel.
+// them to the base product once nothing is left to cancel, where the
+// keyboard is again where it was.
 TEST_F(T422FormTest, TheWindowsOpenOnTheirFirstInputAndEscReturns)
 {
     KeyboardRules::install();
@@ -426,7 +427,11 @@ TEST_F(T422FormTest, TheWindowsOpenOnTheirFirstInputAndEscReturns)
     EXPECT_FALSE(variant->changed());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(variant->isVisible());
+    // Back in the base product, the keyboard is where it was.
     opened.reset();
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields[Box::Article]);
 }
 
 // Keys that type nothing leave a shown variant and a shown weight range as
