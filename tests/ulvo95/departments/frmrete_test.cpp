@@ -6,12 +6,14 @@
 #include "tests/rq740ol/driverfolder.h"
 #include "ulvo95/departments/frmrete.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <memory>
 
@@ -70,6 +72,17 @@ protected:
     rq740ol::test::DriverFolder driver;
     QStringList opened;
 };
+
+// The window opens with the keyboard on the network's number, the first
+// box it shows.
+TEST_F(ReteTest, OpensOnTheHostNumber)
+{
+    auto w = open();
+    static_cast<QWidget *>(w.get())->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtHost);
+}
 
 TEST_F(ReteTest, NewNetworkIsSavedWithItsScalesAndLocksItsHost)
 {

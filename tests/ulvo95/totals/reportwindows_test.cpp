@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QToolBar>
+#include <QAction>
 #include <QDialog>
 #include <QMainWindow>
 #include <QGuiApplication>
@@ -466,6 +469,20 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewShowsItIsPreparing)
     qApp->removeEventFilter(&seen);
     EXPECT_TRUE(seen.exposed);
     EXPECT_TRUE(seen.hourglassOnScreen);
+    // Its print stands first in its bar, where a narrow screen still shows
+    // it, and answers Ctrl+P.
+    QPrintPreviewDialog *preview = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<QPrintPreviewDialog *>(top); p && p->isVisible())
+            preview = p;
+    ASSERT_NE(preview, nullptr);
+    auto *bar = preview->findChild<QToolBar *>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->actions().isEmpty());
+    QAction *first = bar->actions().first();
+    EXPECT_EQ(first->text(), QCoreApplication::translate("QPrintPreviewDialog", "Print"));
+    EXPECT_EQ(first->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_EQ(first->shortcutContext(), Qt::WindowShortcut);
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }

@@ -6,6 +6,7 @@
 #include "ulvo95/transmission/frmaggiornascale.h"
 #include "ulvo95/transmission/tableupdate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,10 +15,13 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <tuple>
 
 using namespace ulvo;
 using namespace ulvo::transmission;
@@ -203,6 +207,34 @@ TEST_F(UpdateWindowTest, OpensOnAllDepartmentsWithEveryBoxClear)
     window->cmdSelAll[0]->click();
     for (QCheckBox *box : window->opnTrasm)
         EXPECT_FALSE(box->isChecked());
+}
+
+// Tab goes over the tick boxes as they are read on screen: down the left
+// column, down the right one, then the clearings in the frame below.
+TEST_F(UpdateWindowTest, TabFollowsTheBoxesAsTheScreenShowsThem)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    std::vector<QCheckBox *> byTab;
+    window->cmbReparti->setFocus();
+    for (int i = 0; i < 40 && byTab.size() < window->opnTrasm.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto *box = qobject_cast<QCheckBox *>(QApplication::focusWidget()))
+            byTab.push_back(box);
+    }
+    std::vector<QCheckBox *> onScreen(window->opnTrasm.begin(), window->opnTrasm.end());
+    const auto place = [this](const QCheckBox *box) {
+        const QPoint at = box->mapTo(window.get(), QPoint(0, 0));
+        const bool below = box->parentWidget() != window->opnTrasm[0]->parentWidget();  // the clearings' frame
+        return std::tuple(below, below ? at.y() : at.x(), below ? at.x() : at.y());
+    };
+    std::sort(onScreen.begin(), onScreen.end(),
+              [&](const QCheckBox *a, const QCheckBox *b) { return place(a) < place(b); });
+    ASSERT_EQ(byTab.size(), onScreen.size());
+    for (std::size_t i = 0; i < onScreen.size(); ++i)
+        EXPECT_EQ(byTab[i], onScreen[i]) << i << ' ' << byTab[i]->text().toStdString() << " where "
+                                         << onScreen[i]->text().toStdString() << " stands";
 }
 
 TEST_F(UpdateWindowTest, ChiudiClosesItsFrameToo)
