@@ -8,6 +8,7 @@
 #include "ulvo95/products/plurules.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTextCursor>
@@ -79,13 +80,20 @@ public:
 class TextNotifier : public Notifier
 {
 public:
-    void message(Kind, const QString &text, const QString &) override { texts << text; }
+    void message(Kind kind, const QString &text, const QString &title) override
+    {
+        texts << text;
+        kinds << kind;
+        titles << title;
+    }
     Answer question(const QString &text, const QString &, Answer defaultAnswer) override
     {
         texts << text;
         return defaultAnswer;
     }
     QStringList texts;
+    QList<Kind> kinds;    // of the messages
+    QStringList titles;   // of the messages
 };
 
 // Departments 5 (KL), 6 (VELDRA) and 7 (ZT) in sector 0; the rules of one

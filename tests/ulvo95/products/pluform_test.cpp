@@ -363,6 +363,9 @@ TEST_F(PluFormTest, LeavingALineChecksItAndRefreshesTheDescription)
     QTextCursor(&w->textLine(0)).insertText(QStringLiteral("|"));
     EXPECT_FALSE(w->CheckText(0));
     EXPECT_EQ(notifier.texts, QStringList{LoadResString(65526)});
+    // Titled "Attenzione", with no icon.
+    EXPECT_EQ(notifier.kinds, QList<Notifier::Kind>{Notifier::Kind::Plain});
+    EXPECT_EQ(notifier.titles, QStringList{QStringLiteral("Attenzione")});
     QTextCursor(&w->textLine(1)).insertText(QStringLiteral("Ωmega"));
     EXPECT_FALSE(w->CheckText(1));
     EXPECT_EQ(notifier.texts.last(), QStringLiteral("Testo 2: il carattere \"Ω\" (U+03A9) non può essere mostrato dalle bilance"));
