@@ -181,6 +181,39 @@ TEST_F(ReportWindowsTest, TheKeyboardTicksTheKindThatIsPrinted)
     EXPECT_TRUE(pdf().contains(QLatin1String("Gran totale dal 02/03/2026 al 02/03/2026"))) << pdf().toStdString();
 }
 
+// Esegui of a kind that asks nothing first (the operators' totals, the
+// manual operations) shows the hourglass while the days are read: it is up
+// by the time the report is ready for its preview, and gone after.
+TEST_F(ReportWindowsTest, EseguiShowsTheHourglassWhileTheReportIsRead)
+{
+    run(QStringLiteral("INSERT INTO Total_Operatore (IdData, CodOperatore, SalesValue) VALUES "
+                       "('2026-03-02 20:00:00', 1, 707)"));
+    run(QStringLiteral("INSERT INTO Total_Hand (IdData, CodDepartment, WghdSaleVL) VALUES "
+                       "('2026-03-02 20:00:00', 3, 1616)"));
+    for (const int kind : {Operatore, Hand}) {
+        QStringList titles;
+        Qt::CursorShape pointer = Qt::ArrowCursor;
+        ReportControl::setPreviewWindow([&](QWidget *parent, const QString &title, const auto &) {
+            titles << title;
+            if (const QCursor *shown = QGuiApplication::overrideCursor())
+                pointer = shown->shape();
+            auto *preview = new QWidget(parent, Qt::Window);
+            preview->setAttribute(Qt::WA_DeleteOnClose);
+            return preview;
+        });
+        const auto window = analysis();
+        window->rptReport().Destination(ReportControl::Preview);
+        window->optReport(kind)->click();
+        window->lstData()->item(1)->setSelected(true);
+        QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+        ReportControl::setPreviewWindow(nullptr);
+        ASSERT_EQ(titles.size(), 1) << kind << ' ' << m_messages.join(u'\n').toStdString();
+        EXPECT_EQ(pointer, Qt::WaitCursor) << titles.front().toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << titles.front().toStdString();
+    }
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
 TEST_F(ReportWindowsTest, TheProductReportAsksForTheDepartmentAndPrintsIt)
 {
     const auto window = analysis();

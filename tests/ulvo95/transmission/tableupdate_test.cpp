@@ -5,11 +5,15 @@
 #include "platform/error.h"
 #include "ulvo95/transmission/frmaggiornascale.h"
 #include "ulvo95/transmission/tableupdate.h"
+#include "ulvo95/widgets/formwait.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -274,6 +278,40 @@ TEST_F(UpdateWindowTest, AllDepartmentsWithProductsInformsThenSendsEveryDepartme
 }
 
 // ---- The products of every department, from the main window ------------------
+
+// The full send shows the hourglass with its wait window, over every step
+// the window shows, and the arrow once it is over.
+TEST_F(UpdateWindowTest, TheFullSendShowsTheHourglassWithItsWaitWindow)
+{
+    struct Watch : QObject
+    {
+        QStringList steps;
+        QStringList withoutHourglass;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            const bool waitShown = event->type() == QEvent::Show && qobject_cast<frmWait *>(watched);
+            const auto *step = qobject_cast<QLabel *>(watched);
+            const bool stepPainted = event->type() == QEvent::Paint && step
+                                     && step->objectName() == QLatin1String("txtTitolo");
+            if (waitShown || stepPainted) {
+                const QString what = stepPainted ? step->text() : QStringLiteral("(finestra)");
+                steps << what;
+                if (!QGuiApplication::overrideCursor() || QGuiApplication::overrideCursor()->shape() != Qt::WaitCursor)
+                    withoutHourglass << what;
+            }
+            return false;
+        }
+    } watch;
+    tick({transmission::Prodotti, transmission::Iva});
+    qApp->installEventFilter(&watch);
+    window->cmdAdd->click();
+    qApp->removeEventFilter(&watch);
+    ASSERT_FALSE(jobs().empty()) << seen();
+    EXPECT_TRUE(watch.steps.contains(QStringLiteral("(finestra)"))) << watch.steps.join(u'\n').toStdString();
+    EXPECT_TRUE(watch.steps.contains(QStringLiteral("Reparto 5"))) << watch.steps.join(u'\n').toStdString();
+    EXPECT_TRUE(watch.withoutHourglass.isEmpty()) << watch.withoutHourglass.join(u'\n').toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
 
 TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
 {
