@@ -611,6 +611,9 @@ void T422Form::open(QWidget *window)
         QMetaObject::invokeMethod(
             this,
             [this, focus] {
+                // A window opened meanwhile from here keeps the keyboard.
+                if (!isEnabled())
+                    return;
                 if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->mdiArea())
                     frame->mdiArea()->setActiveSubWindow(frame);
                 else
