@@ -404,6 +404,8 @@ void T422Form::buildTexts(QWidget *page)
         auto *text = new QTextEdit;
         text->setObjectName(QStringLiteral("txtFieldsRTF(%1)").arg(i));
         text->setAcceptRichText(false);
+        // A tab is no character of a scale's text: Tab goes on to the next box.
+        text->setTabChangesFocus(true);
         text->installEventFilter(this);
         // A text that changes marks the record; a key that changes none does not.
         connect(text, &QTextEdit::textChanged, this, [this] {

@@ -152,6 +152,8 @@ void T422RangeForm::buildExtra(QGridLayout *tab0)
     txtFieldsRTF = new QTextEdit;
     txtFieldsRTF->setObjectName(QStringLiteral("txtFieldsRTF(0)"));
     txtFieldsRTF->setAcceptRichText(false);
+    // A tab is no character of a scale's text: Tab goes on to the next box.
+    txtFieldsRTF->setTabChangesFocus(true);
     txtFieldsRTF->installEventFilter(this);
     // A text that changes marks the record; a key that changes none does not.
     connect(txtFieldsRTF, &QTextEdit::textChanged, this, [this] {

@@ -51,6 +51,8 @@ ScaleTextEdit::ScaleTextEdit(QWidget *parent)
     font.setPointSizeF(ScaleTextRule::kPlainSize);
     document()->setDefaultFont(font);
     setAcceptRichText(false);
+    // A tab is no character of a scale's text: Tab goes on to the next box.
+    setTabChangesFocus(true);
 }
 
 int ScaleTextEdit::length() const

@@ -8,6 +8,7 @@
 #include "ulvo95/products/pluform.h"
 #include "ulvo95/products/plutext.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -274,6 +275,28 @@ TEST_F(PluFormTest, NoFontShowsTheFirstCharacterAtTheStart)
     EXPECT_EQ(w->txtFieldsRTF[0]->textCursor().position(), 0);
     EXPECT_TRUE(w->chkFont->isChecked());
     EXPECT_FALSE(w->changed());
+}
+
+// Tab leaves a text line for the next box, as in every other box: a tab is
+// no character the scales take, so none is typed and nothing changes.
+TEST_F(PluFormTest, TabLeavesATextLine)
+{
+    product(departmentOf(ScaleFamily::KL), 1);
+    auto w = open(ScaleFamily::KL);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->SSTab1->setCurrentIndex(4);
+    for (int line = 0; line < 2; ++line) {
+        QTextEdit *text = w->txtFieldsRTF[line];
+        const QString before = text->toPlainText();
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), text) << line;
+        EXPECT_EQ(text->toPlainText(), before) << line;
+        EXPECT_FALSE(w->changed()) << line;
+    }
+    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
 }
 
 // A key in a lookup list is more than a change of prices.

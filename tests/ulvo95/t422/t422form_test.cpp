@@ -435,10 +435,13 @@ TEST_F(T422FormTest, TheWindowsOpenOnTheirFirstInputAndEscReturns)
 }
 
 // Keys that type nothing leave a shown variant and a shown weight range as
-// they were: Annulla and Applica stay off; a key that types turns them on.
+// they were (Tab goes on to the next box, no tab is typed): Annulla and
+// Applica stay off; a key that types turns them on.
 // Esc with nothing to cancel leaves the window instead (the test above).
 TEST_F(T422FormTest, KeysThatTypeNothingLeaveTheRecordUnchanged)
 {
+    // As the program's start does: an Alt chord no control takes types nothing.
+    KeyboardRules::install();
     product(5);
     product(5, QString(), 7);
     auto w = open();
@@ -448,7 +451,8 @@ TEST_F(T422FormTest, KeysThatTypeNothingLeaveTheRecordUnchanged)
         Qt::KeyboardModifiers modifiers;
         bool changes;
     } keys[] = {{Qt::Key_Left, Qt::NoModifier, false}, {Qt::Key_E, Qt::AltModifier, false},
-                {Qt::Key_Home, Qt::NoModifier, false}, {Qt::Key_A, Qt::NoModifier, true}};
+                {Qt::Key_Home, Qt::NoModifier, false},  {Qt::Key_Tab, Qt::NoModifier, false},
+                {Qt::Key_A, Qt::NoModifier, true}};
     const auto check = [&](EditorFrame &editor, const std::vector<QTextEdit *> &boxes) {
         for (QTextEdit *box : boxes) {
             for (const auto &k : keys) {
