@@ -101,9 +101,12 @@ frmReteReparto::frmReteReparto(QWidget *parent) : QWidget(parent)
     CenterForm(this, 8500, 5500, 0.6);
 
     connect(cmbReparto, &QComboBox::currentIndexChanged, this, [this] { cmbReparto_Change(); });
+    // The node the keyboard moves to counts as the one clicked.
+    const auto updateUnlink = [this] { cmdScollega->setEnabled(transmission::NetworkStore::IsAssignableKey(nodeKey(Rete))); };
     connect(DaAssociare, &QTreeWidget::itemClicked, this, [this] { updateAssign(); });
-    connect(Rete, &QTreeWidget::itemClicked, this,
-            [this] { cmdScollega->setEnabled(transmission::NetworkStore::IsAssignableKey(nodeKey(Rete))); });
+    connect(DaAssociare, &QTreeWidget::currentItemChanged, this, [this] { updateAssign(); });
+    connect(Rete, &QTreeWidget::itemClicked, this, updateUnlink);
+    connect(Rete, &QTreeWidget::currentItemChanged, this, updateUnlink);
     connect(cmdAssegna, &QPushButton::clicked, this, [this] { cmdAssegna_Click(); });
     connect(cmdScollega, &QPushButton::clicked, this, [this] { cmdScollega_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { ShellWindows::UnloadWindow(this); });

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -123,20 +124,70 @@ TEST_F(ReteRepartoTest, AssigningLinksTheMachineDepartmentAndCloseRebuilds)
     EXPECT_EQ(opened, QStringList{QStringLiteral("frmReparto")});
 }
 
-// Esc closes the window as Chiudi does, wherever the keyboard is in it.
+// Esc closes the window as Chiudi does, wherever the keyboard is in it: on
+// either page, in either tree, the department list, the tab bar or a button.
 TEST_F(ReteRepartoTest, EscClosesTheWindow)
 {
     KeyboardRules::install();
+    for (int page = 0; page < 2; ++page) {
+        auto w = open();
+        choose(*w, 5);
+        assign(*w, QStringLiteral("//00010001"));
+        assign(*w, QStringLiteral("/0001-1"));
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->SSTab1->setCurrentIndex(page);
+        QList<QPointer<QWidget>> stops;
+        for (QWidget *stop = w->nextInFocusChain(); stop != w.get(); stop = stop->nextInFocusChain())
+            if (stop->isVisible() && stop->isEnabled() && (stop->focusPolicy() & Qt::TabFocus) && !stop->focusProxy())
+                stops << stop;
+        ASSERT_GT(stops.size(), 2);
+        for (const QPointer<QWidget> &stop : stops) {
+            ASSERT_FALSE(stop.isNull());
+            SCOPED_TRACE(QString::fromLatin1(stop->metaObject()->className()).toStdString() + ' ' + stop->objectName().toStdString());
+            if (!w->isVisible()) {
+                w->show();
+                w->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+                w->SSTab1->setCurrentIndex(page);
+            }
+            stop->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), stop.data());
+            QTest::keyClick(stop, Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+        }
+    }
+}
+
+// The keyboard alone assigns and unlinks: the arrows moving through a tree
+// turn on the button its node allows, as a click on the node does.
+TEST_F(ReteRepartoTest, TheArrowsChooseTheNodeToAssignOrUnlink)
+{
     auto w = open();
-    choose(*w, 5);
-    assign(*w, QStringLiteral("//00010001"));
-    assign(*w, QStringLiteral("/0001-1"));
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->Rete->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(w->isVisible());
+    choose(*w, 5);
+    const auto walkTo = [](QTreeWidget *tree, QPushButton *button) {
+        tree->setFocus();
+        for (int i = 0; i < 12 && !button->isEnabled(); ++i) {
+            QTest::keyClick(tree, Qt::Key_Right);
+            if (!button->isEnabled())
+                QTest::keyClick(tree, Qt::Key_Down);
+        }
+    };
+    walkTo(w->DaAssociare, w->cmdAssegna);
+    ASSERT_TRUE(w->cmdAssegna->isEnabled());
+    const QString chosen = nodeKey(w->DaAssociare);
+    QTest::keyClick(w->cmdAssegna, Qt::Key_Space);
+    ASSERT_NE(links().indexOf(QStringLiteral("5:1:")), -1) << links().toStdString();
+
+    walkTo(w->Rete, w->cmdScollega);
+    ASSERT_TRUE(w->cmdScollega->isEnabled());
+    EXPECT_EQ(nodeKey(w->Rete), chosen);
+    QTest::keyClick(w->cmdScollega, Qt::Key_Space);
+    EXPECT_EQ(links(), QStringLiteral("6:2:1"));
 }
 
 TEST_F(ReteRepartoTest, UnlinkingReturnsTheMachineDepartment)
