@@ -12,27 +12,44 @@ namespace vx::ResultFile {
 
 namespace {
 
-bool g_spoilNext = false;
+Spoiling g_spoilNext = Spoiling::None;
 bool g_writeNone = false;
 
-// The last field of the first line becomes a text no number can be read from.
-void Spoil(const ReceivedJob &job, QStringList &lines)
+// The first line spoiled as asked: a text no number can be read from in its
+// last field; its last field dropped; the line written twice; its last
+// figure beyond what any total holds.
+void Spoil(const ReceivedJob &job, QStringList &lines, Spoiling how)
 {
     QString error;
     auto fields = lines.isEmpty() ? std::nullopt : rq740ol::RecordSyntax::Split(lines.first(), &error);
-    if (fields && fields->size() > 2) {
-        fields->last() = QStringLiteral("#!");
-        lines.first() = rq740ol::RecordSyntax::Join(*fields);
-    } else {
+    if (!fields || fields->size() <= 2) {
         lines.prepend(rq740ol::RecordSyntax::Join({job.RecordCode(), QStringLiteral("#!")}));
+        return;
     }
+    switch (how) {
+    case Spoiling::None: return;
+    case Spoiling::Unreadable: fields->last() = QStringLiteral("#!"); break;
+    case Spoiling::ShortLine: fields->removeLast(); break;
+    case Spoiling::ReadTwice: lines.insert(1, lines.first()); return;
+    case Spoiling::BeyondCapacity:
+        for (qsizetype i = fields->size() - 1; i > 0; --i) {
+            bool number = false;
+            fields->at(i).toLongLong(&number);
+            if (number) {
+                (*fields)[i] = QStringLiteral("99999999999999999999");
+                break;
+            }
+        }
+        break;
+    }
+    lines.first() = rq740ol::RecordSyntax::Join(*fields);
 }
 
 } // namespace
 
-void SpoilNext()
+void SpoilNext(Spoiling how)
 {
-    g_spoilNext = true;
+    g_spoilNext = how;
 }
 
 void WriteNone()
@@ -45,9 +62,9 @@ void Append(const SimulatorStore &store, const ReceivedJob &job, const QStringLi
     if (job.resultFile.isEmpty() || g_writeNone)
         return;
     QStringList written = lines;
-    if (g_spoilNext) {
-        g_spoilNext = false;
-        Spoil(job, written);
+    if (g_spoilNext != Spoiling::None) {
+        Spoil(job, written, g_spoilNext);
+        g_spoilNext = Spoiling::None;
     }
     const QString folder = platform::FileNames::resolve(store.Folder(), QStringLiteral("Rec-File"));
     QDir().mkpath(folder);

@@ -12,9 +12,11 @@ namespace vx::ResultFile {
 // Nothing for a job without a result file; throws StoreError when the file
 // cannot be written.
 void Append(const SimulatorStore &store, const ReceivedJob &job, const QStringList &lines);
-// The next result file written in this run gets one line that no reader can
-// read as its layout (the fault malformed-totals).
-void SpoilNext();
+// How the next result file of a run is spoiled (the faults malformed-totals,
+// short-line, read-twice, beyond-capacity).
+enum class Spoiling { None, Unreadable, ShortLine, ReadTwice, BeyondCapacity };
+// The next result file written in this run gets its first line spoiled so.
+void SpoilNext(Spoiling how);
 // No result file is written in this run (jobs answered only to learn what
 // they would say).
 void WriteNone();

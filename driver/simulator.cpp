@@ -143,7 +143,15 @@ int RunRelay(const QString &folder)
             return Refuse(folder, QStringLiteral("simulator.fault: bilancia \"%1\" non valida").arg(bad));
         absent = *scales;
     } else if (fault == QLatin1String("malformed-totals")) {
-        ResultFile::SpoilNext();
+        ResultFile::SpoilNext(ResultFile::Spoiling::Unreadable);
+    } else if (fault == QLatin1String("short-line")) {
+        ResultFile::SpoilNext(ResultFile::Spoiling::ShortLine);
+    } else if (fault == QLatin1String("read-twice")) {
+        ResultFile::SpoilNext(ResultFile::Spoiling::ReadTwice);
+    } else if (fault == QLatin1String("beyond-capacity")) {
+        ResultFile::SpoilNext(ResultFile::Spoiling::BeyondCapacity);
+    } else if (fault == QLatin1String("no-result")) {
+        ResultFile::WriteNone();
     } else if (!fault.isEmpty()) {
         return Refuse(folder, QStringLiteral("simulator.fault: guasto sconosciuto \"%1\"").arg(fault));
     }

@@ -46,7 +46,7 @@ struct SwitchSpec
 };
 
 // The letters the commands take, in the order the help lists them.
-inline constexpr char kSwitchLetters[] = "AFCTSEPRLVNO";
+inline constexpr char kSwitchLetters[] = "AFCTSEPRLVNOZD";
 
 // The switches of one command line, keyed by upper-case letter, without "/A".
 class Arguments

@@ -52,6 +52,10 @@ int BatchDayClose(JobContext &context)
     // only with /Z SI, once a run has written what they hold to the log
     // (each run writes it again, with the figures it reads).
     const bool clearApart = context.arguments.yes('Z');
+    // A closing dated in the future of the PC's clock is passed over only
+    // when /D names it: a person read it in the log, and a switch the batch
+    // passes every night (/Z SI) never stamps the day with a wrong clock.
+    const QString future = context.arguments.value('D').simplified();
     const totals::DayOutcome outcome = totals::CloseDayOfEveryFamily(
         context.database(),
         [](rq740ol::ScaleFamily, const QString &) { return true; },
@@ -61,7 +65,8 @@ int BatchDayClose(JobContext &context)
         [&](rq740ol::ScaleFamily, const QString &question) {
             context.notifier.message(Notifier::Kind::Warning, question);
             return clearApart;
-        });
+        },
+        totals::ClosingBy::Batch, [&](const QString &stamp, const QString &) { return !future.isEmpty() && future == stamp; });
     // A database another program holds before anything of the day was
     // stored ends the run busy; once a family was stored, the day's own
     // code and its message, which names the family the database stopped.

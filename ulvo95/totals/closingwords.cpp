@@ -28,10 +28,10 @@ QString scalesText(const QStringList &scales, int one, int several)
 }
 
 QString partlyCleared(const QString &title, const QString &stamp, const QStringList &cleared,
-                      const QStringList &notCleared, const QString &fromScambo)
+                      const QStringList &notCleared, const QString &fromScambo, const QString &fromUlvo95)
 {
     return scalesText(notCleared, kStrPartlyClearedOne, kStrPartlyCleared)
-        .arg(title, stamp, named(cleared), named(notCleared), fromScambo);
+        .arg(title, stamp, named(cleared), named(notCleared), fromScambo, fromUlvo95);
 }
 
 QString partlyClearedQuestion(const QString &title, const QString &stamp, const QStringList &cleared,
@@ -58,9 +58,9 @@ QString remainderQuestion(const QString &title, const QString &closings, const Q
         .arg(title, closings, named(cleared), named(notCleared));
 }
 
-QString leftUnknown(const QStringList &unknown)
+QString leftUnknown(const QStringList &unknown, const QString &fromUlvo95)
 {
-    return scalesText(unknown, kStrLeftUnknownOne, kStrLeftUnknown).arg(scaleList(unknown));
+    return scalesText(unknown, kStrLeftUnknownOne, kStrLeftUnknown).arg(scaleList(unknown), fromUlvo95);
 }
 
 QString apartMachinesUnknown(const QStringList &unknown)
@@ -68,15 +68,50 @@ QString apartMachinesUnknown(const QStringList &unknown)
     return scalesText(unknown, kStrApartMachinesUnknownOne, kStrApartMachinesUnknown).arg(scaleList(unknown));
 }
 
-QString outcomeKnown(const QString &stamp, qint64 storedCount, const QString &storedValue, const QStringList &unknown,
-                     qint64 readCount, const QString &readValue)
+QString outcomeKnown(const QString &stamp, const QStringList &unknown, const Figures &figures, bool comparable,
+                     FiguresSay say)
 {
-    return scalesText(unknown, kStrOutcomeKnownOne, kStrOutcomeKnown)
-        .arg(stamp)
-        .arg(storedCount)
-        .arg(storedValue, scaleList(unknown))
-        .arg(readCount)
-        .arg(readValue);
+    const QString scales = scaleList(unknown);
+    QString text = scalesText(unknown, kStrOutcomeKnownOne, kStrOutcomeKnown).arg(stamp, scales) + QLatin1Char(' ');
+    if (!comparable) {
+        return text
+            + scalesText(unknown, kStrFiguresTogetherOne, kStrFiguresTogether)
+                  .arg(QString::number(figures.storedCount), figures.storedValue, scales);
+    }
+    text += scalesText(unknown, kStrFiguresOnOne, kStrFiguresOn)
+                .arg(scales, QString::number(figures.storedCount), figures.storedValue,
+                     QString::number(figures.readCount), figures.readValue);
+    if (say == FiguresSay::Same)
+        text += scalesText(unknown, kStrFiguresSameOne, kStrFiguresSame).arg(scales);
+    else if (say == FiguresSay::AtLeast)
+        text += scalesText(unknown, kStrFiguresAtLeastOne, kStrFiguresAtLeast).arg(scales);
+    return text;
+}
+
+QString clearedAnswer(FiguresSay say)
+{
+    return LoadResString(say == FiguresSay::Same      ? kStrAnswerClearedRefused
+                         : say == FiguresSay::AtLeast ? kStrAnswerClearedAtLeast
+                                                      : kStrAnswerCleared);
+}
+
+QString scaleFigures(const QString &scale, const Figures &figures, FiguresSay say)
+{
+    const QStringList one{scale};
+    QString text = QLatin1Char(' ')
+        + LoadResString(kStrFiguresOnOne)
+              .arg(scaleList(one), QString::number(figures.storedCount), figures.storedValue,
+                   QString::number(figures.readCount), figures.readValue);
+    if (say == FiguresSay::Same)
+        text += LoadResString(kStrFiguresSameOne).arg(scaleList(one));
+    else if (say == FiguresSay::AtLeast)
+        text += LoadResString(kStrFiguresAtLeastOne).arg(scaleList(one));
+    return text;
+}
+
+QString scaleClearedAnswer(FiguresSay say)
+{
+    return LoadResString(say == FiguresSay::Same ? kStrScaleAnswerRefused : kStrScaleAnswerCleared);
 }
 
 } // namespace ulvo::totals::words

@@ -88,6 +88,13 @@ QString fromScambo()
     return g_closingBy == ClosingBy::Batch ? LoadResString(kStrFromScambo) : QString();
 }
 
+// Where a batch run's texts send the user to answer the closing's
+// questions: the window, which the window's own texts need not name.
+QString fromUlvo95()
+{
+    return g_closingBy == ClosingBy::Batch ? LoadResString(kStrFromUlvo95) : QString();
+}
+
 // How many times a clearing that reached some SERIE R scales and not others
 // is sent again at once.
 constexpr int kAskAgain = 2;
@@ -316,7 +323,9 @@ ClockCheck CheckClock(Database &db, const QString &title)
         return check;
     }
     check.is = ClockCheck::Is::Behind;
-    check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family));
+    check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family))
+        + (g_closingBy == ClosingBy::Batch ? LoadResString(kStrClockWayOutBatch).arg(latestText)
+                                           : LoadResString(kStrClockWayOutWindow));
     check.question = LoadResString(kStrClockAheadQuestion).arg(titleOf(last->family), latestText, nowText);
     return check;
 }
@@ -421,6 +430,23 @@ void writeLogAgain(Database &db, const std::vector<LogEntry> &written)
         ulvo::WriteLog(db, row.isError, row.stamp, row.command, row.message);
 }
 
+// Why a failed reading failed, as it wrote it in the transmission log: its
+// last error row (the driver's answer, or what spoiled its result file).
+QString ReadingCause(const std::vector<LogEntry> &written)
+{
+    for (auto row = written.rbegin(); row != written.rend(); ++row) {
+        if (!row->isError)
+            continue;
+        QStringList lines;
+        for (const QString &line : row->message.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        }
+        return row->command.trimmed() + QStringLiteral(": ") + lines.join(QStringLiteral("; "));
+    }
+    return QString();
+}
+
 // What the scales hold now of the places that cannot be parted, as the
 // user reads it on the scales: the figures of the parts, and each scale's
 // own machine totals where the family reads them.
@@ -444,6 +470,39 @@ QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pend
     return text.join(QStringLiteral("; "));
 }
 
+// What the owed closings left on the scales in doubt and what those scales
+// read now: like with like (comparable) where a place of their own, or one
+// whose every scale is in doubt, holds it; else what the places in doubt
+// stored on all their scales. oneScale: only the places of one scale (the
+// rest of the reading is not of now).
+struct Doubt
+{
+    words::Figures figures;
+    bool comparable = false;
+    FiguresSay say = FiguresSay::Nothing;
+};
+Doubt Doubted(Database &db, const Plan &plan, const PendingClearing &pending, const OwedOnScales &owed,
+              const std::set<int> &scales, const std::vector<PartScales> &unknown, bool oneScale = false)
+{
+    std::optional<std::vector<StoredPlace>> places = owed.ComparablePlaces(scales);
+    if (places && oneScale)
+        std::erase_if(*places, [](const StoredPlace &p) { return p.scale == kTogether; });
+    Doubt doubt;
+    doubt.comparable = places && !places->empty();
+    std::vector<StoredPlace> compared;
+    if (doubt.comparable) {
+        compared = *places;
+    } else {
+        for (const PartScales &p : unknown)
+            compared.push_back(p.place);
+    }
+    const OwedFigures figures = owedFigures(db, plan.kinds, pending, compared);
+    doubt.figures = {figures.storedCount, money(figures.storedValue), figures.readCount, money(figures.readValue)};
+    if (doubt.comparable)
+        doubt.say = Compare(figures);
+    return doubt;
+}
+
 OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pending,
                        const std::vector<ClearingRun> &runs, const Answers &answers)
 {
@@ -461,7 +520,7 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     // What cannot be parted: the scales may still be cleared, what they hold
     // stored apart, once the user agrees.
     auto apart = [&](const QString &situation) {
-        settled.refusal = LoadResString(kStrApartRefused).arg(title, situation, fromScambo());
+        settled.refusal = LoadResString(kStrApartRefused).arg(title, situation, fromScambo(), fromUlvo95());
         if (answers.apart) {
             settled.apart = true;
             settled.refusal.clear();
@@ -483,25 +542,29 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
         return settled;
     };
     const bool partly = answers.outcome == ClearedAnswer::Partly;
-    if (answers.outcome && *answers.outcome != ClearedAnswer::Unknown && !partly)
-        owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
     if (const std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
         const std::set<int> scales = scalesWhere(unknown, &PartScales::unknown);
         if (partly)
             return apart(words::situationPartly(unknown.front().stamp, scaleIds(db, plan.family, scales)));
-        // What the places not known off the scales stored, each once.
-        std::vector<StoredPlace> places;
-        for (const PartScales &p : unknown)
-            places.push_back(p.place);
-        const OwedFigures figures = owedFigures(db, plan.kinds, pending, places);
-        const QString known = words::outcomeKnown(unknown.front().stamp, figures.storedCount, money(figures.storedValue),
-                                                  scaleIds(db, plan.family, scales), figures.readCount,
-                                                  money(figures.readValue));
-        settled.refusal = LoadResString(kStrOutcomeUnknown).arg(title, known);
-        if (!answers.outcome)
-            settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known), settled.refusal,
-                                 Undecided::To::Outcome};
-        return settled;
+        // What the owed closings left on the scales in doubt against what
+        // those scales read now, like with like where their figures allow.
+        const Doubt doubt = Doubted(db, plan, pending, owed, scales, unknown);
+        const QString known = words::outcomeKnown(unknown.front().stamp, scaleIds(db, plan.family, scales),
+                                                  doubt.figures, doubt.comparable, doubt.say);
+        // An answer the figures contradict is never stored.
+        if (answers.outcome == ClearedAnswer::Cleared && doubt.say == FiguresSay::Same) {
+            settled.refusal = LoadResString(kStrAnswerRefused).arg(title, known);
+            return settled;
+        }
+        if (answers.outcome && *answers.outcome != ClearedAnswer::Unknown) {
+            owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
+        } else {
+            settled.refusal = LoadResString(kStrOutcomeUnknown).arg(title, known, fromUlvo95());
+            if (!answers.outcome)
+                settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known, words::clearedAnswer(doubt.say)),
+                                     settled.refusal, Undecided::To::Outcome};
+            return settled;
+        }
     }
     const std::vector<PartScales> split = owed.Split();
     if (split.empty())
@@ -514,7 +577,7 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
     const QStringList cleared = scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared));
     const QStringList notCleared = scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared));
     if (!nothingSold && !answers.split) {
-        settled.refusal = words::partlyCleared(title, split.front().stamp, cleared, notCleared, fromScambo());
+        settled.refusal = words::partlyCleared(title, split.front().stamp, cleared, notCleared, fromScambo(), fromUlvo95());
         settled.undecided = {words::partlyClearedQuestion(title, split.front().stamp, cleared, notCleared),
                              settled.refusal, Undecided::To::Split};
         return settled;
@@ -562,11 +625,16 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
     }
+    // What the scales read now, against what the closing stored on each:
+    // only while the machine totals were read again.
+    std::optional<PendingClearing> pending;
+    std::optional<OwedOnScales> owed;
     if (read) {
-        if (const std::optional<PendingClearing> pending = pendingClearing(db, plan.family)) {
-            OwedOnScales owed(*pending, clearingRuns(db, pending->stamps), storedPlaces(db, plan.kinds, *pending));
-            owed.ProveByMachines(storedMachines(db, *pending), receivedMachines(db));
-            for (const ClearingRun &run : owed.Runs()) {
+        pending = pendingClearing(db, plan.family);
+        if (pending) {
+            owed.emplace(*pending, clearingRuns(db, pending->stamps), storedPlaces(db, plan.kinds, *pending));
+            owed->ProveByMachines(storedMachines(db, *pending), receivedMachines(db));
+            for (const ClearingRun &run : owed->Runs()) {
                 for (const auto &[scale, outcome] : run.scales) {
                     if (run.stamp == stamp && outcome == RunOutcome::Cleared)
                         settled[{run.part, scale}] = outcome;
@@ -579,11 +647,23 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
         return;
     settled.clear();
     for (const int scale : journal.Unknown()) {
+        const QString named = scaleList(db, plan.family, {scale});
+        Doubt doubt;
+        if (owed)
+            doubt = Doubted(db, plan, *pending, *owed, {scale}, owed->Unknown(), true);
+        const QString figures =
+            doubt.comparable ? words::scaleFigures(QString::number(scale), doubt.figures, doubt.say) : QString();
         const QString question = LoadResString(kStrScaleQuestion)
-                                     .arg(titleOf(plan.family), stamp, scaleList(db, plan.family, {scale}));
+                                     .arg(titleOf(plan.family), stamp, named, figures, words::scaleClearedAnswer(doubt.say));
         const ClearedAnswer answer = ask(plan.family, question);
         if (answer != ClearedAnswer::StillOnScales && answer != ClearedAnswer::Cleared)
             break;
+        // An answer the figures contradict is never stored: the scale stays
+        // to be settled.
+        if (answer == ClearedAnswer::Cleared && doubt.say == FiguresSay::Same) {
+            tell(LoadResString(kStrScaleAnswerContradicted).arg(titleOf(plan.family), named, figures.trimmed()));
+            break;
+        }
         // The scale's word holds for every part of it this clearing reached.
         settled[{QString(), scale}] = answer == ClearedAnswer::Cleared ? RunOutcome::Cleared : RunOutcome::NotCleared;
     }
@@ -727,6 +807,7 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
     QString undecided;
     // Cleared anyway: the closing that holds, apart, what could not be parted.
     QString apartStamp;
+    std::set<int> apartSet;
     QString apartScales;
     {
         const KeepLogRows keep(written);
@@ -768,7 +849,8 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
                     subtractStored(db, plan.kinds, *pending, stamp, held);
                     apartStamp = NewStamp(db, {stamp});
                     moveApart(db, plan.kinds, plan.family, apartStamp, held);
-                    apartScales = scaleList(db, plan.family, owed.owed->ScalesApart());
+                    apartSet = owed.owed->ScalesApart();
+                    apartScales = scaleList(db, plan.family, apartSet);
                     markApart(db, apartStamp, pending->stamps, apartScales);
                 } else if (pending) {
                     // A reading that is exactly what is left of the owed
@@ -807,14 +889,15 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
         // The user's answer is awaited: nothing to say yet.
         if (!out.undecided.question.isEmpty())
             return plan.failedBit;
+        // What stopped it is named (the reading's own cause, or a commit the
+        // disk refused), beside what the day's other closings did.
+        const QString cause = failure.isEmpty() ? ReadingCause(written) : failure;
         QString message = LoadResString(kStrFailed);
-        if (!failure.isEmpty())
-            message += QStringLiteral("\r\n") + failure;
-        // What stopped it is named (the scales, or a commit the disk refused),
-        // beside what the day's other closings did.
+        if (!cause.isEmpty())
+            message += QStringLiteral("\r\n") + cause;
         if (distrust.isEmpty() && undecided.isEmpty()) {
-            out.unread = LoadResString(kStrFamilyNotClosed).arg(title, failure.isEmpty() ? LoadResString(kStrFailed) : failure);
-            out.unreadNamed = !failure.isEmpty();
+            out.unread = LoadResString(kStrFamilyNotClosed).arg(title, cause.isEmpty() ? LoadResString(kStrFailed) : cause);
+            out.unreadNamed = !cause.isEmpty();
         }
         if (!distrust.isEmpty()) {
             const QString text = LoadResString(kStrDistrust).arg(title, distrust);
@@ -843,11 +926,15 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
         SettleAtOnce(db, plan, cleared, journal, ask);
         out.cleared = !databaseFailed && journal.ClearedWhole();
     }
+    // A closing that stored nothing is in no report: the texts name none.
+    const bool sold = storedFigures(db, stamp);
     QString text;
     if (out.cleared && !apartStamp.isEmpty())
-        text = LoadResString(kStrApartStored).arg(title, pending->stamp, stamp, apartScales, apartStamp);
+        text = scalesText(db, plan.family, apartSet, kStrApartStoredOne, kStrApartStored)
+                   .arg(title, pending->stamp, stamp, apartScales, apartStamp);
     else if (out.cleared && pending)
-        text = LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp);
+        text = sold ? LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp)
+                    : LoadResString(kStrNothingSinceCleared).arg(title, pending->stamp);
     // One row says it all; when the database refuses it, the journal of the
     // runs still says what each one cleared, and the next closing goes by it.
     QString unrecorded;
@@ -866,7 +953,7 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
             // cannot be parted from what they sell next, unless settled first.
             out.leftSplit = true;
             text = LoadResString(kStrStoredUnconfirmed).arg(title, owedSince) + QLatin1Char(' ')
-                + words::leftUnknown(scaleIds(db, plan.family, unknown)) + QLatin1Char('\n')
+                + words::leftUnknown(scaleIds(db, plan.family, unknown), fromUlvo95()) + QLatin1Char('\n')
                 + LoadResString(kStrWayOutHint).arg(fromScambo());
         } else if (!left.empty()) {
             const QString kept = TakeRemainder(db, plan, cleared, ask);
@@ -877,7 +964,18 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
                            + QLatin1Char('\n') + LoadResString(kStrWayOutHint).arg(fromScambo())
                                   : kept);
         } else {
-            text = LoadResString(kStrNotCleared).arg(title, owedSince);
+            // The scales the runs left as they were; none named: all of them.
+            std::set<int> notCleared;
+            for (const ClearingRun &run : journal.Runs()) {
+                for (const auto &[scale, outcome] : run.scales) {
+                    if (outcome != RunOutcome::Cleared)
+                        notCleared.insert(scale);
+                }
+            }
+            text = LoadResString(kStrNotCleared)
+                       .arg(title, owedSince,
+                            scalesText(db, plan.family, notCleared, kStrScaleNotCleared, kStrScalesNotCleared)
+                                .arg(scaleList(db, plan.family, notCleared)));
         }
         if (!unrecorded.isEmpty())
             text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(unrecorded);
@@ -887,7 +985,8 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
     if (!text.isEmpty())
         tell(text);
     else
-        out.done = LoadResString(kStrStoredAndCleared).arg(title, stamp);
+        out.done = sold ? LoadResString(kStrStoredAndCleared).arg(title, stamp)
+                        : LoadResString(kStrNothingSoldCleared).arg(title);
     ulvo::WriteLog(db, false, stamp, job, LoadResString(kStrClosed));
     // A clearing the database stopped (a table missing, a file refusing a
     // write) is a step of the closing that failed, never a closing done.
@@ -1168,7 +1267,8 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
 DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
-                                 bool announceFailure, const ClearApart &clearApart, ClosingBy by)
+                                 bool announceFailure, const ClearApart &clearApart, ClosingBy by,
+                                 const PassFuture &passFuture)
 {
     const TotalsRun exclusive;
     // Told in the texts while the day runs; the batch wording again after.
@@ -1199,7 +1299,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
             const ClockCheck clock = CheckClock(db, LoadResString(kStrDayClosing));
             bool behind = clock.is == ClockCheck::Is::Behind;
             QString told = clock.is == ClockCheck::Is::Corrected ? clock.text : QString();
-            if (behind && clearApart && clearApart(clock.latest.family, clock.question)) {
+            if (behind && passFuture && passFuture(clock.latest.stamp.toString(kStampFormat), clock.question)) {
                 behind = false;
                 g_aheadConfirmed = clock.latest.stamp;
                 told = LoadResString(kStrClockAheadTaken)

@@ -187,7 +187,7 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
 // A database that another program holds past the wait stops the day at the
 // family under way (busy), which the message names; so does the outcome of
 // a clearing run that cannot be recorded (outcomeNotRecorded). A PC clock
-// behind the latest closing closes nothing (clockBehind), unless clearApart
+// behind the latest closing closes nothing (clockBehind), unless passFuture
 // agrees, asked which closing lies in the future, that the closings go on
 // with the PC's clock (that closing keeps its stamp); one put back a few
 // minutes closes, stamped after the latest, and the message says so.
@@ -216,10 +216,15 @@ struct DayOutcome
     // refused the clearing): the clearing is owed to the next closing.
     bool notCleared = false;
 };
+// Whether the latest closing, dated after the PC's clock, lies in the future
+// and the closings go on with the PC's clock: a person's word, never a
+// switch a batch passes every night. stamp: that closing's, as the texts
+// show it ("dd/mm/yyyy hh:mm:ss"); question: what to ask, with the PC's clock.
+using PassFuture = std::function<bool(const QString &stamp, const QString &question)>;
 DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol::ScaleFamily family, const QString &question)> &retry,
                                  const AskCleared &askCleared,
                                  const std::function<void(const QString &title)> &titleShown,
                                  bool announceFailure, const ClearApart &clearApart = {},
-                                 ClosingBy by = ClosingBy::Batch);
+                                 ClosingBy by = ClosingBy::Batch, const PassFuture &passFuture = {});
 
 } // namespace ulvo::totals

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace ulvo::totals {
 
@@ -288,6 +289,39 @@ std::set<int> OwedOnScales::ScalesApart() const
         scales.insert(s.unknown.begin(), s.unknown.end());
     }
     return scales;
+}
+
+FiguresSay Compare(const OwedFigures &figures)
+{
+    if (figures.storedCount <= 0 || figures.readCount < figures.storedCount)
+        return FiguresSay::Nothing;
+    if (figures.readCount == figures.storedCount && std::abs(figures.readValue - figures.storedValue) < kUnit)
+        return FiguresSay::Same;
+    return FiguresSay::AtLeast;
+}
+
+std::optional<std::vector<StoredPlace>> OwedOnScales::ComparablePlaces(const std::set<int> &scales) const
+{
+    std::set<int> doubted;
+    std::set<int> covered;
+    std::vector<StoredPlace> places;
+    for (const StoredPlace &place : m_places) {
+        const PartScales held = Scales(place);
+        std::set<int> unknown;
+        std::copy_if(held.unknown.begin(), held.unknown.end(), std::inserter(unknown, unknown.end()),
+                     [&](int scale) { return scales.empty() || scales.contains(scale); });
+        if (unknown.empty())
+            continue;
+        doubted.insert(unknown.begin(), unknown.end());
+        const bool wholly = held.cleared.empty() && held.notCleared.empty() && unknown.size() == held.unknown.size();
+        if (place.scale != kTogether || wholly) {
+            places.push_back(place);
+            covered.insert(unknown.begin(), unknown.end());
+        }
+    }
+    if (places.empty() || covered != doubted)
+        return std::nullopt;
+    return places;
 }
 
 std::map<QString, std::set<int>> OwedOnScales::Remainders() const

@@ -41,6 +41,15 @@ struct PartScales
     StoredPlace place;  // where the owed closing's rows lie
 };
 
+// What the figures of the scales in doubt, compared like with like, say of
+// them: nothing, that they read now at least the transactions the owed
+// closings stored on them (they still hold that part, or sold as much since
+// a clearing), or exactly what was stored (they still hold it and sold
+// nothing since, as the closing reads "nothing sold since" elsewhere): the
+// answer that they were cleared is then contradicted.
+enum class FiguresSay { Nothing, AtLeast, Same };
+FiguresSay Compare(const OwedFigures &figures);
+
 class OwedOnScales
 {
 public:
@@ -86,6 +95,14 @@ public:
     std::set<int> ScalesApart() const;
     // The runs as settled here (proved by the machines, or by the user's word).
     const std::vector<ClearingRun> &Runs() const { return m_runs; }
+
+    // The places whose figures compare like with like the part of the owed
+    // closings on the scales in doubt (those of scales; all when empty) with
+    // what those scales read now: a place of one scale in doubt, or one the
+    // scales hold together all of whose scales are in doubt. None when a
+    // scale in doubt has no such place: its part is held together with
+    // scales whose outcome is known, and no figure of its own tells it apart.
+    std::optional<std::vector<StoredPlace>> ComparablePlaces(const std::set<int> &scales = {}) const;
 
 private:
     enum class State { On, Off, Unknown };

@@ -116,6 +116,14 @@ const NamedQuery kQueries[] = {
     // and may be wrong and put right.
     {"qryTotal_Journal_Last", "SELECT IdData, CodGroupScale FROM Total_Chiusura ORDER BY rowid DESC LIMIT 1"},
     {"qryTotal_Journal_Has", "SELECT COUNT(*) FROM Total_Chiusura WHERE IdData = :IdData"},
+    // A closing that stored some figure other than 0, as the reports show it.
+    {"qryTotal_Closing_Figures",
+     "WITH c(d) AS (SELECT :IdData) SELECT "
+     "EXISTS (SELECT 1 FROM Total_Grand, c WHERE IdData = c.d AND (SalesValue <> 0 OR TransactionCount <> 0 "
+     "OR ReturnCount <> 0)) "
+     "OR EXISTS (SELECT 1 FROM Total_Plu, c WHERE IdData = c.d AND (SalesValue <> 0 OR TransactionCount <> 0)) "
+     "OR EXISTS (SELECT 1 FROM Total_Macchina, c WHERE IdData = c.d AND (SalesValue <> 0 OR TransactionCount <> 0)) "
+     "OR EXISTS (SELECT 1 FROM Total_Carcassa, c WHERE IdData = c.d AND (TotalValue <> 0 OR TransactionCount <> 0))"},
     {"qryTotal_Journal_After", "SELECT IdData FROM Total_Chiusura WHERE IdData > :After ORDER BY IdData"},
     {"qryTotal_Journal_Stored",
      "INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES (:IdData, :Family, 1)"},
@@ -420,6 +428,14 @@ bool isClosingStamp(Database &db, const QDateTime &stamp)
     QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":IdData"), UlvoConstant::DbDateTime(stamp));
     return Database::scalar(q, name).toLongLong() > 0;
+}
+
+bool storedFigures(Database &db, const QString &stamp)
+{
+    const QString name = QStringLiteral("qryTotal_Closing_Figures");
+    QSqlQuery q = prepared(db, name);
+    q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
+    return Database::scalar(q, name).toLongLong() != 0;
 }
 
 std::vector<QDateTime> closingsAfter(Database &db, const QDateTime &after)

@@ -197,6 +197,9 @@ struct LastClosing
 std::optional<LastClosing> lastClosing(Database &db);
 // A closing has the stamp (to the second).
 bool isClosingStamp(Database &db, const QDateTime &stamp);
+// The closing of stamp stored some figure other than 0 (a sale, a return):
+// the reports show it; one that stored nothing is in none of them.
+bool storedFigures(Database &db, const QString &stamp);
 // The stamps of the closings after the moment, in order.
 std::vector<QDateTime> closingsAfter(Database &db, const QDateTime &after);
 // The closing's row, written in its transaction with its totals; throws

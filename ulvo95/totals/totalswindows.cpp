@@ -50,7 +50,9 @@ ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
 }
 
 // Scales whose owed sales cannot be parted from the new ones: the user,
-// having read what they hold, agrees to clear them, storing it apart.
+// having read what they hold, agrees to clear them, storing it apart; or a
+// closing dated in the future of the PC's clock, which the question shows:
+// the user agrees that the clock is right.
 bool AskClearApart(MDIFormMain &main, const QString &question)
 {
     QMessageBox box(QMessageBox::Warning, LoadResString(kStrAttention), question, QMessageBox::Yes | QMessageBox::No,
@@ -89,12 +91,17 @@ void OpChiusuraGiornata(MDIFormMain &main)
             wait.Title(familyTitle);
         },
         announceFailure, [&main](rq740ol::ScaleFamily, const QString &question) { return AskClearApart(main, question); },
-        ClosingBy::Window);
+        ClosingBy::Window,
+        // The question shows the PC's clock: the user says whether it is right.
+        [&main](const QString &, const QString &question) { return AskClearApart(main, question); });
     wait.StopForm();
+    // A day closed whole is told as news, one that left a clearing to do as
+    // a warning, one that failed as an error.
     if (!outcome.message.isEmpty()) {
-        Notifier::current().message(outcome.result == kClosed ? Notifier::Kind::Warning
-                                                                        : Notifier::Kind::Critical,
-                                    outcome.message, LoadResString(kStrAttention));
+        const Notifier::Kind kind = outcome.result != kClosed                  ? Notifier::Kind::Critical
+                                    : outcome.notCleared || outcome.leftSplit ? Notifier::Kind::Warning
+                                                                              : Notifier::Kind::Information;
+        Notifier::current().message(kind, outcome.message, LoadResString(kStrAttention));
     }
 }
 

@@ -47,13 +47,33 @@ protected:
     DayOutcome CloseDayAt(const QDateTime &at, bool wayOut = false)
     {
         clock = at;
+        const auto answer = [this, wayOut](const QString &question) {
+            asked.append(question);
+            return wayOut;
+        };
         return CloseDayOfEveryFamily(
             db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
             [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; }, [](const QString &) {}, true,
-            [this, wayOut](rq740ol::ScaleFamily, const QString &question) {
-                asked.append(question);
-                return wayOut;
-            });
+            [answer](rq740ol::ScaleFamily, const QString &question) { return answer(question); }, ClosingBy::Window,
+            [answer](const QString &, const QString &question) { return answer(question); });
+    }
+
+    // A batch day closing that always passes /Z SI (the way out of a clearing
+    // that cannot be parted), and /D future when given.
+    DayOutcome StandingBatchAt(const QDateTime &at, const QString &future = QString())
+    {
+        clock = at;
+        return CloseDayOfEveryFamily(
+            db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+            [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; }, [](const QString &) {}, true,
+            [](rq740ol::ScaleFamily, const QString &) { return true; }, ClosingBy::Batch,
+            [future](const QString &stamp, const QString &) { return !future.isEmpty() && stamp == future; });
+    }
+
+    static double RowsOfDay(const QDate &day)
+    {
+        return Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Plu WHERE IdData LIKE '%1%'")
+                       .arg(day.toString(QStringLiteral("yyyy-MM-dd"))));
     }
 
     void ExpectBalanced()
@@ -165,7 +185,11 @@ TEST_F(ClosingClockTest, AClosingStampedAYearAheadIsPassedWhenTheUserSaysSo)
     EXPECT_TRUE(asked.front().contains(QStringLiteral("17/12/2027 10:00:"))) << asked.front().toStdString();
     EXPECT_TRUE(asked.front().contains(QStringLiteral("datata nel futuro"))) << asked.front().toStdString();
     EXPECT_TRUE(refused.message.contains(QStringLiteral("17/12/2027 10:00:"))) << refused.message.toStdString();
-    EXPECT_TRUE(refused.message.contains(QStringLiteral("/Z SI"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("rispondere Sì alla domanda su quella chiusura")))
+        << refused.message.toStdString();
+
+    const DayOutcome standing = StandingBatchAt(today);
+    EXPECT_TRUE(standing.clockBehind) << "/Z SI is no word on the clock";
 
     const DayOutcome passed = CloseDayAt(today, true);
     EXPECT_EQ(passed.result, kClosed) << passed.message.toStdString();
@@ -185,6 +209,39 @@ TEST_F(ClosingClockTest, AClosingStampedAYearAheadIsPassedWhenTheUserSaysSo)
     const DayOutcome next = CloseDayAt(today.addSecs(3600));
     EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
     EXPECT_TRUE(asked.isEmpty());
+    ExpectBalanced();
+}
+
+// The PC's clock a day behind, a batch that passes /Z SI every night: the
+// way out of a clearing is no word on the clock, so the day closes nothing
+// (today's sales are not filed under yesterday) until the clock is put right,
+// or /D names the latest closing as the one in the future. Then every sale
+// is stored once, nothing owed.
+TEST_F(ClosingClockTest, AStandingWayOutNeverPassesAClockADayBehind)
+{
+    const QDateTime today = Utc(2026, 12, 16, 17, 0);
+    const QDateTime dayBehind = today.addDays(-1).addSecs(3600);
+    BookSales(3);
+    ASSERT_EQ(StandingBatchAt(today).result, kClosed);
+    BookSales(3);
+    BookReturns(1);
+
+    const DayOutcome behind = StandingBatchAt(dayBehind);
+    EXPECT_TRUE(behind.clockBehind) << behind.message.toStdString();
+    EXPECT_EQ(behind.result, kKlFailed + kT422Failed + kVeldraFailed);
+    EXPECT_EQ(RowsOfDay(dayBehind.date()), 0) << "nothing filed under the day before";
+    EXPECT_TRUE(behind.message.contains(QStringLiteral("/D ") + today.toString(QStringLiteral("dd/MM/yyyy HH:mm:"))))
+        << "names the switch and the closing: " << behind.message.toStdString();
+    EXPECT_GT(OpenValue("KL"), 0) << "the scales keep the day";
+
+    // /D naming any other closing passes nothing either.
+    const DayOutcome other = StandingBatchAt(dayBehind, QStringLiteral("01/01/2020 00:00:00"));
+    EXPECT_TRUE(other.clockBehind);
+    EXPECT_EQ(RowsOfDay(dayBehind.date()), 0);
+
+    // The clock put right: the day closes, every sale once.
+    const DayOutcome right = StandingBatchAt(today.addSecs(3600));
+    EXPECT_EQ(right.result, kClosed) << right.message.toStdString();
     ExpectBalanced();
 }
 

@@ -1,6 +1,6 @@
 // "scambo /A CHIUSURA_GIORNATA" on an installation whose latest closing is
-// dated a year ahead of the PC's clock: refused with 33 until /Z SI takes the
-// way out, which the log tells with the closing it names.
+// dated a year ahead of the PC's clock: refused with 33, /Z SI or not, until
+// /D names that closing; the log tells the closing it names.
 #include "tests/ulvo95/shell/testinstallation.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ protected:
     ulvotest::TestInstallation inst;
 };
 
-TEST_F(ClosingClockBatchTest, AClosingDatedAYearAheadIsPassedWithZSi)
+TEST_F(ClosingClockBatchTest, AClosingDatedAYearAheadIsPassedOnlyWhenDNamesIt)
 {
     const QDateTime ahead = QDateTime::currentDateTime().addYears(1);
     {
@@ -64,10 +64,20 @@ TEST_F(ClosingClockBatchTest, AClosingDatedAYearAheadIsPassedWithZSi)
                                     QStringLiteral("SI")});
     EXPECT_EQ(refused.status, 33) << refused.err.toStdString();
     EXPECT_TRUE(Log().contains(stamp)) << "names the closing in the future: " << Log().toStdString();
-    EXPECT_TRUE(Log().contains(QStringLiteral("/Z SI"))) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("/D ") + stamp)) << Log().toStdString();
+
+    // A standing /Z SI, or /D naming another closing, is no word on the clock.
+    const Outcome standing = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                                     QStringLiteral("SI"), QStringLiteral("/Z"), QStringLiteral("SI")});
+    EXPECT_EQ(standing.status, 33) << standing.err.toStdString();
+    const Outcome other = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/Z"),
+                                  QStringLiteral("SI"), QStringLiteral("/D"), QStringLiteral("01/01/2020"),
+                                  QStringLiteral("10:00:00")});
+    EXPECT_EQ(other.status, 33) << other.err.toStdString();
 
     const Outcome passed = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
-                                   QStringLiteral("SI"), QStringLiteral("/Z"), QStringLiteral("SI")});
+                                   QStringLiteral("SI"), QStringLiteral("/Z"), QStringLiteral("SI"), QStringLiteral("/D"),
+                                   stamp.section(QLatin1Char(' '), 0, 0), stamp.section(QLatin1Char(' '), 1, 1)});
     EXPECT_EQ(passed.status, 0) << passed.err.toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("la chiusura continua con la data e l'ora del PC"))) << Log().toStdString();
 }

@@ -96,12 +96,16 @@ const QString kNothingToClose = QStringLiteral("Nessun reparto di questo esercen
                                                "confezionatrici T422 o bilance SERIE R: non c'è nessuna giornata "
                                                "da chiudere.");
 
-// The question says what a Yes does: the totals read again, the sales since stored, then the clearing.
+// The question says what a Yes does: the totals read again and compared,
+// the sales since stored and the clearing once it is known what the scales
+// still hold, else a question or what to do first.
 const QString kOwed = QStringLiteral("Chiusura giornaliera bilance KL: le macchine della chiusura del "
                                      "01/03/2026 20:00:00 non sono state azzerate.\nRipetere ora "
-                                     "l'azzeramento? I totali vengono letti di nuovo: le vendite fatte dopo quella "
-                                     "chiusura vengono memorizzate come chiusura a sé, poi le macchine vengono "
-                                     "azzerate.");
+                                     "l'azzeramento? I totali vengono letti di nuovo e confrontati con quella "
+                                     "chiusura: se si può stabilire cosa ne conservano ancora, le vendite fatte dopo "
+                                     "vengono memorizzate come chiusura a sé e le macchine vengono azzerate; "
+                                     "altrimenti, prima di memorizzare o azzerare qualcosa, viene chiesto o detto "
+                                     "cosa fare.");
 const QString kRefused = QStringLiteral("Chiusura giornaliera bilance KL: la chiusura non può iniziare finché le "
                                         "macchine della chiusura del 01/03/2026 20:00:00 non sono state azzerate");
 

@@ -50,7 +50,7 @@ TEST_P(ClosingWordsTest, NameOneScaleInTheSingularAndSeveralInThePlural)
 const WordsCase kCases[] = {
     {"PartlyCleared",
      [](const QStringList &cleared, const QStringList &left) {
-         return words::partlyCleared(kTitle, kStamp, cleared, left, QString());
+         return words::partlyCleared(kTitle, kStamp, cleared, left, QString(), QString());
      },
      QStringLiteral("chiusura del 01/03/2026 20:00:00 ha raggiunto la macchina n. 1 ma non la macchina n. 2, che "
                     "conserva ancora le vendite di quella chiusura;"),
@@ -84,7 +84,7 @@ const WordsCase kCases[] = {
                     "vendite della chiusura del 01/03/2026 20:00:00."),
      QStringLiteral("KL: l'azzeramento ha raggiunto le macchine n. 1, 4 ma non le macchine n. 2, 3, che conservano "
                     "ancora vendite della chiusura del 01/03/2026 20:00:00.")},
-    {"LeftUnknown", [](const QStringList &, const QStringList &left) { return words::leftUnknown(left); },
+    {"LeftUnknown", [](const QStringList &, const QStringList &left) { return words::leftUnknown(left, QStringLiteral(" da Ulvo95")); },
      QStringLiteral("non si sa se la macchina n. 2 sia stata azzerata. Prima che venda di nuovo, stamparne i "
                     "subtotali e ripetere la chiusura giornata da Ulvo95, rispondendo alla domanda su quella macchina: "
                     "dopo, le vendite rimaste su di essa"),
@@ -99,14 +99,35 @@ const WordsCase kCases[] = {
                     "e i loro totali vanno a parte")},
     {"OutcomeKnown",
      [](const QStringList &, const QStringList &left) {
-         return words::outcomeKnown(kStamp, 5, QStringLiteral("1,00 €"), left, 7, QStringLiteral("2,00 €"));
+         return words::outcomeKnown(kStamp, left, {5, QStringLiteral("1,00 €"), 7, QStringLiteral("2,00 €")}, true,
+                                    FiguresSay::AtLeast);
      },
      QStringLiteral("La chiusura del 01/03/2026 20:00:00 è memorizzata, ma il suo azzeramento è stato interrotto, o "
-                    "il driver non ne ha detto l'esito: non si sa se la macchina n. 2 sia stata azzerata. Quella "
-                    "chiusura ha memorizzato 5 transazioni per 1,00 €; la lettura di ora ne segna 7 per 2,00 €."),
+                    "la sua risposta non ne ha detto l'esito: non si sa se la macchina n. 2 sia stata azzerata. Quella "
+                    "chiusura ha memorizzato sulla macchina n. 2 5 transazioni per 1,00 €; ora ne segna 7 per 2,00 €. "
+                    "La macchina n. 2 ne segna almeno altrettante: o conserva ancora quelle vendite, o è stata "
+                    "azzerata e da allora ha venduto almeno altrettanto."),
      QStringLiteral("La chiusura del 01/03/2026 20:00:00 è memorizzata, ma il suo azzeramento è stato interrotto, o "
-                    "il driver non ne ha detto l'esito: non si sa se le macchine siano state azzerate. Quella chiusura "
-                    "ha memorizzato 5 transazioni per 1,00 €; le macchine (n. 2, 3) ne segnano ora 7 per 2,00 €.")},
+                    "la sua risposta non ne ha detto l'esito: non si sa se le macchine n. 2, 3 siano state azzerate. "
+                    "Quella chiusura ha memorizzato sulle macchine n. 2, 3 5 transazioni per 1,00 €; ora ne segnano 7 "
+                    "per 2,00 €. Le macchine n. 2, 3 ne segnano almeno altrettante: o conservano ancora quelle "
+                    "vendite, o sono state azzerate e da allora hanno venduto almeno altrettanto.")},
+    {"OutcomeKnownTogether",
+     [](const QStringList &, const QStringList &left) {
+         return words::outcomeKnown(kStamp, left, {5, QStringLiteral("1,00 €"), 7, QStringLiteral("2,00 €")}, false,
+                                    FiguresSay::Nothing);
+     },
+     QStringLiteral("Quella chiusura ha memorizzato 5 transazioni per 1,00 € su tutte le sue macchine insieme; i totali "
+                    "letti ora non dicono quanto ne conservi la macchina n. 2,"),
+     QStringLiteral("Quella chiusura ha memorizzato 5 transazioni per 1,00 € su tutte le sue macchine insieme; i totali "
+                    "letti ora non dicono quanto ne conservino le macchine n. 2, 3,")},
+    {"OutcomeKnownSame",
+     [](const QStringList &, const QStringList &left) {
+         return words::outcomeKnown(kStamp, left, {5, QStringLiteral("1,00 €"), 5, QStringLiteral("1,00 €")}, true,
+                                    FiguresSay::Same);
+     },
+     QStringLiteral("La macchina n. 2 segna proprio quanto quella chiusura ha memorizzato su di essa"),
+     QStringLiteral("Le macchine n. 2, 3 segnano proprio quanto quella chiusura ha memorizzato su di esse")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ClosingWordsTest, ::testing::ValuesIn(kCases),

@@ -156,6 +156,59 @@ const ReadFault kReadFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryReading, ReadFaultTest, ::testing::ValuesIn(kReadFaults));
 
+// A result file the KL product reading cannot trust stops the KL closing:
+// what the batch run tells (and the window) names what spoiled it, as the
+// reading found it, not only that the connection failed. Nothing of KL is
+// stored or cleared; the other families close; every sale stored once.
+struct SpoiledCase
+{
+    const char *fault;  // the simulator's
+    const char *cause;  // what the message says of it
+};
+
+void PrintTo(const SpoiledCase &c, std::ostream *os)
+{
+    *os << c.fault;
+}
+
+class SpoiledResultTest : public ClosingFixture, public ::testing::WithParamInterface<SpoiledCase>
+{
+};
+
+TEST_P(SpoiledResultTest, TheDayNamesWhatSpoiledTheReading)
+{
+    BookSales(5);
+    const double open = OpenValue("KL");
+    FaultAt(QStringLiteral("RICEZIONE TOTALI PLU"), QString::fromLatin1(GetParam().fault));
+    const DayOutcome day = CloseDayOfEveryFamily(
+        db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+        [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; }, [](const QString &) {}, true);
+    EXPECT_EQ(day.result, kKl.failedBit) << day.message.toStdString();
+    EXPECT_TRUE(day.message.contains(QStringLiteral("chiusura non eseguita, nulla è stato memorizzato né azzerato: "
+                                                    "RICEZIONE TOTALI PLU: ")))
+        << day.message.toStdString();
+    EXPECT_TRUE(day.message.contains(QString::fromUtf8(GetParam().cause))) << day.message.toStdString();
+    EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
+    for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra})
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    EXPECT_EQ(OpenValue("T422"), 0.0);
+    EXPECT_EQ(OpenValue("VELDRA"), 0.0);
+}
+
+const SpoiledCase kSpoiledCases[] = {
+    {"short-line", "Total.012, riga 1: riga corta: manca il campo"},
+    {"read-twice", "Totali letti due volte per CodReparto"},
+    {"beyond-capacity", "oltre la capacità di un totale"},
+    {"no-result", "Total.012: il driver non ha scritto il file dei risultati"},
+    {"malformed-totals", "righe dei totali non leggibili"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryCase, SpoiledResultTest, ::testing::ValuesIn(kSpoiledCases),
+                         [](const ::testing::TestParamInfo<SpoiledCase> &p) {
+                             QString name = QString::fromLatin1(p.param.fault);
+                             return name.remove(QLatin1Char('-')).toStdString();
+                         });
+
 TEST_F(DayCloseTest, AnAppendThatDropsRowsFailsTheClosing)
 {
     BookSales(5);

@@ -115,7 +115,7 @@ class OneScaleOfTwoTest : public ClosingFixture, public ::testing::WithParamInte
 AskCleared AtOnceOnly(const AskCleared &truthful)
 {
     return [truthful](rq740ol::ScaleFamily family, const QString &question) {
-        if (!question.contains(QStringLiteral("il driver non ha detto se")))
+        if (!question.contains(QStringLiteral("appena fatto non dice se")))
             return ClearedAnswer::Unknown;
         // Asked scale by scale, each named in the singular.
         EXPECT_TRUE(question.contains(QStringLiteral("abbia raggiunto la macchina n. "))) << question.toStdString();
@@ -284,7 +284,7 @@ TEST_P(RemainderTest, EverySaleIsStoredOnceWhateverIsSoldBeforeTheScalesAnswer)
     int asked = 0;
     const AskCleared ask = [&](rq740ol::ScaleFamily family, const QString &question) {
         // What the driver did not tell, the user reads on the scales.
-        if (statusOnly && question.contains(QStringLiteral("il driver non ha detto se")))
+        if (statusOnly && question.contains(QStringLiteral("appena fatto non dice se")))
             return Truthful(LastSale())(family, question);
         EXPECT_EQ(family, f.family);
         EXPECT_TRUE(question.contains(QStringLiteral("Dall'azzeramento appena fatto nessuna di queste macchine ha venduto")))
@@ -351,5 +351,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemainderTest, ::testing::Combine(::testing::Val
                          [](const ::testing::TestParamInfo<std::tuple<RemainderCase, bool>> &p) {
                              return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "StatusOnly" : "");
                          });
+
+// ---- An answer the figures contradict ----------------------------------------
+
+class KlAnswerTest : public ClosingFixture
+{
+protected:
+    // A day closing of the window: the owed clearing retried, the question
+    // of what the scales hold answered as given (each kept in asked), the
+    // way out refused.
+    DayOutcome Close(ClearedAnswer answer)
+    {
+        return CloseDayOfEveryFamily(
+            db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+            [this, answer](rq740ol::ScaleFamily, const QString &question) {
+                asked.append(question);
+                return answer;
+            },
+            [](const QString &) {}, true, [](rq740ol::ScaleFamily, const QString &) { return false; },
+            ClosingBy::Window);
+    }
+    QStringList asked;
+};
+
+// A KL clearing answered with its status line alone while scale 2 did not
+// answer: scales 1 and 3 prove at once by their own machine totals that they
+// were cleared; scale 2's question is left unanswered. At the next day
+// closing (nothing sold since) the question compares like with like: what
+// that closing stored on scale 2 against what scale 2 reads now, equal. The
+// answer "cleared" that those figures contradict is refused with them and
+// nothing is stored; "still on the scales" stores every sale once, and
+// nothing is owed at the end.
+TEST_F(KlAnswerTest, AClearedAnswerThatTheScalesOwnFiguresContradictIsNeverStored)
+{
+    statusOnly = true;
+    BookSales(5);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"));
+    const DayOutcome first = Close(ClearedAnswer::Unknown);
+    setProgress({});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << first.message.toStdString();
+    // Right after the clearing, scale 2's own figures say it still holds the day.
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("La macchina n. 2 segna proprio quanto quella chiusura")))
+        << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("No: non viene accettato"))) << asked.front().toStdString();
+    const double open = OpenValue("KL");
+    ASSERT_GT(open, 0);
+    const QString storedKl = QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)");
+    const double stored = Sum(storedKl);
+
+    asked.clear();
+    const DayOutcome refused = Close(ClearedAnswer::Cleared);
+    ASSERT_FALSE(asked.isEmpty());
+    const QString &question = asked.front();
+    EXPECT_TRUE(question.contains(QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 2 ")))
+        << "like with like: " << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("No: non viene accettato"))) << question.toStdString();
+    EXPECT_NE(refused.result & kKlFailed, 0) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("è contraddetta dalle cifre delle macchine")))
+        << refused.message.toStdString();
+    EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
+    EXPECT_EQ(Sum(storedKl), stored) << "nothing stored twice";
+    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+
+    const DayOutcome kept = Close(ClearedAnswer::StillOnScales);
+    EXPECT_EQ(kept.result, kClosed) << kept.message.toStdString();
+    for (const test::Family *f : {&kKl, &kT422, &kVeldra}) {
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    }
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
 
 } // namespace
