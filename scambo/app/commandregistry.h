@@ -31,6 +31,9 @@ struct CommandSpec
     // Switches the window takes: given alone, they open the window; given
     // with the job's switches, they are left aside.
     std::vector<char> windowSwitches = {};
+    // The job's own code when a full disk keeps the installation from
+    // starting, which is no fault of the installation (0: the installation's).
+    int diskFullCode = 0;
 };
 
 // A command line checked against its command.

@@ -104,6 +104,16 @@ void ScamboStartup::LocateLog()
         m_log->setLogFolder(s.gUlvo95D);
 }
 
+bool IsDiskFull(const QString &text)
+{
+    // SQLite's answer, and the system's for a file, in either language.
+    for (const char *full : {"database or disk is full", "No space left on device", "Spazio esaurito sul dispositivo"}) {
+        if (text.contains(QLatin1String(full), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 int ScamboStartup::Refuse(const BadArguments &why)
 {
     LocateLog();
@@ -186,9 +196,15 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
             return Busy(e);
         const Error *error = dynamic_cast<const Error *>(&e);
         qWarning("Start of scambo failed: %s", error ? qPrintable(error->detail()) : e.what());
-        m_notifier.message(Notifier::Kind::Critical,
-                           LoadResString(kStrStartFailed) + QLatin1Char('\n')
-                               + (error ? error->message() : QString::fromUtf8(e.what())),
+        const QString why = error ? error->message() : QString::fromUtf8(e.what());
+        // A full disk is no fault of the installation: it is named, and the
+        // job ends with its own code where it has one.
+        if (IsDiskFull(why + QLatin1Char(' ') + (error ? error->detail() : QString()))) {
+            m_notifier.message(Notifier::Kind::Critical, LoadResString(kStrDiskFull).arg(why),
+                               LoadResString(kStrAttention));
+            return Finish(invocation.command->diskFullCode ? invocation.command->diskFullCode : ExitCode::NotInstalled);
+        }
+        m_notifier.message(Notifier::Kind::Critical, LoadResString(kStrStartFailed) + QLatin1Char('\n') + why,
                            LoadResString(kStrAttention));
         return Finish(ExitCode::NotInstalled);
     }

@@ -34,6 +34,10 @@ enum class Installation {
 // why an install cut short was not settled.
 Installation CheckEnvironment(SharedState &s, QString *where = nullptr);
 
+// The text of an error says the disk is full (SQLite's answer, or the
+// system's for a file).
+bool IsDiskFull(const QString &text);
+
 class ScamboStartup
 {
 public:

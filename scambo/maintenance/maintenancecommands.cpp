@@ -50,7 +50,10 @@ void showMigration(int mode)
 
 void registerCommands(CommandRegistry &registry)
 {
-    registry.add({QStringLiteral("CHIUSURA_GIORNATA"), 1590, {{'Z', SwitchKind::YesNo}, {'D', SwitchKind::Text}}, &BatchDayClose, {}});
+    // A full disk before the day closing starts closes no family.
+    registry.add({QStringLiteral("CHIUSURA_GIORNATA"), 1590, {{'Z', SwitchKind::YesNo}, {'D', SwitchKind::Text}},
+                  &BatchDayClose, {}, {},
+                  ExitCode::DayCloseKl + ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra});
     registry.add({QStringLiteral("COMPATTA_DB"), 1591, {}, &compact, {}});
     registry.add({QStringLiteral("RIPARA_DB"), 1592, {}, &repair, {}});
     registry.add({QStringLiteral("NUOVA_VER_RQ740"), 1593, {}, &ResetInstallMarker, {}});

@@ -8,6 +8,7 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
+#include "scambo/app/scambostartup.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/options/storeswitch.h"
@@ -74,6 +75,9 @@ int BatchDayClose(JobContext &context)
         throw BusyError(LoadResString(kStrInstallationBusy), outcome.message);
     if (!outcome.message.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, outcome.message);
+    // A write the disk refused is said as what it is, beside where it struck.
+    if (IsDiskFull(outcome.message))
+        context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrDiskFullDay), LoadResString(kStrAttention));
     // The day's own stops come before the families' bits: each asks for
     // something to be done first, as the message says.
     if (outcome.outcomeNotRecorded)

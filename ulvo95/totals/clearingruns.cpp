@@ -9,6 +9,7 @@
 #include "rq740ol/rq740object.h"
 #include "rq740ol/rq740olconstant.h"
 #include "rq740ol/rq740olmain.h"
+#include "dbaccess/dbjoinedtransaction.h"
 #include "dbaccess/namedqueries.h"
 #include "ulvo95/totals/totalsstore.h"
 
@@ -146,6 +147,9 @@ void ClearingJournal::Starting(const QString &part, const QString &commandFile, 
     order.bindValue(QStringLiteral(":IdData"), dbStamp(m_stamp));
     m_order = Database::scalar(order, next).toInt();
     ClearingRun run{m_stamp, m_order, part, commandFile, {}};
+    // Every scale the run reaches is on record, or none is: a stop between
+    // its rows would leave the others unnamed, as if it did not reach them.
+    DbJoinedTransaction rows(m_db);
     const QString name = QStringLiteral("qryTotal_Run_Start");
     QSqlQuery q = m_db.prepare(name);
     for (const int scale : scales) {
@@ -157,6 +161,7 @@ void ClearingJournal::Starting(const QString &part, const QString &commandFile, 
         Database::exec(q, name);
         run.scales[scale] = RunOutcome::Running;
     }
+    rows.commit();
     m_running = run;
     m_mark.emplace(RunMarkOf(run));
 }

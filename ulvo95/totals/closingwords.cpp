@@ -5,17 +5,12 @@
 
 namespace ulvo::totals::words {
 
-namespace {
-
 using namespace ulvo::strings::totals;
 
-// "la macchina n. 2", "le macchine n. 1, 3".
 QString named(const QStringList &scales)
 {
     return scalesText(scales, kStrTheScale, kStrTheScales).arg(scaleList(scales));
 }
-
-} // namespace
 
 QString scaleList(const QStringList &scales)
 {

@@ -13,6 +13,8 @@ namespace ulvo::totals::words {
 
 // "n. 1, 2, 3".
 QString scaleList(const QStringList &scales);
+// "la macchina n. 2", "le macchine n. 1, 3".
+QString named(const QStringList &scales);
 // The text one (singular) for a single scale, else several (plural).
 QString scalesText(const QStringList &scales, int one, int several);
 

@@ -927,7 +927,12 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
         out.cleared = !databaseFailed && journal.ClearedWhole();
     }
     // A closing that stored nothing is in no report: the texts name none.
-    const bool sold = storedFigures(db, stamp);
+    bool sold = true;
+    try {
+        sold = storedFigures(db, stamp);
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+    }
     QString text;
     if (out.cleared && !apartStamp.isEmpty())
         text = scalesText(db, plan.family, apartSet, kStrApartStoredOne, kStrApartStored)
@@ -973,9 +978,7 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
                 }
             }
             text = LoadResString(kStrNotCleared)
-                       .arg(title, owedSince,
-                            scalesText(db, plan.family, notCleared, kStrScaleNotCleared, kStrScalesNotCleared)
-                                .arg(scaleList(db, plan.family, notCleared)));
+                       .arg(title, owedSince, words::named(scaleIds(db, plan.family, notCleared)));
         }
         if (!unrecorded.isEmpty())
             text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(unrecorded);

@@ -469,7 +469,8 @@ TEST_F(ClosingFaultsTest, AT422ClearingKilledAtAMachineKeepsTheProductsItConfirm
 
     ASSERT_EQ(questions.size(), 1);
     for (const QString &said : {QStringLiteral("non si sa se la macchina n. 20 sia stata azzerata."),
-                                QStringLiteral("; la lettura di ora ne segna ")})
+                                QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 20 "),
+                                QStringLiteral("; ora ne segna ")})
         EXPECT_TRUE(questions.front().contains(said)) << questions.front().toStdString();
     EXPECT_EQ(OpenValue("T422"), 0.0);
     EXPECT_EQ(Unbalanced(kT422), QStringList());
@@ -506,10 +507,10 @@ const char *TitleOf(const Family &f)
 std::array<const char *, 2> ScalesOf(const Family &f)
 {
     if (f.family == rq740ol::ScaleFamily::KL)
-        return {"non si sa se le macchine siano state azzerate", "le macchine (n. 1, 2, 3) ne segnano ora"};
+        return {"non si sa se le macchine n. 1, 2, 3 siano state azzerate", "; ora ne segnano "};
     if (f.family == rq740ol::ScaleFamily::T422)
-        return {"non si sa se le macchine siano state azzerate", "le macchine (n. 20, 21) ne segnano ora"};
-    return {"non si sa se la macchina n. 30 sia stata azzerata", "; la lettura di ora ne segna"};
+        return {"non si sa se le macchine n. 20, 21 siano state azzerate", "; ora ne segnano "};
+    return {"non si sa se la macchina n. 30 sia stata azzerata", "; ora ne segna "};
 }
 
 // The killed closing's driver cleared or not, and left no status. What the
@@ -609,7 +610,7 @@ TEST_F(ClosingFaultsTest, ABatchClosingRefusesAClearingItCannotSettle)
         [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, kKlFailed) << "T422 and VELDRA closed";
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("non si sa se le macchine siano state azzerate")))
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("non si sa se le macchine n. ")))
         << outcome.message.toStdString();
     EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
     EXPECT_EQ(OpenValue("T422") + OpenValue("VELDRA"), 0.0);
@@ -1017,7 +1018,7 @@ TEST_F(ClosingFaultsTest, AKilledRunIsNotLearnedFromTheStatusOfARunAfterIt)
 
     EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
     ASSERT_EQ(asked.size(), 1) << "the user, not another run's status";
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("non si sa se le macchine siano state azzerate")));
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("non si sa se le macchine n. "))) << asked.front().toStdString();
     for (const Family *f : {&kKl, &kT422, &kVeldra}) {
         EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
         EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;

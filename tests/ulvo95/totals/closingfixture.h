@@ -413,7 +413,7 @@ protected:
         return [this, heldUpTo, asked](rq740ol::ScaleFamily, const QString &question) {
             if (asked)
                 asked->append(question);
-            if (question.contains(QLatin1String("ha venduto")))
+            if (question.contains(QLatin1String("ha venduto nulla?")))
                 return LastSale() > heldUpTo ? totals::ClearedAnswer::Cleared : totals::ClearedAnswer::StillOnScales;
             std::set<int> named;
             const QRegularExpressionMatch list = QRegularExpression(QStringLiteral("n\\. (\\d+(?:, \\d+)*)")).match(question);

@@ -272,7 +272,7 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
     int asked = 0;
     EXPECT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL, [&](rq740ol::ScaleFamily, const QString &question) {
         ++asked;
-        EXPECT_TRUE(question.contains(QStringLiteral("non si sa se le macchine siano state azzerate")))
+        EXPECT_TRUE(question.contains(QStringLiteral("non si sa se le macchine n. ")))
             << question.toStdString();
         return ClearedAnswer::StillOnScales;
     }));

@@ -314,8 +314,8 @@ TEST_P(WayOutKillWindowTest, TheQuestionsCountWhatTheClosingApartTookOnce)
 
     ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral("\n---\n")).toStdString();
     const QRegularExpressionMatch outcome =
-        QRegularExpression(QStringLiteral("Quella chiusura ha memorizzato (\\d+) transazioni per ([\\d.]+,\\d\\d) €; "
-                                          "(?:le macchine(?: \\([^)]*\\))? ne segnano ora|la lettura di ora ne segna) (\\d+) per "
+        QRegularExpression(QStringLiteral("Quella chiusura ha memorizzato (?:sull[ae] macchin[ae] n\\. [\\d, ]+ )?(\\d+) "
+                                          "transazioni per ([\\d.]+,\\d\\d) €; ora ne segnan?o (\\d+) per "
                                           "([\\d.]+,\\d\\d) €"))
             .match(asked.front());
     ASSERT_TRUE(outcome.hasMatch()) << asked.front().toStdString();

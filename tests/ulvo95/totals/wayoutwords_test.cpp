@@ -73,12 +73,16 @@ TEST_P(WayOutWordsTest, SpeakOfWhoClosesAndNameTheScaleAndTheCurrency)
     const QString fromScambo = QStringLiteral("(da Scambo: /A CHIUSURA_GIORNATA /Z SI)");
     EXPECT_EQ(first.message.contains(fromScambo), c.scambo) << first.message.toStdString();
     EXPECT_EQ(first.message.contains(QStringLiteral("Scambo")), c.scambo) << first.message.toStdString();
+    // The window is not sent to itself, and no box speaks of the driver.
+    EXPECT_EQ(first.message.contains(QStringLiteral("da Ulvo95")), c.scambo) << first.message.toStdString();
+    EXPECT_FALSE(first.message.contains(QStringLiteral("driver"))) << first.message.toStdString();
 
     BookSales(3);
     const DayOutcome refused = Close(c.by);
     EXPECT_EQ(refused.result, kKlFailed) << refused.message.toStdString();
     EXPECT_EQ(refused.message.contains(fromScambo), c.scambo) << refused.message.toStdString();
     EXPECT_EQ(refused.message.contains(QStringLiteral("Scambo")), c.scambo) << refused.message.toStdString();
+    EXPECT_EQ(refused.message.contains(QStringLiteral("da Ulvo95")), c.scambo) << refused.message.toStdString();
     ASSERT_EQ(retried.size(), 1);
     EXPECT_TRUE(retried.front().contains(QStringLiteral(": la macchina n. 2 della chiusura del ")))
         << retried.front().toStdString();
@@ -98,6 +102,36 @@ const WordsCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WayOutWordsTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<WordsCase> &p) { return std::string(p.param.name); });
+
+// A clearing the KL scales refused: the message names the scales it did not
+// reach and how to repeat it; the retry question promises only what the
+// retry does; the retry, with nothing sold since, names no closing that
+// stored nothing. Every sale stored once, nothing owed.
+TEST_F(WayOutWordsTest, AFailedClearingNamesItsScalesAndAnEmptyClosingIsNotNamed)
+{
+    statusOnly = false;
+    BookSales(3);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    const DayOutcome failed = Close(ClosingBy::Window);
+    setProgress({});
+    EXPECT_TRUE(failed.notCleared) << failed.message.toStdString();
+    for (const QString &said : {QStringLiteral("l'azzeramento non ha raggiunto le macchine n. 1, 2, 3."),
+                                QStringLiteral("ripetere la chiusura giornata")})
+        EXPECT_TRUE(failed.message.contains(said)) << said.toStdString() << "\n" << failed.message.toStdString();
+
+    const DayOutcome retry = Close(ClosingBy::Window);
+    EXPECT_EQ(retry.result, kClosed) << retry.message.toStdString();
+    ASSERT_EQ(retried.size(), 1);
+    EXPECT_TRUE(retried.front().contains(QStringLiteral("se si può stabilire cosa ne conservano ancora")))
+        << retried.front().toStdString();
+    EXPECT_FALSE(retry.message.contains(QStringLiteral("memorizzate come chiusura del"))) << retry.message.toStdString();
+    EXPECT_TRUE(retry.message.contains(QStringLiteral("le macchine non hanno venduto nulla"))) << retry.message.toStdString();
+    for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra}) {
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    }
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
 
 // The SERIE R scales read no machine totals: the way-out question lists
 // none, not even the machine totals another family read last.
