@@ -736,264 +736,337 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
         .arg(scaleList(db, plan.family, holding), closingList(pending->stamps));
 }
 
-// A closing, or with retry the owed clearing of the family; out says what
-// it did, as it goes. What neither the driver nor the scales settle of an
-// owed clearing takes answers; without them, nothing is stored, and
-// out.undecided receives what to ask and what to tell when it is not
-// answered. ask: for what a clearing that reached some scales and not others
-// left on them (see TakeRemainder). A database that another program holds
-// past the wait stops it with that error, nothing stored when it was not.
-int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers &answers = {},
-          const AskCleared &ask = {})
+// A closing under way, phase by phase: what its beginning settled, what its
+// store did, what its clearing left; each phase reads what the ones before
+// it wrote here.
+struct Closing
 {
-    const QString job = LoadResString(plan.jobString);
-    const QString title = titleOf(plan.family);
-    out = Closed();
-    auto refuse = [&](const QString &stamp, const QString &text) {
-        ulvo::WriteLog(db, true, stamp, job, text + QStringLiteral("\r\n"));
-        tell(text);
-        return plan.failedBit;
-    };
-    std::optional<rq740ol::ClosingLock> closing;
-    try {
-        closing.emplace();
-    } catch (const Error &e) {
-        return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
-    }
-    std::optional<PendingClearing> pending;
-    QString stamp;
-    // What the clearings of the owed closings did, scale by scale, as the
-    // driver answered; a run cut short by a stop learns it from the answer
-    // the driver left, before any run of this closing replaces it.
-    std::vector<ClearingRun> runs;
-    try {
-        // What a clearing removes must have been read: a department that the
-        // family's clearing reaches but that another family's readings own is refused.
-        for (const auto &[department, families] : departmentsOfSeveralFamilies(db, plan.family))
-            return refuse(rq740ol::JobStamp(),
-                          LoadResString(kStrSeveralFamilies).arg(title).arg(department).arg(families));
-        pending = pendingClearing(db, plan.family);
-        if (pending) {
-            runs = clearingRuns(db, pending->stamps);
-            learnFromDriverFolder(db, runs);
-        }
-        // A stamp after the latest one would lie in the future.
-        if (const ClockCheck clock = CheckClock(db, title); clock.is == ClockCheck::Is::Behind) {
-            out.clockBehind = true;
-            return refuse(rq740ol::JobStamp(), clock.text);
-        }
-        stamp = NewStamp(db, pending ? pending->stamps : QStringList());
-    } catch (const Error &e) {
-        qWarning("%s", qPrintable(e.detail()));
-        if (DbError::IsBusy(e))
-            throw;
-        return refuse(rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(title, e.message()));
-    }
-    if (pending && !retry)
-        return refuse(stamp, LoadResString(kStrRefused).arg(title, pending->stamp));
-    if (!pending && retry) {
-        out.cleared = true;
-        return kClosed;
+    Closing(const Plan &p, bool r)
+        : plan(p)
+        , retry(r)
+        , job(LoadResString(p.jobString))
+        , title(titleOf(p.family))
+    {
     }
 
-    // The first closing still owed once this one is stored: its journal row,
-    // written with the totals, owes the clearing until the scales confirm it.
-    QString owedSince;
-    std::map<int, std::set<int>> productsRead;
+    const Plan &plan;
+    const bool retry;
+    const QString job;
+    const QString title;
+
+    // Begin: the closing lock, held to the end; the owed chain and what the
+    // clearings of its closings did, scale by scale, as the driver answered
+    // (a run cut short by a stop learns it from the answer the driver left,
+    // before any run of this closing replaces it); the stamp.
+    std::optional<rq740ol::ClosingLock> lock;
+    std::optional<PendingClearing> pending;
+    std::vector<ClearingRun> runs;
+    QString stamp;
+
+    // Store: the readers' log rows, written again after a rollback; why
+    // nothing was stored; the first closing still owed once this one is
+    // stored (its journal row, written with the totals, owes the clearing
+    // until the scales confirm it); the T422 products read; cleared anyway,
+    // the closing that holds apart what could not be parted.
     std::vector<LogEntry> written;
     QString failure;
     std::exception_ptr busy;
     QString distrust;
     QString undecided;
-    // Cleared anyway: the closing that holds, apart, what could not be parted.
+    QString owedSince;
+    std::map<int, std::set<int>> productsRead;
     QString apartStamp;
-    std::set<int> apartSet;
-    QString apartScales;
+    std::set<int> apartScales;
+
+    // Clear: what the scales were left with.
+    struct Left
     {
-        const KeepLogRows keep(written);
-        try {
-            const PagesInMemory inMemory(db);
-            DbTransaction transaction(db);
-            bool read = true;
-            for (const Reading &reading : plan.readings) {
-                if (!reading(stamp)) {
-                    read = false;
-                    break;
-                }
-            }
-            OwedSettled owed;
-            if (read && pending)
-                owed = SettleOwed(db, plan, *pending, runs, answers);
-            // Figures that break what the records mean are not stored, and
-            // the scales keep them.
-            if (read) {
-                distrust = distrustOf(db, plan, owed.owed);
-                read = distrust.isEmpty();
-            }
-            if (read && !owed.refusal.isEmpty()) {
-                undecided = owed.refusal;
-                if (retry)
-                    out.undecided = owed.undecided;
-                read = false;
-            }
-            if (read) {
-                owedSince = pending ? pending->stamp : stamp;
-                step(LoadResString(kStrStoring));
-                if (plan.family == rq740ol::ScaleFamily::T422)
-                    productsRead = totals::productsRead(db);
-                // What was stored already and the scales still hold: only the rest is new.
-                if (pending && owed.apart) {
-                    // What cannot be parted is stored whole, under a closing
-                    // of its own marked apart; the rest as in any closing.
-                    const std::vector<PlaceHeld> held = owed.owed->PlacesHeldApart();
-                    subtractStored(db, plan.kinds, *pending, stamp, held);
-                    apartStamp = NewStamp(db, {stamp});
-                    moveApart(db, plan.kinds, plan.family, apartStamp, held);
-                    apartSet = owed.owed->ScalesApart();
-                    apartScales = scaleList(db, plan.family, apartSet);
-                    markApart(db, apartStamp, pending->stamps, apartScales);
-                } else if (pending) {
-                    // A reading that is exactly what is left of the owed
-                    // closings is kept as their remainder before it goes.
-                    for (const auto &[part, scales] : owed.owed->Remainders())
-                        keepRemainder(db, plan.kinds, plan.family, stamp, part, scales);
-                    subtractStored(db, plan.kinds, *pending, stamp, owed.owed->PlacesHeld());
-                }
-                if (pending) {
-                    // What was settled of the owed closings' clearings holds
-                    // with what was stored on it.
-                    recordRuns(db, owed.owed->Runs());
-                    journalSettled(db, *pending, answers.outcome == ClearedAnswer::Cleared);
-                }
-                plan.appends(stamp);
-                journalStored(db, plan.family, stamp);
-                if (!apartStamp.isEmpty()) {
-                    storeVatRates(db, apartStamp);
-                    journalStored(db, plan.family, apartStamp);
-                }
-                transaction.commit();
-                out.stored = true;
-            }
-        } catch (const Error &e) {
-            qWarning("%s", qPrintable(e.detail()));
-            failure = e.message();
-            if (DbError::IsBusy(e))
-                busy = std::current_exception();
-        }
-    }
-    if (!out.stored) {
-        // Nothing can be written while another program holds the database.
-        if (busy)
-            std::rethrow_exception(busy);
-        writeLogAgain(db, written);
-        // The user's answer is awaited: nothing to say yet.
-        if (!out.undecided.question.isEmpty())
-            return plan.failedBit;
-        // What stopped it is named (the reading's own cause, or a commit the
-        // disk refused), beside what the day's other closings did.
-        const QString cause = failure.isEmpty() ? ReadingCause(written) : failure;
-        QString message = LoadResString(kStrFailed);
-        if (!cause.isEmpty())
-            message += QStringLiteral("\r\n") + cause;
-        if (distrust.isEmpty() && undecided.isEmpty()) {
-            out.unread = LoadResString(kStrFamilyNotClosed).arg(title, cause.isEmpty() ? LoadResString(kStrFailed) : cause);
-            out.unreadNamed = !cause.isEmpty();
-        }
-        if (!distrust.isEmpty()) {
-            const QString text = LoadResString(kStrDistrust).arg(title, distrust);
-            message += QStringLiteral("\r\n") + text;
-            tell(text);
-        }
-        if (!undecided.isEmpty()) {
-            message += QStringLiteral("\r\n") + undecided;
-            tell(undecided);
-        }
-        ulvo::WriteLog(db, true, stamp, job, message);
+        std::set<int> unknown;     // not known to be cleared
+        std::set<int> uncleared;   // not cleared, while others were
+        std::set<int> notCleared;  // the clearing refused
+        QString kept;              // the remainder kept of the uncleared (what to tell)
+        QString unrecorded;        // why the outcome is not on record
+        bool databaseFailed = false;
+        bool sold = true;  // the closing stored some figure: the reports show it
+    } left;
+
+    // The closing's failure row and text, its result.
+    int Refuse(Database &db, const QString &at, const QString &text) const
+    {
+        ulvo::WriteLog(db, true, at, job, text + QStringLiteral("\r\n"));
+        tell(text);
         return plan.failedBit;
     }
+    // The closing whose clearing runs now: the one apart, when there is one,
+    // whose clearing takes the closing before it off too.
+    const QString &Cleared() const { return apartStamp.isEmpty() ? stamp : apartStamp; }
+};
 
-    // The clearing belongs to the last closing stored: the one apart, when
-    // there is one, whose clearing takes the closing before it off too.
-    const QString cleared = apartStamp.isEmpty() ? stamp : apartStamp;
-    ClearingJournal journal(db, cleared);
-    // An outcome that cannot be recorded stops the day here (see Day::Stopped):
-    // nothing more is cleared, and the driver's answer stays for the next closing.
-    bool databaseFailed = false;
-    out.cleared = ClearScales(db, plan.family, cleared, productsRead, &journal, &databaseFailed);
-    // What the driver's answer did not tell is settled at once, while the
-    // scales hold no more than this closing beside what they sell meanwhile.
+// Begin: the closing lock; a department another family's readings own is
+// refused (what a clearing removes must have been read); the owed chain,
+// refused to a closing and required by a retry; the clock; the stamp. A
+// result when the closing ends here.
+std::optional<int> Begin(Database &db, Closing &c, Closed &out)
+{
+    try {
+        c.lock.emplace();
+    } catch (const Error &e) {
+        return c.Refuse(db, rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(c.title, e.message()));
+    }
+    try {
+        for (const auto &[department, families] : departmentsOfSeveralFamilies(db, c.plan.family))
+            return c.Refuse(db, rq740ol::JobStamp(),
+                            LoadResString(kStrSeveralFamilies).arg(c.title).arg(department).arg(families));
+        c.pending = pendingClearing(db, c.plan.family);
+        if (c.pending) {
+            c.runs = clearingRuns(db, c.pending->stamps);
+            learnFromDriverFolder(db, c.runs);
+        }
+        // A stamp after the latest one would lie in the future.
+        if (const ClockCheck clock = CheckClock(db, c.title); clock.is == ClockCheck::Is::Behind) {
+            out.clockBehind = true;
+            return c.Refuse(db, rq740ol::JobStamp(), clock.text);
+        }
+        c.stamp = NewStamp(db, c.pending ? c.pending->stamps : QStringList());
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+        if (DbError::IsBusy(e))
+            throw;
+        return c.Refuse(db, rq740ol::JobStamp(), LoadResString(kStrLockRefused).arg(c.title, e.message()));
+    }
+    if (c.pending && !c.retry)
+        return c.Refuse(db, c.stamp, LoadResString(kStrRefused).arg(c.title, c.pending->stamp));
+    if (!c.pending && c.retry) {
+        out.cleared = true;
+        return kClosed;
+    }
+    return std::nullopt;
+}
+
+// Store, inside the transaction, once the readings are in: what was stored
+// already and the scales still hold is taken off (only the rest is new), or
+// what cannot be parted goes whole under a closing of its own marked apart;
+// what was settled of the owed closings' clearings is recorded with it.
+void StoreReading(Database &db, Closing &c, const OwedSettled &owed, const Answers &answers)
+{
+    const Plan &plan = c.plan;
+    c.owedSince = c.pending ? c.pending->stamp : c.stamp;
+    step(LoadResString(kStrStoring));
+    if (plan.family == rq740ol::ScaleFamily::T422)
+        c.productsRead = totals::productsRead(db);
+    if (c.pending && owed.apart) {
+        const std::vector<PlaceHeld> held = owed.owed->PlacesHeldApart();
+        subtractStored(db, plan.kinds, *c.pending, c.stamp, held);
+        c.apartStamp = NewStamp(db, {c.stamp});
+        moveApart(db, plan.kinds, plan.family, c.apartStamp, held);
+        c.apartScales = owed.owed->ScalesApart();
+        markApart(db, c.apartStamp, c.pending->stamps, scaleList(db, plan.family, c.apartScales));
+    } else if (c.pending) {
+        // A reading that is exactly what is left of the owed closings is
+        // kept as their remainder before it goes.
+        for (const auto &[part, scales] : owed.owed->Remainders())
+            keepRemainder(db, plan.kinds, plan.family, c.stamp, part, scales);
+        subtractStored(db, plan.kinds, *c.pending, c.stamp, owed.owed->PlacesHeld());
+    }
+    if (c.pending) {
+        recordRuns(db, owed.owed->Runs());
+        journalSettled(db, *c.pending, answers.outcome == ClearedAnswer::Cleared);
+    }
+    plan.appends(c.stamp);
+    journalStored(db, plan.family, c.stamp);
+    if (!c.apartStamp.isEmpty()) {
+        storeVatRates(db, c.apartStamp);
+        journalStored(db, plan.family, c.apartStamp);
+    }
+}
+
+// Store: the readings and the appends in one transaction, committed only
+// when every reading succeeded, the owed closings are settled (else, of a
+// retry, out.undecided says what to ask) and the figures keep what the
+// records mean (else the scales keep them).
+void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
+{
+    const KeepLogRows keep(c.written);
+    try {
+        const PagesInMemory inMemory(db);
+        DbTransaction transaction(db);
+        const bool read = std::all_of(c.plan.readings.begin(), c.plan.readings.end(),
+                                      [&](const Reading &reading) { return reading(c.stamp); });
+        if (!read)
+            return;
+        OwedSettled owed;
+        if (c.pending)
+            owed = SettleOwed(db, c.plan, *c.pending, c.runs, answers);
+        c.distrust = distrustOf(db, c.plan, owed.owed);
+        if (!c.distrust.isEmpty())
+            return;
+        if (!owed.refusal.isEmpty()) {
+            c.undecided = owed.refusal;
+            if (c.retry)
+                out.undecided = owed.undecided;
+            return;
+        }
+        StoreReading(db, c, owed, answers);
+        transaction.commit();
+        out.stored = true;
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+        c.failure = e.message();
+        if (DbError::IsBusy(e))
+            c.busy = std::current_exception();
+    }
+}
+
+// Nothing stored: the readers' rows written again, and why it stopped told
+// (the reading's own cause, figures not to be trusted, what the owed
+// closings need, or a commit the disk refused), beside what the day's other
+// closings did. Nothing can be written while another program holds the
+// database: that error stops the day.
+int NotStored(Database &db, Closing &c, Closed &out)
+{
+    if (c.busy)
+        std::rethrow_exception(c.busy);
+    writeLogAgain(db, c.written);
+    // The user's answer is awaited: nothing to say yet.
+    if (!out.undecided.question.isEmpty())
+        return c.plan.failedBit;
+    const QString cause = c.failure.isEmpty() ? ReadingCause(c.written) : c.failure;
+    QString message = LoadResString(kStrFailed);
+    if (!cause.isEmpty())
+        message += QStringLiteral("\r\n") + cause;
+    if (c.distrust.isEmpty() && c.undecided.isEmpty()) {
+        out.unread = LoadResString(kStrFamilyNotClosed).arg(c.title, cause.isEmpty() ? LoadResString(kStrFailed) : cause);
+        out.unreadNamed = !cause.isEmpty();
+    }
+    for (const QString &text : {c.distrust.isEmpty() ? QString() : LoadResString(kStrDistrust).arg(c.title, c.distrust),
+                                c.undecided}) {
+        if (text.isEmpty())
+            continue;
+        message += QStringLiteral("\r\n") + text;
+        tell(text);
+    }
+    ulvo::WriteLog(db, true, c.stamp, c.job, message);
+    return c.plan.failedBit;
+}
+
+// Clear: the scales, with every run on record; what the driver's answer did
+// not tell is settled at once, while the scales hold no more than this
+// closing beside what they sell meanwhile; scales left uncleared while
+// others were have what they hold kept as the remainder, when it can be.
+// The outcome goes on the journal row; when the database refuses it, the
+// journal of the runs still says what each run cleared, and the next closing
+// goes by it. An outcome of a run that cannot be recorded stops the day here
+// (see Day::Stopped): nothing more is cleared.
+void Clear(Database &db, Closing &c, Closed &out, const AskCleared &ask)
+{
+    const Plan &plan = c.plan;
+    ClearingJournal journal(db, c.Cleared());
+    out.cleared = ClearScales(db, plan.family, c.Cleared(), c.productsRead, &journal, &c.left.databaseFailed);
     if (!out.cleared && !journal.Unknown().empty()) {
-        SettleAtOnce(db, plan, cleared, journal, ask);
-        out.cleared = !databaseFailed && journal.ClearedWhole();
+        SettleAtOnce(db, plan, c.Cleared(), journal, ask);
+        out.cleared = !c.left.databaseFailed && journal.ClearedWhole();
     }
-    // A closing that stored nothing is in no report: the texts name none.
-    bool sold = true;
     try {
-        sold = storedFigures(db, stamp);
+        c.left.sold = storedFigures(db, c.stamp);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
     }
+    try {
+        journalSet(db, c.Cleared(), {plan.family, out.cleared ? ClosingState::Cleared : ClosingState::ClearingRefused, {},
+                                     QString(), QDateTime()});
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+        c.left.unrecorded = e.message();
+    }
+    if (out.cleared)
+        return;
+    c.left.unknown = journal.Unknown();
+    c.left.uncleared = journal.LeftUncleared();
+    if (!c.left.unknown.empty())
+        return;
+    if (!c.left.uncleared.empty()) {
+        c.left.kept = TakeRemainder(db, plan, c.Cleared(), ask);
+        return;
+    }
+    // The scales the runs left as they were; none named: all of them.
+    for (const ClearingRun &run : journal.Runs()) {
+        for (const auto &[scale, outcome] : run.scales) {
+            if (outcome != RunOutcome::Cleared)
+                c.left.notCleared.insert(scale);
+        }
+    }
+}
+
+// Tell: what the closing stored and what its clearing left, in one text (a
+// closing that stored nothing is in no report, and is named in none), and
+// its log row. Scales left cleared in part, with nothing kept to part them,
+// or not known to be cleared, leave the family split (see DayOutcome).
+int Tell(Database &db, const Closing &c, Closed &out)
+{
+    const Plan &plan = c.plan;
+    const Closing::Left &left = c.left;
     QString text;
-    if (out.cleared && !apartStamp.isEmpty())
-        text = scalesText(db, plan.family, apartSet, kStrApartStoredOne, kStrApartStored)
-                   .arg(title, pending->stamp, stamp, apartScales, apartStamp);
-    else if (out.cleared && pending)
-        text = sold ? LoadResString(kStrDifferenceStored).arg(title, pending->stamp, stamp)
-                    : LoadResString(kStrNothingSinceCleared).arg(title, pending->stamp);
-    // One row says it all; when the database refuses it, the journal of the
-    // runs still says what each one cleared, and the next closing goes by it.
-    QString unrecorded;
-    try {
-        journalSet(db, cleared, {plan.family, out.cleared ? ClosingState::Cleared : ClosingState::ClearingRefused, {},
-                                 QString(), QDateTime()});
-    } catch (const Error &e) {
-        qWarning("%s", qPrintable(e.detail()));
-        unrecorded = e.message();
+    if (out.cleared && !c.apartStamp.isEmpty()) {
+        text = scalesText(db, plan.family, c.apartScales, kStrApartStoredOne, kStrApartStored)
+                   .arg(c.title, c.pending->stamp, c.stamp, scaleList(db, plan.family, c.apartScales), c.apartStamp);
+    } else if (out.cleared && c.pending) {
+        text = left.sold ? LoadResString(kStrDifferenceStored).arg(c.title, c.pending->stamp, c.stamp)
+                         : LoadResString(kStrNothingSinceCleared).arg(c.title, c.pending->stamp);
     }
     if (!out.cleared) {
-        const std::set<int> unknown = journal.Unknown();
-        const std::set<int> left = journal.LeftUncleared();
-        if (!unknown.empty()) {
-            // Which scales were cleared is not known: what the others hold
-            // cannot be parted from what they sell next, unless settled first.
+        if (!left.unknown.empty()) {
             out.leftSplit = true;
-            text = LoadResString(kStrStoredUnconfirmed).arg(title, owedSince) + QLatin1Char(' ')
-                + words::leftUnknown(scaleIds(db, plan.family, unknown), fromUlvo95()) + QLatin1Char('\n')
+            text = LoadResString(kStrStoredUnconfirmed).arg(c.title, c.owedSince) + QLatin1Char(' ')
+                + words::leftUnknown(scaleIds(db, plan.family, left.unknown), fromUlvo95()) + QLatin1Char('\n')
                 + LoadResString(kStrWayOutHint).arg(fromScambo());
-        } else if (!left.empty()) {
-            const QString kept = TakeRemainder(db, plan, cleared, ask);
-            out.leftSplit = kept.isEmpty();
-            text = LoadResString(kStrStoredPartly).arg(title, owedSince) + QLatin1Char(' ')
-                + (kept.isEmpty() ? scalesText(db, plan.family, left, kStrOneNotAnswered, kStrSomeNotAnswered)
-                                         .arg(scaleList(db, plan.family, left))
-                           + QLatin1Char('\n') + LoadResString(kStrWayOutHint).arg(fromScambo())
-                                  : kept);
+        } else if (!left.uncleared.empty()) {
+            out.leftSplit = left.kept.isEmpty();
+            text = LoadResString(kStrStoredPartly).arg(c.title, c.owedSince) + QLatin1Char(' ')
+                + (left.kept.isEmpty()
+                       ? scalesText(db, plan.family, left.uncleared, kStrOneNotAnswered, kStrSomeNotAnswered)
+                                 .arg(scaleList(db, plan.family, left.uncleared))
+                             + QLatin1Char('\n') + LoadResString(kStrWayOutHint).arg(fromScambo())
+                       : left.kept);
         } else {
-            // The scales the runs left as they were; none named: all of them.
-            std::set<int> notCleared;
-            for (const ClearingRun &run : journal.Runs()) {
-                for (const auto &[scale, outcome] : run.scales) {
-                    if (outcome != RunOutcome::Cleared)
-                        notCleared.insert(scale);
-                }
-            }
             text = LoadResString(kStrNotCleared)
-                       .arg(title, owedSince, words::named(scaleIds(db, plan.family, notCleared)));
+                       .arg(c.title, c.owedSince, words::named(scaleIds(db, plan.family, left.notCleared)));
         }
-        if (!unrecorded.isEmpty())
-            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(unrecorded);
-    } else if (!unrecorded.isEmpty()) {
-        text = LoadResString(kStrClearingNotRecorded).arg(title, owedSince, unrecorded);
+        if (!left.unrecorded.isEmpty())
+            text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(left.unrecorded);
+    } else if (!left.unrecorded.isEmpty()) {
+        text = LoadResString(kStrClearingNotRecorded).arg(c.title, c.owedSince, left.unrecorded);
     }
     if (!text.isEmpty())
         tell(text);
     else
-        out.done = sold ? LoadResString(kStrStoredAndCleared).arg(title, stamp)
-                        : LoadResString(kStrNothingSoldCleared).arg(title);
-    ulvo::WriteLog(db, false, stamp, job, LoadResString(kStrClosed));
+        out.done = left.sold ? LoadResString(kStrStoredAndCleared).arg(c.title, c.stamp)
+                             : LoadResString(kStrNothingSoldCleared).arg(c.title);
+    ulvo::WriteLog(db, false, c.stamp, c.job, LoadResString(kStrClosed));
     // A clearing the database stopped (a table missing, a file refusing a
     // write) is a step of the closing that failed, never a closing done.
-    return databaseFailed ? plan.failedBit : kClosed;
+    return left.databaseFailed ? plan.failedBit : kClosed;
+}
+
+// A closing, or with retry the owed clearing of the family, in its phases:
+// begin, store, clear, tell; out says what it did, as it goes. What neither
+// the driver nor the scales settle of an owed clearing takes answers;
+// without them, nothing is stored, and out.undecided receives what to ask
+// and what to tell when it is not answered. ask: for what a clearing that
+// reached some scales and not others left on them (see TakeRemainder). A
+// database that another program holds past the wait stops it with that
+// error, nothing stored when it was not.
+int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers &answers = {},
+          const AskCleared &ask = {})
+{
+    out = Closed();
+    Closing closing(plan, retry);
+    if (const std::optional<int> ended = Begin(db, closing, out))
+        return *ended;
+    Store(db, closing, answers, out);
+    if (!out.stored)
+        return NotStored(db, closing, out);
+    Clear(db, closing, out, ask);
+    return Tell(db, closing, out);
 }
 
 // The owed clearing of the plan's family; the user settles what neither the
