@@ -777,6 +777,8 @@ struct Closing
     std::map<int, std::set<int>> productsRead;
     QString apartStamp;
     std::set<int> apartScales;
+    // The closing stores some figure: the reports show it.
+    bool sold = true;
 
     // Clear: what the scales were left with.
     struct Left
@@ -787,7 +789,6 @@ struct Closing
         QString kept;              // the remainder kept of the uncleared (what to tell)
         QString unrecorded;        // why the outcome is not on record
         bool databaseFailed = false;
-        bool sold = true;  // the closing stored some figure: the reports show it
     } left;
 
     // The closing's failure row and text, its result.
@@ -872,6 +873,7 @@ void StoreReading(Database &db, Closing &c, const OwedSettled &owed, const Answe
         recordRuns(db, owed.owed->Runs());
         journalSettled(db, *c.pending, answers.outcome == ClearedAnswer::Cleared);
     }
+    c.sold = readingHoldsFigures(db, plan.kinds, c.stamp);
     plan.appends(c.stamp);
     journalStored(db, plan.family, c.stamp);
     if (!c.apartStamp.isEmpty()) {
@@ -967,11 +969,6 @@ void Clear(Database &db, Closing &c, Closed &out, const AskCleared &ask)
         out.cleared = !c.left.databaseFailed && journal.ClearedWhole();
     }
     try {
-        c.left.sold = storedFigures(db, c.stamp);
-    } catch (const Error &e) {
-        qWarning("%s", qPrintable(e.detail()));
-    }
-    try {
         journalSet(db, c.Cleared(), {plan.family, out.cleared ? ClosingState::Cleared : ClosingState::ClearingRefused, {},
                                      QString(), QDateTime()});
     } catch (const Error &e) {
@@ -1010,7 +1007,7 @@ int Tell(Database &db, const Closing &c, Closed &out)
         text = scalesText(db, plan.family, c.apartScales, kStrApartStoredOne, kStrApartStored)
                    .arg(c.title, c.pending->stamp, c.stamp, scaleList(db, plan.family, c.apartScales), c.apartStamp);
     } else if (out.cleared && c.pending) {
-        text = left.sold ? LoadResString(kStrDifferenceStored).arg(c.title, c.pending->stamp, c.stamp)
+        text = c.sold ? LoadResString(kStrDifferenceStored).arg(c.title, c.pending->stamp, c.stamp)
                          : LoadResString(kStrNothingSinceCleared).arg(c.title, c.pending->stamp);
     }
     if (!out.cleared) {
@@ -1039,7 +1036,7 @@ int Tell(Database &db, const Closing &c, Closed &out)
     if (!text.isEmpty())
         tell(text);
     else
-        out.done = left.sold ? LoadResString(kStrStoredAndCleared).arg(c.title, c.stamp)
+        out.done = c.sold ? LoadResString(kStrStoredAndCleared).arg(c.title, c.stamp)
                              : LoadResString(kStrNothingSoldCleared).arg(c.title);
     ulvo::WriteLog(db, false, c.stamp, c.job, LoadResString(kStrClosed));
     // A clearing the database stopped (a table missing, a file refusing a

@@ -116,14 +116,6 @@ const NamedQuery kQueries[] = {
     // and may be wrong and put right.
     {"qryTotal_Journal_Last", "SELECT IdData, CodGroupScale FROM Total_Chiusura ORDER BY rowid DESC LIMIT 1"},
     {"qryTotal_Journal_Has", "SELECT COUNT(*) FROM Total_Chiusura WHERE IdData = :IdData"},
-    // A closing that stored some figure other than 0, as the reports show it.
-    {"qryTotal_Closing_Figures",
-     "WITH c(d) AS (SELECT :IdData) SELECT "
-     "EXISTS (SELECT 1 FROM Total_Grand, c WHERE IdData = c.d AND (SalesValue <> 0 OR TransactionCount <> 0 "
-     "OR ReturnCount <> 0)) "
-     "OR EXISTS (SELECT 1 FROM Total_Plu, c WHERE IdData = c.d AND (SalesValue <> 0 OR TransactionCount <> 0)) "
-     "OR EXISTS (SELECT 1 FROM Total_Macchina, c WHERE IdData = c.d AND (SalesValue <> 0 OR TransactionCount <> 0)) "
-     "OR EXISTS (SELECT 1 FROM Total_Carcassa, c WHERE IdData = c.d AND (TotalValue <> 0 OR TransactionCount <> 0))"},
     {"qryTotal_Journal_After", "SELECT IdData FROM Total_Chiusura WHERE IdData > :After ORDER BY IdData"},
     {"qryTotal_Journal_Stored",
      "INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES (:IdData, :Family, 1)"},
@@ -430,12 +422,26 @@ bool isClosingStamp(Database &db, const QDateTime &stamp)
     return Database::scalar(q, name).toLongLong() > 0;
 }
 
-bool storedFigures(Database &db, const QString &stamp)
+bool readingHoldsFigures(Database &db, const QStringList &kinds, const QString &stamp)
 {
-    const QString name = QStringLiteral("qryTotal_Closing_Figures");
-    QSqlQuery q = prepared(db, name);
-    q.bindValue(QStringLiteral(":IdData"), dbStamp(stamp));
-    return Database::scalar(q, name).toLongLong() != 0;
+    // The figures the reports show a closing by, of the kinds that have them.
+    const std::pair<const char *, const char *> kFigures[] = {
+        {"Grand", "SalesValue <> 0 OR TransactionCount <> 0 OR ReturnCount <> 0"},
+        {"Plu", "SalesValue <> 0 OR TransactionCount <> 0"},
+        {"Macchina", "SalesValue <> 0 OR TransactionCount <> 0"},
+        {"Carcassa", "TotalValue <> 0 OR TransactionCount <> 0"},
+    };
+    for (const auto &[kind, figures] : kFigures) {
+        if (!kinds.contains(QLatin1String(kind)))
+            continue;
+        const QString table = QStringLiteral("Total_%1_Sub").arg(QLatin1String(kind));
+        QSqlQuery q = db.prepareSql(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE IdData = ? AND (%2))")
+                                        .arg(table, QLatin1String(figures)));
+        q.addBindValue(dbStamp(stamp));
+        if (Database::scalar(q, table).toLongLong() != 0)
+            return true;
+    }
+    return false;
 }
 
 std::vector<QDateTime> closingsAfter(Database &db, const QDateTime &after)

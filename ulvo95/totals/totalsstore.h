@@ -197,9 +197,11 @@ struct LastClosing
 std::optional<LastClosing> lastClosing(Database &db);
 // A closing has the stamp (to the second).
 bool isClosingStamp(Database &db, const QDateTime &stamp);
-// The closing of stamp stored some figure other than 0 (a sale, a return):
-// the reports show it; one that stored nothing is in none of them.
-bool storedFigures(Database &db, const QString &stamp);
+// The received tables of kinds, as the closing of stamp is about to append
+// them, hold some figure other than 0 (a sale, a return): the reports will
+// show that closing; one that stores nothing is in none of them. Reads the
+// day's reading only, never the history.
+bool readingHoldsFigures(Database &db, const QStringList &kinds, const QString &stamp);
 // The stamps of the closings after the moment, in order.
 std::vector<QDateTime> closingsAfter(Database &db, const QDateTime &after);
 // The closing's row, written in its transaction with its totals; throws

@@ -15,10 +15,6 @@ using namespace ulvo::totals;
 namespace {
 
 using test::ClosingFixture;
-using test::Family;
-using test::kKl;
-using test::kT422;
-using test::kVeldra;
 
 const QString kDbFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -74,15 +70,6 @@ protected:
     {
         return Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Plu WHERE IdData LIKE '%1%'")
                        .arg(day.toString(QStringLiteral("yyyy-MM-dd"))));
-    }
-
-    void ExpectBalanced()
-    {
-        for (const Family *family : {&kKl, &kT422, &kVeldra}) {
-            EXPECT_EQ(OpenValue(family->name), 0.0) << family->name;
-            EXPECT_EQ(Unbalanced(*family), QStringList()) << family->name;
-        }
-        EXPECT_TRUE(PendingFamilies(db()).empty());
     }
 
     static QStringList Stamps()

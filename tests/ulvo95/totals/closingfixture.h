@@ -208,6 +208,17 @@ protected:
         rq740ol::test::SendOperators();
     }
 
+    // Every family's sales stored once, none still open on the scales, and
+    // no clearing owed.
+    void ExpectBalanced() const
+    {
+        for (const Family *family : {&kKl, &kT422, &kVeldra}) {
+            EXPECT_EQ(OpenValue(family->name), 0.0) << family->name;
+            EXPECT_EQ(Unbalanced(*family), QStringList()) << family->name;
+        }
+        EXPECT_TRUE(totals::PendingFamilies(db()).empty());
+    }
+
     // Every sale of the family stored once or still open on the scales, as
     // the simulator booked it, by product, department, merchandise group,
     // operator, hour, machine, carcass, manual operations, promotion and in

@@ -416,11 +416,7 @@ TEST_F(KlAnswerTest, AClearedAnswerThatTheScalesOwnFiguresContradictIsNeverStore
 
     const DayOutcome kept = Close(ClearedAnswer::StillOnScales);
     EXPECT_EQ(kept.result, kClosed) << kept.message.toStdString();
-    for (const test::Family *f : {&kKl, &kT422, &kVeldra}) {
-        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
-        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
-    }
-    EXPECT_TRUE(PendingFamilies(db()).empty());
+    ExpectBalanced();
 }
 
 } // namespace

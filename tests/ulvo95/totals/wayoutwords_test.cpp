@@ -126,11 +126,7 @@ TEST_F(WayOutWordsTest, AFailedClearingNamesItsScalesAndAnEmptyClosingIsNotNamed
         << retried.front().toStdString();
     EXPECT_FALSE(retry.message.contains(QStringLiteral("memorizzate come chiusura del"))) << retry.message.toStdString();
     EXPECT_TRUE(retry.message.contains(QStringLiteral("le macchine non hanno venduto nulla"))) << retry.message.toStdString();
-    for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra}) {
-        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
-        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
-    }
-    EXPECT_TRUE(PendingFamilies(db()).empty());
+    ExpectBalanced();
 }
 
 // The SERIE R scales read no machine totals: the way-out question lists
