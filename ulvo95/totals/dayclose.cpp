@@ -140,6 +140,21 @@ void setProgress(ClosingProgress progress)
     g_progress = std::move(progress);
 }
 
+ShowProgress::ShowProgress(ClosingProgress progress)
+    : m_outer(g_progress)
+{
+    setProgress([outer = m_outer, progress = std::move(progress)](const QString &text) {
+        if (outer)
+            outer(text);
+        progress(text);
+    });
+}
+
+ShowProgress::~ShowProgress()
+{
+    setProgress(std::move(m_outer));
+}
+
 void step(const QString &text)
 {
     if (g_progress)
@@ -390,6 +405,8 @@ struct Undecided
     QString question;
     QString refusal;
     To to = To::Outcome;
+    // The question offers the answer Cleared (see ClearedQuestion).
+    bool offersCleared = true;
 };
 
 // What the owed closings left on the scales, with the user's answers so
@@ -562,7 +579,7 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
             settled.refusal = LoadResString(kStrOutcomeUnknown).arg(title, known, fromUlvo95());
             if (!answers.outcome)
                 settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known, words::clearedAnswer(doubt.say)),
-                                     settled.refusal, Undecided::To::Outcome};
+                                     settled.refusal, Undecided::To::Outcome, doubt.say != FiguresSay::Same};
             return settled;
         }
     }
@@ -655,7 +672,7 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
             doubt.comparable ? words::scaleFigures(QString::number(scale), doubt.figures, doubt.say) : QString();
         const QString question = LoadResString(kStrScaleQuestion)
                                      .arg(titleOf(plan.family), stamp, named, figures, words::scaleClearedAnswer(doubt.say));
-        const ClearedAnswer answer = ask(plan.family, question);
+        const ClearedAnswer answer = ask(plan.family, {question, doubt.say != FiguresSay::Same});
         if (answer != ClearedAnswer::StillOnScales && answer != ClearedAnswer::Cleared)
             break;
         // An answer the figures contradict is never stored: the scale stays
@@ -692,10 +709,10 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
         const std::vector<PartScales> split = owed.Split();
         if (split.empty() || !owed.Unknown().empty() || !ask)
             return {};
-        answers.split = ask(plan.family, words::remainderQuestion(
+        answers.split = ask(plan.family, {words::remainderQuestion(
                                              titleOf(plan.family), closingList(pending->stamps),
                                              scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared)),
-                                             scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared))));
+                                             scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared)))});
         if (answers.split != ClearedAnswer::StillOnScales)
             return {};
     }
@@ -1082,7 +1099,8 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
             answered = clearApart && clearApart(plan.family, undecided.question);
             answers.apart = answered;
         } else {
-            const ClearedAnswer answer = ask ? ask(plan.family, undecided.question) : ClearedAnswer::Unknown;
+            const ClearedAnswer answer =
+                ask ? ask(plan.family, {undecided.question, undecided.offersCleared}) : ClearedAnswer::Unknown;
             answered = answer != ClearedAnswer::Unknown;
             (undecided.to == Undecided::To::Split ? answers.split : answers.outcome) = answer;
             // Nobody tells what the scales hold: the way out is offered.

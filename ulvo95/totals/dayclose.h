@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace ulvo::totals {
@@ -35,14 +36,18 @@ void step(const QString &text);
 using ClosingClock = std::function<QDateTime()>;
 void setClock(ClosingClock clock);
 
-// Sets the progress hook for its lifetime; cleared however the work ends.
+// Sets the progress hook for its lifetime, however the work ends; a hook
+// set before it hears every step too, and is set back after.
 class ShowProgress
 {
 public:
-    explicit ShowProgress(ClosingProgress progress) { setProgress(std::move(progress)); }
-    ~ShowProgress() { setProgress({}); }
+    explicit ShowProgress(ClosingProgress progress);
+    ~ShowProgress();
     ShowProgress(const ShowProgress &) = delete;
     ShowProgress &operator=(const ShowProgress &) = delete;
+
+private:
+    ClosingProgress m_outer;
 };
 
 // The transmission log as the totals write it: while a closing's transaction
@@ -81,8 +86,24 @@ enum class ClearedAnswer {
     // cannot be parted (asked whether they still hold the owed sales).
     Partly,
 };
-// Asks the question (which names the family, the scales and what to check).
-using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, const QString &question)>;
+// A question of what the scales hold (which names the family, the scales and
+// what to check) and whether it offers the answer Cleared: not where the
+// scales' own figures contradict it, as they do when the scales in doubt read
+// exactly what the closing stored on them. It reads as its text, and a
+// text alone is a question that offers every answer.
+struct ClearedQuestion
+{
+    ClearedQuestion(QString question, bool offers = true)
+        : text(std::move(question))
+        , offersCleared(offers)
+    {
+    }
+    QString text;
+    bool offersCleared = true;
+    operator const QString &() const { return text; }
+};
+// Asks the question; an answer it does not offer is refused all the same.
+using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, const ClearedQuestion &question)>;
 
 // The way out of an owed clearing that cannot be settled: some scales were
 // cleared and others not and they sold since, or nobody can tell which were

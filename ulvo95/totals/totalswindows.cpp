@@ -36,11 +36,14 @@ using namespace ulvo::strings::totals;
 
 // A stopped clearing that neither the driver nor the scales settle: the
 // user, having checked the scales, says whether they still hold the owed
-// sales, or leaves it for later.
-ClearedAnswer AskCleared(MDIFormMain &main, const QString &question)
+// sales, or leaves it for later. No is offered only where the scales' own
+// figures do not contradict it.
+ClearedAnswer AskCleared(MDIFormMain &main, const ClearedQuestion &question)
 {
-    QMessageBox box(QMessageBox::Question, LoadResString(kStrAttention), question,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &main);
+    QMessageBox box(QMessageBox::Question, LoadResString(kStrAttention), question.text,
+                    question.offersCleared ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                           : QMessageBox::Yes | QMessageBox::Cancel,
+                    &main);
     box.setDefaultButton(QMessageBox::Cancel);
     switch (AskUser(box)) {
     case QMessageBox::Yes: return ClearedAnswer::StillOnScales;
@@ -85,7 +88,7 @@ void OpChiusuraGiornata(MDIFormMain &main)
             return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::Yes)
                 == Notifier::Answer::Yes;
         },
-        [&main](rq740ol::ScaleFamily, const QString &question) { return AskCleared(main, question); },
+        [&main](rq740ol::ScaleFamily, const ClearedQuestion &question) { return AskCleared(main, question); },
         [&](const QString &familyTitle) {
             title = familyTitle;
             wait.Title(familyTitle);

@@ -19,7 +19,8 @@ namespace ulvotest {
 class MessageScript
 {
 public:
-    // Boxes beyond the scripted answers get Yes, or OK when they have no Yes.
+    // Boxes beyond the scripted answers get Yes. A box without the answer
+    // gets OK, or else Annulla, or else No.
     explicit MessageScript(std::initializer_list<QMessageBox::StandardButton> answers = {})
         : m_answers(answers)
     {
@@ -32,6 +33,9 @@ public:
     QStringList titles;
     // The pointer shown over each box (the arrow when none is set).
     std::vector<Qt::CursorShape> pointers;
+    // The buttons each box offered and its icon.
+    std::vector<QMessageBox::StandardButtons> buttons;
+    std::vector<QMessageBox::Icon> icons;
 
 private:
     void answer()
@@ -44,6 +48,8 @@ private:
         titles.append(box->windowTitle());
         const QCursor *pointer = QGuiApplication::overrideCursor();
         pointers.push_back(pointer ? pointer->shape() : Qt::ArrowCursor);
+        buttons.push_back(box->standardButtons());
+        icons.push_back(box->icon());
         QMessageBox::StandardButton choice = QMessageBox::Yes;
         if (!m_answers.empty()) {
             choice = m_answers.front();
@@ -52,6 +58,10 @@ private:
         QAbstractButton *button = box->button(choice);
         if (!button)
             button = box->button(QMessageBox::Ok);
+        for (const QMessageBox::StandardButton escape : {QMessageBox::Cancel, QMessageBox::No}) {
+            if (!button)
+                button = box->button(escape);
+        }
         if (button)
             button->click();
     }

@@ -364,14 +364,16 @@ protected:
     {
         return CloseDayOfEveryFamily(
             db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
-            [this, answer](rq740ol::ScaleFamily, const QString &question) {
-                asked.append(question);
+            [this, answer](rq740ol::ScaleFamily, const ClearedQuestion &question) {
+                asked.append(question.text);
+                offersCleared.push_back(question.offersCleared);
                 return answer;
             },
             [](const QString &) {}, true, [](rq740ol::ScaleFamily, const QString &) { return false; },
             ClosingBy::Window);
     }
     QStringList asked;
+    std::vector<bool> offersCleared;  // of each question asked
 };
 
 // A KL clearing answered with its status line alone while scale 2 did not
@@ -394,19 +396,24 @@ TEST_F(KlAnswerTest, AClearedAnswerThatTheScalesOwnFiguresContradictIsNeverStore
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_TRUE(asked.front().contains(QStringLiteral("La macchina n. 2 segna proprio quanto quella chiusura")))
         << asked.front().toStdString();
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("No: non viene accettato"))) << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("\"No: è stata azzerata\" non è tra le risposte")))
+        << asked.front().toStdString();
+    EXPECT_FALSE(offersCleared.front()) << "the answer the figures contradict is not offered";
     const double open = OpenValue("KL");
     ASSERT_GT(open, 0);
     const QString storedKl = QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)");
     const double stored = Sum(storedKl);
 
     asked.clear();
+    offersCleared.clear();
     const DayOutcome refused = Close(ClearedAnswer::Cleared);
     ASSERT_FALSE(asked.isEmpty());
     const QString &question = asked.front();
     EXPECT_TRUE(question.contains(QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 2 ")))
         << "like with like: " << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("No: non viene accettato"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("\"No: sono state azzerate\" non è tra le risposte")))
+        << question.toStdString();
+    EXPECT_FALSE(offersCleared.front()) << "the answer the figures contradict is not offered";
     EXPECT_NE(refused.result & kKlFailed, 0) << refused.message.toStdString();
     EXPECT_TRUE(refused.message.contains(QStringLiteral("è contraddetta dalle cifre delle macchine")))
         << refused.message.toStdString();
@@ -416,6 +423,40 @@ TEST_F(KlAnswerTest, AClearedAnswerThatTheScalesOwnFiguresContradictIsNeverStore
 
     const DayOutcome kept = Close(ClearedAnswer::StillOnScales);
     EXPECT_EQ(kept.result, kClosed) << kept.message.toStdString();
+    ExpectBalanced();
+}
+
+// ---- A stop between the rows of a clearing run -------------------------------
+
+// The database refuses the KL clearing run's row of scale 2 after taking
+// scale 1's (a stop between them): the run is on record with every scale it
+// reaches or with none, so it never started for any of them. After more
+// sales, a standing batch with the way out allowed retries the clearing
+// knowing that the scales still hold the whole owed closing: nothing goes
+// apart as if scale 1 alone might hold it; every sale stored once, nothing
+// owed.
+TEST_F(KlAnswerTest, AStopBetweenTheRowsOfAClearingRunLeavesNoScaleOfItInDoubt)
+{
+    BookSales(4);
+    run(QStringLiteral("CREATE TEMP TRIGGER StopBetweenRows BEFORE INSERT ON Total_Azzeramento WHEN NEW.IdScale = 2 "
+                       "BEGIN SELECT RAISE(ABORT, 'stop'); END"));
+    const DayOutcome stopped = CloseDayOfEveryFamily(
+        db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+        [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; }, [](const QString &) {}, true,
+        [](rq740ol::ScaleFamily, const QString &) { return true; });
+    run(QStringLiteral("DROP TRIGGER temp.StopBetweenRows"));
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << stopped.message.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Total_Azzeramento WHERE IdScale IN (1, 2, 3)")), 0)
+        << "no row of the run without the others";
+    EXPECT_GT(OpenValue("KL"), 0) << "nothing cleared";
+
+    BookSales(2);
+    const DayOutcome retried = CloseDayOfEveryFamily(
+        db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+        [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; }, [](const QString &) {}, true,
+        [](rq740ol::ScaleFamily, const QString &) { return true; });
+    EXPECT_EQ(retried.result, kClosed) << retried.message.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Total_NonSeparabile")), 0) << retried.message.toStdString();
     ExpectBalanced();
 }
 
