@@ -1,7 +1,9 @@
 #include "ulvo95/totals/closingwords.h"
 
+#include "platform/locale.h"
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/core/sharedstate.h"
 
 namespace ulvo::totals::words {
 
@@ -81,6 +83,86 @@ QString outcomeKnown(const QString &stamp, const QStringList &unknown, const Fig
     else if (say == FiguresSay::AtLeast)
         text += scalesText(unknown, kStrFiguresAtLeastOne, kStrFiguresAtLeast).arg(scales);
     return text;
+}
+
+QString money(double units)
+{
+    const int factor = shared().gPriceFactor;
+    const QString amount = factor <= 1
+        ? platform::AppLocale::toString(units, 0)
+        : platform::AppLocale::toString(units / factor, int(QString::number(factor).size()) - 1);
+    return LoadResString(shared().gValutaRif == CurrencyCode::Euro ? kStrAmountEuro : kStrAmountLire).arg(amount);
+}
+
+Figures figures(const OwedFigures &figures)
+{
+    return {figures.storedCount, money(figures.storedValue), figures.readCount, money(figures.readValue)};
+}
+
+QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say)
+{
+    return LoadResString(kStrOutcomeQuestion).arg(title, known, clearedAnswer(say));
+}
+
+QString outcomeRefused(const QString &title, const QString &known, const QString &fromUlvo95)
+{
+    return LoadResString(kStrOutcomeUnknown).arg(title, known, fromUlvo95);
+}
+
+QString clearedContradicted(const QString &title, const QString &known)
+{
+    return LoadResString(kStrAnswerRefused).arg(title, known);
+}
+
+QString scaleQuestion(const QString &title, const QString &stamp, const QString &scale, const QString &figures,
+                      FiguresSay say)
+{
+    return LoadResString(kStrScaleQuestion).arg(title, stamp, scale, figures, scaleClearedAnswer(say));
+}
+
+QString scaleContradicted(const QString &title, const QString &scale, const QString &figures)
+{
+    return LoadResString(kStrScaleAnswerContradicted).arg(title, scale, figures.trimmed());
+}
+
+QString apartRefused(const QString &title, const QString &situation, const QString &fromScambo,
+                     const QString &fromUlvo95)
+{
+    return LoadResString(kStrApartRefused).arg(title, situation, fromScambo, fromUlvo95);
+}
+
+QString apartQuestion(const QString &title, const QString &situation, const QString &figuresRead,
+                      const QString &stamp, const QString &machines)
+{
+    return LoadResString(kStrApartQuestion).arg(title, situation, figuresRead, stamp, machines);
+}
+
+QString apartMachines(bool readsMachines, const QStringList &unknown)
+{
+    if (!readsMachines)
+        return QString();
+    return unknown.isEmpty() ? LoadResString(kStrApartMachinesExact) : apartMachinesUnknown(unknown);
+}
+
+QString figuresRead(const OwedFigures &figures, const std::vector<MachineFigures> &machines)
+{
+    QStringList text{LoadResString(kStrReadFigures).arg(figures.readCount).arg(money(figures.readValue))};
+    for (const MachineFigures &m : machines)
+        text.append(LoadResString(kStrMachineFigures)
+                        .arg(m.scale)
+                        .arg(qint64(m.figures[kTransactionCount]))
+                        .arg(money(m.figures[0])));
+    return text.join(QStringLiteral("; "));
+}
+
+QString remainderKept(const QStringList &holding, const QString &closings)
+{
+    return scalesText(holding, kStrRemainderKeptOne, kStrRemainderKept).arg(scaleList(holding), closings);
+}
+
+QString closingList(const QStringList &stamps)
+{
+    return LoadResString(stamps.size() == 1 ? kStrOfClosing : kStrOfClosings).arg(stamps.join(QStringLiteral(", ")));
 }
 
 QString clearedAnswer(FiguresSay say)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace ulvo::totals::words {
 
@@ -53,12 +54,49 @@ struct Figures
 // of its scales, which the reading cannot part.
 QString outcomeKnown(const QString &stamp, const QStringList &unknown, const Figures &figures, bool comparable,
                      FiguresSay say);
+// Price units as the user reads them on the scales, with the currency.
+QString money(double units);
+// What a closing stored on scales and what they read now, in money.
+Figures figures(const OwedFigures &figures);
 // The answer "cleared" as the question offers it, after what the figures say.
 QString clearedAnswer(FiguresSay say);
+// Of the owed closing whose clearing left the scales unknown (known: see
+// outcomeKnown): the question whether they still hold its sales; the
+// refusal to store while nobody answers it (fromUlvo95: see partlyCleared);
+// the refusal of the answer "cleared" that the figures contradict.
+QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say);
+QString outcomeRefused(const QString &title, const QString &known, const QString &fromUlvo95);
+QString clearedContradicted(const QString &title, const QString &known);
 // Right after a clearing: what the closing stored on the scale and what it
 // reads now (" Quella chiusura ha memorizzato sulla macchina ..."), and the
 // answer "cleared" as the question offers it.
 QString scaleFigures(const QString &scale, const Figures &figures, FiguresSay say);
 QString scaleClearedAnswer(FiguresSay say);
+// Right after the clearing of the closing of stamp: whether the scale (as
+// named) still holds its sales, with its figures when they compare like with
+// like (none: empty); and the refusal of the answer "cleared" they contradict.
+QString scaleQuestion(const QString &title, const QString &stamp, const QString &scale, const QString &figures,
+                      FiguresSay say);
+QString scaleContradicted(const QString &title, const QString &scale, const QString &figures);
+// The way out (see ClearApart) of situation: the refusal while it is not
+// agreed (fromScambo, fromUlvo95: see partlyCleared), and the question,
+// with what the scales read now (figuresRead) and the owed closing's stamp.
+// machines: what becomes of each scale's own machine totals (see
+// apartMachines).
+QString apartRefused(const QString &title, const QString &situation, const QString &fromScambo,
+                     const QString &fromUlvo95);
+QString apartQuestion(const QString &title, const QString &situation, const QString &figuresRead,
+                      const QString &stamp, const QString &machines);
+// Of a family that reads machine totals: they are stored as always, but
+// those of the scales unknown; none when it reads none.
+QString apartMachines(bool readsMachines, const QStringList &unknown);
+// What the scales read now: the reading of the places held apart, and each
+// scale's own machine totals.
+QString figuresRead(const OwedFigures &figures, const std::vector<MachineFigures> &machines);
+// The remainder of the closings (as closingList names them) kept for the
+// scales holding it.
+QString remainderKept(const QStringList &holding, const QString &closings);
+// The closings as the user reads them: "della chiusura del 05/03/2026 20:00:00".
+QString closingList(const QStringList &stamps);
 
 } // namespace ulvo::totals::words

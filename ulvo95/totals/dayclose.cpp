@@ -345,16 +345,6 @@ ClockCheck CheckClock(Database &db, const QString &title)
     return check;
 }
 
-// Price units as the user reads them on the scales, with the currency.
-QString money(double units)
-{
-    const int factor = shared().gPriceFactor;
-    const QString amount = factor <= 1
-        ? platform::AppLocale::toString(units, 0)
-        : platform::AppLocale::toString(units / factor, int(QString::number(factor).size()) - 1);
-    return LoadResString(shared().gValutaRif == CurrencyCode::Euro ? kStrAmountEuro : kStrAmountLire).arg(amount);
-}
-
 // Scales as the network numbers them ("n. 1, 2, 3"); kUnlistedScales, or
 // none, stands for all of the family's.
 QStringList scaleIds(Database &db, rq740ol::ScaleFamily family, const std::set<int> &scales)
@@ -464,29 +454,6 @@ QString ReadingCause(const std::vector<LogEntry> &written)
     return QString();
 }
 
-// What the scales hold now of the places that cannot be parted, as the
-// user reads it on the scales: the figures of the parts, and each scale's
-// own machine totals where the family reads them.
-QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pending, const OwedOnScales &owed)
-{
-    std::vector<StoredPlace> places;
-    for (const PlaceHeld &h : owed.PlacesHeldApart()) {
-        if (h.held == Held::Apart)
-            places.push_back(h.place);
-    }
-    const OwedFigures figures = owedFigures(db, plan.kinds, pending, places);
-    QStringList text{LoadResString(kStrReadFigures).arg(figures.readCount).arg(money(figures.readValue))};
-    // The machine totals last read are the family's only when it reads them.
-    const std::vector<MachineFigures> machines =
-        plan.kinds.contains(QStringLiteral("Macchina")) ? receivedMachines(db) : std::vector<MachineFigures>();
-    for (const MachineFigures &m : machines)
-        text.append(LoadResString(kStrMachineFigures)
-                        .arg(m.scale)
-                        .arg(qint64(m.figures[kTransactionCount]))
-                        .arg(money(m.figures[0])));
-    return text.join(QStringLiteral("; "));
-}
-
 // What the owed closings left on the scales in doubt and what those scales
 // read now: like with like (comparable) where a place of their own, or one
 // whose every scale is in doubt, holds it; else what the places in doubt
@@ -494,7 +461,7 @@ QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pend
 // rest of the reading is not of now).
 struct Doubt
 {
-    words::Figures figures;
+    OwedFigures figures;
     bool comparable = false;
     FiguresSay say = FiguresSay::Nothing;
 };
@@ -513,93 +480,178 @@ Doubt Doubted(Database &db, const Plan &plan, const PendingClearing &pending, co
         for (const PartScales &p : unknown)
             compared.push_back(p.place);
     }
-    const OwedFigures figures = owedFigures(db, plan.kinds, pending, compared);
-    doubt.figures = {figures.storedCount, money(figures.storedValue), figures.readCount, money(figures.readValue)};
+    doubt.figures = owedFigures(db, plan.kinds, pending, compared);
     if (doubt.comparable)
-        doubt.say = Compare(figures);
+        doubt.say = Compare(doubt.figures);
     return doubt;
 }
 
-OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pending,
-                       const std::vector<ClearingRun> &runs, const Answers &answers)
+// What the owed closings' clearings left on the scales, as the reading of
+// the closing under way tells it: the runs, with what the scales' own
+// machine totals prove of them, and, where some scales are still in doubt,
+// what their figures say.
+struct OwedFacts
 {
-    const QString title = titleOf(plan.family);
-    OwedSettled settled;
-    OwedOnScales &owed = settled.owed.emplace(pending, runs, storedPlaces(db, plan.kinds, pending));
-    const bool readsMachines = plan.kinds.contains(QStringLiteral("Macchina"));
-    std::vector<MachineFigures> stored;
-    std::vector<MachineFigures> read;
-    if (readsMachines) {
-        stored = storedMachines(db, pending);
-        read = receivedMachines(db);
-        owed.ProveByMachines(stored, read);
+    OwedOnScales owed;
+    bool readsMachines = false;
+    std::vector<MachineFigures> stored;  // the machine totals the owed closings stored
+    std::vector<MachineFigures> read;    // and those just read
+    Doubt doubt;                         // of the scales in doubt, when some are
+};
+
+OwedFacts ReadOwed(Database &db, const Plan &plan, const PendingClearing &pending, const std::vector<ClearingRun> &runs)
+{
+    OwedFacts facts{OwedOnScales(pending, runs, storedPlaces(db, plan.kinds, pending)),
+                    plan.kinds.contains(QStringLiteral("Macchina")), {}, {}, {}};
+    if (facts.readsMachines) {
+        facts.stored = storedMachines(db, pending);
+        facts.read = receivedMachines(db);
+        facts.owed.ProveByMachines(facts.stored, facts.read);
     }
-    // What cannot be parted: the scales may still be cleared, what they hold
-    // stored apart, once the user agrees.
-    auto apart = [&](const QString &situation) {
-        settled.refusal = LoadResString(kStrApartRefused).arg(title, situation, fromScambo(), fromUlvo95());
-        if (answers.apart) {
-            settled.apart = true;
-            settled.refusal.clear();
-            return settled;
-        }
+    if (const std::vector<PartScales> unknown = facts.owed.Unknown(); !unknown.empty())
+        facts.doubt = Doubted(db, plan, pending, facts.owed, scalesWhere(unknown, &PartScales::unknown), unknown);
+    return facts;
+}
+
+// What the owed closings need before the reading can be stored.
+struct OwedVerdict
+{
+    enum class Is {
+        Settled,       // stored as the runs (and the answers) say
+        Apart,         // cleared anyway, what cannot be parted stored apart
+        OfferApart,    // the way out, to be agreed
+        Contradicted,  // "cleared", which the figures contradict: refused
+        AskOutcome,    // whether the scales in doubt still hold the owed sales
+        AskSplit,      // whether nothing was sold since a clearing that split them
+    };
+    Is is = Is::Settled;
+    // The parts in doubt (Contradicted, AskOutcome, and the way out of a
+    // clearing not known to have reached them), or split.
+    std::vector<PartScales> parts;
+    bool unknown = false;  // the parts are in doubt, not split
+    bool ask = true;       // AskOutcome: asked, not yet answered Unknown
+};
+
+// The decisions on the owed closings, in one place: what the runs, the
+// figures and the user's answers settle, the answers applied to owed.
+OwedVerdict Decide(OwedFacts &facts, const Answers &answers)
+{
+    using Is = OwedVerdict::Is;
+    OwedOnScales &owed = facts.owed;
+    // What cannot be parted: the scales may still be cleared, what they
+    // hold stored apart, once the user agrees.
+    const auto wayOut = [&](std::vector<PartScales> parts, bool unknown) {
+        return OwedVerdict{answers.apart ? Is::Apart : Is::OfferApart, std::move(parts), unknown};
+    };
+    if (std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
+        if (answers.outcome == ClearedAnswer::Partly)
+            return wayOut(std::move(unknown), true);
+        // An answer the figures contradict is never stored.
+        if (answers.outcome == ClearedAnswer::Cleared && facts.doubt.say == FiguresSay::Same)
+            return {Is::Contradicted, std::move(unknown), true};
+        if (!answers.outcome || *answers.outcome == ClearedAnswer::Unknown)
+            return {Is::AskOutcome, std::move(unknown), true, !answers.outcome};
+        owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
+    }
+    std::vector<PartScales> split = owed.Split();
+    if (split.empty())
+        return {};
+    // Some scales were cleared and others not: what the readings of several
+    // scales hold cannot be parted by scale, unless nothing was sold since.
+    const std::optional<bool> nothingSold = owed.NothingSoldSince(facts.readsMachines, facts.stored, facts.read);
+    if (nothingSold ? *nothingSold : answers.split == ClearedAnswer::StillOnScales)
+        return {};
+    if (!nothingSold && !answers.split)
+        return {Is::AskSplit, std::move(split)};
+    return wayOut(std::move(split), false);
+}
+
+// What the scales hold now of the places that cannot be parted, as the
+// user reads it on the scales: the figures of the parts, and each scale's
+// own machine totals where the family reads them.
+QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pending, const OwedFacts &facts)
+{
+    std::vector<StoredPlace> places;
+    for (const PlaceHeld &h : facts.owed.PlacesHeldApart()) {
+        if (h.held == Held::Apart)
+            places.push_back(h.place);
+    }
+    // The machine totals last read are the family's only when it reads them.
+    return words::figuresRead(owedFigures(db, plan.kinds, pending, places),
+                              facts.readsMachines ? receivedMachines(db) : std::vector<MachineFigures>());
+}
+
+// The verdict in words: why nothing is stored yet, and what to ask.
+OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending, OwedFacts facts,
+                 const OwedVerdict &verdict)
+{
+    using Is = OwedVerdict::Is;
+    const QString title = titleOf(plan.family);
+    const auto ids = [&](std::set<int> PartScales::*held) {
+        return scaleIds(db, plan.family, scalesWhere(verdict.parts, held));
+    };
+    const QString stamp = verdict.parts.empty() ? QString() : verdict.parts.front().stamp;
+    OwedSettled settled;
+    switch (verdict.is) {
+    case Is::Settled: break;
+    case Is::Apart: settled.apart = true; break;
+    case Is::OfferApart: {
+        const QString situation = verdict.unknown
+            ? words::situationPartly(stamp, ids(&PartScales::unknown))
+            : words::situationSplit(stamp, ids(&PartScales::cleared), ids(&PartScales::notCleared));
+        settled.refusal = words::apartRefused(title, situation, fromScambo(), fromUlvo95());
         // A scale's own machine totals are exact unless nobody knows whether
         // the clearing reached it: then they mix the owed sales with the new.
         std::set<int> machinesApart;
-        for (const PlaceHeld &h : owed.PlacesHeldApart()) {
+        for (const PlaceHeld &h : facts.owed.PlacesHeldApart()) {
             if (h.held == Held::Apart && h.place.scale != kTogether)
                 machinesApart.insert(h.place.scale);
         }
-        const QString exact = !readsMachines      ? QString()
-                              : machinesApart.empty() ? LoadResString(kStrApartMachinesExact)
-                                                      : words::apartMachinesUnknown(scaleIds(db, plan.family, machinesApart));
-        settled.undecided = {LoadResString(kStrApartQuestion)
-                                 .arg(title, situation, FiguresApart(db, plan, pending, owed), pending.stamp, exact),
+        const QStringList unknownMachines =
+            machinesApart.empty() ? QStringList() : scaleIds(db, plan.family, machinesApart);
+        settled.undecided = {words::apartQuestion(title, situation, FiguresApart(db, plan, pending, facts),
+                                                  pending.stamp,
+                                                  words::apartMachines(facts.readsMachines, unknownMachines)),
                              settled.refusal, Undecided::To::Apart};
-        return settled;
-    };
-    const bool partly = answers.outcome == ClearedAnswer::Partly;
-    if (const std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
-        const std::set<int> scales = scalesWhere(unknown, &PartScales::unknown);
-        if (partly)
-            return apart(words::situationPartly(unknown.front().stamp, scaleIds(db, plan.family, scales)));
+        break;
+    }
+    case Is::Contradicted:
+    case Is::AskOutcome: {
         // What the owed closings left on the scales in doubt against what
         // those scales read now, like with like where their figures allow.
-        const Doubt doubt = Doubted(db, plan, pending, owed, scales, unknown);
-        const QString known = words::outcomeKnown(unknown.front().stamp, scaleIds(db, plan.family, scales),
-                                                  doubt.figures, doubt.comparable, doubt.say);
-        // An answer the figures contradict is never stored.
-        if (answers.outcome == ClearedAnswer::Cleared && doubt.say == FiguresSay::Same) {
-            settled.refusal = LoadResString(kStrAnswerRefused).arg(title, known);
-            return settled;
+        const Doubt &doubt = facts.doubt;
+        const QString known = words::outcomeKnown(stamp, ids(&PartScales::unknown), words::figures(doubt.figures),
+                                                  doubt.comparable, doubt.say);
+        if (verdict.is == Is::Contradicted) {
+            settled.refusal = words::clearedContradicted(title, known);
+            break;
         }
-        if (answers.outcome && *answers.outcome != ClearedAnswer::Unknown) {
-            owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
-        } else {
-            settled.refusal = LoadResString(kStrOutcomeUnknown).arg(title, known, fromUlvo95());
-            if (!answers.outcome)
-                settled.undecided = {LoadResString(kStrOutcomeQuestion).arg(title, known, words::clearedAnswer(doubt.say)),
-                                     settled.refusal, Undecided::To::Outcome, doubt.say != FiguresSay::Same};
-            return settled;
-        }
+        settled.refusal = words::outcomeRefused(title, known, fromUlvo95());
+        if (verdict.ask)
+            settled.undecided = {words::outcomeQuestion(title, known, doubt.say), settled.refusal,
+                                 Undecided::To::Outcome, doubt.say != FiguresSay::Same};
+        break;
     }
-    const std::vector<PartScales> split = owed.Split();
-    if (split.empty())
-        return settled;
-    // Some scales were cleared and others not: what the readings of several
-    // scales hold cannot be parted by scale, unless nothing was sold since.
-    const std::optional<bool> nothingSold = owed.NothingSoldSince(readsMachines, stored, read);
-    if (nothingSold ? *nothingSold : answers.split == ClearedAnswer::StillOnScales)
-        return settled;
-    const QStringList cleared = scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared));
-    const QStringList notCleared = scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared));
-    if (!nothingSold && !answers.split) {
-        settled.refusal = words::partlyCleared(title, split.front().stamp, cleared, notCleared, fromScambo(), fromUlvo95());
-        settled.undecided = {words::partlyClearedQuestion(title, split.front().stamp, cleared, notCleared),
-                             settled.refusal, Undecided::To::Split};
-        return settled;
+    case Is::AskSplit: {
+        const QStringList cleared = ids(&PartScales::cleared);
+        const QStringList notCleared = ids(&PartScales::notCleared);
+        settled.refusal = words::partlyCleared(title, stamp, cleared, notCleared, fromScambo(), fromUlvo95());
+        settled.undecided = {words::partlyClearedQuestion(title, stamp, cleared, notCleared), settled.refusal,
+                             Undecided::To::Split};
+        break;
     }
-    return apart(words::situationSplit(split.front().stamp, cleared, notCleared));
+    }
+    settled.owed.emplace(std::move(facts.owed));
+    return settled;
+}
+
+// The owed closings against the reading just made: read, decided, told.
+OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pending,
+                       const std::vector<ClearingRun> &runs, const Answers &answers)
+{
+    OwedFacts facts = ReadOwed(db, plan, pending, runs);
+    const OwedVerdict verdict = Decide(facts, answers);
+    return Tell(db, plan, pending, std::move(facts), verdict);
 }
 
 // What a closing did, kept up to date as it goes, so that an error that
@@ -621,10 +673,31 @@ struct Closed
     bool clockBehind = false;  // refused: the clock is behind the latest closing
 };
 
-// The closings as the user reads them: "della chiusura del 05/03/2026 20:00:00".
-QString closingList(const QStringList &stamps)
+// Right after a clearing whose answers left scales not known, the machine
+// totals read again: the runs of the closing of stamp that a scale's own
+// counters prove (they fell below what it held: cleared). None when they
+// could not be read. The facts stay for the questions that follow.
+std::map<std::pair<QString, int>, RunOutcome> ProvedAtOnce(Database &db, const Plan &plan, const QString &stamp,
+                                                           std::optional<PendingClearing> &pending,
+                                                           std::optional<OwedFacts> &facts)
 {
-    return LoadResString(stamps.size() == 1 ? kStrOfClosing : kStrOfClosings).arg(stamps.join(QStringLiteral(", ")));
+    std::map<std::pair<QString, int>, RunOutcome> proved;
+    bool read = false;
+    try {
+        read = plan.machines && plan.machines(stamp);
+    } catch (const Error &e) {
+        qWarning("%s", qPrintable(e.detail()));
+    }
+    if (!read || !(pending = pendingClearing(db, plan.family)))
+        return proved;
+    facts.emplace(ReadOwed(db, plan, *pending, clearingRuns(db, pending->stamps)));
+    for (const ClearingRun &run : facts->owed.Runs()) {
+        for (const auto &[scale, outcome] : run.scales) {
+            if (run.stamp == stamp && outcome == RunOutcome::Cleared)
+                proved[{run.part, scale}] = outcome;
+        }
+    }
+    return proved;
 }
 
 // Right after a clearing whose answers left scales not known, under the same
@@ -635,56 +708,92 @@ QString closingList(const QStringList &stamps)
 // batch run), they stay unknown. Throws OutcomeNotRecorded.
 void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, ClearingJournal &journal, const AskCleared &ask)
 {
-    std::map<std::pair<QString, int>, RunOutcome> settled;
-    bool read = false;
-    try {
-        read = plan.machines && plan.machines(stamp);
-    } catch (const Error &e) {
-        qWarning("%s", qPrintable(e.detail()));
-    }
-    // What the scales read now, against what the closing stored on each:
-    // only while the machine totals were read again.
     std::optional<PendingClearing> pending;
-    std::optional<OwedOnScales> owed;
-    if (read) {
-        pending = pendingClearing(db, plan.family);
-        if (pending) {
-            owed.emplace(*pending, clearingRuns(db, pending->stamps), storedPlaces(db, plan.kinds, *pending));
-            owed->ProveByMachines(storedMachines(db, *pending), receivedMachines(db));
-            for (const ClearingRun &run : owed->Runs()) {
-                for (const auto &[scale, outcome] : run.scales) {
-                    if (run.stamp == stamp && outcome == RunOutcome::Cleared)
-                        settled[{run.part, scale}] = outcome;
-                }
-            }
-        }
-    }
-    journal.Settle(settled);
+    std::optional<OwedFacts> facts;
+    journal.Settle(ProvedAtOnce(db, plan, stamp, pending, facts));
     if (!ask)
         return;
-    settled.clear();
+    std::map<std::pair<QString, int>, RunOutcome> settled;
     for (const int scale : journal.Unknown()) {
         const QString named = scaleList(db, plan.family, {scale});
         Doubt doubt;
-        if (owed)
-            doubt = Doubted(db, plan, *pending, *owed, {scale}, owed->Unknown(), true);
-        const QString figures =
-            doubt.comparable ? words::scaleFigures(QString::number(scale), doubt.figures, doubt.say) : QString();
-        const QString question = LoadResString(kStrScaleQuestion)
-                                     .arg(titleOf(plan.family), stamp, named, figures, words::scaleClearedAnswer(doubt.say));
-        const ClearedAnswer answer = ask(plan.family, {question, doubt.say != FiguresSay::Same});
+        if (facts)
+            doubt = Doubted(db, plan, *pending, facts->owed, {scale}, facts->owed.Unknown(), true);
+        const QString figures = doubt.comparable
+            ? words::scaleFigures(QString::number(scale), words::figures(doubt.figures), doubt.say)
+            : QString();
+        const ClearedAnswer answer = ask(plan.family, {words::scaleQuestion(titleOf(plan.family), stamp, named, figures, doubt.say),
+                                                       doubt.say != FiguresSay::Same});
         if (answer != ClearedAnswer::StillOnScales && answer != ClearedAnswer::Cleared)
             break;
         // An answer the figures contradict is never stored: the scale stays
         // to be settled.
         if (answer == ClearedAnswer::Cleared && doubt.say == FiguresSay::Same) {
-            tell(LoadResString(kStrScaleAnswerContradicted).arg(titleOf(plan.family), named, figures.trimmed()));
+            tell(words::scaleContradicted(titleOf(plan.family), named, figures));
             break;
         }
         // The scale's word holds for every part of it this clearing reached.
         settled[{QString(), scale}] = answer == ClearedAnswer::Cleared ? RunOutcome::Cleared : RunOutcome::NotCleared;
     }
     journal.Settle(settled);
+}
+
+// Whether what the scales the clearing did not reach hold may be read as
+// the remainder of the owed closings: the machine totals tell whether any
+// scale sold since; a family without them has the user say so (no ask, or
+// any other answer: no). answers receives the user's word.
+bool MayKeepRemainder(Database &db, const Plan &plan, const PendingClearing &pending,
+                      const std::vector<ClearingRun> &runs, const AskCleared &ask, Answers &answers)
+{
+    if (plan.kinds.contains(QStringLiteral("Macchina")))
+        return true;
+    const OwedOnScales owed(pending, runs, storedPlaces(db, plan.kinds, pending));
+    const std::vector<PartScales> split = owed.Split();
+    if (split.empty() || !owed.Unknown().empty() || !ask)
+        return false;
+    answers.split = ask(plan.family, {words::remainderQuestion(
+                                         titleOf(plan.family), words::closingList(pending.stamps),
+                                         scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared)),
+                                         scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared)))});
+    return answers.split == ClearedAnswer::StillOnScales;
+}
+
+// The family read again and what is left of the owed closings kept as their
+// remainder, in one transaction, when the owed closings are settled by it;
+// the parts kept and the scales holding each (none when nothing was kept).
+std::map<QString, std::set<int>> KeepRemainder(Database &db, const Plan &plan, const QString &stamp,
+                                               const PendingClearing &pending, const std::vector<ClearingRun> &runs,
+                                               const Answers &answers)
+{
+    std::vector<LogEntry> written;
+    std::map<QString, std::set<int>> kept;
+    bool committed = false;
+    {
+        const KeepLogRows keep(written);
+        try {
+            const PagesInMemory inMemory(db);
+            DbTransaction transaction(db);
+            for (const Reading &reading : plan.readings) {
+                if (!reading(stamp))
+                    throw Error(LoadResString(kStrFailed));
+            }
+            const OwedSettled owed = SettleOwed(db, plan, pending, runs, answers);
+            const QString distrust = distrustOf(db, plan, owed.owed);
+            if (!owed.refusal.isEmpty() || !distrust.isEmpty())
+                throw Error(owed.refusal + distrust);
+            kept = owed.owed->Remainders();
+            for (const auto &[part, scales] : kept)
+                keepRemainder(db, plan.kinds, plan.family, stamp, part, scales);
+            transaction.commit();
+            committed = true;
+        } catch (const Error &e) {
+            qWarning("%s", qPrintable(e.detail()));
+            kept.clear();
+        }
+    }
+    if (!committed)
+        writeLogAgain(db, written);
+    return kept;
 }
 
 // Right after a clearing that reached some of the family's scales and not
@@ -703,54 +812,15 @@ QString TakeRemainder(Database &db, const Plan &plan, const QString &stamp, cons
         return {};
     const std::vector<ClearingRun> runs = clearingRuns(db, pending->stamps);
     Answers answers;
-    if (!plan.kinds.contains(QStringLiteral("Macchina"))) {
-        // No figure of one scale tells whether the scales sold since: the user does.
-        const OwedOnScales owed(*pending, runs, storedPlaces(db, plan.kinds, *pending));
-        const std::vector<PartScales> split = owed.Split();
-        if (split.empty() || !owed.Unknown().empty() || !ask)
-            return {};
-        answers.split = ask(plan.family, {words::remainderQuestion(
-                                             titleOf(plan.family), closingList(pending->stamps),
-                                             scaleIds(db, plan.family, scalesWhere(split, &PartScales::cleared)),
-                                             scaleIds(db, plan.family, scalesWhere(split, &PartScales::notCleared)))});
-        if (answers.split != ClearedAnswer::StillOnScales)
-            return {};
-    }
-    std::vector<LogEntry> written;
-    std::map<QString, std::set<int>> kept;
-    bool committed = false;
-    {
-        const KeepLogRows keep(written);
-        try {
-            const PagesInMemory inMemory(db);
-            DbTransaction transaction(db);
-            for (const Reading &reading : plan.readings) {
-                if (!reading(stamp))
-                    throw Error(LoadResString(kStrFailed));
-            }
-            const OwedSettled owed = SettleOwed(db, plan, *pending, runs, answers);
-            const QString distrust = distrustOf(db, plan, owed.owed);
-            if (!owed.refusal.isEmpty() || !distrust.isEmpty())
-                throw Error(owed.refusal + distrust);
-            kept = owed.owed->Remainders();
-            for (const auto &[part, scales] : kept)
-                keepRemainder(db, plan.kinds, plan.family, stamp, part, scales);
-            transaction.commit();
-            committed = true;
-        } catch (const Error &e) {
-            qWarning("%s", qPrintable(e.detail()));
-            kept.clear();
-        }
-    }
-    if (!committed)
-        writeLogAgain(db, written);
+    if (!MayKeepRemainder(db, plan, *pending, runs, ask, answers))
+        return {};
+    const std::map<QString, std::set<int>> kept = KeepRemainder(db, plan, stamp, *pending, runs, answers);
     if (kept.empty())
         return {};
     std::set<int> holding;
     for (const auto &[part, scales] : kept)
         holding.insert(scales.begin(), scales.end());
-    return scalesText(db, plan.family, holding, kStrRemainderKeptOne, kStrRemainderKept)
-        .arg(scaleList(db, plan.family, holding), closingList(pending->stamps));
+    return words::remainderKept(scaleIds(db, plan.family, holding), words::closingList(pending->stamps));
 }
 
 // A closing under way, phase by phase: what its beginning settled, what its
