@@ -25,6 +25,7 @@
 
 namespace ulvo::totals {
 
+using strings::totals::kStrUnreadLine;
 using strings::totals::kStrUnreadLines;
 using strings::totals::kStrReadTwice;
 constexpr int kRowsBetweenEvents = 2000;
@@ -203,7 +204,9 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
     }
     // Damaged totals must never be followed by a clearing of the scales.
     QString distrust;
-    if (reader.UntrustedLineCount() > 0)
+    if (reader.UntrustedLineCount() == 1)
+        distrust = LoadResString(kStrUnreadLine).arg(reader.FirstUntrustedLine());
+    else if (reader.UntrustedLineCount() > 1)
         distrust = LoadResString(kStrUnreadLines).arg(reader.UntrustedLineCount()).arg(reader.FirstUntrustedLine());
     else if (!twice.isEmpty())
         distrust = LoadResString(kStrReadTwice).arg(twice);

@@ -200,7 +200,7 @@ const SpoiledCase kSpoiledCases[] = {
     {"read-twice", "Totali letti due volte per CodReparto"},
     {"beyond-capacity", "oltre la capacità di un totale"},
     {"no-result", "Total.012: il driver non ha scritto il file dei risultati"},
-    {"malformed-totals", "righe dei totali non leggibili"},
+    {"malformed-totals", "RICEZIONE TOTALI PLU: totali non leggibili: Total.012, riga "},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCase, SpoiledResultTest, ::testing::ValuesIn(kSpoiledCases),
