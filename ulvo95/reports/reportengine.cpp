@@ -1,5 +1,6 @@
 #include "ulvo95/reports/reportengine.h"
 
+#include "platform/locale.h"
 #include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/reporterror.h"
@@ -12,14 +13,19 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace ulvo::reports {
 
@@ -31,6 +37,11 @@ constexpr double kMarginMm = 12;
 constexpr double kGapMm = 2;            // between columns
 constexpr int kBodyPoints = 9;
 constexpr int kTitlePoints = 12;
+// Rows read or laid out between two steps told to the progress.
+constexpr int kRowsPerStep = 500;
+// Steps of SQLite's own work on the query between two steps told to the
+// progress, some hundredths of a second.
+constexpr int kWorkPerStep = 1000000;
 
 QPageSize::PageSizeId pageId(const QString &page)
 {
@@ -56,11 +67,58 @@ int alignFlags(ColumnAlign align)
     return Qt::AlignLeft;
 }
 
+// While SQLite works on the query it gives no row for a while (a year's rows
+// are sorted before the first one comes): it calls back every kWorkPerStep
+// steps of its work, so that a wait window can show and its Annulla stop
+// the work. An exception never crosses SQLite: the callback interrupts the
+// query, and the reader asks stopped().
+class QueryWatch
+{
+public:
+    QueryWatch(const QSqlDatabase &db, std::function<void()> tick)
+        : m_tick(std::move(tick))
+    {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (m_tick && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3 *const *>(handle.data());
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, kWorkPerStep, &QueryWatch::called, this);
+    }
+    ~QueryWatch()
+    {
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    QueryWatch(const QueryWatch &) = delete;
+    QueryWatch &operator=(const QueryWatch &) = delete;
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int called(void *self)
+    {
+        auto *watch = static_cast<QueryWatch *>(self);
+        try {
+            watch->m_tick();
+        } catch (const ReportCancelled &) {
+            watch->m_stopped = true;
+        }
+        return watch->m_stopped ? 1 : 0;
+    }
+
+    std::function<void()> m_tick;
+    sqlite3 *m_handle = nullptr;
+    bool m_stopped = false;
+};
+
 } // namespace
 
 ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QHash<QString, QString> &formulas,
-                           const QString &selection, int currency, int priceFactor)
-    : m_def(ReportDefinition::load(path, db)), m_currency(currency), m_priceFactor(priceFactor)
+                           const QString &selection, int currency, int priceFactor, const ReportProgress &progress)
+    : m_def(ReportDefinition::load(path, db))
+    , m_currency(currency)
+    , m_priceFactor(priceFactor)
+    , m_rows(int(m_def.sourceFields.size()))
 {
     for (auto it = formulas.begin(); it != formulas.end(); ++it) {
         if (!m_def.declares(it.key()))
@@ -89,34 +147,67 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
 
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const auto failed = [&] {
-        return ReportError(LoadResString(kStrDbError).arg(m_def.fileName, query.lastError().text()));
+    int work = 0;
+    const QueryWatch watch(db, progress ? std::function<void()>([&] {
+        step(progress, ReportStep::Stage::Querying, ++work, m_rows.size());
+    }) : std::function<void()>());
+    const auto fail = [&] {
+        if (watch.stopped())
+            throw ReportCancelled(LoadResString(kStrPrintCancelled).arg(title()));
+        throw ReportError(LoadResString(kStrDbError).arg(m_def.fileName, query.lastError().text()));
     };
     if (!query.prepare(sql))
-        throw failed();
+        fail();
     int bind = 0;
     for (const QString &name : parameters)
         query.bindValue(bind++, builtInText(name).value_or(m_formulas.value(name.toLower())));
     for (const QVariant &v : condition.values)
         query.bindValue(bind++, v);
     if (!query.exec())
-        throw failed();
+        fail();
 
-    std::vector<int> columnIndex;
-    for (const ReportColumn &c : m_def.columns)
-        columnIndex.push_back(fieldIndex(c.field));
-    const int fieldCount = int(m_def.sourceFields.size());
+    // The columns summed by a group or the total line, with their sums
+    // over every row: a group's sum is never wider than the sum of the
+    // values' sizes with a sign in front.
+    const std::size_t n = m_def.columns.size();
+    std::vector<int> summed;
+    for (std::size_t c = 0; c < n; ++c) {
+        const ReportColumn &column = m_def.columns[c];
+        m_columnField.push_back(fieldIndex(column.field));
+        bool sums = m_def.total.sums.contains(column.field, Qt::CaseInsensitive);
+        for (const ReportGroup &g : m_def.groups)
+            sums = sums || g.sums.contains(column.field, Qt::CaseInsensitive);
+        if (sums && m_columnField.back() >= 0)
+            summed.push_back(int(c));
+    }
+    std::vector<double> total(n, 0.0);
+    std::vector<double> magnitude(n, 0.0);
+
+    const int fieldCount = m_rows.fields();
+    QVariantList values(fieldCount);
     while (query.next()) {
-        Row row;
-        row.values.reserve(fieldCount);
         for (int i = 0; i < fieldCount; ++i)
-            row.values.append(query.value(i));
-        for (std::size_t c = 0; c < m_def.columns.size(); ++c)
-            row.cells.append(formatValue(row.values.at(columnIndex[c]), m_def.columns[c], m_currency, m_priceFactor));
-        m_rows.push_back(std::move(row));
+            values[i] = query.value(i);
+        m_rows.append(values);
+        for (int c : summed) {
+            const double v = values.at(m_columnField[std::size_t(c)]).toDouble();
+            total[std::size_t(c)] += v;
+            magnitude[std::size_t(c)] += std::abs(v);
+        }
+        if (m_rows.size() % kRowsPerStep == 0)
+            step(progress, ReportStep::Stage::Reading, m_rows.size(), 0);
     }
     if (query.lastError().isValid())
-        throw failed();
+        fail();
+
+    m_sumTexts.resize(n);
+    for (int c : summed) {
+        const ReportColumn &column = m_def.columns[std::size_t(c)];
+        m_sumTexts[std::size_t(c)] << formatValue(total[std::size_t(c)], column, m_currency, m_priceFactor)
+                                   << QStringLiteral("-")
+                                          + formatValue(magnitude[std::size_t(c)], column, m_currency, m_priceFactor);
+    }
+    m_cells.resize(n);
 }
 
 int ReportEngine::fieldIndex(const QString &field) const
@@ -137,10 +228,50 @@ QString ReportEngine::fieldText(const Row &row, const QString &field) const
     const int index = fieldIndex(field);
     if (index < 0)
         return QString();
-    for (const ReportColumn &c : m_def.columns)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
-            return formatValue(row.values.at(index), c, m_currency, m_priceFactor);
+    for (std::size_t c = 0; c < m_def.columns.size(); ++c)
+        if (m_def.columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return cell(row, c);
     return row.values.at(index).toString();
+}
+
+QString ReportEngine::cell(const Row &row, std::size_t c) const
+{
+    const int field = m_columnField[c];
+    const int text = row.textIds[std::size_t(field)];
+    if (text < 0)
+        return formatValue(row.values.at(field), m_def.columns[c], m_currency, m_priceFactor);
+    std::vector<std::optional<QString>> &known = m_cells[c];
+    if (known.size() <= std::size_t(text))
+        known.resize(std::size_t(text) + 1);
+    std::optional<QString> &formatted = known[std::size_t(text)];
+    if (!formatted)
+        formatted = formatValue(row.values.at(field), m_def.columns[c], m_currency, m_priceFactor);
+    return *formatted;
+}
+
+void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage, int done, int total) const
+{
+    if (!progress)
+        return;
+    const QLocale &locale = platform::AppLocale::locale();
+    ReportStep s{stage, done, total, QString()};
+    switch (stage) {
+    case ReportStep::Stage::Querying:
+        s.text = LoadResString(kStrReadingRows).arg(title(), locale.toString(total));
+        break;
+    case ReportStep::Stage::Reading:
+        s.text = LoadResString(kStrReadingRows).arg(title(), locale.toString(done));
+        break;
+    case ReportStep::Stage::Paging:
+        s.text = LoadResString(kStrLayingOut).arg(title(), locale.toString(done), locale.toString(total));
+        break;
+    case ReportStep::Stage::Painting:
+        s.text = total > 0 ? LoadResString(kStrPrintingPage).arg(title(), locale.toString(done), locale.toString(total))
+                           : LoadResString(kStrPrintingPageOnly).arg(title(), locale.toString(done));
+        break;
+    }
+    if (!progress(s))
+        throw ReportCancelled(LoadResString(kStrPrintCancelled).arg(title()));
 }
 
 QString ReportEngine::expand(const QString &text, int page, const Row *row) const
@@ -169,22 +300,31 @@ QString ReportEngine::expand(const QString &text, int page, const Row *row) cons
     return out;
 }
 
-int ReportEngine::renderPdf(const QString &path) const
-{
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Ulvo 95"));
-    writer.setTitle(title());
-    return render(writer);
-}
-
-// Where the columns stand on the page and the type they are printed in.
+// Where the columns stand on the page and the type they are printed in, on
+// one kind of device at one resolution, and how many pages that makes.
 struct ReportEngine::Layout
 {
+    int device = 0;                            // QInternal::PaintDeviceFlags
+    int dpiX = 0;
+    int dpiY = 0;
     bool landscape = false;
     int points = kBodyPoints;
     std::vector<std::pair<int, int>> cols;     // x and width, device pixels
     std::vector<bool> wrap;                    // the column's texts go on over more lines
+    int pages = -1;                            // not counted yet
+
+    bool fits(const QPagedPaintDevice &d) const
+    {
+        return device == d.devType() && dpiX == d.logicalDpiX() && dpiY == d.logicalDpiY();
+    }
+};
+
+// What the rows show in each column at one type size: the widest text and,
+// for a text column, the longest word.
+struct ReportEngine::Measures
+{
+    std::vector<int> widest;
+    std::vector<int> longestWord;
 };
 
 namespace {
@@ -217,89 +357,19 @@ QRect setPage(QPagedPaintDevice &device, const QString &page, bool landscape)
     return QRect(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
 }
 
-} // namespace
-
-// Every text a column shows: its cells, and the sums of its group and total
-// lines (a group's sum is never wider than the sum of the values' sizes with
-// a sign in front), and its caption.
-struct ReportEngine::ColumnTexts
-{
-    std::vector<QStringList> cells;
-    std::vector<QStringList> sums;
-    std::vector<QString> captions;
-    // The captions of the group and total lines, each with the first column
-    // its sums stand in: the columns before it hold the caption.
-    std::vector<std::pair<QString, int>> sumCaptions;
-};
-
-int ReportEngine::firstSumColumn(const QStringList &fields) const
-{
-    for (std::size_t c = 0; c < m_def.columns.size(); ++c)
-        if (fields.contains(m_def.columns[c].field, Qt::CaseInsensitive))
-            return int(c);
-    return -1;
-}
-
-ReportEngine::ColumnTexts ReportEngine::columnTexts() const
-{
-    const std::size_t n = m_def.columns.size();
-    ColumnTexts t;
-    t.cells.resize(n);
-    t.sums.resize(n);
-    for (std::size_t c = 0; c < n; ++c) {
-        for (const Row &row : m_rows)
-            t.cells[c].append(row.cells.at(int(c)));
-        const int field = fieldIndex(m_def.columns[c].field);
-        bool summed = false;
-        for (const ReportGroup &g : m_def.groups)
-            summed = summed || g.sums.contains(m_def.columns[c].field, Qt::CaseInsensitive);
-        summed = summed || m_def.total.sums.contains(m_def.columns[c].field, Qt::CaseInsensitive);
-        if (!summed || field < 0)
-            continue;
-        double total = 0;
-        double magnitude = 0;
-        for (const Row &row : m_rows) {
-            total += row.values.at(field).toDouble();
-            magnitude += std::abs(row.values.at(field).toDouble());
-        }
-        t.sums[c] << formatValue(total, m_def.columns[c], m_currency, m_priceFactor)
-                  << QStringLiteral("-") + formatValue(magnitude, m_def.columns[c], m_currency, m_priceFactor);
-    }
-    for (const ReportColumn &c : m_def.columns)
-        t.captions.push_back(captionText(expand(c.caption, 1, nullptr)));
-    // A group's line as its rows name it: once a group, where it or one
-    // around it begins.
-    for (std::size_t g = 0; g < m_def.groups.size(); ++g) {
-        const ReportGroup &group = m_def.groups[g];
-        const int first = firstSumColumn(group.sums);
-        if (group.footer.isEmpty() || first <= 0)
-            continue;
-        std::vector<int> fields;
-        for (std::size_t outer = 0; outer <= g; ++outer)
-            fields.push_back(fieldIndex(m_def.groups[outer].field));
-        const Row *previous = nullptr;
-        for (const Row &row : m_rows) {
-            const bool begins = !previous || std::any_of(fields.begin(), fields.end(), [&](int f) {
-                return f >= 0 && row.values.at(f) != previous->values.at(f);
-            });
-            if (begins)
-                t.sumCaptions.emplace_back(expand(group.footer, 1, &row), first);
-            previous = &row;
-        }
-    }
-    if (m_def.total.present)
-        if (const int first = firstSumColumn(m_def.total.sums); first > 0)
-            t.sumCaptions.emplace_back(expand(m_def.total.caption, 1, nullptr), first);
-    return t;
-}
-
-namespace {
-
 int widest(const QFontMetrics &m, const QStringList &texts)
 {
     int w = 0;
     for (const QString &t : texts)
         w = std::max(w, m.horizontalAdvance(t));
+    return w;
+}
+
+int longestWord(const QFontMetrics &m, const QString &text)
+{
+    int w = 0;
+    for (const QString &part : text.split(u' ', Qt::SkipEmptyParts))
+        w = std::max(w, m.horizontalAdvance(part));
     return w;
 }
 
@@ -322,33 +392,141 @@ long widthOf(const std::vector<int> &widths, long gaps)
 
 } // namespace
 
-ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
+ReportEngine::~ReportEngine() = default;
+
+ReportEngine::Measures ReportEngine::measure(QPagedPaintDevice &device, int points,
+                                             const ReportProgress &progress) const
 {
     const std::size_t n = m_def.columns.size();
-    const ColumnTexts texts = columnTexts();
+    const QFontMetrics body(bodyFont(points), &device);
+    Measures out{std::vector<int>(n, 0), std::vector<int>(n, 0)};
+    // A text shown again is measured once: by column, its width and longest word.
+    std::vector<std::vector<std::pair<int, int>>> known(n);
+    Row row;
+    int done = 0;
+    for (PackedRows::Reader reader = m_rows.reader(); reader.next(row);) {
+        for (std::size_t c = 0; c < n; ++c) {
+            const bool text = m_def.columns[c].format == ColumnFormat::Text;
+            const int id = row.textIds[std::size_t(m_columnField[c])];
+            std::pair<int, int> size{-1, 0};
+            if (id >= 0) {
+                if (known[c].size() <= std::size_t(id))
+                    known[c].resize(std::size_t(id) + 1, {-1, 0});
+                size = known[c][std::size_t(id)];
+            }
+            if (size.first < 0) {
+                const QString shown = cell(row, c);
+                size = {body.horizontalAdvance(shown), text ? longestWord(body, shown) : 0};
+                if (id >= 0)
+                    known[c][std::size_t(id)] = size;
+            }
+            out.widest[c] = std::max(out.widest[c], size.first);
+            out.longestWord[c] = std::max(out.longestWord[c], size.second);
+        }
+        if (++done % kRowsPerStep == 0)
+            step(progress, ReportStep::Stage::Paging, done, m_rows.size());
+    }
+    return out;
+}
+
+int ReportEngine::firstSumColumn(const QStringList &fields) const
+{
+    for (std::size_t c = 0; c < m_def.columns.size(); ++c)
+        if (fields.contains(m_def.columns[c].field, Qt::CaseInsensitive))
+            return int(c);
+    return -1;
+}
+
+std::vector<std::pair<QString, int>> ReportEngine::sumCaptions() const
+{
+    std::vector<std::pair<QString, int>> out;
+    // A group's line as its rows name it: once a group, where it or one
+    // around it begins; each text once, whatever the number of groups.
+    struct Watched
+    {
+        const ReportGroup *group;
+        int first;
+        std::size_t depth;  // the group fields up to it that start it anew
+        QSet<QString> seen;
+    };
+    std::vector<Watched> watched;
+    std::vector<int> fields;
+    for (std::size_t g = 0; g < m_def.groups.size(); ++g) {
+        fields.push_back(fieldIndex(m_def.groups[g].field));
+        const int first = firstSumColumn(m_def.groups[g].sums);
+        if (!m_def.groups[g].footer.isEmpty() && first > 0)
+            watched.push_back({&m_def.groups[g], first, g + 1, {}});
+    }
+    if (!watched.empty()) {
+        std::vector<QVariant> previous(fields.size());
+        bool any = false;
+        Row row;
+        for (PackedRows::Reader reader = m_rows.reader(); reader.next(row);) {
+            // The outermost group field that changed; every group from it in begins.
+            std::size_t changed = any ? fields.size() : 0;
+            for (std::size_t f = 0; any && f < fields.size(); ++f) {
+                if (fields[f] >= 0 && row.values.at(fields[f]) != previous[f]) {
+                    changed = f;
+                    break;
+                }
+            }
+            for (Watched &w : watched) {
+                if (changed >= w.depth)
+                    continue;
+                const QString caption = expand(w.group->footer, 1, &row);
+                if (!w.seen.contains(caption)) {
+                    w.seen.insert(caption);
+                    out.emplace_back(caption, w.first);
+                }
+            }
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                previous[f] = fields[f] >= 0 ? row.values.at(fields[f]) : QVariant();
+            any = true;
+        }
+    }
+    if (m_def.total.present)
+        if (const int first = firstSumColumn(m_def.total.sums); first > 0)
+            out.emplace_back(expand(m_def.total.caption, 1, nullptr), first);
+    return out;
+}
+
+ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device, const ReportProgress &progress) const
+{
+    for (Layout &known : m_layouts) {
+        if (known.fits(device)) {
+            setPage(device, m_def.page, known.landscape);
+            return known;
+        }
+    }
+    const std::size_t n = m_def.columns.size();
     const double px = device.logicalDpiX() / 25.4;
     const int gap = int(kGapMm * px);
     const long gaps = long(gap) * long(n > 0 ? n - 1 : 0);
+    std::vector<QString> captions;
+    for (const ReportColumn &c : m_def.columns)
+        captions.push_back(captionText(expand(c.caption, 1, nullptr)));
 
-    const auto measure = [&](int points) {
-        const QFontMetrics body(bodyFont(points), &device);
+    // The rows are measured once for each type size tried.
+    std::map<int, Measures> measured;
+    const auto measures = [&](int points) -> const Measures & {
+        auto it = measured.find(points);
+        if (it == measured.end())
+            it = measured.emplace(points, measure(device, points, progress)).first;
+        return it->second;
+    };
+    const auto widths = [&](int points) {
+        const Measures &rows = measures(points);
         const QFontMetrics bold(boldFont(points), &device);
         ColumnWidths w{std::vector<int>(n, 0), std::vector<int>(n, 0)};
         for (std::size_t c = 0; c < n; ++c) {
             const ReportColumn &col = m_def.columns[c];
-            int word = 0;
-            for (const QString &part : texts.captions[c].split(u' ', Qt::SkipEmptyParts))
-                word = std::max(word, bold.horizontalAdvance(part));
-            const int values = std::max(widest(body, texts.cells[c]), widest(bold, texts.sums[c]));
-            const int caption = bold.horizontalAdvance(texts.captions[c].simplified());
+            const int word = longestWord(bold, captions[c]);
+            const int values = std::max(rows.widest[c], widest(bold, m_sumTexts[c]));
+            const int caption = bold.horizontalAdvance(captions[c].simplified());
             if (col.format == ColumnFormat::Text) {
                 // A text may go on over more lines, within the width its
                 // definition gives it; its longest word stays whole.
-                int longestWord = 0;
-                for (const QString &cell : texts.cells[c])
-                    for (const QString &part : cell.split(u' ', Qt::SkipEmptyParts))
-                        longestWord = std::max(longestWord, body.horizontalAdvance(part));
-                w.least[c] = std::max({word, longestWord, std::min(values, int(col.widthMm * px))});
+                w.least[c] = std::max({word, rows.longestWord[c], std::min(values, int(col.widthMm * px))});
                 w.want[c] = std::max({w.least[c], caption, col.wrap ? 0 : values});
                 if (col.wrap)
                     w.want[c] = std::max(w.least[c], std::min(w.want[c], int(col.widthMm * px)));
@@ -365,14 +543,17 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
     // The page as defined first, then landscape; the largest type at which
     // every column fits; else the smallest type on landscape.
     Layout out;
-    ColumnWidths widths;
+    out.device = device.devType();
+    out.dpiX = device.logicalDpiX();
+    out.dpiY = device.logicalDpiY();
+    ColumnWidths chosen;
     const int smallest = 6;
     bool fits = false;
     for (bool landscape : {m_def.landscape, true}) {
         const int pageWidth = setPage(device, m_def.page, landscape).width();
         for (int points = kBodyPoints; points >= smallest && !fits; --points) {
-            widths = measure(points);
-            if (widthOf(widths.least, gaps) <= pageWidth) {
+            chosen = widths(points);
+            if (widthOf(chosen.least, gaps) <= pageWidth) {
                 out.landscape = landscape;
                 out.points = points;
                 fits = true;
@@ -384,7 +565,7 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
     if (!fits) {
         out.landscape = true;
         out.points = smallest;
-        widths = measure(smallest);
+        chosen = widths(smallest);
     }
 
     const QRect area = setPage(device, m_def.page, out.landscape);
@@ -392,26 +573,28 @@ ReportEngine::Layout ReportEngine::layout(QPagedPaintDevice &device) const
     // A group or total line has its caption beside its sums where the page
     // has room for it: the column before the first sum is widened to hold it.
     const QFontMetrics bold(boldFont(out.points), &device);
-    for (const auto &[caption, first] : texts.sumCaptions) {
+    for (const auto &[caption, first] : sumCaptions()) {
         long room = long(gap) * first - body.lineSpacing() / 2;
         for (int c = 0; c < first; ++c)
-            room += widths.least[std::size_t(c)];
+            room += chosen.least[std::size_t(c)];
         const long missing = bold.horizontalAdvance(caption) - room;
-        if (missing <= 0 || widthOf(widths.least, gaps) + missing > area.width())
+        if (missing <= 0 || widthOf(chosen.least, gaps) + missing > area.width())
             continue;
         const auto holder = std::size_t(first - 1);
-        widths.least[holder] += int(missing);
-        widths.want[holder] = std::max(widths.want[holder], widths.least[holder]);
+        chosen.least[holder] += int(missing);
+        chosen.want[holder] = std::max(chosen.want[holder], chosen.least[holder]);
     }
-    const std::vector<int> shares = shareWidth(widths.least, widths.want, area.width(), gaps, px);
+    const std::vector<int> shares = shareWidth(chosen.least, chosen.want, area.width(), gaps, px);
+    const Measures &rows = measures(out.points);
     int x = area.left();
     for (std::size_t c = 0; c < n; ++c) {
         out.cols.push_back({x, shares[c]});
         x += shares[c] + gap;
         out.wrap.push_back(m_def.columns[c].wrap
-                           || (m_def.columns[c].format == ColumnFormat::Text && widest(body, texts.cells[c]) > shares[c]));
+                           || (m_def.columns[c].format == ColumnFormat::Text && rows.widest[c] > shares[c]));
     }
-    return out;
+    m_layouts.push_back(std::move(out));
+    return m_layouts.back();
 }
 
 std::vector<int> ReportEngine::shareWidth(const std::vector<int> &least, const std::vector<int> &want, int width,
@@ -443,16 +626,21 @@ std::vector<int> ReportEngine::shareWidth(const std::vector<int> &least, const s
     return widths;
 }
 
-// Paints the pages of one run, top to bottom: the page head, group heads,
+// Lays out the pages of one run, top to bottom: the page head, group heads,
 // rows, group and total lines, moving to a new page where one does not fit.
+// It paints them, or only counts them.
 class ReportEngine::PageWriter
 {
 public:
-    PageWriter(const ReportEngine &engine, QPagedPaintDevice &device, const Layout &layout)
+    enum Mode { Count, Paint };
+
+    PageWriter(const ReportEngine &engine, QPagedPaintDevice &device, const Layout &layout, Mode mode,
+               const ReportProgress &progress)
         : m_engine(engine)
         , m_def(engine.m_def)
         , m_device(device)
         , m_cols(layout.cols)
+        , m_wrap(layout.wrap)
         , m_area(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size())
         , m_body(bodyFont(layout.points))
         , m_bold(boldFont(layout.points))
@@ -463,46 +651,67 @@ public:
         , m_line(m_bodyMetrics.lineSpacing())
         , m_footerTop(m_area.bottom() - m_line)
         , m_bottom(m_footerTop - m_line / 2)
+        , m_paint(mode == Paint)
+        , m_progress(progress)
+        , m_total(std::max(layout.pages, 0))
     {
-        if (!m_painter.begin(&device))
+        if (m_paint && !m_painter.begin(&device))
             throw ReportError(LoadResString(kStrPrintFailed).arg(m_def.fileName));
-        m_painter.setFont(m_body);
+        if (m_paint)
+            m_painter.setFont(m_body);
         for (std::size_t i = 0; i < m_def.columns.size(); ++i)
             if (layout.wrap[i])
                 m_wrapColumns.push_back(int(i));
-        m_wrap = layout.wrap;
     }
 
     int pages() const { return m_page; }
-    void end() { m_painter.end(); }
+    void end()
+    {
+        if (m_paint)
+            m_painter.end();
+    }
+    // A printer drops the job; a file holds what was painted, for its
+    // writer to throw away.
+    void abort()
+    {
+        if (!m_paint)
+            return;
+        if (auto *printer = dynamic_cast<QPrinter *>(&m_device))
+            printer->abort();
+        if (m_painter.isActive())
+            m_painter.end();
+    }
 
     void startPage()
     {
-        if (m_page > 0)
+        if (m_page > 0 && m_paint)
             m_device.newPage();
         ++m_page;
         m_y = m_area.top();
-        m_painter.setFont(m_title);
+        if (m_paint)
+            m_engine.step(m_progress, ReportStep::Stage::Painting, m_page, m_total);
+        setFont(m_title);
         for (const QString &t : m_def.titles)
             wrappedLine(m_titleMetrics, m_engine.expand(t, m_page, nullptr));
-        m_painter.setFont(m_body);
+        setFont(m_body);
         for (const QString &h : m_def.headers)
             wrappedLine(m_bodyMetrics, m_engine.expand(h, m_page, nullptr));
         m_y += m_line / 2;
         captions();
-        m_painter.setFont(m_body);
+        setFont(m_body);
         if (!m_def.footer.isEmpty())
-            m_painter.drawText(QRect(left(), m_footerTop, width(), m_line), Qt::AlignHCenter | Qt::AlignVCenter,
-                               m_engine.expand(m_def.footer, m_page, nullptr));
+            drawText(QRect(left(), m_footerTop, width(), m_line), Qt::AlignHCenter | Qt::AlignVCenter,
+                     m_engine.expand(m_def.footer, m_page, nullptr));
     }
 
     void groupHeader(const QString &header, const Row &row)
     {
         room(2 * m_line);
-        m_painter.setFont(m_bold);
-        m_painter.drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter,
-                           m_engine.expand(header, m_page, &row));
-        m_painter.setFont(m_body);
+        setFont(m_bold);
+        if (m_paint)
+            drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_engine.expand(header, m_page, &row));
+        setFont(m_body);
         m_y += m_line;
     }
 
@@ -513,17 +722,22 @@ public:
         for (int c : m_wrapColumns) {
             const QRect r = m_bodyMetrics.boundingRect(QRect(0, 0, m_cols[c].second, 100 * m_line),
                                                        Qt::TextWordWrap | alignFlags(m_def.columns[c].align),
-                                                       row.cells.at(c));
+                                                       m_engine.cell(row, std::size_t(c)));
             height = std::max(height, r.height());
         }
         height = std::min(height, m_bottom - m_area.top());
         room(height);
-        for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
-            const QRect r(m_cols[c].first, m_y, m_cols[c].second, height);
-            const int flags = alignFlags(m_def.columns[c].align);
-            m_painter.drawText(r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0), row.cells.at(int(c)));
+        if (m_paint) {
+            for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
+                const QRect r(m_cols[c].first, m_y, m_cols[c].second, height);
+                const int flags = alignFlags(m_def.columns[c].align);
+                m_painter.drawText(r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0),
+                                   m_engine.cell(row, c));
+            }
         }
         m_y += height;
+        if (!m_paint && ++m_rowsDone % kRowsPerStep == 0)
+            m_engine.step(m_progress, ReportStep::Stage::Paging, m_rowsDone, m_engine.rowCount());
     }
 
     // A group or total line: the caption from the left, each sum under its
@@ -538,11 +752,11 @@ public:
                 firstSum = std::min(firstSum, m_cols[c].first);
         const bool apart = m_boldMetrics.horizontalAdvance(text) > firstSum - left() - m_line / 2;
         room(apart ? 2 * m_line : m_line);
-        m_painter.setFont(m_bold);
-        m_painter.drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter, text);
+        setFont(m_bold);
+        drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter, text);
         if (apart)
             m_y += m_line;
-        for (int i = 0; i < fields.size(); ++i) {
+        for (int i = 0; m_paint && i < fields.size(); ++i) {
             const int c = columnOf(fields[i]);
             if (c < 0)
                 continue;
@@ -551,14 +765,15 @@ public:
                                alignFlags(shown.align) | Qt::AlignVCenter,
                                formatValue(sums[i], shown, m_engine.m_currency, m_engine.m_priceFactor));
         }
-        m_painter.setFont(m_body);
+        setFont(m_body);
         m_y += m_line;
     }
 
     void totalLine(const std::vector<double> &sums)
     {
         room(m_line + m_line / 4);
-        m_painter.drawLine(left(), m_y, left() + width(), m_y);
+        if (m_paint)
+            m_painter.drawLine(left(), m_y, left() + width(), m_y);
         m_y += m_line / 4;
         sumLine(m_def.total.caption, m_def.total.sums, sums, nullptr);
     }
@@ -566,6 +781,18 @@ public:
 private:
     int left() const { return m_area.left(); }
     int width() const { return m_area.width(); }
+
+    void setFont(const QFont &font)
+    {
+        if (m_paint)
+            m_painter.setFont(font);
+    }
+
+    void drawText(const QRect &r, int flags, const QString &text)
+    {
+        if (m_paint)
+            m_painter.drawText(r, flags, text);
+    }
 
     int columnOf(const QString &field) const
     {
@@ -585,7 +812,7 @@ private:
     {
         const QRect r = metrics.boundingRect(QRect(left(), m_y, width(), 10 * m_line),
                                              Qt::AlignLeft | Qt::TextWordWrap, text);
-        m_painter.drawText(QRect(left(), m_y, width(), r.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
+        drawText(QRect(left(), m_y, width(), r.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
         m_y += r.height();
     }
 
@@ -593,7 +820,7 @@ private:
     // column is never narrower than its longest word.
     void captions()
     {
-        m_painter.setFont(m_bold);
+        setFont(m_bold);
         int captionHeight = m_line;
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
             const QString caption = captionText(m_engine.expand(m_def.columns[i].caption, m_page, nullptr));
@@ -601,13 +828,14 @@ private:
                                                           Qt::TextWordWrap, caption);
             captionHeight = std::max(captionHeight, need.height());
         }
-        for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
+        for (std::size_t i = 0; m_paint && i < m_def.columns.size(); ++i) {
             const QString caption = captionText(m_engine.expand(m_def.columns[i].caption, m_page, nullptr));
             m_painter.drawText(QRect(m_cols[i].first, m_y, m_cols[i].second, captionHeight),
                                alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
         }
         m_y += captionHeight;
-        m_painter.drawLine(left(), m_y, left() + width(), m_y);
+        if (m_paint)
+            m_painter.drawLine(left(), m_y, left() + width(), m_y);
         m_y += m_line / 4;
     }
 
@@ -615,7 +843,7 @@ private:
     const ReportDefinition &m_def;
     QPagedPaintDevice &m_device;
     const std::vector<std::pair<int, int>> &m_cols;
-    std::vector<bool> m_wrap;
+    const std::vector<bool> &m_wrap;
     std::vector<int> m_wrapColumns;
     const QRect m_area;
     const QFont m_body;
@@ -627,9 +855,13 @@ private:
     const int m_line;
     const int m_footerTop;
     const int m_bottom;
+    const bool m_paint;
+    const ReportProgress &m_progress;
+    const int m_total;
     QPainter m_painter;
     int m_page = 0;
     int m_y = 0;
+    int m_rowsDone = 0;
 };
 
 // The running sums of every group level and of the total, and where each
@@ -703,18 +935,19 @@ struct ReportEngine::Sums
     std::vector<double> total;
 };
 
-int ReportEngine::render(QPagedPaintDevice &device) const
+void ReportEngine::walk(PageWriter &pages) const
 {
-    // The layout leaves the page it chose set on device.
-    const Layout lay = layout(device);
-    PageWriter pages(*this, device, lay);
     Sums sums(*this);
     pages.startPage();
 
+    // The row read and the one before it, their storage reused.
+    Row rows[2];
+    int current = 0;
     const Row *previous = nullptr;
     const int apart = m_def.apart.isEmpty() ? -1 : fieldIndex(m_def.apart);
     bool inApart = false;
-    for (const Row &row : m_rows) {
+    for (PackedRows::Reader reader = m_rows.reader(); reader.next(rows[current]); current = 1 - current) {
+        const Row &row = rows[current];
         if (apart >= 0 && !inApart && row.values.at(apart).toDouble() != 0) {
             // The other rows end here with their lines; these are summed apart.
             if (previous && sums.levels() > 0)
@@ -742,8 +975,33 @@ int ReportEngine::render(QPagedPaintDevice &device) const
         sums.closeGroups(pages, 0, *previous);
     if (m_def.total.present)
         pages.totalLine(sums.total);
+}
+
+int ReportEngine::pageCount(QPagedPaintDevice &device, const ReportProgress &progress) const
+{
+    Layout &lay = layout(device, progress);
+    if (lay.pages < 0) {
+        PageWriter pages(*this, device, lay, PageWriter::Count, progress);
+        walk(pages);
+        lay.pages = pages.pages();
+    }
+    return lay.pages;
+}
+
+int ReportEngine::render(QPagedPaintDevice &device, const ReportProgress &progress) const
+{
+    // The layout leaves the page it chose set on device.
+    Layout &lay = layout(device, progress);
+    PageWriter pages(*this, device, lay, PageWriter::Paint, progress);
+    try {
+        walk(pages);
+    } catch (...) {
+        pages.abort();
+        throw;
+    }
     pages.end();
-    return pages.pages();
+    lay.pages = pages.pages();
+    return lay.pages;
 }
 
 } // namespace ulvo::reports

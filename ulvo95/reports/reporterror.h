@@ -14,4 +14,12 @@ public:
     QString text() const { return message(); }
 };
 
+// The user stopped the run from its wait window: nothing was printed, and
+// there is nothing to show him.
+class ReportCancelled : public ReportError
+{
+public:
+    explicit ReportCancelled(const QString &text) : ReportError(text) {}
+};
+
 } // namespace ulvo::reports
