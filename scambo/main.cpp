@@ -8,6 +8,7 @@
 #include "scambo/app/scambostartup.h"
 #include "scambo/app/settingslocation.h"
 #include "ulvo95/reportwindows/reportpreview.h"
+#include "ulvo95/reportwindows/reportwait.h"
 #include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 
@@ -86,8 +87,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Scambo"));
     platform::AppLocale::install();
     platform::AppLocale::installTranslations();
-    // The subtotal windows it shows print to the preview as ulvo95's do.
+    // The subtotal windows it shows print to the preview as ulvo95's do,
+    // under the same wait window.
     ulvo::reports::usePreviewWindow();
+    ulvo::reports::useWaitWindow();
     ulvo::KeyboardRules::install();
 
     BatchNotifier batchNotifier(invocation ? invocation->command->name : args.join(QLatin1Char(' ')));

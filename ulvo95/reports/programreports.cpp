@@ -22,8 +22,18 @@ QPrinter &programPrinter()
 ReportContext programContext()
 {
     const SharedState &s = shared();
-    return {s.gDatabase.connection(), s.gReportD,           s.gDBApp,
-            int(s.gValutaRif),        &programPrinter(), s.gPriceFactor};
+    ReportContext context{s.gDatabase.connection(), s.gReportD,           s.gDBApp,
+                          int(s.gValutaRif),        &programPrinter(), s.gPriceFactor};
+    context.confirm = &confirmManyPages;
+    return context;
+}
+
+bool confirmManyPages(const QString &question)
+{
+    // Yes by default: a batch run, which takes the default answer, prints
+    // what it was asked to print, and its log names the pages.
+    return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::Yes)
+           == Notifier::Answer::Yes;
 }
 
 void showReportError(const QString &text)

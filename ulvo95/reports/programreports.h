@@ -9,8 +9,12 @@ namespace ulvo::reports {
 QPrinter &programPrinter();
 
 // The open database, the report folder and the currency of the shared state,
-// the program's printer.
+// the program's printer; a report of many pages is confirmed through the
+// notifier.
 ReportContext programContext();
+
+// Asks the question of a report of many pages through the notifier.
+bool confirmManyPages(const QString &question);
 
 // A failed print as a warning through the notifier.
 void showReportError(const QString &text);

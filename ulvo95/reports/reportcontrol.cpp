@@ -1,6 +1,8 @@
 #include "ulvo95/reports/reportcontrol.h"
 
 #include "platform/filenames.h"
+#include "platform/locale.h"
+#include "platform/newfile.h"
 #include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/reports/reportengine.h"
@@ -8,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -21,10 +24,73 @@ Q_LOGGING_CATEGORY(lcReports, "ulvo.reports")
 
 using namespace ulvo::strings::reports;
 
+// A print is long, and shows the wait window, once the database has worked
+// on its query for this many steps (some tenths of a second), once it has
+// read this many rows or is to paint this many pages.
+constexpr int kWaitWork = 10;
+constexpr int kWaitRows = 2000;
+constexpr int kWaitPages = 20;
+
 PreviewWindow &previewWindow()
 {
     static PreviewWindow show;
     return show;
+}
+
+WaitWindow &waitWindow()
+{
+    static WaitWindow show;
+    return show;
+}
+
+// The wait window of one run, shown from the first step that proves the run
+// long; a short run never shows it.
+class RunWait
+{
+public:
+    ReportProgress progress()
+    {
+        return [this](const ReportStep &step) { return shown(step); };
+    }
+
+private:
+    bool shown(const ReportStep &step)
+    {
+        if (!m_wait) {
+            const int most = std::max(step.done, step.total);
+            const bool isLong = step.stage == ReportStep::Stage::Querying   ? step.done >= kWaitWork || most >= kWaitRows
+                                : step.stage == ReportStep::Stage::Painting ? most >= kWaitPages
+                                                                            : most >= kWaitRows;
+            if (!isLong || !waitWindow())
+                return true;
+            m_wait = waitWindow()();
+        }
+        return m_wait->step(step.text);
+    }
+
+    std::unique_ptr<ReportWait> m_wait;
+};
+
+// Paints the report into the printer's PDF file, as a new file put in place
+// once whole: a print stopped or declined leaves what the name held.
+bool printPdf(const ReportEngine &engine, QPrinter &printer, const ReportProgress &progress,
+              const std::function<bool(int pages)> &confirmed)
+{
+    platform::NewFile file(printer.outputFileName());
+    if (!file.open())
+        throw ReportError(LoadResString(kStrPrintFailed).arg(file.errorString()));
+    // Laid out as the printer would: its resolution, its document's name.
+    QPdfWriter writer(&file.file());
+    writer.setResolution(printer.resolution());
+    writer.setCreator(printer.creator());
+    writer.setTitle(printer.docName());
+    writer.setPdfVersion(printer.pdfVersion());
+    if (!confirmed(engine.pageCount(writer, progress)))
+        return false;
+    engine.render(writer, progress);
+    if (!file.commit())
+        throw ReportError(LoadResString(kStrPrintFailed).arg(file.errorString()));
+    return true;
 }
 
 // The report file as the caller wrote it ("/inst/Report\TabIva.rpt"): the
@@ -93,14 +159,21 @@ void ReportControl::setPreviewWindow(PreviewWindow show)
     previewWindow() = std::move(show);
 }
 
+void ReportControl::setWaitWindow(WaitWindow show)
+{
+    waitWindow() = std::move(show);
+}
+
 bool ReportControl::Action(int action)
 {
     if (action != 1)
         return false;
     m_lastError.clear();
     try {
-        run();
-        return true;
+        return run();
+    } catch (const ReportCancelled &e) {
+        qCInfo(lcReports).noquote() << e.text();
+        return false;
     } catch (const ReportError &e) {
         m_lastError = e.text();
     } catch (const std::exception &e) {
@@ -112,40 +185,81 @@ bool ReportControl::Action(int action)
     return false;
 }
 
-void ReportControl::run()
+bool ReportControl::confirmed(int pages, const QString &title) const
+{
+    if (pages <= m_context.askAbovePages)
+        return true;
+    const QString question =
+        LoadResString(kStrManyPages).arg(title, platform::AppLocale::locale().toString(pages));
+    // The log keeps the page count whatever the answer, and where no one
+    // can answer (a batch run) the report is printed as it was asked for.
+    qCInfo(lcReports).noquote() << question;
+    return !m_context.confirm || m_context.confirm(question);
+}
+
+bool ReportControl::run()
 {
     if (m_reportFileName.trimmed().isEmpty())
         throw ReportError(LoadResString(kStrNoReport));
     const QString path = resolveReport(m_reportFileName);
     if (!QFileInfo(path).isFile())
         throw ReportError(LoadResString(kStrMissingReport).arg(QFileInfo(path).fileName()));
+    RunWait wait;
+    const ReportProgress progress = wait.progress();
     auto engine = std::make_shared<ReportEngine>(path, m_context.db, formulaValues(), m_selection, m_context.currency,
-                                                 m_context.priceFactor);
+                                                 m_context.priceFactor, progress);
+    const QString title = engine->title();
+    const auto ask = [this, &title](int pages) { return confirmed(pages, title); };
 
     if (m_destination == Printer) {
         QPrinter fallback;
         QPrinter *printer = m_context.printer ? m_context.printer : &fallback;
         if (printer->outputFormat() == QPrinter::NativeFormat && !printer->isValid())
             throw ReportError(LoadResString(kStrNoPrinter));
-        printer->setDocName(engine->title());
-        engine->render(*printer);
-        return;
+        printer->setDocName(title);
+        if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+            return printPdf(*engine, *printer, progress, ask);
+        if (!ask(engine->pageCount(*printer, progress)))
+            return false;
+        engine->render(*printer, progress);
+        return true;
     }
 
     // The preview stays open on its own; the caller goes on at once.
     if (!previewWindow())
         throw ReportError(LoadResString(kStrNoPreview));
+    // Counted as the preview's own printer lays it out.
+    QPrinter preview;
+    if (!ask(engine->pageCount(preview, progress)))
+        return false;
     const auto onError = m_onError;
-    m_preview = previewWindow()(m_previewParent, LoadResString(kStrPreviewTitle).arg(engine->title()),
-                                [engine, onError](QPrinter *printer) {
+    // A preview stopped while it is painted closes: a part of a report is
+    // not to be read, or printed, as the whole.
+    auto window = std::make_shared<QPointer<QWidget>>();
+    auto stopped = std::make_shared<bool>(false);
+    m_preview = previewWindow()(m_previewParent, LoadResString(kStrPreviewTitle).arg(title),
+                                [engine, onError, window, stopped](QPrinter *printer) {
+                                    RunWait paintWait;
                                     try {
-                                        engine->render(*printer);
+                                        engine->render(*printer, paintWait.progress());
+                                    } catch (const ReportCancelled &e) {
+                                        qCInfo(lcReports).noquote() << e.text();
+                                        *stopped = true;
+                                        if (QWidget *shown = *window)
+                                            QMetaObject::invokeMethod(
+                                                shown, [shown] { shown->close(); }, Qt::QueuedConnection);
                                     } catch (const ReportError &e) {
                                         qCWarning(lcReports).noquote() << e.text();
                                         if (onError)
                                             onError(e.text());
                                     }
                                 });
+    *window = m_preview;
+    if (*stopped && m_preview) {
+        m_preview->close();
+        return false;
+    }
+    return true;
 }
 
 } // namespace ulvo::reports

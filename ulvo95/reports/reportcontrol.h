@@ -13,17 +13,25 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QPrinter;
 
 namespace ulvo::reports {
 
+// A report of more pages than this asks before it is printed or previewed:
+// a ream of paper, more than a person prints by mistake (a month of a large
+// shop's product totals is some 650 pages, its year near 8,000).
+inline constexpr int kAskAbovePages = 500;
+
 // What every print takes from the program: the one connection (application
 // database with the data database attached), the report folder, the
 // application database path for data file 0, the reference currency (0 lire,
-// 1 euro), the printer of destination 1 (nullptr: the system's default) and
-// the price factor of the options, which turns the scales' price units into
-// the currency (0: 100 for euro, 1 for lire).
+// 1 euro), the printer of destination 1 (nullptr: the system's default), the
+// price factor of the options, which turns the scales' price units into the
+// currency (0: 100 for euro, 1 for lire), and how a report of more than
+// askAbovePages pages is confirmed: confirm asks the user the question it is
+// given and answers true to go on; without one the print goes on.
 struct ReportContext
 {
     QSqlDatabase db;
@@ -32,7 +40,19 @@ struct ReportContext
     int currency = 0;
     QPrinter *printer = nullptr;
     int priceFactor = 0;
+    int askAbovePages = kAskAbovePages;
+    std::function<bool(const QString &question)> confirm = {};
 };
+
+// The wait window of a long print: shows each step and says whether the
+// user has stopped the print (false). It goes when the object does.
+class ReportWait
+{
+public:
+    virtual ~ReportWait() = default;
+    virtual bool step(const QString &text) = 0;
+};
+using WaitWindow = std::function<std::unique_ptr<ReportWait>()>;
 
 // Shows a report on screen (destination 0) in a window of the program:
 // its parent, its title and the painter of its pages, which the window calls
@@ -49,6 +69,9 @@ public:
     // The control draws no window itself: a program with windows gives it
     // its preview once at start; without one destination 0 fails with a message.
     static void setPreviewWindow(PreviewWindow show);
+    // And its wait window, shown once a print proves long (many rows to read
+    // or pages to paint); without one a print runs to its end unseen.
+    static void setWaitWindow(WaitWindow show);
 
     ReportControl();
     ~ReportControl();
@@ -68,7 +91,9 @@ public:
     void Destination(int destination) { m_destination = destination; }
     // 1 runs the report with the current settings; true when it was shown
     // or printed. A failure is logged, given to the error handler and
-    // returns false; it never throws.
+    // returns false; it never throws. A long report the user chose not to
+    // print, or stopped from the wait window, returns false and is only
+    // logged: nothing of it was shown, printed or written.
     bool Action(int action);
 
     // Inputs from the program.
@@ -92,7 +117,9 @@ public:
     QHash<QString, QString> formulaValues() const;
 
 private:
-    void run();
+    // False when the user declined the report's many pages.
+    bool run();
+    bool confirmed(int pages, const QString &title) const;
 
     QString m_reportFileName;
     QString m_dataFile;

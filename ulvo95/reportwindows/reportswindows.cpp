@@ -2,6 +2,7 @@
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/reportwindows/frmlistaarchivi.h"
 #include "ulvo95/reportwindows/reportpreview.h"
+#include "ulvo95/reportwindows/reportwait.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -30,6 +31,7 @@ const MDIFormMain::ChildWindow kWindows[] = {
 void registerMainWindow(MDIFormMain &main)
 {
     reports::usePreviewWindow();
+    reports::useWaitWindow();
     main.addWindows(kWindows);
 }
 
