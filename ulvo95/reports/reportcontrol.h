@@ -21,7 +21,7 @@ namespace ulvo::reports {
 
 // A report of more pages than this asks before it is printed or previewed:
 // a ream of paper, more than a person prints by mistake (a month of a large
-// shop's product totals is some 650 pages, its year near 8,000).
+// shop's product totals is some 700 pages, its year 8,000 and more).
 inline constexpr int kAskAbovePages = 500;
 
 // What every print takes from the program: the one connection (application
