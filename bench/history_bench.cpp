@@ -10,8 +10,10 @@
 // rounds. Goals: the closing at most 1.2 times, the day's export and report
 // at most 1.5 times what they take on no history. Beside them: the peak
 // memory of a year's export (a process of its own, as the batch export runs;
-// goal: at most 64 MiB) and the time the list of closing days of the
-// totals analysis takes to open on three years (goal: at most 0.2 s).
+// goal: at most 64 MiB) and of a year's "Totali per prodotto" printed to PDF
+// (547,500 rows, some 7,000 pages, in a process of its own; goal: at most
+// 256 MiB), and the time the list of closing days of the totals analysis
+// takes to open on three years (goal: at most 0.2 s).
 //
 // The stand-in driver hands over product total files prepared before the
 // run, as the scales' answer, so the figures are the program's own work.
@@ -274,23 +276,35 @@ void BM_ClosingDaysOnYears(benchmark::State &state)
     });
 }
 
-// A year's export in a process of its own (this program, asked to), which
-// tells its peak resident memory.
-void BM_ExportYearMemory(benchmark::State &state)
+// A year's work in a process of its own (this program, asked to, with what
+// and the arguments after the number of days), which tells its peak
+// resident memory.
+void YearInChild(benchmark::State &state, const QString &what, const QStringList &arguments, int minutes)
 {
     Store &store = TheStore();
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--export"), QString::number(kYear), folderOf(true, store.root()),
-                     store.path(QStringLiteral("year.txt"))});
-        const bool done = child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+                    QStringList{what, QString::number(kYear), folderOf(true, store.root())} + arguments);
+        const bool done = child.waitForFinished(minutes * 60000) && child.exitStatus() == QProcess::NormalExit
+            && child.exitCode() == 0;
         if (!done) {
-            state.SkipWithError("the year's export failed");
+            state.SkipWithError(qPrintable(QStringLiteral("the year's %1 failed").arg(what.mid(2))));
             break;
         }
         state.counters["peak_MiB"] = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble();
     }
+}
+
+void BM_ExportYearMemory(benchmark::State &state)
+{
+    YearInChild(state, QStringLiteral("--export"), {TheStore().path(QStringLiteral("year.txt"))}, 10);
+}
+
+// Some 7,000 pages: minutes of painting.
+void BM_ReportYearMemory(benchmark::State &state)
+{
+    YearInChild(state, QStringLiteral("--report"), {}, 30);
 }
 
 // The peak of this program's own memory in MiB (a forked process counts its
@@ -346,6 +360,7 @@ BENCHMARK(BM_ReportDayOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportDayOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClosingDaysOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportYearMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportYearMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -362,9 +377,6 @@ int main(int argc, char **argv)
     }
     std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
     const int count = int(args.size()) - 1;
-    // The peak memory of a year's product report (goal: at most 256 MiB)
-    // belongs beside that of the export, once the report engine reads and
-    // paints page by page.
     const int result = bench::RunAndPrintRatios(
         count, args.data(),
         {bench::Ratio{"BM_CloseOnYears/iterations:3", "BM_CloseOnNone/iterations:3",
@@ -374,6 +386,8 @@ int main(int argc, char **argv)
          bench::Ratio{"BM_ReportDayOnYears/iterations:3", "BM_ReportDayOnNone/iterations:3",
                       "\"Totali per prodotto\" of a day on 3 years / on none", 1.5}},
         {bench::Limit{"BM_ExportYearMemory/iterations:1", "peak_MiB", "peak memory of a year's export, MiB", 64},
+         bench::Limit{"BM_ReportYearMemory/iterations:1", "peak_MiB",
+                      "peak memory of a year's \"Totali per prodotto\", MiB", 256},
          bench::Limit{"BM_ClosingDaysOnYears/iterations:3", nullptr,
                       "opening the list of closing days on 3 years, ms", 200}});
     ulvo::shared().gDatabase.close();
