@@ -296,5 +296,35 @@ TEST_F(LongReportTest, AnnullaInTheWaitWindowStopsThePrintAndWritesNothing)
     EXPECT_TRUE(test::pdfText(m_pdf).contains("Totale generale"));
 }
 
+// A query that sorts a million rows gives its first row only after a while:
+// the wait window is up while the database works, and its Annulla stops the
+// query there, before a row is read.
+TEST_F(LongReportTest, AnnullaWhileTheDatabaseWorksStopsTheQuery)
+{
+    useWaitWindow();
+    test::writeFile(m_db.folder(), "Milione.rpt",
+                    "[report]\nsource = WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)\n"
+                    "  SELECT i AS Numero, -i AS Rovescio FROM n\norder = Rovescio\ntitle = Un milione\n"
+                    "[column]\nfield = Numero\ncaption = Numero\nformat = integer\n");
+    m_control.ReportFileName(m_db.folder() + "\\Milione.rpt");
+    QString seen;
+    QTimer annulla;
+    annulla.setInterval(0);
+    QObject::connect(&annulla, &QTimer::timeout, [&] {
+        frmWait *wait = FormWait::current();
+        if (!wait || !wait->isVisible() || wait->txtTitolo->text().isEmpty())
+            return;
+        seen = wait->txtTitolo->text();
+        wait->cmdAnnulla->click();
+        annulla.stop();
+    });
+    annulla.start();
+    EXPECT_FALSE(m_control.Action(1));
+    EXPECT_EQ(seen.toStdString(), "Un milione\nLettura dei dati: 0 righe");
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(m_pdf));
+    EXPECT_EQ(FormWait::current(), nullptr);
+}
+
 } // namespace
 } // namespace ulvo::reports
