@@ -4,6 +4,7 @@
 // run, which cannot answer, prints it and logs the question; the wait window
 // shows the pages as they are painted, and its Annulla stops the print with
 // nothing written.
+#include "scambo/app/batchnotifier.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/reports/reportcontrol.h"
@@ -184,9 +185,36 @@ private:
 struct QuestionCase
 {
     const char *name;
-    std::optional<Notifier::Answer> answer;   // none: a batch run, which takes the default
+    std::optional<Notifier::Answer> answer;   // none: a batch run, with Scambo's notifier
     bool printed;
 };
+
+// Scambo's notifier of a batch run, installed while it lives.
+class BatchRun : public scambo::BatchNotifier
+{
+public:
+    explicit BatchRun(const QString &logFolder) : BatchNotifier(QStringLiteral("STAMPA"))
+    {
+        setLogFolder(logFolder);
+        install(this);
+    }
+    ~BatchRun() override { install(nullptr); }
+};
+
+// The questions a batch run wrote to its log, as the log writes them.
+QStringList LoggedQuestions(const QString &folder)
+{
+    QFile log(QDir(folder).filePath(QLatin1String(scambo::kLogFile)));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList questions;
+    for (const QString &line : QString::fromUtf8(log.readAll()).split(u'\n')) {
+        const qsizetype at = line.indexOf(QLatin1String(" STAMPA domanda: "));
+        if (at >= 0)
+            questions << line.mid(at + 17);
+    }
+    return questions;
+}
 
 void PrintTo(const QuestionCase &c, std::ostream *os) { *os << c.name; }
 
@@ -201,7 +229,16 @@ TEST_P(ManyPages, AskNamingThePagesAndNoPrintsNothing)
     const int pages = int(test::pdfPages(m_pdf).size());
     const std::map<QString, QByteArray> before = outputFolder();
 
-    ScriptedAnswer notifier(GetParam().answer);
+    // A person answers the window's question; a batch run takes its default
+    // answer and writes the question to its log.
+    QTemporaryDir logFolder;
+    std::optional<ScriptedAnswer> person;
+    std::optional<BatchRun> batch;
+    if (GetParam().answer)
+        person.emplace(GetParam().answer);
+    else
+        batch.emplace(logFolder.path());
+    const auto asked = [&] { return person ? person->questions : LoggedQuestions(logFolder.path()); };
     m_context.askAbovePages = pages - 1;
     m_context.confirm = &confirmManyPages;
     m_control.setContext(m_context);
@@ -209,9 +246,10 @@ TEST_P(ManyPages, AskNamingThePagesAndNoPrintsNothing)
     test::writeFile(m_db.folder(), "Vendite.rpt", Definition("Vendite del mese"));
     EXPECT_EQ(m_control.Action(1), GetParam().printed);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
-    ASSERT_EQ(notifier.questions.size(), 1);
-    EXPECT_EQ(notifier.questions.front(),
-              QStringLiteral("Il report \"Vendite del mese\" è di %1 pagine.\nContinuare comunque?").arg(pages));
+    const QString question = QStringLiteral("Il report \"Vendite del mese\" è di %1 pagine.%2Continuare comunque?")
+                                 .arg(pages)
+                                 .arg(person ? QStringLiteral("\n") : QStringLiteral(" / "));
+    EXPECT_EQ(asked(), QStringList{person ? question : QStringLiteral("Attenzione: ") + question});
     if (GetParam().printed) {
         EXPECT_TRUE(test::pdfText(m_pdf).contains("Vendite del mese"));
         EXPECT_EQ(test::pdfPages(m_pdf).size(), pages);
@@ -223,7 +261,7 @@ TEST_P(ManyPages, AskNamingThePagesAndNoPrintsNothing)
     m_context.askAbovePages = pages;
     m_control.setContext(m_context);
     EXPECT_TRUE(m_control.Action(1));
-    EXPECT_EQ(notifier.questions.size(), 1);
+    EXPECT_EQ(asked().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ManyPages,
