@@ -117,11 +117,8 @@ TEST_F(LongReportTest, PagesLaidOutOneAtATimeAddUpTheRowsTheyClose)
     ASSERT_TRUE(m_control.Action(1)) << m_messages.join(u'\n').toStdString();
     const QStringList pages = test::pdfPages(m_pdf);
     ASSERT_GE(pages.size(), 25);
-    for (int p = 0; p < pages.size(); ++p) {
-        EXPECT_TRUE(pages[p].contains("Vendite per reparto")) << p;
-        EXPECT_TRUE(pages[p].contains(QRegularExpression("Prodotto\\s+Descrizione\\s+Importo\\s+Pezzi"))) << p;
-        EXPECT_TRUE(pages[p].contains(QStringLiteral("Pagina %1").arg(p + 1))) << p;
-    }
+    test::expectEveryPageHeaded(pages, QStringLiteral("Vendite per reparto"),
+                                QRegularExpression("Prodotto\\s+Descrizione\\s+Importo\\s+Pezzi"));
     const QString text = pages.join(u'\f');
     double grandAmount = 0;
     int grandPieces = 0;

@@ -203,11 +203,7 @@ TEST_F(ControlTest, LongListsBreakPagesAndRepeatHeadersAndNumbers)
     ASSERT_FALSE(print("\\TabCliente.rpt").isEmpty());
     const QStringList pages = test::pdfPages(m_pdf);
     ASSERT_GE(pages.size(), 2);
-    for (int p = 0; p < pages.size(); ++p) {
-        EXPECT_TRUE(pages[p].contains("Clienti")) << p;
-        EXPECT_TRUE(pages[p].contains(QRegularExpression("Codice\\s+Nome"))) << p;
-        EXPECT_TRUE(pages[p].contains(QStringLiteral("Pagina %1").arg(p + 1))) << p;
-    }
+    test::expectEveryPageHeaded(pages, QStringLiteral("Clienti"), QRegularExpression("Codice\\s+Nome"));
     EXPECT_TRUE(pages.front().contains("Cliente 1\n"));
     EXPECT_TRUE(pages.back().contains("Cliente 150"));
     EXPECT_FALSE(pages.front().contains("Cliente 150"));

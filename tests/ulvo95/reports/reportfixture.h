@@ -92,6 +92,17 @@ inline QStringList pdfPages(const QString &path)
     return pages;
 }
 
+// Every page repeats the title and the column heading and is numbered
+// "Pagina n" in order.
+inline void expectEveryPageHeaded(const QStringList &pages, const QString &title, const QRegularExpression &heading)
+{
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].contains(title)) << p;
+        EXPECT_TRUE(pages[p].contains(heading)) << p;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Pagina %1").arg(p + 1))) << p;
+    }
+}
+
 // Where a word of a PDF stands, in points, with the width of its page.
 struct PdfWord
 {
