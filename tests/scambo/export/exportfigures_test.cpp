@@ -12,6 +12,7 @@
 #include "ulvo95/totals/rq740kl_rx.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <map>
@@ -61,6 +62,16 @@ protected:
         return {int(lines.size()), cents};
     }
 
+    // The export's range: the days of the closings stored, as the database
+    // dates them (a closing may fall either side of midnight).
+    void ClosedDays()
+    {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT MIN(IdData), MAX(IdData) FROM Total_Grand"));
+        ASSERT_TRUE(q.next() && !q.value(0).isNull());
+        job.from = QDateTime(QDate::fromString(q.value(0).toString().left(10), Qt::ISODate), QTime(0, 0, 0));
+        job.to = QDateTime(QDate::fromString(q.value(1).toString().left(10), Qt::ISODate), QTime(23, 59, 59));
+    }
+
     ExportConfig config;
     ExportRun job;
     QTemporaryDir dir;
@@ -81,8 +92,7 @@ TEST_F(ExportFiguresTest, SubtotalsAndClosedTotalsMatchTheScales)
 
     ASSERT_EQ(ulvo::totals::CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
     job.mode = TotalsMode::Closed;
-    job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
-    job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+    ClosedDays();
     ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     const auto [records, cents] = Exported();
     EXPECT_EQ(cents, BookedValue("KL"));
@@ -103,8 +113,7 @@ TEST_F(ExportFiguresTest, WhatAPartialClearingLeftIsExportedOnce)
     ASSERT_TRUE(ulvo::totals::RetryClearing(db(), rq740ol::ScaleFamily::KL));
 
     job.mode = TotalsMode::Closed;
-    job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
-    job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+    ClosedDays();
     ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     EXPECT_EQ(Exported().second, BookedValue("KL"));
 }
@@ -174,8 +183,7 @@ TEST_P(FamilyExportTest, HoldsWhatTheFamilysScalesBooked)
         ReadSubtotals(db(), kProducts, ConfigTypeCode::All);
     } else {
         ASSERT_EQ(ulvo::totals::CloseAllFamilies(db(), [](const QString &) {}), 0);
-        job.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
-        job.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+        ClosedDays();
     }
     ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
 
