@@ -51,9 +51,9 @@ int main(int argc, char **argv)
     platform::AppLocale::install();
 
     platform::SettingsStore settings;
-    std::optional<ulvopatch::PatchEnvironment> env;
+    std::optional<ulvo::installation::PatchEnvironment> env;
     try {
-        env = ulvopatch::CheckEnvironment(settings, QDir::currentPath());
+        env = ulvo::installation::CheckEnvironment(settings, QDir::currentPath());
     } catch (const ulvo::Error &e) {
         // The kit's own "Release.stp" refuses it.
         std::fprintf(stderr, "%s\n", qPrintable(e.detail()));

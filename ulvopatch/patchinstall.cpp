@@ -2,6 +2,8 @@
 
 #include "database/dbcreate.h"
 #include "database/schemacheck.h"
+#include "installation/installjournal.h"
+#include "installation/installmarker.h"
 #include "lotrix/environment.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
@@ -12,8 +14,6 @@
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/stringtable.h"
-#include "ulvo95/shell/installmarker.h"
-#include "ulvopatch/installjournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -37,6 +37,9 @@
 #include <sys/statvfs.h>
 
 namespace ulvopatch {
+
+// The places of a kit's files and the journal, shared with the programs.
+using namespace ulvo::installation;
 
 namespace {
 
@@ -349,7 +352,7 @@ void CheckKitMarker(const PatchCopy &copy, const QString &content)
     // Only the first line counts: read no further than a line could be.
     constexpr qint64 kLongestLine = 4096;
     if (!file.open(QIODevice::ReadOnly)
-        || ulvo::shell::InstallMarkerState(file.readLine(kLongestLine)) != ulvo::shell::InstallState::Installed)
+        || InstallMarkerState(file.readLine(kLongestLine)) != InstallState::Installed)
         throw ulvo::Error(ulvo::LoadPatchResString(kStrMarkerNotInstalled).arg(copy.name));
 }
 

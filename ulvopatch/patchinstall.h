@@ -6,7 +6,7 @@
 // whole kit is placed or none of it, through the install journal, even when
 // the installer is killed; a replaced database is kept as a dated copy, and
 // each new library must load from its new place before the change is kept.
-#include "ulvopatch/kitplaces.h"
+#include "installation/kitplaces.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,7 +41,7 @@ struct PatchCopy
 // The places of the kit's files, in the order of the names. The whole kit is
 // refused (throws ulvo::Error naming the file) for a name KitPlaces refuses
 // or two names that differ only in case.
-std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QStringList &names);
+std::vector<PatchCopy> BuildPatchPlan(const ulvo::installation::PatchEnvironment &env, const QStringList &names);
 
 // Throws ulvo::Error naming the kit file and the first difference unless the
 // database content (the installer's own copy of copy.source) is exactly this release's for the file it replaces:
@@ -82,7 +82,7 @@ struct InstallOptions
 // write: a kit file that is a link, no regular file or over
 // kMaxKitFileBytes, a kit that does not fit in the temporary folder or the
 // folders it goes to, a journal its own check would refuse.
-QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &settings,
+QStringList InstallPatch(const ulvo::installation::PatchEnvironment &env, platform::SettingsStore &settings,
                          const InstallOptions &options);
 
 // For the tests that kill the installer between two steps: with

@@ -1,9 +1,9 @@
 #include "scambo/app/installationlock.h"
 
+#include "dbaccess/dberror.h"
+#include "installation/installmarker.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
-#include "dbaccess/dberror.h"
-#include "ulvo95/shell/installmarker.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,15 +22,15 @@ bool IsBusy(const std::exception &e)
 
 bool Ulvo95Running(const QString &installDir)
 {
-    return !shell::takeInstanceLock(installDir);
+    return !installation::takeInstanceLock(installDir);
 }
 
 InstallationLock::InstallationLock(const QString &installDir, const QString &dataPath, DataFile data)
-    : m_instance(shell::takeInstanceLock(installDir))
+    : m_instance(installation::takeInstanceLock(installDir))
 {
     if (!m_instance)
         throw BusyError(LoadResString(kStrInstallationBusy),
-                        QDir(installDir).filePath(QString::fromLatin1(shell::kInstanceLockName)) + QStringLiteral(" held"));
+                        QDir(installDir).filePath(QString::fromLatin1(installation::kInstanceLockName)) + QStringLiteral(" held"));
     if (QFileInfo::exists(dataPath) && !m_data.tryLock(dataPath, platform::FileLock::Mode::Exclusive))
         throw BusyError(LoadResString(kStrInstallationBusy), dataPath + QStringLiteral(": ") + m_data.error());
     if (data == DataFile::Check)

@@ -1,6 +1,8 @@
 #include "scambo/app/scambostartup.h"
 
 #include "database/schemaupgrade.h"
+#include "installation/installjournal.h"
+#include "installation/installmarker.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/scambo.h"
@@ -17,8 +19,6 @@
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/shell/environmentpaths.h"
-#include "ulvo95/shell/installmarker.h"
-#include "ulvopatch/installjournal.h"
 
 #include <QFileInfo>
 
@@ -58,21 +58,21 @@ Installation CheckEnvironment(SharedState &s, QString *where)
         return result;
     };
     // An install cut short, or a journal that is not acted on: its reason.
-    if (const QString unsettled = ulvopatch::SettleUnfinishedInstall(); !unsettled.isEmpty())
+    if (const QString unsettled = installation::SettleUnfinishedInstall(); !unsettled.isEmpty())
         return fail(Installation::StartFailure, unsettled);
     const platform::SettingsStore settings;
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
         return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
-    const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(shell::kInstallMarkerName));
+    const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(installation::kInstallMarkerName));
     QString unreadable;
-    switch (shell::readInstallMarker(s.gUlvo95D, &unreadable)) {
-    case shell::InstallState::Missing:
+    switch (installation::readInstallMarker(s.gUlvo95D, &unreadable)) {
+    case installation::InstallState::Missing:
         return fail(Installation::StartFailure, LoadResString(kStrNoInstallMarker).arg(marker));
-    case shell::InstallState::Unreadable:
+    case installation::InstallState::Unreadable:
         return fail(Installation::StartFailure, LoadResString(kStrFileUnreadable).arg(marker, unreadable));
-    case shell::InstallState::NotInstalled:
+    case installation::InstallState::NotInstalled:
         return fail(Installation::NotConfigured, marker);
-    case shell::InstallState::Installed:
+    case installation::InstallState::Installed:
         break;
     }
     if (!shell::EnvironmentPaths::ReadDatabasesAndFolders(settings, s)) {

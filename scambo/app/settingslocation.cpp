@@ -1,8 +1,8 @@
 #include "scambo/app/settingslocation.h"
 
+#include "installation/installmarker.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
-#include "ulvo95/shell/installmarker.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ void UseInstallationSettings(const QString &programFolder)
     const QString here = QFileInfo(programFolder).canonicalFilePath();
     // Only a program inside an installation has settings of its own to find.
     if (here.isEmpty()
-        || !QFileInfo(platform::FileNames::resolve(here, QString::fromLatin1(shell::kInstallMarkerName))).isFile())
+        || !QFileInfo(platform::FileNames::resolve(here, QString::fromLatin1(installation::kInstallMarkerName))).isFile())
         return;
     if (namedInstallation() == here)
         return;

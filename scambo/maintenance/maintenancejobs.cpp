@@ -1,5 +1,6 @@
 #include "scambo/maintenance/maintenancejobs.h"
 
+#include "installation/installmarker.h"
 #include "lotrix/multistore.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
@@ -12,7 +13,6 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/options/storeswitch.h"
-#include "ulvo95/shell/installmarker.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/usercommands/runcommand.h"
@@ -98,14 +98,14 @@ int ResetInstallMarker(JobContext &context)
     // The folder the job was started in, not the installation folder: a new
     // driver release is installed from there.
     const QString folder = QDir::currentPath();
-    if (shell::readInstallMarker(folder) == shell::InstallState::Missing) {
+    if (installation::readInstallMarker(folder) == installation::InstallState::Missing) {
         context.notifier.message(Notifier::Kind::Information,
-                                 LoadResString(kStrNoJobMarker).arg(QString::fromLatin1(shell::kInstallMarkerName), folder));
+                                 LoadResString(kStrNoJobMarker).arg(QString::fromLatin1(installation::kInstallMarkerName), folder));
         return ExitCode::Success;
     }
-    if (!shell::WriteInstallMarker(folder, true)) {
+    if (!installation::WriteInstallMarker(folder, true)) {
         context.notifier.message(Notifier::Kind::Critical,
-                                 LoadResString(kStrMarkerNotWritten).arg(QDir(folder).filePath(QString::fromLatin1(shell::kInstallMarkerName))),
+                                 LoadResString(kStrMarkerNotWritten).arg(QDir(folder).filePath(QString::fromLatin1(installation::kInstallMarkerName))),
                                  LoadResString(kStrAttention));
         return ExitCode::JobFailed;
     }

@@ -1,5 +1,5 @@
 #include "ulvopatch/patchinstall.h"
-#include "ulvopatch/installjournal.h"
+#include "installation/installjournal.h"
 
 #include "../lotrix/installation.h"
 #include "platform/error.h"
@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-using ulvopatch::PatchEnvironment;
+using ulvo::installation::PatchEnvironment;
 
 namespace {
 
@@ -113,7 +113,7 @@ protected:
     }
     PatchEnvironment environment() const
     {
-        const auto env = ulvopatch::CheckEnvironment(platform::SettingsStore(), kitDir());
+        const auto env = ulvo::installation::CheckEnvironment(platform::SettingsStore(), kitDir());
         EXPECT_TRUE(env.has_value());
         return env.value_or(PatchEnvironment{});
     }
@@ -186,10 +186,10 @@ protected:
 
 TEST(AddBackslash, ClosesAFolderOnce)
 {
-    EXPECT_EQ(ulvopatch::AddBackslash(QStringLiteral("/opt/Ulvo95  ")), QStringLiteral("/opt/Ulvo95/"));
-    EXPECT_EQ(ulvopatch::AddBackslash(QStringLiteral("/opt/Ulvo95/")), QStringLiteral("/opt/Ulvo95/"));
-    EXPECT_EQ(ulvopatch::AddBackslash(QStringLiteral("C:\\Ulvo95\\")), QStringLiteral("C:\\Ulvo95\\"));
-    EXPECT_EQ(ulvopatch::AddBackslash(QString()), QStringLiteral("/"));
+    EXPECT_EQ(ulvo::installation::AddBackslash(QStringLiteral("/opt/Ulvo95  ")), QStringLiteral("/opt/Ulvo95/"));
+    EXPECT_EQ(ulvo::installation::AddBackslash(QStringLiteral("/opt/Ulvo95/")), QStringLiteral("/opt/Ulvo95/"));
+    EXPECT_EQ(ulvo::installation::AddBackslash(QStringLiteral("C:\\Ulvo95\\")), QStringLiteral("C:\\Ulvo95\\"));
+    EXPECT_EQ(ulvo::installation::AddBackslash(QString()), QStringLiteral("/"));
 }
 
 TEST_F(PatchKit, EnvironmentReadsFoldersAndTrimmedRelease)
@@ -216,7 +216,7 @@ TEST_F(PatchKit, EnvironmentFailsWithoutAnyOfTheThreeFolders)
         const QString kept = settings.value(kEnv, QString::fromLatin1(key));
         settings.setValue(kEnv, QString::fromLatin1(key), m_inst.root() + QStringLiteral("/missing"));
         ASSERT_TRUE(settings.sync());
-        EXPECT_FALSE(ulvopatch::CheckEnvironment(settings, kitDir()).has_value()) << key;
+        EXPECT_FALSE(ulvo::installation::CheckEnvironment(settings, kitDir()).has_value()) << key;
         settings.setValue(kEnv, QString::fromLatin1(key), kept);
         ASSERT_TRUE(settings.sync());
     }
@@ -837,7 +837,7 @@ TEST_F(PatchKit, AKitHoldingADriverProgramIsRefusedAndChangesNothing)
         const QString refusal = refusedKit([&] { kitFile(file, "10 bytes!!"); }, file);
         EXPECT_TRUE(refusal.contains(QStringLiteral("programma del driver"))) << refusal.toStdString();
         EXPECT_FALSE(QFileInfo::exists(m_inst.ulvoDir() + QStringLiteral("/UlvoPatch.journal"))) << name;
-        EXPECT_EQ(ulvopatch::SettleUnfinishedInstall(), QString()) << name;
+        EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString()) << name;
     }
 }
 
@@ -945,7 +945,7 @@ TEST_F(PatchKit, TheMarkerIsReplacedWithADatedCopyKept)
     struct stat st{};
     ASSERT_EQ(::stat(QFile::encodeName(dated).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(ulvopatch::SettleUnfinishedInstall(), QString());
+    EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
 }
 
 // "Release.stp" is read as the kit's files are: a pipe, a link (to a
@@ -965,7 +965,7 @@ TEST_F(PatchKit, AReleaseFileThatIsNoPlainFileRefusesTheKitAtOnce)
         {"file of megabytes with no line end", [&] {
              QFile file(release);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             ASSERT_TRUE(file.resize(ulvopatch::kMaxReleaseBytes + 1));
+             ASSERT_TRUE(file.resize(ulvo::installation::kMaxReleaseBytes + 1));
          }},
     };
     const auto before = state();
@@ -1000,12 +1000,12 @@ TEST_F(PatchKit, AKitTooLargeForItsBoundOrTheFreeSpaceIsRefusedBeforeAnyWrite)
     {
         QFile huge(otherKit.filePath(QStringLiteral("Patch/archivio.dat")));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(huge.resize(ulvopatch::kMaxKitFileBytes + 1));
+        ASSERT_TRUE(huge.resize(ulvo::installation::kMaxKitFileBytes + 1));
     }
     Installation::writeText(otherKit.filePath(QStringLiteral("Patch/Totali.rpt")), "new report");
     auto before = state();
     {
-        const auto env = ulvopatch::CheckEnvironment(platform::SettingsStore(), otherKit.path());
+        const auto env = ulvo::installation::CheckEnvironment(platform::SettingsStore(), otherKit.path());
         ASSERT_TRUE(env.has_value());
         platform::SettingsStore settings;
         try {
@@ -1013,7 +1013,7 @@ TEST_F(PatchKit, AKitTooLargeForItsBoundOrTheFreeSpaceIsRefusedBeforeAnyWrite)
             ADD_FAILURE() << "a file over the bound was installed";
         } catch (const ulvo::Error &e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("\"archivio.dat\""))) << e.what();
-            EXPECT_TRUE(e.message().contains(QString::number(ulvopatch::kMaxKitFileBytes + 1))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::number(ulvo::installation::kMaxKitFileBytes + 1))) << e.what();
         }
     }
     EXPECT_EQ(state(), before);

@@ -2,6 +2,8 @@
 
 #include "database/schemaupgrade.h"
 #include "dbaccess/database.h"
+#include "installation/installjournal.h"
+#include "installation/installmarker.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/mainwindow.h"
@@ -16,9 +18,7 @@
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/core/ulvomain.h"
 #include "ulvo95/shell/environmentpaths.h"
-#include "ulvo95/shell/installmarker.h"
 #include "ulvo95/shell/menurights.h"
-#include "ulvopatch/installjournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +61,7 @@ UlvoStartup::~UlvoStartup() = default;
 
 bool UlvoStartup::takeInstanceLock()
 {
-    m_lock = shell::takeInstanceLock(m_folders.installDir);
+    m_lock = installation::takeInstanceLock(m_folders.installDir);
     return m_lock != nullptr;
 }
 
@@ -90,13 +90,13 @@ void UlvoStartup::writeDefaults()
 bool UlvoStartup::CheckInstall(bool &first)
 {
     first = false;
-    switch (readInstallMarker(m_folders.installDir)) {
-    case InstallState::Missing:
-    case InstallState::Unreadable:
+    switch (installation::readInstallMarker(m_folders.installDir)) {
+    case installation::InstallState::Missing:
+    case installation::InstallState::Unreadable:
         return false;
-    case InstallState::Installed:
+    case installation::InstallState::Installed:
         return true;
-    case InstallState::NotInstalled:
+    case installation::InstallState::NotInstalled:
         break;
     }
     writeDefaults();
@@ -119,7 +119,7 @@ bool UlvoStartup::LoadSettings()
 StartOutcome UlvoStartup::fail()
 {
     m_ui.startFailed(LoadResString(kStrStartFailed), LoadResString(kStrAttention));
-    shell::WriteInstallMarker(m_folders.installDir, true);
+    installation::WriteInstallMarker(m_folders.installDir, true);
     return StartOutcome::Failed;
 }
 
@@ -132,14 +132,14 @@ StartOutcome UlvoStartup::Main()
 
     // A settings file or marker that would hold the start for ever (a pipe in
     // its place) is named, and left as it is: no first configuration.
-    if (const QString unreadable = UnreadableStartFile(m_folders.installDir); !unreadable.isEmpty()) {
+    if (const QString unreadable = installation::UnreadableStartFile(m_folders.installDir); !unreadable.isEmpty()) {
         m_ui.startFailed(unreadable, LoadResString(kStrAttention));
         return StartOutcome::Failed;
     }
 
     // An install of a kit cut short is completed or undone before any file of
     // the installation is read; while an installer runs nothing is touched.
-    if (const QString unsettled = ulvopatch::SettleUnfinishedInstall(); !unsettled.isEmpty()) {
+    if (const QString unsettled = installation::SettleUnfinishedInstall(); !unsettled.isEmpty()) {
         m_ui.startFailed(unsettled, LoadResString(kStrAttention));
         return StartOutcome::Failed;
     }
@@ -181,7 +181,7 @@ StartOutcome UlvoStartup::Main()
             UlvoMain::ImportDrivers(s.gDatabase, s.gRq740DriverD);
             if (!relinked)
                 return fail();
-            shell::WriteInstallMarker(m_folders.installDir, false);
+            installation::WriteInstallMarker(m_folders.installDir, false);
         }
 
         if (!m_ui.login())

@@ -7,10 +7,10 @@
 #include "platform/settingsstore.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
-#include "ulvo95/shell/installmarker.h"
+#include "installation/installmarker.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/shell/startup.h"
-#include "ulvopatch/installjournal.h"
+#include "installation/installjournal.h"
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
 
@@ -31,6 +31,7 @@
 #include <optional>
 
 using namespace ulvo;
+using namespace ulvo::installation;
 using namespace ulvo::shell;
 using ulvotest::TestInstallation;
 
@@ -344,17 +345,17 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     inst.writeMarker("NOT_INSTALLED\r\n");
     // As the installer records them: what it moved aside and what it placed,
     // by digest and, the marker being kept as a database is, as files.
-    ulvopatch::InstallJournal journal;
+    installation::InstallJournal journal;
     const platform::HeldFolder folder = platform::HeldFolder::open(dir);
     journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept,
-                          ulvopatch::FileDigest(path), ulvopatch::FileDigest(kept), QString(),
-                          ulvopatch::FileIdentity(folder, QStringLiteral(".Ulvo95Ins.stp.ulvopatch-x.old")),
-                          ulvopatch::FileIdentity(folder, QStringLiteral("Ulvo95Ins.stp"))});
-    ulvopatch::WriteJournal(ulvopatch::JournalPath(dir), journal);
+                          installation::FileDigest(path), installation::FileDigest(kept), QString(),
+                          installation::FileIdentity(folder, QStringLiteral(".Ulvo95Ins.stp.ulvopatch-x.old")),
+                          installation::FileIdentity(folder, QStringLiteral("Ulvo95Ins.stp"))});
+    installation::WriteJournal(installation::JournalPath(dir), journal);
 
     {
         platform::FileLock installer;
-        ASSERT_TRUE(ulvopatch::TakeInstallLock(installer, dir));
+        ASSERT_TRUE(installation::TakeInstallLock(installer, dir));
         EXPECT_EQ(start(), StartOutcome::Failed);
         EXPECT_TRUE(ui.message.contains(QStringLiteral("aggiornamento è in corso"))) << ui.message.toStdString();
         EXPECT_TRUE(QFile::exists(kept));
@@ -366,7 +367,7 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     EXPECT_FALSE(ui.asked.has_value());
     EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
     EXPECT_FALSE(QFile::exists(kept));
-    EXPECT_FALSE(QFile::exists(ulvopatch::JournalPath(dir)));
+    EXPECT_FALSE(QFile::exists(installation::JournalPath(dir)));
 }
 
 // An installation of the first release: its databases are carried forward

@@ -1,4 +1,4 @@
-#include "ulvopatch/kitplaces.h"
+#include "installation/kitplaces.h"
 
 #include "lotrix/environment.h"
 #include "platform/cp1252.h"
@@ -20,7 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace ulvopatch {
+namespace ulvo::installation {
 
 namespace {
 
@@ -452,4 +452,4 @@ QString RealPath(const QString &path)
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
-} // namespace ulvopatch
+} // namespace ulvo::installation

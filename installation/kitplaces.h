@@ -19,7 +19,7 @@ namespace platform {
 class SettingsStore;
 }
 
-namespace ulvopatch {
+namespace ulvo::installation {
 
 // The installation as section "Environment" describes it; folders end in "/"
 // and, like the database paths, are written clean (no ".", ".." or "//").
@@ -162,4 +162,4 @@ void StayInside(const QString &name, const QString &path, const QString &folder)
 // does not exist.
 QString RealPath(const QString &path);
 
-} // namespace ulvopatch
+} // namespace ulvo::installation

@@ -8,7 +8,7 @@
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
 #include "platform/settingsstore.h"
-#include "ulvopatch/installjournal.h"
+#include "installation/installjournal.h"
 #include "tests/support/filebytes.h"
 
 #include <QCryptographicHash>
@@ -110,7 +110,7 @@ public:
     QString root() const { return QFileInfo(m_inst.installDir()).absolutePath(); }
     QString kitDir() const { return root() + QStringLiteral("/Kit"); }
     QString patchDir() const { return kitDir() + QStringLiteral("/Patch"); }
-    QString journal() const { return ulvopatch::JournalPath(m_inst.installDir()); }
+    QString journal() const { return ulvo::installation::JournalPath(m_inst.installDir()); }
     const ulvotest::TestInstallation &installation() const { return m_inst; }
 
     // The installation and the driver folder file by file (hidden files
@@ -237,7 +237,7 @@ void recover(Recovery recovery, const KitOnInstallation &kit)
     switch (recovery) {
     case Recovery::Ulvo95Start:
         // The call ulvo95's start makes before it reads the marker.
-        EXPECT_EQ(ulvopatch::SettleUnfinishedInstall(), QString());
+        EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
         break;
     case Recovery::Scambo: {
         // A job that starts, opens the databases and ends at once: an unknown store.
@@ -264,7 +264,7 @@ QString refusedBy(Recovery program, const KitOnInstallation &kit, const QString 
 {
     switch (program) {
     case Recovery::Ulvo95Start:
-        return ulvopatch::SettleUnfinishedInstall();
+        return ulvo::installation::SettleUnfinishedInstall();
     case Recovery::Scambo: {
         QProcess scambo;
         scambo.setWorkingDirectory(kit.installation().installDir());
@@ -394,10 +394,10 @@ void expectRefusedTouchingNothing(Recovery program, const KitOnInstallation &kit
 // settings), naming one file that the install added with the digest given.
 void writeOwnJournal(const KitOnInstallation &kit, const QString &destination, const QString &placed)
 {
-    ulvopatch::InstallJournal journal;
-    journal.files.append({destination, ulvopatch::AsideName(destination, QStringLiteral("x"), "new"), QString(),
+    ulvo::installation::InstallJournal journal;
+    journal.files.append({destination, ulvo::installation::AsideName(destination, QStringLiteral("x"), "new"), QString(),
                           placed, QString(), QString()});
-    ulvopatch::WriteJournal(kit.journal(), journal);
+    ulvo::installation::WriteJournal(kit.journal(), journal);
 }
 
 TEST(InstallJournal, AKillAtEveryStepLeavesTheOldOrTheNewInstallation)
@@ -470,7 +470,7 @@ TEST(InstallJournal, WhileAnInstallerRunsNoOtherProgramStartsOnTheInstallation)
         err += process.readAllStandardError();
     ASSERT_TRUE(err.contains("ulvopatch: passo 3")) << err.toStdString();
 
-    EXPECT_TRUE(ulvopatch::SettleUnfinishedInstall().contains(QStringLiteral("aggiornamento è in corso")));
+    EXPECT_TRUE(ulvo::installation::SettleUnfinishedInstall().contains(QStringLiteral("aggiornamento è in corso")));
     QProcess scambo;
     scambo.setWorkingDirectory(kit.installation().installDir());
     scambo.start(bin("scambo"), {QStringLiteral("/A"), QStringLiteral("IMPOSTA_ESERCENTE"), QStringLiteral("/N"),
@@ -484,7 +484,7 @@ TEST(InstallJournal, WhileAnInstallerRunsNoOtherProgramStartsOnTheInstallation)
 
     process.kill();
     process.waitForFinished();
-    EXPECT_EQ(ulvopatch::SettleUnfinishedInstall(), QString());
+    EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
     EXPECT_FALSE(QFile::exists(kit.journal()));
     EXPECT_EQ(readFile(kit.installation().installDir() + QStringLiteral("/scambo")), QByteArray("old scambo"));
 }
@@ -561,7 +561,7 @@ TEST(InstallJournal, AnUnreadableJournalIsKeptAndRefusesTheStart)
 {
     KitOnInstallation kit;
     writeFile(kit.journal(), "{ not a journal");
-    EXPECT_FALSE(ulvopatch::SettleUnfinishedInstall().isEmpty());
+    EXPECT_FALSE(ulvo::installation::SettleUnfinishedInstall().isEmpty());
     EXPECT_EQ(readFile(kit.journal()), QByteArray("{ not a journal"));
 }
 
@@ -632,10 +632,10 @@ TEST(InstallJournal, AFolderSwappedBetweenCheckAndActChangesNothingOutside)
     const State folderBefore = withoutInstall(filesBelow(rq740));
 
     platform::SettingsStore settings;
-    const std::optional<ulvopatch::PatchEnvironment> env = ulvopatch::ReadInstallation(settings);
+    const std::optional<ulvo::installation::PatchEnvironment> env = ulvo::installation::ReadInstallation(settings);
     ASSERT_TRUE(env.has_value());
     bool swapped = false;
-    ulvopatch::SettleJournal(*env, settings, [&] {
+    ulvo::installation::SettleJournal(*env, settings, [&] {
         replaceByLink(rq740, kit.root() + QStringLiteral("/Altrove/copia"));
         swapped = true;
     });
@@ -702,7 +702,7 @@ TEST(InstallJournal, AJournalThatWouldRemoveOrReplaceWhatTheShopHadIsRefused)
                 const QString destination = root + QLatin1String(entry.destination);
                 files.append(QJsonObject{
                     {QStringLiteral("destination"), destination},
-                    {QStringLiteral("staged"), ulvopatch::AsideName(destination, QStringLiteral("x"), "new")},
+                    {QStringLiteral("staged"), ulvo::installation::AsideName(destination, QStringLiteral("x"), "new")},
                     {QStringLiteral("kept"), *entry.kept ? root + QLatin1String(entry.kept) : QString()},
                     {QStringLiteral("placed"), sha256Of(root + QLatin1String(entry.placedOf))},
                     {QStringLiteral("keptIdentity"), *entry.keptOf ? sha256Of(root + QLatin1String(entry.keptOf)) : QString()},
@@ -769,7 +769,7 @@ TEST(InstallJournal, AJournalTheSettingsVouchForNeverRemovesOrReplacesADatabaseO
     // What stands at path as the installer records it.
     const auto identityOf = [](const QString &path) {
         const platform::HeldFolder folder = platform::HeldFolder::open(QFileInfo(path).absolutePath());
-        return ulvopatch::EntryIdentity(folder, QFileInfo(path).fileName()).value_or(QString());
+        return ulvo::installation::EntryIdentity(folder, QFileInfo(path).fileName()).value_or(QString());
     };
     const Recovery programs[] = {Recovery::Ulvo95Start, Recovery::Scambo, Recovery::Ulvopatch};
     for (const Case &c : cases) {
@@ -778,17 +778,17 @@ TEST(InstallJournal, AJournalTheSettingsVouchForNeverRemovesOrReplacesADatabaseO
             const QString root = kit.root() + QLatin1Char('/');
             makeOutside(kit);
             plantFiles(kit, c.plants);
-            ulvopatch::InstallJournal journal;
+            ulvo::installation::InstallJournal journal;
             for (const Entry &entry : c.files) {
                 const QString destination = root + QLatin1String(entry.destination);
                 // What stands there now, given as the copy the install placed.
-                journal.files.append({destination, ulvopatch::AsideName(destination, QStringLiteral("x"), "new"),
+                journal.files.append({destination, ulvo::installation::AsideName(destination, QStringLiteral("x"), "new"),
                                       *entry.kept ? root + QLatin1String(entry.kept) : QString(),
                                       identityOf(destination),
                                       *entry.keptOf ? identityOf(root + QLatin1String(entry.keptOf)) : QString(),
                                       *entry.copyOf ? root + QLatin1String(entry.copyOf) : QString()});
             }
-            ulvopatch::WriteJournal(kit.journal(), journal);
+            ulvo::installation::WriteJournal(kit.journal(), journal);
             expectRefusedTouchingNothing(
                 program, kit, QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(nameOf(program))),
                 kit.journal());

@@ -1,4 +1,4 @@
-#include "ulvopatch/installjournal.h"
+#include "installation/installjournal.h"
 
 #include "lotrix/environment.h"
 #include "platform/error.h"
@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ulvopatch {
+namespace ulvo::installation {
 
 namespace {
 
@@ -592,4 +592,4 @@ QString SettleUnfinishedInstall()
     return QString();
 }
 
-} // namespace ulvopatch
+} // namespace ulvo::installation

@@ -1,4 +1,4 @@
-#include "ulvo95/shell/installmarker.h"
+#include "installation/installmarker.h"
 
 #include "platform/filenames.h"
 #include "platform/newfile.h"
@@ -17,7 +17,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace ulvo::shell {
+namespace ulvo::installation {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool WriteInstallMarker(const QString &installDir, bool notInstalled)
                                          notInstalled ? QByteArrayLiteral("NOT_INSTALLED\r\n") : QByteArrayLiteral("INSTALLED\r\n"));
 }
 
-} // namespace ulvo::shell
+} // namespace ulvo::installation

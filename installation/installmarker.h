@@ -9,7 +9,7 @@
 
 class QLockFile;
 
-namespace ulvo::shell {
+namespace ulvo::installation {
 
 inline constexpr char kInstallMarkerName[] = "Ulvo95Ins.stp";
 // Beside the marker: held by a running ulvo95, and by the jobs that replace
@@ -43,4 +43,4 @@ QString UnreadableStartFile(const QString &installDir);
 // Rewrites the marker whole; false when it cannot be written.
 bool WriteInstallMarker(const QString &installDir, bool notInstalled);
 
-} // namespace ulvo::shell
+} // namespace ulvo::installation

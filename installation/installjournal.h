@@ -20,7 +20,7 @@
 // that no install of this installation wrote is never taken for one.
 // Otherwise nothing is touched and the journal is left for the user. No
 // window code: the programs link this.
-#include "ulvopatch/kitplaces.h"
+#include "installation/kitplaces.h"
 
 #include <QList>
 #include <QMap>
@@ -34,7 +34,7 @@ class FileLock;
 class SettingsStore;
 } // namespace platform
 
-namespace ulvopatch {
+namespace ulvo::installation {
 
 struct JournalFile
 {
@@ -141,4 +141,4 @@ void SettleJournal(const PatchEnvironment &env, platform::SettingsStore &setting
 // logged.
 QString SettleUnfinishedInstall();
 
-} // namespace ulvopatch
+} // namespace ulvo::installation
