@@ -103,6 +103,15 @@ bool NewFile::commit(bool sync)
         cancel();
         return false;
     }
+    // Checked whole: a file shorter than what was written to it never
+    // takes the name.
+    struct stat st = {};
+    const bool looked = ::fstat(m_file.handle(), &st) == 0;
+    if (!looked || qint64(st.st_size) < m_file.pos()) {
+        m_error = systemError(looked ? EIO : errno);
+        cancel();
+        return false;
+    }
     if (!sync && replaceUnsynced())
         return true;
     // A rename replaces a link or a file under the name alone, never its

@@ -1,14 +1,54 @@
 #include "platform/settingsstore.h"
 
+#include "platform/newfile.h"
 #include "platform/regularfile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
+
+// Far beyond what the programs keep there: a larger file is no settings of theirs.
+constexpr qint64 kMaxSettingsBytes = 16 << 20;
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Writes bytes as path, a file of this user's alone; empty, or the system's
+// reason, which a write cut short after its first bytes keeps.
+QString writeAll(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return systemError(errno);
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return systemError(wrote < 0 ? errno : EIO);
+        done += wrote;
+    }
+    return QString();
+}
 
 QString configHome()
 {
@@ -45,14 +85,10 @@ QString SettingsStore::value(const QString &section, const QString &key, const Q
 
 void SettingsStore::setValue(const QString &section, const QString &key, const QString &value)
 {
-    if (!problem().isEmpty()) {
-        m_writeFailed = true;
-        return;
-    }
-    QSettings s(m_path, QSettings::IniFormat);
-    s.beginGroup(section);
-    s.setValue(key, value);
-    commit(s);
+    change([&](QSettings &s) {
+        s.beginGroup(section);
+        s.setValue(key, value);
+    });
 }
 
 bool SettingsStore::contains(const QString &section, const QString &key) const
@@ -66,26 +102,18 @@ bool SettingsStore::contains(const QString &section, const QString &key) const
 
 void SettingsStore::remove(const QString &section, const QString &key)
 {
-    if (!problem().isEmpty()) {
-        m_writeFailed = true;
-        return;
-    }
-    QSettings s(m_path, QSettings::IniFormat);
-    s.beginGroup(section);
-    s.remove(key);
-    commit(s);
+    change([&](QSettings &s) {
+        s.beginGroup(section);
+        s.remove(key);
+    });
 }
 
 void SettingsStore::removeSection(const QString &section)
 {
-    if (!problem().isEmpty()) {
-        m_writeFailed = true;
-        return;
-    }
-    QSettings s(m_path, QSettings::IniFormat);
-    s.beginGroup(section);
-    s.remove(QString());
-    commit(s);
+    change([&](QSettings &s) {
+        s.beginGroup(section);
+        s.remove(QString());
+    });
 }
 
 QStringList SettingsStore::keys(const QString &section) const
@@ -99,14 +127,20 @@ QStringList SettingsStore::keys(const QString &section) const
 
 bool SettingsStore::sync()
 {
-    if (!problem().isEmpty()) {
+    if (const QString why = problem(); !why.isEmpty()) {
         m_writeFailed = false;
+        m_error = why;
         return false;
     }
-    QSettings s(m_path, QSettings::IniFormat);
-    s.sync();
-    const bool ok = !m_writeFailed && s.status() == QSettings::NoError && s.isWritable();
+    bool ok = !m_writeFailed;
     m_writeFailed = false;
+    // A file or folder this user may not write: every later change would fail.
+    const QFileInfo info(m_path);
+    const QFileInfo folder(info.absolutePath());
+    if (ok && (info.exists() ? !info.isWritable() : folder.exists() && !folder.isWritable())) {
+        m_error = systemError(EACCES);
+        ok = false;
+    }
     return ok;
 }
 
@@ -121,11 +155,80 @@ QString SettingsStore::problem() const
     return RegularFile::refusal(m_path);
 }
 
-void SettingsStore::commit(QSettings &s)
+void SettingsStore::failed(const QString &why)
 {
-    s.sync();
-    if (s.status() != QSettings::NoError)
-        m_writeFailed = true;
+    m_writeFailed = true;
+    m_error = why;
+    qWarning("settings: %s: %s", qUtf8Printable(m_path), qUtf8Printable(why));
+}
+
+void SettingsStore::change(const std::function<void(QSettings &)> &edit)
+{
+    if (const QString why = problem(); !why.isEmpty())
+        return failed(why);
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return failed(systemError(errno));
+    // Two programs changing the settings at once never lose each other's
+    // change. The folder itself is locked: taking the lock needs no room on
+    // a full disk.
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return failed(systemError(errno));
+    const auto release = qScopeGuard([folder] { ::close(folder); });
+    if (::flock(folder, LOCK_EX) != 0)
+        return failed(systemError(errno));
+
+    QByteArray before;
+    mode_t mode = 0644;
+    if (info.exists()) {
+        QFile current;
+        if (const QString why = RegularFile::open(current, m_path, kMaxSettingsBytes); !why.isEmpty())
+            return failed(why);
+        struct stat st = {};
+        if (::fstat(current.handle(), &st) == 0)
+            mode = st.st_mode & 0644;
+        const std::optional<QByteArray> bytes = RegularFile::readRest(current, kMaxSettingsBytes);
+        if (!bytes)
+            return failed(current.errorString());
+        before = *bytes;
+    }
+
+    // QSettings makes the new file apart, in a folder of this change's own,
+    // from a copy of the settings.
+    QTemporaryDir apart(QDir::tempPath() + QStringLiteral("/Ulvo95-impostazioni-XXXXXX"));
+    if (!apart.isValid())
+        return failed(apart.errorString());
+    const QString draft = apart.filePath(info.fileName());
+    if (const QString why = writeAll(draft, before); !why.isEmpty())
+        return failed(why);
+    QMap<QString, QVariant> meant;
+    {
+        QSettings s(draft, QSettings::IniFormat);
+        edit(s);
+        while (!s.group().isEmpty())
+            s.endGroup();
+        for (const QString &key : s.allKeys())
+            meant.insert(key, s.value(key));
+        s.sync();
+    }
+    // Checked whole: the new file must read back as every key it is to hold.
+    QMap<QString, QVariant> written;
+    {
+        const QSettings back(draft, QSettings::IniFormat);
+        for (const QString &key : back.allKeys())
+            written.insert(key, back.value(key));
+    }
+    QString why;
+    const std::optional<QByteArray> bytes = RegularFile::read(draft, kMaxSettingsBytes, &why);
+    if (!bytes)
+        return failed(why);
+    if (written != meant)
+        return failed(QStringLiteral("le impostazioni nuove non si rileggono intere (%1 byte scritti)").arg(bytes->size()));
+
+    NewFile file(m_path);
+    if (!file.open(NewFile::Start::Empty, mode) || !file.write(*bytes) || !file.commit())
+        return failed(file.errorString());
 }
 
 } // namespace platform

@@ -4,8 +4,16 @@
 // A settings file that is no regular file (a pipe, a device, a folder) is
 // never opened, as reading it could wait for ever: every key then reads as
 // its default, nothing is written, and problem() says why.
+//
+// Every change is written as every file the programs keep: the whole new
+// file is made apart, read back and compared with what it must hold, then
+// written as a new file beside the settings, synced, and renamed over them
+// (NewFile). A write that fails (a full disk) leaves the file as it was and
+// says why (sync(), error()).
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QSettings;
 
@@ -27,16 +35,22 @@ public:
     // Every change is written at once; false when a change since the last
     // sync() could not be written, or the file cannot be written now.
     bool sync();
+    // Why the last change that could not be written was not (the system's
+    // reason, a full disk); empty while none failed.
+    QString error() const { return m_error; }
 
     QString filePath() const;
     // Why the settings file cannot be used; empty when it can (missing included).
     QString problem() const;
 
 private:
-    void commit(QSettings &s);
+    // Applies edit to a copy of the file and puts the whole copy in its place.
+    void change(const std::function<void(QSettings &)> &edit);
+    void failed(const QString &why);
 
     QString m_path;
     bool m_writeFailed = false;
+    QString m_error;
 };
 
 } // namespace platform

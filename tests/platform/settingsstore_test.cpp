@@ -7,7 +7,71 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace platform;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString systemText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The settings of an installation: a few sections of paths, about 600 bytes.
+void writeInstallationSettings(SettingsStore &store, const QString &root)
+{
+    const QString env = QStringLiteral("Environment");
+    store.setValue(env, QStringLiteral("Ulvo95D"), root + QStringLiteral("/Ulvo95"));
+    store.setValue(env, QStringLiteral("DBApp"), root + QStringLiteral("/Ulvo95/Database/ScaleApp.mdb"));
+    store.setValue(env, QStringLiteral("DBDati"), root + QStringLiteral("/Ulvo95/Database/Scale.mdb"));
+    store.setValue(env, QStringLiteral("DBMng"), root + QStringLiteral("/Ulvo95/Database/ScaleMng.mdb"));
+    store.setValue(env, QStringLiteral("Rq740DriverD"), root + QStringLiteral("/Rq740"));
+    store.setValue(env, QStringLiteral("ReportD"), root + QStringLiteral("/Ulvo95/Report"));
+    store.setValue(QStringLiteral("Negozio"), QStringLiteral("Corrente"), QStringLiteral("Negozio principale"));
+    store.setValue(QStringLiteral("UlvoPatch"), QStringLiteral("Release"), QStringLiteral("SP 1"));
+    store.setValue(QStringLiteral("UlvoPatch"), QStringLiteral("Data"), QStringLiteral("2026-12-14T01:02:03"));
+}
+
+// Every file this process writes is cut at bytes (EFBIG), as root too,
+// until it goes out of scope.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cut = m_before;
+        cut.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &cut) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_before = {};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+} // namespace
 
 // Every test gets its own configuration folder.
 class SettingsStoreTest : public ::testing::Test
@@ -104,4 +168,107 @@ TEST_F(SettingsStoreTest, FailedWriteIsReportedBySync)
     SettingsStore store;
     store.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
     EXPECT_FALSE(store.sync());
+}
+
+// A write that fails half-way (every file this process writes cut at 64
+// bytes) leaves the settings as they were, and says why.
+TEST_F(SettingsStoreTest, AWriteCutShortKeepsTheSettingsAndSaysWhy)
+{
+    SettingsStore store;
+    writeInstallationSettings(store, config.path());
+    ASSERT_TRUE(store.sync());
+    const QByteArray before = bytesOf(store.filePath());
+    ASSERT_GT(before.size(), 400);
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.set());
+        store.setValue(QStringLiteral("Environment"), QStringLiteral("DBDati"), QStringLiteral("/altrove/Scale.mdb"));
+    }
+    EXPECT_EQ(bytesOf(store.filePath()), before);
+    EXPECT_FALSE(store.sync());
+    EXPECT_TRUE(store.error().contains(systemText(EFBIG))) << store.error().toStdString();
+    // Nothing is left beside the settings, and the next change lands whole.
+    EXPECT_EQ(QDir(QFileInfo(store.filePath()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Ulvo95.ini")});
+    store.setValue(QStringLiteral("Environment"), QStringLiteral("DBDati"), QStringLiteral("/altrove/Scale.mdb"));
+    EXPECT_TRUE(store.sync()) << store.error().toStdString();
+    EXPECT_EQ(SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("DBDati")), QStringLiteral("/altrove/Scale.mdb"));
+    EXPECT_EQ(SettingsStore().value(QStringLiteral("Environment"), QStringLiteral("Ulvo95D")),
+              config.path() + QStringLiteral("/Ulvo95"));
+}
+
+// The settings on a file system of their own, a small tmpfs, filled up to a
+// few bytes: a change that does not fit leaves the settings whole as they
+// were and is reported; one that fits lands whole. Never an empty or cut
+// file.
+class SettingsOnAFullDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a tmpfs of its own is mounted only by root";
+        ASSERT_TRUE(disk.isValid());
+        if (::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+        mounted = true;
+        previous = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", disk.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        if (!mounted)
+            return;
+        qputenv("XDG_CONFIG_HOME", previous);
+        EXPECT_EQ(::umount2(QFile::encodeName(disk.path()).constData(), MNT_DETACH), 0) << std::strerror(errno);
+    }
+
+    // Fills the disk, then frees about bytes of it.
+    void leaveFree(qint64 bytes)
+    {
+        QFile filler(disk.filePath(QStringLiteral("riempitivo")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        const qint64 size = filler.size();
+        filler.close();
+        ASSERT_TRUE(QFile::resize(filler.fileName(), std::max<qint64>(0, (size / 4096) * 4096 - bytes)));
+    }
+
+    QTemporaryDir disk;
+    bool mounted = false;
+    QByteArray previous;
+};
+
+TEST_F(SettingsOnAFullDisk, AChangeLandsWholeOrLeavesTheSettingsWholeAsTheyWere)
+{
+    const QString longer = QStringLiteral("/opt/un percorso molto più lungo di quello di prima/") + QString(600, QLatin1Char('d'));
+    for (const qint64 free : {0, 4096, 8192}) {
+        SCOPED_TRACE(free);
+        QFile::remove(disk.filePath(QStringLiteral("riempitivo")));
+        QDir(disk.filePath(QStringLiteral("Ulvo95"))).removeRecursively();
+        SettingsStore store;
+        writeInstallationSettings(store, QStringLiteral("/srv/negozio"));
+        ASSERT_TRUE(store.sync()) << store.error().toStdString();
+        const QByteArray before = bytesOf(store.filePath());
+        leaveFree(free);
+
+        store.setValue(QStringLiteral("Environment"), QStringLiteral("ReportD"), longer);
+        const bool written = store.sync();
+        const QByteArray after = bytesOf(store.filePath());
+        const SettingsStore reader;
+        if (written) {
+            EXPECT_EQ(reader.value(QStringLiteral("Environment"), QStringLiteral("ReportD")), longer);
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(store.error().contains(systemText(ENOSPC))) << store.error().toStdString();
+        }
+        // Whole either way: every other key is there.
+        EXPECT_EQ(reader.value(QStringLiteral("Environment"), QStringLiteral("DBDati")),
+                  QStringLiteral("/srv/negozio/Ulvo95/Database/Scale.mdb"));
+        EXPECT_EQ(reader.value(QStringLiteral("UlvoPatch"), QStringLiteral("Release")), QStringLiteral("SP 1"));
+        if (free == 0)
+            EXPECT_FALSE(written);
+    }
 }
