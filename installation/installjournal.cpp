@@ -213,7 +213,7 @@ void setAnchors(platform::SettingsStore &settings, const QStringList &digests)
     else
         settings.setValue(kAnchorSection, kAnchorKey, digests.join(QLatin1Char(' ')));
     if (!settings.sync())
-        throw ulvo::Error(ulvo::LoadResString(kStrNotAnchoredWrite).arg(settings.filePath()));
+        throw ulvo::Error(ulvo::LoadResString(kStrNotAnchoredWrite).arg(settings.filePath(), settings.error()));
     SyncFolder(QFileInfo(settings.filePath()).absolutePath());
 }
 
@@ -507,7 +507,7 @@ void UndoInstall(const InstallJournal &journal, InstallFolders &folders, platfor
     for (auto it = journal.settingsBefore.begin(); it != journal.settingsBefore.end(); ++it)
         settings.setValue(PatchSection(), it.key(), it.value());
     if (!settings.sync())
-        left << settings.filePath();
+        left << settings.filePath() + QStringLiteral(" (") + settings.error() + QLatin1Char(')');
     if (!left.isEmpty())
         throw ulvo::Error(ulvo::LoadResString(kStrNotSettled).arg(left.join(QStringLiteral(", "))));
 }

@@ -27,13 +27,13 @@ namespace {
 using namespace ulvo::strings::patchinstaller;
 using Kind = lotrix::FileReplacement::Kind;
 
-// Files that go beside the programs, by their upper-cased names, and which
+// Files that go beside the programs, by their names in any case, and which
 // of them are programs.
 constexpr std::array kInstallationFiles{"ULVO95", "SCAMBO", "EAN128PROFILE.INI", "ULVO95INS.STP", "ULVOUPG"};
 constexpr std::array kPrograms{"ULVO95", "SCAMBO", "ULVOUPG"};
 
 // Files the programs write themselves from the databases, by their
-// upper-cased names: the network description and the department defaults. A
+// names in any case: the network description and the department defaults. A
 // kit's copy would stand against what the databases say.
 constexpr std::array kProgramsOwnFiles{"NETWORK.CTL", "DEFAULT.CTL"};
 
@@ -49,10 +49,22 @@ bool driverProgramName(const QString &name)
     return false;
 }
 
-template <std::size_t N>
-bool listed(const std::array<const char *, N> &names, const QString &upper)
+// Names are compared as FileNames::resolve finds a file: case-folded, so
+// that no spelling a guard lets through reaches a file it refuses.
+bool sameName(const QString &name, const char *other)
 {
-    return std::find(names.begin(), names.end(), upper) != names.end();
+    return name.compare(QLatin1String(other), Qt::CaseInsensitive) == 0;
+}
+
+template <std::size_t N>
+bool listed(const std::array<const char *, N> &names, const QString &name)
+{
+    return std::any_of(names.begin(), names.end(), [&name](const char *other) { return sameName(name, other); });
+}
+
+bool endsWith(const QString &name, const char *end)
+{
+    return name.endsWith(QLatin1String(end), Qt::CaseInsensitive);
 }
 
 // The kit's database files, each placed over the path of its setting.
@@ -138,12 +150,11 @@ struct Rule
 std::vector<Rule> rulesOf(const PatchEnvironment &env, const QString &name)
 {
     CheckKitName(name);
-    const QString upper = name.toUpper();
-    if (upper.endsWith(QLatin1String(".EXE")) || upper.endsWith(QLatin1String(".DLL")))
+    if (endsWith(name, ".EXE") || endsWith(name, ".DLL"))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrRefusedFile).arg(name));
     // What SQLite keeps beside a database it writes: placed anywhere, it is
     // no file of the system, and beside a database it would change it.
-    if (upper.endsWith(QLatin1String("-WAL")) || upper.endsWith(QLatin1String("-JOURNAL")))
+    if (endsWith(name, "-WAL") || endsWith(name, "-JOURNAL"))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrWorkingFile).arg(name));
     const auto in = [&name](const QString &folder, bool library = false, mode_t mode = 0644) {
         return Rule{folder, KitPlace{folder + name, Kind::Plain, library, mode}};
@@ -152,22 +163,22 @@ std::vector<Rule> rulesOf(const PatchEnvironment &env, const QString &name)
         return Rule{QString(), KitPlace{destination, Kind::Database, false, 0600}};
     };
 
-    if (listed(kInstallationFiles, upper))
-        return {in(env.ulvo95D, false, listed(kPrograms, upper) ? 0755 : 0644)};
-    if (upper.startsWith(QLatin1String("LIB")) && upper.contains(QLatin1String(".SO")))
+    if (listed(kInstallationFiles, name))
+        return {in(env.ulvo95D, false, listed(kPrograms, name) ? 0755 : 0644)};
+    if (name.startsWith(QLatin1String("LIB"), Qt::CaseInsensitive) && name.contains(QLatin1String(".SO"), Qt::CaseInsensitive))
         return {in(env.ulvo95D, true)};
-    if (upper == QLatin1String("SCALE.MDB"))
+    if (sameName(name, "SCALE.MDB"))
         return {database(databaseTarget(env.dbDati, name))};
-    if (upper == QLatin1String("SCALEAPP.MDB"))
+    if (sameName(name, "SCALEAPP.MDB"))
         return {database(databaseTarget(env.dbApp, name))};
-    if (upper == QLatin1String("SCALEMNG.MDB"))
+    if (sameName(name, "SCALEMNG.MDB"))
         return {database(databaseTarget(env.dbMng, name))};
-    if (upper == QLatin1String("EMPTYVDB.MDB")) {
+    if (sameName(name, "EMPTYVDB.MDB")) {
         Rule rule = in(databaseFolder(env), false, 0600);
         rule.place.kind = Kind::Database;
         return {rule};
     }
-    if (upper.contains(QLatin1String(".RPT")))
+    if (name.contains(QLatin1String(".RPT"), Qt::CaseInsensitive))
         return {in(env.reportD)};
     return {in(env.driverD), in(env.driverCopyD)};
 }
@@ -246,25 +257,32 @@ void CheckKitName(const QString &name)
     // system's, never a file of the kit.
     if (name.startsWith(QLatin1Char('.')) && name != QLatin1String(".") && !name.contains(QLatin1String("..")))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrHiddenName).arg(name));
-    bool plain = !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String(".."))
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-    // "C:name" names a file of drive C on the system the kits come from.
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter() && name.at(0).unicode() < 128)
-        plain = false;
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || c == QLatin1Char('=') || c == QLatin1Char(']'))
-            plain = false;
-    }
-    if (!plain)
+    // No folder, "..", drive ("C:") or device, nothing a settings key cannot
+    // hold ("=", "]").
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String(".."))
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrNotPlainName).arg(name));
+    // The files of an installation have plain ASCII names: any other letter
+    // may fold onto one of them (KELVIN SIGN onto "k"), and a name the
+    // system cannot decode reads here as another name.
+    const auto plain = [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('_')
+            || c == QLatin1Char('-');
+    };
+    const auto other = std::find_if_not(name.begin(), name.end(), plain);
+    if (other != name.end())
+        throw ulvo::Error(ulvo::LoadPatchResString(kStrNotAsciiName)
+                              .arg(name, QStringLiteral("U+%1").arg(other->unicode(), 4, 16, QLatin1Char('0')).toUpper()));
 }
 
 std::vector<KitPlace> KitPlaces(const PatchEnvironment &env, const QString &name)
 {
+    CheckKitName(name);
     // The driver is installed and updated as a whole with its own installer.
     if (driverProgramName(name))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrKitDriverProgram).arg(name));
-    if (listed(kProgramsOwnFiles, name.toUpper()))
+    if (listed(kProgramsOwnFiles, name))
         throw ulvo::Error(ulvo::LoadPatchResString(kStrProgramsOwnFile).arg(name));
     std::vector<KitPlace> places;
     for (Rule &rule : rulesOf(env, name)) {

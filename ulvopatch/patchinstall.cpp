@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -102,8 +103,11 @@ public:
         for (const auto &[device, need] : m_needs) {
             const qint64 free = m_freeBytes(*need.folder);
             if (need.bytes + kSpare > free)
-                throw ulvo::Error(
-                    ulvo::LoadPatchResString(kStrNoSpace).arg(need.folder->path()).arg(need.bytes).arg(std::max(free, qint64(0))));
+                throw ulvo::Error(ulvo::LoadPatchResString(kStrNoSpace)
+                                      .arg(need.folder->path())
+                                      .arg(need.bytes)
+                                      .arg(kSpare)
+                                      .arg(std::max(free, qint64(0))));
         }
     }
 
@@ -140,6 +144,8 @@ public:
             const platform::HeldFolder::Entry entry = m_kit.entry(name);
             if (entry.kind == platform::HeldFolder::Kind::Link)
                 throw refused(ulvo::LoadPatchResString(kStrKitLink));
+            if (entry.kind == platform::HeldFolder::Kind::Folder)
+                throw refused(ulvo::LoadPatchResString(kStrKitFolder));
             if (entry.kind != platform::HeldFolder::Kind::File)
                 throw refused(platform::RegularFile::notRegularText());
             File &file = m_files[name];
@@ -229,6 +235,18 @@ private:
     qint64 m_bytes = 0;
 };
 
+// A file name's bytes for a message: ASCII as it is, any other byte as \xNN.
+QString shownBytes(const QByteArray &raw)
+{
+    QString shown;
+    for (const char c : raw) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7f ? QString(QLatin1Char(c))
+                                             : QStringLiteral("\\x%1").arg(uint(byte), 2, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
 void renameIn(const InstallFolders::Place &from, const InstallFolders::Place &to, const QString &fromPath,
               const QString &toPath)
 {
@@ -288,16 +306,27 @@ QString stageCopy(const QString &source, mode_t newMode, lotrix::FileReplacement
 
 QStringList ListPatchFiles(const QString &folder)
 {
-    // Every name but a folder's, hidden ones, links, pipes and devices
-    // included: each is then a plain file of the kit or refuses it whole.
-    const QDir dir(folder);
+    // Every name, folders, hidden ones, links, pipes and devices included:
+    // each is then a plain file of the kit or refuses it whole. Read from
+    // the system, as a directory listing of Qt passes over a name it cannot
+    // decode.
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
     QStringList names;
-    for (const QString &name :
-         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        const QFileInfo info(dir.filePath(name));
-        if (!info.isDir() || info.isSymLink())
-            names << name;
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) != raw)
+            throw ulvo::Error(ulvo::LoadPatchResString(kStrUndecodableName).arg(shownBytes(raw)));
+        names << name;
     }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
     return names;
 }
 
@@ -309,10 +338,9 @@ std::vector<PatchCopy> BuildPatchPlan(const PatchEnvironment &env, const QString
     for (const QString &name : names) {
         const std::vector<KitPlace> places = KitPlaces(env, name);
         // On this system "Scambo" and "scambo" are two files, but both would
-        // take the place of one installed file.
-        const QString upper = name.toUpper();
+        // take the place of one installed file, as FileNames::resolve finds it.
         for (const QString &other : seen)
-            if (other.toUpper() == upper)
+            if (other.compare(name, Qt::CaseInsensitive) == 0)
                 throw ulvo::Error(ulvo::LoadPatchResString(kStrSameName).arg(other, name));
         seen << name;
         const QString source = patchD + name;
@@ -507,7 +535,7 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
                               installedVersion(folders.place(copy.destination)));
         }
         if (!settings.sync())
-            throw ulvo::Error(ulvo::LoadPatchResString(kStrSettingsNotWritten), settings.filePath());
+            throw ulvo::Error(ulvo::LoadPatchResString(kStrSettingsNotWritten).arg(settings.filePath(), settings.error()));
         done(QStringLiteral("impostazioni scritte"));
         // From here on the install is the new one.
         journal.committed = true;

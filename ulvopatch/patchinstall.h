@@ -22,9 +22,10 @@ class SettingsStore;
 
 namespace ulvopatch {
 
-// The names in folder but its sub-folders (hidden names, links, pipes and
-// devices included: the plan and the kit refuse them), by name; none when
-// the folder is missing.
+// Every name in folder (sub-folders, hidden names, links, pipes and devices
+// included: the plan and the kit refuse them), by name; none when the
+// folder is missing. Throws ulvo::Error for a name that is not text (not
+// UTF-8), which refuses the kit whole.
 QStringList ListPatchFiles(const QString &folder);
 
 // One file of the kit and the place it goes to.

@@ -17,11 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using ulvo::installation::PatchEnvironment;
 
@@ -885,6 +889,63 @@ TEST_F(PatchKit, WhatAKitMayNotHoldRefusesItWhole)
     }
 }
 
+// A kit's names are plain ASCII names: a letter that folds onto another (the
+// KELVIN SIGN onto the "k" of "Network.ctl", which the lookup would take for
+// it), any other letter or sign, a folder in "Patch" and a name that is not
+// UTF-8 each refuse the kit whole, before any write, saying what they are.
+TEST_F(PatchKit, AKitNameThatIsNotPlainRefusesTheKitWhole)
+{
+    Installation::writeText(m_inst.driverDir() + QStringLiteral("/Network.ctl"), "the shop's network");
+    const QByteArray undecodable = QFile::encodeName(patchDir()) + "/Networ\xff.ctl";
+    struct Case
+    {
+        const char *what;
+        std::function<void()> plant;
+        QString says;
+    };
+    const std::vector<Case> cases{
+        {"KELVIN SIGN", [&] { kitFile(QStringLiteral("Networ\u212A.ctl"), "a network"); },
+         QStringLiteral("\"Networ\u212A.ctl\"")},
+        {"its code", [&] { kitFile(QStringLiteral("Networ\u212A.ctl"), "a network"); }, QStringLiteral("U+212A")},
+        {"accented letter", [&] { kitFile(QStringLiteral("citt\u00E0.txt"), "notes"); }, QStringLiteral("U+00E0")},
+        {"blank", [&] { kitFile(QStringLiteral("leggi mi.txt"), "notes"); }, QStringLiteral("U+0020")},
+        {"folder",
+         [&] {
+             QDir().mkpath(patchDir() + QStringLiteral("/Sotto"));
+             kitFile(QStringLiteral("Sotto/Totali.rpt"), "a report in a folder");
+         },
+         QStringLiteral("\"Sotto\" del pacchetto non si installa: è una cartella")},
+        {"name that is not UTF-8",
+         [&] {
+             const int fd = ::open(undecodable.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+             ASSERT_GE(fd, 0) << std::strerror(errno);
+             ASSERT_EQ(::write(fd, "a network", 9), 9);
+             ::close(fd);
+         },
+         QStringLiteral("non è testo leggibile (Networ\\xff.ctl)")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(patchDir()).removeRecursively();
+        QDir().mkpath(patchDir());
+        kitFile(QStringLiteral("Totali.rpt"), "new report");
+        c.plant();
+        const auto before = state();
+        try {
+            install(childCheck());
+            ADD_FAILURE() << "installed";
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(c.says)) << e.what();
+        }
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Totali.rpt")), QStringLiteral("old report"));
+        EXPECT_EQ(Installation::readText(m_inst.driverDir() + QStringLiteral("/Network.ctl")),
+                  QStringLiteral("the shop's network"));
+        // A listing of Qt passes over the undecodable name: it goes by its bytes.
+        ::unlink(undecodable.constData());
+    }
+}
+
 // A kit file gets the installation's own mode, whatever the kit's mode and
 // the umask: a new program 0755, any other new file 0644; a replaced file
 // keeps its mode, without setuid, setgid or writing by others.
@@ -1039,6 +1100,9 @@ TEST_F(PatchKit, AKitTooLargeForItsBoundOrTheFreeSpaceIsRefusedBeforeAnyWrite)
             ADD_FAILURE() << "installed with no room in the " << where;
         } catch (const ulvo::Error &e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("lo spazio non basta"))) << e.what();
+            // The room kept free is named, so that the refusal never reads as if the kit fitted.
+            EXPECT_TRUE(e.message().contains(QStringLiteral("altri %1 byte").arg(qint64(16) << 20))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("solo 4096"))) << e.what();
         }
         EXPECT_EQ(state(), before) << where;
         EXPECT_TRUE(nothingTemporary()) << where;
