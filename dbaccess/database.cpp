@@ -7,9 +7,12 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace ulvo {
 
@@ -41,10 +44,31 @@ QString quotedName(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// Why path is no file a database can be: what stands there instead.
+QString notAFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0) {
+        struct stat link = {};
+        return ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode) ? LoadResString(kStrDanglingLink)
+                                                                             : LoadResString(kStrNoFile);
+    }
+    if (S_ISDIR(st.st_mode))
+        return LoadResString(kStrStandsFolder);
+    if (S_ISFIFO(st.st_mode))
+        return LoadResString(kStrStandsPipe);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return LoadResString(kStrStandsDevice);
+    if (S_ISSOCK(st.st_mode))
+        return LoadResString(kStrStandsSocket);
+    return QString();
+}
+
 void requireFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        throw DbError(path, LoadResString(kStrNoFile));
+    if (const QString why = notAFile(path); !why.isEmpty())
+        throw DbError(path, why);
     if (const QString why = Database::unusableBeside(path); !why.isEmpty())
         throw DbError(path, why);
 }

@@ -11,11 +11,15 @@
 #include "dbaccess/sqlitestatement.h"
 #include "ulvo95/core/ulvomain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <optional>
@@ -44,6 +48,44 @@ TEST(DatabaseOpenTest, MissingFileIsAnErrorAndIsNotCreated)
         }
         EXPECT_FALSE(db.isOpen());
         EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+}
+
+// Something that is no file standing as either database is named, never
+// reported as missing, and left as it is.
+TEST(DatabaseOpenTest, WhatStandsInPlaceOfADatabaseIsNamed)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const QString &)> plant;
+        const char *says;
+    };
+    const std::vector<Case> cases = {
+        {"pipe", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "una pipe (FIFO)"},
+        {"folder", [](const QString &path) { return QDir().mkdir(path); }, "una cartella"},
+        {"device", [](const QString &path) { return QFile::link(QStringLiteral("/dev/null"), path); }, "un dispositivo"},
+        {"dangling link", [](const QString &path) { return QFile::link(path + QStringLiteral(".nessuno"), path); },
+         "collegamento simbolico che non porta a nessun file"},
+    };
+    for (const Case &c : cases) {
+        for (const bool app : {true, false}) {
+            DbFolder folder;
+            const QString planted = folder.path(QStringLiteral("Scale.mdb.altro"));
+            ASSERT_TRUE(c.plant(planted)) << c.what;
+            Database db;
+            try {
+                db.open(app ? planted : folder.app(), app ? folder.data() : planted);
+                ADD_FAILURE() << "opened a " << c.what;
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.operation(), planted);
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << c.what << ": " << e.what();
+                EXPECT_FALSE(e.message().contains(QStringLiteral("non esiste"))) << c.what;
+            }
+            EXPECT_FALSE(db.isOpen());
+            EXPECT_FALSE(QFileInfo(planted).isFile()) << c.what;
+        }
     }
 }
 
