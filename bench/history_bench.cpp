@@ -6,13 +6,16 @@
 //   - the day closing (one more day on top);
 //   - the totals export of the closing's day;
 //   - the "Totali per prodotto" report of the closing's day, printed to PDF;
-// each on three years against the same on none, median of five interleaved
-// rounds. Goals: the closing at most 1.2 times, the day's export and report
-// at most 1.5 times what they take on no history. Beside them: the peak
-// memory of a year's export (a process of its own, as the batch export runs;
-// goal: at most 64 MiB) and of a year's "Totali per prodotto" printed to PDF
-// (547,500 rows, some 7,000 pages, in a process of its own; goal: at most
-// 256 MiB), and the time the list of closing days of the totals analysis
+// each on three years against the same on none; and the nightly jobs as a
+// shop runs them, Scambo's export of the day (ESPORTA_TOTALI) and its import
+// of the products with their send to the scales (IMPORTA_PLU /S SI), each
+// with the compaction that follows it, on three and on ten years against
+// none. Median of five interleaved rounds. Goals: the closing at most 1.2
+// times, the day's export and report and both jobs at most 1.5 times what
+// they take on no history. Beside them: the peak memory of a year's export
+// (a process of its own, as the batch export runs; goal: at most 64 MiB)
+// and of a year's "Totali per prodotto" printed to PDF (547,500 rows, some
+// 7,000 pages, in a process of its own; goal: at most 256 MiB), and the time the list of closing days of the totals analysis
 // takes to open on three years (goal: at most 0.2 s).
 //
 // The stand-in driver hands over product total files prepared before the
@@ -31,8 +34,15 @@
 #include "database/dbcreate.h"
 #include "dbaccess/namedqueries.h"
 #include "rq740ol/rq740environment.h"
+#include "scambo/app/arguments.h"
+#include "scambo/app/exitcodes.h"
+#include "scambo/app/jobcontext.h"
 #include "scambo/export/exportconfig.h"
 #include "scambo/export/exportengine.h"
+#include "scambo/export/exportjobs.h"
+#include "scambo/import/importconfig.h"
+#include "scambo/import/importjobs.h"
+#include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/totals/dayclose.h"
@@ -54,8 +64,12 @@ namespace {
 const int kScales = bench::Sized(10, 2);
 const int kProducts = bench::Sized(150, 10);
 const int kDays = bench::Sized(1095, 20);
+const int kDecade = bench::Sized(3650, 40);
 const int kYear = bench::Sized(365, 10);
 const int kPromotions = bench::Sized(20, 3);
+// The departments the products are spread over, 5 and on: each is a run of
+// the driver when the import sends them.
+const int kDepartments = bench::Sized(20, 2);
 
 // The closing the history is copied from, and the clock of the closings the
 // benchmark makes on top of it.
@@ -67,9 +81,13 @@ const char *const kClosingTables[] = {"Total_Grand", "Total_Plu", "Total_GruppoM
                                       "Total_Operatore", "Total_Orario", "Total_Reparto", "Total_Carcassa",
                                       "Total_Hand", "Total_Chiusura", "Total_Azzeramento"};
 
-QString folderOf(bool history, const QString &root)
+// The stores: none, three years ("history") and ten years of closings.
+enum History { kNone = 0, kYears = 1, kTenYears = 2 };
+
+QString folderOf(int history, const QString &root)
 {
-    return QDir(root).filePath(history ? QStringLiteral("history") : QStringLiteral("none"));
+    const char *const names[] = {"none", "history", "decade"};
+    return QDir(root).filePath(QLatin1String(names[history]));
 }
 
 void runSql(const QString &sql)
@@ -102,9 +120,9 @@ public:
         ulvo::scambo::exporting::registerExportQueries(ulvo::NamedQueries::global());
 
         // The store with its one real closing.
-        const QString none = folderOf(false, m_dir.path());
+        const QString none = folderOf(kNone, m_dir.path());
         ulvo::createDatabases(none);
-        open(false);
+        open(kNone);
         runSql(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES (1, 'R', 2, 3)"));
         runSql(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (0, 1, 0)"));
         runSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
@@ -113,8 +131,9 @@ public:
                               "INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) SELECT i, 1, i FROM n"));
         runSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                               "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu) "
-                              "SELECT 5 + i % 20, 1 + i, 0, 'Prodotto ' || (1 + i) FROM n")
-                   .arg(kScales * kProducts - 1));
+                              "SELECT 5 + i % %2, 1 + i, 0, 'Prodotto ' || (1 + i) FROM n")
+                   .arg(kScales * kProducts - 1)
+                   .arg(kDepartments));
         ulvo::scambo::exporting::CreateExportConfig(ulvo::shared().gDatabase, ulvo::scambo::exporting::kProducts,
                                                     QStringLiteral("bench"), QStringLiteral("R"));
         m_next = kClosing;
@@ -123,38 +142,45 @@ public:
             std::fprintf(stderr, "the first closing failed\n");
         ulvo::shared().gDatabase.close();
 
-        // The same with its rows copied over the days before.
-        const QString history = folderOf(true, m_dir.path());
-        QDir().mkpath(history);
-        for (const char *name : {"ScaleApp.mdb", "Scale.mdb"})
-            QFile::copy(QDir(none).filePath(QLatin1String(name)), QDir(history).filePath(QLatin1String(name)));
-        open(true);
-        for (const char *name : kClosingTables) {
-            const QString table = QLatin1String(name);
-            const QString columns = otherColumns(table).join(QStringLiteral(", "));
-            // Oldest day first, as a shop stores them.
-            runSql(QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < %1) "
-                                  "INSERT INTO %2 (IdData, %3) SELECT datetime(t.IdData, '-' || d.n || ' days'), %3 "
-                                  "FROM d, %2 t WHERE t.IdData = '%4' ORDER BY d.n DESC, t.rowid")
-                       .arg(kDays)
-                       .arg(table, columns, kClosingStamp));
+        // The same with its rows copied over the days before: three years,
+        // and ten.
+        for (const auto &[history, days] : {std::pair{int(kYears), kDays}, std::pair{int(kTenYears), kDecade}}) {
+            const QString folder = folderOf(history, m_dir.path());
+            QDir().mkpath(folder);
+            for (const char *name : {"ScaleApp.mdb", "Scale.mdb"})
+                QFile::copy(QDir(none).filePath(QLatin1String(name)), QDir(folder).filePath(QLatin1String(name)));
+            open(history);
+            for (const char *name : kClosingTables) {
+                const QString table = QLatin1String(name);
+                const QString columns = otherColumns(table).join(QStringLiteral(", "));
+                // Oldest day first, as a shop stores them.
+                runSql(QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < %1) "
+                                      "INSERT INTO %2 (IdData, %3) SELECT datetime(t.IdData, '-' || d.n || ' days'), %3 "
+                                      "FROM d, %2 t WHERE t.IdData = '%4' ORDER BY d.n DESC, t.rowid")
+                           .arg(days)
+                           .arg(table, columns, kClosingStamp));
+            }
+            runSql(QStringLiteral("UPDATE Total_Chiusura SET Stato = 3"));
         }
-        runSql(QStringLiteral("UPDATE Total_Chiusura SET Stato = 3"));
+        writeImport();
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(dir.filePath(QStringLiteral("report.pdf")));
     }
 
-    // The store with (history) or without the three years, open as the
-    // programs open it.
-    void open(bool history)
+    // The store with none, three or ten years, open as the programs open
+    // it, and the installation's paths a job reads.
+    void open(int history)
     {
-        if (m_open == int(history))
+        if (m_open == history && ulvo::shared().gDatabase.isOpen())
             return;
         ulvo::shared().gDatabase.close();
         const QString folder = folderOf(history, m_dir.path());
-        ulvo::shared().gDatabase.open(QDir(folder).filePath(QStringLiteral("ScaleApp.mdb")),
-                                      QDir(folder).filePath(QStringLiteral("Scale.mdb")));
-        m_open = int(history);
+        ulvo::SharedState &s = ulvo::shared();
+        s.gUlvo95D = folder;
+        s.gDBApp = QDir(folder).filePath(QStringLiteral("ScaleApp.mdb"));
+        s.gDBDati = QDir(folder).filePath(QStringLiteral("Scale.mdb"));
+        s.gDatabase.open(s.gDBApp, s.gDBDati);
+        m_open = history;
     }
 
     // The closings the benchmark made on top of the first one taken away.
@@ -171,6 +197,32 @@ public:
     QPrinter &printer() { return m_printer; }
 
 private:
+    // The import the jobs run: every product of the store at a new price,
+    // with its EAN code (the scales refuse a product without), and its
+    // configuration.
+    void writeImport()
+    {
+        namespace import = ulvo::scambo::import;
+        import::ImportConfig config;
+        config.name = QStringLiteral("bench");
+        config.type = QStringLiteral("R");
+        config.fields = {import::MakeField("CodReparto", 1, 4, "int"), import::MakeField("CodPlu", 5, 6, "int"),
+                         import::MakeField("PzUnita", 11, 8, "crcy"), import::MakeField("EAN", 19, 13, "text")};
+        QByteArray lines;
+        for (int plu = 1; plu <= kScales * kProducts; ++plu)
+            lines += QByteArray::number(5 + (plu - 1) % kDepartments).rightJustified(4, '0')
+                + QByteArray::number(plu).rightJustified(6, '0')
+                + QByteArray::number(150 + plu % 900).rightJustified(8, '0') + "2001"
+                + QByteArray::number(plu).rightJustified(9, '0') + "\r\n";
+        QFile file(path(QStringLiteral("prodotti.txt")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(lines);
+        for (int history : {kNone, kYears, kTenYears}) {
+            open(history);
+            import::SaveImportConfig(ulvo::shared().gDatabase, config);
+        }
+    }
+
     // The scales' answers: each product once on each scale, the first ones
     // on promotion.
     static void writeAnswers(const QString &driver)
@@ -179,7 +231,7 @@ private:
         for (int scale = 0; scale < kScales; ++scale) {
             for (int p = 0; p < kProducts; ++p) {
                 const int plu = 1 + scale * kProducts + p;
-                products.push_back({5 + (plu - 1) % 20, plu, 1000.0 + p, 250, 20, 3, 1 + p % 40});
+                products.push_back({5 + (plu - 1) % kDepartments, plu, 1000.0 + p, 250, 20, 3, 1 + p % 40});
             }
         }
         bench::WriteScaleAnswers(driver, products, kPromotions);
@@ -217,7 +269,7 @@ bool Export(const QString &path, const QDate &first, const QDate &last)
 }
 
 template <class Work>
-void Measure(benchmark::State &state, bool history, const char *failure, Work work)
+void Measure(benchmark::State &state, int history, const char *failure, Work work)
 {
     Store &store = TheStore();
     for (auto _ : state) {
@@ -231,7 +283,7 @@ void Measure(benchmark::State &state, bool history, const char *failure, Work wo
     }
 }
 
-void Close(benchmark::State &state, bool history)
+void Close(benchmark::State &state, int history)
 {
     Store &store = TheStore();
     for (auto _ : state) {
@@ -247,15 +299,15 @@ void Close(benchmark::State &state, bool history)
     }
 }
 
-void BM_CloseOnNone(benchmark::State &state) { Close(state, false); }
-void BM_CloseOnYears(benchmark::State &state) { Close(state, true); }
+void BM_CloseOnNone(benchmark::State &state) { Close(state, kNone); }
+void BM_CloseOnYears(benchmark::State &state) { Close(state, kYears); }
 
 bool ExportDay(Store &store)
 {
     return Export(store.path(QStringLiteral("day.txt")), kClosing.date(), kClosing.date());
 }
-void BM_ExportDayOnNone(benchmark::State &state) { Measure(state, false, "the export failed", ExportDay); }
-void BM_ExportDayOnYears(benchmark::State &state) { Measure(state, true, "the export failed", ExportDay); }
+void BM_ExportDayOnNone(benchmark::State &state) { Measure(state, kNone, "the export failed", ExportDay); }
+void BM_ExportDayOnYears(benchmark::State &state) { Measure(state, kYears, "the export failed", ExportDay); }
 
 bool ReportDay(Store &store)
 {
@@ -266,15 +318,67 @@ bool ReportDay(Store &store)
     return ulvo::totals::Print(ulvo::shared().gDatabase, control, ulvo::totals::Plu, kClosing.date(), kClosing.date(),
                                QStringLiteral("*"));
 }
-void BM_ReportDayOnNone(benchmark::State &state) { Measure(state, false, "the report failed", ReportDay); }
-void BM_ReportDayOnYears(benchmark::State &state) { Measure(state, true, "the report failed", ReportDay); }
+void BM_ReportDayOnNone(benchmark::State &state) { Measure(state, kNone, "the report failed", ReportDay); }
+void BM_ReportDayOnYears(benchmark::State &state) { Measure(state, kYears, "the report failed", ReportDay); }
 
 void BM_ClosingDaysOnYears(benchmark::State &state)
 {
-    Measure(state, true, "the list of days is short", [](Store &) {
+    Measure(state, kYears, "the list of days is short", [](Store &) {
         return ulvo::totals::ClosingDates(ulvo::shared().gDatabase).size() == kDays + 1;
     });
 }
+
+// A notifier that keeps the jobs' lines to itself: the figures are the
+// jobs' own work, not the console's.
+class Quiet : public ulvo::Notifier
+{
+public:
+    void message(Kind, const QString &, const QString &) override {}
+    Answer question(const QString &, const QString &, Answer defaultAnswer) override { return defaultAnswer; }
+};
+
+// One of Scambo's batch jobs with its switches, on the store given, as a
+// shop runs it: the job's own work, then the compaction that follows it.
+void Job(benchmark::State &state, int history, int (*job)(ulvo::scambo::JobContext &),
+         std::initializer_list<std::pair<char, QString>> switches)
+{
+    Store &store = TheStore();
+    ulvo::scambo::Arguments arguments;
+    for (const auto &[letter, value] : switches)
+        arguments.set(letter, value);
+    Quiet quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.open(history);
+        state.ResumeTiming();
+        ulvo::scambo::JobContext context{ulvo::shared(), quiet, arguments};
+        if (job(context) != ulvo::scambo::ExitCode::Success) {
+            state.SkipWithError("the job failed");
+            break;
+        }
+    }
+}
+
+void ExportJob(benchmark::State &state, int history)
+{
+    const QString day = kClosing.date().toString(QStringLiteral("dd/MM/yyyy"));
+    Job(state, history, &ulvo::scambo::exporting::BatchExportTotals,
+        {{'T', QStringLiteral("R")}, {'C', QStringLiteral("bench")}, {'F', TheStore().path(QStringLiteral("job.txt"))},
+         {'S', day}, {'E', day}});
+}
+void BM_ExportJobOnNone(benchmark::State &state) { ExportJob(state, kNone); }
+void BM_ExportJobOnYears(benchmark::State &state) { ExportJob(state, kYears); }
+void BM_ExportJobOnTenYears(benchmark::State &state) { ExportJob(state, kTenYears); }
+
+void ImportJob(benchmark::State &state, int history)
+{
+    Job(state, history, &ulvo::scambo::import::BatchImportPlu,
+        {{'F', TheStore().path(QStringLiteral("prodotti.txt"))}, {'C', QStringLiteral("bench")},
+         {'T', QStringLiteral("R")}, {'S', QStringLiteral("SI")}});
+}
+void BM_ImportJobOnNone(benchmark::State &state) { ImportJob(state, kNone); }
+void BM_ImportJobOnYears(benchmark::State &state) { ImportJob(state, kYears); }
+void BM_ImportJobOnTenYears(benchmark::State &state) { ImportJob(state, kTenYears); }
 
 // A year's work in a process of its own (this program, asked to, with what
 // and the arguments after the number of days), which tells its peak
@@ -285,7 +389,7 @@ void YearInChild(benchmark::State &state, const QString &what, const QStringList
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    QStringList{what, QString::number(kYear), folderOf(true, store.root())} + arguments);
+                    QStringList{what, QString::number(kYear), folderOf(kYears, store.root())} + arguments);
         const bool done = child.waitForFinished(minutes * 60000) && child.exitStatus() == QProcess::NormalExit
             && child.exitCode() == 0;
         if (!done) {
@@ -359,6 +463,12 @@ BENCHMARK(BM_ExportDayOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportDayOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportDayOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClosingDaysOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportJobOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportJobOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportJobOnTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportJobOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportJobOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportJobOnTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportYearMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReportYearMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -384,7 +494,15 @@ int main(int argc, char **argv)
          bench::Ratio{"BM_ExportDayOnYears/iterations:3", "BM_ExportDayOnNone/iterations:3",
                       "export of a day on 3 years / on none", 1.5},
          bench::Ratio{"BM_ReportDayOnYears/iterations:3", "BM_ReportDayOnNone/iterations:3",
-                      "\"Totali per prodotto\" of a day on 3 years / on none", 1.5}},
+                      "\"Totali per prodotto\" of a day on 3 years / on none", 1.5},
+         bench::Ratio{"BM_ExportJobOnYears/iterations:3", "BM_ExportJobOnNone/iterations:3",
+                      "ESPORTA_TOTALI of a day, compaction included, on 3 years / on none", 1.5},
+         bench::Ratio{"BM_ExportJobOnTenYears/iterations:3", "BM_ExportJobOnNone/iterations:3",
+                      "ESPORTA_TOTALI of a day, compaction included, on 10 years / on none", 1.5},
+         bench::Ratio{"BM_ImportJobOnYears/iterations:3", "BM_ImportJobOnNone/iterations:3",
+                      "IMPORTA_PLU with the send, compaction included, on 3 years / on none", 1.5},
+         bench::Ratio{"BM_ImportJobOnTenYears/iterations:3", "BM_ImportJobOnNone/iterations:3",
+                      "IMPORTA_PLU with the send, compaction included, on 10 years / on none", 1.5}},
         {bench::Limit{"BM_ExportYearMemory/iterations:1", "peak_MiB", "peak memory of a year's export, MiB", 64},
          bench::Limit{"BM_ReportYearMemory/iterations:1", "peak_MiB",
                       "peak memory of a year's \"Totali per prodotto\", MiB", 256},

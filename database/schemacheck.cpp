@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -240,7 +241,8 @@ Schema DescribeSchema(const QSqlDatabase &db, const QString &schemaName)
         if (isInternalTable(type, name, objects.value(3)))
             continue;
         described.objects.push_back(
-            {type, name, objects.value(2).toString(), NormalisedSql(objects.value(3).toString()), {}});
+            {type, name, objects.value(2).toString(), NormalisedSql(objects.value(3).toString()),
+             objects.value(3).toString(), {}});
     }
     for (SchemaObject &o : described.objects) {
         if (o.type != QLatin1String("table"))
@@ -336,6 +338,44 @@ QString SchemaShortfall(const Schema &schema, const Schema &reference)
         }
     }
     return QString();
+}
+
+std::vector<IndexMismatch> IndexMismatches(const Schema &schema, const Schema &reference)
+{
+    std::vector<IndexMismatch> mismatches;
+    for (const SchemaObject &want : reference.objects) {
+        // SQLite's own indexes (a key's) have no statement: the table makes them.
+        if (want.type != QLatin1String("index") || want.statement.isEmpty())
+            continue;
+        const SchemaObject *have = find(schema, want.type, want.name);
+        if (!have)
+            mismatches.push_back({&want, false});
+        else if (have->sql != want.sql || !sameName(have->table, want.table))
+            mismatches.push_back({&want, true});
+    }
+    return mismatches;
+}
+
+QString IndexStatement(const SchemaObject &index, const QString &schemaName)
+{
+    // SQLite stores an index's statement from "CREATE [UNIQUE] INDEX " on,
+    // its name next: the schema goes before the name.
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(index.statement);
+    if (schemaName.isEmpty() || !m.hasMatch())
+        return index.statement;
+    return index.statement.left(m.capturedEnd()) + quotedName(schemaName) + QLatin1Char('.')
+        + index.statement.mid(m.capturedEnd());
+}
+
+void RemakeIndex(const QSqlDatabase &db, const QString &schemaName, const IndexMismatch &mismatch)
+{
+    const SchemaObject &index = *mismatch.index;
+    const QString schema = schemaName.isEmpty() ? QString() : quotedName(schemaName) + QLatin1Char('.');
+    if (mismatch.replaced)
+        run(db, QStringLiteral("DROP INDEX IF EXISTS %1%2").arg(schema, quotedName(index.name)), {}, index.name);
+    run(db, IndexStatement(index, schemaName), {}, index.name);
 }
 
 const Schema *DeliveredSchema(const QString &fileName)

@@ -27,6 +27,7 @@ struct SchemaObject
     QString name;
     QString table;  // the table it belongs to (itself for a table)
     QString sql;    // its statement, comments and layout left out
+    QString statement;  // its statement as stored, to make it again
     std::vector<SchemaColumn> columns;  // a table's, in their order
 };
 
@@ -61,6 +62,25 @@ QString SchemaDifference(const Schema &schema, const Schema &reference);
 // The first table or column of reference that schema lacks; empty when it
 // has them all (it may have more).
 QString SchemaShortfall(const Schema &schema, const Schema &reference);
+
+// An index of reference (one its scripts make, not SQLite's own for a key)
+// that schema lacks, or holds under its name with another definition (on
+// another table, other columns, UNIQUE or not, another condition).
+struct IndexMismatch
+{
+    const SchemaObject *index;  // the index as reference makes it
+    bool replaced;              // false: missing; true: another index under its name
+};
+std::vector<IndexMismatch> IndexMismatches(const Schema &schema, const Schema &reference);
+
+// Makes the index of a mismatch again on the database attached as
+// schemaName to db, as reference makes it, dropping first the one of the
+// same name. Throws DbError.
+void RemakeIndex(const QSqlDatabase &db, const QString &schemaName, const IndexMismatch &mismatch);
+
+// The statement that makes index (as a schema describes it) in the
+// database attached as schemaName; unqualified when schemaName is empty.
+QString IndexStatement(const SchemaObject &index, const QString &schemaName);
 
 // The schema this release makes for fileName ("ScaleApp.mdb", "Scale.mdb",
 // "ScaleMng.mdb", "EmptyVDB.mdb", any case), made once per process from the

@@ -77,7 +77,7 @@ QString stepOf(const File &f, int version)
 
 } // namespace
 
-std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath)
+std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath, const CarryStarting &starting)
 {
     // A connection of its own, without the views and work tables of the
     // programs: only the files and what the steps do to them.
@@ -93,18 +93,38 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
     std::vector<const Schema *> delivered;
     for (const File &f : files)
         delivered.push_back(DeliveredSchema(f.fileName));
-    const auto refuseShort = [&] {
+    const auto describe = [&] {
+        std::vector<Schema> described;
+        for (const File &f : files)
+            described.push_back(DescribeSchema(db.connection(), f.schema));
+        return described;
+    };
+    const auto refuseShort = [&](const std::vector<Schema> &described) {
         for (std::size_t i = 0; i < files.size(); ++i) {
-            const QString why = SchemaShortfall(DescribeSchema(db.connection(), files[i].schema), *delivered[i]);
+            const QString why = SchemaShortfall(described[i], *delivered[i]);
             if (!why.isEmpty())
                 throw SchemaRefused(LoadResString(kStrSchemaLacking).arg(files[i].path).arg(files[i].version).arg(why));
         }
     };
+    const auto indexesRight = [&](const std::vector<Schema> &described) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!IndexMismatches(described[i], *delivered[i]).empty())
+                return false;
+        }
+        return true;
+    };
+    const auto tell = [&](const QString &text) {
+        if (starting)
+            starting(text);
+    };
     std::vector<CarriedForward> carried;
     if (std::none_of(files.begin(), files.end(), [](const File &f) { return f.version < kSchemaVersion; })) {
-        refuseShort();
-        db.close();
-        return carried;
+        const std::vector<Schema> described = describe();
+        refuseShort(described);
+        if (indexesRight(described)) {
+            db.close();
+            return carried;
+        }
     }
     // Both files are held for writing before their versions are read again,
     // so that two programs starting at once carry them forward once.
@@ -117,6 +137,7 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
             if (f.version == kSchemaVersion)
                 continue;
             under = &f;
+            tell(LoadResString(kStrSchemaCarrying).arg(f.path).arg(f.version).arg(kSchemaVersion));
             for (int version = f.version + 1; version <= kSchemaVersion; ++version) {
                 if (QFile::exists(stepOf(f, version))) {
                     RunSchemaScript(connection, stepOf(f, version),
@@ -124,10 +145,23 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
                 }
             }
             db.execSql(QStringLiteral("PRAGMA %1.user_version = %2").arg(f.schema).arg(kSchemaVersion));
-            carried.push_back({f.path, f.version, kSchemaVersion});
+            carried.push_back({f.path, f.version, kSchemaVersion, QString(), false});
         }
+        // The indexes of this version, whatever a build, a step kept under
+        // their name or a hand removed: a closing reaches years of totals
+        // through them, and one of another definition (UNIQUE) would refuse
+        // its rows.
+        under = nullptr;
         // A file short of what its version had is not carried either.
-        refuseShort();
+        const std::vector<Schema> described = describe();
+        refuseShort(described);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            for (const IndexMismatch &m : IndexMismatches(described[i], *delivered[i])) {
+                tell(LoadResString(kStrIndexMaking).arg(files[i].path, m.index->name));
+                RemakeIndex(connection, files[i].schema, m);
+                carried.push_back({files[i].path, kSchemaVersion, kSchemaVersion, m.index->name, m.replaced});
+            }
+        }
         db.execSql(QStringLiteral("COMMIT"));
     } catch (const SchemaRefused &) {
         QSqlQuery(db.connection()).exec(QStringLiteral("ROLLBACK"));
@@ -146,6 +180,8 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
 
 QString CarriedText(const CarriedForward &carried)
 {
+    if (!carried.index.isEmpty())
+        return LoadResString(carried.replaced ? kStrIndexReplaced : kStrIndexMade).arg(carried.path, carried.index);
     return LoadResString(kStrSchemaCarried).arg(carried.path).arg(carried.from).arg(carried.to);
 }
 

@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace ulvo {
@@ -32,23 +33,33 @@ public:
     using Error::Error;
 };
 
-// A database carried forward: from which version to which.
+// A database carried forward: from which version to which; or, with index
+// named, one of its version's indexes made again (missing, or replaced when
+// another index had its name).
 struct CarriedForward
 {
     QString path;
     int from = 0;
     int to = 0;
+    QString index;
+    bool replaced = false;
 };
 
-// Carries the application database at appPath and the data database at
-// dataPath forward to kSchemaVersion, then checks that each has every table
-// and column this release makes for it. Returns what it carried (nothing
-// when both were current). Throws SchemaRefused, both files left as they
-// were; DbError when a file does not open or another program holds it past
-// the wait (DbError::IsBusy).
-std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath);
+// Before each piece of work that may take long on years of totals (a file
+// carried forward, an index made): what it is about to do, in words.
+using CarryStarting = std::function<void(const QString &text)>;
 
-// The message that tells a carrying forward.
+// Carries the application database at appPath and the data database at
+// dataPath forward to kSchemaVersion, makes again every index of that
+// version each lacks or holds under its name with another definition, then
+// checks that each has every table and column this release makes for it.
+// Returns what it did (nothing when both were current and whole). Throws
+// SchemaRefused, both files left as they were; DbError when a file does not
+// open or another program holds it past the wait (DbError::IsBusy).
+std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath,
+                                         const CarryStarting &starting = {});
+
+// The message that tells a carrying forward, or an index made again.
 QString CarriedText(const CarriedForward &carried);
 
 } // namespace ulvo

@@ -180,7 +180,12 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
     try {
         // Databases of an earlier release are carried forward before any job
         // reads them; those Scambo cannot use end the run as unusable.
-        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati)) {
+        // Seconds on years of totals: the log says what is under way first.
+        const auto starting = [this](const QString &text) {
+            if (m_log)
+                m_log->log(text);
+        };
+        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, starting)) {
             if (m_log)
                 m_log->log(CarriedText(carried));
         }

@@ -1,10 +1,15 @@
 #include "scambo/maintenance/compaction.h"
 
+#include "database/dbcreate.h"
+#include "database/schemacheck.h"
+#include "database/schemaupgrade.h"
 #include "platform/error.h"
 #include "platform/privatefile.h"
 #include "resources/strings/ids/database.h"
+#include "resources/strings/ids/maintenance.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/app/batchnotifier.h"
 #include "scambo/app/installationlock.h"
 #include "scambo/app/jobcontext.h"
 #include "scambo/maintenance/fileconnection.h"
@@ -13,6 +18,7 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -49,8 +55,18 @@ QString CompactionCopy(const QString &path)
     return path + QStringLiteral("Cp.mdb");
 }
 
-void CompactDb(const QString &path)
+QString DeliveredName(const SharedState &state, const QString &path)
 {
+    if (path == state.gDBApp)
+        return QStringLiteral("ScaleApp.mdb");
+    if (path == state.gDBDati)
+        return QStringLiteral("Scale.mdb");
+    return QString();
+}
+
+QStringList CompactDb(const QString &path, const QString &deliveredName)
+{
+    QStringList remade;
     const auto fail = [&](const QString &why) {
         throw Error(LoadResString(kStrCompactFailed).arg(path, why));
     };
@@ -72,6 +88,16 @@ void CompactDb(const QString &path)
             fail(why);
         }
     }
+    // The copy is the job's alone: the indexes of its version are made right
+    // there, so that the file put in place has them.
+    if (!deliveredName.isEmpty()) {
+        try {
+            remade = RestoreIndexes(copy, path, deliveredName);
+        } catch (const Error &e) {
+            QFile::remove(copy);
+            fail(e.message());
+        }
+    }
     // A journal still there would be applied to the new file at its next opening.
     if (QFileInfo(path + QStringLiteral("-journal")).size() > 0) {
         QFile::remove(copy);
@@ -88,6 +114,28 @@ void CompactDb(const QString &path)
         fail(why);
     }
     SyncToDisk(QFileInfo(path).absolutePath(), O_DIRECTORY);
+    return remade;
+}
+
+QStringList RestoreIndexes(const QString &file, const QString &path, const QString &deliveredName)
+{
+    QStringList remade;
+    const Schema *delivered = DeliveredSchema(deliveredName);
+    FileConnection db(file);
+    QSqlQuery q;
+    // Only a file of this version is held against this version's indexes.
+    const bool current = delivered && db.run(q, QStringLiteral("PRAGMA user_version")) && q.next()
+        && q.value(0).toInt() == kSchemaVersion;
+    // A statement still open would hold the schema against the changes.
+    q.finish();
+    if (!current)
+        return remade;
+    const Schema described = DescribeSchema(db.database(), QStringLiteral("main"));
+    for (const IndexMismatch &m : IndexMismatches(described, *delivered)) {
+        RemakeIndex(db.database(), QString(), m);
+        remade << CarriedText({path, kSchemaVersion, kSchemaVersion, m.index->name, m.replaced});
+    }
+    return remade;
 }
 
 void CheckDb(const QString &path)
@@ -169,34 +217,99 @@ private:
 
 // Closes the program's database, takes the files for itself, holds both
 // against other programs' writes (see WriteHold) before either is touched,
-// then works on the application database and the data database in turn,
-// telling each done.
-void OnBothFiles(JobContext &context, int doneText, void (*work)(const QString &path))
+// then compacts those of paths (the application database, the data
+// database, or both, in that order) in turn, telling each done.
+void OnFiles(JobContext &context, const QStringList &paths, int doneText, Notifier &tell)
 {
     SharedState &s = context.state;
     context.database().close();
     const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Hold);
     const WriteHold app(s.gDBApp);
     const WriteHold data(s.gDBDati);
-    for (const QString &path : {s.gDBApp, s.gDBDati}) {
-        work(path);
-        context.notifier.message(Notifier::Kind::Information, LoadResString(doneText).arg(path));
+    for (const QString &path : paths) {
+        for (const QString &line : CompactDb(path, DeliveredName(s, path)))
+            tell.message(Notifier::Kind::Information, line);
+        tell.message(Notifier::Kind::Information, LoadResString(doneText).arg(path));
     }
 }
 
+// Where a compaction after a job tells what it did: the run's log, never a
+// box, since the person who ran the job has nothing to do about it. A
+// batch's notifier is that log; a window's would show a box, so its lines go
+// to the installation's "Scambo.log" (and the error output) instead.
+class AfterJobLog : public Notifier
+{
+public:
+    explicit AfterJobLog(JobContext &context)
+        : m_batch(dynamic_cast<BatchNotifier *>(&context.notifier))
+        , m_window(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')))
+    {
+        m_window.setLogFolder(context.state.gUlvo95D);
+    }
+    void message(Kind kind, const QString &text, const QString &title = QString()) override
+    {
+        if (m_batch)
+            m_batch->message(kind, text, title);
+        else
+            m_window.message(kind, text, title);
+    }
+    Answer question(const QString &, const QString &, Answer defaultAnswer) override { return defaultAnswer; }
+
+private:
+    BatchNotifier *m_batch;
+    BatchNotifier m_window;
+};
+
 } // namespace
+
+FreePages MeasureFreePages(const QString &path)
+{
+    FreePages measured;
+    FileConnection db(path);
+    QSqlQuery q;
+    if (db.run(q, QStringLiteral("PRAGMA page_count")) && q.next())
+        measured.pages = q.value(0).toLongLong();
+    if (db.run(q, QStringLiteral("PRAGMA freelist_count")) && q.next())
+        measured.free = q.value(0).toLongLong();
+    measured.read = db.error().isEmpty();
+    return measured;
+}
+
+bool WorthCompacting(const FreePages &measured)
+{
+    // A file that cannot be measured is compacted: the compaction says why
+    // it cannot be, as it always did.
+    if (!measured.read)
+        return true;
+    return measured.free > 0 && measured.free * kWorthCompactingShare >= measured.pages;
+}
 
 void CloseAndCompact(JobContext &context)
 {
-    OnBothFiles(context, kStrCompacted, &CompactDb);
+    OnFiles(context, {context.state.gDBApp, context.state.gDBDati}, kStrCompacted, context.notifier);
 }
 
 void CompactAfterJob(JobContext &context)
 {
+    AfterJobLog log(context);
+    QStringList worth;
+    for (const QString &path : {context.state.gDBApp, context.state.gDBDati}) {
+        const FreePages measured = MeasureFreePages(path);
+        if (WorthCompacting(measured))
+            worth << path;
+        else
+            log.message(Notifier::Kind::Information,
+                        LoadResString(ulvo::strings::maintenance::kStrNotWorthCompacting)
+                            .arg(path)
+                            .arg(measured.free)
+                            .arg(measured.pages));
+    }
+    if (worth.isEmpty())
+        return;
     try {
-        CloseAndCompact(context);
+        OnFiles(context, worth, kStrCompacted, log);
     } catch (const Error &e) {
-        context.notifier.message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()));
+        log.message(Notifier::Kind::Information, LoadResString(kStrNotCompacted).arg(e.message()));
     }
 }
 
@@ -215,11 +328,13 @@ void CloseAndRepair(JobContext &context)
             context.notifier.message(Notifier::Kind::Warning, e.message());
             if (!QFileInfo(path).isFile())
                 throw;
-            context.notifier.message(Notifier::Kind::Information, RepairReport(path, RebuildDb(path)));
+            context.notifier.message(Notifier::Kind::Information,
+                                     RepairReport(path, RebuildDb(path, DeliveredName(s, path))));
             // The rebuilt file took the place of the one held.
             (path == s.gDBApp ? app : data).renew();
         }
-        CompactDb(path);
+        for (const QString &line : CompactDb(path, DeliveredName(s, path)))
+            context.notifier.message(Notifier::Kind::Information, line);
         context.notifier.message(Notifier::Kind::Information, LoadResString(kStrChecked).arg(path));
     }
 }

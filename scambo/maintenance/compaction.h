@@ -9,6 +9,11 @@
 // never without its data. A copy left by a stopped compaction is deleted by
 // the next one.
 #include <QString>
+#include <QStringList>
+
+namespace ulvo {
+struct SharedState;
+}
 
 namespace ulvo::scambo {
 struct JobContext;
@@ -19,8 +24,22 @@ namespace ulvo::scambo::maintenance {
 // The copy a compaction of path writes: the whole path followed by "Cp.mdb".
 QString CompactionCopy(const QString &path);
 
-// Compacts the database file at path in place. Throws Error naming the file.
-void CompactDb(const QString &path);
+// The file this release makes that the database at path stands for, by its
+// place in the installation ("ScaleApp.mdb" for the application database,
+// "Scale.mdb" for the data database); empty for any other path.
+QString DeliveredName(const SharedState &state, const QString &path);
+
+// Compacts the database file at path in place. With deliveredName, the
+// compacted file also gets the indexes this release makes for that file
+// (see RestoreIndexes). Returns the lines that tell the indexes made again.
+// Throws Error naming the file.
+QStringList CompactDb(const QString &path, const QString &deliveredName = QString());
+
+// Makes again on the database file at file (a file of this version only)
+// every index this release makes for deliveredName that it lacks or holds
+// under the index's name with another definition. The lines that tell
+// them, naming path. Throws DbError.
+QStringList RestoreIndexes(const QString &file, const QString &path, const QString &deliveredName);
 
 // Checks the file: the database's integrity and its foreign keys. Throws
 // Error naming the file and the first fault found; the file is left alone.
@@ -29,16 +48,40 @@ void CheckDb(const QString &path);
 // The jobs: close the program's database and take the installation lock
 // (BusyError while another program uses the files), then compact the
 // application database and, when that succeeded, the data database
-// (CloseAndCompact), or check each in turn, application database first,
-// rebuild it when it is damaged (see repair.h) and compact it, stopping at
-// the first failure (CloseAndRepair). Failures throw Error.
+// (CloseAndCompact, whatever space they give back: COMPATTA_DB or a person
+// asked for it), or check each in turn, application database first, rebuild
+// it when it is damaged (see repair.h) and compact it, stopping at the first
+// failure (CloseAndRepair). Failures throw Error.
 void CloseAndCompact(JobContext &context);
 void CloseAndRepair(JobContext &context);
 
+// The free pages of a database file, as SQLite counts them in its header.
+struct FreePages
+{
+    qint64 pages = 0;  // the file's pages, free ones included
+    qint64 free = 0;   // pages on the free list
+    bool read = false;  // false: the file could not be opened to count them
+};
+FreePages MeasureFreePages(const QString &path);
+
+// A job's compaction rewrites a file only when at least one page in
+// kWorthCompactingShare is free. The rewrite costs the whole file (seconds
+// on years of totals) whatever it gives back, while SQLite fills free pages
+// before it makes the file longer: what one job frees the next one writes
+// into, and the file does not grow with it. Below a tenth the space a
+// rewrite would give back is small beside what it costs; at a tenth or more
+// every rewrite gives back at least a tenth of the file, so the free space a
+// file keeps stays under a tenth of its size and the rewrites cost at most
+// ten times what they give back.
+inline constexpr qint64 kWorthCompactingShare = 10;
+bool WorthCompacting(const FreePages &measured);
+
 // After a job's clean work (an import, an export, an import or export window
-// closed): CloseAndCompact, whose refusal (another program uses the
-// installation, a file that cannot be compacted) leaves that work done and
-// is told through the context's notifier as information.
+// closed): CloseAndCompact of the files worth compacting (see above), none
+// when neither is. Its lines (each file compacted or left, or the refusal
+// when another program uses the installation or a file cannot be
+// compacted, which leaves the job's work done) go to the run's log, never to
+// a box: the context's notifier in a batch, "Scambo.log" under a window.
 void CompactAfterJob(JobContext &context);
 
 } // namespace ulvo::scambo::maintenance

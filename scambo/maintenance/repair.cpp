@@ -1,5 +1,7 @@
 #include "scambo/maintenance/repair.h"
 
+#include "database/dbcreate.h"
+#include "database/schemacheck.h"
 #include "platform/error.h"
 #include "platform/privatefile.h"
 #include "resources/strings/ids/scambo.h"
@@ -12,11 +14,13 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -146,7 +150,7 @@ TableRecovery copyRows(const QSqlDatabase &db, const QString &name)
 }
 
 // Builds the new file at rebuilt from the damaged one at path.
-std::vector<TableRecovery> build(const QString &path, const QString &rebuilt)
+std::vector<TableRecovery> build(const QString &path, const QString &rebuilt, const Schema *delivered)
 {
     std::vector<TableRecovery> tables;
     FileConnection target(rebuilt, FileConnection::Mode::Create);
@@ -196,10 +200,28 @@ std::vector<TableRecovery> build(const QString &path, const QString &rebuilt)
     // The rest is built on the new file alone: nothing of it may read a page
     // of the damaged one.
     exec(q, QStringLiteral("DETACH DATABASE d"), path);
+    // An index this version makes is made as it makes it, whatever stood
+    // under its name in the damaged file (a UNIQUE one would refuse rows the
+    // programs store); the others as they were.
+    const Schema *indexes = version == kSchemaVersion ? delivered : nullptr;
+    const auto ours = [&](const SchemaEntry &e) {
+        if (!indexes)
+            return false;
+        return std::any_of(indexes->objects.begin(), indexes->objects.end(), [&](const SchemaObject &o) {
+            return o.type == QLatin1String("index") && !o.statement.isEmpty()
+                && o.name.compare(e.name, Qt::CaseInsensitive) == 0;
+        });
+    };
     for (const char *type : {"index", "view", "trigger"}) {
         for (const SchemaEntry &e : schema) {
-            if (e.type == QLatin1String(type))
+            if (e.type == QLatin1String(type) && !(e.type == QLatin1String("index") && ours(e)))
                 exec(q, e.sql, path);
+        }
+        if (indexes && type == std::string_view("index")) {
+            for (const SchemaObject &o : indexes->objects) {
+                if (o.type == QLatin1String("index") && !o.statement.isEmpty())
+                    exec(q, IndexStatement(o, QString()), path);
+            }
         }
     }
     exec(q, QStringLiteral("PRAGMA main.journal_mode = DELETE"), path);
@@ -216,8 +238,9 @@ QString DamagedCopy(const QString &path, const QString &stamp)
         + suffix;
 }
 
-RepairOutcome RebuildDb(const QString &path)
+RepairOutcome RebuildDb(const QString &path, const QString &deliveredName)
 {
+    const Schema *delivered = deliveredName.isEmpty() ? nullptr : DeliveredSchema(deliveredName);
     const QString rebuilt = path + QStringLiteral(".ricostruito");
     QFile::remove(rebuilt);
     // The owner's alone from its first row, like the file it replaces.
@@ -225,7 +248,7 @@ RepairOutcome RebuildDb(const QString &path)
         throw Error(LoadResString(kStrNotRebuilt).arg(path, rebuilt + QStringLiteral(": ") + why));
     RepairOutcome outcome;
     try {
-        outcome.tables = build(path, rebuilt);
+        outcome.tables = build(path, rebuilt, delivered);
         // The same checks as a sound file passes.
         CheckDb(rebuilt);
     } catch (const Error &) {

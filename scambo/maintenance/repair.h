@@ -29,10 +29,12 @@ struct RepairOutcome
 // kept as "Scale-danneggiato-20261214-120509.mdb" in the same folder.
 QString DamagedCopy(const QString &path, const QString &stamp);
 
-// Rebuilds the file at path. Throws Error naming the file when no sound file
-// can be built (the schema cannot be read, or the result fails the checks);
-// the file is then left as it was.
-RepairOutcome RebuildDb(const QString &path);
+// Rebuilds the file at path. With deliveredName (see DeliveredName), a file
+// of this version gets the indexes this release makes for that file, in
+// place of any index of the damaged file under their names. Throws Error naming the
+// file when no sound file can be built (the schema cannot be read, or the
+// result fails the checks); the file is then left as it was.
+RepairOutcome RebuildDb(const QString &path, const QString &deliveredName = QString());
 
 // What the user reads of a repair: the copy kept and, per table, the rows
 // recovered and what was lost.

@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 namespace ulvo::test {
@@ -193,6 +194,87 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     // Once carried, nothing more to do.
     EXPECT_TRUE(CarryForward(app(), data()).empty());
 }
+
+// A file of this version that lost one of its indexes, or holds another
+// under its name (a UNIQUE one would refuse the second closing of a family):
+// the start makes it again as the creation scripts write it and says so;
+// rows, and every other object, are left as they were. A file of version 2
+// with the same plant gets it right on the way.
+struct IndexCase
+{
+    const char *name;
+    int version;  // 2 or this one
+    QStringList plant;
+    const char *index;
+    const char *definition;  // as the creation script writes it
+    bool replaced;
+};
+
+void PrintTo(const IndexCase &c, std::ostream *os) { *os << c.name; }
+
+class IndexTest : public CarryForwardTest, public ::testing::WithParamInterface<IndexCase>
+{
+};
+
+TEST_P(IndexTest, IsMadeAgainAsThisVersionMakesIt)
+{
+    const IndexCase &c = GetParam();
+    if (c.version == 2)
+        version2();
+    else
+        current();
+    runOn(app(), data(), c.plant + QStringList{QStringLiteral("INSERT INTO dati.Total_Chiusura (IdData, CodGroupScale, Stato) "
+                                                              "VALUES ('2026-12-15 20:00:00', 0, 3)")});
+    const Rows before = rowsOf(app(), data());
+    std::vector<QString> told;
+
+    const std::vector<CarriedForward> carried =
+        CarryForward(app(), data(), [&](const QString &text) { told.push_back(text); });
+
+    QStringList texts;
+    for (const CarriedForward &done : carried)
+        texts << CarriedText(done);
+    const QString index = QLatin1String(c.index);
+    const QString said = c.replaced
+        ? QStringLiteral("Il database \"%1\" aveva un indice %2 con un'altra definizione: è stato sostituito con "
+                         "quello di questa versione.")
+        : QStringLiteral("Il database \"%1\" non aveva l'indice %2 di questa versione: è stato creato di nuovo.");
+    EXPECT_EQ(texts.last(), said.arg(data(), index));
+    EXPECT_EQ(told.back(), QStringLiteral("Database \"%1\": creazione dell'indice %2...").arg(data(), index));
+    EXPECT_EQ(carried.size(), c.version == 2 ? 3u : 1u);
+    // Before the work, what it is: the wait window's line, the batch's.
+    if (c.version == 2)
+        EXPECT_EQ(told.front(),
+                  QStringLiteral("Aggiornamento del database \"%1\" dalla versione 2 dello schema alla 3...").arg(app()));
+    EXPECT_EQ(rowsOf(app(), data()), before);
+    const Schema schema = DescribeFile(data());
+    EXPECT_EQ(SchemaDifference(schema, DescribeFile(delivered("Scale.mdb"))), QString());
+    const auto it = std::find_if(schema.objects.begin(), schema.objects.end(),
+                                 [&](const SchemaObject &o) { return o.name == index; });
+    ASSERT_NE(it, schema.objects.end());
+    EXPECT_EQ(it->sql, NormalisedSql(QLatin1String(c.definition)));
+    // A second closing of the family is stored.
+    runOn(app(), data(), {QStringLiteral("INSERT INTO dati.Total_Chiusura (IdData, CodGroupScale, Stato) "
+                                         "VALUES ('2026-12-16 20:00:00', 0, 1)")});
+    EXPECT_TRUE(CarryForward(app(), data()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Indexes, IndexTest,
+    ::testing::Values(
+        IndexCase{"missing", kSchemaVersion, {QStringLiteral("DROP INDEX dati.Total_Plu_IdData")}, "Total_Plu_IdData",
+                  "CREATE INDEX Total_Plu_IdData ON Total_Plu (IdData, CodReparto, CodPlu)", false},
+        IndexCase{"hostileUnique", kSchemaVersion,
+                  {QStringLiteral("DROP INDEX dati.Total_Chiusura_Famiglia"),
+                   QStringLiteral("CREATE UNIQUE INDEX dati.Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale)")},
+                  "Total_Chiusura_Famiglia", "CREATE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale)",
+                  true},
+        IndexCase{"hostileUniqueOfVersion2", 2,
+                  {QStringLiteral("DROP INDEX IF EXISTS dati.Total_Chiusura_Famiglia"),
+                   QStringLiteral("CREATE UNIQUE INDEX dati.Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale)")},
+                  "Total_Chiusura_Famiglia", "CREATE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale)",
+                  true}),
+    [](const ::testing::TestParamInfo<IndexCase> &p) { return std::string(p.param.name); });
 
 // Every shape a build of an earlier version left. Of version 1: the first
 // release's, then with the subtotals' family, the clearing runs, the

@@ -564,6 +564,146 @@ TEST_F(CompactionJobTest, ClosesTheProgramsOwnDatabaseAndCompactsBothFiles)
     EXPECT_EQ(notifier.seen[1].text, LoadResString(1534).arg(m_folder.data()));
 }
 
+// Every row of every table of a database file, table by table in their order.
+QByteArray Content(const QString &path)
+{
+    QByteArray all;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery tables(db);
+        EXPECT_TRUE(tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
+        while (tables.next()) {
+            all += tables.value(0).toString().toUtf8() + '\n';
+            QSqlQuery rows(db);
+            EXPECT_TRUE(rows.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(tables.value(0).toString())));
+            while (rows.next()) {
+                for (int i = 0; i < rows.record().count(); ++i)
+                    all += rows.value(i).toByteArray() + '|';
+                all += '\n';
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return all;
+}
+
+TEST_F(CompactionJobTest, AfterAJobOnlyAFileWithATenthOfItsPagesFreeIsCompactedAndNoBoxSaysSo)
+{
+    db().close();
+    const QString data = m_folder.data();
+    // The application file has nothing to give back.
+    CompactDb(m_folder.app());
+    // 400 rows of about a page each, then some of them deleted.
+    ulvotest::runOn(data, QStringLiteral("CREATE TABLE Ingombro (id INTEGER PRIMARY KEY, x BLOB)"));
+    ulvotest::runOn(data, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                         "INSERT INTO Ingombro SELECT i, randomblob(3000) FROM n"));
+    CompactDb(data);
+    const qint64 pages = ulvotest::runOn(data, QStringLiteral("PRAGMA page_count")).toLongLong();
+    ASSERT_GT(pages, 400);
+    struct Case
+    {
+        const char *what;
+        qint64 deleted;  // rows deleted before the job, each freeing its page
+        bool compacted;
+    };
+    // Each case deletes on top of the one before: a tenth of the pages, less
+    // five, then a tenth and five more.
+    const Case cases[] = {{"below a tenth", pages / 10 - 5, false}, {"over a tenth", pages / 10 + 5, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ulvotest::runOn(data, QStringLiteral("DELETE FROM Ingombro WHERE id <= %1").arg(c.deleted));
+        const qint64 deleted = c.deleted;
+        const qint64 free = ulvotest::runOn(data, QStringLiteral("PRAGMA freelist_count")).toLongLong();
+        ASSERT_EQ(free * 10 >= pages, c.compacted) << free << " free of " << pages;
+        const QByteArray content = Content(data);
+        const QByteArray file = Hash(data);
+        const QByteArray app = Hash(m_folder.app());
+        QFile::remove(QDir(install.path()).filePath(QStringLiteral("Scambo.log")));
+        notifier.seen.clear();
+
+        RunJob(&CompactAfterJob);
+
+        EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Ingombro")).toLongLong(), 400 - deleted);
+        EXPECT_EQ(Content(data), content);
+        EXPECT_EQ(Hash(m_folder.app()), app) << "nothing to give back";
+        EXPECT_EQ(Hash(data) == file, !c.compacted);
+        EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA freelist_count")).toLongLong(), c.compacted ? 0 : free);
+        // Nothing for a person: the lines are the log's.
+        EXPECT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+        QFile log(QDir(install.path()).filePath(QStringLiteral("Scambo.log")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString lines = QString::fromUtf8(log.readAll());
+        EXPECT_EQ(lines.contains(LoadResString(1534).arg(data)), c.compacted) << lines.toStdString();
+        EXPECT_EQ(lines.contains(QStringLiteral("Database non compattato, ha poco spazio da recuperare: %1 (%2 pagine libere su %3)")
+                                     .arg(data).arg(free).arg(pages)),
+                  !c.compacted)
+            << lines.toStdString();
+    }
+}
+
+// The indexes of this version come out of COMPATTA_DB and RIPARA_DB as the
+// creation script makes them: one lost made again, one of another
+// definition under its name (UNIQUE, refusing a family's second closing)
+// replaced, each said; every row kept.
+TEST_F(CompactionJobTest, CompactionAndRepairKeepTheIndexesOfThisVersion)
+{
+    struct Case
+    {
+        const char *what;
+        void (*job)(JobContext &);
+        QStringList plant;
+        const char *index;
+        const char *definition;
+        const char *said;
+    };
+    const QString famiglia = QStringLiteral("CREATE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale)");
+    const QString hostile = QStringLiteral("CREATE UNIQUE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale)");
+    const char *made = "Il database \"%1\" non aveva l'indice %2 di questa versione: è stato creato di nuovo.";
+    const char *replaced = "Il database \"%1\" aveva un indice %2 con un'altra definizione: è stato sostituito con "
+                           "quello di questa versione.";
+    const Case cases[] = {
+        {"compaction, missing", &CloseAndCompact, {QStringLiteral("DROP INDEX Total_Plu_IdData")}, "Total_Plu_IdData",
+         "CREATE INDEX Total_Plu_IdData ON Total_Plu (IdData, CodReparto, CodPlu)", made},
+        {"compaction, hostile", &CloseAndCompact, {QStringLiteral("DROP INDEX Total_Chiusura_Famiglia"), hostile},
+         "Total_Chiusura_Famiglia", "CREATE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale)", replaced},
+        {"repair, missing", &CloseAndRepair, {QStringLiteral("DROP INDEX Total_Plu_IdData")}, "Total_Plu_IdData",
+         "CREATE INDEX Total_Plu_IdData ON Total_Plu (IdData, CodReparto, CodPlu)", made},
+        {"repair, hostile", &CloseAndRepair, {QStringLiteral("DROP INDEX Total_Chiusura_Famiglia"), hostile},
+         "Total_Chiusura_Famiglia", "CREATE INDEX Total_Chiusura_Famiglia ON Total_Chiusura (CodGroupScale)", replaced},
+    };
+    db().close();
+    const QString data = m_folder.data();
+    const QString sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &statement : c.plant)
+            ulvotest::runOn(data, statement);
+        ulvotest::runOn(data, QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) "
+                                             "VALUES ('2026-12-15 20:00:00', 0, 3)"));
+        const QByteArray content = Content(data);
+        notifier.seen.clear();
+
+        RunJob(c.job);
+
+        EXPECT_EQ(ulvotest::runOn(data, sql.arg(QLatin1String(c.index))).toString(), QLatin1String(c.definition));
+        EXPECT_EQ(ulvotest::runOn(data, sql.arg(QStringLiteral("Total_Chiusura_Famiglia"))).toString(), famiglia);
+        EXPECT_EQ(Content(data), content);
+        QStringList texts;
+        for (const auto &seen : notifier.seen)
+            texts << seen.text;
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.said).arg(data, QLatin1String(c.index)))) << texts.join(u'\n').toStdString();
+        // The family's second closing is stored.
+        ulvotest::runOn(data, QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) "
+                                             "VALUES ('2026-12-16 20:00:00', 0, 1)"));
+        EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura")).toInt(), 2);
+        ulvotest::runOn(data, QStringLiteral("DELETE FROM Total_Chiusura"));
+    }
+}
+
 TEST_F(CompactionJobTest, AnotherProgramWithTheDataOpenMakesItBusyAndNothingIsTouched)
 {
     db().close();

@@ -19,12 +19,14 @@
 #include "ulvo95/core/ulvomain.h"
 #include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/shell/menurights.h"
+#include "ulvo95/widgets/formwait.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 
 #include <exception>
+#include <optional>
 
 namespace ulvo::shell {
 
@@ -172,9 +174,18 @@ StartOutcome UlvoStartup::Main()
             }
         }
         // Databases of an earlier release are carried forward before
-        // anything reads them.
-        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati))
-            qInfo("%s", qUtf8Printable(CarriedText(carried)));
+        // anything reads them: seconds on years of totals, under the wait
+        // window, which says what is under way from its first moment.
+        {
+            std::optional<FormWait> wait;
+            const auto showing = [&](const QString &text) {
+                if (!wait)
+                    wait.emplace().StartForm();
+                wait->Title(text);
+            };
+            for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, showing))
+                qInfo("%s", qUtf8Printable(CarriedText(carried)));
+        }
         s.gDatabase.open(s.gDBApp, s.gDBDati);
         if (first) {
             const bool relinked = UlvoMain::RelinkTables(s.gDatabase, s.gDBDati);

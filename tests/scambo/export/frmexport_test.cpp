@@ -156,6 +156,35 @@ TEST_F(FrmExportTest, ChiudiOpenedFromUlvo95NeitherCompactsNorWarns)
     ulvo::shared().gUlvo95D = before;
 }
 
+// The compaction after the window's work is nothing the person closing it
+// has to read: no box, the lines in the installation's log.
+TEST_F(FrmExportTest, ChiudiCompactsWithoutABoxAndTellsTheLog)
+{
+    ulvo::SharedState &s = ulvo::shared();
+    const QStringList before{s.gUlvo95D, s.gDBApp, s.gDBDati};
+    s.gUlvo95D = m_dir.path();
+    s.gDBApp = m_folder.app();
+    s.gDBDati = m_folder.data();
+    // The data file has space to give back.
+    run(QStringLiteral("CREATE TABLE dati.Ingombro (x BLOB)"));
+    run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                       "INSERT INTO dati.Ingombro SELECT randomblob(3000) FROM n"));
+    run(QStringLiteral("DELETE FROM dati.Ingombro"));
+    {
+        frmExport w(kProducts, false);
+        w.show();
+        w.cmdChiudi->click();
+    }
+    EXPECT_TRUE(notifier.seen.empty()) << notifier.seen.front().text.toStdString();
+    QFile log(Path("Scambo.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Database compattato: %1").arg(m_folder.data()))) << lines.toStdString();
+    s.gUlvo95D = before[0];
+    s.gDBApp = before[1];
+    s.gDBDati = before[2];
+}
+
 TEST_F(FrmExportTest, ACarcassConfigurationShowsItsDepartmentsLocked)
 {
     ExportConfig c = *LoadExportConfig(ulvo::shared().gDatabase, kCarcasses, QStringLiteral("DEMO"), QStringLiteral("KL"));

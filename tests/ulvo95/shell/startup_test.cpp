@@ -11,6 +11,7 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/shell/startup.h"
 #include "installation/installjournal.h"
+#include "ulvo95/widgets/formwait.h"
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QLockFile>
 #include <QSqlQuery>
 
@@ -49,6 +51,7 @@ public:
     bool login() override
     {
         markerAtLogin = readInstallMarker(installDir);
+        waitAtLogin = FormWait::current() != nullptr;
         ++logins;
         if (loginAnswer)
             shared().gUserLogin = QStringLiteral("Amministratore");
@@ -73,6 +76,7 @@ public:
     bool loginAnswer = true;
     std::optional<QString> asked;
     std::optional<InstallState> markerAtLogin;
+    bool waitAtLogin = false;
     int logins = 0;
     int splashes = 0;
     int mainWindows = 0;
@@ -372,12 +376,39 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
 
 // An installation of the first release: its databases are carried forward
 // before anything reads them, and the program starts on them.
+// The steps a wait window shows while it is up, each once.
+class WaitSteps : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        const frmWait *wait = FormWait::current();
+        if (wait && wait->isVisible() && !wait->txtTitolo->text().isEmpty()
+            && (steps.isEmpty() || steps.last() != wait->txtTitolo->text()))
+            steps << wait->txtTitolo->text();
+        return false;
+    }
+    QStringList steps;
+};
+
 TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
 {
     inst.writeMarker("INSTALLED\r\n");
     inst.useFirstReleaseDatabases();
     inst.execData("UPDATE Opzioni SET DesNegozio = '001 - Negozio del 2025'");
+    WaitSteps wait;
+    QCoreApplication::instance()->installEventFilter(&wait);
     EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
+    QCoreApplication::instance()->removeEventFilter(&wait);
+    // The wait window said what was under way, file by file, and was gone
+    // before the login.
+    const QString folder = QDir(inst.installDir()).filePath(QStringLiteral("Database/"));
+    EXPECT_EQ(wait.steps,
+              QStringList({QStringLiteral("Aggiornamento del database \"%1ScaleApp.mdb\" dalla versione 1 dello schema "
+                                          "alla 3...").arg(folder),
+                           QStringLiteral("Aggiornamento del database \"%1Scale.mdb\" dalla versione 1 dello schema "
+                                          "alla 3...").arg(folder)}));
+    EXPECT_FALSE(ui.waitAtLogin);
     EXPECT_EQ(shared().gDesNegozio, QStringLiteral("001 - Negozio del 2025"));
     shared().gDatabase.close();
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
