@@ -8,7 +8,9 @@
 // floor that also makes the one write the send requires: every row marked
 // sent in one statement.
 // Every send finds each of its products changed, as after a day of edits:
-// the flags are put back between rounds, outside the time measured.
+// the flags are put back between rounds, outside the time measured. Each
+// figure is the median of five interleaved rounds of three sends, so that a
+// machine slowed for a while weighs on a send and its floor alike.
 //
 // The stand-in driver only writes its status, so the figure is the
 // program's own work.
@@ -30,6 +32,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -225,8 +228,8 @@ void BM_T422RequiredMarking(benchmark::State &state)
                     mark);
 }
 
-// Each send marks 100,000 changed products: a few rounds, as the closing; its
-// floors as many, so that one slow round does not make the ratio.
+// Each send marks 100,000 changed products: three in a round, as the
+// closing; its floors as many.
 BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -239,8 +242,10 @@ BENCHMARK(BM_T422RequiredMarking)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
+    const int count = int(args.size()) - 1;
     return bench::RunAndPrintRatios(
-        argc, argv,
+        count, args.data(),
         {bench::Ratio{"BM_FullSend/iterations:3", "BM_RawReadAndWrite/iterations:3", "full product send / raw read and write", 2},
          bench::Ratio{"BM_UndatedFullSend/iterations:3", "BM_RawReadAndWrite/iterations:3",
                       "full send of products without LastEdit / raw read and write", 2},

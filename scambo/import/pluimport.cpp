@@ -83,30 +83,33 @@ public:
         , m_key(key)
         , m_stored(std::move(stored))
     {
-        // Room for what a line usually sets, without growing row after row.
-        m_values.reserve(32);
+        // Room for what a line usually sets, without growing row after row;
+        // a new product starts from the columns it is given.
+        if (m_stored)
+            m_values.reserve(32);
     }
     bool exists() const { return m_stored.has_value(); }
-    // A new row's columns before the line's: what the editor gives a new product.
-    void start(PluColumnValues values) { m_values = std::move(values); }
+    // A new row's columns before the line's: what the editor gives a new
+    // product; positions, if given, finds each of them by its name.
+    void start(PluColumnValues values, const QHash<QString, qsizetype> *positions = nullptr)
+    {
+        m_values = std::move(values);
+        m_positions = positions;
+        m_started = positions ? m_values.size() : 0;
+    }
     const PluKey &key() const { return m_key; }
     // column: the name as Plu spells it.
     void set(const QString &column, const QVariant &value)
     {
-        for (auto &[name, v] : m_values) {
-            if (name == column) {
-                v = value;
-                return;
-            }
-        }
-        m_values.push_back({column, value});
+        if (const qsizetype i = find(column); i >= 0)
+            m_values[i].second = value;
+        else
+            m_values.push_back({column, value});
     }
     QVariant get(const QString &column) const
     {
-        for (const auto &[name, v] : m_values) {
-            if (name == column)
-                return v;
-        }
+        if (const qsizetype i = find(column); i >= 0)
+            return m_values[i].second;
         return m_stored ? m_stored->value(column) : QVariant();
     }
     void write()
@@ -120,10 +123,28 @@ public:
     bool writeIfNew() { return m_columns.insertIfNew(m_key, m_values); }
 
 private:
+    // Where the column lies in m_values, -1 when it is not there. A new
+    // product starts with some thirty columns and a line sets a dozen: those
+    // it starts with are found by their positions, not name after name.
+    qsizetype find(const QString &column) const
+    {
+        if (m_positions) {
+            if (const auto at = m_positions->constFind(column); at != m_positions->cend())
+                return *at;
+        }
+        for (qsizetype i = m_started; i < m_values.size(); ++i) {
+            if (m_values[i].first == column)
+                return i;
+        }
+        return -1;
+    }
+
     PluColumns &m_columns;
     PluKey m_key;
     std::optional<PluColumnRow> m_stored;
     PluColumnValues m_values;
+    const QHash<QString, qsizetype> *m_positions = nullptr;
+    qsizetype m_started = 0;  // the values m_positions finds, at the start
 };
 
 // The four text lines of a product, loaded from its stored rich text when
@@ -471,7 +492,7 @@ private:
             const PluKey &key = product.key();
             if (!product.exists()) {
                 if (m_newPlu)
-                    product.start(m_newPlu->columns(key.codPlu));
+                    product.start(m_newPlu->columns(key.codPlu), &m_newPlu->positions());
                 else if (m_newT422)
                     product.start(m_newT422->columns(key));
                 product.set(QStringLiteral("CodSettore"), m_departments.byCode.value(key.codReparto).settore);

@@ -1,5 +1,6 @@
 #include "ulvo95/products/newplu.h"
 
+#include "ulvo95/products/pluinputs.h"
 #include "ulvo95/products/plustore.h"
 
 namespace ulvo::products {
@@ -12,14 +13,26 @@ NewPlu::NewPlu(Database &db, ScaleFamily family)
     m_record = m_rules.readRecord();
     // A column the editor gives its declared default is left out: the row
     // holds the same, written faster.
-    m_others = PluColumns(db).withoutDefaults(PluStore::addedOtherColumns(m_record));
+    const PluColumnValues code = PluStore::addedCodeColumns(m_record);
+    m_codeColumns = code.size();
+    m_columns = code + PluColumns(db).withoutDefaults(PluStore::addedOtherColumns(m_record));
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        m_positions.insert(m_columns[i].first, i);
 }
 
-PluColumnValues NewPlu::columns(qint32 codPlu)
+const PluColumnValues &NewPlu::columns(qint32 codPlu)
 {
     m_rules.SetNewCode(codPlu);
-    m_rules.readCode(m_record);
-    return PluStore::addedCodeColumns(m_record) + m_others;
+    // The code is the row's key, given: of what SetNewCode sets only the
+    // article is read back, as the save reads it (reading the code box back
+    // as a number would cost as much as the row's insert).
+    m_record.codPlu = codPlu;
+    m_record.codArticolo = m_inputs.boxText(Box::Article);
+    const PluColumnValues code = PluStore::addedCodeColumns(m_record);
+    Q_ASSERT(code.size() == m_codeColumns);
+    for (qsizetype i = 0; i < m_codeColumns; ++i)
+        m_columns[i].second = code[i].second;
+    return m_columns;
 }
 
 } // namespace ulvo::products

@@ -158,28 +158,37 @@ PluColumns::Statement &PluColumns::lookup(Kind kind, const PluColumnValues &valu
 
 bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &values)
 {
-    if (m_utf8.size() < size_t(values.size()))
-        m_utf8.resize(size_t(values.size()));
+    if (s.texts.size() < size_t(values.size())) {
+        s.texts.resize(size_t(values.size()));
+        s.utf8.resize(size_t(values.size()));
+    }
     const auto bindRow = [&](auto &target) {
         int i = 0;
         for (const auto &[column, value] : values) {
             const int width = s.widths[i];
+            QString &bound = s.texts[size_t(i)];
             if (value.typeId() == QMetaType::QString) {
                 const QString &text = *static_cast<const QString *>(value.constData());
                 if (width > 0 && text.size() > width)
                     throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
                 // A null text is Null, as Qt binds it; any other in the
                 // database's own encoding (Qt converts faster than SQLite),
-                // kept until the row is written.
+                // kept until it is bound again. SQLite keeps what is bound
+                // from one row to the next.
                 if (text.isNull()) {
+                    bound = QString();
                     target.bindNull(++i);
-                } else {
-                    QByteArray &utf8 = m_utf8[size_t(i)];
+                } else if (bound.isNull() || bound != text) {
+                    bound = text;
+                    QByteArray &utf8 = s.utf8[size_t(i)];
                     utf8 = text.toUtf8();
                     target.bindUtf8(++i, utf8, true);
+                } else {
+                    ++i;
                 }
                 continue;
             }
+            bound = QString();
             target.bind(++i, value);
         }
         target.bind(++i, key.codReparto);

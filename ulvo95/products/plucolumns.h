@@ -75,6 +75,12 @@ private:
         std::optional<RowInserter> insert;
         std::optional<SqliteStatement> update;
         QList<int> widths;
+        // By parameter, the text bound last and its bytes in UTF-8, which the
+        // statement reads where they are: a text the next row brings again
+        // (a new product's defaults, the same for every row) stays bound as
+        // it is, neither converted nor bound again.
+        std::vector<QString> texts;
+        std::vector<QByteArray> utf8;
     };
     enum class Kind { Insert, InsertIfNew, Update };
     Statement &statement(Kind kind, const PluColumnValues &values);
@@ -92,9 +98,6 @@ private:
     Kind m_lastKind = Kind::Update;
     QStringList m_lastColumns;
     Statement *m_last = nullptr;
-    // The texts of the row being written, by value, in UTF-8: the statement
-    // reads them where they are.
-    std::vector<QByteArray> m_utf8;
 };
 
 } // namespace ulvo::products

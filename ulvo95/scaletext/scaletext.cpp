@@ -344,28 +344,36 @@ QString WordWrap(const QString &text, int width)
     }
 }
 
+qsizetype CodeLengthAt(QStringView scaleText, qsizetype from)
+{
+    // Read character by character: every text of a send passes here.
+    const QStringView rest = scaleText.sliced(std::min(from, scaleText.size()));
+    if (rest.size() < 4 || rest[0] != ScaleCode::kEscape || rest[1] != u'<')
+        return 0;
+    const QChar kind = rest[2];
+    if (rest[3] == u'>' && (kind == u'L' || kind == u'C' || kind == u'V' || kind == u'R'))
+        return 4;
+    if (kind == u'F' && rest.size() >= 5 && rest[4] == u'>' && kFontCodeTable.contains(rest[3]))
+        return 5;
+    return 0;
+}
+
 QString PlainCharacters(const QString &scaleText)
 {
-    // The length of the code at from, 0 when none opens there.
-    const auto codeAt = [&scaleText](qsizetype from) -> qsizetype {
-        const QStringView rest = QStringView(scaleText).mid(from);
-        for (const QStringView whole : {u"\x1b<L>", u"\x1b<C>", u"\x1b<V>", u"\x1b<R>"}) {
-            if (rest.startsWith(whole))
-                return whole.size();
-        }
-        if (rest.size() >= 5 && rest.startsWith(u"\x1b<F") && rest[4] == u'>' && kFontCodeTable.contains(rest[3]))
-            return 5;
-        return 0;
-    };
     QString plain;
     plain.reserve(scaleText.size());
-    for (qsizetype i = 0; i < scaleText.size();) {
-        if (const qsizetype length = scaleText[i] == ScaleCode::kEscape ? codeAt(i) : 0) {
-            i += length;
+    qsizetype kept = 0;  // the start of the characters not yet copied
+    for (qsizetype i = scaleText.indexOf(ScaleCode::kEscape); i >= 0; i = scaleText.indexOf(ScaleCode::kEscape, i)) {
+        const qsizetype length = CodeLengthAt(scaleText, i);
+        if (length == 0) {
+            ++i;
             continue;
         }
-        plain += scaleText[i++];
+        plain += QStringView(scaleText).sliced(kept, i - kept);
+        i += length;
+        kept = i;
     }
+    plain += QStringView(scaleText).sliced(kept);
     return plain;
 }
 

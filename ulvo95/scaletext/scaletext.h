@@ -49,6 +49,10 @@ QString PlainLinesToScale(QStringView lines, float points, bool bold, bool withV
 // below 1 counts as 1.
 QString WrapLines(const QString &text, int width);
 
+// The length of the code above that opens at from in the scale text; 0
+// when none does (an escape that opens no such code, or another character).
+qsizetype CodeLengthAt(QStringView scaleText, qsizetype from);
+
 // The characters of a scale text as its writer typed them: the text with
 // each code above taken out whole. An escape that opens no such code stays,
 // so that a check of the text still meets it.

@@ -15,7 +15,6 @@
 
 #include <QDateTime>
 
-#include <algorithm>
 #include <exception>
 
 namespace ulvo::transmission {
@@ -92,11 +91,18 @@ void LeftOutProducts::add(int code, const QString &reason)
 bool LeftOutProducts::sendable(int code, const QString &text, const QString &ean)
 {
     // The scale codes the conversion wrote are the text's own; any other
-    // control character is one no editor nor import stores.
-    const QString plain = scaletext::PlainCharacters(text);
-    if (const auto c = std::find_if(plain.cbegin(), plain.cend(), ScaleTextRule::isControl); c != plain.cend()) {
-        add(code, LoadResString(kStrControlReason).arg(ScaleTextRule::controlName(*c)));
-        return false;
+    // control character is one no editor nor import stores. Looked for in
+    // place, the codes stepped over: every product of a send passes here.
+    for (qsizetype i = 0; i < text.size();) {
+        if (const qsizetype length = text[i] == scaletext::ScaleCode::kEscape ? scaletext::CodeLengthAt(text, i) : 0) {
+            i += length;
+            continue;
+        }
+        if (ScaleTextRule::isControl(text[i])) {
+            add(code, LoadResString(kStrControlReason).arg(ScaleTextRule::controlName(text[i])));
+            return false;
+        }
+        ++i;
     }
     if (!showable(code, text))
         return false;

@@ -254,8 +254,8 @@ SqliteStatement prepared(const char *name, const Send &s)
 }
 
 // The fields the base record (101) and the variant record (151) share.
-// text: the row's DesPlu, read once.
-void writeShared(rq740ol::T422Product &plu, const RowReader &c, const QString &text)
+// text, ean: the row's DesPlu and EAN, read once.
+void writeShared(rq740ol::T422Product &plu, const RowReader &c, const QString &text, const QString &ean)
 {
     plu.CodLocalGroup(c.whole(cCodGruppo));
     plu.TareValue(c.times10(cTaraVal));
@@ -270,7 +270,7 @@ void writeShared(rq740ol::T422Product &plu, const RowReader &c, const QString &t
     plu.CodLabel(c.whole(cEtichVal));
     plu.CodLabelSub(c.whole(cEtichVal_sub));
     plu.PluText(text);
-    plu.EAN(c.text(cEAN));
+    plu.EAN(ean);
     plu.FlagNumber(c.text(cFlagNumber));
     plu.CodBarCode(c.whole(cBarCodeVal));
     plu.DateOffSet1(c.whole(cDurataData1));
@@ -358,7 +358,7 @@ void deletions(const Send &s)
 
 // The rows of one kind into its record, opened at the first row (a kind
 // without rows writes no job) and sent at the last; fill sets the fields
-// after the code. A row the scales cannot take as it stands (a text they
+// after the code, given the row's text and EAN as read for its checks. A row the scales cannot take as it stands (a text they
 // cannot show, an empty or unreadable column, a value wider than its field)
 // is left out of the batch alone and stays pending.
 template <class Record, class Fill>
@@ -370,9 +370,11 @@ int writeKind(const Send &s, Kind kind, SentProducts &sent, LeftOutProducts &lef
     int written = 0;
     while (q.next()) {
         try {
+            const int code = c.whole(cCodPlu);
             const QString text = c.text(cDesPlu);
             // A sub-product carries no EAN of its own.
-            if (!leftOut.sendable(c.whole(cCodPlu), text, kind == Kind::Sub ? QString() : c.text(cEAN))) {
+            const QString ean = kind == Kind::Sub ? QString() : c.text(cEAN);
+            if (!leftOut.sendable(code, text, ean)) {
                 sent.refuse(q.integer(cRowid));
                 continue;
             }
@@ -381,8 +383,8 @@ int writeKind(const Send &s, Kind kind, SentProducts &sent, LeftOutProducts &lef
                 record->OpenPlu(s.department, 0, 0);
             }
             record->NewPlu();
-            record->CodPlu(c.whole(cCodPlu));
-            fill(*record, c, text);
+            record->CodPlu(code);
+            fill(*record, c, text, ean);
             record->UpdatePlu();
         } catch (const rq740ol::RefusedRecord &e) {
             leftOut.add(int(q.integer(cCodPlu)), e.reason());
@@ -403,17 +405,19 @@ int writeKind(const Send &s, Kind kind, SentProducts &sent, LeftOutProducts &lef
 int products(const Send &s, SentProducts &sent, LeftOutProducts &leftOut)
 {
     int written = writeKind<rq740ol::Plu_101>(
-        s, Kind::Base, sent, leftOut, [](rq740ol::Plu_101 &plu, const RowReader &c, const QString &text) {
-            writeShared(plu, c, text);
-            plu.CarcassPLU(c.value(cfCarcassPLU));
+        s, Kind::Base, sent, leftOut,
+        [](rq740ol::Plu_101 &plu, const RowReader &c, const QString &text, const QString &ean) {
+            writeShared(plu, c, text, ean);
+            plu.CarcassPLU(c.truth(cfCarcassPLU));
         });
     written += writeKind<rq740ol::Plu_151>(
-        s, Kind::Variant, sent, leftOut, [](rq740ol::Plu_151 &plu, const RowReader &c, const QString &text) {
+        s, Kind::Variant, sent, leftOut,
+        [](rq740ol::Plu_151 &plu, const RowReader &c, const QString &text, const QString &ean) {
             plu.CodCustomer(c.whole(cCodCustomer));
-            writeShared(plu, c, text);
+            writeShared(plu, c, text, ean);
         });
     written += writeKind<rq740ol::Plu_181>(
-        s, Kind::Sub, sent, leftOut, [](rq740ol::Plu_181 &plu, const RowReader &c, const QString &text) {
+        s, Kind::Sub, sent, leftOut, [](rq740ol::Plu_181 &plu, const RowReader &c, const QString &text, const QString &) {
             plu.CodLabel(c.whole(cEtichVal));
             plu.CodLabelSub(c.whole(cEtichVal_sub));
             plu.PluText(text);

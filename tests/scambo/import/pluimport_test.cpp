@@ -719,6 +719,78 @@ TEST_F(NewProductTest, KlSerieRAndZtProductsHoldTheProductEditorsNewProduct)
     }
 }
 
+// The new products of one file each hold, in every column their line does
+// not bring, the very value the editor stores, of the same type: a line that
+// leaves a column out after one that brought it does not take that one's.
+TEST_F(NewProductTest, EveryNewProductOfAFileStoresTheEditorsValuesByteForByte)
+{
+    // Product 1: saved by the editor with a text line and nothing else.
+    products::PluValues inputs;
+    inputs.fNewRecord = true;
+    const std::optional<products::PluDepartment> department = products::PluStore::department(db(), 5);
+    ASSERT_TRUE(department);
+    products::PluRules rules(db(), inputs, products::PluFamily::of(ScaleFamily::KL), *department);
+    rules.SetDefaults();
+    inputs.textLine(0).setPlainText(QStringLiteral("Arrosto"));
+    ASSERT_TRUE(rules.SaveRecord());
+
+    ImportConfig config;
+    config.name = QStringLiteral("NUOVI");
+    config.type = QStringLiteral("KL");
+    config.fields = {F("CodReparto", 1, 4, "int"), F("CodPlu", 5, 6, "int"),
+                     F("DesPluRTF1", 11, 20, "rtf", "PLU", "", "A"), F("Quantita", 31, 4, "int"),
+                     F("PzUnita", 35, 8, "crcy"), F("EAN", 43, 13, "text")};
+    // Products 2 and 4 bring a quantity, a price and an EAN; product 3, its
+    // line ending after the text, none of them.
+    const auto line = [](const char *code, bool whole) {
+        QString text = Line({{1, QStringLiteral("0005")}, {5, QLatin1String(code)}, {11, QStringLiteral("Arrosto")}});
+        return whole ? Line({{1, text}, {31, QStringLiteral("0007")}, {35, QStringLiteral("00000350")},
+                             {43, QStringLiteral("123")}})
+                     : text.leftJustified(30, QLatin1Char(' '));
+    };
+    ASSERT_EQ(Import(config, {line("000002", true), line("000003", false), line("000004", true)}), ExitCode::Success)
+        << LogLines(m_path).join(QLatin1Char('\n')).toStdString();
+
+    // Every column as SQLite stores it: its type and its bytes.
+    QStringList columns;
+    QSqlQuery info = db().execSql(QStringLiteral("PRAGMA table_info(Plu)"));
+    while (info.next())
+        columns << info.value(1).toString();
+    const auto stored = [&columns](int code) {
+        QStringList quoted;
+        for (const QString &column : std::as_const(columns))
+            quoted << QStringLiteral("quote(\"%1\")").arg(column);
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT %1 FROM Plu WHERE CodReparto = 5 AND CodPlu = %2")
+                                       .arg(quoted.join(QLatin1String(", ")))
+                                       .arg(code));
+        QMap<QString, QString> row;
+        for (int i = 0; i < columns.size() && (i > 0 || q.next()); ++i)
+            row.insert(columns[i], q.value(i).toString());
+        return row;
+    };
+    const QMap<QString, QString> edited = stored(1);
+    ASSERT_EQ(edited.size(), columns.size());
+    // The keys, the article and the moment are each product's own; the text
+    // lines, in the import's font, are another's.
+    const QStringList own{QStringLiteral("CodPlu"),     QStringLiteral("CodArticolo"), QStringLiteral("LastEdit"),
+                          QStringLiteral("DesPlu"),     QStringLiteral("DesPluRTF1"),  QStringLiteral("DesPlushort")};
+    const QStringList brought{QStringLiteral("Quantita"), QStringLiteral("PzUnita"), QStringLiteral("EAN")};
+    const QMap<QString, QString> given{{QStringLiteral("Quantita"), QStringLiteral("7")},
+                                       {QStringLiteral("PzUnita"), QStringLiteral("3.5")},
+                                       {QStringLiteral("EAN"), QStringLiteral("'0000000000123'")}};
+    for (const int code : {2, 3, 4}) {
+        const QMap<QString, QString> imported = stored(code);
+        ASSERT_EQ(imported.size(), columns.size()) << code;
+        EXPECT_EQ(imported.value(QStringLiteral("CodArticolo")), QStringLiteral("'%1'").arg(code)) << code;
+        for (const QString &column : std::as_const(columns)) {
+            if (own.contains(column))
+                continue;
+            const QString expected = code != 3 && brought.contains(column) ? given.value(column) : edited.value(column);
+            EXPECT_EQ(imported.value(column), expected) << "product " << code << " " << column.toStdString();
+        }
+    }
+}
+
 // A T422 base product holds the base window's new product; a customer
 // variant what the variant window starts with: its base product's values.
 TEST_F(NewProductTest, T422ProductsHoldTheT422EditorsNewProductAndVariant)
