@@ -329,10 +329,20 @@ void keepOptionKeys(const QList<QAbstractButton *> &onScreen)
     const auto follow = [onScreen] {
         const bool anyTicked = std::any_of(onScreen.begin(), onScreen.end(),
                                            [](const QAbstractButton *b) { return b->isChecked(); });
+        QAbstractButton *focused = nullptr;
+        QAbstractButton *tabStop = nullptr;
         for (QAbstractButton *button : onScreen) {
             const bool stop = button->isChecked() || (!anyTicked && button == onScreen.first());
             button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+            if (stop)
+                tabStop = button;
+            else if (button->hasFocus())
+                focused = button;
         }
+        // A tick moved by the program (Annulla reloading the row) takes the
+        // keyboard along, so the arrows go on from the ticked option.
+        if (focused && tabStop && tabStop->isEnabled())
+            tabStop->setFocus(Qt::OtherFocusReason);
     };
     for (QAbstractButton *button : onScreen)
         QObject::connect(button, &QAbstractButton::toggled, button, follow);
