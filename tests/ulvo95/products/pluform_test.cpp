@@ -330,7 +330,10 @@ TEST_F(PluFormTest, EachOptionGroupIsOneTabStopWithTheArrowsWithin)
         // The arrows stay in the group at its ends.
         QTest::keyClick(focus(), ticked == a ? Qt::Key_Down : Qt::Key_Up);
         EXPECT_EQ(focus(), other) << first;
+        // Annulla ticks the stored option again, and the keyboard goes with it.
         w->cmdAnnulla->click();
+        EXPECT_TRUE(ticked->isChecked()) << first;
+        EXPECT_EQ(focus(), ticked) << first;
     }
 }
 
