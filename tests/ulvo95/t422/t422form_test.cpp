@@ -474,9 +474,11 @@ TEST_F(T422FormTest, EachControlIsReachedByItsOwnKeys)
     EXPECT_TRUE(w->txtFields[Box::FixedWeight]->isEnabled()) << "the rules ran as for a click";
     QTest::keyClick(focus(), Qt::Key_Down);
     EXPECT_EQ(focus(), packaged);
-    QTest::keyClick(focus(), Qt::Key_Up);
+    // Esc cancels the change: the stored tick comes back, and the keyboard with it.
+    QTest::keyClick(focus(), Qt::Key_Escape);
     EXPECT_TRUE(byWeight->isChecked());
-    w->cmdAnnulla->click();
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(focus(), byWeight);
 
     // Alt+L as the system delivers it: the button is pressed a moment later.
     QSignalSpy pressed(w->cmdCustomer, &QPushButton::clicked);
