@@ -2,7 +2,8 @@
 # make-demo.sh DIR: a demo installation of ulvo95 in DIR, ready to start at
 # the login ("Amministratore", empty password, as delivered).
 #
-#   DIR/Ulvo95   the installation folder: programs, libraries, the marker
+#   DIR/Ulvo95   the installation folder: programs, libraries, the help page
+#                Help/index.html, the marker
 #                "Ulvo95Ins.stp", the EAN-128 profile "Ean128Profile.ini",
 #                Database/, Report/, Import/, and Rq740/ with the driver
 #                environment files copied at a first start and the empty
@@ -38,7 +39,8 @@ if [ -n "${ULVO_BIN_DIR:-}" ]; then
 else
   echo "== Compilazione in $build"
   bash "$here/scripts/configure.sh" "$build"
-  cmake --build "$build" --parallel --target ulvo95 scambo ulvopatch ulvo-mkdb ulvo-rebuildnet Vx_Relay Vx_Open Vx_Close
+  cmake --build "$build" --parallel --target ulvo95 scambo ulvopatch ulvo-mkdb ulvo-rebuildnet Vx_Relay Vx_Open Vx_Close \
+    ulvo_help
   bin=$build/bin
 fi
 
@@ -69,10 +71,10 @@ fi
 # The profile of the EAN-128 converter, read by Scambo's scanner jobs from the
 # installation folder; a profile the shop has since edited stays.
 [ -f "$inst/Ean128Profile.ini" ] || install -m 644 "$here/resources/Ean128Profile.ini" "$inst/Ean128Profile.ini"
-if [ -d "$here/resources/help" ]; then
-  mkdir -p "$inst/Help"
-  cp -R "$here/resources/help/." "$inst/Help/"
-fi
+# The help that "? > Guida in linea..." opens, made from the README by the
+# build beside the programs.
+mkdir -p "$inst/Help"
+install -m 644 "$bin/Help/index.html" "$inst/Help/index.html"
 
 # The driver's environment files: the installation keeps the copy that a
 # first start puts into the driver folder.
@@ -353,8 +355,10 @@ INSERT OR IGNORE INTO Etichetta (CodEtichetta, DesEtichetta, CodType, fPreProg, 
 SQL
 [ -f "$inst/Import/etichetta90.lbl" ] || install -m 644 "$here/tests/ulvo95/labels/data/label90.lbl" "$inst/Import/etichetta90.lbl"
 
-# The driver's network description and department defaults, from the
-# databases, as the network editors rebuild them when they close.
+# As a first start makes an installation: the models of "drivers.def" merged
+# into the databases (so the network editor offers KL-C and VEL-R2); then the
+# driver's network description and department defaults, from the databases,
+# as the network editors rebuild them when they close.
 if [ ! -f "$driver/Network.ctl" ]; then
   echo "== Descrizione della rete in $driver"
   "$bin/ulvo-rebuildnet" "$db" "$driver"

@@ -11,6 +11,7 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,6 +91,8 @@ frmModificaPlu::frmModificaPlu(QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] { execute(); });
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { ClearFields(); });
     connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
+    // Esc leaves the window, as Chiudi: Annulla only clears the boxes.
+    KeyboardRules::setEscapeButton(this, cmdChiudi);
     resize(platform::twipsToPixels(6945), platform::twipsToPixels(4305));
     resize(size().expandedTo(minimumSizeHint()));
     if (const QScreen *screen = this->screen())

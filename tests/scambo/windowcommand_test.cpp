@@ -177,9 +177,11 @@ TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindo
                 changed << name + u' ' + c;
             for (const QString &box : ulvotest::tabStopsOnReadOnly(window))
                 tabStops << name + u' ' + box;
-            QPushButton *expected = window->objectName() == QLatin1String("frmClearTabelle")
-                                        ? window->findChild<QPushButton *>(QStringLiteral("cmdChiudi"))
-                                        : ulvotest::escButton(window);
+            // Where Annulla only clears the window's boxes, Esc leaves by Chiudi.
+            const bool leavesByChiudi = window->objectName() == QLatin1String("frmClearTabelle")
+                                        || window->objectName() == QLatin1String("frmModificaPlu");
+            QPushButton *expected = leavesByChiudi ? window->findChild<QPushButton *>(QStringLiteral("cmdChiudi"))
+                                                   : ulvotest::escButton(window);
             if (!expected || !expected->isEnabled())
                 continue;
             QSignalSpy pressed(expected, &QPushButton::clicked);

@@ -4,9 +4,13 @@
 #include "tests/ulvo95/widgets/archivefixture.h"
 #include "ulvo95/departments/frmreparto.h"
 #include "ulvo95/departments/frmsettore.h"
+#include "ulvo95/departments/networklists.h"
+#include "ulvo95/shell/mdiformmain.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <map>
 
@@ -270,6 +275,55 @@ TEST_F(ReadmeDemoTest, EveryDatabaseOfTheDemoIsTheOwnersAlone)
     }
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb", "ScaleMng.mdb", "EmptyVDB.mdb", "simulator.db"})
         EXPECT_TRUE(found.contains(QLatin1String(name))) << name << " in " << found.join(QLatin1Char(' ')).toStdString();
+}
+
+// The help the menu promises, made from the README by the build, is where
+// the menu of the demo looks, and "Guida in linea..." has it opened.
+TEST_F(ReadmeDemoTest, GuidaInLineaOpensTheHelpOfTheInstallation)
+{
+    const QString page = Demo("Ulvo95/Help/index.html");
+    ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+    const QString text = QString::fromUtf8(Read(page));
+    // A day's work, the closing and its way out, the codes: as the README says them.
+    for (const char *said : {"Guida in linea", "Aggiornamento prodotti", "Chiusura giornata",
+                             "/A CHIUSURA_GIORNATA /Z SI", "64: the command line was refused"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
+
+    QTextBrowser opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "setSource");
+    const QString installation = ulvo::shared().gUlvo95D;
+    ulvo::shared().gUlvo95D = Demo("Ulvo95");
+    {
+        ulvo::shell::MDIFormMain main;
+        QAction *help = main.menuItem(QStringLiteral("mnuHelp(0)"));
+        ASSERT_NE(help, nullptr);
+        help->trigger();
+    }
+    ulvo::shared().gUlvo95D = installation;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(opener.source(), QUrl::fromLocalFile(page));
+    EXPECT_TRUE(opener.toPlainText().contains(QStringLiteral("Una giornata di lavoro")));
+}
+
+// The demo is made as a first start makes an installation: the models of its
+// "drivers.def" are offered by the network editor beside the delivered ones.
+TEST_F(ReadmeDemoTest, TheNetworkEditorOffersTheModelsOfTheDriverList)
+{
+    using ulvo::departments::NetworkLists::Models;
+    ulvo::Database &db = ulvo::shared().gDatabase;
+    db.open(Demo("Ulvo95/Database/ScaleApp.mdb"), Demo("Ulvo95/Database/Scale.mdb"));
+    const auto models = [&db](rq740ol::ScaleFamily family) {
+        QStringList texts;
+        for (const auto &choice : Models(db, family))
+            texts << choice.text;
+        return texts;
+    };
+    const QStringList kl = models(rq740ol::ScaleFamily::KL);
+    const QStringList serieR = models(rq740ol::ScaleFamily::VELDRA);
+    db.close();
+    EXPECT_TRUE(kl.contains(QStringLiteral("KL-C"))) << kl.join(u',').toStdString();
+    EXPECT_TRUE(serieR.contains(QStringLiteral("VEL-R2"))) << serieR.join(u',').toStdString();
+    EXPECT_FALSE(kl.contains(QStringLiteral("VEL-R2")));
 }
 
 TEST_F(ReadmeDemoTest, ScamboOutsideAnInstallationNamesTheSettingsItLookedFor)

@@ -186,8 +186,7 @@ frmTrova *frmTrova::Open(QWidget *owner, QWidget *activeChild)
 {
     if (g_open) {
         g_open->show();
-        g_open->raise();
-        g_open->activateWindow();
+        g_open->takeKeyboard();
         return g_open;
     }
     const auto *findable = dynamic_cast<FindableChild *>(activeChild);
@@ -201,7 +200,17 @@ frmTrova *frmTrova::Open(QWidget *owner, QWidget *activeChild)
     platform::clsStyle style;
     style.setClient(window);
     style.setTopMost(true);
+    window->takeKeyboard();
     return window;
+}
+
+void frmTrova::takeKeyboard()
+{
+    // A tool window is not activated by every window manager: without this
+    // the keys would go on to the editor behind it.
+    raise();
+    activateWindow();
+    (txtVal->isEnabled() ? static_cast<QWidget *>(txtVal) : lstCampo)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmTrova::LoadCaptions()

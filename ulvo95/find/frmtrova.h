@@ -40,6 +40,9 @@ public:
     void done(int result) override;
 
 private:
+    // Brings the window forward with the keyboard in its value box (the
+    // field list when the field takes no value).
+    void takeKeyboard();
     void LoadCaptions();
     void FillCriteria(int type);
     void FindRecord();

@@ -54,6 +54,9 @@ const ArchiveSpec kScontrino = {
     .resetReportOnClose = false,
     .send = sendFormats,
     .singleRecord = true,
+    // Nothing to apply until something changes; Annulla stays on: it is the
+    // window's one button that closes it.
+    .applyOnChange = true,
     .closeButton = false,
 };
 

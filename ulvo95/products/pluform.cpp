@@ -191,6 +191,7 @@ PluForm::PluForm(ScaleFamily family, int codReparto, PluServices services, QWidg
     setLockedBoxes(kLockedBoxes);
     setTextsTab(kTabTexts);
     build();
+    keepOptionGroups();
     setPositionPrefix(department->desReparto + QStringLiteral(" : "));
     for (const int index : m_family.unavailableOptions)
         opnAttivo[index]->setEnabled(false);

@@ -132,8 +132,24 @@ QRadioButton *PluWindow::addOption(int index)
     // The rules keep each group to one choice, so a button can be cleared from code.
     option->setAutoExclusive(false);
     opnAttivo.insert(index, option);
+    m_optionOrder.append(option);
     connect(option, &QRadioButton::clicked, this, [this, index] { run([this, index] { optionClicked(index); }); });
     return option;
+}
+
+void PluWindow::keepOptionGroups()
+{
+    QList<QWidget *> frames;
+    for (QRadioButton *option : std::as_const(m_optionOrder))
+        if (!frames.contains(option->parentWidget()))
+            frames.append(option->parentWidget());
+    for (QWidget *frame : std::as_const(frames)) {
+        QList<QAbstractButton *> choice;
+        for (QRadioButton *option : std::as_const(m_optionOrder))
+            if (option->parentWidget() == frame)
+                choice.append(option);
+        keepOptionKeys(choice);
+    }
 }
 
 QGroupBox *PluWindow::addFrame(int index)

@@ -116,6 +116,9 @@ protected:
     QComboBox *addList(int index);
     QRadioButton *addOption(int index);
     QGroupBox *addFrame(int index);
+    // Once the options stand in their frames: each frame's options are one
+    // choice by the keyboard, one Tab stop with the arrows within.
+    void keepOptionGroups();
     // A label and its input (and what stands beside it) on one row of a grid.
     static void place(QGridLayout *grid, int row, int column, QLabel *label, QWidget *input, QWidget *extra = nullptr);
     QLineEdit *boxRow(QGridLayout *grid, int row, int index, int maxLength, QWidget *extra = nullptr);
@@ -151,6 +154,7 @@ protected:
 private:
     QHash<int, QString> m_listCodes;
     QList<int> m_lockedBoxes;
+    QList<QRadioButton *> m_optionOrder;  // as created: the order on screen
     int m_textsTab = -1;
     QPointer<QWidget> m_refused;
     bool m_closing = false;

@@ -190,6 +190,11 @@ T422Form::T422Form(int codReparto, std::optional<T422Base> base, T422Services se
     setLockedBoxes(kLockedBoxes);
     setTextsTab(kTabTexts);
     build();
+    keepOptionGroups();
+    // A stored product's code cannot change, yet it is where the keyboard
+    // starts and Tab passes, as in the other families' editors.
+    if (!isVariant())
+        keepTabStop(txtFields[Box::Code]);
     setPositionPrefix(m_department.desReparto + QStringLiteral(" : "));
     fillList(List::Group, products::PluLookups::rows(shared().gDatabase, List::Group));
     if (isVariant()) {
@@ -217,14 +222,14 @@ T422Form::T422Form(int codReparto, std::optional<T422Base> base, T422Services se
 
 void T422Form::focusFirstInput()
 {
-    // The first input the user types into: the code of a new product, the
-    // customer of a new variant, else the first box that takes typing.
+    // The first input: the code of a product, stored or new (as in the other
+    // families' editors), the customer of a new variant, else its price.
     QWidget *first = nullptr;
     if (isVariant())
         first = cmbFields[List::Customer]->isEnabled() ? static_cast<QWidget *>(cmbFields[List::Customer])
                                                         : txtFields[Box::Price];
     else
-        first = txtFields[Box::Code]->isReadOnly() ? txtFields[Box::Article] : txtFields[Box::Code];
+        first = txtFields[Box::Code];
     SSTab1->setCurrentIndex(0);
     first->setFocus(Qt::OtherFocusReason);
 }

@@ -18,6 +18,7 @@
 #include "ulvo95/t422/t422rules.h"
 #include "ulvo95/t422/t422store.h"
 #include "ulvo95/widgets/archivemodel.h"
+#include "ulvo95/widgets/keyboardrules.h"
 #include "ulvo95/widgets/shellwindows.h"
 
 #include <QFocusEvent>
@@ -113,12 +114,17 @@ T422RangeForm::T422RangeForm(const T422Base &base, QWidget *parent)
     build();
     setPositionPrefix(m_department.desReparto + QStringLiteral(" : "));
     moveTo(position());
-    cmdClose->setText(LoadResString(65421));
+    cmdClose->setText(LoadResString(kStrReturn));
+    // Esc goes back to the product, once no edit is left to cancel.
+    KeyboardRules::setEscapeButton(this, cmdClose);
     SSTab1->setTabText(0, LoadResString(709));
     if (count() == 0) {
         Notifier::current().message(Notifier::Kind::Information, LoadResString(kStrNoTable));
         cmdAdd_Click();
     }
+    // The keyboard starts in the first box shown, the range's lower weight.
+    SSTab1->setCurrentIndex(0);
+    txtFields[At::Low]->setFocus(Qt::OtherFocusReason);
 }
 
 T422RangeForm::~T422RangeForm() = default;

@@ -1,10 +1,13 @@
-// ulvo-rebuildnet DATABASE_FOLDER DRIVER_FOLDER: rebuilds "Network.ctl" and
-// "Default.ctl" in the driver folder from the installation's databases, as
-// closing the network editors does; used by the demo installation.
+// ulvo-rebuildnet DATABASE_FOLDER DRIVER_FOLDER: merges the models of the
+// driver folder's "drivers.def" into the databases, as the first start of an
+// installation does, then rebuilds "Network.ctl" and "Default.ctl" in the
+// driver folder from the databases, as closing the network editors does;
+// used by the demo installation.
 #include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/ulvomain.h"
 #include "ulvo95/transmission/networkrebuild.h"
 
 #include <QCoreApplication>
@@ -29,6 +32,7 @@ int main(int argc, char **argv)
         const QDir databases(args.at(1));
         ulvo::shared().gDatabase.open(databases.filePath(QStringLiteral("ScaleApp.mdb")),
                                       databases.filePath(QStringLiteral("Scale.mdb")));
+        ulvo::UlvoMain::ImportDrivers(ulvo::shared().gDatabase, args.at(2));
         rq740ol::Rq740Environment().SetEnvironment(args.at(2), QCoreApplication::applicationDirPath());
         ulvo::transmission::BuildNetwork(ulvo::shared().gDatabase);
         ulvo::transmission::BuildDefaults(ulvo::shared().gDatabase);

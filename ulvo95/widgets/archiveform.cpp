@@ -123,6 +123,7 @@ void ArchiveForm::build()
                 .sendNeedsRow = false,
                 .pageKeys = m_spec.pageKeys,
                 .flagsOnly = m_spec.singleRecord,
+                .applyOnChange = m_spec.applyOnChange,
                 .nuovo = !m_spec.singleRecord,
                 .chiudi = m_spec.closeButton,
                 .arrows = !m_spec.singleRecord});

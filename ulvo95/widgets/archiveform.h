@@ -107,6 +107,7 @@ struct ArchiveSpec
     // first save stores; no Nuovo, no Elimina, no arrows; SetButtons keeps
     // the flags and every button stays on.
     bool singleRecord = false;
+    bool applyOnChange = false;              // single-record: Applica only while something changed
     bool closeButton = true;                 // Chiudi; without it the title bar closes the window
 };
 

@@ -114,6 +114,8 @@ void EditorFrame::buildFrame(const EditorButtons &options)
     if (!options.flagsOnly) {
         cmdAnnulla->setEnabled(false);
         cmdUpdate->setEnabled(false);
+    } else if (options.applyOnChange) {
+        cmdUpdate->setEnabled(false);
     }
 
     Image1 = new QLabel;
@@ -229,6 +231,8 @@ void EditorFrame::SetButtons(bool enabled, bool isNew, bool changed)
         cmdUpdate->setEnabled(enabled);
         if (cmdElimina)
             cmdElimina->setEnabled(!enabled);
+    } else if (m_buttons.applyOnChange) {
+        cmdUpdate->setEnabled(changed);
     }
     newFlag() = isNew;
     m_changed = changed;

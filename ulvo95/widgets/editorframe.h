@@ -61,6 +61,7 @@ struct EditorButtons
     bool sendNeedsRow = false;     // Trasmetti only while a stored row is shown
     bool pageKeys = false;         // Page Up/Page Down on the buttons and the tabs move (MoveByKey)
     bool flagsOnly = false;        // single-row editors: SetButtons keeps the flags, every button stays on
+    bool applyOnChange = false;    // with flagsOnly: Applica only while something changed
     bool nuovo = true;             // single-row editors add no row
     bool chiudi = true;            // without Chiudi the window closes through its title bar
     bool arrows = true;            // single-row editors do not move: the navigator only shows where it stands

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QMdiArea>
 #include <QPushButton>
 
@@ -116,6 +117,26 @@ void frmWait::takeKeyboard()
         cmdAnnulla->setFocus(Qt::OtherFocusReason);
 }
 
+void frmWait::placeAt(const QPoint &corner)
+{
+    m_corner = corner;
+    m_replaced = 0;
+    move(corner);
+}
+
+void frmWait::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // A window manager may place the window by its inside first, or once its
+    // frame is known, which puts the title bar over the menu bar (seen at
+    // 1024x768): the frame goes back to the corner, whole, below the menus.
+    constexpr int kMostPlacings = 3;
+    if (m_corner && isVisible() && frameGeometry().top() < m_corner->y() && m_replaced < kMostPlacings) {
+        ++m_replaced;
+        move(*m_corner);
+    }
+}
+
 void frmWait::closeEvent(QCloseEvent *event)
 {
     if (!m_finished) {
@@ -161,15 +182,13 @@ void FormWait::StartForm()
         g_waitWindow = new frmWait(m_main);
     m_window = g_waitWindow;
     const QPoint corner = clientTopLeft(m_main);
-    m_window->move(corner);
+    m_window->placeAt(corner);
     m_window->show();
     // A window owned by a disabled window may be enabled on its own.
     m_window->setEnabled(true);
     m_window->takeKeyboard();
     letMessagesRun();
-    // A window manager may first place the window by its inside, which puts
-    // the title bar over the menus; once the frame is known, it goes to the
-    // corner whole.
+    // Once the frame is known, it goes to the corner whole.
     if (m_window && m_window->frameGeometry().topLeft() != corner)
         m_window->move(corner);
 }

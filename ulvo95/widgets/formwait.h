@@ -40,6 +40,10 @@ public:
     void reject() override;
     // The window gets the keyboard, its Annulla the focus.
     void takeKeyboard();
+    // Places the window's frame at corner (the main window's client area)
+    // and puts it back there when a window manager first puts its title bar
+    // above it, over the menus.
+    void placeAt(const QPoint &corner);
 
     QLabel *Image1 = nullptr;
     QLabel *txtTitolo = nullptr;
@@ -47,9 +51,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     bool m_finished = false;
+    std::optional<QPoint> m_corner;
+    int m_replaced = 0;  // the placings undone: a window dragged later goes where it is dragged
 };
 
 class FormWait

@@ -31,6 +31,7 @@ using namespace ulvo::strings::shell;
 
 // The focus policy a box had before it became read-only.
 constexpr char kTabPolicy[] = "ulvoTabPolicy";
+constexpr char kKeepsTabStop[] = "ulvoKeepsTabStop";
 // The button a window names for Esc.
 constexpr char kEscapeButton[] = "ulvoEscapeButton";
 
@@ -131,6 +132,8 @@ bool isReadOnly(const QWidget *box)
 // editable one again has the focus it had.
 void followReadOnly(QWidget *box)
 {
+    if (keepsTabStop(box))
+        return;
     const QVariant kept = box->property(kTabPolicy);
     if (isReadOnly(box)) {
         if (!kept.isValid() && (box->focusPolicy() & Qt::TabFocus)) {
@@ -245,8 +248,80 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// The arrows of one choice: they move the tick to the next option that takes
+// it, in the order on screen, and never leave the choice. Qt's own arrows do
+// so only for exclusive buttons; options that the rules keep to one choice
+// themselves would pass the keyboard on as Tab does.
+class OptionArrows : public QObject
+{
+public:
+    OptionArrows(const QList<QAbstractButton *> &onScreen, QObject *parent)
+        : QObject(parent)
+    {
+        for (QAbstractButton *button : onScreen) {
+            m_buttons.append(button);
+            button->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        int step = 0;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left: step = -1; break;
+        case Qt::Key_Down:
+        case Qt::Key_Right: step = 1; break;
+        default: return false;
+        }
+        auto *from = static_cast<QAbstractButton *>(watched);
+        for (qsizetype i = m_buttons.indexOf(from) + step; i >= 0 && i < m_buttons.size(); i += step) {
+            QAbstractButton *to = m_buttons.at(i);
+            if (!to || !to->isEnabled() || !to->isVisibleTo(to->window()))
+                continue;
+            to->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            // The tick moves with the keyboard, as a click moves it.
+            if (from->isChecked())
+                to->click();
+            break;
+        }
+        return true;
+    }
+
+private:
+    QList<QPointer<QAbstractButton>> m_buttons;
+};
+
+} // namespace
+
+void keepTabStop(QWidget *box)
+{
+    box->setProperty(kKeepsTabStop, true);
+    const QVariant kept = box->property(kTabPolicy);
+    if (kept.isValid()) {
+        box->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+        box->setProperty(kTabPolicy, QVariant());
+    }
+}
+
+bool keepsTabStop(const QWidget *box)
+{
+    return box->property(kKeepsTabStop).toBool();
+}
+
 void keepOptionKeys(const QList<QAbstractButton *> &onScreen)
 {
+    if (onScreen.isEmpty())
+        return;
+    new OptionArrows(onScreen, onScreen.first());
     for (qsizetype i = 1; i < onScreen.size(); ++i)
         QWidget::setTabOrder(onScreen.at(i - 1), onScreen.at(i));
     // Tab stops on the ticked option only, as the arrows then move the tick
@@ -254,10 +329,20 @@ void keepOptionKeys(const QList<QAbstractButton *> &onScreen)
     const auto follow = [onScreen] {
         const bool anyTicked = std::any_of(onScreen.begin(), onScreen.end(),
                                            [](const QAbstractButton *b) { return b->isChecked(); });
+        QAbstractButton *focused = nullptr;
+        QAbstractButton *tabStop = nullptr;
         for (QAbstractButton *button : onScreen) {
             const bool stop = button->isChecked() || (!anyTicked && button == onScreen.first());
             button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+            if (stop)
+                tabStop = button;
+            else if (button->hasFocus())
+                focused = button;
         }
+        // A tick moved by the program (Annulla reloading the row) takes the
+        // keyboard along, so the arrows go on from the ticked option.
+        if (focused && tabStop && tabStop->isEnabled())
+            tabStop->setFocus(Qt::OtherFocusReason);
     };
     for (QAbstractButton *button : onScreen)
         QObject::connect(button, &QAbstractButton::toggled, button, follow);

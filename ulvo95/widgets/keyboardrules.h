@@ -69,7 +69,13 @@ bool typesACharacter(const QKeyEvent &key);
 
 // Option buttons of one choice, as a person expects them by the keyboard:
 // Tab reaches the ticked one (the first when none is), the arrows move the
-// tick, and their Tab order is the order given, the order on screen.
+// tick within the choice (exclusive buttons or not), and their Tab order is
+// the order given, the order on screen.
 void keepOptionKeys(const QList<QAbstractButton *> &onScreen);
+
+// A box that stays a Tab stop while it is read-only: a key shown where the
+// window opens (a stored product's code), read and copied there.
+void keepTabStop(QWidget *box);
+bool keepsTabStop(const QWidget *box);
 
 } // namespace ulvo

@@ -384,6 +384,20 @@ TEST_F(ChangeWindowTest, AStatementTheDatabaseRefusesIsReported)
     EXPECT_EQ(values("CodIva1", "Plu WHERE CodReparto = 1", "CodPlu, CodCustomer"), QStringLiteral("2,0,0,0"));
 }
 
+// Esc leaves the window, as Chiudi: it clears nothing first.
+TEST_F(ChangeWindowTest, EscClosesTheWindow)
+{
+    KeyboardRules::install();
+    fill(1, "1", "2", "PzUnita", "3");
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    line("txtPlu2")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(line("txtPlu2")->text(), QStringLiteral("3"));
+}
+
 TEST_F(ChangeWindowTest, AnnullaClearsTheBoxesAndKeepsTheDepartment)
 {
     fill(1, "1", "2", "PzUnita", "3");

@@ -6,6 +6,7 @@
 #include "ulvo95/widgets/cfind.h"
 #include "ulvo95/widgets/childwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +283,30 @@ TEST_F(FindTest, OpenNeedsADefinitionAndKeepsOneWindowOnTop)
     EXPECT_EQ(frmTrova::Open(nullptr, &archive), first);
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opened over an editor that has the keyboard, the window takes it in its
+// value box: typing, Tab and Esc are the window's, not the editor's.
+TEST_F(FindTest, OpensWithTheKeyboardInItsValueBoxAndClosesOnEsc)
+{
+    auto *code = new QLineEdit(&archive);
+    archive.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&archive));
+    code->setFocus();
+    QPointer<frmTrova> open = frmTrova::Open(nullptr, &archive);
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(open));
+    EXPECT_EQ(QApplication::focusWidget(), open->txtVal);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AB"));
+    EXPECT_EQ(open->txtVal->text(), QStringLiteral("AB"));
+    EXPECT_TRUE(code->text().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->window(), open.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(archive.find->LastValue(), QStringLiteral("AB"));
+    archive.hide();
 }
 
 } // namespace

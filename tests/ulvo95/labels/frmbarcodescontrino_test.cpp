@@ -70,7 +70,9 @@ TEST_F(ScontrinoTest, AnEmptyTableShowsTheDefaultsAndItsFirstSaveAddsRowZero)
     EXPECT_EQ(w->Data1->text(), QStringLiteral("BarCode:1/1"));
 }
 
-TEST_F(ScontrinoTest, OnlyApplicaAnnullaAndTrasmettiAlwaysOn)
+// Applica waits for a change, as in the label barcode editor; Annulla, the
+// window's way out, and Trasmetti stay on.
+TEST_F(ScontrinoTest, ApplicaWaitsForAChangeAnnullaAndTrasmettiStayOn)
 {
     formats(QStringLiteral("(0, 'Totale', 1, '2NNNNNPPPPPPC', 1), (1, 'Peso', 0, '2AAAAAWWWWWWC', 0)"));
     auto w = open();
@@ -81,8 +83,9 @@ TEST_F(ScontrinoTest, OnlyApplicaAnnullaAndTrasmettiAlwaysOn)
         EXPECT_FALSE(arrow->isVisibleTo(w.get()));
     EXPECT_FALSE(w->canPrint());
     EXPECT_EQ(w->Data1->text(), QStringLiteral("BarCode:1/1"));
-    for (QPushButton *button : {w->cmdAnnulla, w->cmdUpdate, w->cmbSend})
+    for (QPushButton *button : {w->cmdAnnulla, w->cmbSend})
         EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(w->cmdUpdate->isEnabled()) << "nothing changed yet";
     w->opnPrint[3]->click();
     EXPECT_TRUE(w->changed());
     for (QPushButton *button : {w->cmdAnnulla, w->cmdUpdate, w->cmbSend})
@@ -122,7 +125,8 @@ TEST_P(ScontrinoTargetTest, StoredTargetShownAndSavedBack)
     formats(QStringLiteral("(0, 'Totale', 0, '2NNNNNPPPPPPC', %1)").arg(c.stored));
     auto w = open();
     EXPECT_EQ(checkedOption(*w), c.shown);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    // Saved as it is shown (Applica waits for a change; Trasmetti saves first).
+    w->SaveRecord();
     EXPECT_EQ(seen(), QStringList());
     EXPECT_EQ(value(QStringLiteral("SELECT TipoStampa FROM BarCode WHERE CodBarCode = 0")).toInt(), c.saved);
 }

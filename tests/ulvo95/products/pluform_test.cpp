@@ -299,6 +299,44 @@ TEST_F(PluFormTest, TabLeavesATextLine)
     EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
 }
 
+// Each option group is one Tab stop, its ticked option, and the arrows move
+// the tick within the group as a click does.
+TEST_F(PluFormTest, EachOptionGroupIsOneTabStopWithTheArrowsWithin)
+{
+    product(departmentOf(ScaleFamily::KL), 1);
+    auto w = open(ScaleFamily::KL);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    for (const auto &[first, second] : {std::pair{Option::ByWeight, Option::Packaged},
+                                        std::pair{Option::Counter, Option::Prepack},
+                                        std::pair{Option::OpenPrice, Option::ClosedPrice}}) {
+        QRadioButton *a = w->opnAttivo[first];
+        QRadioButton *b = w->opnAttivo[second];
+        ASSERT_NE(a->isChecked(), b->isChecked()) << first;
+        QRadioButton *ticked = a->isChecked() ? a : b;
+        QRadioButton *other = a->isChecked() ? b : a;
+        ticked->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        EXPECT_NE(focus(), other) << first;
+        QTest::keyClick(focus(), Qt::Key_Backtab);
+        EXPECT_EQ(focus(), ticked) << first;
+        QTest::keyClick(focus(), ticked == a ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(focus(), other) << first;
+        EXPECT_TRUE(other->isChecked()) << first;
+        EXPECT_FALSE(ticked->isChecked()) << first;
+        EXPECT_TRUE(w->changed()) << first;
+        // The arrows stay in the group at its ends.
+        QTest::keyClick(focus(), ticked == a ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(focus(), other) << first;
+        // Annulla ticks the stored option again, and the keyboard goes with it.
+        w->cmdAnnulla->click();
+        EXPECT_TRUE(ticked->isChecked()) << first;
+        EXPECT_EQ(focus(), ticked) << first;
+    }
+}
+
 // A key in a lookup list is more than a change of prices.
 TEST_F(PluFormTest, ListChoiceMarksAWholeChange)
 {

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{"mnuMain(4)", "Comunica&zione"}, CaptionCase{"mnuComunicazione(4)", "Definizione tastiera..."},
                       CaptionCase{"mnuMain(6)", "Rapp&orti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni manuali"},
                       CaptionCase{"mnuReport(12)", "Pro&dotti..."}, CaptionCase{"mnuMain(7)", "&Strumenti"},
-                      CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "Uti&lità"},
+                      CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "Utilit&à"},
                       CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "Finest&ra"},
                       CaptionCase{"mnuMain(10)", "&?"}, CaptionCase{"mnuHelp(2)", "&Informazioni su..."}));
 

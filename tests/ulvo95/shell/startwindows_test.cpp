@@ -218,6 +218,25 @@ TEST_F(WaitTest, StartTitlesStopLeaveTheMainWindowEnabled)
     EXPECT_EQ(FormWait::current(), nullptr);
 }
 
+// The wait window stands below the menu bar, at the corner of the main
+// window's client area: a window manager that puts its title bar above that
+// corner (over the menus) sees it put back.
+TEST_F(WaitTest, TheWaitWindowNeverCoversTheMenuBar)
+{
+    main.show();
+    FormWait wait(&main);
+    wait.StartForm();
+    frmWait *w = FormWait::current();
+    ASSERT_NE(w, nullptr);
+    const QPoint corner = main.mdiArea()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(w->frameGeometry().topLeft(), corner);
+    w->move(corner - QPoint(0, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().top() >= corner.y(); }))
+        << w->frameGeometry().top() << " above " << corner.y();
+    wait.StopForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Annulla ends the driver run under way, refuses the rest of the
 // operation's runs, and the next operation runs again.
 TEST_F(WaitTest, AnnullaCancelsTheRunsUntilTheWaitStops)

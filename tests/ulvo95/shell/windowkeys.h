@@ -3,6 +3,7 @@
 // shows, the pages of its tabs, the inputs a key reaches and what they show,
 // the letters the window's controls hold, the button Esc must press.
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -185,7 +186,7 @@ inline QStringList tabStopsOnReadOnly(QWidget *window)
     onEveryPage(window, [&] {
         for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
             if (box->isVisible() && box->isEnabled() && box->isReadOnly() && (box->focusPolicy() & Qt::TabFocus)
-                && !qobject_cast<QComboBox *>(box->parent()) && !qobject_cast<QAbstractSpinBox *>(box->parent()))
+                && !ulvo::keepsTabStop(box) && !qobject_cast<QComboBox *>(box->parent()) && !qobject_cast<QAbstractSpinBox *>(box->parent()))
                 found << box->objectName();
         }
     });

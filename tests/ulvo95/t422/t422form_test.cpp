@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -409,7 +410,7 @@ TEST_F(T422FormTest, TheWindowsOpenOnTheirFirstInputAndEscReturns)
     EXPECT_EQ(w->lbltxtFields[Box::State]->text(), QStringLiteral("Stato:"));
     EXPECT_TRUE(w->lbltxtFields[Box::Article]->isVisible());
     EXPECT_TRUE(w->lbltxtFields[Box::State]->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), w->txtFields[Box::Article]) << "the code of a stored product is locked";
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields[Box::Code]) << "the keyboard starts in the code";
 
     w->cmdCustomer->click();
     auto *variant = qobject_cast<T422Form *>(opened.get());
@@ -431,7 +432,76 @@ TEST_F(T422FormTest, TheWindowsOpenOnTheirFirstInputAndEscReturns)
     opened.reset();
     EXPECT_TRUE(w->isEnabled());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    EXPECT_EQ(QApplication::focusWidget(), w->txtFields[Box::Article]);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields[Box::Code]);
+}
+
+// The base product's own keys: the locked code is a Tab stop, Alt+L is
+// "C&liente...", each option group one Tab stop with the arrows within; the
+// weight table opens in its first box, has Alt+T and closes on Esc.
+TEST_F(T422FormTest, EachControlIsReachedByItsOwnKeys)
+{
+    KeyboardRules::install();
+    product(5);
+    auto w = open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    ASSERT_EQ(focus(), w->txtFields[Box::Code]);
+    EXPECT_TRUE(w->txtFields[Box::Code]->isReadOnly());
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), w->txtFields[Box::Article]);
+    QTest::keyClick(focus(), Qt::Key_Backtab);
+    EXPECT_EQ(focus(), w->txtFields[Box::Code]);
+
+    // A peso / A confezione: Tab stops on the ticked one only; Down moves
+    // the tick, as a click does, and the arrows never leave the group.
+    QRadioButton *byWeight = w->opnAttivo[Option::ByWeight];
+    QRadioButton *packaged = w->opnAttivo[Option::Packaged];
+    ASSERT_TRUE(byWeight->isChecked());
+    for (int i = 0; i < 12 && focus() != byWeight; ++i)
+        QTest::keyClick(focus(), Qt::Key_Tab);
+    ASSERT_EQ(focus(), byWeight);
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_NE(focus(), packaged);
+    QTest::keyClick(focus(), Qt::Key_Backtab);
+    EXPECT_EQ(focus(), byWeight);
+    QTest::keyClick(focus(), Qt::Key_Down);
+    EXPECT_EQ(focus(), packaged);
+    EXPECT_TRUE(packaged->isChecked());
+    EXPECT_FALSE(byWeight->isChecked());
+    EXPECT_TRUE(w->changed());
+    EXPECT_TRUE(w->txtFields[Box::FixedWeight]->isEnabled()) << "the rules ran as for a click";
+    QTest::keyClick(focus(), Qt::Key_Down);
+    EXPECT_EQ(focus(), packaged);
+    // Esc cancels the change: the stored tick comes back, and the keyboard with it.
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    EXPECT_TRUE(byWeight->isChecked());
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(focus(), byWeight);
+
+    // Alt+L as the system delivers it: the button is pressed a moment later.
+    QSignalSpy pressed(w->cmdCustomer, &QPushButton::clicked);
+    QTest::keyClick(focus(), Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(pressed.count() == 1 || pressed.wait()) << "Alt+L presses C&liente...";
+    auto *variant = qobject_cast<T422Form *>(opened.get());
+    ASSERT_NE(variant, nullptr);
+    opened.reset();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+
+    w->cmdSubPlu->click();
+    auto *ranges = qobject_cast<T422RangeForm *>(opened.get());
+    ASSERT_NE(ranges, nullptr);
+    ranges->setAttribute(Qt::WA_DeleteOnClose, false);
+    ranges->show();
+    ranges->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ranges));
+    EXPECT_EQ(focus(), ranges->txtFields[1]);
+    EXPECT_EQ(ranges->cmdClose->text(), QStringLiteral("Ri&torna..."));
+    // The first range is a new row: the first Esc cancels it, the next leaves.
+    for (int i = 0; i < 2 && ranges->isVisible(); ++i)
+        QTest::keyClick(focus(), Qt::Key_Escape);
+    EXPECT_FALSE(ranges->isVisible());
 }
 
 // Keys that type nothing leave a shown variant and a shown weight range as
