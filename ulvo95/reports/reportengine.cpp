@@ -575,9 +575,12 @@ ReportEngine::Layout ReportEngine::plan(QPagedPaintDevice &device, const ReportP
         ColumnWidths w{std::vector<int>(n, 0), std::vector<int>(n, 0)};
         for (std::size_t c = 0; c < n; ++c) {
             const ReportColumn &col = m_def.columns[c];
-            const int word = longestWord(bold, captions[c]);
+            // A caption with its unit is its two lines, each whole; another
+            // breaks between words where it must.
+            const QStringList lines = captions[c].split(u'\n');
+            const int word = lines.size() > 1 ? widest(bold, lines) : longestWord(bold, captions[c]);
             const int values = std::max(rows.widest[c], widest(bold, m_sumTexts[c]));
-            const int caption = bold.horizontalAdvance(captions[c].simplified());
+            const int caption = lines.size() > 1 ? word : bold.horizontalAdvance(captions[c].simplified());
             if (col.format == ColumnFormat::Text) {
                 // A text may go on over more lines, within the width its
                 // definition gives it; its longest word stays whole.
