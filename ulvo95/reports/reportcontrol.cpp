@@ -293,11 +293,13 @@ bool ReportControl::run()
                                     RunWait paintWait(
                                         LoadResString(printing ? kStrPrintWaitTitle : kStrPreviewTitle));
                                     try {
-                                        if (writesPdfFile(*printer))
+                                        if (writesPdfFile(*printer)) {
+                                            printer->setDocName(engine->title());
                                             printPdf(*engine, *printer, paintWait.progress(),
                                                      [](int) { return true; });
-                                        else
+                                        } else {
                                             engine->render(*printer, paintWait.progress());
+                                        }
                                     } catch (const ReportCancelled &e) {
                                         qCInfo(lcReports).noquote() << e.text();
                                         if (printing)
