@@ -36,6 +36,8 @@ public:
 
     int fields() const { return m_fields; }
     int size() const { return m_rows; }
+    // Every text field gave, once each, by its number.
+    const QStringList &texts(int field) const { return m_texts[std::size_t(field)]; }
     // values: exactly fields() of them.
     void append(const QVariantList &values);
 

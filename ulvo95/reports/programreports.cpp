@@ -30,9 +30,10 @@ ReportContext programContext()
 
 bool confirmManyPages(const QString &question)
 {
-    // Yes by default: a batch run, which takes the default answer, prints
-    // what it was asked to print, and its log names the pages.
-    return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::Yes)
+    // No by default, the safe answer: Enter does not start hundreds of
+    // pages, nor does a batch run, which takes the default answer; its log
+    // names the pages.
+    return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::No)
            == Notifier::Answer::Yes;
 }
 

@@ -8,13 +8,19 @@
 #include "ulvo95/reports/reportengine.h"
 #include "ulvo95/reports/reporterror.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ulvo::reports {
 
@@ -44,10 +50,13 @@ WaitWindow &waitWindow()
 }
 
 // The wait window of one run, shown from the first step that proves the run
-// long; a short run never shows it.
+// long, titled with the print (caption: "%1" for the report's title); a
+// short run never shows it.
 class RunWait
 {
 public:
+    explicit RunWait(QString caption) : m_caption(std::move(caption)) {}
+
     ReportProgress progress()
     {
         return [this](const ReportStep &step) { return shown(step); };
@@ -63,33 +72,69 @@ private:
                                                                             : most >= kWaitRows;
             if (!isLong || !waitWindow())
                 return true;
-            m_wait = waitWindow()();
+            m_wait = waitWindow()(m_caption.arg(step.report));
         }
         return m_wait->step(step.text);
     }
 
+    QString m_caption;
     std::unique_ptr<ReportWait> m_wait;
 };
 
+// The file a PDF print is to write, refused with what stands in its way
+// before a page is painted.
+void checkPdfTarget(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString folder = QDir::toNativeSeparators(target.absolutePath());
+    const QString file = QDir::toNativeSeparators(target.absoluteFilePath());
+    // A link under the name is replaced, never followed: only a folder itself refuses.
+    struct stat st{};
+    if (::lstat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw ReportError(LoadResString(kStrPdfIsFolder).arg(file));
+    if (!QFileInfo(target.absolutePath()).isDir())
+        throw ReportError(LoadResString(kStrPdfNoFolder).arg(file, folder));
+    if (::faccessat(AT_FDCWD, QFile::encodeName(target.absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw ReportError(LoadResString(kStrPdfNoPermission).arg(file, folder));
+}
+
+[[noreturn]] void pdfNotWritten(const platform::NewFile &file)
+{
+    const QFileInfo target(file.fileName());
+    throw ReportError(LoadResString(kStrPdfNotWritten)
+                          .arg(QDir::toNativeSeparators(target.absoluteFilePath()),
+                               QDir::toNativeSeparators(target.absolutePath()), file.errorString()));
+}
+
+// A printer that writes a PDF file now, not a preview drawing on it.
+bool writesPdfFile(QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+        && printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
 // Paints the report into the printer's PDF file, as a new file put in place
-// once whole: a print stopped or declined leaves what the name held.
+// once whole: a print stopped, declined or failed leaves what the name held.
+// Every print to a file goes this way, from the preview too.
 bool printPdf(const ReportEngine &engine, QPrinter &printer, const ReportProgress &progress,
               const std::function<bool(int pages)> &confirmed)
 {
+    checkPdfTarget(printer.outputFileName());
     platform::NewFile file(printer.outputFileName());
-    if (!file.open())
-        throw ReportError(LoadResString(kStrPrintFailed).arg(file.errorString()));
     // Laid out as the printer would: its resolution, its document's name.
+    // The writer writes nothing until the first page is painted.
     QPdfWriter writer(&file.file());
     writer.setResolution(printer.resolution());
     writer.setCreator(printer.creator());
     writer.setTitle(printer.docName());
     writer.setPdfVersion(printer.pdfVersion());
-    if (!confirmed(engine.pageCount(writer, progress)))
+    if (!confirmed(engine.estimatedPages(writer)))
         return false;
+    if (!file.open())
+        pdfNotWritten(file);
     engine.render(writer, progress);
     if (!file.commit())
-        throw ReportError(LoadResString(kStrPrintFailed).arg(file.errorString()));
+        pdfNotWritten(file);
     return true;
 }
 
@@ -190,7 +235,7 @@ bool ReportControl::confirmed(int pages, const QString &title) const
     if (pages <= m_context.askAbovePages)
         return true;
     const QString question =
-        LoadResString(kStrManyPages).arg(title, platform::AppLocale::locale().toString(pages));
+        LoadResString(kStrManyPagesAbout).arg(title, platform::AppLocale::locale().toString(pages));
     // The log keeps the page count whatever the answer, and where no one
     // can answer (a batch run) the report is printed as it was asked for.
     qCInfo(lcReports).noquote() << question;
@@ -204,11 +249,13 @@ bool ReportControl::run()
     const QString path = resolveReport(m_reportFileName);
     if (!QFileInfo(path).isFile())
         throw ReportError(LoadResString(kStrMissingReport).arg(QFileInfo(path).fileName()));
-    RunWait wait;
+    RunWait wait(LoadResString(m_destination == Printer ? kStrPrintWaitTitle : kStrPreviewTitle));
     const ReportProgress progress = wait.progress();
     auto engine = std::make_shared<ReportEngine>(path, m_context.db, formulaValues(), m_selection, m_context.currency,
                                                  m_context.priceFactor, progress);
     const QString title = engine->title();
+    // Asked as soon as the rows are read, on an estimate: the pages are laid
+    // out once, after the answer.
     const auto ask = [this, &title](int pages) { return confirmed(pages, title); };
 
     if (m_destination == Printer) {
@@ -219,7 +266,7 @@ bool ReportControl::run()
         printer->setDocName(title);
         if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
             return printPdf(*engine, *printer, progress, ask);
-        if (!ask(engine->pageCount(*printer, progress)))
+        if (!ask(engine->estimatedPages(*printer)))
             return false;
         engine->render(*printer, progress);
         return true;
@@ -228,22 +275,35 @@ bool ReportControl::run()
     // The preview stays open on its own; the caller goes on at once.
     if (!previewWindow())
         throw ReportError(LoadResString(kStrNoPreview));
-    // Counted as the preview's own printer lays it out.
+    // Estimated as the preview's own printer lays it out.
     QPrinter preview;
-    if (!ask(engine->pageCount(preview, progress)))
+    if (!ask(engine->estimatedPages(preview)))
         return false;
     const auto onError = m_onError;
     // A preview stopped while it is painted closes: a part of a report is
-    // not to be read, or printed, as the whole.
+    // not to be read, or printed, as the whole. A print from it to a file is
+    // a new file put in place when whole; stopped, it leaves the preview open.
     auto window = std::make_shared<QPointer<QWidget>>();
     auto stopped = std::make_shared<bool>(false);
     m_preview = previewWindow()(m_previewParent, LoadResString(kStrPreviewTitle).arg(title),
                                 [engine, onError, window, stopped](QPrinter *printer) {
-                                    RunWait paintWait;
+                                    // The preview draws through an engine of its own.
+                                    const bool printing = printer->paintEngine()
+                                        && printer->paintEngine()->type() == QPaintEngine::Pdf;
+                                    RunWait paintWait(
+                                        LoadResString(printing ? kStrPrintWaitTitle : kStrPreviewTitle));
                                     try {
-                                        engine->render(*printer, paintWait.progress());
+                                        if (writesPdfFile(*printer)) {
+                                            printer->setDocName(engine->title());
+                                            printPdf(*engine, *printer, paintWait.progress(),
+                                                     [](int) { return true; });
+                                        } else {
+                                            engine->render(*printer, paintWait.progress());
+                                        }
                                     } catch (const ReportCancelled &e) {
                                         qCInfo(lcReports).noquote() << e.text();
+                                        if (printing)
+                                            return;
                                         *stopped = true;
                                         if (QWidget *shown = *window)
                                             QMetaObject::invokeMethod(

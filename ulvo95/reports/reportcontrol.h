@@ -52,7 +52,8 @@ public:
     virtual ~ReportWait() = default;
     virtual bool step(const QString &text) = 0;
 };
-using WaitWindow = std::function<std::unique_ptr<ReportWait>()>;
+// Makes the wait window of a print, titled caption (the print's name).
+using WaitWindow = std::function<std::unique_ptr<ReportWait>(const QString &caption)>;
 
 // Shows a report on screen (destination 0) in a window of the program:
 // its parent, its title and the painter of its pages, which the window calls

@@ -42,6 +42,8 @@ constexpr int kRowsPerStep = 500;
 // Steps of SQLite's own work on the query between two steps told to the
 // progress, some hundredths of a second.
 constexpr int kWorkPerStep = 1000000;
+// The rows whose figures a page estimate measures: some milliseconds of work.
+constexpr int kSampleRows = 2000;
 
 QPageSize::PageSizeId pageId(const QString &page)
 {
@@ -183,11 +185,33 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     std::vector<double> total(n, 0.0);
     std::vector<double> magnitude(n, 0.0);
 
+    // Where the groups break, counted as the rows come, as walk() breaks them.
+    std::vector<int> groupField;
+    for (const ReportGroup &g : m_def.groups)
+        groupField.push_back(fieldIndex(g.field));
+    m_groupStarts.assign(groupField.size(), 0);
+    const int apart = m_def.apart.isEmpty() ? -1 : fieldIndex(m_def.apart);
+    std::vector<QVariant> previous(groupField.size());
+    bool any = false;
+
     const int fieldCount = m_rows.fields();
     QVariantList values(fieldCount);
     while (query.next()) {
         for (int i = 0; i < fieldCount; ++i)
             values[i] = query.value(i);
+        if (apart >= 0 && !m_hasApart && values.at(apart).toDouble() != 0) {
+            m_hasApart = true;
+            any = false;
+        }
+        std::size_t changed = 0;
+        while (any && changed < groupField.size()
+               && (groupField[changed] < 0 || values.at(groupField[changed]) == previous[changed]))
+            ++changed;
+        for (std::size_t g = changed; g < groupField.size(); ++g) {
+            ++m_groupStarts[g];
+            previous[g] = groupField[g] >= 0 ? values.at(groupField[g]) : QVariant();
+        }
+        any = true;
         m_rows.append(values);
         for (int c : summed) {
             const double v = values.at(m_columnField[std::size_t(c)]).toDouble();
@@ -254,7 +278,7 @@ void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage,
     if (!progress)
         return;
     const QLocale &locale = platform::AppLocale::locale();
-    ReportStep s{stage, done, total, QString()};
+    ReportStep s{stage, done, total, QString(), title()};
     switch (stage) {
     case ReportStep::Stage::Querying:
         s.text = LoadResString(kStrReadingRows).arg(title(), locale.toString(total));
@@ -266,8 +290,12 @@ void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage,
         s.text = LoadResString(kStrLayingOut).arg(title(), locale.toString(done), locale.toString(total));
         break;
     case ReportStep::Stage::Painting:
-        s.text = total > 0 ? LoadResString(kStrPrintingPage).arg(title(), locale.toString(done), locale.toString(total))
-                           : LoadResString(kStrPrintingPageOnly).arg(title(), locale.toString(done));
+        // A total not counted yet is the estimate, said as one (negative).
+        s.text = total > 0   ? LoadResString(kStrPrintingPage).arg(title(), locale.toString(done), locale.toString(total))
+                 : total < 0 ? LoadResString(kStrPrintingPageAbout)
+                                   .arg(title(), locale.toString(done), locale.toString(-total))
+                             : LoadResString(kStrPrintingPageOnly).arg(title(), locale.toString(done));
+        s.total = std::abs(total);
         break;
     }
     if (!progress(s))
@@ -325,6 +353,10 @@ struct ReportEngine::Measures
 {
     std::vector<int> widest;
     std::vector<int> longestWord;
+    // Per column, a figure of each shape the rows show (its digits as 0):
+    // figures of one shape are as wide as each other, so another type size
+    // measures these and not every row again.
+    std::vector<QHash<QString, QString>> shapes;
 };
 
 namespace {
@@ -395,37 +427,51 @@ long widthOf(const std::vector<int> &widths, long gaps)
 ReportEngine::~ReportEngine() = default;
 
 ReportEngine::Measures ReportEngine::measure(QPagedPaintDevice &device, int points,
-                                             const ReportProgress &progress) const
+                                             const ReportProgress &progress, int sample,
+                                             const Measures *known) const
 {
     const std::size_t n = m_def.columns.size();
     const QFontMetrics body(bodyFont(points), &device);
-    Measures out{std::vector<int>(n, 0), std::vector<int>(n, 0)};
-    // A text shown again is measured once: by column, its width and longest word.
-    std::vector<std::vector<std::pair<int, int>>> known(n);
-    Row row;
-    int done = 0;
-    for (PackedRows::Reader reader = m_rows.reader(); reader.next(row);) {
-        for (std::size_t c = 0; c < n; ++c) {
-            const bool text = m_def.columns[c].format == ColumnFormat::Text;
-            const int id = row.textIds[std::size_t(m_columnField[c])];
-            std::pair<int, int> size{-1, 0};
-            if (id >= 0) {
-                if (known[c].size() <= std::size_t(id))
-                    known[c].resize(std::size_t(id) + 1, {-1, 0});
-                size = known[c][std::size_t(id)];
-            }
-            if (size.first < 0) {
+    Measures out{std::vector<int>(n, 0), std::vector<int>(n, 0), std::vector<QHash<QString, QString>>(n)};
+    const auto widen = [&](std::size_t c, const QString &shown) {
+        out.widest[c] = std::max(out.widest[c], body.horizontalAdvance(shown));
+        if (m_def.columns[c].format == ColumnFormat::Text)
+            out.longestWord[c] = std::max(out.longestWord[c], longestWord(body, shown));
+    };
+    if (known) {
+        out.shapes = known->shapes;
+        for (std::size_t c = 0; c < n; ++c)
+            for (const QString &shown : std::as_const(out.shapes[c]))
+                widen(c, shown);
+    } else {
+        Row row;
+        int done = 0;
+        QString shape;
+        for (PackedRows::Reader reader = m_rows.reader(); (sample < 0 || done < sample) && reader.next(row);) {
+            for (std::size_t c = 0; c < n; ++c) {
+                // A text is measured once, from the texts of its field below.
+                if (row.textIds[std::size_t(m_columnField[c])] >= 0)
+                    continue;
                 const QString shown = cell(row, c);
-                size = {body.horizontalAdvance(shown), text ? longestWord(body, shown) : 0};
-                if (id >= 0)
-                    known[c][std::size_t(id)] = size;
+                shape = shown;
+                for (QChar &ch : shape)
+                    if (ch.isDigit())
+                        ch = u'0';
+                if (out.shapes[c].contains(shape))
+                    continue;
+                out.shapes[c].insert(shape, shown);
+                widen(c, shown);
             }
-            out.widest[c] = std::max(out.widest[c], size.first);
-            out.longestWord[c] = std::max(out.longestWord[c], size.second);
+            if (++done % kRowsPerStep == 0)
+                step(progress, ReportStep::Stage::Paging, done, m_rows.size());
         }
-        if (++done % kRowsPerStep == 0)
-            step(progress, ReportStep::Stage::Paging, done, m_rows.size());
     }
+    // Every text of the rows, each once; a sample has them all the same. No
+    // figure of the rows a sample leaves out is wider than the sum of their
+    // magnitudes, which the layout measures.
+    for (std::size_t c = 0; c < n; ++c)
+        for (const QString &text : m_rows.texts(m_columnField[c]))
+            widen(c, formatValue(text, m_def.columns[c], m_currency, m_priceFactor));
     return out;
 }
 
@@ -498,6 +544,12 @@ ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device, const Repo
             return known;
         }
     }
+    m_layouts.push_back(plan(device, progress, -1));
+    return m_layouts.back();
+}
+
+ReportEngine::Layout ReportEngine::plan(QPagedPaintDevice &device, const ReportProgress &progress, int sample) const
+{
     const std::size_t n = m_def.columns.size();
     const double px = device.logicalDpiX() / 25.4;
     const int gap = int(kGapMm * px);
@@ -506,12 +558,15 @@ ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device, const Repo
     for (const ReportColumn &c : m_def.columns)
         captions.push_back(captionText(expand(c.caption, 1, nullptr)));
 
-    // The rows are measured once for each type size tried.
+    // The rows are read once, at the first type size tried; another size
+    // measures the shapes of figures they showed.
     std::map<int, Measures> measured;
     const auto measures = [&](int points) -> const Measures & {
         auto it = measured.find(points);
-        if (it == measured.end())
-            it = measured.emplace(points, measure(device, points, progress)).first;
+        if (it == measured.end()) {
+            const Measures *first = measured.empty() ? nullptr : &measured.begin()->second;
+            it = measured.emplace(points, measure(device, points, progress, sample, first)).first;
+        }
         return it->second;
     };
     const auto widths = [&](int points) {
@@ -520,9 +575,12 @@ ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device, const Repo
         ColumnWidths w{std::vector<int>(n, 0), std::vector<int>(n, 0)};
         for (std::size_t c = 0; c < n; ++c) {
             const ReportColumn &col = m_def.columns[c];
-            const int word = longestWord(bold, captions[c]);
+            // A caption with its unit is its two lines, each whole; another
+            // breaks between words where it must.
+            const QStringList lines = captions[c].split(u'\n');
+            const int word = lines.size() > 1 ? widest(bold, lines) : longestWord(bold, captions[c]);
             const int values = std::max(rows.widest[c], widest(bold, m_sumTexts[c]));
-            const int caption = bold.horizontalAdvance(captions[c].simplified());
+            const int caption = lines.size() > 1 ? word : bold.horizontalAdvance(captions[c].simplified());
             if (col.format == ColumnFormat::Text) {
                 // A text may go on over more lines, within the width its
                 // definition gives it; its longest word stays whole.
@@ -573,7 +631,8 @@ ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device, const Repo
     // A group or total line has its caption beside its sums where the page
     // has room for it: the column before the first sum is widened to hold it.
     const QFontMetrics bold(boldFont(out.points), &device);
-    for (const auto &[caption, first] : sumCaptions()) {
+    // (Those of every group are read off every row: not for a plan on a sample.)
+    for (const auto &[caption, first] : sample < 0 ? sumCaptions() : std::vector<std::pair<QString, int>>()) {
         long room = long(gap) * first - body.lineSpacing() / 2;
         for (int c = 0; c < first; ++c)
             room += chosen.least[std::size_t(c)];
@@ -593,8 +652,7 @@ ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device, const Repo
         out.wrap.push_back(m_def.columns[c].wrap
                            || (m_def.columns[c].format == ColumnFormat::Text && rows.widest[c] > shares[c]));
     }
-    m_layouts.push_back(std::move(out));
-    return m_layouts.back();
+    return out;
 }
 
 std::vector<int> ReportEngine::shareWidth(const std::vector<int> &least, const std::vector<int> &want, int width,
@@ -634,8 +692,9 @@ class ReportEngine::PageWriter
 public:
     enum Mode { Count, Paint };
 
+    // total: the pages painted, told with each; negative, an estimate of them.
     PageWriter(const ReportEngine &engine, QPagedPaintDevice &device, const Layout &layout, Mode mode,
-               const ReportProgress &progress)
+               const ReportProgress &progress, int total = 0)
         : m_engine(engine)
         , m_def(engine.m_def)
         , m_device(device)
@@ -653,7 +712,7 @@ public:
         , m_bottom(m_footerTop - m_line / 2)
         , m_paint(mode == Paint)
         , m_progress(progress)
-        , m_total(std::max(layout.pages, 0))
+        , m_total(total)
     {
         if (m_paint && !m_painter.begin(&device))
             throw ReportError(LoadResString(kStrPrintFailed).arg(m_def.fileName));
@@ -988,11 +1047,51 @@ int ReportEngine::pageCount(QPagedPaintDevice &device, const ReportProgress &pro
     return lay.pages;
 }
 
+int ReportEngine::estimatedPages(QPagedPaintDevice &device) const
+{
+    const Layout sampled = plan(device, {}, kSampleRows);
+    const QRect area = setPage(device, m_def.page, sampled.landscape);
+    const QFontMetrics body(bodyFont(sampled.points), &device);
+    const QFontMetrics bold(boldFont(sampled.points), &device);
+    const QFontMetrics titles(boldFont(kTitlePoints), &device);
+    const int line = body.lineSpacing();
+    // The head of a page as PageWriter lays it: titles, headers, captions.
+    const auto height = [&](const QFontMetrics &metrics, int width, const QString &text) {
+        return metrics.boundingRect(QRect(0, 0, width, 10 * line), Qt::AlignLeft | Qt::TextWordWrap, text).height();
+    };
+    int head = line / 2 + line / 4;
+    for (const QString &t : m_def.titles)
+        head += height(titles, area.width(), expand(t, 1, nullptr));
+    for (const QString &h : m_def.headers)
+        head += height(body, area.width(), expand(h, 1, nullptr));
+    int captions = line;
+    for (std::size_t c = 0; c < m_def.columns.size(); ++c)
+        captions = std::max(captions, height(bold, sampled.cols[c].second,
+                                             captionText(expand(m_def.columns[c].caption, 1, nullptr))));
+    head += captions;
+    const int bottom = area.bottom() - line - line / 2;
+    const double room = std::max(bottom - area.top() - head, line);
+    // A line a row, one for each group's heading and one for its sums.
+    double lines = m_rows.size();
+    for (std::size_t g = 0; g < m_def.groups.size(); ++g) {
+        const ReportGroup &group = m_def.groups[g];
+        lines += double(m_groupStarts[g])
+            * ((group.header.isEmpty() ? 0 : 1) + (group.footer.isEmpty() && group.sums.isEmpty() ? 0 : 1));
+    }
+    if (m_def.total.present)
+        lines += 1.25 * (m_hasApart ? 2 : 1);
+    if (m_hasApart)
+        lines += 1;
+    m_estimate = std::max(1, int(std::ceil(lines * line / room)));
+    return m_estimate;
+}
+
 int ReportEngine::render(QPagedPaintDevice &device, const ReportProgress &progress) const
 {
     // The layout leaves the page it chose set on device.
     Layout &lay = layout(device, progress);
-    PageWriter pages(*this, device, lay, PageWriter::Paint, progress);
+    PageWriter pages(*this, device, lay, PageWriter::Paint, progress,
+                     lay.pages >= 0 ? lay.pages : -std::max(m_estimate, 0));
     try {
         walk(pages);
     } catch (...) {

@@ -35,6 +35,7 @@ struct ReportStep
     int done = 0;
     int total = 0;
     QString text;      // the step in words, naming the report
+    QString report;    // the report's title
 };
 
 // Told of each step; returns false to stop the run, which then throws
@@ -64,6 +65,12 @@ public:
     // The pages render paints on device, laid out the same way; nothing is
     // painted (the page is set on device).
     int pageCount(QPagedPaintDevice &device, const ReportProgress &progress = {}) const;
+    // About as many pages as render paints on device, worked out at once from
+    // the rows read (their number, where their groups break) and a layout
+    // measured on their texts and first figures: a year's report is
+    // estimated in a moment where laying it out takes seconds. Rows that go on over more lines are
+    // taken as one. The painting's steps then say "di circa" that number.
+    int estimatedPages(QPagedPaintDevice &device) const;
     // Sets the page on device and paints every page; returns the number of
     // pages. Every column is as wide as its widest value and the longest
     // word of its caption, so no figure is ever cut; when the page is too
@@ -83,7 +90,14 @@ private:
     // The layout on device, worked out once for each kind of device and
     // resolution; the page it chose is set on device.
     Layout &layout(QPagedPaintDevice &device, const ReportProgress &progress) const;
-    Measures measure(QPagedPaintDevice &device, int points, const ReportProgress &progress) const;
+    // The layout on device from the first sample rows and every text (from
+    // every row when sample is negative); the page it chose is set on device.
+    Layout plan(QPagedPaintDevice &device, const ReportProgress &progress, int sample) const;
+    // What the rows show at points: every row's, or the first sample rows'
+    // and every text; with known (the same rows measured at another size),
+    // the shapes of figures it found and every text, without reading a row.
+    Measures measure(QPagedPaintDevice &device, int points, const ReportProgress &progress, int sample,
+                     const Measures *known = nullptr) const;
     // The first column of those given (fields), from the left; -1 for none.
     int firstSumColumn(const QStringList &fields) const;
     // The captions of the group and total lines, each once with the first
@@ -112,6 +126,11 @@ private:
     std::vector<QStringList> m_sumTexts;     // per column: its total and, signed, the sum of its magnitudes
     mutable std::vector<std::vector<std::optional<QString>>> m_cells;   // per column, by text number
     mutable std::deque<Layout> m_layouts;
+    // How many times each group level begins over the rows, and whether
+    // some rows stand apart: the lines besides the rows, for the estimate.
+    std::vector<int> m_groupStarts;
+    bool m_hasApart = false;
+    mutable int m_estimate = -1;             // the last estimate, for the painting's steps
 };
 
 } // namespace ulvo::reports

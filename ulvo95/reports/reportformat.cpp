@@ -37,7 +37,7 @@ QString captionText(const QString &caption)
         return caption;
     QString unit = name.mid(gap).trimmed();
     unit.replace(u' ', QChar::Nbsp);
-    return name.left(gap).trimmed() + u' ' + unit;
+    return name.left(gap).trimmed() + u'\n' + unit;
 }
 
 namespace {

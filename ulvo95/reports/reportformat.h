@@ -23,8 +23,8 @@ int unitsPerCurrency(int currency, int priceFactor);
 QString currencyText(const QString &text, int currency);
 
 // A column caption as it is printed: a caption that gives, after a run of
-// blanks, the unit of its figures ("Primo importo   € e Kg") keeps the unit
-// on one line, wherever the rest breaks; the run reads as one blank.
+// blanks, the unit of its figures ("Primo importo   € e Kg") stands on two
+// lines, the name over the unit, each kept whole by the layout.
 QString captionText(const QString &caption);
 
 // The text of value in a column; a null value is an empty text. Dates are

@@ -45,8 +45,18 @@ public:
                 m_window->installEventFilter(this);
         } else if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed() && m_busy) {
             // The window paints and puts its pages on screen as it takes this
-            // event: the pointer comes back once it has.
-            QMetaObject::invokeMethod(this, [this] { m_busy.reset(); }, Qt::QueuedConnection);
+            // event: the pointer comes back once it has. The keyboard comes
+            // to it then, as to any window the user opens: a question asked
+            // before it (a report of many pages) gives the keyboard back to
+            // the window it was asked over as the preview appears.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_busy.reset();
+                    m_preview->raise();
+                    m_preview->activateWindow();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

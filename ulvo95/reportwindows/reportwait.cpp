@@ -19,13 +19,16 @@ namespace {
 class PrintWait : public ReportWait
 {
 public:
-    PrintWait()
+    explicit PrintWait(const QString &caption)
     {
         // Under a wait already up (a subtotal report reads the scales
-        // first) the steps go to that window, and its owner takes it down.
+        // first) the steps go to that window, under its name, and its
+        // owner takes it down.
         if (!FormWait::current()) {
             m_own.emplace();
             m_own->StartForm();
+            if (frmWait *window = FormWait::current())
+                window->setWindowTitle(caption);
         }
     }
 
@@ -45,7 +48,7 @@ private:
 
 void useWaitWindow()
 {
-    ReportControl::setWaitWindow([] { return std::make_unique<PrintWait>(); });
+    ReportControl::setWaitWindow([](const QString &caption) { return std::make_unique<PrintWait>(caption); });
 }
 
 } // namespace ulvo::reports

@@ -151,5 +151,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "Macellato a Modena"}},
         Printed{18, {"Carcassa Preset: tabella delle liste dinamiche al TODAY", "Riga 1", "1\\s+Allevato in Italia"}}));
 
+// The transmission log lists its rows in the order they were written, not by
+// the time they carry: a day closing stamps each family one second after the
+// other, so a family's clearing may carry an earlier time than its readings.
+TEST(TransmissionLogReport, ListsTheRowsInTheOrderTheyWereWritten)
+{
+    test::ReportDb db;
+    db.run(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command, Message) VALUES "
+                          "('2026-12-16 00:42:45', 0, 'TOTALI PLU SERIE R', 'letti'), "
+                          "('2026-12-16 00:42:45', 0, 'TOTALI REPARTO SERIE R', 'letti'), "
+                          "('2026-12-16 00:42:44', 0, 'AZZERAMENTO SERIE R', 'azzerati')"));
+    QTemporaryDir out;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("log.pdf"));
+    ReportControl control;
+    control.setContext({db.db(), QStringLiteral(ULVO_REPORT_DIR), db.appPath(), 1, &printer});
+    control.Destination(ReportControl::Printer);
+    control.ReportFileName(QStringLiteral(ULVO_REPORT_DIR "\\errorlog.rpt"));
+    ASSERT_TRUE(control.Action(1)) << control.lastError().toStdString();
+    const QString text = test::pdfText(out.filePath("log.pdf"));
+    const qsizetype plu = text.indexOf("TOTALI PLU SERIE R");
+    const qsizetype departments = text.indexOf("TOTALI REPARTO SERIE R");
+    const qsizetype clearing = text.indexOf("AZZERAMENTO SERIE R");
+    ASSERT_GE(plu, 0) << text.toStdString();
+    EXPECT_LT(plu, departments) << text.toStdString();
+    EXPECT_LT(departments, clearing) << text.toStdString();
+}
+
 } // namespace
 } // namespace ulvo::reports

@@ -9,22 +9,34 @@
 #include "ulvo95/reports/programreports.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/reportwindows/reportwait.h"
+#include "ulvo95/reportwindows/reportpreview.h"
 #include "ulvo95/widgets/formwait.h"
+#include "ulvo95/widgets/messageboxnotifier.h"
 
 #include "reportfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <map>
 #include <optional>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace ulvo::reports {
 namespace {
@@ -219,6 +231,14 @@ class ManyPages : public LongReportTest, public ::testing::WithParamInterface<Qu
 {
 };
 
+// The number of pages a question names, "circa N"; 0 when none does.
+int PagesAsked(const QStringList &questions)
+{
+    static const QRegularExpression about(QStringLiteral(" è di circa ([\\d.]+) pagine\\."));
+    const QRegularExpressionMatch m = about.match(questions.value(0));
+    return m.hasMatch() ? m.captured(1).remove(u'.').toInt() : 0;
+}
+
 TEST_P(ManyPages, AskNamingThePagesAndNoPrintsNothing)
 {
     // The pages the report takes, as printed without a question.
@@ -236,15 +256,18 @@ TEST_P(ManyPages, AskNamingThePagesAndNoPrintsNothing)
     else
         batch.emplace(logFolder.path());
     const auto asked = [&] { return person ? person->questions : LoggedQuestions(logFolder.path()); };
-    m_context.askAbovePages = pages - 1;
+    m_context.askAbovePages = pages / 2;
     m_context.confirm = &confirmManyPages;
     m_control.setContext(m_context);
     // A report of a different title, so that a new file is told from the old one.
     test::writeFile(m_db.folder(), "Vendite.rpt", Definition("Vendite del mese"));
     EXPECT_EQ(m_control.Action(1), GetParam().printed);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
-    const QString question = QStringLiteral("Il report \"Vendite del mese\" è di %1 pagine.%2Continuare comunque?")
-                                 .arg(pages)
+    // Asked before the pages are laid out: their number is an estimate, near the pages printed.
+    const int estimate = PagesAsked(asked());
+    EXPECT_NEAR(estimate, pages, pages / 5.0) << asked().join(u'\n').toStdString();
+    const QString question = QStringLiteral("Il report \"Vendite del mese\" è di circa %1 pagine.%2Continuare comunque?")
+                                 .arg(estimate)
                                  .arg(person ? QStringLiteral("\n") : QStringLiteral(" / "));
     EXPECT_EQ(asked(), QStringList{person ? question : QStringLiteral("Attenzione: ") + question});
     if (GetParam().printed) {
@@ -255,16 +278,18 @@ TEST_P(ManyPages, AskNamingThePagesAndNoPrintsNothing)
     }
 
     // Within the limit nothing is asked.
-    m_context.askAbovePages = pages;
+    m_context.askAbovePages = estimate;
     m_control.setContext(m_context);
     EXPECT_TRUE(m_control.Action(1));
     EXPECT_EQ(asked().size(), 1);
 }
 
+// The safe answer is the default: Enter, or a batch run that cannot answer,
+// does not start hundreds of pages.
 INSTANTIATE_TEST_SUITE_P(Answers, ManyPages,
                          ::testing::Values(QuestionCase{"Yes", Notifier::Answer::Yes, true},
                                            QuestionCase{"No", Notifier::Answer::No, false},
-                                           QuestionCase{"batch", std::nullopt, true}),
+                                           QuestionCase{"batch", std::nullopt, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The preview asks too, before its window opens.
@@ -287,7 +312,7 @@ TEST_F(LongReportTest, APreviewOfManyPagesAsksBeforeItsWindowOpens)
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_FALSE(opened);
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions.front().contains(QRegularExpression(" è di \\d+ pagine\\.")))
+    EXPECT_TRUE(questions.front().contains(QRegularExpression(" è di circa \\d+ pagine\\.")))
         << questions.front().toStdString();
     EXPECT_TRUE(m_messages.isEmpty());
 }
@@ -312,7 +337,7 @@ TEST_F(LongReportTest, AnnullaInTheWaitWindowStopsThePrintAndWritesNothing)
             return;
         if (steps.isEmpty() || steps.back() != wait->txtTitolo->text())
             steps << wait->txtTitolo->text();
-        if (wait->txtTitolo->text().contains(QRegularExpression("pagina 3 di \\d+"))) {
+        if (wait->txtTitolo->text().contains(QRegularExpression("pagina 3 di circa \\d+"))) {
             wait->cmdAnnulla->click();
             annulla.stop();
         }
@@ -324,7 +349,7 @@ TEST_F(LongReportTest, AnnullaInTheWaitWindowStopsThePrintAndWritesNothing)
     EXPECT_EQ(outputFolder(), before);
     EXPECT_EQ(FormWait::current(), nullptr) << "the wait window stays up";
     ASSERT_FALSE(steps.isEmpty());
-    EXPECT_TRUE(steps.back().startsWith("Vendite per reparto\nStampa: pagina 3 di ")) << steps.back().toStdString();
+    EXPECT_TRUE(steps.back().startsWith("Vendite per reparto\nStampa: pagina 3 di circa ")) << steps.back().toStdString();
 
     // The next print runs whole.
     EXPECT_TRUE(m_control.Action(1));
@@ -360,6 +385,315 @@ TEST_F(LongReportTest, AnnullaWhileTheDatabaseWorksStopsTheQuery)
     EXPECT_FALSE(QFile::exists(m_pdf));
     EXPECT_EQ(FormWait::current(), nullptr);
 }
+
+// The wait window's steps as a print tells them, and the answer to its question.
+class StepsSeen
+{
+public:
+    explicit StepsSeen(bool answer) : m_answer(answer)
+    {
+        ReportControl::setWaitWindow([this](const QString &caption) {
+            captions << caption;
+            return std::make_unique<Recorder>(steps);
+        });
+    }
+
+    std::function<bool(const QString &)> confirm()
+    {
+        return [this](const QString &) {
+            stepsBeforeQuestion = steps.size();
+            return m_answer;
+        };
+    }
+
+    // The steps laying out the rows (measuring them, counting the pages),
+    // before the question and after it.
+    QStringList layingOut(bool beforeQuestion) const
+    {
+        const QStringList part = beforeQuestion ? steps.mid(0, stepsBeforeQuestion) : steps.mid(stepsBeforeQuestion);
+        return part.filter(QStringLiteral("Impaginazione"));
+    }
+
+    QStringList steps;
+    QStringList captions;
+    qsizetype stepsBeforeQuestion = -1;
+
+private:
+    struct Recorder : ReportWait
+    {
+        explicit Recorder(QStringList &steps) : steps(steps) {}
+        bool step(const QString &text) override
+        {
+            steps << text;
+            return true;
+        }
+        QStringList &steps;
+    };
+    bool m_answer;
+};
+
+// The question comes as soon as the rows are read, before a row is laid
+// out; after Sì the rows are laid out once, as they are painted.
+TEST_F(LongReportTest, TheQuestionComesBeforeTheLayoutAndTheRowsAreLaidOutOnce)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Sì" : "No");
+        StepsSeen seen(yes);
+        m_context.askAbovePages = 1;
+        m_context.confirm = seen.confirm();
+        m_control.setContext(m_context);
+        EXPECT_EQ(m_control.Action(1), yes);
+        ASSERT_GT(seen.stepsBeforeQuestion, 0) << "asked before the rows were read";
+        EXPECT_TRUE(seen.steps.at(seen.stepsBeforeQuestion - 1).contains("Lettura dei dati: 2.000 righe"))
+            << seen.steps.join(u'|').toStdString();
+        EXPECT_EQ(seen.layingOut(true), QStringList()) << "laid out before the question";
+        if (!yes) {
+            EXPECT_FALSE(QFile::exists(m_pdf));
+            continue;
+        }
+        // Each row measured once for the layout, none counted again.
+        EXPECT_EQ(seen.layingOut(false).filter(QStringLiteral(": 500 righe di")).size(), 1)
+            << seen.layingOut(false).join(u'|').toStdString();
+        EXPECT_EQ(seen.captions, QStringList{QStringLiteral("Stampa - Vendite per reparto")});
+        EXPECT_TRUE(test::pdfText(m_pdf).contains("Totale generale"));
+    }
+}
+
+// Enter on the question of many pages answers No: nothing is printed.
+TEST_F(LongReportTest, EnterOnTheQuestionOfManyPagesAnswersNo)
+{
+    MessageBoxNotifier boxes;
+    Notifier::install(&boxes);
+    m_context.askAbovePages = 1;
+    m_context.confirm = &confirmManyPages;
+    m_control.setContext(m_context);
+    bool defaultNo = false;
+    QTimer enter;
+    enter.setInterval(0);
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        enter.stop();
+        defaultNo = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    enter.start();
+    EXPECT_FALSE(m_control.Action(1));
+    Notifier::install(nullptr);
+    EXPECT_FALSE(enter.isActive()) << "no question";
+    EXPECT_TRUE(defaultNo);
+    EXPECT_FALSE(QFile::exists(m_pdf));
+}
+
+// After Sì the preview has the keyboard, as without the question: Ctrl+P
+// opens its print dialog, Esc closes it, without a click.
+TEST_F(LongReportTest, AfterYesThePreviewHasTheKeyboard)
+{
+    usePreviewWindow();
+    // The program's window, which the question is asked over and the preview opens from.
+    QWidget program;
+    program.resize(640, 480);
+    program.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program));
+    m_control.setPreviewParent(&program);
+    MessageBoxNotifier boxes(&program);
+    Notifier::install(&boxes);
+    m_context.askAbovePages = 1;
+    m_context.confirm = &confirmManyPages;
+    m_control.setContext(m_context);
+    m_control.Destination(ReportControl::Preview);
+    // Sì on the question; on the print dialog, Annulla.
+    bool dialog = false;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+        if (auto *print = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            dialog = true;
+            print->reject();
+        }
+    });
+    answer.start();
+    // The keys go where the window system sends them: to the window that has the keyboard.
+    const auto opened = [&]() -> QPointer<QWidget> {
+        if (!m_control.Action(1))
+            return nullptr;
+        QPointer<QWidget> preview = m_control.lastPreview();
+        if (preview && !QTest::qWaitForWindowActive(preview))
+            ADD_FAILURE() << "the preview has not the keyboard";
+        return preview;
+    };
+
+    QPointer<QWidget> preview = opened();
+    ASSERT_NE(preview, nullptr);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(dialog) << "Ctrl+P opened no print dialog";
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    preview = opened();
+    ASSERT_NE(preview, nullptr);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!preview || !preview->isVisible()) << "Esc left the preview open";
+    answer.stop();
+    Notifier::install(nullptr);
+    ReportControl::setPreviewWindow(nullptr);
+}
+
+// Every print to a file, from the preview (its print dialog leaves the file
+// on the preview's printer) or not, is put in place only when whole: stopped
+// from the wait window at any page it leaves what the name held, with or
+// without an earlier file, and nothing beside it.
+struct StopCase
+{
+    const char *name;
+    bool fromPreview;
+    int page;
+    bool earlier;
+};
+
+void PrintTo(const StopCase &c, std::ostream *os) { *os << c.name; }
+
+class StoppedPrint : public LongReportTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(StoppedPrint, LeavesWhatTheNameHeld)
+{
+    const StopCase &c = GetParam();
+    usePreviewWindow();
+    useWaitWindow();
+    if (c.earlier) {
+        QFile earlier(m_pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the report printed before");
+    }
+    const std::map<QString, QByteArray> before = outputFolder();
+    QPointer<QPrintPreviewDialog> preview;
+    QPrintPreviewWidget *pages = nullptr;
+    if (c.fromPreview) {
+        m_control.Destination(ReportControl::Preview);
+        ASSERT_TRUE(m_control.Action(1));
+        preview = qobject_cast<QPrintPreviewDialog *>(m_control.lastPreview());
+        ASSERT_NE(preview, nullptr);
+        pages = preview->findChild<QPrintPreviewWidget *>();
+        ASSERT_NE(pages, nullptr);
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(m_pdf);
+    }
+    const auto print = [&] {
+        if (pages)
+            pages->print();
+        else
+            m_control.Action(1);
+    };
+
+    // Annulla as the window shows the page.
+    const QRegularExpression page(QStringLiteral("Stampa: pagina %1 di").arg(c.page));
+    QString caption;
+    QTimer annulla;
+    annulla.setInterval(0);
+    QObject::connect(&annulla, &QTimer::timeout, [&] {
+        frmWait *wait = FormWait::current();
+        if (!wait || !wait->isVisible() || !wait->txtTitolo->text().contains(page))
+            return;
+        caption = wait->windowTitle();
+        QTest::mouseClick(wait->cmdAnnulla, Qt::LeftButton);
+        annulla.stop();
+    });
+    annulla.start();
+    print();
+    EXPECT_FALSE(annulla.isActive()) << "the wait window never showed the page";
+    annulla.stop();
+    EXPECT_EQ(caption, QStringLiteral("Stampa - Vendite per reparto"));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(outputFolder(), before);
+    EXPECT_EQ(FormWait::current(), nullptr) << "the wait window stays up";
+    if (c.fromPreview)
+        EXPECT_TRUE(preview && preview->isVisible()) << "a stopped print closed its preview";
+
+    // Printed to its end, the file is the whole report.
+    print();
+    const QStringList printed = test::pdfPages(m_pdf);
+    EXPECT_GE(printed.size(), 25);
+    EXPECT_TRUE(printed.join(u'\f').contains("Totale generale"));
+    if (preview)
+        preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ReportControl::setPreviewWindow(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, StoppedPrint,
+    ::testing::Values(StopCase{"PreviewPage2OverAFile", true, 2, true}, StopCase{"PreviewPage2", true, 2, false},
+                      StopCase{"PreviewPage17OverAFile", true, 17, true}, StopCase{"PreviewPage29", true, 29, false},
+                      StopCase{"PrintPage9OverAFile", false, 9, true}, StopCase{"PrintPage21", false, 21, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A PDF file that cannot be written is refused before a page is painted,
+// saying in Italian which file and why; nothing is written.
+struct UnwritableCase
+{
+    const char *name;
+    const char *file;                                    // under the output folder
+    std::function<void(const QString &out)> setup;
+    const char *message;                                 // %1 the output folder
+    bool asUser = false;                                 // printed with a user's rights, not root's
+};
+
+void PrintTo(const UnwritableCase &c, std::ostream *os) { *os << c.name; }
+
+class UnwritableFile : public LongReportTest, public ::testing::WithParamInterface<UnwritableCase>
+{
+};
+
+TEST_P(UnwritableFile, IsRefusedNamingTheFileAndWhy)
+{
+    const UnwritableCase &c = GetParam();
+    c.setup(m_out.path());
+    const std::map<QString, QByteArray> before = outputFolder();
+    m_printer.setOutputFileName(QDir(m_out.path()).filePath(QLatin1String(c.file)));
+    // The rights of a user, who reads the report but may not write there:
+    // root writes anywhere.
+    const bool drop = c.asUser && ::geteuid() == 0;
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    if (drop) {
+        for (const QString &folder : {m_db.folder(), m_out.path()})
+            QFile::setPermissions(folder, open);
+        ::setfsgid(65534);
+        ::setfsuid(65534);
+    }
+    const bool printed = m_control.Action(1);
+    if (drop) {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(m_messages, QStringList{QString::fromUtf8(c.message).arg(m_out.path())});
+    EXPECT_EQ(outputFolder(), before);
+    QFile::setPermissions(m_out.path() + "/chiusa", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnwritableFile,
+    ::testing::Values(
+        UnwritableCase{"AFolder", "stampa.pdf", [](const QString &out) { QDir(out).mkdir("stampa.pdf"); },
+                       "Stampa non riuscita: %1/stampa.pdf è una cartella, non un file"},
+        UnwritableCase{"NoFolder", "manca/stampa.pdf", [](const QString &) {},
+                       "Stampa non riuscita: la cartella %1/manca, dove scrivere il file %1/manca/stampa.pdf, non esiste"},
+        UnwritableCase{"NoPermission", "chiusa/stampa.pdf",
+                       [](const QString &out) {
+                           QDir(out).mkdir("chiusa");
+                           QFile::setPermissions(out + "/chiusa", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                                      | QFile::ExeOther);
+                       },
+                       "Stampa non riuscita: non si ha il permesso di scrivere nella cartella %1/chiusa il file "
+                       "%1/chiusa/stampa.pdf",
+                       true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ulvo::reports

@@ -368,5 +368,28 @@ TEST_F(TotalReportsTest, TheProductTablePrintsTheChosenDepartment)
     EXPECT_FALSE(text.contains(QLatin1String("Pane")));
 }
 
+// An amount column's caption stands as its name over its unit, each on a
+// line of its own and whole, at any resolution, also when a year's sums
+// leave the columns no room to spare.
+TEST_F(TotalReportsTest, AnAmountCaptionIsItsNameOverItsUnit)
+{
+    db().execSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                "INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue, NormalValue, ZSecondValue, "
+                                "ZThirdValue, Spare2, OverrideValue, TransactionCount) SELECT '2026-03-02 20:45:05', 3, "
+                                "i, 95683100, 88872400, 2305800, 1883300, 2567000, 2621500, 100000 FROM n"));
+    for (const int dpi : {72, 300, 1200}) {
+        m_printer.setResolution(dpi);
+        const QString text = printed(Plu);
+        const QString head = text.left(text.indexOf(QLatin1String("Reparto 3")));
+        for (const char *name : {"Primo importo", "Secondo importo", "Terzo importo", "Sconto promo",
+                                 "Importo override", "Importo T422"}) {
+            const QString whole = QString::fromLatin1(name).replace(u' ', QStringLiteral(" {1,2}"));
+            EXPECT_TRUE(head.contains(QRegularExpression(whole))) << dpi << " " << name << '\n' << head.toStdString();
+        }
+        EXPECT_EQ(head.count(QRegularExpression(QStringLiteral("€[ \\x{00A0}]e[ \\x{00A0}]Kg"))), 6)
+            << dpi << '\n' << head.toStdString();
+    }
+}
+
 } // namespace
 } // namespace ulvo::test

@@ -1,0 +1,186 @@
+// The question before a large report. A year of a shop's product totals
+// (1,500 products closed on each of 365 days: 547,500 rows, some 8,000 pages
+// of "Totali per prodotto") printed to a PDF file through the report control,
+// as the totals analysis prints it:
+//   - the time from the rows read (the wait window's last reading step) to
+//     the question "Il report … è di N pagine"; goal: at most 1 s;
+//   - after Sì, the time to the first page painted: the pages are laid out
+//     once, there; for information.
+// The print is stopped at its first page: what is measured comes before it.
+// Each figure is the median of three interleaved rounds.
+#include "ratioreporter.h"
+
+#include "database/dbcreate.h"
+#include "ulvo95/core/sharedstate.h"
+#include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/totals/totalreports.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+const int kDays = bench::Sized(365, 20);
+const int kProducts = bench::Sized(1500, 150);
+const QDate kLastDay(2026, 12, 16);
+
+// The clock of one print: when the rows were last told read, when the
+// question came, when it was answered, when the first page was painted.
+struct Moments
+{
+    QElapsedTimer clock;
+    std::optional<qint64> rowsRead;
+    std::optional<qint64> asked;
+    std::optional<qint64> answered;
+    std::optional<qint64> firstPage;
+};
+
+// A wait window that only notes the time of the steps it is shown, and
+// stops the print at its first page.
+class ClockWait : public ulvo::reports::ReportWait
+{
+public:
+    explicit ClockWait(Moments &moments) : m_moments(moments) {}
+
+    bool step(const QString &text) override
+    {
+        const QString what = text.section(u'\n', 1);
+        if (what.startsWith(QLatin1String("Lettura")) && !m_moments.asked)
+            m_moments.rowsRead = m_moments.clock.nsecsElapsed();
+        if (what.startsWith(QLatin1String("Stampa"))) {
+            m_moments.firstPage = m_moments.clock.nsecsElapsed();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Moments &m_moments;
+};
+
+void run(const QString &sql)
+{
+    ulvo::shared().gDatabase.execSql(sql);
+}
+
+class Store
+{
+public:
+    Store()
+    {
+        ulvo::createDatabases(m_dir.path());
+        const QDir dir(m_dir.path());
+        ulvo::shared().gDatabase.open(dir.filePath(QStringLiteral("ScaleApp.mdb")),
+                                      dir.filePath(QStringLiteral("Scale.mdb")));
+        run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
+                           "INSERT INTO Reparto (CodReparto, DesReparto) SELECT i, 'Reparto ' || i FROM n"));
+        run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu) "
+                           "SELECT 5 + i % 20, i, 0, 'Prodotto ' || i FROM n")
+                .arg(kProducts));
+        // A closing a day at eight in the evening, oldest first, as a shop stores them.
+        run(QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < %1), "
+                           "p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < %2) "
+                           "INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue, NormalValue, Spare2, "
+                           "TransactionCount) SELECT datetime('%3 20:00:00', '-' || d.n || ' days'), 5 + p.i % 20, "
+                           "p.i, 1000 + (p.i * 37 + d.n) % 5000, 900 + p.i % 300, p.i % 7, 1 + p.i % 40 "
+                           "FROM d, p ORDER BY d.n DESC, p.i")
+                .arg(kDays - 1)
+                .arg(kProducts)
+                .arg(kLastDay.toString(Qt::ISODate)));
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(dir.filePath(QStringLiteral("year.pdf")));
+    }
+    ~Store() { ulvo::shared().gDatabase.close(); }
+
+    // The year's "Totali per prodotto" to the PDF file, the question
+    // answered yes or no; the times noted in moments.
+    bool print(Moments &moments, bool yes)
+    {
+        ulvo::reports::ReportControl control;
+        ulvo::reports::ReportContext context{ulvo::shared().gDatabase.connection(), QStringLiteral(ULVO_REPORT_DIR),
+                                             ulvo::shared().gDatabase.appPath(), 1, &m_printer};
+        // The small run's report is short: it asks all the same.
+        if (bench::Small())
+            context.askAbovePages = 1;
+        context.confirm = [&moments, yes](const QString &) {
+            moments.asked = moments.clock.nsecsElapsed();
+            moments.answered = moments.clock.nsecsElapsed();
+            return yes;
+        };
+        control.setContext(context);
+        control.Destination(ulvo::reports::ReportControl::Printer);
+        ulvo::reports::ReportControl::setWaitWindow(
+            [&moments](const QString &) { return std::make_unique<ClockWait>(moments); });
+        moments.clock.start();
+        ulvo::totals::Print(ulvo::shared().gDatabase, control, ulvo::totals::Plu, kLastDay.addDays(1 - kDays),
+                            kLastDay, QStringLiteral("*"));
+        ulvo::reports::ReportControl::setWaitWindow(nullptr);
+        return moments.asked && moments.rowsRead && (!yes || moments.firstPage);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QPrinter m_printer;
+};
+
+Store &TheStore()
+{
+    static Store store;
+    return store;
+}
+
+double Milliseconds(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e6;
+}
+
+void BM_QuestionAfterRows(benchmark::State &state)
+{
+    Store &store = TheStore();
+    for (auto _ : state) {
+        Moments moments;
+        if (!store.print(moments, false)) {
+            state.SkipWithError("the report did not ask, or its rows were not read");
+            break;
+        }
+        state.counters["delay_ms"] = Milliseconds(*moments.asked - *moments.rowsRead);
+    }
+}
+
+void BM_LayoutAfterYes(benchmark::State &state)
+{
+    Store &store = TheStore();
+    for (auto _ : state) {
+        Moments moments;
+        if (!store.print(moments, true)) {
+            state.SkipWithError("the report did not ask, or painted no page");
+            break;
+        }
+        state.counters["layout_ms"] = Milliseconds(*moments.firstPage - *moments.answered);
+    }
+}
+
+BENCHMARK(BM_QuestionAfterRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LayoutAfterYes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 3);
+    const int count = int(args.size()) - 1;
+    return bench::RunAndPrintRatios(
+        count, args.data(), {},
+        {bench::Limit{"BM_QuestionAfterRows/iterations:1", "delay_ms",
+                      "the page question after a year's rows are read, ms", 1000},
+         bench::Limit{"BM_LayoutAfterYes/iterations:1", "layout_ms",
+                      "laying out a year's pages after Si, to the first page painted, ms", 0}});
+}
