@@ -26,8 +26,8 @@ QString Environment::requiredPath(const platform::SettingsStore &settings, const
 void Environment::sync(platform::SettingsStore &settings)
 {
     if (!settings.sync())
-        throw Error(QStringLiteral("Impossibile scrivere le impostazioni in \"%1\".")
-                        .arg(settings.filePath()));
+        throw Error(QStringLiteral("Impossibile scrivere le impostazioni in \"%1\": %2")
+                        .arg(settings.filePath(), settings.error()));
 }
 
 } // namespace lotrix

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,15 @@ struct InstallerRun
     QString err;
 };
 
+// The installer's temporary folder: one of this test program's own, removed
+// when it ends, as an installer killed here cannot remove its copies of the
+// kit.
+QString installerTemporary()
+{
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/installjournal-test-XXXXXX"));
+    return folder.path();
+}
+
 // The installer in the kit folder, without a screen (its outcome on standard
 // error), stopping at step stopAt (its number or its text) when it is given.
 void startInstaller(QProcess &process, const QString &kitDir, const QString &stopAt)
@@ -180,6 +190,7 @@ void startInstaller(QProcess &process, const QString &kitDir, const QString &sto
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("TMPDIR"), installerTemporary());
     if (!stopAt.isEmpty())
         env.insert(QStringLiteral("ULVOPATCH_STOP_AT_STEP"), stopAt);
     process.setProcessEnvironment(env);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,6 +24,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -943,6 +945,73 @@ TEST_F(PatchKit, AKitNameThatIsNotPlainRefusesTheKitWhole)
                   QStringLiteral("the shop's network"));
         // A listing of Qt passes over the undecodable name: it goes by its bytes.
         ::unlink(undecodable.constData());
+    }
+}
+
+// The settings on a nearly full disk of their own (a small tmpfs, which only
+// root mounts): an install either ends whole, the settings naming the new
+// release, or is refused with every file and the settings byte for byte as
+// they were; never settings cut or emptied, which no start could read.
+TEST_F(PatchKit, OnAFullSettingsDiskAnInstallIsWholeOrChangesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a tmpfs of its own is mounted only by root";
+    const QTemporaryDir disk;
+    ASSERT_TRUE(disk.isValid());
+    const QByteArray mountPoint = QFile::encodeName(disk.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { EXPECT_EQ(::umount2(mountPoint.constData(), MNT_DETACH), 0); });
+    QFile shop(platform::SettingsStore().filePath());
+    ASSERT_TRUE(shop.open(QIODevice::ReadOnly));
+    const QByteArray settings = shop.readAll();
+    shop.close();
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto back = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+    qputenv("XDG_CONFIG_HOME", mountPoint);
+    Installation::writeText(kitDir() + QStringLiteral("/Release.stp"), "SP 9\r\n");
+    kitFile(QStringLiteral("leggimi.txt"), "notes");
+    const QString filler = disk.filePath(QStringLiteral("riempitivo"));
+
+    for (const qint64 free : {0, 4096, 8192}) {
+        SCOPED_TRACE(free);
+        QDir(disk.filePath(QStringLiteral("Ulvo95"))).removeRecursively();
+        QDir().mkpath(disk.filePath(QStringLiteral("Ulvo95")));
+        Installation::writeText(platform::SettingsStore().filePath(), settings);
+        {
+            QFile fill(filler);
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (fill.write(block) == block.size()) {
+            }
+            const qint64 size = fill.size();
+            fill.close();
+            ASSERT_TRUE(QFile::resize(filler, std::max<qint64>(0, size - free)));
+        }
+        const auto before = state();
+        bool installed = false;
+        try {
+            install(childCheck());
+            installed = true;
+        } catch (const ulvo::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.what();
+        }
+        QFile::remove(filler);
+        QFile now(platform::SettingsStore().filePath());
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        const QByteArray after = now.readAll();
+        if (installed) {
+            EXPECT_EQ(Installation::settingsSection(QStringLiteral("UlvoPatch")).value(QStringLiteral("Release")),
+                      QStringLiteral("SP 9"));
+        } else {
+            EXPECT_EQ(after, settings);
+            EXPECT_EQ(state(), before);
+        }
+        // Whole either way: the installation as the settings describe it.
+        EXPECT_EQ(Installation::settingsSection(kEnv).value(QStringLiteral("ReportD")), reportDir());
+        EXPECT_EQ(Installation::settingsSection(kEnv).value(QStringLiteral("DBDati")), m_inst.dataDatabase());
+        if (free == 0)
+            EXPECT_FALSE(installed);
     }
 }
 
