@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -641,7 +642,10 @@ void MDIFormMain::openHelp()
         QMessageBox::information(this, ShellWindows::ProgramTitle(), LoadResString(kStrHelpMissing));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a program for web pages the help is still there: say where.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        QMessageBox::information(this, ShellWindows::ProgramTitle(),
+                                 LoadResString(kStrHelpNoOpener).arg(QDir::toNativeSeparators(path)));
 }
 
 void MDIFormMain::closeEvent(QCloseEvent *event)
