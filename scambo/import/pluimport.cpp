@@ -96,6 +96,8 @@ public:
         m_values = std::move(values);
         m_positions = positions;
         m_started = positions ? m_values.size() : 0;
+        // Copied once, with room for the columns the line adds.
+        m_values.reserve(m_values.size() + 16);
     }
     const PluKey &key() const { return m_key; }
     // column: the name as Plu spells it.

@@ -161,6 +161,7 @@ bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &val
     if (s.texts.size() < size_t(values.size())) {
         s.texts.resize(size_t(values.size()));
         s.utf8.resize(size_t(values.size()));
+        s.numbers.resize(size_t(values.size()));
     }
     const auto bindRow = [&](auto &target) {
         int i = 0;
@@ -168,6 +169,7 @@ bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &val
             const int width = s.widths[i];
             QString &bound = s.texts[size_t(i)];
             if (value.typeId() == QMetaType::QString) {
+                s.numbers[size_t(i)].reset();
                 const QString &text = *static_cast<const QString *>(value.constData());
                 if (width > 0 && text.size() > width)
                     throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
@@ -189,6 +191,17 @@ bool PluColumns::run(Statement &s, const PluKey &key, const PluColumnValues &val
                 continue;
             }
             bound = QString();
+            // A whole number the same as last bound stays bound too; any
+            // other value is bound every row.
+            std::optional<qint64> &number = s.numbers[size_t(i)];
+            std::optional<qint64> now;
+            if (value.typeId() == QMetaType::Int)
+                now = *static_cast<const int *>(value.constData());
+            if (now && number == now) {
+                ++i;
+                continue;
+            }
+            number = now;
             target.bind(++i, value);
         }
         target.bind(++i, key.codReparto);

@@ -81,6 +81,8 @@ private:
         // it is, neither converted nor bound again.
         std::vector<QString> texts;
         std::vector<QByteArray> utf8;
+        // By parameter, the whole number bound last, kept bound alike.
+        std::vector<std::optional<qint64>> numbers;
     };
     enum class Kind { Insert, InsertIfNew, Update };
     Statement &statement(Kind kind, const PluColumnValues &values);

@@ -739,17 +739,38 @@ TEST_F(NewProductTest, EveryNewProductOfAFileStoresTheEditorsValuesByteForByte)
     config.type = QStringLiteral("KL");
     config.fields = {F("CodReparto", 1, 4, "int"), F("CodPlu", 5, 6, "int"),
                      F("DesPluRTF1", 11, 20, "rtf", "PLU", "", "A"), F("Quantita", 31, 4, "int"),
-                     F("PzUnita", 35, 8, "crcy"), F("EAN", 43, 13, "text")};
-    // Products 2 and 4 bring a quantity, a price and an EAN; product 3, its
-    // line ending after the text, none of them.
-    const auto line = [](const char *code, bool whole) {
-        QString text = Line({{1, QStringLiteral("0005")}, {5, QLatin1String(code)}, {11, QStringLiteral("Arrosto")}});
-        return whole ? Line({{1, text}, {31, QStringLiteral("0007")}, {35, QStringLiteral("00000350")},
-                             {43, QStringLiteral("123")}})
-                     : text.leftJustified(30, QLatin1Char(' '));
+                     F("PzUnita", 35, 8, "crcy"), F("EAN", 43, 13, "text"),
+                     F("fMsgPromo", 56, 1, "bool")};
+    // Each line but product 3's brings a quantity, a price, an EAN and the
+    // promotion message's flag, two of them other than the editor's (on);
+    // product 3's line ends after its text.
+    struct Brought
+    {
+        int code;
+        QString line;                 // from column 31
+        QMap<QString, QString> given;  // as SQLite quotes them
     };
-    ASSERT_EQ(Import(config, {line("000002", true), line("000003", false), line("000004", true)}), ExitCode::Success)
-        << LogLines(m_path).join(QLatin1Char('\n')).toStdString();
+    const QMap<QString, QString> first{{QStringLiteral("Quantita"), QStringLiteral("7")},
+                                       {QStringLiteral("PzUnita"), QStringLiteral("3.5")},
+                                       {QStringLiteral("EAN"), QStringLiteral("'0000000000123'")},
+                                       {QStringLiteral("fMsgPromo"), QStringLiteral("0")}};
+    const Brought products[] = {
+        {2, QStringLiteral("000700000350123          0"), first},
+        {3, QString(), {}},
+        {4, QStringLiteral("000900000420456          1"),
+         {{QStringLiteral("Quantita"), QStringLiteral("9")},
+          {QStringLiteral("PzUnita"), QStringLiteral("4.2")},
+          {QStringLiteral("EAN"), QStringLiteral("'0000000000456'")},
+          {QStringLiteral("fMsgPromo"), QStringLiteral("1")}}},
+        {5, QStringLiteral("000700000350123          0"), first},
+    };
+    QStringList lines;
+    for (const Brought &p : products)
+        lines << Line({{1, QStringLiteral("0005")}, {5, QStringLiteral("%1").arg(p.code, 6, 10, QLatin1Char('0'))},
+                       {11, QStringLiteral("Arrosto")}})
+                         .leftJustified(30, QLatin1Char(' '))
+                     + p.line;
+    ASSERT_EQ(Import(config, lines), ExitCode::Success) << LogLines(m_path).join(QLatin1Char('\n')).toStdString();
 
     // Every column as SQLite stores it: its type and its bytes.
     QStringList columns;
@@ -774,18 +795,15 @@ TEST_F(NewProductTest, EveryNewProductOfAFileStoresTheEditorsValuesByteForByte)
     // lines, in the import's font, are another's.
     const QStringList own{QStringLiteral("CodPlu"),     QStringLiteral("CodArticolo"), QStringLiteral("LastEdit"),
                           QStringLiteral("DesPlu"),     QStringLiteral("DesPluRTF1"),  QStringLiteral("DesPlushort")};
-    const QStringList brought{QStringLiteral("Quantita"), QStringLiteral("PzUnita"), QStringLiteral("EAN")};
-    const QMap<QString, QString> given{{QStringLiteral("Quantita"), QStringLiteral("7")},
-                                       {QStringLiteral("PzUnita"), QStringLiteral("3.5")},
-                                       {QStringLiteral("EAN"), QStringLiteral("'0000000000123'")}};
-    for (const int code : {2, 3, 4}) {
+    for (const Brought &p : products) {
+        const int code = p.code;
         const QMap<QString, QString> imported = stored(code);
         ASSERT_EQ(imported.size(), columns.size()) << code;
         EXPECT_EQ(imported.value(QStringLiteral("CodArticolo")), QStringLiteral("'%1'").arg(code)) << code;
         for (const QString &column : std::as_const(columns)) {
             if (own.contains(column))
                 continue;
-            const QString expected = code != 3 && brought.contains(column) ? given.value(column) : edited.value(column);
+            const QString expected = p.given.value(column, edited.value(column));
             EXPECT_EQ(imported.value(column), expected) << "product " << code << " " << column.toStdString();
         }
     }
