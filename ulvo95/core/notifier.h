@@ -18,6 +18,8 @@ public:
     // Yes/No question; batch runs answer their default.
     virtual Answer question(const QString &text, const QString &title = QString(),
                             Answer defaultAnswer = Answer::No) = 0;
+    // Whether a person reads and answers the questions; a batch run has no one.
+    virtual bool asksAPerson() const { return false; }
 
     // The process-wide notifier; a log notifier until a program installs its own.
     static Notifier &current();

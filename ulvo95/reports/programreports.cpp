@@ -30,11 +30,12 @@ ReportContext programContext()
 
 bool confirmManyPages(const QString &question)
 {
-    // No by default, the safe answer: Enter does not start hundreds of
-    // pages, nor does a batch run, which takes the default answer; its log
-    // names the pages.
-    return Notifier::current().question(question, LoadResString(kStrAttention), Notifier::Answer::No)
-           == Notifier::Answer::Yes;
+    // A person gets No by default, the safe answer: Enter does not start
+    // hundreds of pages. A batch run, which takes the default answer, prints
+    // what it was asked to print, and its log names the pages.
+    Notifier &notifier = Notifier::current();
+    const Notifier::Answer byDefault = notifier.asksAPerson() ? Notifier::Answer::No : Notifier::Answer::Yes;
+    return notifier.question(question, LoadResString(kStrAttention), byDefault) == Notifier::Answer::Yes;
 }
 
 void showReportError(const QString &text)

@@ -132,7 +132,10 @@ void frmLogin::LogIn(const QString &login)
     shared().gUserLogin = login;
     platform::SettingsStore settings;
     settings.setValue(kProfile, kLastLogin, login);
-    settings.sync();
+    // The login goes on: only the name offered next time is not kept.
+    if (!settings.sync())
+        Notifier::current().message(Notifier::Kind::Warning,
+                                    LoadResString(kStrSettingsNotSaved).arg(settings.filePath(), settings.error()));
 }
 
 void frmLogin::cmdCancel_Click()

@@ -4,6 +4,7 @@
 #include "dbaccess/database.h"
 #include "installation/installjournal.h"
 #include "installation/installmarker.h"
+#include "platform/error.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/mainwindow.h"
@@ -34,6 +35,19 @@ namespace {
 
 using namespace ulvo::strings::shell;
 using ulvo::strings::mainwindow::kStrAlreadyRunning;
+
+// A settings change that could not be written ends the start with its cause.
+class SettingsNotSaved : public Error
+{
+public:
+    using Error::Error;
+};
+
+void syncOrThrow(platform::SettingsStore &settings)
+{
+    if (!settings.sync())
+        throw SettingsNotSaved(LoadResString(kStrSettingsNotSaved).arg(settings.filePath(), settings.error()));
+}
 
 const QString kEnvironment = QStringLiteral("Environment");
 const QString kProfile = ProfileKeys::section();
@@ -86,7 +100,7 @@ void UlvoStartup::writeDefaults()
     settings.setValue(kEnvironment, kRq740DriverD, defaultDriverFolder());
     settings.setValue(kEnvironment, kImportD, platform::FileNames::join(dir, kImportName));
     settings.setValue(kProfile, kLastLogin, QString::fromLatin1(kAdministrator));
-    settings.sync();
+    syncOrThrow(settings);
 }
 
 bool UlvoStartup::CheckInstall(bool &first)
@@ -160,7 +174,7 @@ StartOutcome UlvoStartup::Main()
             s.gRq740DriverD = m_ui.askDriverFolder(defaultDriverFolder());
             platform::SettingsStore settings;
             settings.setValue(kEnvironment, kRq740DriverD, s.gRq740DriverD);
-            settings.sync();
+            syncOrThrow(settings);
         }
 
         if (!LoadSettings())
@@ -218,6 +232,14 @@ StartOutcome UlvoStartup::Main()
         qWarning("Start of ulvo95 failed: %s", qUtf8Printable(e.detail()));
         m_ui.closeSplash();
         m_ui.startFailed(e.message(), LoadResString(kStrAttention));
+        return StartOutcome::Failed;
+    } catch (const SettingsNotSaved &e) {
+        // The first configuration is done again at the next start, once the
+        // settings can be written; the cause is said, not only the failure.
+        qWarning("Start of ulvo95 failed: %s", qUtf8Printable(e.detail()));
+        m_ui.closeSplash();
+        m_ui.startFailed(e.message(), LoadResString(kStrAttention));
+        installation::WriteInstallMarker(m_folders.installDir, true);
         return StartOutcome::Failed;
     } catch (const std::exception &e) {
         qWarning("Start of ulvo95 failed: %s", e.what());

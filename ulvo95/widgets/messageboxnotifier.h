@@ -20,6 +20,7 @@ public:
     void message(Kind kind, const QString &text, const QString &title = QString()) override;
     Answer question(const QString &text, const QString &title = QString(),
                     Answer defaultAnswer = Answer::No) override;
+    bool asksAPerson() const override { return true; }
 
 private:
     QWidget *parentWindow() const;

@@ -170,7 +170,10 @@ void SaveFormPos(QWidget *window)
     settings.setValue(kWindowsSection, name + QStringLiteral("_Height"), QString::number(tw(window->height())));
     settings.setValue(kWindowsSection, name + QStringLiteral("_Left"), QString::number(tw(window->x())));
     settings.setValue(kWindowsSection, name + QStringLiteral("_Top"), QString::number(tw(window->y())));
-    settings.sync();
+    // Only where a window opens next is lost: logged, not put to the user.
+    if (!settings.sync())
+        qWarning("Window position of %s not saved in %s: %s", qUtf8Printable(name),
+                 qUtf8Printable(settings.filePath()), qUtf8Printable(settings.error()));
 }
 
 int TitleWidth(const QWidget *window)

@@ -284,12 +284,12 @@ TEST_P(ManyPages, AskNamingThePagesAndNoPrintsNothing)
     EXPECT_EQ(asked().size(), 1);
 }
 
-// The safe answer is the default: Enter, or a batch run that cannot answer,
-// does not start hundreds of pages.
+// Enter does not start hundreds of pages (below); a batch run, with no one to
+// answer, prints what it was asked to and logs the question.
 INSTANTIATE_TEST_SUITE_P(Answers, ManyPages,
                          ::testing::Values(QuestionCase{"Yes", Notifier::Answer::Yes, true},
                                            QuestionCase{"No", Notifier::Answer::No, false},
-                                           QuestionCase{"batch", std::nullopt, false}),
+                                           QuestionCase{"batch", std::nullopt, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The preview asks too, before its window opens.
