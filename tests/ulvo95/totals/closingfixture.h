@@ -28,6 +28,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -184,15 +185,19 @@ protected:
         }
     }
 
-    void BookSales(int count) const { Book("--book-sales", count); }
-    // count returns on every scale that sold, each of part of one of its sales.
-    void BookReturns(int count) const { Book("--book-returns", count); }
+    // count sales on every scale, or on scale alone.
+    void BookSales(int count, std::optional<int> scale = std::nullopt) const { Book("--book-sales", count, scale); }
+    // count returns on every scale that sold (or on scale alone), each of
+    // part of one of its sales.
+    void BookReturns(int count, std::optional<int> scale = std::nullopt) const { Book("--book-returns", count, scale); }
 
-    void Book(const char *option, int count) const
+    void Book(const char *option, int count, std::optional<int> scale = std::nullopt) const
     {
+        QStringList arguments{QLatin1String(option), QString::number(count), folder.root()};
+        if (scale)
+            arguments << QStringLiteral("--scale") << QString::number(*scale);
         QProcess relay;
-        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"),
-                    {QLatin1String(option), QString::number(count), folder.root()});
+        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), arguments);
         ASSERT_TRUE(relay.waitForFinished());
         ASSERT_EQ(relay.exitCode(), 0);
     }
@@ -586,6 +591,23 @@ protected:
                     rq740ol::Rq740Environment::SetDriverTimeout(kHungRunTimeout);
                     shortened = true;
                 }
+            }
+        });
+    }
+    // The next clearing answered by the status line alone, naming no scale,
+    // while the scales absent (as "2" or "1 2"; none: every scale answers)
+    // did not answer; and the reading of the machine totals right after it
+    // fails, so that nothing settles them at once: at the next closing every
+    // scale of the run is in doubt.
+    void ClearingUntold(const QString &absent)
+    {
+        totals::setProgress([this, absent, cleared = false, done = false](const QString &now) mutable {
+            if (!cleared && now == QLatin1String("AZZERA TOTALI")) {
+                folder.write(QStringLiteral("simulator.fault"), ("status-only absent " + absent).toUtf8());
+                cleared = true;
+            } else if (cleared && !done && now == QLatin1String("RICEZIONE TOTALI MACCHINA")) {
+                folder.write(QStringLiteral("simulator.fault"), "fail");
+                done = true;
             }
         });
     }
