@@ -81,6 +81,9 @@ std::set<QDateTime> g_stampsTaken;
 
 // Who runs the day closing under way (see ClosingBy).
 ClosingBy g_closingBy = ClosingBy::Batch;
+// The stamps the day closing under way handed out: a latest closing among
+// them was made by this very day closing.
+std::set<QString> g_stampsOfTheDay;
 
 // What a batch run's texts add on the way out: Scambo's switch.
 QString fromScambo()
@@ -234,6 +237,10 @@ constexpr qint64 kCorrectionSeconds = 10 * 60;
 
 const QString kStampFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
+// Closings this far apart come from day closings of different days, never
+// from the families of one.
+constexpr qint64 kSeveralDaysSeconds = 6 * 3600;
+
 // The latest closing's stamp, which the user agreed lies in the future
 // while the day closes: the closings go on with the PC's clock.
 std::optional<QDateTime> g_aheadConfirmed;
@@ -286,6 +293,7 @@ QString NewStamp(Database &db, const QStringList &taken)
     const QDateTime longAgo = clock.addSecs(-3600);
     std::erase_if(g_stampsTaken, [&](const QDateTime &stamp) { return stamp < longAgo; });
     g_stampsTaken.insert(moment);
+    g_stampsOfTheDay.insert(moment.toString(kStampFormat));
     return moment.toString(kStampFormat);
 }
 
@@ -341,16 +349,16 @@ ClockCheck CheckClock(Database &db, const QString &title)
     check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family));
     // No way out where the clock is what is wrong: the latest closing is one
     // this program just made (the clock went back while the day closed), or
-    // more than one closing lies over a day ahead of it (not one closing
-    // taken with the clock ahead).
-    const bool ours = std::any_of(g_stampsTaken.begin(), g_stampsTaken.end(), [&](const QDateTime &t) {
-        return t.toString(kStampFormat) == latestText;
-    });
-    if (ours) {
+    // the closings lying over a day ahead of it come from day closings of
+    // different days (not one day closed with the clock ahead).
+    if (g_stampsOfTheDay.contains(latestText)) {
         check.text += LoadResString(kStrClockPutBack);
         return check;
     }
-    if (closingsAfter(db, now.addDays(1)).size() > 1) {
+    if (const std::vector<QDateTime> ahead = closingsAfter(db, now.addDays(1));
+        !ahead.empty()
+        && std::min_element(ahead.begin(), ahead.end())->secsTo(*std::max_element(ahead.begin(), ahead.end()))
+               >= kSeveralDaysSeconds) {
         check.text += LoadResString(kStrClockSetRight);
         return check;
     }
@@ -1293,6 +1301,7 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
 
 int Run(Database &db, const Plan &plan, const AskCleared &ask)
 {
+    g_stampsOfTheDay.clear();
     Closed closed;
     return Close(db, plan, false, closed, {}, ask);
 }
@@ -1494,6 +1503,7 @@ void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void
 bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask, const ClearApart &clearApart)
 {
     const TotalsRun exclusive;
+    g_stampsOfTheDay.clear();
     Closed closed;
     RetryFamily(db, family, ask, clearApart, closed);
     return closed.cleared;
@@ -1502,6 +1512,7 @@ bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &
 int CloseAllFamilies(Database &db, const std::function<void(const QString &title)> &titleShown)
 {
     const TotalsRun exclusive;
+    g_stampsOfTheDay.clear();
     // One check and one run for every family: no other program's closing or
     // send comes in between.
     std::optional<rq740ol::ClosingLock> closing;
@@ -1541,10 +1552,16 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     QStringList texts;
     QStringList named;
     bool refused = false;
-    // The way out of a closing in the future holds for this day only.
+    // The way out of a closing in the future holds for this day only, and
+    // so do the stamps it hands out.
+    g_stampsOfTheDay.clear();
     struct Forget
     {
-        ~Forget() { g_aheadConfirmed.reset(); }
+        ~Forget()
+        {
+            g_aheadConfirmed.reset();
+            g_stampsOfTheDay.clear();
+        }
     } forget;
     {
         const GatherMessages gathered;

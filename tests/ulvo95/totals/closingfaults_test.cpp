@@ -116,7 +116,12 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     setProgress({});
     QStringList asked;
     EXPECT_TRUE(RetryClearing(db(), f.family, Truthful(firstSales, &asked)));
-    EXPECT_EQ(asked.size(), statusOnly && owedOnIt ? 1 : 0) << "the driver's own words need no question";
+    // The driver's own words need no question; nor do a scale's own machine
+    // totals, read at once after the clearing, where they tell it (a KL
+    // scale's sales totals, a T422 machine's).
+    const bool machinesTell = (f.family == kKl.family && QLatin1String(c.clearing) == QLatin1String("AZZERA TOTALI"))
+        || QLatin1String(c.clearing).startsWith(QLatin1String("AZZERAMENTO MACCHINA"));
+    EXPECT_EQ(asked.size(), statusOnly && owedOnIt && !machinesTell ? 1 : 0);
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(StoredValue(f), booked) << "every sale stored once";

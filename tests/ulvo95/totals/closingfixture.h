@@ -611,6 +611,21 @@ protected:
             }
         });
     }
+    // The next clearing of the KL sales totals answered by the status line
+    // alone while scale did not answer, and scale sells once right after the
+    // clearing of the carcasses that follows it, before the closing reads it
+    // again: its own figures then leave open whether it was cleared (the
+    // others read fewer transactions: cleared).
+    void SilentThenSells(int scale) const
+    {
+        const QByteArray n = QByteArray::number(scale);
+        folder.replaceDriver("#!/bin/sh\nif [ ! -e silent ] && grep -qi totalcom.090 Filedef.ctl; then\n  touch silent\n"
+                             "  echo 'status-only absent " + n + "' > simulator.fault\n"
+                             "elif [ -e silent ] && [ ! -e sold ] && grep -qi totalcom.107 Filedef.ctl; then\n  touch sold\n"
+                             "  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n  ran=$?\n"
+                             "  " ULVO_BIN_DIR "/Vx_Relay --book-sales 1 . --scale " + n + " > /dev/null\n  exit $ran\nfi\n"
+                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+    }
     static constexpr std::chrono::seconds kDriverTimeout{60};  // as the driver folder sets it
     static constexpr std::chrono::seconds kHungRunTimeout{2};
 

@@ -105,9 +105,9 @@ TEST_F(ClosingWindowTest, WhatTheScalesFiguresDecideIsNotAsked)
     CloseByWindow({Button::Cancel});
     setProgress({});
     EXPECT_EQ(BoxSaying(QStringLiteral("conserva ancora quelle vendite?")), -1) << Said().toStdString();
-    EXPECT_GE(BoxSaying(QStringLiteral("deciso dalle cifre delle macchine, senza chiedere: la macchina n. 2 segna "
-                                       "proprio quanto")),
-              0)
+    const int decided = BoxSaying(QStringLiteral("deciso dalle cifre delle macchine, senza chiedere: "));
+    ASSERT_GE(decided, 0) << Said().toStdString();
+    EXPECT_TRUE(script->texts[decided].contains(QStringLiteral("la macchina n. 2 segna proprio quanto")))
         << Said().toStdString();
     ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << Said().toStdString();
     RecordProperty("first", Said().toStdString());
@@ -130,6 +130,7 @@ TEST_F(ClosingWindowTest, TheBoxOffersOnlyTheAnswersTheScalesFiguresAllow)
     BookSales(5);
     const qint64 firstDay = LastSale();
     ClearingUntold(QStringLiteral("31"));
+    script.emplace(std::initializer_list<Button>{});  // what the closing tells, acknowledged
     EXPECT_EQ(test::kVeldra.closeDay(), kClosed);
     setProgress({});
     ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::VELDRA});

@@ -61,7 +61,9 @@ TEST_P(ReturnBeforeRetryTest, IsStoredOnceAsTheNetOfTheDayAfter)
 
     QStringList asked;
     EXPECT_TRUE(RetryClearing(db(), f.family, Truthful(firstSales, &asked)));
-    EXPECT_EQ(asked.size(), statusOnly ? 1 : 0);
+    // Without the driver's words: the KL machine totals read at once after
+    // the clearing tell it; the others' figures leave it to the user.
+    EXPECT_EQ(asked.size(), statusOnly && f.family != kKl.family ? 1 : 0);
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(Unbalanced(f), QStringList());
