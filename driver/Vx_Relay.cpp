@@ -4,6 +4,7 @@
 //   Vx_Relay --dump [FOLDER]   prints what the simulated scales hold
 //   Vx_Relay --book-sales N [FOLDER]   books N random sales on every simulated scale
 //   Vx_Relay --book-returns N [FOLDER] books N returns on every simulated scale that has sold
+//   --scale S beside either books on scale S alone
 //   Vx_Relay --help            says all this
 #include "driver/productversion.h"
 #include "driver/simulator.h"
@@ -31,6 +32,7 @@ const char kUsage[] =
     "  --book-returns N [CARTELLA]  registra N resi su ogni bilancia simulata che ha venduto: ogni reso\n"
     "                             rende parte di una vendita della bilancia (peso o pezzi e valore\n"
     "                             sotto zero), i cui totali sono ancora da azzerare se ce n'è\n"
+    "  --scale S                  con --book-sales o --book-returns: solo sulla bilancia S\n"
     "  --dump [CARTELLA]          stampa ciò che le bilance simulate contengono e le vendite registrate\n"
     "  --help                     mostra questo aiuto\n"
     "\n"
@@ -82,11 +84,21 @@ int main(int argc, char **argv)
         }
         arguments.remove(at, 2);
     }
+    std::optional<int> only;
+    if (const qsizetype at = arguments.indexOf(QLatin1String("--scale")); at >= 0) {
+        bool ok = false;
+        only = arguments.value(at + 1).toInt(&ok);
+        if (!ok || *only < 0 || !(sales || returns)) {
+            QTextStream(stderr) << "--scale: serve il numero della bilancia, con --book-sales o --book-returns\n";
+            return 2;
+        }
+        arguments.remove(at, 2);
+    }
     const QString folder = arguments.isEmpty() ? QDir::currentPath() : arguments.first();
     if (sales || returns) {
         QTextStream out(stdout);
-        const int booked = sales ? vx::BookSales(folder, *sales, out) : 0;
-        return booked != 0 || !returns ? booked : vx::BookReturns(folder, *returns, out);
+        const int booked = sales ? vx::BookSales(folder, *sales, out, only) : 0;
+        return booked != 0 || !returns ? booked : vx::BookReturns(folder, *returns, out, only);
     }
     if (dump) {
         QTextStream out(stdout);

@@ -145,12 +145,14 @@ SalesBook::SalesBook(SimulatorStore &store)
         Fail(QStringLiteral("creazione delle vendite"), query);
 }
 
-QStringList SalesBook::Book(const NetworkDescription &network, int n)
+QStringList SalesBook::Book(const NetworkDescription &network, int n, std::optional<int> only)
 {
     QRandomGenerator &random = *QRandomGenerator::global();
     QStringList lines;
     QSqlQuery insert = InsertQuery(QStringLiteral("registrazione di una vendita"));
     for (const SimulatedScale &scale : network.Scales()) {
+        if (only && scale.id != *only)
+            continue;
         const ProductFields *fields = FieldsOf(scale.family);
         const Holder holder{scale.id, QString(), 0};
         const QString record = fields ? QString::fromLatin1(fields->record) : QString();
@@ -248,12 +250,14 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n)
     return lines;
 }
 
-QStringList SalesBook::BookReturns(const NetworkDescription &network, int n)
+QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std::optional<int> only)
 {
     QRandomGenerator &random = *QRandomGenerator::global();
     QStringList lines;
     QSqlQuery insert = InsertQuery(QStringLiteral("registrazione di un reso"));
     for (const SimulatedScale &scale : network.Scales()) {
+        if (only && scale.id != *only)
+            continue;
         // The sale taken back: drawn among the scale's sales still open,
         // else among all of its sales; returns are never taken back.
         Sale open, any;

@@ -36,6 +36,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vx {
@@ -83,12 +84,12 @@ class SalesBook
 public:
     explicit SalesBook(SimulatorStore &store);
 
-    // n random sales on every scale of the network that holds a product;
-    // one line a scale saying what was booked.
-    QStringList Book(const NetworkDescription &network, int n);
-    // n returns on every scale of the network that has sold; one line a
-    // scale saying what was booked.
-    QStringList BookReturns(const NetworkDescription &network, int n);
+    // n random sales on every scale of the network that holds a product
+    // (only: that scale alone); one line a scale saying what was booked.
+    QStringList Book(const NetworkDescription &network, int n, std::optional<int> only = std::nullopt);
+    // n returns on every scale of the network that has sold (only: that
+    // scale alone); one line a scale saying what was booked.
+    QStringList BookReturns(const NetworkDescription &network, int n, std::optional<int> only = std::nullopt);
     // Each sale whose totals of that kind are still open, in booking order,
     // read one at a time: an enquiry adds them up without holding them.
     void ForEachOpen(OpenTotals kind, const std::function<void(const Sale &)> &each) const;

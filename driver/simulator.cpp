@@ -236,17 +236,17 @@ int Book(const QString &folder, QTextStream &out,
 
 } // namespace
 
-int BookSales(const QString &folder, int count, QTextStream &out)
+int BookSales(const QString &folder, int count, QTextStream &out, std::optional<int> only)
 {
-    return Book(folder, out, [count](SalesBook &book, const NetworkDescription &network) {
-        return book.Book(network, count);
+    return Book(folder, out, [count, only](SalesBook &book, const NetworkDescription &network) {
+        return book.Book(network, count, only);
     });
 }
 
-int BookReturns(const QString &folder, int count, QTextStream &out)
+int BookReturns(const QString &folder, int count, QTextStream &out, std::optional<int> only)
 {
-    return Book(folder, out, [count](SalesBook &book, const NetworkDescription &network) {
-        return book.BookReturns(network, count);
+    return Book(folder, out, [count, only](SalesBook &book, const NetworkDescription &network) {
+        return book.BookReturns(network, count, only);
     });
 }
 

@@ -28,15 +28,17 @@
 #include <QString>
 #include <QTextStream>
 
+#include <optional>
+
 namespace vx {
 
 int RunRelay(const QString &folder);
 // Prints what the simulated scales hold, one row a line, then every sale
 // booked (see salesbook.h).
 int Dump(const QString &folder, QTextStream &out);
-// Books count random sales on every simulated scale (see salesbook.h).
-int BookSales(const QString &folder, int count, QTextStream &out);
-// Books count returns on every simulated scale that has sold (see salesbook.h).
-int BookReturns(const QString &folder, int count, QTextStream &out);
+// Books count random sales on every simulated scale, or on only (see salesbook.h).
+int BookSales(const QString &folder, int count, QTextStream &out, std::optional<int> only = std::nullopt);
+// Books count returns on every simulated scale that has sold, or on only (see salesbook.h).
+int BookReturns(const QString &folder, int count, QTextStream &out, std::optional<int> only = std::nullopt);
 
 } // namespace vx

@@ -9,6 +9,7 @@
 #include "rq740ol/rq740object.h"
 #include "rq740ol/rq740olconstant.h"
 #include "rq740ol/rq740olmain.h"
+#include "dbaccess/dberror.h"
 #include "dbaccess/dbjoinedtransaction.h"
 #include "dbaccess/namedqueries.h"
 #include "ulvo95/totals/totalsstore.h"
@@ -66,7 +67,7 @@ void RecordOrStop(Database &db, const ClearingRun &run)
         RecordOutcome(db, run);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
-        throw OutcomeNotRecorded(e.message(), e.detail());
+        throw OutcomeNotRecorded(e.message(), e.detail(), DbError::IsBusy(e));
     }
 }
 
@@ -183,7 +184,7 @@ void ClearingJournal::Ended(const rq740ol::Rq740Object &object)
             outcome = RunOutcome::Unknown;
         break;
     case rq740ol::Rq740Object::RunEnd::Verdict:
-        run.scales = OutcomeOf(run, object.IsError(), object.MessageLog());
+        run.scales = OutcomeOf(run, object.IsError(), object.MessageLog(), StatusFrom::TheRun);
         break;
     }
     RecordOrStop(m_db, run);
@@ -208,17 +209,23 @@ void ClearingJournal::Settle(const std::map<std::pair<QString, int>, RunOutcome>
     }
 }
 
-std::map<int, RunOutcome> OutcomeOf(const ClearingRun &run, bool isError, const QString &messageLog)
+std::map<int, RunOutcome> OutcomeOf(const ClearingRun &run, bool isError, const QString &messageLog, StatusFrom from)
 {
     const rq740ol::ClearingAnswer::Scales answer = rq740ol::ClearingAnswer::Read(messageLog, JobPath(run));
+    // A good status with no line of the job speaks for every scale only when
+    // the run itself read it: one found in the folder may be anybody's.
+    const bool wholeRun = !isError && !answer.namesJob && from == StatusFrom::TheRun;
     std::map<int, RunOutcome> outcomes;
     for (const auto &[scale, was] : run.scales) {
         RunOutcome outcome = RunOutcome::Unknown;
         if (answer.silent.contains(scale))
             outcome = RunOutcome::NotCleared;
+        else if (answer.cleared.contains(scale))
+            outcome = RunOutcome::Cleared;
         else if (scale == kUnlistedScales)
-            outcome = !isError && answer.silent.empty() ? RunOutcome::Cleared : RunOutcome::Unknown;
-        else if (!isError || answer.cleared.contains(scale))
+            outcome = !isError && answer.silent.empty() && (wholeRun || answer.namesJob) ? RunOutcome::Cleared
+                                                                                        : RunOutcome::Unknown;
+        else if (wholeRun)
             outcome = RunOutcome::Cleared;
         outcomes[scale] = outcome;
     }
@@ -269,7 +276,7 @@ void learnFromDriverFolder(Database &db, std::vector<ClearingRun> &runs)
                 QString dateLog;
                 QString messageLog;
                 rq740ol::Rq740olMain::ReadStatusLog(isError, dateLog, messageLog);
-                for (const auto &[scale, outcome] : OutcomeOf(run, isError, messageLog)) {
+                for (const auto &[scale, outcome] : OutcomeOf(run, isError, messageLog, StatusFrom::TheFolder)) {
                     if (run.scales.at(scale) == RunOutcome::Running)
                         learned[scale] = outcome;
                 }

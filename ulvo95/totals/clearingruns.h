@@ -77,7 +77,17 @@ ClearingState StateOf(const std::vector<ClearingRun> &runs);
 class OutcomeNotRecorded : public Error
 {
 public:
-    using Error::Error;
+    // busy: another program held the database; else the database refused
+    // the write for another cause (a full disk), which message names.
+    OutcomeNotRecorded(const QString &message, const QString &detail, bool busy)
+        : Error(message, detail)
+        , m_busy(busy)
+    {
+    }
+    bool busy() const { return m_busy; }
+
+private:
+    bool m_busy = false;
 };
 
 std::span<const NamedQuery> clearingRunQueries();
@@ -147,12 +157,19 @@ void Journalled(ClearingJournal *journal, const rq740ol::Rq740Object &order, con
         std::rethrow_exception(failure);
 }
 
-// What the driver's answer says of a run, scale by scale. A good status
-// cleared every scale it does not name as not answering; a scale named so
-// was not cleared, one named cleared was. An error status says nothing of a
-// scale it does not name: its outcome is not known, whatever the others'
-// (a driver may answer with its error alone, in words of its own).
-std::map<int, RunOutcome> OutcomeOf(const ClearingRun &run, bool isError, const QString &messageLog);
+// Where a status was read: by the run that the driver just ended, or in the
+// driver folder, after a stop, beside the run's mark.
+enum class StatusFrom { TheRun, TheFolder };
+// What the driver's answer says of a run, scale by scale: a scale named
+// cleared was cleared, one named not answering was not. A status that names
+// the job's scales proves nothing of a scale it leaves out, good or not. A
+// good status with no line of the job (a driver that tells only whether the
+// run succeeded) cleared every scale when the run read it itself; found in
+// the folder it is not provably the run's, and proves nothing. An error
+// status says nothing of a scale it does not name (a driver may answer with
+// its error alone, in words of its own).
+std::map<int, RunOutcome> OutcomeOf(const ClearingRun &run, bool isError, const QString &messageLog,
+                                    StatusFrom from = StatusFrom::TheRun);
 
 // The runs of the closings of stamps, in order.
 std::vector<ClearingRun> clearingRuns(Database &db, const QStringList &stamps);

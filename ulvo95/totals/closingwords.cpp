@@ -78,11 +78,20 @@ QString outcomeKnown(const QString &stamp, const QStringList &unknown, const Fig
     text += scalesText(unknown, kStrFiguresOnOne, kStrFiguresOn)
                 .arg(scales, QString::number(figures.storedCount), figures.storedValue,
                      QString::number(figures.readCount), figures.readValue);
-    if (say == FiguresSay::Same)
-        text += scalesText(unknown, kStrFiguresSameOne, kStrFiguresSame).arg(scales);
-    else if (say == FiguresSay::AtLeast)
-        text += scalesText(unknown, kStrFiguresAtLeastOne, kStrFiguresAtLeast).arg(scales);
+    text += verdict(unknown, say);
     return text;
+}
+
+QString verdict(const QStringList &scales, FiguresSay say)
+{
+    const QString list = scaleList(scales);
+    switch (say) {
+    case FiguresSay::Same: return scalesText(scales, kStrFiguresSameOne, kStrFiguresSame).arg(list);
+    case FiguresSay::AtLeast: return scalesText(scales, kStrFiguresAtLeastOne, kStrFiguresAtLeast).arg(list);
+    case FiguresSay::Fewer: return scalesText(scales, kStrFiguresFewerOne, kStrFiguresFewer).arg(list);
+    case FiguresSay::Nothing: break;
+    }
+    return QString();
 }
 
 QString money(double units)
@@ -101,7 +110,48 @@ Figures figures(const OwedFigures &figures)
 
 QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say)
 {
+    if (say == FiguresSay::Fewer)
+        return LoadResString(kStrOutcomeQuestionFewer).arg(title, known);
     return LoadResString(kStrOutcomeQuestion).arg(title, known, clearedAnswer(say));
+}
+
+QString stillContradicted(const QString &title, const QString &known)
+{
+    return LoadResString(kStrStillContradicted).arg(title, known);
+}
+
+QString decided(const QString &title, const QStringList &proofs)
+{
+    return LoadResString(kStrDecidedByFigures).arg(title, proofs.join(QStringLiteral("; ")));
+}
+
+QString proved(const QString &scale, const QString &closings, const MachineProof &proof)
+{
+    const QString named = scaleList({scale});
+    if (proof.cleared)
+        return LoadResString(kStrProvedCleared)
+            .arg(named, QString::number(proof.readCount), QString::number(proof.storedCount), closings);
+    return LoadResString(kStrProvedHeld)
+        .arg(named, closings, QString::number(proof.storedCount), money(proof.storedValue));
+}
+
+QString groupProved(const QStringList &scales, const QString &closings, const Figures &figures, bool cleared)
+{
+    if (cleared)
+        return LoadResString(kStrGroupClearedOne).arg(scaleList(scales), closings);
+    return scalesText(scales, kStrGroupHeldOne, kStrGroupHeld)
+        .arg(scaleList(scales), closings, QString::number(figures.storedCount), figures.storedValue);
+}
+
+QString answerStored(const QString &title, const QString &owedStamp, const QString &stamp, const QStringList &scales,
+                     bool cleared)
+{
+    const QString list = scaleList(scales);
+    if (cleared)
+        return LoadResString(kStrWholeStored)
+            .arg(title, owedStamp, stamp, scalesText(scales, kStrWereClearedOne, kStrWereCleared).arg(list));
+    return LoadResString(kStrHeldStored)
+        .arg(title, owedStamp, stamp, scalesText(scales, kStrStillHeldOne, kStrStillHeld).arg(list));
 }
 
 QString outcomeRefused(const QString &title, const QString &known, const QString &fromUlvo95)
@@ -175,15 +225,11 @@ QString clearedAnswer(FiguresSay say)
 QString scaleFigures(const QString &scale, const Figures &figures, FiguresSay say)
 {
     const QStringList one{scale};
-    QString text = QLatin1Char(' ')
+    return QLatin1Char(' ')
         + LoadResString(kStrFiguresOnOne)
               .arg(scaleList(one), QString::number(figures.storedCount), figures.storedValue,
-                   QString::number(figures.readCount), figures.readValue);
-    if (say == FiguresSay::Same)
-        text += LoadResString(kStrFiguresSameOne).arg(scaleList(one));
-    else if (say == FiguresSay::AtLeast)
-        text += LoadResString(kStrFiguresAtLeastOne).arg(scaleList(one));
-    return text;
+                   QString::number(figures.readCount), figures.readValue)
+        + verdict(one, say);
 }
 
 QString scaleClearedAnswer(FiguresSay say)

@@ -65,6 +65,24 @@ QString clearedAnswer(FiguresSay say);
 // refusal to store while nobody answers it (fromUlvo95: see partlyCleared);
 // the refusal of the answer "cleared" that the figures contradict.
 QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say);
+// What the figures say of the scales (see FiguresSay), as a sentence after
+// their figures; empty when they say nothing.
+QString verdict(const QStringList &scales, FiguresSay say);
+// The refusal of the answer that the scales still hold the owed sales, which
+// their figures contradict (fewer transactions than stored).
+QString stillContradicted(const QString &title, const QString &known);
+// What the figures decided without asking (proofs: proved, groupProved).
+QString decided(const QString &title, const QStringList &proofs);
+// What a scale's own machine totals proved of it against the closings owed
+// (as the texts name them).
+QString proved(const QString &scale, const QString &closings, const MachineProof &proof);
+// What the figures of the scales in doubt, together, proved: that they
+// still hold the closings owed, or (of one scale) that it was cleared.
+QString groupProved(const QStringList &scales, const QString &closings, const Figures &figures, bool cleared);
+// What the user's answer of the scales had stored under stamp: cleared,
+// their whole reading; else what they read beyond the owed closing.
+QString answerStored(const QString &title, const QString &owedStamp, const QString &stamp, const QStringList &scales,
+                     bool cleared);
 QString outcomeRefused(const QString &title, const QString &known, const QString &fromUlvo95);
 QString clearedContradicted(const QString &title, const QString &known);
 // Right after a clearing: what the closing stored on the scale and what it

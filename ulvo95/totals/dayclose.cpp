@@ -81,6 +81,9 @@ std::set<QDateTime> g_stampsTaken;
 
 // Who runs the day closing under way (see ClosingBy).
 ClosingBy g_closingBy = ClosingBy::Batch;
+// The stamps the day closing under way handed out: a latest closing among
+// them was made by this very day closing.
+std::set<QString> g_stampsOfTheDay;
 
 // What a batch run's texts add on the way out: Scambo's switch.
 QString fromScambo()
@@ -234,6 +237,10 @@ constexpr qint64 kCorrectionSeconds = 10 * 60;
 
 const QString kStampFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
+// Closings this far apart come from day closings of different days, never
+// from the families of one.
+constexpr qint64 kSeveralDaysSeconds = 6 * 3600;
+
 // The latest closing's stamp, which the user agreed lies in the future
 // while the day closes: the closings go on with the PC's clock.
 std::optional<QDateTime> g_aheadConfirmed;
@@ -286,6 +293,7 @@ QString NewStamp(Database &db, const QStringList &taken)
     const QDateTime longAgo = clock.addSecs(-3600);
     std::erase_if(g_stampsTaken, [&](const QDateTime &stamp) { return stamp < longAgo; });
     g_stampsTaken.insert(moment);
+    g_stampsOfTheDay.insert(moment.toString(kStampFormat));
     return moment.toString(kStampFormat);
 }
 
@@ -338,9 +346,24 @@ ClockCheck CheckClock(Database &db, const QString &title)
         return check;
     }
     check.is = ClockCheck::Is::Behind;
-    check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family))
-        + (g_closingBy == ClosingBy::Batch ? LoadResString(kStrClockWayOutBatch).arg(latestText)
-                                           : LoadResString(kStrClockWayOutWindow));
+    check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family));
+    // No way out where the clock is what is wrong: the latest closing is one
+    // this program just made (the clock went back while the day closed), or
+    // the closings lying over a day ahead of it come from day closings of
+    // different days (not one day closed with the clock ahead).
+    if (g_stampsOfTheDay.contains(latestText)) {
+        check.text += LoadResString(kStrClockPutBack);
+        return check;
+    }
+    if (const std::vector<QDateTime> ahead = closingsAfter(db, now.addDays(1));
+        !ahead.empty()
+        && std::min_element(ahead.begin(), ahead.end())->secsTo(*std::max_element(ahead.begin(), ahead.end()))
+               >= kSeveralDaysSeconds) {
+        check.text += LoadResString(kStrClockSetRight);
+        return check;
+    }
+    check.text += g_closingBy == ClosingBy::Batch ? LoadResString(kStrClockWayOutBatch).arg(latestText)
+                                                  : LoadResString(kStrClockWayOutWindow);
     check.question = LoadResString(kStrClockAheadQuestion).arg(titleOf(last->family), latestText, nowText);
     return check;
 }
@@ -395,8 +418,9 @@ struct Undecided
     QString question;
     QString refusal;
     To to = To::Outcome;
-    // The question offers the answer Cleared (see ClearedQuestion).
+    // The question offers the answers Cleared and StillOnScales (see ClearedQuestion).
     bool offersCleared = true;
+    bool offersStillOnScales = true;
 };
 
 // What the owed closings left on the scales, with the user's answers so
@@ -409,6 +433,10 @@ struct OwedSettled
     QString refusal;
     // Settled by clearing anyway: what cannot be parted is stored apart.
     bool apart = false;
+    // What the scales' own figures settled without asking, to be told.
+    QString decided;
+    // The scales the user's answer settled.
+    std::set<int> answered;
 };
 
 // The scales of the parts that are held one way, all together.
@@ -482,7 +510,7 @@ Doubt Doubted(Database &db, const Plan &plan, const PendingClearing &pending, co
     }
     doubt.figures = owedFigures(db, plan.kinds, pending, compared);
     if (doubt.comparable)
-        doubt.say = Compare(doubt.figures);
+        doubt.say = Compare(doubt.figures, owedKeysFewer(db, plan.kinds, pending, compared));
     return doubt;
 }
 
@@ -530,6 +558,22 @@ struct OwedVerdict
     std::vector<PartScales> parts;
     bool unknown = false;  // the parts are in doubt, not split
     bool ask = true;       // AskOutcome: asked, not yet answered Unknown
+    // The scales in doubt that the figures of them together settled, and
+    // how (see FiguresSay: Same, or Fewer of one scale); or that the user's
+    // answer settled (answered).
+    std::set<int> settledByFigures;
+    bool settledCleared = false;
+    std::set<int> answered;
+
+    static OwedVerdict Of(Is is, std::vector<PartScales> parts = {}, bool unknown = false, bool ask = true)
+    {
+        OwedVerdict verdict;
+        verdict.is = is;
+        verdict.parts = std::move(parts);
+        verdict.unknown = unknown;
+        verdict.ask = ask;
+        return verdict;
+    }
 };
 
 // The decisions on the owed closings, in one place: what the runs, the
@@ -541,28 +585,48 @@ OwedVerdict Decide(OwedFacts &facts, const Answers &answers)
     // What cannot be parted: the scales may still be cleared, what they
     // hold stored apart, once the user agrees.
     const auto wayOut = [&](std::vector<PartScales> parts, bool unknown) {
-        return OwedVerdict{answers.apart ? Is::Apart : Is::OfferApart, std::move(parts), unknown};
+        return OwedVerdict::Of(answers.apart ? Is::Apart : Is::OfferApart, std::move(parts), unknown);
     };
+    std::set<int> settledByFigures;
+    std::set<int> answered;
+    const FiguresSay say = facts.doubt.say;
     if (std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
-        if (answers.outcome == ClearedAnswer::Partly)
-            return wayOut(std::move(unknown), true);
-        // An answer the figures contradict is never stored.
-        if (answers.outcome == ClearedAnswer::Cleared && facts.doubt.say == FiguresSay::Same)
-            return {Is::Contradicted, std::move(unknown), true};
-        if (!answers.outcome || *answers.outcome == ClearedAnswer::Unknown)
-            return {Is::AskOutcome, std::move(unknown), true, !answers.outcome};
-        owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
+        const std::set<int> doubted = scalesWhere(unknown, &PartScales::unknown);
+        const bool oneScale = doubted.size() == 1 && !doubted.contains(kUnlistedScales);
+        // What the figures decide is taken without asking: exactly what was
+        // stored, they all still hold it; fewer transactions on one scale
+        // alone, it was cleared.
+        if (say == FiguresSay::Same || (say == FiguresSay::Fewer && oneScale)) {
+            owed.Assume(say == FiguresSay::Fewer);
+            settledByFigures = doubted;
+        } else {
+            if (answers.outcome == ClearedAnswer::Partly)
+                return wayOut(std::move(unknown), true);
+            // An answer the figures contradict is never stored.
+            if (answers.outcome == ClearedAnswer::StillOnScales && say == FiguresSay::Fewer)
+                return OwedVerdict::Of(Is::Contradicted, std::move(unknown), true);
+            if (!answers.outcome || *answers.outcome == ClearedAnswer::Unknown)
+                return OwedVerdict::Of(Is::AskOutcome, std::move(unknown), true, !answers.outcome);
+            owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
+            answered = doubted;
+        }
     }
+    const auto settled = [&](OwedVerdict verdict) {
+        verdict.settledByFigures = settledByFigures;
+        verdict.settledCleared = say == FiguresSay::Fewer;
+        verdict.answered = answered;
+        return verdict;
+    };
     std::vector<PartScales> split = owed.Split();
     if (split.empty())
-        return {};
+        return settled({});
     // Some scales were cleared and others not: what the readings of several
     // scales hold cannot be parted by scale, unless nothing was sold since.
     const std::optional<bool> nothingSold = owed.NothingSoldSince(facts.readsMachines, facts.stored, facts.read);
     if (nothingSold ? *nothingSold : answers.split == ClearedAnswer::StillOnScales)
-        return {};
+        return settled({});
     if (!nothingSold && !answers.split)
-        return {Is::AskSplit, std::move(split)};
+        return OwedVerdict::Of(Is::AskSplit, std::move(split));
     return wayOut(std::move(split), false);
 }
 
@@ -623,13 +687,15 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         const QString known = words::outcomeKnown(stamp, ids(&PartScales::unknown), words::figures(doubt.figures),
                                                   doubt.comparable, doubt.say);
         if (verdict.is == Is::Contradicted) {
-            settled.refusal = words::clearedContradicted(title, known);
+            settled.refusal = doubt.say == FiguresSay::Fewer ? words::stillContradicted(title, known)
+                                                              : words::clearedContradicted(title, known);
             break;
         }
         settled.refusal = words::outcomeRefused(title, known, fromUlvo95());
         if (verdict.ask)
             settled.undecided = {words::outcomeQuestion(title, known, doubt.say), settled.refusal,
-                                 Undecided::To::Outcome, doubt.say != FiguresSay::Same};
+                                 Undecided::To::Outcome, doubt.say != FiguresSay::Same,
+                                 doubt.say != FiguresSay::Fewer};
         break;
     }
     case Is::AskSplit: {
@@ -641,6 +707,17 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         break;
     }
     }
+    // What the figures settled without asking is told with what was stored.
+    const QString closings = pending.stamps.join(QStringLiteral(", "));
+    QStringList proofs;
+    for (const MachineProof &proof : facts.owed.Proofs())
+        proofs.append(words::proved(QString::number(proof.scale), closings, proof));
+    if (!verdict.settledByFigures.empty())
+        proofs.append(words::groupProved(scaleIds(db, plan.family, verdict.settledByFigures), closings,
+                                         words::figures(facts.doubt.figures), verdict.settledCleared));
+    if (!proofs.isEmpty())
+        settled.decided = words::decided(title, proofs);
+    settled.answered = verdict.answered;
     settled.owed.emplace(std::move(facts.owed));
     return settled;
 }
@@ -693,7 +770,7 @@ std::map<std::pair<QString, int>, RunOutcome> ProvedAtOnce(Database &db, const P
     facts.emplace(ReadOwed(db, plan, *pending, clearingRuns(db, pending->stamps)));
     for (const ClearingRun &run : facts->owed.Runs()) {
         for (const auto &[scale, outcome] : run.scales) {
-            if (run.stamp == stamp && outcome == RunOutcome::Cleared)
+            if (run.stamp == stamp && (outcome == RunOutcome::Cleared || outcome == RunOutcome::NotCleared))
                 proved[{run.part, scale}] = outcome;
         }
     }
@@ -706,11 +783,19 @@ std::map<std::pair<QString, int>, RunOutcome> ProvedAtOnce(Database &db, const P
 // are the user's word, scale by scale, while the scales still hold only the
 // closing just stored beside what they sell meanwhile. Unanswered (or in a
 // batch run), they stay unknown. Throws OutcomeNotRecorded.
-void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, ClearingJournal &journal, const AskCleared &ask)
+void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, ClearingJournal &journal, const AskCleared &ask,
+                  QString &proved)
 {
     std::optional<PendingClearing> pending;
     std::optional<OwedFacts> facts;
     journal.Settle(ProvedAtOnce(db, plan, stamp, pending, facts));
+    if (facts) {
+        QStringList proofs;
+        for (const MachineProof &proof : facts->owed.Proofs())
+            proofs.append(words::proved(QString::number(proof.scale), pending->stamps.join(QStringLiteral(", ")), proof));
+        if (!proofs.isEmpty())
+            proved = words::decided(titleOf(plan.family), proofs);
+    }
     if (!ask)
         return;
     std::map<std::pair<QString, int>, RunOutcome> settled;
@@ -866,6 +951,11 @@ struct Closing
     std::set<int> apartScales;
     // The closing stores some figure: the reports show it.
     bool sold = true;
+    // What the scales' figures settled of the owed closings without asking;
+    // the scales the user's answer settled, and whether it said cleared.
+    QString decided;
+    std::set<int> answered;
+    bool answeredCleared = false;
 
     // Clear: what the scales were left with.
     struct Left
@@ -875,6 +965,7 @@ struct Closing
         std::set<int> notCleared;  // the clearing refused
         QString kept;              // the remainder kept of the uncleared (what to tell)
         QString unrecorded;        // why the outcome is not on record
+        QString proved;            // what the scales' own figures settled at once
         bool databaseFailed = false;
     } left;
 
@@ -998,6 +1089,9 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         StoreReading(db, c, owed, answers);
         transaction.commit();
         out.stored = true;
+        c.decided = owed.decided;
+        c.answered = owed.answered;
+        c.answeredCleared = answers.outcome == ClearedAnswer::Cleared;
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         c.failure = e.message();
@@ -1052,7 +1146,7 @@ void Clear(Database &db, Closing &c, Closed &out, const AskCleared &ask)
     ClearingJournal journal(db, c.Cleared());
     out.cleared = ClearScales(db, plan.family, c.Cleared(), c.productsRead, &journal, &c.left.databaseFailed);
     if (!out.cleared && !journal.Unknown().empty()) {
-        SettleAtOnce(db, plan, c.Cleared(), journal, ask);
+        SettleAtOnce(db, plan, c.Cleared(), journal, ask, c.left.proved);
         out.cleared = !c.left.databaseFailed && journal.ClearedWhole();
     }
     try {
@@ -1093,6 +1187,10 @@ int Tell(Database &db, const Closing &c, Closed &out)
     if (out.cleared && !c.apartStamp.isEmpty()) {
         text = scalesText(db, plan.family, c.apartScales, kStrApartStoredOne, kStrApartStored)
                    .arg(c.title, c.pending->stamp, c.stamp, scaleList(db, plan.family, c.apartScales), c.apartStamp);
+    } else if (out.cleared && c.pending && !c.answered.empty()) {
+        // After the user's answer: which scales' whole reading, or which part.
+        text = words::answerStored(c.title, c.pending->stamp, c.stamp, scaleIds(db, plan.family, c.answered),
+                                   c.answeredCleared);
     } else if (out.cleared && c.pending) {
         text = c.sold ? LoadResString(kStrDifferenceStored).arg(c.title, c.pending->stamp, c.stamp)
                          : LoadResString(kStrNothingSinceCleared).arg(c.title, c.pending->stamp);
@@ -1119,6 +1217,11 @@ int Tell(Database &db, const Closing &c, Closed &out)
             text += QStringLiteral("\n") + LoadResString(kStrOutcomeLost).arg(left.unrecorded);
     } else if (!left.unrecorded.isEmpty()) {
         text = LoadResString(kStrClearingNotRecorded).arg(c.title, c.owedSince, left.unrecorded);
+    }
+    // What the figures decided comes first: the rest follows from it.
+    for (const QString &decided : {c.decided, left.proved}) {
+        if (!decided.isEmpty())
+            text = text.isEmpty() ? decided : decided + QLatin1Char('\n') + text;
     }
     if (!text.isEmpty())
         tell(text);
@@ -1170,7 +1273,8 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
             answers.apart = answered;
         } else {
             const ClearedAnswer answer =
-                ask ? ask(plan.family, {undecided.question, undecided.offersCleared}) : ClearedAnswer::Unknown;
+                ask ? ask(plan.family, {undecided.question, undecided.offersCleared, undecided.offersStillOnScales})
+                    : ClearedAnswer::Unknown;
             answered = answer != ClearedAnswer::Unknown;
             (undecided.to == Undecided::To::Split ? answers.split : answers.outcome) = answer;
             // Nobody tells what the scales hold: the way out is offered.
@@ -1197,6 +1301,7 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
 
 int Run(Database &db, const Plan &plan, const AskCleared &ask)
 {
+    g_stampsOfTheDay.clear();
     Closed closed;
     return Close(db, plan, false, closed, {}, ask);
 }
@@ -1289,9 +1394,11 @@ struct Day
     {
         qWarning("%s", qPrintable(e.detail()));
         stored = stored || current.stored;
-        if (dynamic_cast<const OutcomeNotRecorded *>(&e)) {
+        if (const auto *unrecorded = dynamic_cast<const OutcomeNotRecorded *>(&e)) {
             notRecorded = true;
-            errors.append(LoadResString(kStrStoppedUnrecorded).arg(under, e.message()));
+            // Another program held the database, or the disk refused the write.
+            errors.append(LoadResString(unrecorded->busy() ? kStrStoppedUnrecorded : kStrStoppedUnrecordedRefused)
+                              .arg(under, e.message()));
         } else if (DbError::IsBusy(e)) {
             busy = true;
             errors.append(LoadResString(current.stored ? kStrBusyAfterStoring : kStrBusyNothingStored).arg(under));
@@ -1309,7 +1416,8 @@ struct Day
     void Tell(bool announceFailure) const
     {
         const QStringList failures = announceFailure ? errors + unread : errors;
-        if (failures.isEmpty())
+        // A family refused for the clock after others closed: those are told.
+        if (failures.isEmpty() && !(clockBehind && !closed.isEmpty()))
             return;
         for (const QString &text : closed + failures)
             tell(text);
@@ -1395,6 +1503,7 @@ void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void
 bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask, const ClearApart &clearApart)
 {
     const TotalsRun exclusive;
+    g_stampsOfTheDay.clear();
     Closed closed;
     RetryFamily(db, family, ask, clearApart, closed);
     return closed.cleared;
@@ -1403,6 +1512,7 @@ bool RetryClearing(Database &db, rq740ol::ScaleFamily family, const AskCleared &
 int CloseAllFamilies(Database &db, const std::function<void(const QString &title)> &titleShown)
 {
     const TotalsRun exclusive;
+    g_stampsOfTheDay.clear();
     // One check and one run for every family: no other program's closing or
     // send comes in between.
     std::optional<rq740ol::ClosingLock> closing;
@@ -1442,10 +1552,16 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
     QStringList texts;
     QStringList named;
     bool refused = false;
-    // The way out of a closing in the future holds for this day only.
+    // The way out of a closing in the future holds for this day only, and
+    // so do the stamps it hands out.
+    g_stampsOfTheDay.clear();
     struct Forget
     {
-        ~Forget() { g_aheadConfirmed.reset(); }
+        ~Forget()
+        {
+            g_aheadConfirmed.reset();
+            g_stampsOfTheDay.clear();
+        }
     } forget;
     {
         const GatherMessages gathered;
@@ -1460,7 +1576,8 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
             const ClockCheck clock = CheckClock(db, LoadResString(kStrDayClosing));
             bool behind = clock.is == ClockCheck::Is::Behind;
             QString told = clock.is == ClockCheck::Is::Corrected ? clock.text : QString();
-            if (behind && passFuture && passFuture(clock.latest.stamp.toString(kStampFormat), clock.question)) {
+            if (behind && passFuture && !clock.question.isEmpty()
+                && passFuture(clock.latest.stamp.toString(kStampFormat), clock.question)) {
                 behind = false;
                 g_aheadConfirmed = clock.latest.stamp;
                 told = LoadResString(kStrClockAheadTaken)
@@ -1513,7 +1630,8 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         outcome.busy = day.busy;
         outcome.stored = day.stored;
         outcome.outcomeNotRecorded = day.notRecorded;
-        outcome.clockBehind = day.clockBehind;
+        // Behind the clock closed nothing only when nothing was stored.
+        outcome.clockBehind = day.clockBehind && !day.stored;
         outcome.leftSplit = day.leftSplit;
         outcome.notCleared = day.notCleared;
     }

@@ -87,19 +87,22 @@ enum class ClearedAnswer {
     Partly,
 };
 // A question of what the scales hold (which names the family, the scales and
-// what to check) and whether it offers the answer Cleared: not where the
-// scales' own figures contradict it, as they do when the scales in doubt read
-// exactly what the closing stored on them. It reads as its text, and a
-// text alone is a question that offers every answer.
+// what to check) and the answers it offers: never one the scales' own
+// figures contradict. Cleared is not offered where the scales in doubt read
+// exactly what the closing stored on them; StillOnScales not where they read
+// fewer transactions on some key. It reads as its text, and a text alone is
+// a question that offers every answer.
 struct ClearedQuestion
 {
-    ClearedQuestion(QString question, bool offers = true)
+    ClearedQuestion(QString question, bool offers = true, bool offersStill = true)
         : text(std::move(question))
         , offersCleared(offers)
+        , offersStillOnScales(offersStill)
     {
     }
     QString text;
     bool offersCleared = true;
+    bool offersStillOnScales = true;
     operator const QString &() const { return text; }
 };
 // Asks the question; an answer it does not offer is refused all the same.

@@ -144,18 +144,30 @@ void OwedOnScales::ProveByMachines(const std::vector<MachineFigures> &stored, co
             continue;
         const auto readHere = now.find(place.scale);
         const std::array<double, 6> reading = readHere == now.end() ? std::array<double, 6>{} : readHere->second;
+        const std::array<double, 6> &had = heldHere->second;
         bool below = false;
         for (const std::size_t counter : {kSalesTransactionCount, kTransactionCount})
-            below = below || reading[counter] < heldHere->second[counter] - kUnit;
-        if (!below)
+            below = below || reading[counter] < had[counter] - kUnit;
+        // Every figure as stored, the transactions among them: no sale,
+        // return or void since, and no clearing.
+        bool same = had[kTransactionCount] > kUnit;
+        for (std::size_t i = 0; i < had.size(); ++i)
+            same = same && std::abs(reading[i] - had[i]) < kUnit;
+        if (!below && !same)
             continue;
+        bool proved = false;
         for (ClearingRun &run : m_runs) {
             if (run.part != place.part)
                 continue;
             if (auto at = run.scales.find(place.scale);
-                at != run.scales.end() && (at->second == RunOutcome::Unknown || at->second == RunOutcome::Running))
-                at->second = RunOutcome::Cleared;
+                at != run.scales.end() && (at->second == RunOutcome::Unknown || at->second == RunOutcome::Running)) {
+                at->second = below ? RunOutcome::Cleared : RunOutcome::NotCleared;
+                proved = true;
+            }
         }
+        if (proved)
+            m_proofs.push_back({place.scale, below, qint64(had[kTransactionCount]), had[0],
+                                qint64(reading[kTransactionCount]), reading[0]});
     }
 }
 
@@ -291,9 +303,11 @@ std::set<int> OwedOnScales::ScalesApart() const
     return scales;
 }
 
-FiguresSay Compare(const OwedFigures &figures)
+FiguresSay Compare(const OwedFigures &figures, bool fewer)
 {
-    if (figures.storedCount <= 0 || figures.readCount < figures.storedCount)
+    if (fewer || (figures.storedCount > 0 && figures.readCount < figures.storedCount))
+        return FiguresSay::Fewer;
+    if (figures.storedCount <= 0)
         return FiguresSay::Nothing;
     if (figures.readCount == figures.storedCount && std::abs(figures.readValue - figures.storedValue) < kUnit)
         return FiguresSay::Same;

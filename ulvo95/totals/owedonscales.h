@@ -42,13 +42,29 @@ struct PartScales
 };
 
 // What the figures of the scales in doubt, compared like with like, say of
-// them: nothing, that they read now at least the transactions the owed
-// closings stored on them (they still hold that part, or sold as much since
-// a clearing), or exactly what was stored (they still hold it and sold
-// nothing since, as the closing reads "nothing sold since" elsewhere): the
-// answer that they were cleared is then contradicted.
-enum class FiguresSay { Nothing, AtLeast, Same };
-FiguresSay Compare(const OwedFigures &figures);
+// them: nothing; that they read now at least the transactions the owed
+// closings stored on them, key by key, and more on some (they still hold
+// that part, or made as many transactions since a clearing: left to the
+// user); exactly what was stored (they still hold it and sold nothing
+// since: the answer that they were cleared is contradicted); or, on some
+// key, fewer transactions than stored (a counter that only grows between
+// two clearings: a clearing reached at least one of them, and the answer
+// that all still hold it is contradicted). fewer: owedKeysFewer of them.
+enum class FiguresSay { Nothing, AtLeast, Same, Fewer };
+FiguresSay Compare(const OwedFigures &figures, bool fewer = false);
+
+// What a scale's own machine totals proved of it, read against what the
+// owed closings still on it stored: cleared (fewer transactions) or still
+// holding them (exactly the same figures).
+struct MachineProof
+{
+    int scale = 0;
+    bool cleared = false;
+    qint64 storedCount = 0;
+    double storedValue = 0;
+    qint64 readCount = 0;
+    double readValue = 0;
+};
 
 class OwedOnScales
 {
@@ -60,8 +76,10 @@ public:
     // A scale whose outcome is not known but whose machine totals read now
     // hold fewer transactions than the closings still on it stored was
     // cleared: between two clearings a scale's counters only grow (a return
-    // counts as a transaction).
+    // counts as a transaction). One that reads exactly what they stored on
+    // it (nothing sold since) was not. Proofs() says what was proved.
     void ProveByMachines(const std::vector<MachineFigures> &stored, const std::vector<MachineFigures> &read);
+    const std::vector<MachineProof> &Proofs() const { return m_proofs; }
     // The user's word for every scale whose outcome is still not known.
     void Assume(bool cleared);
 
@@ -126,6 +144,7 @@ private:
     std::vector<ClearingRun> m_runs;
     std::vector<int> m_runClosing;  // the index in the owed chain of each run's closing
     std::vector<StoredPlace> m_places;
+    std::vector<MachineProof> m_proofs;
 };
 
 } // namespace ulvo::totals

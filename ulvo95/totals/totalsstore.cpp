@@ -1321,8 +1321,10 @@ std::vector<MachineFigures> receivedMachines(Database &db)
     return rows;
 }
 
-OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending,
-                        const std::vector<StoredPlace> &places)
+namespace {
+
+// The owed closings and the places compared (temp.ulvo_figure_places).
+void loadFigurePlaces(Database &db, const PendingClearing &pending, const std::vector<StoredPlace> &places)
 {
     loadOwed(db, pending);
     db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_figure_places "
@@ -1336,6 +1338,64 @@ OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingCle
         add.bindValue(3, int(place.remainder));
         Database::exec(add, QStringLiteral("ulvo_figure_places"));
     }
+}
+
+// The stored rows of the kind on the places compared.
+QString onFigurePlaces(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder)
+{
+    return owedRows(k, family, remainder)
+        + QStringLiteral(" AND EXISTS (SELECT 1 FROM temp.ulvo_figure_places u WHERE u.idx = s.idx AND u.part = %1 "
+                         "AND u.scale = %2 AND u.remainder = %3)")
+              .arg(partOf(k, family), scaleOf(k))
+              .arg(int(remainder));
+}
+
+} // namespace
+
+bool owedKeysFewer(Database &db, const QStringList &kinds, const PendingClearing &pending,
+                   const std::vector<StoredPlace> &places)
+{
+    loadFigurePlaces(db, pending, places);
+    for (const KindColumns &k : kindColumns()) {
+        const bool counts = std::any_of(k.figures.begin(), k.figures.end(), [](const Column &c) {
+            return qstrcmp(c.stored, "TransactionCount") == 0;
+        });
+        if (!counts || !kinds.contains(QLatin1String(k.kind)))
+            continue;
+        const QString received = QString::fromLatin1(k.received);
+        QStringList keys, groupBy, match;
+        for (std::size_t i = 0; i < k.keys.size(); ++i) {
+            keys.append(QStringLiteral("p.%1 AS k%2").arg(QLatin1String(k.keys[i].stored)).arg(i));
+            groupBy.append(QStringLiteral("k%1").arg(i));
+            match.append(QStringLiteral("r.%1 IS b.k%2").arg(QLatin1String(k.keys[i].received)).arg(i));
+        }
+        QStringList stored;
+        for (const bool remainder : {false, true}) {
+            if (!remainder || !k.scale)
+                stored.append(QStringLiteral("SELECT %1p.TransactionCount AS n FROM %2")
+                                  .arg(keys.isEmpty() ? QString() : keys.join(QStringLiteral(", ")) + QStringLiteral(", "),
+                                       onFigurePlaces(k, pending.family, remainder)));
+        }
+        match.append(QStringLiteral("%1 IN (SELECT part FROM temp.ulvo_figure_places)").arg(partOf(k, pending.family, QStringLiteral("r"))));
+        // A key the places hold more transactions of than the scales read
+        // now: those counters only grow between two clearings.
+        QSqlQuery fewer = db.execSql(
+            QStringLiteral("SELECT 1 FROM (SELECT %1SUM(n) AS n FROM (%2)%3) AS b WHERE b.n > "
+                           "(SELECT TOTAL(r.TransactionCount) FROM %4 r WHERE %5) + 0.5 LIMIT 1")
+                .arg(groupBy.isEmpty() ? QString() : groupBy.join(QStringLiteral(", ")) + QStringLiteral(", "),
+                     stored.join(QStringLiteral(" UNION ALL ")),
+                     groupBy.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", ")),
+                     received, match.join(QStringLiteral(" AND "))));
+        if (fewer.next())
+            return true;
+    }
+    return false;
+}
+
+OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending,
+                        const std::vector<StoredPlace> &places)
+{
+    loadFigurePlaces(db, pending, places);
     // The first kind that holds stored rows of the places, and its figures.
     const std::pair<const char *, const char *> kFigures[] = {
         {"Grand", "SalesValue"}, {"Macchina", "SalesValue"}, {"Plu", "SalesValue"}, {"Carcassa", "TotalValue"}};

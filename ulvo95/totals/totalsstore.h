@@ -373,6 +373,12 @@ struct OwedFigures
 };
 OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending,
                         const std::vector<StoredPlace> &places);
+// Whether some key of kinds (a product, a department, an operator, a scale,
+// the grand total ...) reads now fewer transactions than the owed closings
+// stored on the places: a counter that no sale, return or void lowers
+// between two clearings, so a clearing reached some scale of them.
+bool owedKeysFewer(Database &db, const QStringList &kinds, const PendingClearing &pending,
+                   const std::vector<StoredPlace> &places);
 
 // Turns the received tables of kinds (read for the closing of stamp) into
 // what the scales hold beyond the owed closings: the rows of places held On

@@ -36,14 +36,16 @@ using namespace ulvo::strings::totals;
 
 // A stopped clearing that neither the driver nor the scales settle: the
 // user, having checked the scales, says whether they still hold the owed
-// sales, or leaves it for later. No is offered only where the scales' own
-// figures do not contradict it.
+// sales, or leaves it for later. Yes and No are offered only where the
+// scales' own figures do not contradict them.
 ClearedAnswer AskCleared(MDIFormMain &main, const ClearedQuestion &question)
 {
-    QMessageBox box(QMessageBox::Question, LoadResString(kStrAttention), question.text,
-                    question.offersCleared ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                                           : QMessageBox::Yes | QMessageBox::Cancel,
-                    &main);
+    QMessageBox::StandardButtons buttons = QMessageBox::Cancel;
+    if (question.offersStillOnScales)
+        buttons |= QMessageBox::Yes;
+    if (question.offersCleared)
+        buttons |= QMessageBox::No;
+    QMessageBox box(QMessageBox::Question, LoadResString(kStrAttention), question.text, buttons, &main);
     box.setDefaultButton(QMessageBox::Cancel);
     switch (AskUser(box)) {
     case QMessageBox::Yes: return ClearedAnswer::StillOnScales;

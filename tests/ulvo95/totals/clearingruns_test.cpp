@@ -24,6 +24,7 @@ struct OutcomeCase
     bool isError;
     QByteArray messageLog;  // the status's lines after its two fields
     std::map<int, RunOutcome> outcome;
+    StatusFrom from = StatusFrom::TheRun;
 };
 
 void PrintTo(const OutcomeCase &c, std::ostream *os)
@@ -40,13 +41,22 @@ TEST_P(OutcomeOfTest, IsWhatTheAnswerSaysOfEachScaleAndNoMore)
     const OutcomeCase &c = GetParam();
     const ClearingRun run{QStringLiteral("05/03/2026 20:00:00"), 1, totalsPart(), QStringLiteral("Totalcom.090"),
                           {{1, RunOutcome::Running}, {2, RunOutcome::Running}, {3, RunOutcome::Running}}};
-    EXPECT_EQ(OutcomeOf(run, c.isError, QString::fromLatin1(c.messageLog)), c.outcome);
+    EXPECT_EQ(OutcomeOf(run, c.isError, QString::fromLatin1(c.messageLog), c.from), c.outcome);
 }
 
 const OutcomeCase kOutcomeCases[] = {
     {"GoodStatusClearedEveryScale", false, "", {{1, C}, {2, C}, {3, C}}},
+    // A status that names the job's scales proves only those it names.
     {"GoodStatusNamingOneNotAnswering", false, "Com-File\\Totalcom.090: bilancia 2 non risponde\r\n",
-     {{1, C}, {2, N}, {3, C}}},
+     {{1, U}, {2, N}, {3, U}}},
+    {"GoodStatusMissingAScalesLine", false,
+     "Com-File\\Totalcom.090: bilancia 1 azzerata\r\nCom-File\\Totalcom.090: bilancia 3 azzerata\r\n",
+     {{1, C}, {2, U}, {3, C}}},
+    // Found in the folder after a stop, a bare good status is nobody's in particular.
+    {"BareGoodStatusFoundInTheFolder", false, "", {{1, U}, {2, U}, {3, U}}, StatusFrom::TheFolder},
+    {"GoodStatusOfTheJobFoundInTheFolder", false,
+     "Com-File\\Totalcom.090: bilancia 1 azzerata\r\nCom-File\\Totalcom.090: bilancia 2 non risponde\r\n",
+     {{1, C}, {2, N}, {3, U}}, StatusFrom::TheFolder},
     // A driver that answers with its error alone: nothing is known of any scale.
     {"ErrorAlone", true, "Errore di comunicazione con la rete\r\n", {{1, U}, {2, U}, {3, U}}},
     {"ErrorWithNoLine", true, "", {{1, U}, {2, U}, {3, U}}},

@@ -254,4 +254,64 @@ TEST_F(ClosingClockTest, AClockPutBackAFewMinutesClosesAndSaysSo)
     ExpectBalanced();
 }
 
+// The PC's clock reset to 01/01/2000 after the closings of two days: it is
+// the clock that is wrong, not one closing dated in the future. The day
+// closes nothing, says to set the clock, and proposes no /D (which, followed,
+// would file the day under 2000); a /D naming the latest closing passes
+// nothing either, and the window asks nothing. The clock set right closes.
+TEST_F(ClosingClockTest, AClockBehindTheClosingsOfSeveralDaysIsToBeSetRight)
+{
+    const QDateTime today = Utc(2026, 12, 16, 17, 0);
+    BookSales(2);
+    ASSERT_EQ(StandingBatchAt(today.addDays(-1)).result, kClosed);
+    BookSales(2);
+    ASSERT_EQ(StandingBatchAt(today).result, kClosed);
+    const QString latest = Stamps().constLast();
+    BookSales(2);
+
+    const QDateTime reset = Utc(2000, 1, 1, 9, 0);
+    const QString named = QDateTime::fromString(latest.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    ASSERT_FALSE(named.isEmpty()) << latest.toStdString();
+    const DayOutcome batch = StandingBatchAt(reset, named);
+    EXPECT_TRUE(batch.clockBehind) << batch.message.toStdString();
+    EXPECT_TRUE(batch.message.contains(QStringLiteral("Regolare la data e l'ora del PC"))) << batch.message.toStdString();
+    EXPECT_FALSE(batch.message.contains(QStringLiteral("/D "))) << batch.message.toStdString();
+    const DayOutcome window = CloseDayAt(reset, true);
+    EXPECT_TRUE(window.clockBehind);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(RowsOfDay(reset.date()), 0) << "nothing filed under 2000";
+
+    EXPECT_EQ(StandingBatchAt(today.addSecs(3600)).result, kClosed);
+    ExpectBalanced();
+}
+
+// The PC's clock put back a day while the KL clearing ran: KL was stored and
+// cleared, the families after it are refused. The message says KL was
+// closed and that the clock went back while the day closed, proposes no /D
+// (the latest closing is the one this day closing just made), and the day
+// is no "closed nothing": its code is the refused families'.
+TEST_F(ClosingClockTest, AClockPutBackWhileTheDayClosesSaysWhatWasClosed)
+{
+    const QDateTime today = Utc(2026, 12, 16, 17, 0);
+    BookSales(2);
+    setProgress([this, today](const QString &now) {
+        if (now == QLatin1String("AZZERA TOTALI"))
+            clock = today.addDays(-1);
+    });
+    const DayOutcome day = StandingBatchAt(today);
+    setProgress({});
+    EXPECT_FALSE(day.clockBehind) << day.message.toStdString();
+    EXPECT_EQ(day.result, kT422Failed + kVeldraFailed) << day.message.toStdString();
+    EXPECT_TRUE(day.message.contains(QStringLiteral("Chiusura giornaliera bilance KL: totali memorizzati e macchine azzerate")))
+        << day.message.toStdString();
+    EXPECT_TRUE(day.message.contains(QStringLiteral("spostato indietro mentre la chiusura era in corso")))
+        << day.message.toStdString();
+    EXPECT_FALSE(day.message.contains(QStringLiteral("/D "))) << day.message.toStdString();
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+
+    EXPECT_EQ(StandingBatchAt(today.addSecs(3600)).result, kClosed);
+    ExpectBalanced();
+}
+
 } // namespace

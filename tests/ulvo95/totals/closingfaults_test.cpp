@@ -116,7 +116,12 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     setProgress({});
     QStringList asked;
     EXPECT_TRUE(RetryClearing(db(), f.family, Truthful(firstSales, &asked)));
-    EXPECT_EQ(asked.size(), statusOnly && owedOnIt ? 1 : 0) << "the driver's own words need no question";
+    // The driver's own words need no question; nor do a scale's own machine
+    // totals, read at once after the clearing, where they tell it (a KL
+    // scale's sales totals, a T422 machine's).
+    const bool machinesTell = (f.family == kKl.family && QLatin1String(c.clearing) == QLatin1String("AZZERA TOTALI"))
+        || QLatin1String(c.clearing).startsWith(QLatin1String("AZZERAMENTO MACCHINA"));
+    EXPECT_EQ(asked.size(), statusOnly && owedOnIt && !machinesTell ? 1 : 0);
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(StoredValue(f), booked) << "every sale stored once";
@@ -340,6 +345,8 @@ protected:
         // Clears on a driver folder whose share keeps a clock two minutes
         // behind the PC's: its status is stamped so.
         ClearsOnAShareBehind,
+        // Clears nothing, and leaves a bare good status naming no scale.
+        BareStatus,
     };
 
     // A driver whose first clearing of the family's sales totals (the job
@@ -357,6 +364,8 @@ protected:
             then += "  rm -f Status.Log\n";
         if (what == Then::ClearsOnAShareBehind)
             then += "  touch -d \"@$(( $(date +%s) - 120 ))\" Status.Log\n";
+        if (what == Then::BareStatus)
+            then = "printf 'OK,0\\r\\n' > Status.Log\n";
         folder.replaceDriver("#!/bin/sh\nif [ ! -e go ] && grep -qi " + order + " Filedef.ctl; then\n"
                              "  touch clearing\n  while [ ! -e go ]; do sleep 0.02; done\n  " + then + "  touch done\n"
                              "  exit 0\nfi\nexec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
@@ -469,7 +478,7 @@ TEST_F(ClosingFaultsTest, AT422ClearingKilledAtAMachineKeepsTheProductsItConfirm
 
     ASSERT_EQ(questions.size(), 1);
     for (const QString &said : {QStringLiteral("non si sa se la macchina n. 20 sia stata azzerata."),
-                                QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 20 "),
+                                QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 20: "),
                                 QStringLiteral("; ora ne segna ")})
         EXPECT_TRUE(questions.front().contains(said)) << questions.front().toStdString();
     EXPECT_EQ(OpenValue("T422"), 0.0);
@@ -478,13 +487,19 @@ TEST_F(ClosingFaultsTest, AT422ClearingKilledAtAMachineKeepsTheProductsItConfirm
 
 // ---- A clearing stopped with no word from the driver ------------------------
 
+// Whether the user is asked (see UnknownCase).
+constexpr int kNotAsked = 0, kEitherWay = 2;
+
 struct UnknownCase
 {
     const char *name;
     const Family *family;
     int then;              // ClosingFaultsTest::Then of the killed closing's driver
     int salesSince;        // sales booked on every scale before the retry
-    bool asked;            // the scales cannot settle it: the user is asked
+    // Whether the scales cannot settle it, and the user is asked: Asked,
+    // NotAsked, or EitherWay where the products drawn at random decide
+    // whether some key reads fewer transactions than the stored day.
+    int asked;
     ClearedAnswer answer;
     bool settled;          // the retry stores and clears
 };
@@ -539,7 +554,9 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
         return c.answer;
     });
 
-    if (c.asked) {
+    if (c.asked == kEitherWay && questions.isEmpty()) {
+        // A key read fewer transactions than stored: the figures settled it.
+    } else if (c.asked != kNotAsked) {
         ASSERT_EQ(questions.size(), 1);
         for (const char *said : {TitleOf(f), ScalesOf(f)[0], ScalesOf(f)[1], "Le macchine conservano ancora quelle vendite?"})
             EXPECT_TRUE(questions.front().contains(QString::fromUtf8(said))) << said << "\n" << questions.front().toStdString();
@@ -569,26 +586,29 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
 using A = ClearedAnswer;
 // ClosingFaultsTest::Then as the table gives it.
 constexpr int kClearsSilently = 1, kSilent = 2;
+constexpr bool kAsked = true;
 
 const UnknownCase kUnknownCases[] = {
     // Nothing sold since: every counter reads below the stored day.
-    {"ClearedAndProvenByTheScales", &kKl, kClearsSilently, 0, false, A::Unknown, true},
+    {"ClearedAndProvenByTheScales", &kKl, kClearsSilently, 0, kNotAsked, A::Unknown, true},
     // Sold since, more than the day stored: the grand counters grew.
-    {"ClearedThenSoldAnsweredCleared", &kKl, kClearsSilently, 12, true, A::Cleared, true},
+    {"ClearedThenSoldAnsweredCleared", &kKl, kClearsSilently, 12, kAsked, A::Cleared, true},
     // Not cleared: every counter only grew, so only the user can tell.
-    {"NotClearedAnsweredStillOnTheScales", &kKl, kSilent, 12, true, A::StillOnScales, true},
-    {"NotClearedLeftUnknown", &kKl, kSilent, 12, true, A::Unknown, false},
-    // VELDRA reads no totals of one scale: only the user can tell.
-    {"VeldraClearedNothingSoldAnsweredCleared", &kVeldra, kClearsSilently, 0, true, A::Cleared, true},
-    {"VeldraClearedThenSoldAnsweredCleared", &kVeldra, kClearsSilently, 12, true, A::Cleared, true},
-    {"VeldraNotClearedAnsweredStillOnTheScales", &kVeldra, kSilent, 12, true, A::StillOnScales, true},
-    {"VeldraNotClearedLeftUnknown", &kVeldra, kSilent, 12, true, A::Unknown, false},
+    {"NotClearedAnsweredStillOnTheScales", &kKl, kSilent, 12, kAsked, A::StillOnScales, true},
+    {"NotClearedLeftUnknown", &kKl, kSilent, 12, kAsked, A::Unknown, false},
+    // VELDRA reads no totals of one scale; its one scale's group figures
+    // read fewer transactions than stored: it was cleared. Otherwise only
+    // the user can tell.
+    {"VeldraClearedNothingSoldAnsweredCleared", &kVeldra, kClearsSilently, 0, kNotAsked, A::Cleared, true},
+    {"VeldraClearedThenSoldAnsweredCleared", &kVeldra, kClearsSilently, 12, kEitherWay, A::Cleared, true},
+    {"VeldraNotClearedAnsweredStillOnTheScales", &kVeldra, kSilent, 12, kAsked, A::StillOnScales, true},
+    {"VeldraNotClearedLeftUnknown", &kVeldra, kSilent, 12, kAsked, A::Unknown, false},
     // The T422 products were cleared, the program died before the machines:
     // the machines were never started; the products, read for several
     // machines together, only the user can tell.
-    {"T422ProductsClearedAnsweredCleared", &kT422, kClearsSilently, 0, true, A::Cleared, true},
-    {"T422NotClearedAnsweredStillOnTheScales", &kT422, kSilent, 12, true, A::StillOnScales, true},
-    {"T422NotClearedLeftUnknown", &kT422, kSilent, 12, true, A::Unknown, false},
+    {"T422ProductsClearedAnsweredCleared", &kT422, kClearsSilently, 0, kAsked, A::Cleared, true},
+    {"T422NotClearedAnsweredStillOnTheScales", &kT422, kSilent, 12, kAsked, A::StillOnScales, true},
+    {"T422NotClearedLeftUnknown", &kT422, kSilent, 12, kAsked, A::Unknown, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnknownOutcomeTest, ::testing::ValuesIn(kUnknownCases),
@@ -1019,6 +1039,33 @@ TEST_F(ClosingFaultsTest, AKilledRunIsNotLearnedFromTheStatusOfARunAfterIt)
     EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
     ASSERT_EQ(asked.size(), 1) << "the user, not another run's status";
     EXPECT_TRUE(asked.front().contains(QStringLiteral("non si sa se le macchine n. "))) << asked.front().toStdString();
+    for (const Family *f : {&kKl, &kT422, &kVeldra}) {
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    }
+}
+
+// Killed while its KL clearing ran, whose driver then cleared nothing and
+// left a bare "OK,0" beside the run's mark: a status that names no scale,
+// found in the folder, is not provably the run's answer and proves no
+// clearing. After more sales the scales' own figures leave it open, the
+// user says the scales still hold the day, and every sale is stored once.
+TEST_F(ClosingFaultsTest, ABareGoodStatusLeftBesideTheRunsMarkProvesNoClearing)
+{
+    BookSales(3);
+    const qint64 firstDay = LastSale();
+    HoldTheClearing(Then::BareStatus);
+    KillTheClosingWhileItClears();
+    ReleaseTheDriver();
+    ASSERT_TRUE(Holds(totalsPart(), 1, firstDay)) << "nothing cleared";
+    BookSales(2);
+
+    QStringList asked;
+    const DayOutcome next = CloseDayOfEveryFamily(db(), [](rq740ol::ScaleFamily, const QString &) { return true; },
+                                                  Truthful(firstDay, &asked), [](const QString &) {}, true);
+
+    EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
+    EXPECT_FALSE(asked.isEmpty()) << "the user, not a bare status";
     for (const Family *f : {&kKl, &kT422, &kVeldra}) {
         EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
         EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;

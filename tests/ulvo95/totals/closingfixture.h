@@ -28,6 +28,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -184,15 +185,19 @@ protected:
         }
     }
 
-    void BookSales(int count) const { Book("--book-sales", count); }
-    // count returns on every scale that sold, each of part of one of its sales.
-    void BookReturns(int count) const { Book("--book-returns", count); }
+    // count sales on every scale, or on scale alone.
+    void BookSales(int count, std::optional<int> scale = std::nullopt) const { Book("--book-sales", count, scale); }
+    // count returns on every scale that sold (or on scale alone), each of
+    // part of one of its sales.
+    void BookReturns(int count, std::optional<int> scale = std::nullopt) const { Book("--book-returns", count, scale); }
 
-    void Book(const char *option, int count) const
+    void Book(const char *option, int count, std::optional<int> scale = std::nullopt) const
     {
+        QStringList arguments{QLatin1String(option), QString::number(count), folder.root()};
+        if (scale)
+            arguments << QStringLiteral("--scale") << QString::number(*scale);
         QProcess relay;
-        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"),
-                    {QLatin1String(option), QString::number(count), folder.root()});
+        relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), arguments);
         ASSERT_TRUE(relay.waitForFinished());
         ASSERT_EQ(relay.exitCode(), 0);
     }
@@ -588,6 +593,38 @@ protected:
                 }
             }
         });
+    }
+    // The next clearing answered by the status line alone, naming no scale,
+    // while the scales absent (as "2" or "1 2"; none: every scale answers)
+    // did not answer; and the reading of the machine totals right after it
+    // fails, so that nothing settles them at once: at the next closing every
+    // scale of the run is in doubt.
+    void ClearingUntold(const QString &absent)
+    {
+        totals::setProgress([this, absent, cleared = false, done = false](const QString &now) mutable {
+            if (!cleared && now == QLatin1String("AZZERA TOTALI")) {
+                folder.write(QStringLiteral("simulator.fault"), ("status-only absent " + absent).toUtf8());
+                cleared = true;
+            } else if (cleared && !done && now == QLatin1String("RICEZIONE TOTALI MACCHINA")) {
+                folder.write(QStringLiteral("simulator.fault"), "fail");
+                done = true;
+            }
+        });
+    }
+    // The next clearing of the KL sales totals answered by the status line
+    // alone while scale did not answer, and scale sells once right after the
+    // clearing of the carcasses that follows it, before the closing reads it
+    // again: its own figures then leave open whether it was cleared (the
+    // others read fewer transactions: cleared).
+    void SilentThenSells(int scale) const
+    {
+        const QByteArray n = QByteArray::number(scale);
+        folder.replaceDriver("#!/bin/sh\nif [ ! -e silent ] && grep -qi totalcom.090 Filedef.ctl; then\n  touch silent\n"
+                             "  echo 'status-only absent " + n + "' > simulator.fault\n"
+                             "elif [ -e silent ] && [ ! -e sold ] && grep -qi totalcom.107 Filedef.ctl; then\n  touch sold\n"
+                             "  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n  ran=$?\n"
+                             "  " ULVO_BIN_DIR "/Vx_Relay --book-sales 1 . --scale " + n + " > /dev/null\n  exit $ran\nfi\n"
+                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
     }
     static constexpr std::chrono::seconds kDriverTimeout{60};  // as the driver folder sets it
     static constexpr std::chrono::seconds kHungRunTimeout{2};

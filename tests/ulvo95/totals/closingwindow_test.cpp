@@ -89,81 +89,67 @@ protected:
     std::optional<ulvotest::MessageScript> script;
 };
 
-// ---- An answer the figures contradict is not offered --------------------------
-
-// What the person wants to answer when asked at the next day closing whether
-// the scales still hold the owed closing's sales.
-struct WishCase
-{
-    const char *name;
-    Button wish;
-};
-
-class ContradictedAnswerTest : public ClosingWindowTest, public ::testing::WithParamInterface<WishCase>
-{
-};
+// ---- The scales' own figures decide; a box offers only what they allow ------
 
 // A KL clearing answered with its status line alone while scale 2 did not
 // answer: scales 1 and 3 prove by their own machine totals that they were
-// cleared; scale 2 reads exactly what the closing stored on it, so its box
-// offers no "No: è stata azzerata", and is answered Annulla. At the next
-// Chiusura giornata (nothing sold since) the retry compares like with like,
-// what that closing stored on scale 2 against what it reads now: equal, so
-// the box offers Sì and Annulla only. Sì stores nothing twice and clears;
-// the person who would say No cannot, and Annulla leads to the way out,
-// refused here, which stores and clears nothing, until the next Chiusura
-// giornata is answered Sì. Every sale stored once, nothing owed.
-TEST_P(ContradictedAnswerTest, TheBoxOffersOnlyTheAnswersTheScalesFiguresAllow)
+// cleared, and scale 2, reading exactly what the closing stored on it, that
+// it still holds the day. No box asks about it; the closing says what the
+// figures decided. The next Chiusura giornata asks nothing either, and every
+// sale is stored once, nothing owed.
+TEST_F(ClosingWindowTest, WhatTheScalesFiguresDecideIsNotAsked)
 {
     statusOnly = true;
     BookSales(5);
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"));
     CloseByWindow({Button::Cancel});
     setProgress({});
+    EXPECT_EQ(BoxSaying(QStringLiteral("conserva ancora quelle vendite?")), -1) << Said().toStdString();
+    const int decided = BoxSaying(QStringLiteral("deciso dalle cifre delle macchine, senza chiedere: "));
+    ASSERT_GE(decided, 0) << Said().toStdString();
+    EXPECT_TRUE(script->texts[decided].contains(QStringLiteral("la macchina n. 2 segna proprio quanto")))
+        << Said().toStdString();
     ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << Said().toStdString();
-    const int atOnce = BoxSaying(QStringLiteral("La macchina n. 2 conserva ancora quelle vendite?"));
-    ASSERT_GE(atOnce, 0) << Said().toStdString();
-    EXPECT_EQ(script->buttons[atOnce], Button::Yes | Button::Cancel) << Said().toStdString();
-    EXPECT_TRUE(script->texts[atOnce].contains(QStringLiteral("La macchina n. 2 segna proprio quanto quella chiusura")))
-        << script->texts[atOnce].toStdString();
-    EXPECT_EQ(script->icons.back(), QMessageBox::Warning) << "a clearing left to settle: " << Said().toStdString();
     RecordProperty("first", Said().toStdString());
-    const double open = OpenValue("KL");
-    ASSERT_GT(open, 0);
-    const QString storedKl = QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)");
-    const double stored = Sum(storedKl);
 
-    // The case: the next Chiusura giornata retries and asks.
-    CloseByWindow({Button::Yes, GetParam().wish, Button::No});
-    const int asked = BoxSaying(QStringLiteral("Le macchine conservano ancora quelle vendite?"));
-    ASSERT_GE(asked, 0) << Said().toStdString();
-    const QString &question = script->texts[asked];
-    RecordProperty("next", Said().toStdString());
-    EXPECT_TRUE(question.contains(QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 2 ")))
-        << "like with like: " << question.toStdString();
-    EXPECT_EQ(script->buttons[asked], Button::Yes | Button::Cancel) << question.toStdString();
-    EXPECT_FALSE(question.contains(QStringLiteral("\nNo: "))) << question.toStdString();
-    if (GetParam().wish == Button::Yes) {
-        EXPECT_EQ(script->icons.back(), QMessageBox::Information) << Said().toStdString();
-        ExpectBalanced();
-        return;
-    }
-    // Annulla instead: the way out, refused; nothing stored or cleared.
-    EXPECT_GE(BoxSaying(QStringLiteral("Azzerare comunque le macchine?")), 0) << Said().toStdString();
-    EXPECT_EQ(script->icons.back(), QMessageBox::Critical) << Said().toStdString();
-    EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
-    EXPECT_EQ(Sum(storedKl), stored) << "nothing stored twice";
-    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
-
-    CloseByWindow({Button::Yes, Button::Yes});
+    BookSales(2);
+    CloseByWindow({Button::Yes});
+    EXPECT_EQ(BoxSaying(QStringLiteral("conservano ancora quelle vendite?")), -1) << Said().toStdString();
     EXPECT_EQ(script->icons.back(), QMessageBox::Information) << Said().toStdString();
     ExpectBalanced();
 }
 
-const WishCase kWishes[] = {{"Yes", Button::Yes}, {"No", Button::No}};
+// A SERIE R clearing that reached scale 30 and not 31, the status saying
+// neither. At the next Chiusura giornata the scales read fewer transactions
+// than the closing stored on them: not both still hold it. The box offers
+// No and Annulla only; the person who would say Sì cannot, and Annulla leads
+// to the way out, agreed: what 31 held goes apart, every sale once.
+TEST_F(ClosingWindowTest, TheBoxOffersOnlyTheAnswersTheScalesFiguresAllow)
+{
+    AddSecondVeldraScale();
+    BookSales(5);
+    const qint64 firstDay = LastSale();
+    ClearingUntold(QStringLiteral("31"));
+    script.emplace(std::initializer_list<Button>{});  // what the closing tells, acknowledged
+    EXPECT_EQ(test::kVeldra.closeDay(), kClosed);
+    setProgress({});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::VELDRA});
 
-INSTANTIATE_TEST_SUITE_P(Wishes, ContradictedAnswerTest, ::testing::ValuesIn(kWishes),
-                         [](const ::testing::TestParamInfo<WishCase> &p) { return std::string(p.param.name); });
+    CloseByWindow({Button::Yes, Button::Yes, Button::Yes});
+    const int asked = BoxSaying(QStringLiteral("Le macchine conservano ancora quelle vendite?"));
+    ASSERT_GE(asked, 0) << Said().toStdString();
+    RecordProperty("next", Said().toStdString());
+    EXPECT_EQ(script->buttons[asked], Button::No | Button::Cancel) << script->texts[asked].toStdString();
+    EXPECT_TRUE(script->texts[asked].contains(QStringLiteral("almeno una è stata azzerata")))
+        << script->texts[asked].toStdString();
+    EXPECT_GE(BoxSaying(QStringLiteral("Azzerare comunque le macchine?")), 0) << Said().toStdString();
+    const std::map<QString, double> held =
+        Overlap(test::kVeldra, firstDay, {31}, {QStringLiteral("macchina "), QStringLiteral("carcassa ")});
+    EXPECT_EQ(Unbalanced(test::kVeldra, &held), QStringList());
+    for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra})
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
 
 // ---- A closing dated in the future of the PC's clock --------------------------
 

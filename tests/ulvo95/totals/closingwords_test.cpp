@@ -104,14 +104,15 @@ const WordsCase kCases[] = {
      },
      QStringLiteral("La chiusura del 01/03/2026 20:00:00 è memorizzata, ma il suo azzeramento è stato interrotto, o "
                     "la sua risposta non ne ha detto l'esito: non si sa se la macchina n. 2 sia stata azzerata. Quella "
-                    "chiusura ha memorizzato sulla macchina n. 2 5 transazioni per 1,00 €; ora ne segna 7 per 2,00 €. "
-                    "La macchina n. 2 ne segna almeno altrettante: o conserva ancora quelle vendite, o è stata "
-                    "azzerata e da allora ha venduto almeno altrettanto."),
+                    "chiusura ha memorizzato sulla macchina n. 2: 5 transazioni per 1,00 €; ora ne segna 7 per 2,00 €. "
+                    "La macchina n. 2 ne segna almeno altrettante, e su nessuna voce meno: o conserva ancora quelle "
+                    "vendite, o è stata azzerata e da allora ha fatto almeno altrettante transazioni (vendite o resi)."),
      QStringLiteral("La chiusura del 01/03/2026 20:00:00 è memorizzata, ma il suo azzeramento è stato interrotto, o "
                     "la sua risposta non ne ha detto l'esito: non si sa se le macchine n. 2, 3 siano state azzerate. "
-                    "Quella chiusura ha memorizzato sulle macchine n. 2, 3 5 transazioni per 1,00 €; ora ne segnano 7 "
-                    "per 2,00 €. Le macchine n. 2, 3 ne segnano almeno altrettante: o conservano ancora quelle "
-                    "vendite, o sono state azzerate e da allora hanno venduto almeno altrettanto.")},
+                    "Quella chiusura ha memorizzato sulle macchine n. 2, 3: 5 transazioni per 1,00 €; ora ne segnano 7 "
+                    "per 2,00 €. Le macchine n. 2, 3 ne segnano almeno altrettante, e su nessuna voce meno: o "
+                    "conservano ancora quelle vendite, o sono state azzerate e da allora hanno fatto almeno "
+                    "altrettante transazioni (vendite o resi).")},
     {"OutcomeKnownTogether",
      [](const QStringList &, const QStringList &left) {
          return words::outcomeKnown(kStamp, left, {5, QStringLiteral("1,00 €"), 7, QStringLiteral("2,00 €")}, false,
@@ -128,6 +129,38 @@ const WordsCase kCases[] = {
      },
      QStringLiteral("La macchina n. 2 segna proprio quanto quella chiusura ha memorizzato su di essa"),
      QStringLiteral("Le macchine n. 2, 3 segnano proprio quanto quella chiusura ha memorizzato su di esse")},
+    {"OutcomeKnownFewer",
+     [](const QStringList &, const QStringList &left) {
+         return words::outcomeKnown(kStamp, left, {10, QStringLiteral("143,45 €"), 5, QStringLiteral("87,77 €")},
+                                    true, FiguresSay::Fewer);
+     },
+     QStringLiteral("La macchina n. 2 segna, su almeno una voce, meno transazioni di quante quella chiusura vi aveva "
+                    "memorizzato: tra due azzeramenti quei contatori crescono soltanto, quindi è stata azzerata."),
+     QStringLiteral("Le macchine n. 2, 3 segnano, su almeno una voce, meno transazioni di quante quella chiusura vi "
+                    "aveva memorizzato: tra due azzeramenti quei contatori crescono soltanto, quindi almeno una è stata "
+                    "azzerata.")},
+    {"GroupProvedHeld",
+     [](const QStringList &, const QStringList &left) {
+         return words::groupProved(left, kStamp, {5, QStringLiteral("1,00 €"), 5, QStringLiteral("1,00 €")}, false);
+     },
+     QStringLiteral("la macchina n. 2 segna proprio quanto la chiusura del 01/03/2026 20:00:00 vi aveva memorizzato "
+                    "(5 transazioni per 1,00 €): conserva ancora quelle vendite"),
+     QStringLiteral("le macchine n. 2, 3 segnano proprio quanto la chiusura del 01/03/2026 20:00:00 vi aveva "
+                    "memorizzato (5 transazioni per 1,00 €): conservano ancora quelle vendite")},
+    {"AnsweredCleared",
+     [](const QStringList &, const QStringList &left) {
+         return words::answerStored(kTitle, kStamp, QStringLiteral("02/03/2026 20:00:00"), left, true);
+     },
+     QStringLiteral("la macchina n. 2 era stata azzerata, come risposto, dopo la chiusura del 01/03/2026 20:00:00: "
+                    "tutto quanto letto è stato memorizzato come chiusura del 02/03/2026 20:00:00"),
+     QStringLiteral("le macchine n. 2, 3 erano state azzerate, come risposto")},
+    {"AnsweredStillOnScales",
+     [](const QStringList &, const QStringList &left) {
+         return words::answerStored(kTitle, kStamp, QStringLiteral("02/03/2026 20:00:00"), left, false);
+     },
+     QStringLiteral("la macchina n. 2 conservava ancora le vendite della chiusura del 01/03/2026 20:00:00, come "
+                    "risposto: è stato memorizzato come chiusura del 02/03/2026 20:00:00 solo quanto letto oltre quelle"),
+     QStringLiteral("le macchine n. 2, 3 conservavano ancora le vendite")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ClosingWordsTest, ::testing::ValuesIn(kCases),

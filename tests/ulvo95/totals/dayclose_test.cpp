@@ -268,7 +268,6 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 1);
     EXPECT_EQ(notifier.seen.size(), 2u);
 
-    const bool timedOut = QLatin1String(GetParam().fault) == QLatin1String("hang");
     int asked = 0;
     EXPECT_TRUE(RetryClearing(db(), rq740ol::ScaleFamily::KL, [&](rq740ol::ScaleFamily, const QString &question) {
         ++asked;
@@ -276,7 +275,10 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
             << question.toStdString();
         return ClearedAnswer::StillOnScales;
     }));
-    EXPECT_EQ(asked, timedOut ? 1 : 0) << "a refused run did nothing; one stopped at the time-out is not known";
+    // A refused run did nothing; one stopped at the time-out is not known
+    // from the driver, but the scales read exactly what was stored (nothing
+    // sold since): they still hold it, and nobody is asked.
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(OpenValue("KL"), 0.0);
     EXPECT_TRUE(PendingFamilies(db()).empty());
     EXPECT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);

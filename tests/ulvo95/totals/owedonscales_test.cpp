@@ -61,7 +61,9 @@ TEST_P(ReturnBeforeRetryTest, IsStoredOnceAsTheNetOfTheDayAfter)
 
     QStringList asked;
     EXPECT_TRUE(RetryClearing(db(), f.family, Truthful(firstSales, &asked)));
-    EXPECT_EQ(asked.size(), statusOnly ? 1 : 0);
+    // Without the driver's words: the KL machine totals read at once after
+    // the clearing tell it; the others' figures leave it to the user.
+    EXPECT_EQ(asked.size(), statusOnly && f.family != kKl.family ? 1 : 0);
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(Unbalanced(f), QStringList());
@@ -377,52 +379,27 @@ protected:
 };
 
 // A KL clearing answered with its status line alone while scale 2 did not
-// answer: scales 1 and 3 prove at once by their own machine totals that they
-// were cleared; scale 2's question is left unanswered. At the next day
-// closing (nothing sold since) the question compares like with like: what
-// that closing stored on scale 2 against what scale 2 reads now, equal. The
-// answer "cleared" that those figures contradict is refused with them and
-// nothing is stored; "still on the scales" stores every sale once, and
-// nothing is owed at the end.
+// answer, the machine totals read right after it failing: nothing is
+// settled at once. At the next day closing (nothing sold since) each scale
+// is judged by its own machine totals: scales 1 and 3 read fewer
+// transactions than stored (cleared), scale 2 exactly what was stored (it
+// still holds the day). Nobody is asked, so the answer "cleared" that those
+// figures contradict is never taken, and the closing says what the figures
+// decided; every sale stored once, nothing owed at the end.
 TEST_F(KlAnswerTest, AClearedAnswerThatTheScalesOwnFiguresContradictIsNeverStored)
 {
-    statusOnly = true;
     BookSales(5);
-    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"));
+    ClearingUntold(QStringLiteral("2"));
     const DayOutcome first = Close(ClearedAnswer::Unknown);
     setProgress({});
     ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << first.message.toStdString();
-    // Right after the clearing, scale 2's own figures say it still holds the day.
-    ASSERT_FALSE(asked.isEmpty());
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("La macchina n. 2 segna proprio quanto quella chiusura")))
-        << asked.front().toStdString();
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("\"No: è stata azzerata\" non è tra le risposte")))
-        << asked.front().toStdString();
-    EXPECT_FALSE(offersCleared.front()) << "the answer the figures contradict is not offered";
-    const double open = OpenValue("KL");
-    ASSERT_GT(open, 0);
-    const QString storedKl = QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)");
-    const double stored = Sum(storedKl);
-
+    ASSERT_GT(OpenValue("KL"), 0);
     asked.clear();
-    offersCleared.clear();
-    const DayOutcome refused = Close(ClearedAnswer::Cleared);
-    ASSERT_FALSE(asked.isEmpty());
-    const QString &question = asked.front();
-    EXPECT_TRUE(question.contains(QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 2 ")))
-        << "like with like: " << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("\"No: sono state azzerate\" non è tra le risposte")))
-        << question.toStdString();
-    EXPECT_FALSE(offersCleared.front()) << "the answer the figures contradict is not offered";
-    EXPECT_NE(refused.result & kKlFailed, 0) << refused.message.toStdString();
-    EXPECT_TRUE(refused.message.contains(QStringLiteral("è contraddetta dalle cifre delle macchine")))
-        << refused.message.toStdString();
-    EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
-    EXPECT_EQ(Sum(storedKl), stored) << "nothing stored twice";
-    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
 
-    const DayOutcome kept = Close(ClearedAnswer::StillOnScales);
-    EXPECT_EQ(kept.result, kClosed) << kept.message.toStdString();
+    const DayOutcome next = Close(ClearedAnswer::Cleared);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
+    EXPECT_TRUE(next.message.contains(QStringLiteral("la macchina n. 2 segna proprio quanto"))) << next.message.toStdString();
     ExpectBalanced();
 }
 

@@ -240,15 +240,15 @@ TEST_P(ReportFigures, WhatAPartialClearingLeftIsNoSaleOfAnyReport)
 }
 
 // A clearing the driver answered with its status line alone, which scale 2
-// did not get, and sales since: the way out cleared the scales and stored
-// what they held apart. The reports print that closing apart, after the
+// did not get, scale 2 selling once right after (its figures leave it open),
+// and sales since: the way out cleared the scales and stored what they held
+// apart. The reports print that closing apart, after the
 // others' total line and under its own heading, and add it to no other line.
 TEST_P(ReportFigures, AClosingStoredApartIsPrintedApartAndAddedToNoOtherTotal)
 {
     BookSales(6);
     const qint64 firstDay = LastSale();
-    statusOnly = true;
-    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"));
+    SilentThenSells(2);
     ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), kClosed);
     setProgress({});
     BookSales(4);

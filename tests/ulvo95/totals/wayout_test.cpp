@@ -119,9 +119,11 @@ class StatusOnlyTest : public WayOutFixture, public ::testing::WithParamInterfac
 
 // The clearing reached every scale but one and the driver said only
 // "error". The closing settles at once what the scales' own machine totals
-// prove, then, in the window, the user's word scale by scale: what the
-// silent scale holds is kept apart and the next days close exactly. A batch
-// run cannot ask: it ends saying so (DayOutcome::leftSplit); after a day of
+// prove (a KL scale's, read just after, fewer transactions than stored or
+// exactly what was stored: batch or window alike), then, in the window, the
+// user's word scale by scale: what the silent scale holds is kept apart and
+// the next days close exactly. A batch run cannot ask: where the figures
+// leave it open, it ends saying so (DayOutcome::leftSplit); after a day of
 // sales the batch run with /Z SI takes the way out.
 TEST_P(StatusOnlyTest, IsSettledByTheScalesAndTheUserOrByTheWayOut)
 {
@@ -146,9 +148,9 @@ TEST_P(StatusOnlyTest, IsSettledByTheScalesAndTheUserOrByTheWayOut)
                       firstDay))
         << "the silent scale keeps its day";
 
-    if (c.window) {
+    if (c.window || f.family == rq740ol::ScaleFamily::KL) {
         EXPECT_FALSE(first.leftSplit) << "kept apart at once: " << first.message.toStdString();
-        DaysOfSales(2, [&] { return Window(LastSale()); });
+        DaysOfSales(2, [&] { return c.window ? Window(LastSale()) : Batch(false); });
         EXPECT_EQ(ApartClosings(), 0);
         EXPECT_TRUE(printed.isEmpty());
         ExpectBalanced(f);
@@ -164,19 +166,12 @@ TEST_P(StatusOnlyTest, IsSettledByTheScalesAndTheUserOrByTheWayOut)
     EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared without /Z SI";
     ASSERT_EQ(printed.size(), 1) << "what they hold is written out";
     EXPECT_TRUE(printed.front().contains(QStringLiteral("Le macchine segnano ora: "))) << printed.front().toStdString();
-    // What is said of the machine totals is what is done with them: the
-    // silent KL scale's go apart, unproven; T422 and VELDRA store none apart.
-    if (f.family == rq740ol::ScaleFamily::KL) {
-        EXPECT_TRUE(printed.front().contains(QStringLiteral("tranne quelli della macchina n. 2:")))
-            << printed.front().toStdString();
-    } else {
-        EXPECT_FALSE(printed.front().contains(QRegularExpression(QStringLiteral("tranne quelli dell[ae] macchin"))))
-            << printed.front().toStdString();
-    }
+    // What is said of the machine totals is what is done with them: T422
+    // and VELDRA store none apart.
+    EXPECT_FALSE(printed.front().contains(QRegularExpression(QStringLiteral("tranne quelli dell[ae] macchin"))))
+        << printed.front().toStdString();
 
-    // The silent scale's KL machine totals were not known cleared: they go
-    // apart with the rest, where the others' were proven by the scales; the
-    // T422 machines were never cleared, and the carcasses were.
+    // The T422 machines were never cleared, and the carcasses were.
     const QStringList exact = f.family == rq740ol::ScaleFamily::T422 ? QStringList{QStringLiteral("macchina "), QStringLiteral("carcassa ")}
                                                                    : QStringList{QStringLiteral("carcassa ")};
     const DayOutcome wayOut = TakeTheWayOutByBatch(f, firstDay, {silent}, exact);
@@ -243,11 +238,11 @@ TEST_F(WayOutFixture, ASerieRScaleSilentInABatchRunIsClearedByTheWayOut)
 // ---- A scale line the program cannot read ------------------------------------
 
 // The driver's line for KL scale 2 comes garbled: the clearing reached 1 and
-// 3, scale 2 did not answer, and nothing says so. The scales' machine totals
-// prove 1 and 3 at once; scale 2 stays unknown in a batch run, which ends
-// saying so. After a day of sales the batch run with /Z SI clears the scales,
-// storing apart what cannot be parted (scale 2's machine totals with it).
-TEST_F(WayOutFixture, AGarbledKlScaleLineLeftInABatchRunIsClearedByTheWayOut)
+// 3, scale 2 did not answer, and nothing says so. The scales' machine totals,
+// read at once, prove 1 and 3 cleared and scale 2 not (exactly what was
+// stored on it): a batch run needs nobody to ask, keeps what scale 2 holds,
+// and the next days close as usual, every sale once, nothing apart.
+TEST_F(WayOutFixture, AGarbledKlScaleLineInABatchRunIsSettledByTheScalesOwnFigures)
 {
     BookSales(4);
     const qint64 firstDay = LastSale();
@@ -257,14 +252,13 @@ TEST_F(WayOutFixture, AGarbledKlScaleLineLeftInABatchRunIsClearedByTheWayOut)
                          "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
     const DayOutcome first = Batch(false);
     EXPECT_EQ(first.result, kClosed) << first.message.toStdString();
-    EXPECT_TRUE(first.leftSplit);
-    EXPECT_TRUE(first.message.contains(QStringLiteral("non si sa se la macchina n. 2 sia stata azzerata")))
-        << first.message.toStdString();
+    EXPECT_FALSE(first.leftSplit);
+    EXPECT_TRUE(first.message.contains(QStringLiteral("la macchina n. 2 segna proprio quanto"))) << first.message.toStdString();
     ASSERT_TRUE(Holds(totalsPart(), 2, firstDay));
 
-    BookSales(3);
-    EXPECT_TRUE(Batch(false).leftSplit);
-    TakeTheWayOutByBatch(kKl, firstDay, {2}, {QStringLiteral("carcassa ")});
+    DaysOfSales(2, [&] { return Batch(false); });
+    EXPECT_EQ(ApartClosings(), 0);
+    ExpectBalanced(kKl);
 }
 
 } // namespace

@@ -131,16 +131,17 @@ protected:
         EXPECT_TRUE(PendingFamilies(db()).empty());
     }
 
-    // KL's clearing answers "error" alone and leaves scale 2 as it was (the
-    // machine totals prove scales 1 and 3 cleared); the shop sells, and the
-    // way out is killed as the case says. The last sale of the first day
-    // and the last before the kill.
+    // KL's clearing answers "error" alone and leaves scale 2 as it was; scale
+    // 2 sells once right after (the machine totals prove scales 1 and 3
+    // cleared, and leave scale 2 open); the shop sells, and the way out is
+    // killed as the case says. The last sale of the first day and the last
+    // before the kill.
     std::pair<qint64, qint64> KilledAfterADayLeftOnScale2(const KillCase &c)
     {
         statusOnly = true;
         BookSales(4);
         const qint64 firstDay = LastSale();
-        FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"), true);
+        SilentThenSells(2);
         const DayOutcome first = Batch(false);
         setProgress({});
         EXPECT_EQ(first.result, kClosed) << first.message.toStdString();
@@ -314,7 +315,7 @@ TEST_P(WayOutKillWindowTest, TheQuestionsCountWhatTheClosingApartTookOnce)
 
     ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral("\n---\n")).toStdString();
     const QRegularExpressionMatch outcome =
-        QRegularExpression(QStringLiteral("Quella chiusura ha memorizzato (?:sull[ae] macchin[ae] n\\. [\\d, ]+ )?(\\d+) "
+        QRegularExpression(QStringLiteral("Quella chiusura ha memorizzato (?:sull[ae] macchin[ae] n\\. [\\d, ]+: )?(\\d+) "
                                           "transazioni per ([\\d.]+,\\d\\d) €; ora ne segnan?o (\\d+) per "
                                           "([\\d.]+,\\d\\d) €"))
             .match(asked.front());

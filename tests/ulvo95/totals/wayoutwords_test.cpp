@@ -61,12 +61,13 @@ protected:
 };
 
 // KL scale 2 is left unknown by a clearing the driver answered with "error"
-// alone; after more sales the way out is offered and refused.
+// alone, and sells once right after it; after more sales the way out is
+// offered and refused.
 TEST_P(WayOutWordsTest, SpeakOfWhoClosesAndNameTheScaleAndTheCurrency)
 {
     const WordsCase &c = GetParam();
     BookSales(4);
-    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"), true);
+    SilentThenSells(2);
     const DayOutcome first = Close(c.by);
     setProgress({});
     ASSERT_TRUE(first.leftSplit) << first.message.toStdString();
