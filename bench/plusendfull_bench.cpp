@@ -216,6 +216,9 @@ void BM_T422RawReadAndWrite(benchmark::State &state)
 void BM_T422RequiredMarking(benchmark::State &state)
 {
     Store();
+    // Its own command file: the rounds run in any order, and a send of
+    // another department replaces the last one's.
+    ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department);
     ulvo::Database &db = ulvo::shared().gDatabase;
     const auto mark = [&db] {
         ulvo::DbTransaction marking(db);
