@@ -57,6 +57,8 @@ int BatchDayClose(JobContext &context)
     // when /D names it: a person read it in the log, and a switch the batch
     // passes every night (/Z SI) never stamps the day with a wrong clock.
     const QString future = context.arguments.value('D').simplified();
+    QString notMatched;  // the latest closing, when /D named another
+
     const totals::DayOutcome outcome = totals::CloseDayOfEveryFamily(
         context.database(),
         [](rq740ol::ScaleFamily, const QString &) { return true; },
@@ -67,7 +69,13 @@ int BatchDayClose(JobContext &context)
             context.notifier.message(Notifier::Kind::Warning, question);
             return clearApart;
         },
-        totals::ClosingBy::Batch, [&](const QString &stamp, const QString &) { return !future.isEmpty() && future == stamp; });
+        totals::ClosingBy::Batch, [&](const QString &stamp, const QString &) {
+            if (future.isEmpty())
+                return false;
+            if (future != stamp)
+                notMatched = stamp;
+            return future == stamp;
+        });
     // A database another program holds before anything of the day was
     // stored ends the run busy; once a family was stored, the day's own
     // code and its message, which names the family the database stopped.
@@ -82,8 +90,14 @@ int BatchDayClose(JobContext &context)
     // something to be done first, as the message says.
     if (outcome.outcomeNotRecorded)
         return ExitCode::DayCloseNotRecorded;
-    if (outcome.clockBehind)
+    if (outcome.clockBehind) {
+        // A /D that was read and named another closing is said as such, not
+        // left to look as if it had not been given.
+        if (!notMatched.isEmpty())
+            context.notifier.message(Notifier::Kind::Warning,
+                                     LoadResString(kStrPassedNotMatched).arg(future, notMatched));
         return ExitCode::DayCloseClockBehind;
+    }
     if (outcome.leftSplit)
         return ExitCode::DayCloseLeftSplit;
     // A clearing the scales refused whole is no day closed: the families'

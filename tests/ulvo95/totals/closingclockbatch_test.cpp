@@ -74,6 +74,9 @@ TEST_F(ClosingClockBatchTest, AClosingDatedAYearAheadIsPassedOnlyWhenDNamesIt)
                                   QStringLiteral("SI"), QStringLiteral("/D"), QStringLiteral("01/01/2020"),
                                   QStringLiteral("10:00:00")});
     EXPECT_EQ(other.status, 33) << other.err.toStdString();
+    EXPECT_TRUE(other.err.contains(QStringLiteral("/D 01/01/2020 10:00:00 non corrisponde alla chiusura più recente, del ")
+                                   + stamp))
+        << other.err.toStdString();
 
     const Outcome passed = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
                                    QStringLiteral("SI"), QStringLiteral("/Z"), QStringLiteral("SI"), QStringLiteral("/D"),
