@@ -1,4 +1,5 @@
 #include "platform/settingsstore.h"
+#include "tests/support/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -45,31 +46,7 @@ void writeInstallationSettings(SettingsStore &store, const QString &root)
     store.setValue(QStringLiteral("UlvoPatch"), QStringLiteral("Data"), QStringLiteral("2026-12-14T01:02:03"));
 }
 
-// Every file this process writes is cut at bytes (EFBIG), as root too,
-// until it goes out of scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit cut = m_before;
-        cut.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &cut) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool set() const { return m_set; }
-
-private:
-    rlimit m_before = {};
-    void (*m_signal)(int) = nullptr;
-    bool m_set = false;
-};
+using test::FileSizeLimit;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // real installation in a temporary folder, with the windows answered by a
 // script.
 #include "testinstallation.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/pipeguard.h"
 
 #include "platform/settingsstore.h"
@@ -180,6 +181,37 @@ TEST_F(StartupTest, FirstConfigurationWritesDefaultsRelinksMergesAndMarksBeforeT
     // The driver environment was copied at the first start.
     EXPECT_TRUE(QFile::exists(QDir(inst.driverDir()).filePath(QStringLiteral("general.ctl"))));
     EXPECT_TRUE(QDir(QDir(inst.driverDir()).filePath(QStringLiteral("Com-File"))).exists());
+}
+
+// A first configuration whose settings cannot be written (a full disk) ends
+// the start naming the settings file and why, never with the plain failure;
+// the settings stay as they were and the next start configures again.
+TEST_F(StartupTest, FirstConfigurationThatCannotWriteTheSettingsSaysWhy)
+{
+    inst.writeMarker("NOT_INSTALLED\r\n");
+    platform::SettingsStore().setValue(QStringLiteral("Environment"), QStringLiteral("ReportD"),
+                                       QStringLiteral("/somewhere/else"));
+    const QString path = platform::SettingsStore().filePath();
+    const auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray before = bytes();
+    ASSERT_GT(before.size(), 400);
+    StartOutcome outcome = StartOutcome::Started;
+    {
+        // Room for the lock and the marker, not for the settings.
+        const test::FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.set());
+        outcome = start();
+    }
+    EXPECT_EQ(outcome, StartOutcome::Failed);
+    EXPECT_TRUE(ui.message.startsWith(QStringLiteral("Impossibile scrivere le impostazioni \"%1\": ").arg(path)))
+        << ui.message.toStdString();
+    EXPECT_GT(ui.message.size(), QStringLiteral("Impossibile scrivere le impostazioni \"%1\": ").arg(path).size());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(marker(), QByteArray("NOT_INSTALLED\r\n"));
+    EXPECT_EQ(ui.logins, 0);
 }
 
 TEST_F(StartupTest, CancelledLoginAfterFirstConfigurationLeavesInstalled)
