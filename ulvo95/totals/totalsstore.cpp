@@ -866,14 +866,21 @@ QString owedRows(const KindColumns &k, rq740ol::ScaleFamily family, bool remaind
         .arg(remainder ? remainderTable(k) : QString::fromLatin1(k.stored), where);
 }
 
+// Those of them whose place a temporary table of places lists, with what
+// else its row must say (condition, on its columns as "h.").
+QString owedRowsAt(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder, const QString &places,
+                   const QString &condition)
+{
+    return owedRows(k, family, remainder)
+        + QStringLiteral(" AND EXISTS (SELECT 1 FROM %4 h WHERE h.idx = s.idx AND h.part = %1 "
+                         "AND h.scale = %2 AND h.remainder = %3%5)")
+              .arg(partOf(k, family), scaleOf(k), QString::number(int(remainder)), places, condition);
+}
+
 // Those of them whose place the scales still hold (temp.ulvo_owed_held).
 QString stillOnScales(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder)
 {
-    return owedRows(k, family, remainder)
-        + QStringLiteral(" AND EXISTS (SELECT 1 FROM temp.ulvo_owed_held h WHERE h.idx = s.idx AND h.part = %1 "
-                         "AND h.scale = %2 AND h.held = 'on' AND h.remainder = %3)")
-              .arg(partOf(k, family), scaleOf(k))
-              .arg(int(remainder));
+    return owedRowsAt(k, family, remainder, QStringLiteral("temp.ulvo_owed_held"), QStringLiteral(" AND h.held = 'on'"));
 }
 
 // What the scales still hold of the owed closings is taken off each row of
@@ -1343,11 +1350,7 @@ void loadFigurePlaces(Database &db, const PendingClearing &pending, const std::v
 // The stored rows of the kind on the places compared.
 QString onFigurePlaces(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder)
 {
-    return owedRows(k, family, remainder)
-        + QStringLiteral(" AND EXISTS (SELECT 1 FROM temp.ulvo_figure_places u WHERE u.idx = s.idx AND u.part = %1 "
-                         "AND u.scale = %2 AND u.remainder = %3)")
-              .arg(partOf(k, family), scaleOf(k))
-              .arg(int(remainder));
+    return owedRowsAt(k, family, remainder, QStringLiteral("temp.ulvo_figure_places"), QString());
 }
 
 } // namespace
