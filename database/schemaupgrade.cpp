@@ -7,7 +7,9 @@
 #include "dbaccess/database.h"
 #include "dbaccess/dberror.h"
 #include "dbaccess/namedqueries.h"
+#include "platform/locale.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -138,6 +140,8 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
                 continue;
             under = &f;
             tell(LoadResString(kStrSchemaCarrying).arg(f.path).arg(f.version).arg(kSchemaVersion));
+            QElapsedTimer took;
+            took.start();
             for (int version = f.version + 1; version <= kSchemaVersion; ++version) {
                 if (QFile::exists(stepOf(f, version))) {
                     RunSchemaScript(connection, stepOf(f, version),
@@ -145,7 +149,7 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
                 }
             }
             db.execSql(QStringLiteral("PRAGMA %1.user_version = %2").arg(f.schema).arg(kSchemaVersion));
-            carried.push_back({f.path, f.version, kSchemaVersion, QString(), false});
+            carried.push_back({f.path, f.version, kSchemaVersion, QString(), false, took.elapsed()});
         }
         // The indexes of this version, whatever a build, a step kept under
         // their name or a hand removed: a closing reaches years of totals
@@ -159,7 +163,7 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
             for (const IndexMismatch &m : IndexMismatches(described[i], *delivered[i])) {
                 tell(LoadResString(kStrIndexMaking).arg(files[i].path, m.index->name));
                 RemakeIndex(connection, files[i].schema, m);
-                carried.push_back({files[i].path, kSchemaVersion, kSchemaVersion, m.index->name, m.replaced});
+                carried.push_back({files[i].path, kSchemaVersion, kSchemaVersion, m.index->name, m.replaced, 0});
             }
         }
         db.execSql(QStringLiteral("COMMIT"));
@@ -182,7 +186,9 @@ QString CarriedText(const CarriedForward &carried)
 {
     if (!carried.index.isEmpty())
         return LoadResString(carried.replaced ? kStrIndexReplaced : kStrIndexMade).arg(carried.path, carried.index);
-    return LoadResString(kStrSchemaCarried).arg(carried.path).arg(carried.from).arg(carried.to);
+    // Tenths of a second: a shop sees what years of totals cost, not noise.
+    const QString seconds = platform::AppLocale::locale().toString(double(carried.milliseconds) / 1000.0, 'f', 1);
+    return LoadResString(kStrSchemaCarried).arg(carried.path).arg(carried.from).arg(carried.to).arg(seconds);
 }
 
 } // namespace ulvo

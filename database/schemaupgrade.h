@@ -33,9 +33,9 @@ public:
     using Error::Error;
 };
 
-// A database carried forward: from which version to which; or, with index
-// named, one of its version's indexes made again (missing, or replaced when
-// another index had its name).
+// A database carried forward: from which version to which, and how long it
+// took; or, with index named, one of its version's indexes made again
+// (missing, or replaced when another index had its name).
 struct CarriedForward
 {
     QString path;
@@ -43,6 +43,7 @@ struct CarriedForward
     int to = 0;
     QString index;
     bool replaced = false;
+    qint64 milliseconds = 0;
 };
 
 // Before each piece of work that may take long on years of totals (a file

@@ -133,7 +133,7 @@ QStringList RestoreIndexes(const QString &file, const QString &path, const QStri
     const Schema described = DescribeSchema(db.database(), QStringLiteral("main"));
     for (const IndexMismatch &m : IndexMismatches(described, *delivered)) {
         RemakeIndex(db.database(), QString(), m);
-        remade << CarriedText({path, kSchemaVersion, kSchemaVersion, m.index->name, m.replaced});
+        remade << CarriedText({path, kSchemaVersion, kSchemaVersion, m.index->name, m.replaced, 0});
     }
     return remade;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -154,8 +155,18 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
 
     const std::vector<CarriedForward> carried = CarryForward(app(), data());
     ASSERT_EQ(carried.size(), 2u);
-    EXPECT_EQ(CarriedText(carried[0]),
-              QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3.").arg(app()));
+    // How long it took ends the line, in tenths of a second as the shop
+    // reads them.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Il database \"%1\" è stato aggiornato dalla versione 1 dello schema "
+                                                  "alla 3 in \\d+,\\d s\\.$")
+                                       .arg(QRegularExpression::escape(app())))
+                    .match(CarriedText(carried[0]))
+                    .hasMatch())
+        << CarriedText(carried[0]).toStdString();
+    CarriedForward timed = carried[0];
+    timed.milliseconds = 1432;
+    EXPECT_EQ(CarriedText(timed),
+              QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3 in 1,4 s.").arg(app()));
     EXPECT_EQ(carried[1].path, data());
     EXPECT_EQ(carried[1].from, 1);
 

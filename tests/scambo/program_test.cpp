@@ -473,7 +473,7 @@ TEST_F(ScamboProgramTest, TheDatabasesOfTheFirstReleaseAreCarriedForwardBeforeTh
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
         EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA user_version")).toInt(), 3) << name;
         const QString done =
-            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3.").arg(Db(name));
+            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3 in ").arg(Db(name));
         EXPECT_TRUE(Log().contains(done)) << Log().toStdString();
         // What is under way is said before the work, in the log and on the
         // error output.
