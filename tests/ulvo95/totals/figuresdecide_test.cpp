@@ -234,7 +234,10 @@ TEST_P(KlTwoInDoubtTest, EachScaleIsJudgedByItsOwnFigures)
     EXPECT_EQ(OpenValue("KL"), 0.0);
     const std::map<QString, double> held = Held(kKl, firstDay, {1, 2});
     const QStringList unbalanced = Unbalanced(kKl, &held);
-    EXPECT_FALSE(unbalanced.contains(QRegularExpression(QStringLiteral("^macchina 2 ")))) << unbalanced.join(' ').toStdString();
+    // filter, not contains: a list's contains() wants the pattern to match a
+    // whole line.
+    EXPECT_TRUE(unbalanced.filter(QRegularExpression(QStringLiteral("^macchina 2 "))).isEmpty())
+        << unbalanced.join(' ').toStdString();
     if (GetParam().answer == ClearedAnswer::StillOnScales)
         EXPECT_EQ(unbalanced, QStringList());
 }
