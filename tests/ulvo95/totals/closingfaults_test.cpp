@@ -941,6 +941,7 @@ struct UnrecordedCase
     const char *fault;  // what the KL clearing run meets
     int salesSince;     // sales on every scale before the day is closed again
     bool statusOnly;    // the simulator answers with its status line alone
+    bool refused = false;  // the database refuses the write (a full disk), rather than being held
 };
 
 void PrintTo(const UnrecordedCase &c, std::ostream *os)
@@ -953,8 +954,9 @@ class UnrecordedOutcomeTest : public ClosingFaultsTest, public ::testing::WithPa
 };
 
 // The outcome of the KL clearing run cannot be recorded: another program
-// holds the database past the wait. The day stops there, nothing more is
-// cleared. Then the other families close, their clearing naming the same
+// holds the database past the wait, or the database refuses the write as a
+// full disk does. The day stops there, nothing more is cleared, and the
+// words say which of the two to remove. Then the other families close, their clearing naming the same
 // order: the KL run is never taken as answered by their status. The next
 // day closes every family with every sale stored once.
 TEST_P(UnrecordedOutcomeTest, StopsTheDayAndIsNeverLearnedFromAnotherRunsStatus)
@@ -964,24 +966,40 @@ TEST_P(UnrecordedOutcomeTest, StopsTheDayAndIsNeverLearnedFromAnotherRunsStatus)
     BookSales(3);
     const qint64 firstDay = LastSale();
     std::optional<HeldDatabase> held;
+    bool refusing = false;
     const QString fault = (c.statusOnly ? QStringLiteral("status-only ") : QString()) + QLatin1String(c.fault);
     setProgress([&, done = false](const QString &step) mutable {
         if (done || step != QLatin1String("AZZERA TOTALI"))
             return;
         done = true;
         folder.write(QStringLiteral("simulator.fault"), fault.toUtf8());
-        held.emplace(m_folder.data());
+        if (c.refused) {
+            // Only the recording of the run's outcome updates its rows.
+            db().execSql(QStringLiteral("CREATE TRIGGER dati.RefuseOutcome BEFORE UPDATE ON Total_Azzeramento "
+                                        "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END"));
+            refusing = true;
+        } else {
+            held.emplace(m_folder.data());
+        }
     });
     const auto yes = [](rq740ol::ScaleFamily, const QString &) { return true; };
     const DayOutcome stopped = CloseDayOfEveryFamily(db(), yes, Truthful(firstDay), [](const QString &) {}, true);
-    ASSERT_TRUE(held && held->held);
+    ASSERT_TRUE(c.refused ? refusing : held && held->held);
     held.reset();
+    if (refusing)
+        db().execSql(QStringLiteral("DROP TRIGGER dati.RefuseOutcome"));
     setProgress({});
 
     EXPECT_TRUE(stopped.outcomeNotRecorded);
     EXPECT_NE(stopped.result, kClosed);
     EXPECT_TRUE(stopped.message.contains(
         QStringLiteral("l'esito dell'azzeramento delle macchine non è stato registrato")))
+        << stopped.message.toStdString();
+    // A refused write is not a busy database: waiting for it to be free would
+    // never end.
+    EXPECT_EQ(stopped.message.contains(QStringLiteral("il database ha rifiutato la scrittura (")), c.refused)
+        << stopped.message.toStdString();
+    EXPECT_EQ(stopped.message.contains(QStringLiteral("Ripeterla quando il database è libero")), !c.refused)
         << stopped.message.toStdString();
     EXPECT_GT(OpenValue("T422"), 0.0) << "nothing more cleared";
     EXPECT_GT(OpenValue("VELDRA"), 0.0) << "nothing more cleared";
@@ -1009,6 +1027,10 @@ const UnrecordedCase kUnrecordedCases[] = {
     // Scale 2 did not answer, the others were cleared; nothing sold since.
     {"OneScaleAbsent", "absent 2", 0, false},
     {"OneScaleAbsentStatusOnly", "absent 2", 0, true},
+    // The disk refuses the write instead.
+    {"RefusedWriteThenSold", "fail", 3, false, true},
+    {"RefusedWriteOneScaleAbsent", "absent 2", 0, false, true},
+    {"RefusedWriteOneScaleAbsentStatusOnly", "absent 2", 0, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnrecordedOutcomeTest, ::testing::ValuesIn(kUnrecordedCases),
