@@ -1530,15 +1530,7 @@ void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void
             if (StopsTheDay(e))
                 throw;
             qWarning("%s", qPrintable(e.detail()));
-            // An error after the commit: the totals are stored, and their
-            // journal row owes the clearing until it is confirmed.
-            if (day.current.stored) {
-                day.stored = true;
-                day.storedFamilies[f.family] = false;
-                day.errors.append(LoadResString(kStrStoppedAfterStoring).arg(title, e.message()));
-            } else {
-                day.errors.append(LoadResString(kStrFamilyNotClosed).arg(title, e.message()));
-            }
+            day.errors.append(LoadResString(kStrFamilyNotClosed).arg(title, e.message()));
             day.result += f.failedBit;
             day.done.insert(f.family);
         }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 using namespace ulvo;
 using namespace ulvo::totals;
@@ -164,6 +165,11 @@ struct StopCase
     const char *name;
     bool diskFull;
 };
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FamilyStopsTest : public ClosingWindowTest, public ::testing::WithParamInterface<StopCase>
 {
