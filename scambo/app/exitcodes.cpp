@@ -50,6 +50,11 @@ QString ExitMessage(int code)
     return QString();
 }
 
+QString ExitMessage(int code, const QString &jobsOwn)
+{
+    return jobsOwn.isEmpty() ? ExitMessage(code) : jobsOwn;
+}
+
 bool WriteErrorLevel(const QString &installDir, int code, QString *why)
 {
     return platform::NewFile::writeWhole(platform::FileNames::resolve(installDir, QString::fromLatin1(kErrorLevelFile)),

@@ -41,6 +41,9 @@ inline constexpr int NotInstalled = 78;    // installation unusable or not confi
 
 // The message of a code; empty for a code that has none.
 QString ExitMessage(int code);
+// A batch run's last line: the job's own (see JobContext::lastLine) when it
+// gave one, else the message of its code.
+QString ExitMessage(int code, const QString &jobsOwn);
 
 // The name of the exit-code file in the installation folder.
 inline constexpr char kErrorLevelFile[] = "SetErrorLevelUlvo.bat";

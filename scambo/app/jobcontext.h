@@ -6,6 +6,8 @@
 #include "scambo/app/arguments.h"
 #include "ulvo95/core/sharedstate.h"
 
+#include <QString>
+
 namespace ulvo {
 class Notifier;
 } // namespace ulvo
@@ -17,6 +19,10 @@ struct JobContext
     SharedState &state;
     Notifier &notifier;
     const Arguments &arguments;
+    // The run's last line in place of its code's own text (see ExitMessage),
+    // when the job knows it to be untrue: a day closing that stored some
+    // families and not others. Empty: the code's text.
+    QString lastLine = QString();
 
     Database &database() const { return state.gDatabase; }
 };

@@ -235,7 +235,7 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
                            LoadResString(kStrAttention));
         code = ExitCode::Unexpected;
     }
-    if (const QString text = ExitMessage(code); !text.isEmpty())
+    if (const QString text = ExitMessage(code, context.lastLine); !text.isEmpty())
         m_notifier.message(Notifier::Kind::Critical, text, LoadResString(kStrAttention));
     return Finish(code);
 }

@@ -104,6 +104,9 @@ int BatchDayClose(JobContext &context)
     // bits, else its own code.
     if (outcome.result == totals::kClosed && outcome.notCleared)
         return ExitCode::DayCloseNotCleared;
+    // The families' bits say which failed; once others were stored, the
+    // last line says which, never that no totals were read.
+    context.lastLine = outcome.inPart;
     return outcome.result;
 }
 

@@ -5,6 +5,7 @@
 #include "tests/ulvo95/totals/closingfixture.h"
 
 #include "scambo/app/arguments.h"
+#include "scambo/app/exitcodes.h"
 #include "scambo/app/jobcontext.h"
 #include "scambo/maintenance/maintenancejobs.h"
 #include "ulvo95/core/sharedstate.h"
@@ -40,8 +41,12 @@ protected:
         if (clearApart)
             arguments.set('Z', QStringLiteral("si"));
         JobContext context{shared(), with, arguments};
-        return BatchDayClose(context);
+        const int code = BatchDayClose(context);
+        lastLine = ExitMessage(code, context.lastLine);
+        return code;
     }
+    // The last run's last line, as Scambo ends it.
+    QString lastLine;
     double Open() const { return OpenValue("KL") + OpenValue("T422") + OpenValue("VELDRA"); }
 };
 

@@ -45,13 +45,14 @@ struct Family
     int title;
     Plan (*plan)(Database &db);
     int failedBit;  // as the plan gives it, known without the database
+    int name;       // the family as a list of the day's outcome names it
 };
 
 // The families in the order they are closed.
 const std::array<Family, 3> kFamilies = {{
-    {rq740ol::ScaleFamily::KL, 811, &KlClosingPlan, kKlFailed},
-    {rq740ol::ScaleFamily::T422, 812, &T422ClosingPlan, kT422Failed},
-    {rq740ol::ScaleFamily::VELDRA, 813, &VeldraClosingPlan, kVeldraFailed},
+    {rq740ol::ScaleFamily::KL, 811, &KlClosingPlan, kKlFailed, kStrFamilyKl},
+    {rq740ol::ScaleFamily::T422, 812, &T422ClosingPlan, kT422Failed, kStrFamilyT422},
+    {rq740ol::ScaleFamily::VELDRA, 813, &VeldraClosingPlan, kVeldraFailed, kStrFamilyVeldra},
 }};
 
 QString titleOf(rq740ol::ScaleFamily family)
@@ -1368,8 +1369,12 @@ struct Day
     bool leftSplit = false;    // see DayOutcome::leftSplit
     bool clockBehind = false;  // see DayOutcome::clockBehind
     bool notCleared = false;   // see DayOutcome::notCleared
+    // The families that stored their totals, and whether their scales were
+    // then cleared whole (a retry followed by the closing: the closing's).
+    std::map<rq740ol::ScaleFamily, bool> storedFamilies;
     // The family under way and what its closing or retry did so far.
     QString under;
+    rq740ol::ScaleFamily family = rq740ol::ScaleFamily::KL;
     Closed current;
 
     // A closing or retry of the family under way ended.
@@ -1379,6 +1384,8 @@ struct Day
         leftSplit = leftSplit || current.leftSplit;
         clockBehind = clockBehind || current.clockBehind;
         notCleared = notCleared || (current.stored && !current.cleared);
+        if (current.stored)
+            storedFamilies[family] = current.cleared && result == kClosed;
         if (!current.done.isEmpty())
             closed.append(current.done);
         if (!current.unread.isEmpty())
@@ -1394,6 +1401,8 @@ struct Day
     {
         qWarning("%s", qPrintable(e.detail()));
         stored = stored || current.stored;
+        if (current.stored)
+            storedFamilies[family] = false;
         if (const auto *unrecorded = dynamic_cast<const OutcomeNotRecorded *>(&e)) {
             notRecorded = true;
             // Another program held the database, or the disk refused the write.
@@ -1421,6 +1430,35 @@ struct Day
             return;
         for (const QString &text : closed + failures)
             tell(text);
+    }
+
+    // The day's last word once some family was stored and another failed
+    // (result: their bits): which were stored and cleared, which stored and
+    // not cleared whole, which stored nothing, and what to do for those.
+    QString InPart() const
+    {
+        QStringList cleared;
+        QStringList notCleared;
+        QStringList notStored;
+        for (const Family &f : kFamilies) {
+            const auto storedHere = storedFamilies.find(f.family);
+            const bool failed = (result & f.failedBit) != 0;
+            if (storedHere == storedFamilies.end()) {
+                if (failed)
+                    notStored.append(LoadResString(f.name));
+            } else {
+                (storedHere->second && !failed ? cleared : notCleared).append(LoadResString(f.name));
+            }
+        }
+        QString text = LoadResString(kStrDayInPart);
+        const QString comma = QStringLiteral(", ");
+        if (!cleared.isEmpty())
+            text += LoadResString(kStrInPartClosed).arg(cleared.join(comma));
+        if (!notCleared.isEmpty())
+            text += LoadResString(kStrInPartNotCleared).arg(notCleared.join(comma));
+        if (!notStored.isEmpty())
+            text += LoadResString(kStrInPartNotStored).arg(notStored.join(comma));
+        return text;
     }
 };
 
@@ -1482,6 +1520,7 @@ void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void
         const QString title = LoadResString(f.title);
         titleShown(title);
         day.under = title;
+        day.family = f.family;
         day.current = Closed();
         try {
             if (isGroupUsed(db, f.family))
@@ -1604,6 +1643,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
                     if (!retry(family, RetryQuestion(db, title, *pending)))
                         continue;
                     day.under = title;
+                    day.family = family;
                     day.current = Closed();
                     const int result = day.Ended(RetryFamily(db, family, askCleared, clearApart, day.current));
                     // The retry read, stored and told what it did: the family's
@@ -1625,6 +1665,8 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         }
         day.Tell(announceFailure && day.stored);
         texts = gathered.texts();
+        if (!refused && day.stored && day.result != kClosed)
+            outcome.inPart = day.InPart();
         named = day.named;
         outcome.result = day.result;
         outcome.busy = day.busy;
@@ -1645,6 +1687,8 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         texts.append(LoadResString(kStrClosingFailed));
         texts += named;
     }
+    if (announceFailure && !outcome.inPart.isEmpty())
+        texts.append(outcome.inPart);
     outcome.message = texts.join(QStringLiteral("\n\n"));
     return outcome;
 }

@@ -239,6 +239,12 @@ struct DayOutcome
     // A family's totals were stored and its scales not cleared (the driver
     // refused the clearing): the clearing is owed to the next closing.
     bool notCleared = false;
+    // Some family was stored and another failed: the day's last word, which
+    // names the families stored and cleared, those stored and not cleared
+    // whole, and those that stored nothing, with what to do (in place of
+    // the failure text, which says that no totals were read). Empty
+    // otherwise. With announceFailure it ends message too.
+    QString inPart;
 };
 // Whether the latest closing, dated after the PC's clock, lies in the future
 // and the closings go on with the PC's clock: a person's word, never a

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -591,6 +592,36 @@ protected:
                     rq740ol::Rq740Environment::SetDriverTimeout(kHungRunTimeout);
                     shortened = true;
                 }
+            }
+        });
+    }
+    // What makes the disk full while it lives, given the bytes the files may
+    // reach: a limit of the files' size (tests/support/filesizelimit.h).
+    using FullDisk = std::function<std::shared_ptr<void>(qint64 dataBytes)>;
+    // The day's KL closing stops and the others close as usual: its product
+    // reading's result file has a line cut short, or (fullDisk) the disk is
+    // full from KL's store until T422 reads: the store needs more room than
+    // the data database has (a blob beyond its free pages, rolled back with
+    // it) and the files may reach half a page beyond its end.
+    void KlClosingStops(const FullDisk &fullDisk = {})
+    {
+        if (!fullDisk) {
+            FaultAt(QStringLiteral("RICEZIONE TOTALI PLU"), QStringLiteral("short-line"));
+            return;
+        }
+        run(QStringLiteral("CREATE TABLE dati.test_filler (Bytes BLOB)"));
+        const QString data = m_folder.data();
+        totals::setProgress([fullDisk, data, limit = std::shared_ptr<void>(), done = false](const QString &now) mutable {
+            if (done)
+                return;
+            if (!limit && now == QLatin1String("MEMORIZZAZIONE TOTALI")) {
+                const qint64 page = qint64(Sum(QStringLiteral("PRAGMA dati.page_size")));
+                const qint64 free = qint64(Sum(QStringLiteral("PRAGMA dati.freelist_count")));
+                run(QStringLiteral("INSERT INTO dati.test_filler VALUES (zeroblob(%1))").arg((free + 8) * page));
+                limit = fullDisk(QFileInfo(data).size() + page / 2);
+            } else if (limit && now.startsWith(QLatin1String("RICEZIONE"))) {
+                limit.reset();
+                done = true;
             }
         });
     }

@@ -3,6 +3,7 @@
 // offers, what it says and with which icon, and every sale stored once
 // against the simulator's book, nothing owed at the end.
 #include "closingfixture.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/ulvo95/shell/messagescript.h"
 
 #include "ulvo95/shell/mainwindowparts.h"
@@ -14,13 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 using namespace ulvo;
 using namespace ulvo::totals;
 
 namespace {
 
-using test::ClosingFixture;
+using ulvo::test::ClosingFixture;
 using Button = QMessageBox::StandardButton;
 
 class ClosingWindowTest : public ClosingFixture
@@ -131,7 +133,7 @@ TEST_F(ClosingWindowTest, TheBoxOffersOnlyTheAnswersTheScalesFiguresAllow)
     const qint64 firstDay = LastSale();
     ClearingUntold(QStringLiteral("31"));
     script.emplace(std::initializer_list<Button>{});  // what the closing tells, acknowledged
-    EXPECT_EQ(test::kVeldra.closeDay(), kClosed);
+    EXPECT_EQ(ulvo::test::kVeldra.closeDay(), kClosed);
     setProgress({});
     ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::VELDRA});
 
@@ -144,12 +146,75 @@ TEST_F(ClosingWindowTest, TheBoxOffersOnlyTheAnswersTheScalesFiguresAllow)
         << script->texts[asked].toStdString();
     EXPECT_GE(BoxSaying(QStringLiteral("Azzerare comunque le macchine?")), 0) << Said().toStdString();
     const std::map<QString, double> held =
-        Overlap(test::kVeldra, firstDay, {31}, {QStringLiteral("macchina "), QStringLiteral("carcassa ")});
-    EXPECT_EQ(Unbalanced(test::kVeldra, &held), QStringList());
-    for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra})
+        Overlap(ulvo::test::kVeldra, firstDay, {31}, {QStringLiteral("macchina "), QStringLiteral("carcassa ")});
+    EXPECT_EQ(Unbalanced(ulvo::test::kVeldra, &held), QStringList());
+    for (const ulvo::test::Family *f : {&ulvo::test::kKl, &ulvo::test::kT422, &ulvo::test::kVeldra})
         EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
     EXPECT_TRUE(PendingFamilies(db()).empty());
 }
+
+// ---- A family that stores nothing while the others are stored ---------------
+
+// The KL closing stops (a result file spoiled, the disk full while it
+// stores) while T422 and SERIE R are stored and cleared, the store asking to
+// be told of a failed closing: the last words name the families stored and
+// cleared and the one that stored nothing, with what to do, never that no
+// totals were read. Chiusura giornata again then stores KL, every sale once.
+struct StopCase
+{
+    const char *name;
+    bool diskFull;
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FamilyStopsTest : public ClosingWindowTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(FamilyStopsTest, TheLastWordsNameTheFamiliesStoredAndTheOneNot)
+{
+    run(QStringLiteral("UPDATE Opzioni SET AltChiusuraTot = 1"));
+    BookSales(5);
+    const double kl = OpenValue("KL");
+    if (GetParam().diskFull)
+        KlClosingStops([](qint64 bytes) { return std::make_shared<::test::FileSizeLimit>(rlim_t(bytes)); });
+    else
+        KlClosingStops();
+    CloseByWindow({});
+    setProgress({});
+    ASSERT_FALSE(script->texts.isEmpty());
+    const QString last = script->texts.back();
+    EXPECT_EQ(script->icons.back(), QMessageBox::Critical) << Said().toStdString();
+    EXPECT_FALSE(Said().contains(QStringLiteral("non sono stati recuperati"))) << Said().toStdString();
+    EXPECT_TRUE(last.endsWith(QStringLiteral("L'operazione di chiusura è andata a buon fine solo in parte. Totali "
+                                             "memorizzati e macchine azzerate: confezionatrici T422, bilance SERIE R. "
+                                             "Nulla memorizzato né azzerato: bilance KL; le loro vendite sono ancora "
+                                             "sulle macchine. Ripetere la chiusura giornata dopo aver rimosso la causa "
+                                             "detta sopra (se il disco è pieno, dopo aver liberato spazio): verranno "
+                                             "lette e azzerate allora.")))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("Chiusura giornaliera bilance KL: chiusura non eseguita, nulla è stato "
+                                             "memorizzato né azzerato")))
+        << last.toStdString();
+    EXPECT_EQ(OpenValue("KL"), kl) << "nothing of KL cleared";
+    for (const ulvo::test::Family *f : {&ulvo::test::kT422, &ulvo::test::kVeldra}) {
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+        EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
+    }
+
+    CloseByWindow({});
+    EXPECT_EQ(BoxSaying(QStringLiteral("solo in parte")), -1) << Said().toStdString();
+    ExpectBalanced();
+}
+
+const StopCase kStops[] = {{"SpoiledResultFile", false}, {"DiskFull", true}};
+
+INSTANTIATE_TEST_SUITE_P(Stops, FamilyStopsTest, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<StopCase> &p) { return std::string(p.param.name); });
 
 // ---- A closing dated in the future of the PC's clock --------------------------
 

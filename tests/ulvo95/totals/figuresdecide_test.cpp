@@ -345,6 +345,136 @@ const SinceCase kSinceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, OneScaleSinceTest, ::testing::ValuesIn(kSinceCases),
                          [](const ::testing::TestParamInfo<SinceCase> &p) { return std::string(p.param.name); });
 
+// ---- "No" where it is the truth: the figures leave it open or only bar "Sì" --
+
+// Every scale of the family was in fact cleared by the run whose answer was
+// "error" alone, and the machine totals could not be read right after; then
+// the scales sold again. SERIE R (two scales, no figures of one scale): they
+// sold fewer than the closing stored, so "Sì" is not offered. KL: scale 1
+// sold more than the closing stored on it, so its figures read as they would
+// had it kept that day and sold once more, and it alone is asked (scales 2
+// and 3, with fewer, are decided cleared). "No" is the truth: taken, every
+// key balances against the simulator's book, nothing is owed, and the words
+// name the scales whose whole reading was stored and under which closing.
+// A batch run, asking nobody, refuses the family, and with "/Z SI" stores
+// what the scales read apart: every sale once all the same.
+struct ClearedCase
+{
+    const char *name;
+    const Family *family;
+    int firstDay;                   // sales on every scale before the clearing
+    int since;                      // sales after it
+    std::optional<int> sinceScale;  // on that scale alone (none: on every scale)
+    bool offersStill;               // "Sì" among the answers
+    const char *doubt;              // what the question says is not known
+    const char *answered;           // the scales answered for, as the words name them
+};
+
+void PrintTo(const ClearedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ClearedInTruthTest : public FiguresDecideTest, public ::testing::WithParamInterface<ClearedCase>
+{
+protected:
+    // The history of the case; false when it could not be made.
+    bool ClearedThenSold()
+    {
+        const ClearedCase &c = GetParam();
+        if (c.family == &kVeldra)
+            AddSecondVeldraScale();
+        BookSales(c.firstDay);
+        ClearedAnsweredError();
+        EXPECT_EQ(c.family->closeDay(), kClosed);
+        setProgress({});
+        EXPECT_EQ(PendingFamilies(db()), std::vector{c.family->family});
+        EXPECT_EQ(OpenValue(c.family->name), 0.0) << "every scale cleared";
+        BookSales(c.since, c.sinceScale);
+        return !HasFailure();
+    }
+    // The next clearing of the sales totals reaches every scale, but its
+    // answer is "error" alone, naming none; the machine totals read right
+    // after it fail, so that nothing settles it at once.
+    void ClearedAnsweredError()
+    {
+        folder.replaceDriver("#!/bin/sh\nif [ ! -e doctored ] && grep -qi totalcom.090 Filedef.ctl; then\n"
+                             "  touch doctored\n  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n"
+                             "  printf 'ERR,1\\r\\n' > Status.tmp\n  mv Status.tmp Status.Log\n  exit 0\nfi\n"
+                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+        setProgress([this, cleared = false, done = false](const QString &now) mutable {
+            if (now == QLatin1String("AZZERA TOTALI")) {
+                cleared = true;
+            } else if (cleared && !done && now == QLatin1String("RICEZIONE TOTALI MACCHINA")) {
+                folder.write(QStringLiteral("simulator.fault"), "fail");
+                done = true;
+            }
+        });
+    }
+    // The family's closings, as the texts show their stamps, oldest first.
+    QStringList Closings() const
+    {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT IdData FROM Total_Chiusura WHERE CodGroupScale = %1 "
+                                                  "ORDER BY rowid")
+                                       .arg(int(GetParam().family->family)));
+        QStringList stamps;
+        while (q.next())
+            stamps.append(QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        return stamps;
+    }
+};
+
+TEST_P(ClearedInTruthTest, TheAnswerNoStoresTheWholeReadingOnceAndSaysSo)
+{
+    const ClearedCase &c = GetParam();
+    ASSERT_TRUE(ClearedThenSold());
+    const DayOutcome day = ByWindow(ClearedAnswer::Cleared);
+    ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral("\n")).toStdString() << day.message.toStdString();
+    EXPECT_EQ(offers.front().still, c.offersStill) << asked.front().toStdString();
+    EXPECT_TRUE(offers.front().cleared) << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().contains(QString::fromUtf8(c.doubt))) << asked.front().toStdString();
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+    EXPECT_EQ(OpenValue(c.family->name), 0.0);
+    EXPECT_EQ(Unbalanced(*c.family), QStringList());
+    // The owed closing, the retry's, and the day's own after it.
+    const QStringList closings = Closings();
+    ASSERT_EQ(closings.size(), 3);
+    const QString said = QStringLiteral("%1 erano state azzerate, come risposto, dopo la chiusura del %2: tutto quanto "
+                                        "letto è stato memorizzato come chiusura del %3, senza togliere nulla")
+                             .arg(QString::fromUtf8(c.answered), closings[0], closings[1]);
+    QString saidOne = said;
+    saidOne.replace(QStringLiteral("erano state azzerate"), QStringLiteral("era stata azzerata"));
+    EXPECT_TRUE(day.message.contains(said) || day.message.contains(saidOne)) << day.message.toStdString();
+}
+
+TEST_P(ClearedInTruthTest, ABatchRunRefusesThenTheWayOutStoresEverySaleOnce)
+{
+    const ClearedCase &c = GetParam();
+    ASSERT_TRUE(ClearedThenSold());
+    const double open = OpenValue(c.family->name);
+    const DayOutcome refused = ByBatch(false);
+    EXPECT_NE(refused.result & c.family->failedBit, 0) << refused.message.toStdString();
+    EXPECT_EQ(OpenValue(c.family->name), open) << "nothing cleared";
+    const DayOutcome batch = ByBatch(true);
+    EXPECT_EQ(batch.result, kClosed) << batch.message.toStdString();
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+    EXPECT_EQ(OpenValue(c.family->name), 0.0);
+    // Nothing of the first day was left on the scales: what went apart is new.
+    const std::map<QString, double> none;
+    EXPECT_EQ(Unbalanced(*c.family, &none), QStringList());
+}
+
+const ClearedCase kClearedCases[] = {
+    {"SerieRFewerSince", &kVeldra, 5, 2, std::nullopt, false, "non si sa se le macchine n. 30, 31 siano state azzerate",
+     "n. 30, 31"},
+    {"KlScaleOneSoldMore", &kKl, 5, 6, 1, true, "non si sa se la macchina n. 1 sia stata azzerata", "n. 1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearedInTruthTest, ::testing::ValuesIn(kClearedCases),
+                         [](const ::testing::TestParamInfo<ClearedCase> &p) { return std::string(p.param.name); });
+
 // ---- A status that is not the run's, or leaves a scale out -----------------
 
 // The KL clearing's status says "OK,0" and names scales 1 and 3 cleared,
