@@ -9,8 +9,10 @@
 // description, which the import must write): the new products are measured
 // against the raw insert of the same rows with those three texts as the
 // import stores them, and with what a new product holds beyond its line (the
-// product editor's new product: its article, quantity, dates...), taken from
-// one import made beforehand. Goals: at most
+// product editor's new product: its article, quantity, dates...) where the
+// table's declared default does not give it, taken from one import made
+// beforehand; that insert stops the run unless it stores the import's rows
+// (but for their moment). Goals: at most
 // 1.2 times that insert for the new products, at most 2 times the raw
 // insert for the products updated. Each figure is the median of three
 // interleaved rounds.
@@ -120,6 +122,17 @@ public:
         return c;
     }
 
+    // Whether Plu holds the rows of the import made beforehand, but for the
+    // moment of the change: what the raw insert with text must store.
+    bool holdsTheImportedRows() const
+    {
+        const QString differing = QStringLiteral("SELECT %1 FROM Plu EXCEPT SELECT %1 FROM temp.ImportedPlu");
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT (SELECT count(*) FROM Plu) = (SELECT count(*) FROM "
+                                                  "temp.ImportedPlu) AND NOT EXISTS (%1)")
+                                       .arg(differing.arg(m_compared)));
+        return q.next() && q.value(0).toInt() == 1;
+    }
+
     std::vector<Row> rows;
     // The columns a new product holds beyond its line, and their values, the
     // same for every product.
@@ -143,19 +156,41 @@ private:
                         QStringLiteral("DesPlushort"), QStringLiteral("CodArticolo")};
         for (const char *number : kNumbers)
             own << QLatin1String(number);
+        // A column holding what the table declares as its default is left
+        // to it, as the raw insert of the same row would.
+        QHash<QString, QString> declared;
+        QStringList compared;
+        QSqlQuery info = db().execSql(QStringLiteral("PRAGMA table_info(Plu)"));
+        while (info.next()) {
+            if (info.value(1).toString() != QLatin1String("LastEdit"))
+                compared << QLatin1Char('"') + info.value(1).toString() + QLatin1Char('"');
+            QString text = info.value(4).toString();
+            if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')))
+                text = text.mid(1, text.size() - 2);
+            if (!info.value(4).isNull())
+                declared.insert(info.value(1).toString(), text);
+        }
+        bool first = true;
         while (q.next()) {
             Row &r = rows[std::size_t(q.value(QStringLiteral("CodPlu")).toInt() - 1)];
             r.rtf = q.value(QStringLiteral("DesPluRTF1")).toString();
             r.desPlu = q.value(QStringLiteral("DesPlu")).toString();
             r.desShort = q.value(QStringLiteral("DesPlushort")).toString();
             r.article = q.value(QStringLiteral("CodArticolo")).toString();
-            for (int i = 0; newColumns.isEmpty() && i < q.record().count(); ++i) {
-                if (!own.contains(q.record().fieldName(i)) && !q.value(i).isNull()) {
-                    newColumns << QLatin1Char('"') + q.record().fieldName(i) + QLatin1Char('"');
+            // The first product's: every product holds the same.
+            for (int i = 0; first && i < q.record().count(); ++i) {
+                const QString name = q.record().fieldName(i);
+                const auto held = declared.constFind(name);
+                if (!own.contains(name) && !q.value(i).isNull()
+                    && (held == declared.cend() || *held != q.value(i).toString())) {
+                    newColumns << QLatin1Char('"') + name + QLatin1Char('"');
                     newValues << q.value(i);
                 }
             }
+            first = false;
         }
+        m_compared = compared.join(QLatin1String(", "));
+        db().execSql(QStringLiteral("CREATE TEMP TABLE ImportedPlu AS SELECT * FROM Plu"));
     }
 
     void write(const QString &name, const QByteArray &bytes)
@@ -166,6 +201,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    QString m_compared;  // the columns of Plu but LastEdit, quoted and joined
 };
 
 Store &store()
@@ -242,6 +278,12 @@ void rawInsert(benchmark::State &state, bool withText)
                 state.SkipWithError("raw insert failed");
         }
         transaction.commit();
+        state.PauseTiming();
+        if (withText && !s.holdsTheImportedRows()) {
+            state.SkipWithError("the raw insert stores other rows than the import");
+            break;
+        }
+        state.ResumeTiming();
     }
 }
 

@@ -74,6 +74,8 @@ struct Departments
 };
 
 // One product being written: its stored row and the columns the line sets.
+// A new product holds in the columns the line leaves out what the
+// PluColumns' new row values give, bound once for the run.
 class Product
 {
 public:
@@ -83,22 +85,13 @@ public:
         , m_key(key)
         , m_stored(std::move(stored))
     {
-        // Room for what a line usually sets, without growing row after row;
-        // a new product starts from the columns it is given.
-        if (m_stored)
-            m_values.reserve(32);
+        // Room for what a line usually sets, without growing row after row.
+        m_values.reserve(32);
     }
     bool exists() const { return m_stored.has_value(); }
-    // A new row's columns before the line's: what the editor gives a new
-    // product; positions, if given, finds each of them by its name.
-    void start(PluColumnValues values, const QHash<QString, qsizetype> *positions = nullptr)
-    {
-        m_values = std::move(values);
-        m_positions = positions;
-        m_started = positions ? m_values.size() : 0;
-        // Copied once, with room for the columns the line adds.
-        m_values.reserve(m_values.size() + 16);
-    }
+    // A new row's own columns before the line's: those of its code, or the
+    // whole new product where it differs from one product to the next.
+    void start(const PluColumnValues &values) { m_values.append(values); }
     const PluKey &key() const { return m_key; }
     // column: the name as Plu spells it.
     void set(const QString &column, const QVariant &value)
@@ -112,7 +105,10 @@ public:
     {
         if (const qsizetype i = find(column); i >= 0)
             return m_values[i].second;
-        return m_stored ? m_stored->value(column) : QVariant();
+        if (m_stored)
+            return m_stored->value(column);
+        const QVariant *given = m_columns.newRowValue(column);
+        return given ? *given : QVariant();
     }
     void write()
     {
@@ -125,17 +121,16 @@ public:
     bool writeIfNew() { return m_columns.insertIfNew(m_key, m_values); }
 
 private:
-    // Where the column lies in m_values, -1 when it is not there. A new
-    // product starts with some thirty columns and a line sets a dozen: those
-    // it starts with are found by their positions, not name after name.
+    // Where the column lies in m_values, -1 when it is not there. A line
+    // mostly sets columns it has not set yet: most names differ in length,
+    // and those found are mostly the very strings of the fields.
     qsizetype find(const QString &column) const
     {
-        if (m_positions) {
-            if (const auto at = m_positions->constFind(column); at != m_positions->cend())
-                return *at;
-        }
-        for (qsizetype i = m_started; i < m_values.size(); ++i) {
-            if (m_values[i].first == column)
+        const qsizetype size = column.size();
+        for (qsizetype i = 0; i < m_values.size(); ++i) {
+            const QString &name = m_values[i].first;
+            if (name.size() == size
+                && (name.constData() == column.constData() || QStringView(name) == QStringView(column)))
                 return i;
         }
         return -1;
@@ -145,8 +140,6 @@ private:
     PluKey m_key;
     std::optional<PluColumnRow> m_stored;
     PluColumnValues m_values;
-    const QHash<QString, qsizetype> *m_positions = nullptr;
-    qsizetype m_started = 0;  // the values m_positions finds, at the start
 };
 
 // The four text lines of a product, loaded from its stored rich text when
@@ -260,10 +253,12 @@ public:
         m_departments.load(m_db);
         // What a new product starts with, by the editors of its family.
         if (const ScaleFamily family = scaleFamilyOf(m_code);
-            family == ScaleFamily::KL || family == ScaleFamily::VELDRA || family == ScaleFamily::ZT)
+            family == ScaleFamily::KL || family == ScaleFamily::VELDRA || family == ScaleFamily::ZT) {
             m_newPlu.emplace(m_db, family);
-        else if (family == ScaleFamily::T422)
+            m_columns.setNewRowValues(m_newPlu->otherColumns());
+        } else if (family == ScaleFamily::T422) {
             m_newT422.emplace(m_db);
+        }
         const bool customer = m_type == QLatin1String("T422") && m_config.fields.size() > 2
             && m_config.fields[2].name == QLatin1String("CodCustomer");
         m_firstField = customer ? 3 : 2;
@@ -494,7 +489,7 @@ private:
             const PluKey &key = product.key();
             if (!product.exists()) {
                 if (m_newPlu)
-                    product.start(m_newPlu->columns(key.codPlu), &m_newPlu->positions());
+                    product.start(m_newPlu->codeColumns(key.codPlu));
                 else if (m_newT422)
                     product.start(m_newT422->columns(key));
                 product.set(QStringLiteral("CodSettore"), m_departments.byCode.value(key.codReparto).settore);

@@ -13,14 +13,10 @@ NewPlu::NewPlu(Database &db, ScaleFamily family)
     m_record = m_rules.readRecord();
     // A column the editor gives its declared default is left out: the row
     // holds the same, written faster.
-    const PluColumnValues code = PluStore::addedCodeColumns(m_record);
-    m_codeColumns = code.size();
-    m_columns = code + PluColumns(db).withoutDefaults(PluStore::addedOtherColumns(m_record));
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        m_positions.insert(m_columns[i].first, i);
+    m_others = PluColumns(db).withoutDefaults(PluStore::addedOtherColumns(m_record));
 }
 
-const PluColumnValues &NewPlu::columns(qint32 codPlu)
+const PluColumnValues &NewPlu::codeColumns(qint32 codPlu)
 {
     m_rules.SetNewCode(codPlu);
     // The code is the row's key, given: of what SetNewCode sets only the
@@ -28,11 +24,8 @@ const PluColumnValues &NewPlu::columns(qint32 codPlu)
     // as a number would cost as much as the row's insert).
     m_record.codPlu = codPlu;
     m_record.codArticolo = m_inputs.boxText(Box::Article);
-    const PluColumnValues code = PluStore::addedCodeColumns(m_record);
-    Q_ASSERT(code.size() == m_codeColumns);
-    for (qsizetype i = 0; i < m_codeColumns; ++i)
-        m_columns[i].second = code[i].second;
-    return m_columns;
+    m_code = PluStore::addedCodeColumns(m_record);
+    return m_code;
 }
 
 } // namespace ulvo::products

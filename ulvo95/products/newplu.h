@@ -17,21 +17,20 @@ public:
     // family: KL, VELDRA or ZT; std::invalid_argument for another.
     NewPlu(Database &db, ScaleFamily family);
 
-    // What the editor's save writes for a new product of the code, as
-    // PluStore::addedColumns gives it: the same columns in the same order
-    // for every code, only the values the code gives changing.
-    const PluColumnValues &columns(qint32 codPlu);
-    // Where each column lies in columns(), by its name.
-    const QHash<QString, qsizetype> &positions() const { return m_positions; }
+    // What the editor's save writes for every new product alike, as
+    // PluStore::addedOtherColumns gives it.
+    const PluColumnValues &otherColumns() const { return m_others; }
+    // What it writes from the code, as PluStore::addedCodeColumns gives it:
+    // the same columns for every code.
+    const PluColumnValues &codeColumns(qint32 codPlu);
 
 private:
     PluValues m_inputs;
     PluRules m_rules;
     // The row of the inputs, read once: only what the code gives changes.
     PluRecord m_record;
-    PluColumnValues m_columns;
-    qsizetype m_codeColumns = 0;  // the first columns, those the code gives
-    QHash<QString, qsizetype> m_positions;
+    PluColumnValues m_others;
+    PluColumnValues m_code;
 };
 
 } // namespace ulvo::products

@@ -58,6 +58,28 @@ PluColumnValues PluColumns::withoutDefaults(const PluColumnValues &values) const
     return kept;
 }
 
+void PluColumns::setNewRowValues(const PluColumnValues &values)
+{
+    for (const auto &[column, value] : values) {
+        const int width = textWidth(column);
+        if (width > 0 && value.typeId() == QMetaType::QString && value.toString().size() > width)
+            throw DbError(kPlu, LoadResString(kStrTooLong).arg(column).arg(width));
+    }
+    m_newRow = values;
+    m_newRowPositions.clear();
+    for (qsizetype i = 0; i < m_newRow.size(); ++i)
+        m_newRowPositions.insert(m_newRow[i].first, i);
+    // The inserts prepared so far hold the values they were given.
+    m_statements.clear();
+    m_last = nullptr;
+}
+
+const QVariant *PluColumns::newRowValue(const QString &column) const
+{
+    const auto at = m_newRowPositions.constFind(column);
+    return at == m_newRowPositions.cend() ? nullptr : &m_newRow[*at].second;
+}
+
 QString PluColumns::column(const QString &name) const
 {
     return m_columns.value(name.trimmed().toLower());
@@ -149,8 +171,20 @@ PluColumns::Statement &PluColumns::lookup(Kind kind, const PluColumnValues &valu
                 .arg(sets.join(QLatin1String(", "))),
             kPlu);
     } else {
-        made->insert.emplace(m_db, kPlu, columns + key, kPlu,
-                             kind == Kind::InsertIfNew ? key : QStringList());
+        // The new row's values the row's own leave out follow the key,
+        // bound here once: SQLite keeps them from one row to the next.
+        PluColumnValues fixed;
+        for (const auto &[column, value] : std::as_const(m_newRow)) {
+            if (!columns.contains(column, Qt::CaseInsensitive))
+                fixed.push_back({column, value});
+        }
+        QStringList all = columns + key;
+        for (const auto &[column, value] : std::as_const(fixed))
+            all << column;
+        made->insert.emplace(m_db, kPlu, all, kPlu, kind == Kind::InsertIfNew ? key : QStringList());
+        int parameter = int(all.size() - fixed.size());
+        for (const auto &[column, value] : std::as_const(fixed))
+            made->insert->bind(++parameter, value);
     }
     m_statements.insert(signature, made);
     return *made;

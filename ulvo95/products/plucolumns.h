@@ -58,9 +58,18 @@ public:
     // through one statement per set of columns; none when the key has no
     // row. Throws DbError.
     std::optional<PluColumnRow> read(const PluKey &key, const QStringList &columns);
-    // Adds the row with these columns (the others take their defaults), or
-    // changes these columns of the stored row. Columns are those column()
-    // gives. Throws DbError; a text longer than its column throws too.
+    // What every row inserted from now on holds in the columns its own
+    // values leave out, the same for every row (a new product's editor
+    // values): bound once per statement, not row after row. Throws DbError
+    // for a text longer than its column.
+    void setNewRowValues(const PluColumnValues &values);
+    // The value setNewRowValues gives the column, if it gives one.
+    const QVariant *newRowValue(const QString &column) const;
+
+    // Adds the row with these columns (the others take the new row's values,
+    // or their defaults), or changes these columns of the stored row.
+    // Columns are those column() gives. Throws DbError; a text longer than
+    // its column throws too.
     void insert(const PluKey &key, const PluColumnValues &values);
     // Adds the row unless the key has one; false, with nothing written, when
     // it has.
@@ -77,8 +86,8 @@ private:
         QList<int> widths;
         // By parameter, the text bound last and its bytes in UTF-8, which the
         // statement reads where they are: a text the next row brings again
-        // (a new product's defaults, the same for every row) stays bound as
-        // it is, neither converted nor bound again.
+        // (the moment of the run, a new T422 product's editor values) stays bound
+        // as it is, neither converted nor bound again.
         std::vector<QString> texts;
         std::vector<QByteArray> utf8;
         // By parameter, the whole number bound last, kept bound alike.
@@ -91,6 +100,8 @@ private:
     bool run(Statement &s, const PluKey &key, const PluColumnValues &values);
 
     Database &m_db;
+    PluColumnValues m_newRow;
+    QHash<QString, qsizetype> m_newRowPositions;  // by column, in m_newRow
     QHash<QString, QString> m_columns;  // lower case -> name
     QHash<QString, QVariant> m_defaults;  // name -> declared default, where it declares one
     QHash<QString, std::shared_ptr<SqliteStatement>> m_reads;  // by the columns, joined
