@@ -221,7 +221,7 @@ void BM_T422RequiredMarking(benchmark::State &state)
     ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department);
     ulvo::Database &db = ulvo::shared().gDatabase;
     const auto mark = [&db] {
-        ulvo::DbTransaction marking(db);
+        ulvo::DbTransaction marking(db, ulvo::DbTransaction::Files::Data);
         db.execSql(QStringLiteral("UPDATE Plu SET fEdit = 0 WHERE CodReparto = %1 AND fAttivo = 0 AND fEdit <> 0")
                        .arg(kT422Department));
         marking.commit();
