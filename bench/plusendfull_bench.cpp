@@ -8,9 +8,11 @@
 // floor that also makes the one write the send requires: every row marked
 // sent in one statement.
 // Every send finds each of its products changed, as after a day of edits:
-// the flags are put back between rounds, outside the time measured. Each
-// figure is the median of five interleaved rounds of three sends, so that a
-// machine slowed for a while weighs on a send and its floor alike.
+// the flags are put back between sends, outside the time measured. Each
+// figure is the median of fifteen interleaved rounds of one send: a round
+// short and never far in time from a round of its floor, so that a machine
+// slowed for a while (a shared core, another program's disk writes) weighs
+// on a send and its floor alike, and a slow round is one of many.
 //
 // The stand-in driver only writes its status, so the figure is the
 // program's own work.
@@ -146,8 +148,11 @@ void BM_UndatedFullSend(benchmark::State &state)
 
 // Reads every column of the department's rows once and writes the command
 // file's bytes once, as many times as the benchmark runs; writes, if given,
-// runs in each round after them, every product put back to changed before
-// the round as for a send.
+// runs in each round after them. Every product is put back to changed before
+// the round as for a send, which also leaves the department's rows in the
+// page cache as a send finds them: the three departments together outgrow
+// it, and a floor that read them as the round before left them ran at two
+// speeds.
 void RawReadAndWrite(benchmark::State &state, const QString &file, const char *columns, int columnCount,
                      const QString &where, int department, const std::function<void()> &writes = {})
 {
@@ -160,8 +165,7 @@ void RawReadAndWrite(benchmark::State &state, const QString &file, const char *c
     const QString select = QStringLiteral("SELECT %1 FROM Plu WHERE %2").arg(QLatin1String(columns), where);
     qint64 seen = 0;
     for (auto _ : state) {
-        if (writes)
-            MarkChanged(state, department);
+        MarkChanged(state, department);
         QSqlQuery q = ulvo::shared().gDatabase.prepareSql(select);
         q.setForwardOnly(true);
         q.addBindValue(department);
@@ -231,29 +235,28 @@ void BM_T422RequiredMarking(benchmark::State &state)
                     mark);
 }
 
-// Each send marks 100,000 changed products: three in a round, as the
-// closing; its floors as many.
-BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_T422RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_T422RequiredMarking)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each send marks 100,000 changed products: one in a round; its floors as many.
+BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_T422RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_T422RequiredMarking)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 15);
     const int count = int(args.size()) - 1;
     return bench::RunAndPrintRatios(
         count, args.data(),
-        {bench::Ratio{"BM_FullSend/iterations:3", "BM_RawReadAndWrite/iterations:3", "full product send / raw read and write", 2},
-         bench::Ratio{"BM_UndatedFullSend/iterations:3", "BM_RawReadAndWrite/iterations:3",
+        {bench::Ratio{"BM_FullSend/iterations:1", "BM_RawReadAndWrite/iterations:1", "full product send / raw read and write", 2},
+         bench::Ratio{"BM_UndatedFullSend/iterations:1", "BM_RawReadAndWrite/iterations:1",
                       "full send of products without LastEdit / raw read and write", 2},
-         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422RawReadAndWrite/iterations:3",
+         bench::Ratio{"BM_T422FullSend/iterations:1", "BM_T422RawReadAndWrite/iterations:1",
                       "full T422 product send / raw read and write", 2},
-         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422RequiredMarking/iterations:3",
+         bench::Ratio{"BM_T422FullSend/iterations:1", "BM_T422RequiredMarking/iterations:1",
                       "full T422 product send / raw read and write with the marking the send requires"}});
 }
