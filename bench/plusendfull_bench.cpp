@@ -8,9 +8,10 @@
 // floor that also makes the one write the send requires: every row marked
 // sent in one statement.
 // Every send finds each of its products changed, as after a day of edits:
-// the flags are put back between rounds, outside the time measured. Each
-// figure is the median of five interleaved rounds of three sends, so that a
-// machine slowed for a while weighs on a send and its floor alike.
+// the flags are put back before each send and each floor, outside the time
+// measured. A round runs a send and its floor back to back and takes the
+// ratio of the two; each figure is the median of fifteen rounds, the rounds
+// of the four benchmarks interleaved.
 //
 // The stand-in driver only writes its status, so the figure is the
 // program's own work.
@@ -30,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -113,101 +115,126 @@ Installation &Store()
 }
 
 // Every product of the department changed again, outside the time measured.
-void MarkChanged(benchmark::State &state, int department)
+void MarkChanged(int department)
 {
-    state.PauseTiming();
     ulvo::shared().gDatabase.execSql(
         QStringLiteral("UPDATE Plu SET fEdit = 1 WHERE CodReparto = %1 AND fAttivo = 0").arg(department));
-    state.ResumeTiming();
 }
 
-void FullSend(benchmark::State &state, int department)
+// One side of a round: its department, and its work (false: it failed).
+struct Side
 {
-    Store();
+    int department;
+    std::function<bool()> work;
+};
+
+// Rounds of a send against its floor, run back to back, the two first in
+// turns; each starts with every product of its department changed again,
+// outside the time measured, which also leaves the department's rows in the
+// page cache as a send finds them (the three departments together outgrow
+// it). A round's figure is the send's time over the floor's, so that a
+// machine slowed for a while (a shared core, another program's disk writes)
+// weighs on both; the benchmark's time is the send's, and the floor's is
+// kept beside it.
+void Paired(benchmark::State &state, const Side &send, const Side &floor)
+{
+    using Clock = std::chrono::steady_clock;
+    bool floorFirst = true;
     for (auto _ : state) {
-        MarkChanged(state, department);
-        if (!ulvo::transmission::SendAllPlu(ulvo::shared().gDatabase, department, false)) {
-            state.SkipWithError("send failed");
+        double seconds[2] = {};
+        const Side *sides[2] = {&floor, &send};
+        bool failed = false;
+        for (int i = 0; i < 2 && !failed; ++i) {
+            const int which = floorFirst ? i : 1 - i;
+            MarkChanged(sides[which]->department);
+            const Clock::time_point start = Clock::now();
+            failed = !sides[which]->work();
+            seconds[which] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        if (failed) {
+            state.SkipWithError("a send or its floor failed");
             break;
         }
+        floorFirst = !floorFirst;
+        state.SetIterationTime(seconds[1]);
+        state.counters["floor_ms"] = seconds[0] * 1000;
+        state.counters["ratio"] = seconds[1] / seconds[0];
     }
     state.SetItemsProcessed(state.iterations() * kProducts);
+}
+
+Side KlSend(int department)
+{
+    return Side{department, [department] { return ulvo::transmission::SendAllPlu(ulvo::shared().gDatabase, department, false); }};
+}
+
+Side T422Send()
+{
+    return Side{kT422Department,
+                [] { return ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department); }};
+}
+
+// Reads every column of the department's rows once and writes the bytes of
+// the command file that its send left once; writes, if given, runs after
+// them. The send that leaves the file is the benchmark's warm-up.
+Side RawReadAndWrite(const Side &send, const QString &file, const char *columns, int columnCount, const QString &where,
+                     const std::function<void()> &writes = {})
+{
+    const QString path = Store().Path(file);
+    if (!send.work())
+        return Side{send.department, [] { return false; }};
+    const std::optional<QByteArray> bytes = bench::ReadBytes(path);
+    const QString select = QStringLiteral("SELECT %1 FROM Plu WHERE %2").arg(QLatin1String(columns), where);
+    const int department = send.department;
+    return Side{department, [=] {
+                    if (!bytes)
+                        return false;
+                    qint64 seen = 0;
+                    QSqlQuery q = ulvo::shared().gDatabase.prepareSql(select);
+                    q.setForwardOnly(true);
+                    q.addBindValue(department);
+                    q.exec();
+                    while (q.next()) {
+                        for (int c = 0; c < columnCount; ++c)
+                            seen += q.value(c).isNull() ? 0 : 1;
+                    }
+                    benchmark::DoNotOptimize(seen);
+                    if (!bench::WriteBytes(path, *bytes))
+                        return false;
+                    if (writes)
+                        writes();
+                    return true;
+                }};
+}
+
+Side KlRawReadAndWrite()
+{
+    return RawReadAndWrite(KlSend(kDepartment), QStringLiteral("Com-File/Command.001"), kColumns, 41,
+                           QStringLiteral("CodReparto = ? AND CodCustomer = 0 AND fAttivo = 0 ORDER BY CodPlu"));
+}
+
+Side T422RawReadAndWrite(const std::function<void()> &writes = {})
+{
+    return RawReadAndWrite(T422Send(), QStringLiteral("Com-File/CommT422.101"), kT422Columns, 34,
+                           QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), writes);
 }
 
 void BM_FullSend(benchmark::State &state)
 {
-    FullSend(state, kDepartment);
+    Store();
+    Paired(state, KlSend(kDepartment), KlRawReadAndWrite());
 }
 
 void BM_UndatedFullSend(benchmark::State &state)
 {
-    FullSend(state, kUndatedDepartment);
-}
-
-// Reads every column of the department's rows once and writes the command
-// file's bytes once, as many times as the benchmark runs; writes, if given,
-// runs in each round after them, every product put back to changed before
-// the round as for a send.
-void RawReadAndWrite(benchmark::State &state, const QString &file, const char *columns, int columnCount,
-                     const QString &where, int department, const std::function<void()> &writes = {})
-{
-    const QString path = Store().Path(file);
-    const std::optional<QByteArray> bytes = bench::ReadBytes(path);
-    if (!bytes) {
-        state.SkipWithError("no command file");
-        return;
-    }
-    const QString select = QStringLiteral("SELECT %1 FROM Plu WHERE %2").arg(QLatin1String(columns), where);
-    qint64 seen = 0;
-    for (auto _ : state) {
-        if (writes)
-            MarkChanged(state, department);
-        QSqlQuery q = ulvo::shared().gDatabase.prepareSql(select);
-        q.setForwardOnly(true);
-        q.addBindValue(department);
-        q.exec();
-        while (q.next()) {
-            for (int c = 0; c < columnCount; ++c)
-                seen += q.value(c).isNull() ? 0 : 1;
-        }
-        if (!bench::WriteBytes(path, *bytes)) {
-            state.SkipWithError("cannot write");
-            break;
-        }
-        if (writes)
-            writes();
-    }
-    benchmark::DoNotOptimize(seen);
-    state.SetItemsProcessed(state.iterations() * kProducts);
-}
-
-void BM_RawReadAndWrite(benchmark::State &state)
-{
     Store();
-    ulvo::transmission::SendAllPlu(ulvo::shared().gDatabase, kDepartment, false);
-    RawReadAndWrite(state, QStringLiteral("Com-File/Command.001"), kColumns, 41,
-                    QStringLiteral("CodReparto = ? AND CodCustomer = 0 AND fAttivo = 0 ORDER BY CodPlu"), kDepartment);
+    Paired(state, KlSend(kUndatedDepartment), KlRawReadAndWrite());
 }
 
 void BM_T422FullSend(benchmark::State &state)
 {
     Store();
-    for (auto _ : state) {
-        MarkChanged(state, kT422Department);
-        if (!ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department)) {
-            state.SkipWithError("send failed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kProducts);
-}
-
-void BM_T422RawReadAndWrite(benchmark::State &state)
-{
-    Store();
-    ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department);
-    RawReadAndWrite(state, QStringLiteral("Com-File/CommT422.101"), kT422Columns, 34,
-                    QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), kT422Department);
+    Paired(state, T422Send(), T422RawReadAndWrite());
 }
 
 // The floor with the write the send requires: besides the raw read and
@@ -216,44 +243,36 @@ void BM_T422RawReadAndWrite(benchmark::State &state)
 void BM_T422RequiredMarking(benchmark::State &state)
 {
     Store();
-    // Its own command file: the rounds run in any order, and a send of
-    // another department replaces the last one's.
-    ulvo::transmission::t422send::SendAllPlu(ulvo::shared().gDatabase, kT422Department);
-    ulvo::Database &db = ulvo::shared().gDatabase;
-    const auto mark = [&db] {
-        ulvo::DbTransaction marking(db);
-        db.execSql(QStringLiteral("UPDATE Plu SET fEdit = 0 WHERE CodReparto = %1 AND fAttivo = 0 AND fEdit <> 0")
-                       .arg(kT422Department));
-        marking.commit();
-    };
-    RawReadAndWrite(state, QStringLiteral("Com-File/CommT422.101"), kT422Columns, 34,
-                    QStringLiteral("CodReparto = ? AND fAttivo = 0 ORDER BY CodPlu, CodCustomer"), kT422Department,
-                    mark);
+    Paired(state, T422Send(), T422RawReadAndWrite([] {
+               ulvo::Database &db = ulvo::shared().gDatabase;
+               ulvo::DbTransaction marking(db, ulvo::DbTransaction::Files::Data);
+               db.execSql(QStringLiteral("UPDATE Plu SET fEdit = 0 WHERE CodReparto = %1 AND fAttivo = 0 AND fEdit <> 0")
+                              .arg(kT422Department));
+               marking.commit();
+           }));
 }
 
-// Each send marks 100,000 changed products: three in a round, as the
-// closing; its floors as many.
-BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_T422RawReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_T422RequiredMarking)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each send marks 100,000 changed products: one in a round, beside its floor.
+BENCHMARK(BM_FullSend)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_UndatedFullSend)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_T422FullSend)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_T422RequiredMarking)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 15);
     const int count = int(args.size()) - 1;
     return bench::RunAndPrintRatios(
-        count, args.data(),
-        {bench::Ratio{"BM_FullSend/iterations:3", "BM_RawReadAndWrite/iterations:3", "full product send / raw read and write", 2},
-         bench::Ratio{"BM_UndatedFullSend/iterations:3", "BM_RawReadAndWrite/iterations:3",
+        count, args.data(), {},
+        {bench::Limit{"BM_FullSend/iterations:1/manual_time", "ratio", "full product send / raw read and write", 2},
+         bench::Limit{"BM_UndatedFullSend/iterations:1/manual_time", "ratio",
                       "full send of products without LastEdit / raw read and write", 2},
-         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422RawReadAndWrite/iterations:3",
-                      "full T422 product send / raw read and write", 2},
-         bench::Ratio{"BM_T422FullSend/iterations:3", "BM_T422RequiredMarking/iterations:3",
-                      "full T422 product send / raw read and write with the marking the send requires"}});
+         bench::Limit{"BM_T422FullSend/iterations:1/manual_time", "ratio", "full T422 product send / raw read and write", 2},
+         bench::Limit{"BM_T422RequiredMarking/iterations:1/manual_time", "ratio",
+                      "full T422 product send / raw read and write with the marking the send requires"},
+         bench::Limit{"BM_FullSend/iterations:1/manual_time", "floor_ms", "KL floor (raw read and write), ms"},
+         bench::Limit{"BM_T422FullSend/iterations:1/manual_time", "floor_ms", "T422 floor (raw read and write), ms"}});
 }

@@ -11,7 +11,7 @@
 
 namespace ulvo {
 
-DbTransaction::DbTransaction(Database &db)
+DbTransaction::DbTransaction(Database &db, Files files)
     : m_db(db)
 {
     // Every transaction here writes: it takes the write lock as it begins,
@@ -20,8 +20,25 @@ DbTransaction::DbTransaction(Database &db)
     // refuses at once, since waiting could never end while the other writer
     // waits for that read lock to go.
     QSqlQuery begin(m_db.connection());
-    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (files == Files::Both) {
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DbError(QStringLiteral("BEGIN"), begin.lastError().text());
+        return;
+    }
+    // BEGIN IMMEDIATE locks every file of the connection. The data file's
+    // lock alone is taken by a first statement that writes it and nothing
+    // else, before anything is read: the incremental vacuum, which changes
+    // nothing in a file that keeps no free-page map (ours keep none), waits
+    // as BEGIN IMMEDIATE does.
+    if (!begin.exec(QStringLiteral("BEGIN")))
         throw DbError(QStringLiteral("BEGIN"), begin.lastError().text());
+    QSqlQuery lock(m_db.connection());
+    if (!lock.exec(QStringLiteral("PRAGMA %1.incremental_vacuum").arg(QLatin1String(Database::kDataSchema)))) {
+        const QString text = lock.lastError().text();
+        lock.finish();
+        m_db.connection().rollback();
+        throw DbError(QStringLiteral("BEGIN"), text);
+    }
 }
 
 DbTransaction::~DbTransaction()

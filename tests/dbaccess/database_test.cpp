@@ -325,14 +325,18 @@ protected:
     }
 };
 
+// Also a transaction meant for the data file: a write to the application
+// file inside it goes with its rollback.
 TEST_F(TransactionTest, WithoutCommitBothFilesAreRolledBack)
 {
-    {
-        DbTransaction tx(db());
-        writeBothFiles();
-        EXPECT_EQ(rowsWritten(), 2);
+    for (const DbTransaction::Files files : {DbTransaction::Files::Both, DbTransaction::Files::Data}) {
+        {
+            DbTransaction tx(db(), files);
+            writeBothFiles();
+            EXPECT_EQ(rowsWritten(), 2);
+        }
+        EXPECT_EQ(rowsWritten(), 0);
     }
-    EXPECT_EQ(rowsWritten(), 0);
 }
 
 TEST_F(TransactionTest, AnExceptionRollsBack)
@@ -349,14 +353,71 @@ TEST_F(TransactionTest, AnExceptionRollsBack)
 
 TEST_F(TransactionTest, ACommitReachesBothFiles)
 {
-    {
-        DbTransaction tx(db());
-        writeBothFiles();
-        tx.commit();
+    for (const DbTransaction::Files files : {DbTransaction::Files::Both, DbTransaction::Files::Data}) {
+        {
+            DbTransaction tx(db(), files);
+            writeBothFiles();
+            tx.commit();
+        }
+        db().close();
+        db().open(m_folder.app(), m_folder.data());
     }
+    EXPECT_EQ(rowsWritten(), 4);
+}
+
+// Counts the super-journals SQLite opens for the connections opened while
+// it lives: a commit over more than one locked file writes one, synced with
+// its folder besides each file's journal.
+class SuperJournals
+{
+public:
+    SuperJournals()
+        : m_real(sqlite3_vfs_find(nullptr))
+        , m_vfs(*m_real)
+    {
+        m_vfs.zName = "ulvo-test-superjournals";
+        m_vfs.pAppData = this;
+        m_vfs.xOpen = [](sqlite3_vfs *vfs, auto name, sqlite3_file *file, int flags, int *outFlags) {
+            auto *self = static_cast<SuperJournals *>(vfs->pAppData);
+            if ((flags & SQLITE_OPEN_SUPER_JOURNAL) != 0)
+                ++self->m_opened;
+            return self->m_real->xOpen(self->m_real, name, file, flags, outFlags);
+        };
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~SuperJournals() { sqlite3_vfs_unregister(&m_vfs); }
+    SuperJournals(const SuperJournals &) = delete;
+    SuperJournals &operator=(const SuperJournals &) = delete;
+
+    int opened() const { return m_opened; }
+
+private:
+    sqlite3_vfs *m_real;
+    sqlite3_vfs m_vfs;
+    int m_opened = 0;
+};
+
+// A send's transactions write the data file alone: their commits sync that
+// file's journal, with no super-journal. One over both files writes one even
+// when it wrote a single file.
+TEST_F(TransactionTest, ACommitOverTheDataFileAloneWritesNoSuperJournal)
+{
+    db().close();
+    SuperJournals journals;
+    db().open(m_folder.app(), m_folder.data());
+    const auto writeData = [](DbTransaction::Files files) {
+        DbTransaction tx(db(), files);
+        run(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command) VALUES ('2026-03-05 09:07:30', 0, 'X')"));
+        tx.commit();
+    };
+    writeData(DbTransaction::Files::Data);
+    EXPECT_EQ(journals.opened(), 0);
+    writeData(DbTransaction::Files::Both);
+    EXPECT_EQ(journals.opened(), 1) << "the count does not see a super-journal";
     db().close();
     db().open(m_folder.app(), m_folder.data());
     EXPECT_EQ(rowsWritten(), 2);
+    db().close();
 }
 
 TEST_F(TransactionTest, ASecondTransactionOnTheConnectionIsRefused)
@@ -437,6 +498,19 @@ protected:
             this);
     }
     int logRows() { return valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM ErrorLog")).toInt(); }
+    // The other program writes a row of the application file on its own,
+    // refused at once rather than waiting: false when it was refused.
+    bool OtherWritesTheApplicationFileNow()
+    {
+        sqlite3_busy_handler(sqliteHandle(m_other), [](void *, int) { return 0; }, nullptr);
+        try {
+            m_other.execSql(QStringLiteral("INSERT INTO CommandDTTmp (CodRiga, DesRiga) VALUES (9, 'altro')"));
+            return true;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.busy()) << e.detail().toStdString();
+            return false;
+        }
+    }
 
     int m_waits = 0;
 
@@ -464,6 +538,33 @@ TEST_F(AnotherWriterTest, AWriterWaitsForAnotherProgramsWriteAndThenWrites)
     }
     EXPECT_GE(m_waits, 1) << "the other program's lock was never waited for";
     EXPECT_EQ(logRows(), 2) << "the other program's row and this one's";
+}
+
+// A transaction over the data file alone takes that file's lock as it
+// begins, so that it reads and then writes as the other kind does, waiting
+// for another program's write first; the application file stays free for
+// another program meanwhile.
+TEST_F(AnotherWriterTest, ADataTransactionWaitsForTheDataFileAndLeavesTheApplicationFileFree)
+{
+    OtherWrites();
+    OnWait([this] {
+        OtherCommits();
+        return true;
+    });
+    {
+        DbTransaction tx(db(), DbTransaction::Files::Data);
+        EXPECT_GE(m_waits, 1) << "the other program's lock was not waited for as the transaction began";
+        valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM Plu"));
+        EXPECT_NO_THROW(run(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command) "
+                                           "VALUES ('2026-03-05 09:07:31', 0, 'QUESTO')")));
+        EXPECT_TRUE(OtherWritesTheApplicationFileNow()) << "the application file was locked too";
+        EXPECT_NO_THROW(tx.commit());
+    }
+    EXPECT_EQ(logRows(), 2) << "the other program's row and this one's";
+    EXPECT_EQ(valueOf(db(), QStringLiteral("SELECT COUNT(*) FROM CommandDTTmp")).toInt(), 1);
+    // A transaction over both files keeps the application file to itself.
+    DbTransaction both(db());
+    EXPECT_FALSE(OtherWritesTheApplicationFileNow());
 }
 
 // The wait is bounded: when it ends with the other program still writing,

@@ -14,7 +14,7 @@ void settle(Database &db)
         QStringLiteral("SELECT 1 FROM %1.T422FullSend LIMIT 1").arg(QLatin1String(Database::kDataSchema)));
     if (Database::scalar(noted, QStringLiteral("T422FullSend")).isNull())
         return;
-    DbTransaction settling(db);
+    DbTransaction settling(db, DbTransaction::Files::Data);
     db.execSql(QStringLiteral("UPDATE Plu SET fEdit = 1 WHERE CodReparto IN (SELECT CodReparto FROM T422FullSend) "
                               "AND " ULVO_FULL_SEND_ROW));
     db.execSql(QStringLiteral("DELETE FROM T422FullSend"));

@@ -317,7 +317,7 @@ void markSent(const Send &s, const SentProducts &sent)
         }
         q.run();
     };
-    DbTransaction transaction(s.db);
+    DbTransaction transaction(s.db, DbTransaction::Files::Data);
     mark("qryTxPlu_6_UpdateStatus");
     mark("qryTxPlu_7_UpdatefEdit");
     if (sent.othersWrote(s.db))
@@ -334,7 +334,7 @@ bool sendProducts(const Send &s)
     const bool ran = RunProductBatch(s.db, batch, job(s), s.showMessage, [&] {
         report(s, 0);
         {
-            DbTransaction tracking(s.db);
+            DbTransaction tracking(s.db, DbTransaction::Files::Data);
             run("qryTxPlu_1_PromoOut", s);
             run("qryTxPlu_2_StatusOut", s);
             tracking.commit();

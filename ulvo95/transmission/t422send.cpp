@@ -501,7 +501,7 @@ bool send(const Send &s, bool full)
         // Taken before the phases read anything: a save stored after the
         // reading stamps a LastEdit of this second or later.
         sent.start(s.db);
-        DbTransaction phases(s.db);
+        DbTransaction phases(s.db, DbTransaction::Files::Data);
         if (full)
             runAction("qryTxPluT422_UALL", s);
         for (const char *name :
@@ -517,7 +517,7 @@ bool send(const Send &s, bool full)
     });
     if (!ran)
         return false;
-    DbTransaction marking(s.db);
+    DbTransaction marking(s.db, DbTransaction::Files::Data);
     for (const char *name : {"qryTxPluT422_ZDB_1", "qryTxPluT422_ZDB_2", "qryTxPluT422_ZDB_3", "qryTxPluT422_ZDB_4",
                              "qryTxPluT422_ZFull"}) {
         SqliteStatement q = prepared(name, s);
