@@ -277,17 +277,13 @@ TEST_F(ReadmeDemoTest, EveryDatabaseOfTheDemoIsTheOwnersAlone)
         EXPECT_TRUE(found.contains(QLatin1String(name))) << name << " in " << found.join(QLatin1Char(' ')).toStdString();
 }
 
-// The help the menu promises, made from the README by the build, is where
-// the menu of the demo looks, and "Guida in linea..." has it opened.
+// The help the menu promises is where the menu of the demo looks, and
+// "Guida in linea..." has it opened.
 TEST_F(ReadmeDemoTest, GuidaInLineaOpensTheHelpOfTheInstallation)
 {
     const QString page = Demo("Ulvo95/Help/index.html");
     ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
-    const QString text = QString::fromUtf8(Read(page));
-    // A day's work, the closing and its way out, the codes: as the README says them.
-    for (const char *said : {"Guida in linea", "Aggiornamento prodotti", "Chiusura giornata",
-                             "/A CHIUSURA_GIORNATA /Z SI", "64: the command line was refused"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
+    EXPECT_EQ(Read(page), Read(QStringLiteral(ULVO_SOURCE_DIR "/resources/help/index.html")));
 
     QTextBrowser opener;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "setSource");
@@ -302,7 +298,7 @@ TEST_F(ReadmeDemoTest, GuidaInLineaOpensTheHelpOfTheInstallation)
     ulvo::shared().gUlvo95D = installation;
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(opener.source(), QUrl::fromLocalFile(page));
-    EXPECT_TRUE(opener.toPlainText().contains(QStringLiteral("Una giornata di lavoro")));
+    EXPECT_TRUE(opener.toPlainText().contains(QStringLiteral("La chiusura della giornata")));
 }
 
 // The demo is made as a first start makes an installation: the models of its

@@ -76,6 +76,9 @@ public:
     // The menu item (or submenu item) with that control name; nullptr when none.
     QAction *menuItem(const QString &name) const;
     QStringList menuItemNames() const;
+    // True when this build gives the item what it does (a window, an
+    // action, a submenu), whatever the rights and the active child say.
+    bool isAvailable(const QString &name) const;
 
     void setWindowFactory(const QString &windowName, WindowFactory factory);
     void setCommand(const QString &itemName, Command command);
@@ -122,7 +125,6 @@ private:
     void buildMenus();
     void click(const QString &array, int index);
     void runItem(const QString &name);
-    bool isAvailable(const QString &name) const;
     void applyEnabled();
     void followActiveChild();
     void fillWindowList();
