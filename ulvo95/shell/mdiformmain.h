@@ -30,6 +30,11 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
+namespace platform {
+class PageOpener;
+struct PageOutcome;
+}
+
 namespace ulvo::shell {
 
 class MDIFormMain : public QMainWindow
@@ -130,8 +135,10 @@ private:
     void fillWindowList();
     void printActive(int destination);
     void openHelp();
+    void helpEnded(const platform::PageOutcome &outcome);
 
     QMdiArea *m_area = nullptr;
+    platform::PageOpener *m_helpOpener = nullptr;
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_menus;             // item array name -> its menu
     QHash<QString, QString> m_itemWindow;        // item name -> window it opens
