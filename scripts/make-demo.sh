@@ -71,8 +71,8 @@ fi
 # The profile of the EAN-128 converter, read by Scambo's scanner jobs from the
 # installation folder; a profile the shop has since edited stays.
 [ -f "$inst/Ean128Profile.ini" ] || install -m 644 "$here/resources/Ean128Profile.ini" "$inst/Ean128Profile.ini"
-# The help that "? > Guida in linea..." opens, made from the README by the
-# build beside the programs.
+# The help that "? > Guida in linea..." opens, put beside the programs by
+# the build (resources/help/).
 mkdir -p "$inst/Help"
 install -m 644 "$bin/Help/index.html" "$inst/Help/index.html"
 

@@ -1,5 +1,6 @@
 #include "scambo/app/commandregistry.h"
 
+#include "scambo/app/exitcodes.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 
@@ -122,8 +123,9 @@ QString CommandRegistry::help() const
     for (int i = 0; kSwitchLetters[i] != 0; ++i)
         out << "  " << LoadResString(kStrSwitchA + i) << "\n";
     out << "\n" << LoadResString(kStrExitCodes) << "\n";
-    for (int id = kStrExitFirst; id <= kStrExitLast; ++id)
-        out << "  " << LoadResString(id) << "\n";
+    for (const QString &line : ExitCodeHelp())
+        out << "  " << line << "\n";
+    out << "  " << LoadResString(kStrExitWhere) << "\n";
     out.flush();
     return text;
 }

@@ -3,6 +3,9 @@
 // written to "SetErrorLevelUlvo.bat" in the installation folder, for calling
 // batch files that read the variable ERRORLEVELULVO.
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace ulvo::scambo {
 
@@ -44,6 +47,12 @@ QString ExitMessage(int code);
 // A batch run's last line: the job's own (see JobContext::lastLine) when it
 // gave one, else the message of its code.
 QString ExitMessage(int code, const QString &jobsOwn);
+
+// Every code a run may end with, in increasing order, each of 1 to 7 too.
+std::vector<int> AllExitCodes();
+// What each code (or range, 1-7) means, one line each, as "scambo --help"
+// lists them.
+QStringList ExitCodeHelp();
 
 // The name of the exit-code file in the installation folder.
 inline constexpr char kErrorLevelFile[] = "SetErrorLevelUlvo.bat";

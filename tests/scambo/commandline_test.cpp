@@ -1,12 +1,16 @@
 // The command line, read as the shell split it: what each command receives,
 // what it leaves aside, and every refusal, before anything is opened.
 #include "scambo/app/commandregistry.h"
+#include "scambo/app/exitcodes.h"
 #include "scambo/app/jobcontext.h"
 
 #include "resources/strings/stringtable.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <map>
 #include <ostream>
 
 using namespace ulvo::scambo;
@@ -200,10 +204,20 @@ TEST(CommandLine, TheDefaultCommandRunsWithoutA)
     EXPECT_FALSE(r.resolve({}).batch);
 }
 
+// Every concern's commands; their queries register once a process.
+const CommandRegistry &AllCommands()
+{
+    static const CommandRegistry registry = [] {
+        CommandRegistry r;
+        registerAllCommands(r);
+        return r;
+    }();
+    return registry;
+}
+
 TEST(CommandLine, EveryRegisteredCommandIsListedByHelpWithItsSwitches)
 {
-    CommandRegistry r;
-    registerAllCommands(r);
+    const CommandRegistry &r = AllCommands();
     const QString help = r.help();
     for (const CommandSpec &spec : r.commands()) {
         EXPECT_TRUE(help.contains(spec.name)) << spec.name.toStdString();
@@ -211,9 +225,34 @@ TEST(CommandLine, EveryRegisteredCommandIsListedByHelpWithItsSwitches)
     }
     EXPECT_TRUE(help.contains(QStringLiteral("RUN_CMD /C [/E]")));
     EXPECT_TRUE(help.contains(QStringLiteral("IMPOSTA_ESERCENTE /N")));
-    for (const char *code : {"0 ", "1-7 ", "30 ", "64 ", "70 ", "75 ", "78 "})
-        EXPECT_TRUE(help.contains(QLatin1String("\n  ") + QLatin1String(code))) << code;
     EXPECT_FALSE(help.contains(QLatin1String("mancante"))) << "every text of the help is in the string table";
+}
+
+// Each code a run may end with has its line, or lies in the range of one
+// (1-7, the families' sum), under the families' names the windows show.
+TEST(CommandLine, HelpTellsEveryExitCode)
+{
+    const QString help = AllCommands().help();
+    const QString codes = help.mid(help.indexOf(ulvo::LoadResString(1543)));
+    ASSERT_FALSE(codes.isEmpty());
+    static const QRegularExpression line(QStringLiteral("^  (\\d+)(?:-(\\d+))? +\\S"), QRegularExpression::MultilineOption);
+    std::map<int, int> told;  // code -> lines that tell it
+    for (auto it = line.globalMatch(codes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int first = m.captured(1).toInt();
+        const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
+        for (int code = first; code <= last; ++code)
+            ++told[code];
+    }
+    const std::vector<int> all = AllExitCodes();
+    ASSERT_EQ(all.size(), 1u + 7u + 5u + 8u + 5u + 4u) << "0, 1-7, 10-14, 20-27, 30-34, 64, 70, 75, 78";
+    for (int code : all)
+        EXPECT_EQ(told[code], 1) << code;
+    EXPECT_EQ(told.size(), all.size()) << "a line tells a code no run ends with";
+    for (int code : {34, 78})
+        EXPECT_TRUE(codes.contains(QStringLiteral("\n  %1 ").arg(code))) << code;
+    EXPECT_TRUE(codes.contains(QLatin1String("4 SERIE R")));
+    EXPECT_FALSE(help.contains(QLatin1String("VELDRA")));
 }
 
 TEST(CommandLine, ACommandRegisteredTwiceIsRefused)

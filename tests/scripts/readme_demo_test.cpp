@@ -6,13 +6,15 @@
 #include "ulvo95/departments/frmsettore.h"
 #include "ulvo95/departments/networklists.h"
 #include "ulvo95/shell/mdiformmain.h"
+#include "platform/pageopener.h"
+#include "tests/support/standinopener.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,9 +23,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include <QTimer>
 
 #include <map>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -277,32 +280,42 @@ TEST_F(ReadmeDemoTest, EveryDatabaseOfTheDemoIsTheOwnersAlone)
         EXPECT_TRUE(found.contains(QLatin1String(name))) << name << " in " << found.join(QLatin1Char(' ')).toStdString();
 }
 
-// The help the menu promises, made from the README by the build, is where
-// the menu of the demo looks, and "Guida in linea..." has it opened.
+// The help the menu promises is where the menu of the demo looks, and
+// "Guida in linea..." hands it to the desktop's opener.
 TEST_F(ReadmeDemoTest, GuidaInLineaOpensTheHelpOfTheInstallation)
 {
     const QString page = Demo("Ulvo95/Help/index.html");
     ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
-    const QString text = QString::fromUtf8(Read(page));
-    // A day's work, the closing and its way out, the codes: as the README says them.
-    for (const char *said : {"Guida in linea", "Aggiornamento prodotti", "Chiusura giornata",
-                             "/A CHIUSURA_GIORNATA /Z SI", "64: the command line was refused"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
+    EXPECT_EQ(Read(page), Read(QStringLiteral(ULVO_SOURCE_DIR "/resources/help/index.html")));
 
-    QTextBrowser opener;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "setSource");
+    // A stand-in opener first on PATH writes down the page it was given.
+    QTemporaryDir bin;
+    const test::StandInOpener standIn(bin.path());
+    standIn.write("echo \"$1\" > \"$(dirname \"$0\")/opened\"\n");
     const QString installation = ulvo::shared().gUlvo95D;
     ulvo::shared().gUlvo95D = Demo("Ulvo95");
     {
         ulvo::shell::MDIFormMain main;
         QAction *help = main.menuItem(QStringLiteral("mnuHelp(0)"));
         ASSERT_NE(help, nullptr);
+        auto *helpOpener = main.findChild<platform::PageOpener *>(QStringLiteral("helpOpener"));
+        ASSERT_NE(helpOpener, nullptr);
+        std::optional<platform::PageOutcome> told;
+        QEventLoop loop;
+        QObject::connect(helpOpener, &platform::PageOpener::ended, &loop, [&](const platform::PageOutcome &outcome) {
+            told = outcome;
+            loop.quit();
+        });
         help->trigger();
+        if (!told) {
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ASSERT_TRUE(told);
+        EXPECT_TRUE(told->shown());
     }
     ulvo::shared().gUlvo95D = installation;
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    EXPECT_EQ(opener.source(), QUrl::fromLocalFile(page));
-    EXPECT_TRUE(opener.toPlainText().contains(QStringLiteral("Una giornata di lavoro")));
+    EXPECT_EQ(Read(QDir(bin.path()).filePath(QStringLiteral("opened"))), QFile::encodeName(page) + '\n');
 }
 
 // The demo is made as a first start makes an installation: the models of its

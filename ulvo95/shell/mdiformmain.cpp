@@ -1,6 +1,7 @@
 #include "ulvo95/shell/mdiformmain.h"
 
 #include "platform/filenames.h"
+#include "platform/pageopener.h"
 #include "resources/icons/icons.h"
 #include "resources/strings/ids/mainwindow.h"
 #include "resources/strings/ids/shell.h"
@@ -19,7 +20,6 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -30,7 +30,6 @@
 #include <QPageSetupDialog>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QUrl>
 
 #include <array>
 #include <optional>
@@ -282,6 +281,9 @@ MDIFormMain::MDIFormMain(QWidget *parent)
     setCentralWidget(m_area);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     buildMenus();
+    m_helpOpener = new platform::PageOpener(this);
+    m_helpOpener->setObjectName(QStringLiteral("helpOpener"));
+    connect(m_helpOpener, &platform::PageOpener::ended, this, &MDIFormMain::helpEnded);
     connect(m_area, &QMdiArea::subWindowActivated, this, [this] { followActiveChild(); });
     new ChildAccessKeys(m_area);
     MainWindowHost::setMainWindow(this);
@@ -642,10 +644,34 @@ void MDIFormMain::openHelp()
         QMessageBox::information(this, ShellWindows::ProgramTitle(), LoadResString(kStrHelpMissing));
         return;
     }
-    // Without a program for web pages the help is still there: say where.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        QMessageBox::information(this, ShellWindows::ProgramTitle(),
-                                 LoadResString(kStrHelpNoOpener).arg(QDir::toNativeSeparators(path)));
+    m_helpOpener->open(path);
+}
+
+// A help the desktop did not show is still there: say where.
+void MDIFormMain::helpEnded(const platform::PageOutcome &outcome)
+{
+    using Is = platform::PageOutcome::Is;
+    const QString file = QDir::toNativeSeparators(outcome.page);
+    const QString opener = QDir::toNativeSeparators(outcome.opener);
+    QString why;
+    switch (outcome.is) {
+    case Is::Shown:
+        return;
+    case Is::NoOpener:
+        QMessageBox::information(this, ShellWindows::ProgramTitle(), LoadResString(kStrHelpNoOpener).arg(file));
+        return;
+    case Is::NotStarted:
+        why = LoadResString(kStrHelpNotStarted).arg(opener, outcome.error);
+        break;
+    case Is::Failed:
+        why = outcome.exitCode < 0 ? LoadResString(kStrHelpOpenerKilled).arg(opener)
+                                   : LoadResString(kStrHelpOpenerFailed).arg(opener).arg(outcome.exitCode);
+        break;
+    case Is::AsText:
+        why = LoadResString(kStrHelpAsText).arg(opener);
+        break;
+    }
+    QMessageBox::information(this, ShellWindows::ProgramTitle(), LoadResString(kStrHelpNotShown).arg(file, why));
 }
 
 void MDIFormMain::closeEvent(QCloseEvent *event)

@@ -30,6 +30,11 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
+namespace platform {
+class PageOpener;
+struct PageOutcome;
+}
+
 namespace ulvo::shell {
 
 class MDIFormMain : public QMainWindow
@@ -76,6 +81,9 @@ public:
     // The menu item (or submenu item) with that control name; nullptr when none.
     QAction *menuItem(const QString &name) const;
     QStringList menuItemNames() const;
+    // True when this build gives the item what it does (a window, an
+    // action, a submenu), whatever the rights and the active child say.
+    bool isAvailable(const QString &name) const;
 
     void setWindowFactory(const QString &windowName, WindowFactory factory);
     void setCommand(const QString &itemName, Command command);
@@ -122,14 +130,15 @@ private:
     void buildMenus();
     void click(const QString &array, int index);
     void runItem(const QString &name);
-    bool isAvailable(const QString &name) const;
     void applyEnabled();
     void followActiveChild();
     void fillWindowList();
     void printActive(int destination);
     void openHelp();
+    void helpEnded(const platform::PageOutcome &outcome);
 
     QMdiArea *m_area = nullptr;
+    platform::PageOpener *m_helpOpener = nullptr;
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_menus;             // item array name -> its menu
     QHash<QString, QString> m_itemWindow;        // item name -> window it opens
