@@ -13,8 +13,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ulvo::installation {
@@ -44,11 +48,62 @@ bool removeOrphanLock(QLockFile &lock, const QString &path)
     return removed;
 }
 
+QString lockPath(const QString &installDir)
+{
+    return QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName));
+}
+
+// What a file's mode says it is, when it is no regular file.
+QString kindOf(mode_t mode)
+{
+    using namespace ulvo::strings::shell;
+    if (S_ISFIFO(mode))
+        return LoadResString(kStrIsPipe);
+    if (S_ISDIR(mode))
+        return LoadResString(kStrIsFolder);
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return LoadResString(kStrIsDevice);
+    return LoadResString(kStrIsSocket);
+}
+
 } // namespace
 
-std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir)
+QString NoRegularFile(const QString &path, LinkToFile links)
 {
-    const QString path = QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName));
+    using namespace ulvo::strings::shell;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISREG(st.st_mode))
+        return QString();
+    if (!S_ISLNK(st.st_mode))
+        return kindOf(st.st_mode);
+    const QString target = QFile::symLinkTarget(path);
+    struct stat reached = {};
+    if (::stat(name.constData(), &reached) != 0)
+        return LoadResString(kStrIsDanglingLink).arg(target);
+    if (!S_ISREG(reached.st_mode))
+        return LoadResString(kStrIsLinkTo).arg(target, kindOf(reached.st_mode));
+    return links == LinkToFile::Accepted ? QString() : LoadResString(kStrIsLink).arg(target);
+}
+
+QString NotALock(const QString &installDir)
+{
+    const QString path = lockPath(installDir);
+    const QString what = NoRegularFile(path, LinkToFile::Refused);
+    return what.isEmpty() ? QString() : LoadResString(ulvo::strings::shell::kStrNotALock).arg(path, what);
+}
+
+std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir, QString *notALock)
+{
+    // QLockFile reads the owner of what stands there: a pipe would hold it for ever.
+    if (const QString why = NotALock(installDir); !why.isEmpty()) {
+        if (notALock)
+            *notALock = why;
+        return nullptr;
+    }
+    const QString path = lockPath(installDir);
     auto lock = std::make_unique<QLockFile>(path);
     // Never stale by age: a running program keeps its lock however long it runs.
     lock->setStaleLockTime(0);
@@ -69,6 +124,12 @@ QString markerPath(const QString &installDir)
 InstallState readInstallMarker(const QString &installDir, QString *why)
 {
     const QString path = markerPath(installDir);
+    // A link that leads nowhere is no missing marker: it is named as it is.
+    if (const QString unusable = NoRegularFile(path, LinkToFile::Accepted); !unusable.isEmpty()) {
+        if (why)
+            *why = unusable;
+        return InstallState::Unreadable;
+    }
     if (!QFile::exists(path))
         return InstallState::Missing;
     QFile file;
@@ -100,8 +161,10 @@ InstallState InstallMarkerState(const QByteArray &content)
 QString UnreadableStartFile(const QString &installDir)
 {
     const platform::SettingsStore settings;
-    if (const QString why = settings.problem(); !why.isEmpty())
-        return LoadResString(ulvo::strings::shell::kStrFileUnreadable).arg(settings.filePath(), why);
+    if (const QString why = settings.problem(); !why.isEmpty()) {
+        const QString what = NoRegularFile(settings.filePath(), LinkToFile::Accepted);
+        return LoadResString(ulvo::strings::shell::kStrFileUnreadable).arg(settings.filePath(), what.isEmpty() ? why : what);
+    }
     QString why;
     if (readInstallMarker(installDir, &why) == InstallState::Unreadable)
         return LoadResString(ulvo::strings::shell::kStrFileUnreadable).arg(markerPath(installDir), why);

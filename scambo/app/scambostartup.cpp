@@ -63,6 +63,9 @@ Installation CheckEnvironment(SharedState &s, QString *where)
     const platform::SettingsStore settings;
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
         return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
+    // A lock's name that holds no lock would keep the jobs that take it waiting or busy.
+    if (const QString notALock = installation::NotALock(s.gUlvo95D); !notALock.isEmpty())
+        return fail(Installation::StartFailure, notALock);
     const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(installation::kInstallMarkerName));
     QString unreadable;
     switch (installation::readInstallMarker(s.gUlvo95D, &unreadable)) {
