@@ -310,6 +310,30 @@ const SpoiledCase kSpoiledCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SpoiledResultTest, ::testing::ValuesIn(kSpoiledCases),
                          [](const ::testing::TestParamInfo<SpoiledCase> &p) { return std::string(p.param.name); });
 
+// The day's product totals followed by a hundred thousand blank lines: the
+// reading stops at the first of them, the only bad line the closing names
+// (each line read would count), and nothing is stored, nothing cleared.
+TEST_F(ClosingFixture, AResultFileOfBlankLinesIsRefusedAtItsFirstBadLine)
+{
+    BookSales(10);
+    const double open = OpenValue(kKl.name);
+    ASSERT_GT(open, 0);
+    folder.replaceDriver("#!/bin/sh\n" ULVO_BIN_DIR "/Vx_Relay \"$@\"\nif grep -qi totalcom.012 Filedef.ctl; then "
+                         "f=$(ls Rec-File/* | grep -i total.012); { head -n 1 \"$f\"; yes '' | head -n 100000; } "
+                         "> Rec-File/righe && mv Rec-File/righe \"$f\"; fi\n");
+
+    EXPECT_NE(kKl.closeDay(), kClosed);
+
+    EXPECT_EQ(OpenValue(kKl.name), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Plu")), 0) << "nothing stored";
+    QStringList logged;
+    for (const LogRow &row : Log())
+        logged << row.message;
+    const QString text = logged.join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("totali non leggibili: Total.012, riga 2: riga vuota"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("righe dei totali non leggibili"))) << text.toStdString();
+}
+
 // ---- Other programs and a killed one ----------------------------------------
 
 class ClosingFaultsTest : public ClosingFixture
