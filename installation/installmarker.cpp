@@ -4,6 +4,8 @@
 #include "platform/newfile.h"
 #include "platform/regularfile.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/database.h"
+#include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 
@@ -53,39 +55,30 @@ QString lockPath(const QString &installDir)
     return QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName));
 }
 
-// What a file's mode says it is, when it is no regular file.
-QString kindOf(mode_t mode)
-{
-    using namespace ulvo::strings::shell;
-    if (S_ISFIFO(mode))
-        return LoadResString(kStrIsPipe);
-    if (S_ISDIR(mode))
-        return LoadResString(kStrIsFolder);
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return LoadResString(kStrIsDevice);
-    return LoadResString(kStrIsSocket);
-}
-
 } // namespace
 
 QString NoRegularFile(const QString &path, LinkToFile links)
 {
-    using namespace ulvo::strings::shell;
+    using namespace ulvo::strings::database;
     const QByteArray name = QFile::encodeName(path);
     struct stat st = {};
     if (::lstat(name.constData(), &st) != 0)
         return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(st.st_mode)) {
+        if (::stat(name.constData(), &st) != 0)
+            return LoadResString(kStrDanglingLink);
+        if (S_ISREG(st.st_mode))
+            return links == LinkToFile::Accepted ? QString() : LoadResString(ulvo::strings::patchinstaller::kStrKitLink);
+    }
     if (S_ISREG(st.st_mode))
         return QString();
-    if (!S_ISLNK(st.st_mode))
-        return kindOf(st.st_mode);
-    const QString target = QFile::symLinkTarget(path);
-    struct stat reached = {};
-    if (::stat(name.constData(), &reached) != 0)
-        return LoadResString(kStrIsDanglingLink).arg(target);
-    if (!S_ISREG(reached.st_mode))
-        return LoadResString(kStrIsLinkTo).arg(target, kindOf(reached.st_mode));
-    return links == LinkToFile::Accepted ? QString() : LoadResString(kStrIsLink).arg(target);
+    if (S_ISDIR(st.st_mode))
+        return LoadResString(kStrStandsFolder);
+    if (S_ISFIFO(st.st_mode))
+        return LoadResString(kStrStandsPipe);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return LoadResString(kStrStandsDevice);
+    return LoadResString(kStrStandsSocket);
 }
 
 QString NotALock(const QString &installDir)

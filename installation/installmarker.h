@@ -32,9 +32,10 @@ std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir, QString *
 QString NotALock(const QString &installDir);
 
 // What stands at path when it is no regular file, in words for a message
-// ("è una pipe (FIFO), non un file ordinario"); empty for a regular file or
-// nothing at all. Looked at without opening it; a link is said as such,
-// unless linkToFile accepts one that leads to a regular file.
+// ("al suo posto c'è una pipe (FIFO), non un file"); empty for a regular
+// file or nothing at all. Looked at without opening it; a link leading
+// nowhere is said as such, and so is one to a regular file unless links
+// accepts it.
 enum class LinkToFile { Accepted, Refused };
 QString NoRegularFile(const QString &path, LinkToFile links);
 

@@ -567,7 +567,7 @@ TEST_F(ScamboProgramTest, AFileThatIsAPipeEndsTheStartWith78AtOnce)
     const QString notRegular = QStringLiteral("non è un file ordinario");
     for (const auto &[path, says] :
          {std::pair{platform::SettingsStore().filePath(), notRegular},
-          std::pair{Install("Ulvo95Ins.stp"), QStringLiteral("è una pipe (FIFO), non un file ordinario")},
+          std::pair{Install("Ulvo95Ins.stp"), QStringLiteral("al suo posto c'è una pipe (FIFO), non un file")},
           std::pair{Db("Scale.mdb") + QStringLiteral("-journal"), notRegular},
           std::pair{Db("ScaleApp.mdb") + QStringLiteral("-journal"), notRegular}}) {
         const QByteArray kept = QFile::exists(path) ? Read(path) : QByteArray();
@@ -616,11 +616,11 @@ const std::vector<Planted> &NotRegularFiles()
 {
     static const std::vector<Planted> planted{
         {"pipe", [](const QString &name) { ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0644), 0); },
-         [](const QString &) { return QStringLiteral("è una pipe (FIFO), non un file ordinario"); }, true},
+         [](const QString &) { return QStringLiteral("al suo posto c'è una pipe (FIFO), non un file"); }, true},
         {"dangling link", [](const QString &name) { ASSERT_TRUE(QFile::link(kNowhere, name)); },
-         [](const QString &) { return QStringLiteral("è un collegamento simbolico a \"%1\", che non esiste").arg(kNowhere); }},
+         [](const QString &) { return QStringLiteral("è un collegamento simbolico che non porta a nessun file"); }},
         {"folder", [](const QString &name) { ASSERT_TRUE(QDir().mkdir(name)); },
-         [](const QString &) { return QStringLiteral("è una cartella, non un file ordinario"); }},
+         [](const QString &) { return QStringLiteral("al suo posto c'è una cartella, non un file"); }},
     };
     return planted;
 }
@@ -667,7 +667,7 @@ TEST_F(ScamboProgramTest, ALockNameThatHoldsNoLockEndsTheStartWith78NamingIt)
                                        inst.installDir(), lock, QProcessEnvironment::systemEnvironment(), &waited);
             EXPECT_FALSE(waited);
             EXPECT_EQ(r.status, 78) << r.err.toStdString();
-            EXPECT_TRUE(r.err.contains(QStringLiteral("Il file di blocco \"%1\" %2: non è il blocco di un programma "
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Il file di blocco \"%1\": %2. Non è il blocco di un programma "
                                                       "in funzione")
                                            .arg(lock, c.says(lock))))
                 << r.err.toStdString();

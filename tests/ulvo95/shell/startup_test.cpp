@@ -544,7 +544,7 @@ TEST_F(StartupTest, ReceiptCollectionFollowsTheOptionAndTheNetworks)
 TEST_F(StartupTest, AFileThatIsAPipeEndsTheStartAtOnceNamingIt)
 {
     const QDir install(inst.installDir());
-    const QString pipe = QStringLiteral("è una pipe (FIFO), non un file ordinario");
+    const QString pipe = QStringLiteral("al suo posto c'è una pipe (FIFO), non un file");
     const QString notRegular = QStringLiteral("non è un file ordinario");
     for (const auto &[path, says] : {std::pair{platform::SettingsStore().filePath(), pipe},
                                      std::pair{install.filePath(QStringLiteral("Ulvo95Ins.stp")), pipe},
@@ -598,18 +598,18 @@ TEST_F(StartupTest, ALockNameThatHoldsNoLockEndsTheStartNamingIt)
     };
     const std::vector<Case> cases{
         {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0); },
-         QStringLiteral("è una pipe (FIFO), non un file ordinario"), S_IFIFO},
+         QStringLiteral("al suo posto c'è una pipe (FIFO), non un file"), S_IFIFO},
         {"dangling link", [&] { ASSERT_TRUE(QFile::link(nowhere, lock)); },
-         QStringLiteral("è un collegamento simbolico a \"%1\", che non esiste").arg(nowhere), S_IFLNK},
+         QStringLiteral("è un collegamento simbolico che non porta a nessun file"), S_IFLNK},
         {"link to a file",
          [&] {
              QFile target(file);
              ASSERT_TRUE(target.open(QIODevice::WriteOnly));
              ASSERT_TRUE(QFile::link(file, lock));
          },
-         QStringLiteral("è un collegamento simbolico a \"%1\", non un file ordinario").arg(file), S_IFLNK},
+         QStringLiteral("è un collegamento simbolico"), S_IFLNK},
         {"folder", [&] { ASSERT_TRUE(install.mkdir(QStringLiteral("Ulvo95.lock"))); },
-         QStringLiteral("è una cartella, non un file ordinario"), S_IFDIR},
+         QStringLiteral("al suo posto c'è una cartella, non un file"), S_IFDIR},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -618,8 +618,8 @@ TEST_F(StartupTest, ALockNameThatHoldsNoLockEndsTheStartNamingIt)
         StartOutcome outcome = StartOutcome::Started;
         EXPECT_TRUE(test::EndsWithoutWaiting(lock, [&] { outcome = start(); }));
         EXPECT_EQ(outcome, StartOutcome::Failed);
-        EXPECT_EQ(ui.message, QStringLiteral("Il file di blocco \"%1\" %2: non è il blocco di un programma in "
-                                             "funzione, ma finché è lì nessun programma può prendere il suo. Va "
+        EXPECT_EQ(ui.message, QStringLiteral("Il file di blocco \"%1\": %2. Non è il blocco di un programma in "
+                                             "funzione, ma finché è lì nessun programma può prendere il suo: va "
                                              "rimosso prima di avviare Ulvo95 o Scambo.")
                                   .arg(lock, c.says));
         EXPECT_EQ(ui.logins, 0);
@@ -643,9 +643,8 @@ TEST_F(StartupTest, AMarkerThatIsALinkToNoFileEndsTheStartNamingIt)
     const QString nowhere = install.filePath(QStringLiteral("nessuno/Ulvo95Ins.stp"));
     const QString folder = install.filePath(QStringLiteral("Report"));
     const std::vector<std::pair<QString, QString>> cases{
-        {nowhere, QStringLiteral("è un collegamento simbolico a \"%1\", che non esiste").arg(nowhere)},
-        {folder, QStringLiteral("è un collegamento simbolico a \"%1\", che è una cartella, non un file ordinario")
-                     .arg(folder)},
+        {nowhere, QStringLiteral("è un collegamento simbolico che non porta a nessun file")},
+        {folder, QStringLiteral("al suo posto c'è una cartella, non un file")},
     };
     for (const auto &[target, says] : cases) {
         SCOPED_TRACE(says.toStdString());
