@@ -1,11 +1,10 @@
 #include "installation/installmarker.h"
 
+#include "dbaccess/filestanding.h"
 #include "platform/filenames.h"
 #include "platform/newfile.h"
 #include "platform/regularfile.h"
 #include "platform/settingsstore.h"
-#include "resources/strings/ids/database.h"
-#include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 
@@ -15,12 +14,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ulvo::installation {
@@ -56,30 +51,6 @@ QString lockPath(const QString &installDir)
 }
 
 } // namespace
-
-QString NoRegularFile(const QString &path, LinkToFile links)
-{
-    using namespace ulvo::strings::database;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st = {};
-    if (::lstat(name.constData(), &st) != 0)
-        return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
-    if (S_ISLNK(st.st_mode)) {
-        if (::stat(name.constData(), &st) != 0)
-            return LoadResString(kStrDanglingLink);
-        if (S_ISREG(st.st_mode))
-            return links == LinkToFile::Accepted ? QString() : LoadResString(ulvo::strings::patchinstaller::kStrKitLink);
-    }
-    if (S_ISREG(st.st_mode))
-        return QString();
-    if (S_ISDIR(st.st_mode))
-        return LoadResString(kStrStandsFolder);
-    if (S_ISFIFO(st.st_mode))
-        return LoadResString(kStrStandsPipe);
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return LoadResString(kStrStandsDevice);
-    return LoadResString(kStrStandsSocket);
-}
 
 QString NotALock(const QString &installDir)
 {

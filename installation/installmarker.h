@@ -31,13 +31,6 @@ std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir, QString *
 // and what it is; empty when it holds a regular file or nothing. Opens nothing.
 QString NotALock(const QString &installDir);
 
-// What stands at path when it is no regular file, in words for a message
-// ("al suo posto c'è una pipe (FIFO), non un file"); empty for a regular
-// file or nothing at all. Looked at without opening it; a link leading
-// nowhere is said as such, and so is one to a regular file unless links
-// accepts it.
-enum class LinkToFile { Accepted, Refused };
-QString NoRegularFile(const QString &path, LinkToFile links);
 
 // Unreadable: something that is no regular file stands under the name (a
 // pipe, a device, a folder, a link leading to none of a regular file), which
