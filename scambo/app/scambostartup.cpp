@@ -188,7 +188,8 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
             if (m_log)
                 m_log->log(text);
         };
-        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, starting)) {
+        const ForeignTriggers triggers = invocation.command->repairs ? ForeignTriggers::Remove : ForeignTriggers::Refuse;
+        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, starting, triggers)) {
             if (m_log)
                 m_log->log(CarriedText(carried));
         }

@@ -530,6 +530,47 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
     }
 }
 
+// A trigger of no version on a table the programs write ends every start
+// with 78 naming it, before any job, the files as they were; RIPARA_DB's
+// start removes it and says what it was, and the jobs run again. An index of
+// no version goes at any start, said in the log.
+TEST_F(ScamboProgramTest, ATriggerOfNoVersionStopsEveryJobButTheRepairWhichRemovesIt)
+{
+    const QString trigger = QStringLiteral("CREATE TRIGGER Raddoppia AFTER INSERT ON Total_Grand BEGIN UPDATE Total_Grand "
+                                           "SET SalesValue = SalesValue * 2 WHERE rowid = NEW.rowid; END");
+    ulvotest::runOn(Db("Scale.mdb"), trigger);
+    ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("CREATE UNIQUE INDEX Chiusura_Unica ON Total_Chiusura (CodGroupScale)"));
+    const QByteArray app = Hash(Db("ScaleApp.mdb"));
+    const QByteArray data = Hash(Db("Scale.mdb"));
+    const QStringList closing{QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                              QStringLiteral("SI")};
+    for (const char *job : {"CHIUSURA_GIORNATA", "COMPATTA_DB"}) {
+        const Outcome r = Scambo({QStringLiteral("/A"), QString::fromLatin1(job)});
+        EXPECT_EQ(r.status, 78) << job << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Il database \"%1\" contiene il trigger Raddoppia sulla tabella "
+                                                  "Total_Grand, che non è di questa versione")
+                                       .arg(Db("Scale.mdb"))))
+            << r.err.toStdString();
+    }
+    EXPECT_EQ(Hash(Db("ScaleApp.mdb")), app);
+    EXPECT_EQ(Hash(Db("Scale.mdb")), data);
+
+    const Outcome repaired = Scambo({QStringLiteral("/A"), QStringLiteral("RIPARA_DB")});
+    EXPECT_EQ(repaired.status, 0) << repaired.err.toStdString();
+    for (const QString &said :
+         {QStringLiteral("Il database \"%1\" conteneva il trigger Raddoppia sulla tabella Total_Grand, che non è di "
+                         "questa versione: è stato rimosso. Era: %2")
+              .arg(Db("Scale.mdb"), trigger),
+          QStringLiteral("Il database \"%1\" conteneva l'indice Chiusura_Unica sulla tabella Total_Chiusura, che non è "
+                         "di questa versione: è stato rimosso.")
+              .arg(Db("Scale.mdb"))}) {
+        EXPECT_TRUE(Log().contains(said)) << Log().toStdString();
+    }
+    EXPECT_EQ(Scambo(closing).status, 0);
+    EXPECT_TRUE(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Raddoppia'"))
+                    .isNull());
+}
+
 TEST_F(ScamboProgramTest, AKillDuringACompactionLeavesEveryRowUsable)
 {
     // Enough data that the compaction takes a while.

@@ -456,30 +456,45 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
               0);
 }
 
-// A database these programs cannot use is named with why, before the login;
-// the installation is not to be configured again, so its marker stays, and
-// neither file is touched.
-TEST_F(StartupTest, ADatabaseOfANewerReleaseIsRefusedByName)
+// A database these programs cannot use (of a newer release, or holding a
+// trigger of no version on a table they write) is named with why, before
+// the login; the installation is not to be configured again, so its marker
+// stays, and neither file is touched.
+TEST_F(StartupTest, ADatabaseTheProgramsCannotUseIsRefusedByName)
 {
-    inst.writeMarker("INSTALLED\r\n");
-    inst.execData("PRAGMA user_version = 4");
     const QString data = QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb"));
     const QString app = QDir(inst.installDir()).filePath(QStringLiteral("Database/ScaleApp.mdb"));
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("PRAGMA user_version = 4"),
+         QStringLiteral("Il database \"%1\" è della versione 4 dello schema, più recente di questi programmi "
+                        "(versione 3): va usato con i programmi che l'hanno aggiornato.")},
+        {QStringLiteral("CREATE TRIGGER Svuota AFTER INSERT ON Total_Plu BEGIN DELETE FROM Total_Plu "
+                        "WHERE rowid = NEW.rowid; END"),
+         QStringLiteral("Il database \"%1\" contiene il trigger Svuota sulla tabella Total_Plu, che non è di questa "
+                        "versione e cambierebbe quello che i programmi vi scrivono: finché c'è, i programmi non usano "
+                        "il database. Lo rimuove \"scambo /A RIPARA_DB\".")},
+    };
     const auto bytes = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QByteArray dataBefore = bytes(data);
-    const QByteArray appBefore = bytes(app);
-    EXPECT_EQ(start(), StartOutcome::Failed);
-    EXPECT_EQ(ui.message, QStringLiteral("Il database \"%1\" è della versione 4 dello schema, più recente di questi "
-                                         "programmi (versione 3): va usato con i programmi che l'hanno aggiornato.")
-                              .arg(data));
-    EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
-    EXPECT_EQ(ui.logins, 0);
-    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
-    EXPECT_EQ(bytes(data), dataBefore);
-    EXPECT_EQ(bytes(app), appBefore);
+    inst.writeMarker("INSTALLED\r\n");
+    for (const auto &[plant, says] : cases) {
+        SCOPED_TRACE(plant.toStdString());
+        inst.execData(plant);
+        const QByteArray dataBefore = bytes(data);
+        const QByteArray appBefore = bytes(app);
+        ui.message.clear();
+        EXPECT_EQ(start(), StartOutcome::Failed);
+        EXPECT_EQ(ui.message, says.arg(data));
+        EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
+        EXPECT_EQ(ui.logins, 0);
+        EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+        EXPECT_EQ(bytes(data), dataBefore);
+        EXPECT_EQ(bytes(app), appBefore);
+        inst.execData(plant.startsWith(QLatin1String("PRAGMA")) ? QStringLiteral("PRAGMA user_version = 3")
+                                                                : QStringLiteral("DROP TRIGGER Svuota"));
+    }
 }
 
 TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
