@@ -356,26 +356,66 @@ std::vector<IndexMismatch> IndexMismatches(const Schema &schema, const Schema &r
     return mismatches;
 }
 
-QString IndexStatement(const SchemaObject &index, const QString &schemaName)
+QString ObjectStatement(const SchemaObject &object, const QString &schemaName)
 {
-    // SQLite stores an index's statement from "CREATE [UNIQUE] INDEX " on,
-    // its name next: the schema goes before the name.
-    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),
+    // SQLite stores the statement from "CREATE [UNIQUE] INDEX " or "CREATE
+    // TRIGGER " on, the name next: the schema goes before the name.
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+((UNIQUE\\s+)?INDEX|TRIGGER)\\s+"),
                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = head.match(index.statement);
+    const QRegularExpressionMatch m = head.match(object.statement);
     if (schemaName.isEmpty() || !m.hasMatch())
-        return index.statement;
-    return index.statement.left(m.capturedEnd()) + quotedName(schemaName) + QLatin1Char('.')
-        + index.statement.mid(m.capturedEnd());
+        return object.statement;
+    return object.statement.left(m.capturedEnd()) + quotedName(schemaName) + QLatin1Char('.')
+        + object.statement.mid(m.capturedEnd());
+}
+
+void DropObject(const QSqlDatabase &db, const QString &schemaName, const SchemaObject &object)
+{
+    const QString schema = schemaName.isEmpty() ? QString() : quotedName(schemaName) + QLatin1Char('.');
+    const QString kind = object.type == QLatin1String("trigger") ? QStringLiteral("TRIGGER") : QStringLiteral("INDEX");
+    run(db, QStringLiteral("DROP %1 IF EXISTS %2%3").arg(kind, schema, quotedName(object.name)), {}, object.name);
+}
+
+void MakeObject(const QSqlDatabase &db, const QString &schemaName, const SchemaObject &object)
+{
+    run(db, ObjectStatement(object, schemaName), {}, object.name);
 }
 
 void RemakeIndex(const QSqlDatabase &db, const QString &schemaName, const IndexMismatch &mismatch)
 {
-    const SchemaObject &index = *mismatch.index;
-    const QString schema = schemaName.isEmpty() ? QString() : quotedName(schemaName) + QLatin1Char('.');
     if (mismatch.replaced)
-        run(db, QStringLiteral("DROP INDEX IF EXISTS %1%2").arg(schema, quotedName(index.name)), {}, index.name);
-    run(db, IndexStatement(index, schemaName), {}, index.name);
+        DropObject(db, schemaName, *mismatch.index);
+    MakeObject(db, schemaName, *mismatch.index);
+}
+
+std::vector<const SchemaObject *> ForeignObjects(const Schema &schema, const Schema &reference)
+{
+    std::vector<const SchemaObject *> foreign;
+    for (const SchemaObject &have : schema.objects) {
+        const bool index = have.type == QLatin1String("index") && !have.statement.isEmpty();
+        const bool trigger = have.type == QLatin1String("trigger");
+        if ((!index && !trigger) || !find(reference, QStringLiteral("table"), have.table))
+            continue;
+        const SchemaObject *want = find(reference, have.type, have.name);
+        // An index of this version under another definition is made again
+        // as it makes it (IndexMismatches); a trigger is this version's only as it makes it.
+        if (!want || (trigger && (want->sql != have.sql || !sameName(want->table, have.table))))
+            foreign.push_back(&have);
+    }
+    return foreign;
+}
+
+std::vector<const SchemaObject *> MissingTriggers(const Schema &schema, const Schema &reference)
+{
+    std::vector<const SchemaObject *> missing;
+    for (const SchemaObject &want : reference.objects) {
+        if (want.type != QLatin1String("trigger"))
+            continue;
+        const SchemaObject *have = find(schema, want.type, want.name);
+        if (!have || have->sql != want.sql || !sameName(have->table, want.table))
+            missing.push_back(&want);
+    }
+    return missing;
 }
 
 const Schema *DeliveredSchema(const QString &fileName)

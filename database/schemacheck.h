@@ -78,9 +78,27 @@ std::vector<IndexMismatch> IndexMismatches(const Schema &schema, const Schema &r
 // same name. Throws DbError.
 void RemakeIndex(const QSqlDatabase &db, const QString &schemaName, const IndexMismatch &mismatch);
 
-// The statement that makes index (as a schema describes it) in the
-// database attached as schemaName; unqualified when schemaName is empty.
-QString IndexStatement(const SchemaObject &index, const QString &schemaName);
+// The statement that makes object (an index or a trigger, as a schema
+// describes it) in the database attached as schemaName; unqualified when
+// schemaName is empty.
+QString ObjectStatement(const SchemaObject &object, const QString &schemaName);
+
+// The objects of schema on a table of reference that reference does not
+// make as they stand: every index under a name of no version (SQLite's own
+// for a key aside), and every trigger that is not one of reference's, by
+// name and definition. The programs write each of reference's tables, so
+// each such object acts on, or refuses, what they write. Objects on tables
+// of no version are none of the programs' business.
+std::vector<const SchemaObject *> ForeignObjects(const Schema &schema, const Schema &reference);
+// The triggers of reference that schema does not hold as reference makes
+// them (missing, or another under the name).
+std::vector<const SchemaObject *> MissingTriggers(const Schema &schema, const Schema &reference);
+
+// Drops object, an index or a trigger, from the database attached as
+// schemaName to db (unqualified when empty); makes it as its statement says.
+// Throws DbError.
+void DropObject(const QSqlDatabase &db, const QString &schemaName, const SchemaObject &object);
+void MakeObject(const QSqlDatabase &db, const QString &schemaName, const SchemaObject &object);
 
 // The schema this release makes for fileName ("ScaleApp.mdb", "Scale.mdb",
 // "ScaleMng.mdb", "EmptyVDB.mdb", any case), made once per process from the

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 
 namespace ulvo {
 
@@ -79,7 +80,48 @@ QString stepOf(const File &f, int version)
 
 } // namespace
 
-std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath, const CarryStarting &starting)
+std::vector<CarriedForward> SettleObjects(const QSqlDatabase &db, const QString &schemaName, const QString &path,
+                                          const Schema &schema, const Schema &reference, ForeignTriggers triggers,
+                                          const CarryStarting &starting)
+{
+    std::vector<CarriedForward> done;
+    const auto record = [&](CarriedForward::Done what, const SchemaObject &object) {
+        done.push_back({path, kSchemaVersion, kSchemaVersion, 0, what, object});
+    };
+    const std::vector<const SchemaObject *> foreign = ForeignObjects(schema, reference);
+    // Every refusal before the first change.
+    if (triggers == ForeignTriggers::Refuse) {
+        for (const SchemaObject *o : foreign) {
+            if (o->type == QLatin1String("trigger"))
+                throw SchemaRefused(LoadResString(kStrForeignTrigger).arg(path, o->name, o->table), o->statement);
+        }
+    }
+    for (const SchemaObject *o : foreign) {
+        DropObject(db, schemaName, *o);
+        record(CarriedForward::Done::Removed, *o);
+    }
+    // The indexes of this version, whatever a build, a step kept under
+    // their name or a hand removed: a closing reaches years of totals
+    // through them, and one of another definition (UNIQUE) would refuse
+    // its rows.
+    for (const IndexMismatch &m : IndexMismatches(schema, reference)) {
+        if (starting)
+            starting(LoadResString(kStrIndexMaking).arg(path, m.index->name));
+        RemakeIndex(db, schemaName, m);
+        record(m.replaced ? CarriedForward::Done::Replaced : CarriedForward::Done::Made, *m.index);
+    }
+    // A trigger of this version under its name with another definition went
+    // above with the foreign ones.
+    for (const SchemaObject *o : MissingTriggers(schema, reference)) {
+        DropObject(db, schemaName, *o);
+        MakeObject(db, schemaName, *o);
+        record(CarriedForward::Done::Made, *o);
+    }
+    return done;
+}
+
+std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath, const CarryStarting &starting,
+                                         ForeignTriggers triggers)
 {
     // A connection of its own, without the views and work tables of the
     // programs: only the files and what the steps do to them.
@@ -108,9 +150,11 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
                 throw SchemaRefused(LoadResString(kStrSchemaLacking).arg(files[i].path).arg(files[i].version).arg(why));
         }
     };
-    const auto indexesRight = [&](const std::vector<Schema> &described) {
+    // Nothing to make again or remove, and no trigger to refuse.
+    const auto settled = [&](const std::vector<Schema> &described) {
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (!IndexMismatches(described[i], *delivered[i]).empty())
+            if (!IndexMismatches(described[i], *delivered[i]).empty() || !ForeignObjects(described[i], *delivered[i]).empty()
+                || !MissingTriggers(described[i], *delivered[i]).empty())
                 return false;
         }
         return true;
@@ -123,7 +167,7 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
     if (std::none_of(files.begin(), files.end(), [](const File &f) { return f.version < kSchemaVersion; })) {
         const std::vector<Schema> described = describe();
         refuseShort(described);
-        if (indexesRight(described)) {
+        if (settled(described)) {
             db.close();
             return carried;
         }
@@ -149,22 +193,16 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
                 }
             }
             db.execSql(QStringLiteral("PRAGMA %1.user_version = %2").arg(f.schema).arg(kSchemaVersion));
-            carried.push_back({f.path, f.version, kSchemaVersion, QString(), false, took.elapsed()});
+            carried.push_back({f.path, f.version, kSchemaVersion, took.elapsed()});
         }
-        // The indexes of this version, whatever a build, a step kept under
-        // their name or a hand removed: a closing reaches years of totals
-        // through them, and one of another definition (UNIQUE) would refuse
-        // its rows.
         under = nullptr;
         // A file short of what its version had is not carried either.
         const std::vector<Schema> described = describe();
         refuseShort(described);
         for (std::size_t i = 0; i < files.size(); ++i) {
-            for (const IndexMismatch &m : IndexMismatches(described[i], *delivered[i])) {
-                tell(LoadResString(kStrIndexMaking).arg(files[i].path, m.index->name));
-                RemakeIndex(connection, files[i].schema, m);
-                carried.push_back({files[i].path, kSchemaVersion, kSchemaVersion, m.index->name, m.replaced, 0});
-            }
+            for (CarriedForward &done :
+                 SettleObjects(connection, files[i].schema, files[i].path, described[i], *delivered[i], triggers, tell))
+                carried.push_back(std::move(done));
         }
         db.execSql(QStringLiteral("COMMIT"));
     } catch (const SchemaRefused &) {
@@ -182,10 +220,44 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
     return carried;
 }
 
+QString ForeignObjectRefusal(const Database &db)
+{
+    const std::pair<QString, QString> files[] = {
+        {QStringLiteral("main"), QStringLiteral("ScaleApp.mdb")},
+        {QString::fromLatin1(Database::kDataSchema), QStringLiteral("Scale.mdb")},
+    };
+    for (const auto &[schemaName, fileName] : files) {
+        const Schema *delivered = DeliveredSchema(fileName);
+        const Schema schema = DescribeSchema(db.connection(), schemaName);
+        const QString path = schemaName == QLatin1String("main") ? db.appPath() : db.dataPath();
+        if (const std::vector<const SchemaObject *> foreign = ForeignObjects(schema, *delivered); !foreign.empty()) {
+            const SchemaObject &o = *foreign.front();
+            const int text = o.type == QLatin1String("trigger") ? kStrForeignTrigger : kStrForeignIndex;
+            return LoadResString(text).arg(path, o.name, o.table);
+        }
+        // One of this version's names under another definition (UNIQUE) refuses rows as well.
+        const std::vector<IndexMismatch> mismatches = IndexMismatches(schema, *delivered);
+        const auto replaced = std::find_if(mismatches.begin(), mismatches.end(), [](const IndexMismatch &m) { return m.replaced; });
+        if (replaced != mismatches.end())
+            return LoadResString(kStrForeignIndex).arg(path, replaced->index->name, replaced->index->table);
+    }
+    return QString();
+}
+
 QString CarriedText(const CarriedForward &carried)
 {
-    if (!carried.index.isEmpty())
-        return LoadResString(carried.replaced ? kStrIndexReplaced : kStrIndexMade).arg(carried.path, carried.index);
+    const bool trigger = carried.object.type == QLatin1String("trigger");
+    switch (carried.done) {
+    case CarriedForward::Done::Made:
+        return LoadResString(trigger ? kStrTriggerMade : kStrIndexMade).arg(carried.path, carried.object.name);
+    case CarriedForward::Done::Replaced:
+        return LoadResString(kStrIndexReplaced).arg(carried.path, carried.object.name);
+    case CarriedForward::Done::Removed:
+        return LoadResString(trigger ? kStrForeignTriggerRemoved : kStrForeignIndexRemoved)
+            .arg(carried.path, carried.object.name, carried.object.table, carried.object.statement);
+    case CarriedForward::Done::Carried:
+        break;
+    }
     // Tenths of a second: a shop sees what years of totals cost, not noise.
     const QString seconds = platform::AppLocale::locale().toString(double(carried.milliseconds) / 1000.0, 'f', 1);
     return LoadResString(kStrSchemaCarried).arg(carried.path).arg(carried.from).arg(carried.to).arg(seconds);

@@ -1,4 +1,5 @@
 #include "dbaccess/database.h"
+#include "dbaccess/filestanding.h"
 
 #include "resources/strings/ids/database.h"
 #include "resources/strings/stringtable.h"
@@ -47,22 +48,10 @@ QString quotedName(const QString &name)
 // Why path is no file a database can be: what stands there instead.
 QString notAFile(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
     struct stat st = {};
-    if (::stat(name.constData(), &st) != 0) {
-        struct stat link = {};
-        return ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode) ? LoadResString(kStrDanglingLink)
-                                                                             : LoadResString(kStrNoFile);
-    }
-    if (S_ISDIR(st.st_mode))
-        return LoadResString(kStrStandsFolder);
-    if (S_ISFIFO(st.st_mode))
-        return LoadResString(kStrStandsPipe);
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return LoadResString(kStrStandsDevice);
-    if (S_ISSOCK(st.st_mode))
-        return LoadResString(kStrStandsSocket);
-    return QString();
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return LoadResString(kStrNoFile);
+    return NoRegularFile(path);
 }
 
 void requireFile(const QString &path)

@@ -1,5 +1,6 @@
 #include "installation/installmarker.h"
 
+#include "dbaccess/filestanding.h"
 #include "platform/filenames.h"
 #include "platform/newfile.h"
 #include "platform/regularfile.h"
@@ -44,11 +45,29 @@ bool removeOrphanLock(QLockFile &lock, const QString &path)
     return removed;
 }
 
+QString lockPath(const QString &installDir)
+{
+    return QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName));
+}
+
 } // namespace
 
-std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir)
+QString NotALock(const QString &installDir)
 {
-    const QString path = QDir(installDir).filePath(QString::fromLatin1(kInstanceLockName));
+    const QString path = lockPath(installDir);
+    const QString what = NoRegularFile(path, LinkToFile::Refused);
+    return what.isEmpty() ? QString() : LoadResString(ulvo::strings::shell::kStrNotALock).arg(path, what);
+}
+
+std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir, QString *notALock)
+{
+    // QLockFile reads the owner of what stands there: a pipe would hold it for ever.
+    if (const QString why = NotALock(installDir); !why.isEmpty()) {
+        if (notALock)
+            *notALock = why;
+        return nullptr;
+    }
+    const QString path = lockPath(installDir);
     auto lock = std::make_unique<QLockFile>(path);
     // Never stale by age: a running program keeps its lock however long it runs.
     lock->setStaleLockTime(0);
@@ -69,6 +88,12 @@ QString markerPath(const QString &installDir)
 InstallState readInstallMarker(const QString &installDir, QString *why)
 {
     const QString path = markerPath(installDir);
+    // A link that leads nowhere is no missing marker: it is named as it is.
+    if (const QString unusable = NoRegularFile(path, LinkToFile::Accepted); !unusable.isEmpty()) {
+        if (why)
+            *why = unusable;
+        return InstallState::Unreadable;
+    }
     if (!QFile::exists(path))
         return InstallState::Missing;
     QFile file;
@@ -100,8 +125,10 @@ InstallState InstallMarkerState(const QByteArray &content)
 QString UnreadableStartFile(const QString &installDir)
 {
     const platform::SettingsStore settings;
-    if (const QString why = settings.problem(); !why.isEmpty())
-        return LoadResString(ulvo::strings::shell::kStrFileUnreadable).arg(settings.filePath(), why);
+    if (const QString why = settings.problem(); !why.isEmpty()) {
+        const QString what = NoRegularFile(settings.filePath(), LinkToFile::Accepted);
+        return LoadResString(ulvo::strings::shell::kStrFileUnreadable).arg(settings.filePath(), what.isEmpty() ? why : what);
+    }
     QString why;
     if (readInstallMarker(installDir, &why) == InstallState::Unreadable)
         return LoadResString(ulvo::strings::shell::kStrFileUnreadable).arg(markerPath(installDir), why);

@@ -271,9 +271,13 @@ void CheckKitName(const QString &name)
             || c == QLatin1Char('-');
     };
     const auto other = std::find_if_not(name.begin(), name.end(), plain);
-    if (other != name.end())
-        throw ulvo::Error(ulvo::LoadPatchResString(kStrNotAsciiName)
-                              .arg(name, QStringLiteral("U+%1").arg(other->unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+    if (other == name.end())
+        return;
+    // A blank is named, as a code would leave the user to look it up.
+    const QString shown = *other == QLatin1Char(' ')
+        ? ulvo::LoadPatchResString(kStrBlank)
+        : QStringLiteral("U+%1").arg(other->unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    throw ulvo::Error(ulvo::LoadPatchResString(kStrNotAsciiName).arg(name, shown));
 }
 
 std::vector<KitPlace> KitPlaces(const PatchEnvironment &env, const QString &name)

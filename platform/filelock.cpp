@@ -20,7 +20,8 @@ bool FileLock::tryLock(const QString &path, Mode mode)
 {
     unlock();
     m_error.clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Never waiting: a pipe under the name is opened at once, not when a writer comes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return false;

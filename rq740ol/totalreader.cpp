@@ -375,16 +375,28 @@ bool TotalReader::NextLine(QByteArrayView &line)
     return true;
 }
 
+void TotalReader::EndReading()
+{
+    m_eof = true;
+    m_reading = false;
+    m_result.close();
+    ReleaseDriver();
+    ResetValues();
+}
+
+void TotalReader::StopAtUntrustedLine()
+{
+    m_stopAtUntrusted = true;
+    if (m_reading && m_untrustedLines > 0)
+        EndReading();
+}
+
 void TotalReader::ReadRecord()
 {
     for (;;) {
         QByteArrayView line;
         if (!NextLine(line)) {
-            m_eof = true;
-            m_reading = false;
-            m_result.close();
-            ReleaseDriver();
-            ResetValues();
+            EndReading();
             return;
         }
         ResetValues();
@@ -402,6 +414,10 @@ void TotalReader::ReadRecord()
         const QString &distrust = fault.isEmpty() ? m_fields.Distrust() : fault;
         if (!distrust.isEmpty() && m_untrustedLines++ == 0)
             m_firstUntrustedLine = QStringLiteral("%1, riga %2: %3").arg(m_resultFile).arg(m_lineNumber).arg(distrust);
+        if (!distrust.isEmpty() && m_stopAtUntrusted) {
+            EndReading();
+            return;
+        }
         if (!PassOver())
             return;
     }

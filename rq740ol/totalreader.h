@@ -158,6 +158,13 @@ public:
     int UntrustedLineCount() const { return m_untrustedLines; }
     const QString &FirstUntrustedLine() const { return m_firstUntrustedLine; }
 
+    // From now on the reading ends at the first line a closing cannot trust,
+    // which is not delivered: a caller that refuses the whole reading for
+    // one such line pays what that line costs, whatever follows it (a file
+    // of millions of blank lines). Called after ReceiveTotal, it ends the
+    // reading at once when the line read is one.
+    void StopAtUntrustedLine();
+
 protected:
     TotalReader(const QString &recordCode, const QString &commandFileName, const QString &resultFileName);
 
@@ -183,6 +190,7 @@ private:
     void EmptyResultFile() const;
     void RemoveResultFile() const;
     void ReadRecord();
+    void EndReading();
     bool NextLine(QByteArrayView &line);
 
     std::unique_ptr<CommandFile> m_file;
@@ -200,6 +208,7 @@ private:
     ResultFields m_fields;
     bool m_reading = false;
     bool m_eof = false;
+    bool m_stopAtUntrusted = false;
     int m_badLines = 0;
     QString m_firstBadLine;
     int m_untrustedLines = 0;

@@ -57,8 +57,7 @@ int main(int argc, char **argv)
     } catch (const ulvo::Error &e) {
         // The kit's own "Release.stp" refuses it.
         std::fprintf(stderr, "%s\n", qPrintable(e.detail()));
-        report(window, QMessageBox::Critical, ulvo::LoadPatchResString(kStrTitle),
-               ulvo::LoadPatchResString(kStrNotInstalled) + e.message());
+        report(window, QMessageBox::Critical, ulvo::LoadPatchResString(kStrTitle), ulvopatch::FailureText(e));
         return 2;
     }
     if (!env) {
@@ -82,7 +81,7 @@ int main(int argc, char **argv)
         return 0;
     } catch (const ulvo::Error &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.detail()));
-        report(window, QMessageBox::Critical, title, ulvo::LoadPatchResString(kStrNotInstalled) + e.message());
+        report(window, QMessageBox::Critical, title, ulvopatch::FailureText(e));
         return 2;
     }
 }

@@ -64,6 +64,15 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The system's temporary folder: where TMPDIR names one that does not exist,
+// that name, so that a refusal says which folder is missing (Qt gives none).
+QString temporaryFolder()
+{
+    if (const QString folder = QDir::tempPath(); !folder.isEmpty())
+        return folder;
+    return QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+}
+
 // Free bytes of the file system of folder.
 qint64 systemFreeBytes(const platform::HeldFolder &folder)
 {
@@ -170,16 +179,17 @@ public:
     // fits there (it also holds scratchBytes more meanwhile).
     void take(const FreeBytes &freeBytes, qint64 scratchBytes)
     {
-        const platform::HeldFolder temporary = platform::HeldFolder::open(QDir::tempPath());
+        const QString folder = temporaryFolder();
+        const platform::HeldFolder temporary = platform::HeldFolder::open(folder);
         if (!temporary.isValid())
             throw ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied)
-                                  .arg(m_kit.path(), QDir::tempPath(), QString::fromLocal8Bit(std::strerror(temporary.errorCode()))));
+                                  .arg(m_kit.path(), folder, QString::fromLocal8Bit(std::strerror(temporary.errorCode()))));
         SpaceNeeded space(freeBytes);
         space.add(temporary, m_bytes + scratchBytes);
         space.check();
         m_dir.emplace();
         if (!m_dir->isValid())
-            throw ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied).arg(m_kit.path(), QDir::tempPath(), m_dir->errorString()));
+            throw ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied).arg(m_kit.path(), folder, m_dir->errorString()));
         const platform::HeldFolder own = platform::HeldFolder::open(m_dir->path());
         int number = 0;
         for (auto &[name, file] : m_files) {
@@ -485,6 +495,17 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         space.add(*folders.place(journal.files[i].staged).folder, sources[std::size_t(i)].bytes);
     space.check();
 
+    // A failed install is undone as the next start would undo it; empty when
+    // it was, else why not.
+    const auto undo = [&]() -> QString {
+        try {
+            SettleJournal(folders, settings);
+        } catch (const ulvo::Error &e) {
+            qWarning("ulvopatch: %s", qUtf8Printable(e.detail()));
+            return e.message();
+        }
+        return QString();
+    };
     int step = 0;
     const auto done = [&](const QString &what) {
         if (options.onStep)
@@ -541,14 +562,16 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         journal.committed = true;
         WriteJournal(folders, journal, settings);
         done(QStringLiteral("aggiornamento confermato"));
+    } catch (const ulvo::Error &e) {
+        // What cannot be undone now stays in the journal for the next start:
+        // the user is told so, never that nothing changed.
+        if (const QString left = undo(); !left.isEmpty())
+            throw JournalLeft(ulvo::LoadPatchResString(kStrJournalLeft).arg(JournalPath(env.ulvo95D), settings.filePath())
+                                  + e.message() + QLatin1Char('\n') + left,
+                              e.detail());
+        throw;
     } catch (...) {
-        // Undone as the next start would undo it; what cannot be undone now
-        // stays in the journal for that start.
-        try {
-            SettleJournal(folders, settings);
-        } catch (const ulvo::Error &e) {
-            qWarning("ulvopatch: %s", qUtf8Printable(e.detail()));
-        }
+        undo();
         throw;
     }
     // The new installation stands: what is left, removing the files kept
@@ -563,6 +586,13 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
     for (const PatchCopy &copy : plan)
         installed << copy.destination;
     return installed;
+}
+
+QString FailureText(const ulvo::Error &e)
+{
+    if (dynamic_cast<const JournalLeft *>(&e))
+        return e.message();
+    return ulvo::LoadPatchResString(kStrNotInstalled) + e.message();
 }
 
 StepHook StopAtStepFromEnvironment()

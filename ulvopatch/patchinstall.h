@@ -7,6 +7,7 @@
 // the installer is killed; a replaced database is kept as a dated copy, and
 // each new library must load from its new place before the change is kept.
 #include "installation/kitplaces.h"
+#include "platform/error.h"
 
 #include <QDateTime>
 #include <QString>
@@ -76,10 +77,24 @@ struct InstallOptions
     FreeBytes freeBytes; // the file system's own when empty
 };
 
+// An install that failed once its journal was on disk and could not be
+// undone at once (a full disk refuses the settings as they were): the
+// journal, and the digest the settings keep of it, stay for the next start of
+// ulvopatch, ulvo95 or scambo, which completes or undoes it.
+class JournalLeft : public ulvo::Error
+{
+public:
+    using Error::Error;
+};
+
+// What the installer says of an install that failed with e: that no file was
+// changed, or for JournalLeft what stays and who settles it; then why.
+QString FailureText(const ulvo::Error &e);
+
 // Settles an install that was cut short, then places the kit's files and
 // records the release and the installed versions in settings section
 // "UlvoPatch". Returns the installed paths; throws ulvo::Error, every file
-// and the settings left as they were. Every refusal comes before the first
+// and the settings left as they were, or JournalLeft. Every refusal comes before the first
 // write: a kit file that is a link, no regular file or over
 // kMaxKitFileBytes, a kit that does not fit in the temporary folder or the
 // folders it goes to, a journal its own check would refuse.

@@ -26,8 +26,12 @@ bool Ulvo95Running(const QString &installDir)
 }
 
 InstallationLock::InstallationLock(const QString &installDir, const QString &dataPath, DataFile data)
-    : m_instance(installation::takeInstanceLock(installDir))
 {
+    QString notALock;
+    m_instance = installation::takeInstanceLock(installDir, &notALock);
+    // No program holds what stands there, but no lock can be taken either.
+    if (!notALock.isEmpty())
+        throw Error(notALock);
     if (!m_instance)
         throw BusyError(LoadResString(kStrInstallationBusy),
                         QDir(installDir).filePath(QString::fromLatin1(installation::kInstanceLockName)) + QStringLiteral(" held"));

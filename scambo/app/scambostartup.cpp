@@ -63,6 +63,9 @@ Installation CheckEnvironment(SharedState &s, QString *where)
     const platform::SettingsStore settings;
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
         return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
+    // A lock's name that holds no lock would keep the jobs that take it waiting or busy.
+    if (const QString notALock = installation::NotALock(s.gUlvo95D); !notALock.isEmpty())
+        return fail(Installation::StartFailure, notALock);
     const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(installation::kInstallMarkerName));
     QString unreadable;
     switch (installation::readInstallMarker(s.gUlvo95D, &unreadable)) {
@@ -185,7 +188,8 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
             if (m_log)
                 m_log->log(text);
         };
-        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, starting)) {
+        const ForeignTriggers triggers = invocation.command->repairs ? ForeignTriggers::Remove : ForeignTriggers::Refuse;
+        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, starting, triggers)) {
             if (m_log)
                 m_log->log(CarriedText(carried));
         }

@@ -1,7 +1,5 @@
 #include "scambo/app/settingslocation.h"
 
-#include "installation/installmarker.h"
-#include "platform/filenames.h"
 #include "platform/settingsstore.h"
 
 #include <QDir>
@@ -28,11 +26,10 @@ QString namedInstallation()
 void UseInstallationSettings(const QString &programFolder)
 {
     const QString here = QFileInfo(programFolder).canonicalFilePath();
-    // Only a program inside an installation has settings of its own to find.
-    if (here.isEmpty()
-        || !QFileInfo(platform::FileNames::resolve(here, QString::fromLatin1(installation::kInstallMarkerName))).isFile())
-        return;
-    if (namedInstallation() == here)
+    // Only settings that name this very folder as their installation are its
+    // own, whatever stands in place of its marker: the start then names the
+    // marker, not settings of another installation.
+    if (here.isEmpty() || namedInstallation() == here)
         return;
     const QString configHome = QDir::cleanPath(here + QStringLiteral("/../config"));
     if (!QFileInfo(configHome + QStringLiteral("/Ulvo95/Ulvo95.ini")).isFile())

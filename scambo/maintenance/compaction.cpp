@@ -64,7 +64,7 @@ QString DeliveredName(const SharedState &state, const QString &path)
     return QString();
 }
 
-QStringList CompactDb(const QString &path, const QString &deliveredName)
+QStringList CompactDb(const QString &path, const QString &deliveredName, ForeignTriggers triggers)
 {
     QStringList remade;
     const auto fail = [&](const QString &why) {
@@ -88,11 +88,12 @@ QStringList CompactDb(const QString &path, const QString &deliveredName)
             fail(why);
         }
     }
-    // The copy is the job's alone: the indexes of its version are made right
-    // there, so that the file put in place has them.
+    // The copy is the job's alone: the objects of its version are made right
+    // there, and those of none removed, so that the file put in place holds
+    // exactly them.
     if (!deliveredName.isEmpty()) {
         try {
-            remade = RestoreIndexes(copy, path, deliveredName);
+            remade = SettleCopyObjects(copy, path, deliveredName, triggers);
         } catch (const Error &e) {
             QFile::remove(copy);
             fail(e.message());
@@ -117,25 +118,24 @@ QStringList CompactDb(const QString &path, const QString &deliveredName)
     return remade;
 }
 
-QStringList RestoreIndexes(const QString &file, const QString &path, const QString &deliveredName)
+QStringList SettleCopyObjects(const QString &file, const QString &path, const QString &deliveredName,
+                              ForeignTriggers triggers)
 {
-    QStringList remade;
+    QStringList settled;
     const Schema *delivered = DeliveredSchema(deliveredName);
     FileConnection db(file);
     QSqlQuery q;
-    // Only a file of this version is held against this version's indexes.
+    // Only a file of this version is held against this version's objects.
     const bool current = delivered && db.run(q, QStringLiteral("PRAGMA user_version")) && q.next()
         && q.value(0).toInt() == kSchemaVersion;
     // A statement still open would hold the schema against the changes.
     q.finish();
     if (!current)
-        return remade;
+        return settled;
     const Schema described = DescribeSchema(db.database(), QStringLiteral("main"));
-    for (const IndexMismatch &m : IndexMismatches(described, *delivered)) {
-        RemakeIndex(db.database(), QString(), m);
-        remade << CarriedText({path, kSchemaVersion, kSchemaVersion, m.index->name, m.replaced, 0});
-    }
-    return remade;
+    for (const CarriedForward &done : SettleObjects(db.database(), QString(), path, described, *delivered, triggers))
+        settled << CarriedText(done);
+    return settled;
 }
 
 void CheckDb(const QString &path)
@@ -333,7 +333,8 @@ void CloseAndRepair(JobContext &context)
             // The rebuilt file took the place of the one held.
             (path == s.gDBApp ? app : data).renew();
         }
-        for (const QString &line : CompactDb(path, DeliveredName(s, path)))
+        // The repair is what removes a trigger of no version: the start refuses it.
+        for (const QString &line : CompactDb(path, DeliveredName(s, path), ForeignTriggers::Remove))
             context.notifier.message(Notifier::Kind::Information, line);
         context.notifier.message(Notifier::Kind::Information, LoadResString(kStrChecked).arg(path));
     }

@@ -8,6 +8,8 @@
 // one step: stopped at any moment, it leaves the file as it was or compacted,
 // never without its data. A copy left by a stopped compaction is deleted by
 // the next one.
+#include "database/schemaupgrade.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,16 +32,23 @@ QString CompactionCopy(const QString &path);
 QString DeliveredName(const SharedState &state, const QString &path);
 
 // Compacts the database file at path in place. With deliveredName, the
-// compacted file also gets the indexes this release makes for that file
-// (see RestoreIndexes). Returns the lines that tell the indexes made again.
-// Throws Error naming the file.
-QStringList CompactDb(const QString &path, const QString &deliveredName = QString());
+// compacted file also gets the objects beside the tables this release makes
+// for that file, and no other on its tables (see SettleCopyObjects): a
+// trigger of no version refuses a compaction, and a repair (triggers
+// Remove) removes it. Returns the lines that tell what was made again or
+// removed. Throws Error naming the file.
+QStringList CompactDb(const QString &path, const QString &deliveredName = QString(),
+                      ForeignTriggers triggers = ForeignTriggers::Refuse);
 
-// Makes again on the database file at file (a file of this version only)
-// every index this release makes for deliveredName that it lacks or holds
-// under the index's name with another definition. The lines that tell
-// them, naming path. Throws DbError.
-QStringList RestoreIndexes(const QString &file, const QString &path, const QString &deliveredName);
+// Settles on the database file at file (a file of this version only) the
+// objects this release makes for deliveredName beside its tables, as the
+// start does (SettleObjects): each index it lacks or holds under the
+// index's name with another definition made again, each of no version on
+// one of its tables removed; each trigger likewise, a trigger of no version
+// refused (throws SchemaRefused) or removed as triggers says. The lines that
+// tell what it did, naming path. Throws DbError.
+QStringList SettleCopyObjects(const QString &file, const QString &path, const QString &deliveredName,
+                              ForeignTriggers triggers);
 
 // Checks the file: the database's integrity and its foreign keys. Throws
 // Error naming the file and the first fault found; the file is left alone.

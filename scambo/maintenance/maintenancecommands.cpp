@@ -55,7 +55,7 @@ void registerCommands(CommandRegistry &registry)
                   &BatchDayClose, {}, {},
                   ExitCode::DayCloseKl + ExitCode::DayCloseT422 + ExitCode::DayCloseVeldra});
     registry.add({QStringLiteral("COMPATTA_DB"), 1591, {}, &compact, {}});
-    registry.add({QStringLiteral("RIPARA_DB"), 1592, {}, &repair, {}});
+    registry.add({QStringLiteral("RIPARA_DB"), 1592, {}, &repair, {}, {}, 0, true});
     registry.add({QStringLiteral("NUOVA_VER_RQ740"), 1593, {}, &ResetInstallMarker, {}});
     registry.add({QStringLiteral("CAMBIO_VALUTA_DA_LIRE_A_EURO"), 1594, {},
                   [](JobContext &c) { return SwitchCurrency(c, CurrencyCode::Euro); }, {}});

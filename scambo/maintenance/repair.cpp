@@ -220,7 +220,7 @@ std::vector<TableRecovery> build(const QString &path, const QString &rebuilt, co
         if (indexes && type == std::string_view("index")) {
             for (const SchemaObject &o : indexes->objects) {
                 if (o.type == QLatin1String("index") && !o.statement.isEmpty())
-                    exec(q, IndexStatement(o, QString()), path);
+                    exec(q, ObjectStatement(o, QString()), path);
             }
         }
     }

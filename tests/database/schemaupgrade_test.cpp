@@ -509,6 +509,166 @@ INSTANTIATE_TEST_SUITE_P(
                 "dalla versione 2 dello schema alla 3; i database sono rimasti com'erano"}),
     [](const ::testing::TestParamInfo<Refusal> &p) { return std::string(p.param.name); });
 
+// Objects a hand put on the tables the programs write, beside this version's.
+// A trigger acts on what they store, and may have done so already: every
+// start refuses it by name, both files left as they were, and only the
+// repair's start removes it, saying what it was. An index (a UNIQUE one
+// refuses a family's second closing) is removed by every start, in the
+// transaction that carries the files forward, saying what it was. A
+// trigger under a name of this version with another body is no trigger of
+// this version: refused, and the repair puts back the version's own.
+struct ForeignCase
+{
+    const char *name;
+    QStringList plant;
+    const char *kind;   // "trigger" or "index"
+    const char *object;
+    const char *table;
+};
+
+void PrintTo(const ForeignCase &c, std::ostream *os) { *os << c.name; }
+
+class ForeignObjectTest : public CarryForwardTest, public ::testing::WithParamInterface<ForeignCase>
+{
+protected:
+    // The statement the file holds for the planted object.
+    QString stored() const
+    {
+        QString statement;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stored"));
+            db.setDatabaseName(data());
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"));
+            q.addBindValue(QLatin1String(GetParam().object));
+            EXPECT_TRUE(q.exec());
+            if (q.next())
+                statement = q.value(0).toString();
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("stored"));
+        return statement;
+    }
+};
+
+TEST_P(ForeignObjectTest, IsRefusedOrRemovedByNameAtTheStart)
+{
+    const ForeignCase &c = GetParam();
+    const bool trigger = QLatin1String(c.kind) == QLatin1String("trigger");
+    current();
+    // The shop's day (its administrator is delivered already), then the plant.
+    QStringList day = kShopDay;
+    day.removeIf([](const QString &sql) { return sql.contains(QLatin1String("dati.Utente")); });
+    runOn(app(), data(), day + c.plant);
+    const QString statement = stored();
+    ASSERT_FALSE(statement.isEmpty());
+    const Rows rows = rowsOf(app(), data());
+    const QString removed = trigger
+        ? QStringLiteral("Il database \"%1\" conteneva il trigger %2 sulla tabella %3, che non è di questa versione: è "
+                         "stato rimosso. Era: %4")
+        : QStringLiteral("Il database \"%1\" conteneva l'indice %2 sulla tabella %3, che non è di questa versione: è "
+                         "stato rimosso. Era: %4");
+    const QString said = removed.arg(data(), QLatin1String(c.object), QLatin1String(c.table), statement);
+
+    if (trigger) {
+        const QByteArray appBefore = bytesOf(app());
+        const QByteArray dataBefore = bytesOf(data());
+        try {
+            CarryForward(app(), data());
+            ADD_FAILURE() << "started over the trigger";
+        } catch (const SchemaRefused &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Il database \"%1\" contiene il trigger %2 sulla tabella %3, che non è di questa "
+                                     "versione e cambierebbe quello che i programmi vi scrivono: finché c'è, i "
+                                     "programmi non usano il database. Lo rimuove \"scambo /A RIPARA_DB\".")
+                          .arg(data(), QLatin1String(c.object), QLatin1String(c.table)));
+        }
+        EXPECT_EQ(bytesOf(app()), appBefore);
+        EXPECT_EQ(bytesOf(data()), dataBefore);
+    }
+
+    // The repair's start removes a trigger too; any start an index.
+    const std::vector<CarriedForward> carried = CarryForward(app(), data(), {}, ForeignTriggers::Remove);
+    QStringList texts;
+    for (const CarriedForward &done : carried)
+        texts << CarriedText(done);
+    EXPECT_TRUE(texts.contains(said)) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(rowsOf(app(), data()), rows);
+    // Exactly this release's objects.
+    EXPECT_EQ(SchemaDifference(DescribeFile(data()), DescribeFile(delivered("Scale.mdb"))), QString());
+    EXPECT_TRUE(CarryForward(app(), data()).empty());
+    // A closing's rows go in as they are, a family's second closing included.
+    runOn(app(), data(),
+          {QStringLiteral("INSERT INTO dati.Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('2026-12-15 20:00:00', 0, 3)"),
+           QStringLiteral("INSERT INTO dati.Total_Plu (IdData, CodReparto, CodPlu, SalesValue, TransactionCount) VALUES "
+                          "('2026-12-15 20:00:00', 7, 101, 1000, 1)"),
+           QStringLiteral("INSERT INTO dati.Total_Grand (IdData, SalesValue) VALUES ('2026-12-15 20:00:00', 1000)")});
+    const Rows after = rowsOf(app(), data());
+    EXPECT_EQ(after.at(QStringLiteral("dati.Total_Chiusura")).size(), 2);
+    EXPECT_EQ(after.at(QStringLiteral("dati.Total_Plu")).size(), 3);
+    const QStringList grand = after.at(QStringLiteral("dati.Total_Grand"));
+    ASSERT_EQ(grand.size(), 1);
+    EXPECT_TRUE(grand.first().startsWith(QLatin1String("2026-12-15 20:00:00|1000|"))) << grand.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, ForeignObjectTest,
+    ::testing::Values(
+        ForeignCase{"TriggerEmptyingTheProductTotals",
+                    {QStringLiteral("CREATE TRIGGER dati.Svuota AFTER INSERT ON Total_Plu BEGIN DELETE FROM Total_Plu "
+                                    "WHERE rowid = NEW.rowid; END")},
+                    "trigger", "Svuota", "Total_Plu"},
+        ForeignCase{"TriggerDoublingTheGrandTotal",
+                    {QStringLiteral("CREATE TRIGGER dati.Raddoppia AFTER INSERT ON Total_Grand BEGIN UPDATE Total_Grand "
+                                    "SET SalesValue = SalesValue * 2 WHERE rowid = NEW.rowid; END")},
+                    "trigger", "Raddoppia", "Total_Grand"},
+        ForeignCase{"AbortTriggerOnTheClosings",
+                    {QStringLiteral("CREATE TRIGGER dati.Blocca BEFORE INSERT ON Total_Chiusura BEGIN "
+                                    "SELECT RAISE(ABORT, 'chiusura rifiutata'); END")},
+                    "trigger", "Blocca", "Total_Chiusura"},
+        ForeignCase{"TriggerUnderANameOfThisVersion",
+                    {QStringLiteral("DROP TRIGGER dati.BarCode_InUse"),
+                     QStringLiteral("CREATE TRIGGER dati.BarCode_InUse AFTER INSERT ON Total_Plu BEGIN DELETE FROM "
+                                    "Total_Plu; END")},
+                    "trigger", "BarCode_InUse", "Total_Plu"},
+        ForeignCase{"UniqueIndexOnTheClosings",
+                    {QStringLiteral("CREATE UNIQUE INDEX dati.Chiusura_Unica ON Total_Chiusura (CodGroupScale)")},
+                    "index", "Chiusura_Unica", "Total_Chiusura"}),
+    [](const ::testing::TestParamInfo<ForeignCase> &p) { return std::string(p.param.name); });
+
+// An index or trigger on a table of no version is none of the programs'
+// business: it stays, and the start says nothing.
+TEST_F(CarryForwardTest, ObjectsOnATableOfNoVersionStay)
+{
+    current();
+    runOn(app(), data(),
+          {QStringLiteral("CREATE TABLE dati.Appunti (Nota TEXT)"),
+           QStringLiteral("CREATE UNIQUE INDEX dati.Appunti_Nota ON Appunti (Nota)"),
+           QStringLiteral("CREATE TRIGGER dati.Appunti_Vuoti BEFORE INSERT ON Appunti WHEN NEW.Nota = '' BEGIN "
+                          "SELECT RAISE(ABORT, 'vuota'); END")});
+    const QByteArray dataBefore = bytesOf(data());
+    EXPECT_TRUE(CarryForward(app(), data()).empty());
+    EXPECT_EQ(bytesOf(data()), dataBefore);
+}
+
+// A file of the second release holding an index of no version: carried
+// forward and rid of it in one transaction, both said.
+TEST_F(CarryForwardTest, AnIndexOfNoVersionGoesWithTheCarrying)
+{
+    version2();
+    runOn(app(), data(), {QStringLiteral("CREATE UNIQUE INDEX dati.Chiusura_Unica ON Total_Chiusura (CodGroupScale)")});
+    QStringList texts;
+    for (const CarriedForward &done : CarryForward(app(), data()))
+        texts << CarriedText(done);
+    EXPECT_EQ(texts.filter(QStringLiteral("è stato aggiornato dalla versione 2 dello schema alla 3")).size(), 2)
+        << texts.join(u'\n').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("conteneva l'indice Chiusura_Unica sulla tabella Total_Chiusura")).size(), 1)
+        << texts.join(u'\n').toStdString();
+    EXPECT_EQ(SchemaDifference(DescribeFile(data()), DescribeFile(delivered("Scale.mdb"))), QString());
+}
+
 // Another program writing the data database: the carrying waits, then gives
 // up busy, both files untouched.
 TEST_F(CarryForwardTest, AnotherProgramWritingMakesItBusy)

@@ -1,9 +1,12 @@
 #include "platform/filelock.h"
+#include "tests/support/pipeguard.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -62,6 +65,16 @@ TEST(FileLockMissing, AFileThatDoesNotExistIsNotLocked)
     EXPECT_FALSE(lock.tryLock(dir.filePath(QStringLiteral("missing")), FileLock::Mode::Shared));
     EXPECT_FALSE(lock.isLocked());
     EXPECT_FALSE(lock.error().isEmpty());
+}
+
+// A pipe under the name is opened at once, never waited on for a writer.
+TEST(FileLockPipe, APipeIsNeverWaitedOn)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("Scale.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    FileLock lock;
+    EXPECT_TRUE(test::EndsWithoutWaiting(pipe, [&] { lock.tryLock(pipe, FileLock::Mode::Exclusive); }));
 }
 
 } // namespace

@@ -169,6 +169,38 @@ TEST_F(TotalReaderTest, ALineLongerThanAnyRecordIsABadLineNeverKeptWhole)
     reader.CloseTotal();
 }
 
+// A reader told to stop at the first line a closing cannot trust ends there,
+// whatever follows: of a file of one record and then a hundred thousand
+// blank lines, it delivers the record, counts one bad line, the one after
+// it, and reads no other (each would count); the driver is free at once. A
+// bad first line ends the reading as soon as the reader is told.
+TEST_F(TotalReaderTest, StoppedAtTheFirstUntrustedLineItReadsNoFurther)
+{
+    const QByteArray blanks = QByteArray("\r\n").repeated(100000);
+    Answer("OK,0\r\n", "|49|,|3|,|1000|\r\n" + blanks + "|49|,|4|,|2000|\r\n");
+    DiscountReader reader;
+    reader.Enquire(0);
+    reader.StopAtUntrustedLine();
+    std::vector<std::pair<qint32, double>> records;
+    for (; !reader.EOFTotal(); reader.MoveNextTotal())
+        records.emplace_back(reader.Id(), reader.Value());
+    EXPECT_EQ(records, (std::vector<std::pair<qint32, double>>{{3, 1000.0}}));
+    EXPECT_EQ(reader.UntrustedLineCount(), 1);
+    EXPECT_EQ(reader.BadLineCount(), 1);
+    EXPECT_EQ(reader.FirstUntrustedLine(), QStringLiteral("Total.049, riga 2: riga vuota"));
+    // The reading ended: another enquiry gets the driver without a CloseTotal.
+    Answer("OK,0\r\n", blanks + "|49|,|4|,|2000|\r\n");
+    DiscountReader next;
+    next.Enquire(0);
+    next.StopAtUntrustedLine();
+    EXPECT_TRUE(next.EOFTotal());
+    EXPECT_EQ(next.Id(), 0);
+    EXPECT_EQ(next.UntrustedLineCount(), 1);
+    EXPECT_EQ(next.FirstUntrustedLine(), QStringLiteral("Total.049, riga 1: riga vuota"));
+    next.CloseTotal();
+    reader.CloseTotal();
+}
+
 // A result file or a status that is a pipe, or a result file larger than
 // any reading leaves (a sparse file past kMaxResultBytes), left by the
 // driver once it ended, is refused at once: the reading fails naming it,

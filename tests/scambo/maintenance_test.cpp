@@ -6,6 +6,7 @@
 #include "tests/ulvo95/shell/testinstallation.h"
 #include "tests/ulvo95/totals/closingfixture.h"
 
+#include "database/schemacheck.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
@@ -701,6 +702,91 @@ TEST_F(CompactionJobTest, CompactionAndRepairKeepTheIndexesOfThisVersion)
                                              "VALUES ('2026-12-16 20:00:00', 0, 1)"));
         EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura")).toInt(), 2);
         ulvotest::runOn(data, QStringLiteral("DELETE FROM Total_Chiusura"));
+    }
+}
+
+// Objects a hand put on the tables the programs write since the start: the
+// repair removes every one, saying what it was, and the file keeps exactly
+// this version's objects and every row; the compaction removes an index the
+// same way but refuses a trigger, which only the repair removes, leaving the
+// file as it was.
+TEST_F(CompactionJobTest, TheRepairRemovesObjectsOfNoVersionAndTheCompactionKeepsNone)
+{
+    struct Case
+    {
+        const char *what;
+        void (*job)(JobContext &);
+        const char *plant;
+        const char *kind;
+        const char *object;
+        const char *table;
+        bool refused;
+    };
+    const char *emptying = "CREATE TRIGGER Svuota AFTER INSERT ON Total_Plu BEGIN DELETE FROM Total_Plu "
+                           "WHERE rowid = NEW.rowid; END";
+    const char *doubling = "CREATE TRIGGER Raddoppia AFTER INSERT ON Total_Grand BEGIN UPDATE Total_Grand "
+                           "SET SalesValue = SalesValue * 2 WHERE rowid = NEW.rowid; END";
+    const char *aborting = "CREATE TRIGGER Blocca BEFORE INSERT ON Total_Chiusura BEGIN "
+                           "SELECT RAISE(ABORT, 'chiusura rifiutata'); END";
+    const char *unique = "CREATE UNIQUE INDEX Chiusura_Unica ON Total_Chiusura (CodGroupScale)";
+    const Case cases[] = {
+        {"repair, emptying trigger", &CloseAndRepair, emptying, "il trigger", "Svuota", "Total_Plu", false},
+        {"repair, doubling trigger", &CloseAndRepair, doubling, "il trigger", "Raddoppia", "Total_Grand", false},
+        {"repair, aborting trigger", &CloseAndRepair, aborting, "il trigger", "Blocca", "Total_Chiusura", false},
+        {"repair, unique index", &CloseAndRepair, unique, "l'indice", "Chiusura_Unica", "Total_Chiusura", false},
+        {"compaction, unique index", &CloseAndCompact, unique, "l'indice", "Chiusura_Unica", "Total_Chiusura", false},
+        {"compaction, aborting trigger", &CloseAndCompact, aborting, "il trigger", "Blocca", "Total_Chiusura", true},
+    };
+    db().close();
+    const QString data = m_folder.data();
+    const QString schemaOf = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ulvotest::runOn(data, QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) "
+                                             "VALUES ('2026-12-15 20:00:00', 0, 3)"));
+        ulvotest::runOn(data, QString::fromLatin1(c.plant));
+        const QString statement = ulvotest::runOn(data, schemaOf.arg(QLatin1String(c.object))).toString();
+        const QByteArray content = Content(data);
+        const QByteArray bytes = Hash(data);
+        notifier.seen.clear();
+
+        if (c.refused) {
+            try {
+                RunJob(c.job);
+                ADD_FAILURE() << "compacted over the trigger";
+            } catch (const Error &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("contiene %1 %2 sulla tabella %3")
+                                                     .arg(QLatin1String(c.kind), QLatin1String(c.object),
+                                                          QLatin1String(c.table))))
+                    << e.message().toStdString();
+            }
+            EXPECT_EQ(Hash(data), bytes);
+            // The repair removes it, as for the next case.
+            RunJob(&CloseAndRepair);
+            ulvotest::runOn(data, QStringLiteral("DELETE FROM Total_Chiusura"));
+            continue;
+        }
+        RunJob(c.job);
+
+        EXPECT_TRUE(ulvotest::runOn(data, schemaOf.arg(QLatin1String(c.object))).isNull());
+        EXPECT_EQ(SchemaDifference(DescribeFile(data), *DeliveredSchema(QStringLiteral("Scale.mdb"))), QString());
+        EXPECT_EQ(Content(data), content);
+        QStringList texts;
+        for (const auto &seen : notifier.seen)
+            texts << seen.text;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Il database \"%1\" conteneva %2 %3 sulla tabella %4, che non è di "
+                                                  "questa versione: è stato rimosso. Era: %5")
+                                       .arg(data, QLatin1String(c.kind), QLatin1String(c.object), QLatin1String(c.table),
+                                            statement)))
+            << texts.join(u'\n').toStdString();
+        // The family's second closing, and its product totals, are stored as written.
+        ulvotest::runOn(data, QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) "
+                                             "VALUES ('2026-12-16 20:00:00', 0, 1)"));
+        ulvotest::runOn(data, QStringLiteral("INSERT INTO Total_Grand (IdData, SalesValue) VALUES ('2026-12-16 20:00:00', 500)"));
+        EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura")).toInt(), 2);
+        EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")).toDouble(), 500.0);
+        for (const char *table : {"Total_Chiusura", "Total_Grand"})
+            ulvotest::runOn(data, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 }
 

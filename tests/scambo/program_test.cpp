@@ -23,7 +23,13 @@
 #include <QThread>
 #include <QUuid>
 
+#include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -524,6 +530,47 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
     }
 }
 
+// A trigger of no version on a table the programs write ends every start
+// with 78 naming it, before any job, the files as they were; RIPARA_DB's
+// start removes it and says what it was, and the jobs run again. An index of
+// no version goes at any start, said in the log.
+TEST_F(ScamboProgramTest, ATriggerOfNoVersionStopsEveryJobButTheRepairWhichRemovesIt)
+{
+    const QString trigger = QStringLiteral("CREATE TRIGGER Raddoppia AFTER INSERT ON Total_Grand BEGIN UPDATE Total_Grand "
+                                           "SET SalesValue = SalesValue * 2 WHERE rowid = NEW.rowid; END");
+    ulvotest::runOn(Db("Scale.mdb"), trigger);
+    ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("CREATE UNIQUE INDEX Chiusura_Unica ON Total_Chiusura (CodGroupScale)"));
+    const QByteArray app = Hash(Db("ScaleApp.mdb"));
+    const QByteArray data = Hash(Db("Scale.mdb"));
+    const QStringList closing{QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                              QStringLiteral("SI")};
+    for (const char *job : {"CHIUSURA_GIORNATA", "COMPATTA_DB"}) {
+        const Outcome r = Scambo({QStringLiteral("/A"), QString::fromLatin1(job)});
+        EXPECT_EQ(r.status, 78) << job << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Il database \"%1\" contiene il trigger Raddoppia sulla tabella "
+                                                  "Total_Grand, che non è di questa versione")
+                                       .arg(Db("Scale.mdb"))))
+            << r.err.toStdString();
+    }
+    EXPECT_EQ(Hash(Db("ScaleApp.mdb")), app);
+    EXPECT_EQ(Hash(Db("Scale.mdb")), data);
+
+    const Outcome repaired = Scambo({QStringLiteral("/A"), QStringLiteral("RIPARA_DB")});
+    EXPECT_EQ(repaired.status, 0) << repaired.err.toStdString();
+    for (const QString &said :
+         {QStringLiteral("Il database \"%1\" conteneva il trigger Raddoppia sulla tabella Total_Grand, che non è di "
+                         "questa versione: è stato rimosso. Era: %2")
+              .arg(Db("Scale.mdb"), trigger),
+          QStringLiteral("Il database \"%1\" conteneva l'indice Chiusura_Unica sulla tabella Total_Chiusura, che non è "
+                         "di questa versione: è stato rimosso.")
+              .arg(Db("Scale.mdb"))}) {
+        EXPECT_TRUE(Log().contains(said)) << Log().toStdString();
+    }
+    EXPECT_EQ(Scambo(closing).status, 0);
+    EXPECT_TRUE(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Raddoppia'"))
+                    .isNull());
+}
+
 TEST_F(ScamboProgramTest, AKillDuringACompactionLeavesEveryRowUsable)
 {
     // Enough data that the compaction takes a while.
@@ -558,8 +605,12 @@ TEST_F(ScamboProgramTest, AKillDuringACompactionLeavesEveryRowUsable)
 TEST_F(ScamboProgramTest, AFileThatIsAPipeEndsTheStartWith78AtOnce)
 {
     const QByteArray data = Hash(Db("Scale.mdb"));
-    for (const QString &path : {platform::SettingsStore().filePath(), Install("Ulvo95Ins.stp"),
-                                Db("Scale.mdb") + QStringLiteral("-journal"), Db("ScaleApp.mdb") + QStringLiteral("-journal")}) {
+    const QString notRegular = QStringLiteral("non è un file ordinario");
+    for (const auto &[path, says] :
+         {std::pair{platform::SettingsStore().filePath(), notRegular},
+          std::pair{Install("Ulvo95Ins.stp"), QStringLiteral("al suo posto c'è una pipe (FIFO), non un file")},
+          std::pair{Db("Scale.mdb") + QStringLiteral("-journal"), notRegular},
+          std::pair{Db("ScaleApp.mdb") + QStringLiteral("-journal"), notRegular}}) {
         const QByteArray kept = QFile::exists(path) ? Read(path) : QByteArray();
         {
             const test::PlantedPipe pipe(path);
@@ -576,7 +627,7 @@ TEST_F(ScamboProgramTest, AFileThatIsAPipeEndsTheStartWith78AtOnce)
             })) << path.toStdString();
             EXPECT_EQ(status, 78) << path.toStdString() << ": " << err.toStdString();
             EXPECT_TRUE(err.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << err.toStdString();
-            EXPECT_TRUE(err.contains(QStringLiteral("non è un file ordinario"))) << err.toStdString();
+            EXPECT_TRUE(err.contains(says)) << err.toStdString();
             EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()) << path.toStdString();
         }
         QFile::remove(path);
@@ -588,6 +639,136 @@ TEST_F(ScamboProgramTest, AFileThatIsAPipeEndsTheStartWith78AtOnce)
     }
     EXPECT_EQ(Hash(Db("Scale.mdb")), data);
     EXPECT_EQ(Read(Install("Ulvo95Ins.stp")), QByteArray("INSTALLED\r\n"));
+}
+
+// What a test plants under a name the start reads or locks, and the words
+// that say what it is.
+struct Planted
+{
+    const char *what;
+    std::function<void(const QString &name)> plant;
+    std::function<QString(const QString &name)> says;
+    bool pipe = false;
+};
+
+const QString kNowhere = QStringLiteral("/nessuno/qui");
+
+const std::vector<Planted> &NotRegularFiles()
+{
+    static const std::vector<Planted> planted{
+        {"pipe", [](const QString &name) { ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0644), 0); },
+         [](const QString &) { return QStringLiteral("al suo posto c'è una pipe (FIFO), non un file"); }, true},
+        {"dangling link", [](const QString &name) { ASSERT_TRUE(QFile::link(kNowhere, name)); },
+         [](const QString &) { return QStringLiteral("è un collegamento simbolico che non porta a nessun file"); }},
+        {"folder", [](const QString &name) { ASSERT_TRUE(QDir().mkdir(name)); },
+         [](const QString &) { return QStringLiteral("al suo posto c'è una cartella, non un file"); }},
+    };
+    return planted;
+}
+
+// Removes what a case planted under name, a folder included.
+void Unplant(const QString &name)
+{
+    if (!QFile::remove(name))
+        QDir().rmdir(name);
+}
+
+// The run of program in folder, freed (and told) when it waits on a pipe
+// planted at pipe.
+Outcome RunFreed(const QString &program, const QStringList &args, const QString &folder, const QString &pipe,
+                 const QProcessEnvironment &environment, bool *waited)
+{
+    Outcome r;
+    *waited = !test::EndsWithoutWaiting(pipe, [&] {
+        QProcess p;
+        p.setProcessEnvironment(environment);
+        p.setWorkingDirectory(folder);
+        p.start(program, args);
+        p.waitForFinished(-1);
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.err = QString::fromUtf8(p.readAllStandardError());
+    });
+    return r;
+}
+
+// Under the lock's name only a regular file of a live program is a lock: a
+// pipe (whose owner a job taking the lock would read for ever), a link
+// leading nowhere or a folder ends every job's start at once with 78, named
+// with what it is and left as it is; never 75, as if a program ran.
+TEST_F(ScamboProgramTest, ALockNameThatHoldsNoLockEndsTheStartWith78NamingIt)
+{
+    const QString lock = Install("Ulvo95.lock");
+    const QByteArray data = Hash(Db("Scale.mdb"));
+    for (const Planted &c : NotRegularFiles()) {
+        for (const char *job : {"COMPATTA_DB", "CHIUSURA_GIORNATA"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + job);
+            c.plant(lock);
+            bool waited = false;
+            const Outcome r = RunFreed(QStringLiteral(ULVO_BIN_DIR "/scambo"), {QStringLiteral("/A"), QString::fromLatin1(job)},
+                                       inst.installDir(), lock, QProcessEnvironment::systemEnvironment(), &waited);
+            EXPECT_FALSE(waited);
+            EXPECT_EQ(r.status, 78) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Il file di blocco \"%1\": %2. Non è il blocco di un programma "
+                                                      "in funzione")
+                                           .arg(lock, c.says(lock))))
+                << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(kBusy)) << r.err.toStdString();
+            EXPECT_TRUE(QFileInfo(lock).isSymLink() || (QFileInfo::exists(lock) && !QFileInfo(lock).isFile()));
+            Unplant(lock);
+        }
+    }
+    EXPECT_EQ(Hash(Db("Scale.mdb")), data);
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")}).status, 0);
+}
+
+// An installation that keeps its settings beside it, in "config", as the
+// demo does, with Scambo in its own folder: whatever stands in place of the
+// marker (nothing, a link leading nowhere, a folder, a pipe), the start ends
+// 78 at once naming the marker and what stands there, never the settings of
+// whoever runs it.
+TEST_F(ScamboProgramTest, AMarkerThatIsNoFileBesideTheInstallationsOwnSettingsIsNamed)
+{
+    // The program and its libraries in the installation folder.
+    for (const char *name : {"scambo", "librq740ol.so", "liblotrix.so"}) {
+        const QString from = QStringLiteral(ULVO_BIN_DIR "/") + QString::fromLatin1(name);
+        const QString to = Install(name);
+        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            ASSERT_TRUE(QFile::copy(from, to)) << name;
+    }
+    const QString config = QDir(inst.installDir()).filePath(QStringLiteral("../config/Ulvo95"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_TRUE(QFile::copy(platform::SettingsStore().filePath(), config + QStringLiteral("/Ulvo95.ini")));
+    // Whoever runs it has settings of their own, or none at all.
+    QTemporaryDir own;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), own.path());
+    const QString marker = Install("Ulvo95Ins.stp");
+    const QStringList job{QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"), QStringLiteral("SI")};
+
+    std::vector<Planted> cases{{"missing", [](const QString &) {},
+                                [](const QString &name) {
+                                    return QStringLiteral("File d'installazione non trovato: \"%1\"").arg(name);
+                                }}};
+    for (const Planted &c : NotRegularFiles()) {
+        cases.push_back({c.what, c.plant, [says = c.says](const QString &name) {
+                             return QStringLiteral("Il file \"%1\" non si può leggere: %2").arg(name, says(name));
+                         }, c.pipe});
+    }
+    for (const Planted &c : cases) {
+        SCOPED_TRACE(c.what);
+        inst.removeMarker();
+        c.plant(marker);
+        bool waited = false;
+        const Outcome r = RunFreed(Install("scambo"), job, inst.installDir(), marker, environment, &waited);
+        EXPECT_FALSE(waited);
+        EXPECT_EQ(r.status, 78) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says(marker))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(own.path())) << r.err.toStdString();
+        Unplant(marker);
+    }
+    inst.writeMarker("INSTALLED\r\n");
+    bool waited = false;
+    EXPECT_EQ(RunFreed(Install("scambo"), job, inst.installDir(), marker, environment, &waited).status, 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -83,6 +85,75 @@ int markOf(const QString &path)
     QSqlDatabase::removeDatabase(QStringLiteral("mark"));
     return mark;
 }
+
+// The settings moved onto a small tmpfs of their own (which only root
+// mounts), as they were, for as long as it lives: XDG_CONFIG_HOME names it.
+// unavailable() says why it could not be made (the test then skips).
+class SmallSettingsDisk
+{
+public:
+    SmallSettingsDisk()
+    {
+        if (::geteuid() != 0) {
+            m_unavailable = QStringLiteral("a tmpfs of its own is mounted only by root");
+            return;
+        }
+        m_mountPoint = QFile::encodeName(m_disk.path());
+        if (!m_disk.isValid() || ::mount("tmpfs", m_mountPoint.constData(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+            m_unavailable = QStringLiteral("no tmpfs can be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        m_mounted = true;
+        QFile shop(platform::SettingsStore().filePath());
+        if (shop.open(QIODevice::ReadOnly))
+            m_settings = shop.readAll();
+        m_config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_mountPoint);
+        restoreSettings();
+    }
+    ~SmallSettingsDisk()
+    {
+        if (!m_mounted)
+            return;
+        qputenv("XDG_CONFIG_HOME", m_config);
+        EXPECT_EQ(::umount2(m_mountPoint.constData(), MNT_DETACH), 0);
+    }
+    SmallSettingsDisk(const SmallSettingsDisk &) = delete;
+    SmallSettingsDisk &operator=(const SmallSettingsDisk &) = delete;
+
+    const QString &unavailable() const { return m_unavailable; }
+    // The settings file on the disk as it was when the disk was made.
+    void restoreSettings() const
+    {
+        QDir(m_disk.filePath(QStringLiteral("Ulvo95"))).removeRecursively();
+        QDir().mkpath(m_disk.filePath(QStringLiteral("Ulvo95")));
+        Installation::writeText(platform::SettingsStore().filePath(), m_settings);
+    }
+    const QByteArray &settings() const { return m_settings; }
+    // Fills the disk, leaving free bytes free at the most.
+    void fill(qint64 free = 0) const
+    {
+        QFile fill(fillerPath());
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size()) {
+        }
+        const qint64 size = fill.size();
+        fill.close();
+        ASSERT_TRUE(QFile::resize(fillerPath(), std::max<qint64>(0, size - free)));
+    }
+    void empty() const { QFile::remove(fillerPath()); }
+
+private:
+    QString fillerPath() const { return m_disk.filePath(QStringLiteral("riempitivo")); }
+
+    QTemporaryDir m_disk;
+    QByteArray m_mountPoint;
+    QByteArray m_config;
+    QByteArray m_settings;
+    QString m_unavailable;
+    bool m_mounted = false;
+};
 
 constexpr int kNewData = 7;
 
@@ -910,7 +981,10 @@ TEST_F(PatchKit, AKitNameThatIsNotPlainRefusesTheKitWhole)
          QStringLiteral("\"Networ\u212A.ctl\"")},
         {"its code", [&] { kitFile(QStringLiteral("Networ\u212A.ctl"), "a network"); }, QStringLiteral("U+212A")},
         {"accented letter", [&] { kitFile(QStringLiteral("citt\u00E0.txt"), "notes"); }, QStringLiteral("U+00E0")},
-        {"blank", [&] { kitFile(QStringLiteral("leggi mi.txt"), "notes"); }, QStringLiteral("U+0020")},
+        {"blank", [&] { kitFile(QStringLiteral("leggi mi.txt"), "notes"); },
+         QStringLiteral("Il pacchetto contiene il file \"leggi mi.txt\": il nome di un file del pacchetto si scrive "
+                        "solo con lettere senza accenti, cifre e i segni \".\", \"_\" e \"-\", e vi compare il "
+                        "carattere spazio. Il pacchetto non è installato.")},
         {"folder",
          [&] {
              QDir().mkpath(patchDir() + QStringLiteral("/Sotto"));
@@ -954,40 +1028,17 @@ TEST_F(PatchKit, AKitNameThatIsNotPlainRefusesTheKitWhole)
 // they were; never settings cut or emptied, which no start could read.
 TEST_F(PatchKit, OnAFullSettingsDiskAnInstallIsWholeOrChangesNothing)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a tmpfs of its own is mounted only by root";
-    const QTemporaryDir disk;
-    ASSERT_TRUE(disk.isValid());
-    const QByteArray mountPoint = QFile::encodeName(disk.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k,mode=0700") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
-    const auto unmount = qScopeGuard([&] { EXPECT_EQ(::umount2(mountPoint.constData(), MNT_DETACH), 0); });
-    QFile shop(platform::SettingsStore().filePath());
-    ASSERT_TRUE(shop.open(QIODevice::ReadOnly));
-    const QByteArray settings = shop.readAll();
-    shop.close();
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    const auto back = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
-    qputenv("XDG_CONFIG_HOME", mountPoint);
+    const SmallSettingsDisk disk;
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    const QByteArray settings = disk.settings();
     Installation::writeText(kitDir() + QStringLiteral("/Release.stp"), "SP 9\r\n");
     kitFile(QStringLiteral("leggimi.txt"), "notes");
-    const QString filler = disk.filePath(QStringLiteral("riempitivo"));
 
     for (const qint64 free : {0, 4096, 8192}) {
         SCOPED_TRACE(free);
-        QDir(disk.filePath(QStringLiteral("Ulvo95"))).removeRecursively();
-        QDir().mkpath(disk.filePath(QStringLiteral("Ulvo95")));
-        Installation::writeText(platform::SettingsStore().filePath(), settings);
-        {
-            QFile fill(filler);
-            ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'x');
-            while (fill.write(block) == block.size()) {
-            }
-            const qint64 size = fill.size();
-            fill.close();
-            ASSERT_TRUE(QFile::resize(filler, std::max<qint64>(0, size - free)));
-        }
+        disk.restoreSettings();
+        disk.fill(free);
         const auto before = state();
         bool installed = false;
         try {
@@ -996,7 +1047,7 @@ TEST_F(PatchKit, OnAFullSettingsDiskAnInstallIsWholeOrChangesNothing)
         } catch (const ulvo::Error &e) {
             EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.what();
         }
-        QFile::remove(filler);
+        disk.empty();
         QFile now(platform::SettingsStore().filePath());
         ASSERT_TRUE(now.open(QIODevice::ReadOnly));
         const QByteArray after = now.readAll();
@@ -1013,6 +1064,79 @@ TEST_F(PatchKit, OnAFullSettingsDiskAnInstallIsWholeOrChangesNothing)
         if (free == 0)
             EXPECT_FALSE(installed);
     }
+}
+
+// An install that fails once its journal is on disk, on a disk so full that
+// the settings cannot be put back as they were: nothing can be undone at
+// once, so the user is told that the journal and its digest stay for the
+// next start, never that no file was changed; that start puts every file and
+// the settings back.
+TEST_F(PatchKit, AnInstallLeftForTheNextStartSaysSoNotThatNothingChanged)
+{
+    const SmallSettingsDisk disk;
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    kitFile(QStringLiteral("leggimi.txt"), "notes");
+    const auto before = state();
+
+    ulvopatch::InstallOptions options = childCheck();
+    options.onStep = [&](int, const QString &done) {
+        if (done != QLatin1String("giornale scritto"))
+            return;
+        disk.fill();
+        throw ulvo::Error(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    };
+    const QString journal = ulvo::installation::JournalPath(m_inst.ulvoDir());
+    QString shown;
+    try {
+        install(options);
+        ADD_FAILURE() << "installed";
+    } catch (const ulvo::Error &e) {
+        shown = ulvopatch::FailureText(e);
+    }
+    EXPECT_TRUE(shown.startsWith(QStringLiteral(
+        "Aggiornamento non completato e non ancora annullato: il giornale \"%1\" e la sua impronta nelle "
+        "impostazioni \"%2\" restano, e la prossima partenza di ulvopatch, Ulvo95 o Scambo completerà "
+        "l'aggiornamento o rimetterà ogni file com'era.\n%3\n")
+                                          .arg(journal, platform::SettingsStore().filePath(),
+                                               QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("nessun file è stato cambiato"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(journal));
+
+    // With room again, the next start settles it: everything as before.
+    disk.empty();
+    EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(state(), before);
+}
+
+// TMPDIR naming a folder that does not exist: the kit is refused before any
+// write, naming that folder.
+TEST_F(PatchKit, ATemporaryFolderThatDoesNotExistIsNamed)
+{
+    const QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString missing = parent.filePath(QStringLiteral("manca"));
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    const auto back = qScopeGuard([&] {
+        if (oldTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemporary);
+    });
+    kitFile(QStringLiteral("Totali.rpt"), "new report");
+    const auto before = state();
+    try {
+        install(childCheck());
+        ADD_FAILURE() << "installed";
+    } catch (const ulvo::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossibile copiare \"%1\" in \"%2\": ")
+                                               .arg(kitDir() + QStringLiteral("/Patch"), missing)))
+            << e.what();
+    }
+    EXPECT_EQ(state(), before);
 }
 
 // A kit file gets the installation's own mode, whatever the kit's mode and

@@ -102,8 +102,7 @@ void checkPdfTarget(const QString &path)
 {
     const QFileInfo target(file.fileName());
     throw ReportError(LoadResString(kStrPdfNotWritten)
-                          .arg(QDir::toNativeSeparators(target.absoluteFilePath()),
-                               QDir::toNativeSeparators(target.absolutePath()), file.errorString()));
+                          .arg(QDir::toNativeSeparators(target.absoluteFilePath()), file.errorString()));
 }
 
 // A printer that writes a PDF file now, not a preview drawing on it.

@@ -75,9 +75,9 @@ UlvoStartup::UlvoStartup(StartupFolders folders, StartupUi &ui)
 
 UlvoStartup::~UlvoStartup() = default;
 
-bool UlvoStartup::takeInstanceLock()
+bool UlvoStartup::takeInstanceLock(QString &notALock)
 {
-    m_lock = installation::takeInstanceLock(m_folders.installDir);
+    m_lock = installation::takeInstanceLock(m_folders.installDir, &notALock);
     return m_lock != nullptr;
 }
 
@@ -141,7 +141,13 @@ StartOutcome UlvoStartup::fail()
 
 StartOutcome UlvoStartup::Main()
 {
-    if (!takeInstanceLock()) {
+    if (QString notALock; !takeInstanceLock(notALock)) {
+        // Something under the lock's name that no program holds: no program
+        // runs, and it is named, left as it is.
+        if (!notALock.isEmpty()) {
+            m_ui.startFailed(notALock, LoadResString(kStrAttention));
+            return StartOutcome::Failed;
+        }
         m_ui.alreadyRunning(LoadResString(kStrAlreadyRunning), LoadResString(kStrAttention));
         return StartOutcome::AlreadyRunning;
     }

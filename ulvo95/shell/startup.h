@@ -66,7 +66,9 @@ public:
     QString defaultDriverFolder() const;
 
 private:
-    bool takeInstanceLock();
+    // False while another program holds it; notALock then says what stands
+    // under its name when that is no lock at all.
+    bool takeInstanceLock(QString &notALock);
     void writeDefaults();
     StartOutcome fail();
 

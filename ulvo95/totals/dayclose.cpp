@@ -1,6 +1,7 @@
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/totalsrun.h"
 
+#include "database/schemaupgrade.h"
 #include "platform/error.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/ids/totals.h"
@@ -97,6 +98,15 @@ QString fromScambo()
 QString fromUlvo95()
 {
     return g_closingBy == ClosingBy::Batch ? LoadResString(kStrFromUlvo95) : QString();
+}
+
+// A closing never stores through an index or trigger the programs did not
+// make on the tables it writes (one put there since the start): it could
+// refuse, drop or change the day's rows. Throws Error naming it.
+void refuseForeignObjects(const Database &db)
+{
+    if (const QString foreign = ForeignObjectRefusal(db); !foreign.isEmpty())
+        throw Error(foreign);
 }
 
 // How many times a clearing that reached some SERIE R scales and not others
@@ -859,6 +869,7 @@ std::map<QString, std::set<int>> KeepRemainder(Database &db, const Plan &plan, c
         try {
             const PagesInMemory inMemory(db);
             DbTransaction transaction(db);
+            refuseForeignObjects(db);
             for (const Reading &reading : plan.readings) {
                 if (!reading(stamp))
                     throw Error(LoadResString(kStrFailed));
@@ -1071,6 +1082,9 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
     try {
         const PagesInMemory inMemory(db);
         DbTransaction transaction(db);
+        // Held for writing from here: no index or trigger can come now that
+        // the check does not see.
+        refuseForeignObjects(db);
         const bool read = std::all_of(c.plan.readings.begin(), c.plan.readings.end(),
                                       [&](const Reading &reading) { return reading(c.stamp); });
         if (!read)

@@ -164,6 +164,9 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
            const QString &table, int columns, RowOf rowOf)
 {
     totals::WriteLog(db, reader.IsError(), stamp, job, reader.MessageLog());
+    // One line that cannot be trusted refuses the whole reading: nothing
+    // after it is read, nor stored.
+    reader.StopAtUntrustedLine();
     // The rows of a reading go in together (within the closing's
     // transaction when it runs in one): one disk write for all of them.
     const PagesInMemory inMemory(db);

@@ -14,6 +14,7 @@
 #include "ulvo95/widgets/messageboxnotifier.h"
 
 #include "reportfixture.h"
+#include "tests/support/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -694,6 +697,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "%1/chiusa/stampa.pdf",
                        true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A PDF file the disk cannot take whole (full, or a file size the system
+// caps) is refused naming the file and the system's reason, in the brackets
+// of the message; the name keeps what it held.
+TEST_F(LongReportTest, AFileTheDiskCannotTakeIsRefusedWithTheSystemsReason)
+{
+    {
+        QFile earlier(m_pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the report printed before");
+    }
+    const std::map<QString, QByteArray> before = outputFolder();
+    bool printed = true;
+    {
+        const ::test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.set());
+        printed = m_control.Action(1);
+    }
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("Stampa non riuscita: il file %1 non può essere scritto (%2)")
+                                          .arg(m_pdf, QString::fromLocal8Bit(std::strerror(EFBIG)))});
+    EXPECT_EQ(outputFolder(), before);
+}
 
 } // namespace
 } // namespace ulvo::reports

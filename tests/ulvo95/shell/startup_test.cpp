@@ -31,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using namespace ulvo;
 using namespace ulvo::installation;
@@ -453,30 +456,45 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
               0);
 }
 
-// A database these programs cannot use is named with why, before the login;
-// the installation is not to be configured again, so its marker stays, and
-// neither file is touched.
-TEST_F(StartupTest, ADatabaseOfANewerReleaseIsRefusedByName)
+// A database these programs cannot use (of a newer release, or holding a
+// trigger of no version on a table they write) is named with why, before
+// the login; the installation is not to be configured again, so its marker
+// stays, and neither file is touched.
+TEST_F(StartupTest, ADatabaseTheProgramsCannotUseIsRefusedByName)
 {
-    inst.writeMarker("INSTALLED\r\n");
-    inst.execData("PRAGMA user_version = 4");
     const QString data = QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb"));
     const QString app = QDir(inst.installDir()).filePath(QStringLiteral("Database/ScaleApp.mdb"));
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("PRAGMA user_version = 4"),
+         QStringLiteral("Il database \"%1\" è della versione 4 dello schema, più recente di questi programmi "
+                        "(versione 3): va usato con i programmi che l'hanno aggiornato.")},
+        {QStringLiteral("CREATE TRIGGER Svuota AFTER INSERT ON Total_Plu BEGIN DELETE FROM Total_Plu "
+                        "WHERE rowid = NEW.rowid; END"),
+         QStringLiteral("Il database \"%1\" contiene il trigger Svuota sulla tabella Total_Plu, che non è di questa "
+                        "versione e cambierebbe quello che i programmi vi scrivono: finché c'è, i programmi non usano "
+                        "il database. Lo rimuove \"scambo /A RIPARA_DB\".")},
+    };
     const auto bytes = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QByteArray dataBefore = bytes(data);
-    const QByteArray appBefore = bytes(app);
-    EXPECT_EQ(start(), StartOutcome::Failed);
-    EXPECT_EQ(ui.message, QStringLiteral("Il database \"%1\" è della versione 4 dello schema, più recente di questi "
-                                         "programmi (versione 3): va usato con i programmi che l'hanno aggiornato.")
-                              .arg(data));
-    EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
-    EXPECT_EQ(ui.logins, 0);
-    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
-    EXPECT_EQ(bytes(data), dataBefore);
-    EXPECT_EQ(bytes(app), appBefore);
+    inst.writeMarker("INSTALLED\r\n");
+    for (const auto &[plant, says] : cases) {
+        SCOPED_TRACE(plant.toStdString());
+        inst.execData(plant);
+        const QByteArray dataBefore = bytes(data);
+        const QByteArray appBefore = bytes(app);
+        ui.message.clear();
+        EXPECT_EQ(start(), StartOutcome::Failed);
+        EXPECT_EQ(ui.message, says.arg(data));
+        EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
+        EXPECT_EQ(ui.logins, 0);
+        EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+        EXPECT_EQ(bytes(data), dataBefore);
+        EXPECT_EQ(bytes(app), appBefore);
+        inst.execData(plant.startsWith(QLatin1String("PRAGMA")) ? QStringLiteral("PRAGMA user_version = 3")
+                                                                : QStringLiteral("DROP TRIGGER Svuota"));
+    }
 }
 
 TEST_F(StartupTest, NormalStartFillsTheSharedStateAndTheDriverEnvironment)
@@ -541,9 +559,12 @@ TEST_F(StartupTest, ReceiptCollectionFollowsTheOptionAndTheNetworks)
 TEST_F(StartupTest, AFileThatIsAPipeEndsTheStartAtOnceNamingIt)
 {
     const QDir install(inst.installDir());
-    for (const QString &path : {platform::SettingsStore().filePath(), install.filePath(QStringLiteral("Ulvo95Ins.stp")),
-                                install.filePath(QStringLiteral("Database/Scale.mdb-journal")),
-                                install.filePath(QStringLiteral("Database/ScaleApp.mdb-journal"))}) {
+    const QString pipe = QStringLiteral("al suo posto c'è una pipe (FIFO), non un file");
+    const QString notRegular = QStringLiteral("non è un file ordinario");
+    for (const auto &[path, says] : {std::pair{platform::SettingsStore().filePath(), pipe},
+                                     std::pair{install.filePath(QStringLiteral("Ulvo95Ins.stp")), pipe},
+                                     std::pair{install.filePath(QStringLiteral("Database/Scale.mdb-journal")), notRegular},
+                                     std::pair{install.filePath(QStringLiteral("Database/ScaleApp.mdb-journal")), notRegular}}) {
         QFile file(path);
         const QByteArray kept = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         file.close();
@@ -555,7 +576,7 @@ TEST_F(StartupTest, AFileThatIsAPipeEndsTheStartAtOnceNamingIt)
             EXPECT_TRUE(pipe.endsWithoutWaiting([&] { outcome = start(); })) << path.toStdString();
             EXPECT_EQ(outcome, StartOutcome::Failed) << path.toStdString();
             EXPECT_TRUE(ui.message.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << ui.message.toStdString();
-            EXPECT_TRUE(ui.message.contains(QStringLiteral("non è un file ordinario"))) << ui.message.toStdString();
+            EXPECT_TRUE(ui.message.contains(says)) << ui.message.toStdString();
             EXPECT_FALSE(ui.asked.has_value()) << path.toStdString();
             struct stat st{};
             EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
@@ -571,6 +592,85 @@ TEST_F(StartupTest, AFileThatIsAPipeEndsTheStartAtOnceNamingIt)
     }
     EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
     EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
+}
+
+// Under the lock's name only a regular file of a live program is a lock: a
+// pipe (whose owner would be read for ever), a link, leading nowhere or to a
+// file, or a folder ends the start at once, named with what it is and left
+// as it is; it is never taken for a program that runs.
+TEST_F(StartupTest, ALockNameThatHoldsNoLockEndsTheStartNamingIt)
+{
+    const QDir install(inst.installDir());
+    const QString lock = install.filePath(QStringLiteral("Ulvo95.lock"));
+    const QString file = install.filePath(QStringLiteral("altro.lock"));
+    const QString nowhere = install.filePath(QStringLiteral("nessuno/Ulvo95.lock"));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> plant;
+        QString says;
+        mode_t kind;
+    };
+    const std::vector<Case> cases{
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0); },
+         QStringLiteral("al suo posto c'è una pipe (FIFO), non un file"), S_IFIFO},
+        {"dangling link", [&] { ASSERT_TRUE(QFile::link(nowhere, lock)); },
+         QStringLiteral("è un collegamento simbolico che non porta a nessun file"), S_IFLNK},
+        {"link to a file",
+         [&] {
+             QFile target(file);
+             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::link(file, lock));
+         },
+         QStringLiteral("è un collegamento simbolico"), S_IFLNK},
+        {"folder", [&] { ASSERT_TRUE(install.mkdir(QStringLiteral("Ulvo95.lock"))); },
+         QStringLiteral("al suo posto c'è una cartella, non un file"), S_IFDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        ui.message.clear();
+        StartOutcome outcome = StartOutcome::Started;
+        EXPECT_TRUE(test::EndsWithoutWaiting(lock, [&] { outcome = start(); }));
+        EXPECT_EQ(outcome, StartOutcome::Failed);
+        EXPECT_EQ(ui.message, QStringLiteral("Il file di blocco \"%1\": %2. Non è il blocco di un programma in "
+                                             "funzione, ma finché è lì nessun programma può prendere il suo: va "
+                                             "rimosso prima di avviare Ulvo95 o Scambo.")
+                                  .arg(lock, c.says));
+        EXPECT_EQ(ui.logins, 0);
+        struct stat st{};
+        ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        QFile::remove(lock);
+        install.rmdir(QStringLiteral("Ulvo95.lock"));
+    }
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+    EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
+}
+
+// A marker that is a link leading nowhere, or to a folder, is no missing
+// marker: the start ends naming it with what it is, leaves it as it is and
+// asks for no first configuration.
+TEST_F(StartupTest, AMarkerThatIsALinkToNoFileEndsTheStartNamingIt)
+{
+    const QDir install(inst.installDir());
+    const QString marker = install.filePath(QStringLiteral("Ulvo95Ins.stp"));
+    const QString nowhere = install.filePath(QStringLiteral("nessuno/Ulvo95Ins.stp"));
+    const QString folder = install.filePath(QStringLiteral("Report"));
+    const std::vector<std::pair<QString, QString>> cases{
+        {nowhere, QStringLiteral("è un collegamento simbolico che non porta a nessun file")},
+        {folder, QStringLiteral("al suo posto c'è una cartella, non un file")},
+    };
+    for (const auto &[target, says] : cases) {
+        SCOPED_TRACE(says.toStdString());
+        QFile::remove(marker);
+        ASSERT_TRUE(QFile::link(target, marker));
+        ui.message.clear();
+        EXPECT_EQ(start(), StartOutcome::Failed);
+        EXPECT_EQ(ui.message, QStringLiteral("Il file \"%1\" non si può leggere: %2").arg(marker, says));
+        EXPECT_FALSE(ui.asked.has_value());
+        EXPECT_EQ(QFile::symLinkTarget(marker), target);
+    }
 }
 
 } // namespace

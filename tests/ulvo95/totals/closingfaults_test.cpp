@@ -5,6 +5,7 @@
 // the scales, and the user is told what was stored and what was cleared.
 #include "closingfixture.h"
 
+#include "database/schemaupgrade.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
@@ -309,6 +310,108 @@ const SpoiledCase kSpoiledCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpoiledResultTest, ::testing::ValuesIn(kSpoiledCases),
                          [](const ::testing::TestParamInfo<SpoiledCase> &p) { return std::string(p.param.name); });
+
+// The day's product totals followed by a hundred thousand blank lines: the
+// reading stops at the first of them, the only bad line the closing names
+// (each line read would count), and nothing is stored, nothing cleared.
+TEST_F(ClosingFixture, AResultFileOfBlankLinesIsRefusedAtItsFirstBadLine)
+{
+    BookSales(10);
+    const double open = OpenValue(kKl.name);
+    ASSERT_GT(open, 0);
+    folder.replaceDriver("#!/bin/sh\n" ULVO_BIN_DIR "/Vx_Relay \"$@\"\nif grep -qi totalcom.012 Filedef.ctl; then "
+                         "f=$(ls Rec-File/* | grep -i total.012); { head -n 1 \"$f\"; yes '' | head -n 100000; } "
+                         "> Rec-File/righe && mv Rec-File/righe \"$f\"; fi\n");
+
+    EXPECT_NE(kKl.closeDay(), kClosed);
+
+    EXPECT_EQ(OpenValue(kKl.name), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Plu")), 0) << "nothing stored";
+    QStringList logged;
+    for (const LogRow &row : Log())
+        logged << row.message;
+    const QString text = logged.join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("totali non leggibili: Total.012, riga 2: riga vuota"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("righe dei totali non leggibili"))) << text.toStdString();
+}
+
+// ---- Objects of no version on the tables a closing writes ------------------
+
+struct ForeignCase
+{
+    const char *name;
+    const char *plant;
+    const char *kind;  // as the refusal names it
+    const char *object;
+    const char *table;
+};
+
+void PrintTo(const ForeignCase &c, std::ostream *os) { *os << c.name; }
+
+class ForeignObjectTest : public ClosingFixture, public ::testing::WithParamInterface<ForeignCase>
+{
+};
+
+// An index or trigger put on the tables a closing writes while the program
+// runs (a trigger that empties each new product total, one that doubles the
+// grand total, one that refuses the closing's journal, a UNIQUE index on it):
+// the closing stores nothing over it and clears nothing, naming it and what
+// removes it. Once the repair's start has removed it, the day is stored as
+// the scales sold it, every figure as the simulator booked it.
+TEST_P(ForeignObjectTest, TheClosingStoresNothingOverIt)
+{
+    const ForeignCase &c = GetParam();
+    BookSales(10);
+    const double open = OpenValue(kKl.name);
+    ASSERT_GT(open, 0);
+    run(QString::fromLatin1(c.plant));
+
+    EXPECT_NE(kKl.closeDay(), kClosed);
+
+    EXPECT_EQ(OpenValue(kKl.name), open) << "nothing cleared";
+    EXPECT_EQ(Count(QStringLiteral("Total_Grand")) + Count(QStringLiteral("Total_Plu"))
+                  + Count(QStringLiteral("Total_Chiusura")),
+              0)
+        << "nothing stored";
+    const QString named = QLatin1String(c.kind) == QLatin1String("trigger")
+        ? QStringLiteral("Il database \"%1\" contiene il trigger %2 sulla tabella %3, che non è di questa versione e "
+                         "cambierebbe quello che i programmi vi scrivono: finché c'è, i programmi non usano il "
+                         "database. Lo rimuove \"scambo /A RIPARA_DB\".")
+        : QStringLiteral("Il database \"%1\" contiene l'indice %2 sulla tabella %3, che questa versione non fa così: "
+                         "la chiusura non si esegue finché c'è. La prossima partenza di Ulvo95 o di Scambo lo rimuove "
+                         "o lo rifà come questa versione lo fa.");
+    QStringList logged;
+    for (const LogRow &row : Log())
+        logged << row.message;
+    EXPECT_TRUE(logged.join(u'\n').contains(named.arg(m_folder.data(), QLatin1String(c.object), QLatin1String(c.table))))
+        << logged.join(u'\n').toStdString();
+
+    // As the repair's start removes it.
+    CarryForward(m_folder.app(), m_folder.data(), {}, ForeignTriggers::Remove);
+    EXPECT_EQ(kKl.closeDay(), kClosed);
+    EXPECT_EQ(OpenValue(kKl.name), 0.0);
+    EXPECT_EQ(Unbalanced(kKl), QStringList());
+    EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), BookedValue(kKl.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, ForeignObjectTest,
+    ::testing::Values(
+        ForeignCase{"EmptiesTheProductTotals",
+                    "CREATE TRIGGER dati.Svuota AFTER INSERT ON Total_Plu BEGIN DELETE FROM Total_Plu "
+                    "WHERE rowid = NEW.rowid; END",
+                    "trigger", "Svuota", "Total_Plu"},
+        ForeignCase{"DoublesTheGrandTotal",
+                    "CREATE TRIGGER dati.Raddoppia AFTER INSERT ON Total_Grand BEGIN UPDATE Total_Grand "
+                    "SET SalesValue = SalesValue * 2 WHERE rowid = NEW.rowid; END",
+                    "trigger", "Raddoppia", "Total_Grand"},
+        ForeignCase{"RefusesTheJournal",
+                    "CREATE TRIGGER dati.Blocca BEFORE INSERT ON Total_Chiusura BEGIN "
+                    "SELECT RAISE(ABORT, 'chiusura rifiutata'); END",
+                    "trigger", "Blocca", "Total_Chiusura"},
+        ForeignCase{"UniqueIndexOnTheJournal", "CREATE UNIQUE INDEX dati.Chiusura_Unica ON Total_Chiusura (CodGroupScale)",
+                    "index", "Chiusura_Unica", "Total_Chiusura"}),
+    [](const ::testing::TestParamInfo<ForeignCase> &p) { return std::string(p.param.name); });
 
 // ---- Other programs and a killed one ----------------------------------------
 
@@ -1230,7 +1333,8 @@ TEST_F(ClosingFaultsTest, ACommitThatFailsIsNamedBesideTheClosingsStored)
     BookSales(3);
     run(QStringLiteral("CREATE TABLE dati.commit_parent (Id INTEGER PRIMARY KEY)"));
     run(QStringLiteral("CREATE TABLE dati.commit_child (Id INTEGER REFERENCES commit_parent (Id) DEFERRABLE INITIALLY DEFERRED)"));
-    run(QStringLiteral("CREATE TRIGGER dati.t422_commit_fails AFTER INSERT ON Total_Macchina WHEN NEW.IdScale = 20 "
+    // The program's own connection's (the closing refuses one in the files).
+    run(QStringLiteral("CREATE TEMP TRIGGER t422_commit_fails AFTER INSERT ON dati.Total_Macchina WHEN NEW.IdScale = 20 "
                        "BEGIN INSERT INTO commit_child VALUES (1); END"));
     const double t422 = OpenValue("T422");
 

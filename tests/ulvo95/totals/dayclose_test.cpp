@@ -215,7 +215,8 @@ TEST_F(DayCloseTest, AnAppendThatDropsRowsFailsTheClosing)
     const double before = OpenValue("KL");
     // Rows silently skipped on the way into the permanent table: those of
     // the lowest product received, which the random sales always include.
-    run(QStringLiteral("CREATE TRIGGER dati.skip_product BEFORE INSERT ON Total_Plu "
+    // The program's own connection's (the closing refuses one in the files).
+    run(QStringLiteral("CREATE TEMP TRIGGER skip_product BEFORE INSERT ON dati.Total_Plu "
                        "WHEN NEW.CodPlu = (SELECT MIN(CodPlu) FROM Total_Plu_Sub) "
                        "BEGIN SELECT RAISE(IGNORE); END"));
 

@@ -130,8 +130,9 @@ TEST_P(FailedReadingTest, EmptiesTheTableLogsAndReturnsFalse)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedReadingTest,
     ::testing::Values(FailedCase{"DriverError", "ERR,1\r\nBilancia 3 non risponde\r\n", {}, "Bilancia 3 non risponde"},
+                      // The reading stops at the first line it cannot trust, the one named.
                       FailedCase{"UnreadableLine", "OK,0\r\n", "|78|,|5|,|1|,|10|\r\n|78|,|x|\r\n",
-                                 "righe dei totali non leggibili"},
+                                 "totali non leggibili: Total.078, riga 1: riga corta: manca il campo 5"},
                       FailedCase{"ShortLine", "OK,0\r\n", "|78|,|5|,|1|,|10|,|20|,|30|,|40|\r\n|78|,|6|,|1|,|10|\r\n",
                                  "riga 2: riga corta: manca il campo 5"},
                       FailedCase{"LongLine", "OK,0\r\n", "|78|,|5|,|1|,|10|,|20|,|30|,|40|,|50|\r\n",
