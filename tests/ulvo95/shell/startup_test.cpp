@@ -71,6 +71,11 @@ public:
         message = text;
         messageTitle = title;
     }
+    void settled(const QString &text, const QString &title) override
+    {
+        message = text;
+        messageTitle = title;
+    }
 
     QString installDir;
     std::optional<QString> driverAnswer;
