@@ -457,6 +457,11 @@ TEST_P(FailedSwitchTest, LeavesThePreviousWorkingSet)
     EXPECT_EQ(QDir(inst.driverDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
     EXPECT_EQ(QDir(inst.ulvoDir() + QStringLiteral("/Database")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("EmptyVDB.mdb"), QStringLiteral("Scale.mdb")}));
+    // Undone at once: no journal is left for the next start.
+    EXPECT_FALSE(QFileInfo::exists(inst.ulvoDir() + QStringLiteral("/MultiStore.journal")));
+    EXPECT_EQ(QDir(folder(QStringLiteral("Shop A"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Scale.mdb"), QStringLiteral("T422.LFL"), QStringLiteral("default.ctl"),
+                           QStringLiteral("network.ctl")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -571,6 +576,7 @@ TEST_P(FailedAddTest, LeavesNoStoreBehind)
     EXPECT_EQ(ms.Current(), 2);
     EXPECT_EQ(Installation::settingsSection(kSection), settingsBefore);
     EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("Shop C"))));
+    EXPECT_FALSE(QFileInfo::exists(inst.ulvoDir() + QStringLiteral("/MultiStore.journal")));
     EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B2")));
 
     // The name is free again: once the fault is gone the store is made.
