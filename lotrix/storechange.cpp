@@ -21,12 +21,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <optional>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -162,13 +161,19 @@ class Places
 {
 public:
     explicit Places(const platform::SettingsStore &settings)
-        : m_installText(Environment::requiredPath(settings, QStringLiteral("Ulvo95D")))
-        , installDir(QDir::cleanPath(m_installText))
+        : installDir(QDir::cleanPath(Environment::requiredPath(settings, QStringLiteral("Ulvo95D"))))
         , dataPath(QDir::cleanPath(Environment::requiredPath(settings, QStringLiteral("DBDati"))))
         , driverDir(QDir::cleanPath(Environment::requiredPath(settings, QStringLiteral("Rq740DriverD"))))
-        , base(QDir::cleanPath(m_installText + QStringLiteral(".MultiStore")))
+        // The text as the settings hold it: "C:\Prog\" gives "C:/Prog/.MultiStore".
+        , base(QDir::cleanPath(Environment::requiredPath(settings, QStringLiteral("Ulvo95D"))
+                               + QStringLiteral(".MultiStore")))
     {
     }
+
+    const QString installDir;
+    const QString dataPath;
+    const QString driverDir;
+    const QString base;
 
     struct Place
     {
@@ -234,15 +239,6 @@ public:
         for (const auto &[path, folder] : m_held)
             folder.sync();
     }
-
-private:
-    QString m_installText;
-
-public:
-    const QString installDir;
-    const QString dataPath;
-    const QString driverDir;
-    const QString base;
 
 private:
     std::map<QString, platform::HeldFolder> m_held;

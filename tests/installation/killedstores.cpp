@@ -246,6 +246,17 @@ QString KilledStores::describe(const QStringList &stores) const
     return line;
 }
 
+void KilledStores::twoStores() const
+{
+    writeWorking(savedFirst());
+    ASSERT_EQ(storeChild({QStringLiteral("create"), kFirst}).status, 0);
+    ASSERT_EQ(storeChild({QStringLiteral("add"), kSecond}).status, 0);
+    writeWorking(dataOf(kSecond));
+    ASSERT_EQ(switchTo(kFirst).status, 0);
+    writeWorking(dataOf(kFirst));
+    ASSERT_EQ(store(kSecond), dataOf(kSecond));
+}
+
 void KilledStores::keepAsStart()
 {
     const QString start = m_scratch.filePath(QStringLiteral("start"));

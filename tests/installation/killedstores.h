@@ -96,6 +96,13 @@ public:
     // one line: what each file holds, by the names the test gave.
     QString describe(const QStringList &stores) const;
 
+    // Two stores, made by the programs: Negozio1 in use with dataOf(kFirst),
+    // changed since its folder got dataOf("Negozio1 salvato"), and Negozio2
+    // with dataOf(kSecond) in its folder.
+    void twoStores() const;
+    // The data Negozio1's folder holds in twoStores().
+    static StoreData savedFirst() { return dataOf(kFirst + QStringLiteral(" salvato")); }
+
     // The installation as it is now is the one every kill starts from.
     void keepAsStart();
     void backToStart();

@@ -58,11 +58,7 @@ class StoreJournalTest : public ::testing::Test
 public:
     void SetUp() override
     {
-        stores.writeWorking(dataOf(kFirst));
-        ASSERT_EQ(stores.storeChild({QStringLiteral("create"), kFirst}).status, 0);
-        ASSERT_EQ(stores.storeChild({QStringLiteral("add"), kSecond}).status, 0);
-        stores.writeWorking(dataOf(kSecond));
-        ASSERT_EQ(stores.switchTo(kFirst).status, 0);
+        ASSERT_NO_FATAL_FAILURE(stores.twoStores());
         stores.keepAsStart();
         QStringList steps;
         stores.scambo(KilledStores::switchArgs(kSecond), 0, &steps);

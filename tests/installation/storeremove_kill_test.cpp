@@ -19,11 +19,7 @@ using namespace ulvo::strings::multistore;
 TEST(StoreRemoveKilled, LeavesEveryStoreOrNoneAndTheFilesInUse)
 {
     KilledStores stores;
-    stores.writeWorking(dataOf(kFirst));
-    ASSERT_EQ(stores.storeChild({QStringLiteral("create"), kFirst}).status, 0);
-    ASSERT_EQ(stores.storeChild({QStringLiteral("add"), kSecond}).status, 0);
-    stores.writeWorking(dataOf(kSecond));
-    ASSERT_EQ(stores.switchTo(kFirst).status, 0);
+    ASSERT_NO_FATAL_FAILURE(stores.twoStores());
     stores.keepAsStart();
 
     const QString undone = ulvo::LoadResString(kStrRemoveUndone).arg(kFirst, QString());
@@ -34,8 +30,12 @@ TEST(StoreRemoveKilled, LeavesEveryStoreOrNoneAndTheFilesInUse)
             SCOPED_TRACE(stop.step.toStdString() + ", " + nameOf(stop.recovery));
             const QString after = stores.describe({kFirst, kSecond});
             const Said said = KilledStores::saidOf(stop, undone, completed);
+            // Negozio1's folder as it was, or with the files in use where
+            // scambo's start saved them there.
+            const StoreData first = stores.store(kFirst);
             const bool kept = stores.storeNames() == QStringList({kFirst, kSecond}) && stores.current() == kFirst
-                && stores.store(kFirst) == dataOf(kFirst) && stores.store(kSecond) == dataOf(kSecond);
+                && (first == KilledStores::savedFirst() || first == dataOf(kFirst))
+                && stores.store(kSecond) == dataOf(kSecond);
             const bool gone = stores.storeNames().isEmpty() && !QFileInfo::exists(stores.baseFolder());
             EXPECT_TRUE(kept || gone) << after.toStdString();
             EXPECT_EQ(stores.working(), dataOf(kFirst));

@@ -18,15 +18,7 @@ using namespace ulvo::strings::multistore;
 TEST(StoreSwitchKilled, LeavesEachStoreItsOwnFilesAndEveryLaterSwitchWorks)
 {
     KilledStores stores;
-    // Two stores with data of their own: Negozio1 in use, changed since its
-    // files were last saved into its folder.
-    stores.writeWorking(dataOf(QStringLiteral("Negozio1 salvato")));
-    ASSERT_EQ(stores.storeChild({QStringLiteral("create"), kFirst}).status, 0);
-    ASSERT_EQ(stores.storeChild({QStringLiteral("add"), kSecond}).status, 0);
-    stores.writeWorking(dataOf(kSecond));
-    ASSERT_EQ(stores.switchTo(kFirst).status, 0);
-    stores.writeWorking(dataOf(kFirst));
-    ASSERT_EQ(stores.store(kSecond), dataOf(kSecond));
+    ASSERT_NO_FATAL_FAILURE(stores.twoStores());
     stores.keepAsStart();
 
     const QString undone = ulvo::LoadResString(kStrSwitchUndone).arg(kFirst, kSecond);
