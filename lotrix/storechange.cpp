@@ -606,18 +606,37 @@ void complete(const Journal &journal, Places &places)
 // What the next start says of a change it settled.
 QString settledText(const Journal &journal)
 {
+    // Which stores a text names: the one in use before or the one after as
+    // %1, or both, %1 before and %2 after.
+    enum class Names { Before, After, Both };
     struct Words
     {
-        int undone;
-        int completed;
+        int id;
+        Names names;
     };
-    static const Words kWords[] = {{kStrSaveUndone, kStrSaveCompleted},
-                                   {kStrSwitchUndone, kStrSwitchCompleted},
-                                   {kStrCreateUndone, kStrCreateCompleted},
-                                   {kStrAddUndone, kStrAddCompleted},
-                                   {kStrRemoveUndone, kStrRemoveCompleted}};
-    const Words &words = kWords[int(journal.kind)];
-    return text(journal.committed ? words.completed : words.undone).arg(journal.before, journal.after);
+    struct Outcomes
+    {
+        Words undone;
+        Words completed;
+    };
+    static const Outcomes kOutcomes[] = {
+        {{kStrSaveUndone, Names::Before}, {kStrSaveCompleted, Names::Before}},
+        {{kStrSwitchUndone, Names::Both}, {kStrSwitchCompleted, Names::Both}},
+        {{kStrCreateUndone, Names::After}, {kStrCreateCompleted, Names::After}},
+        {{kStrAddUndone, Names::Both}, {kStrAddCompleted, Names::After}},
+        {{kStrRemoveUndone, Names::Before}, {kStrRemoveCompleted, Names::Before}}};
+    const Outcomes &outcomes = kOutcomes[int(journal.kind)];
+    const Words &words = journal.committed ? outcomes.completed : outcomes.undone;
+    const QString said = text(words.id);
+    switch (words.names) {
+    case Names::Before:
+        return said.arg(journal.before);
+    case Names::After:
+        return said.arg(journal.after);
+    case Names::Both:
+        break;
+    }
+    return said.arg(journal.before, journal.after);
 }
 
 // With the installation lock held: the journal of the installation, if

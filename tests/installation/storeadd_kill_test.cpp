@@ -4,9 +4,6 @@
 // in use keeps its files, the start says which, and every later switch works.
 #include "tests/installation/killedstores.h"
 
-#include "resources/strings/ids/multistore.h"
-#include "resources/strings/stringtable.h"
-
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -14,7 +11,6 @@
 namespace {
 
 using namespace storekill;
-using namespace ulvo::strings::multistore;
 
 TEST(StoreAddKilled, LeavesTheNewStoreWholeOrNoneAndTheOtherItsOwnFiles)
 {
@@ -27,8 +23,10 @@ TEST(StoreAddKilled, LeavesTheNewStoreWholeOrNoneAndTheOtherItsOwnFiles)
 
     // What the installation gives a new store.
     const StoreData fresh = dataOf(QStringLiteral("nuovo"));
-    const QString undone = ulvo::LoadResString(kStrAddUndone).arg(kFirst, kSecond);
-    const QString completed = ulvo::LoadResString(kStrAddCompleted).arg(kFirst, kSecond);
+    const QString undone = QStringLiteral("La creazione del nuovo esercente \"Negozio2\" era stata interrotta ed è "
+                                          "stata annullata: l'esercente attivo è \"Negozio1\", con i suoi file.");
+    const QString completed = QStringLiteral("La creazione del nuovo esercente \"Negozio2\" era stata interrotta ed è "
+                                             "stata completata: l'esercente attivo è \"Negozio2\", con i suoi file.");
     const int stops = stores.killEachStep(
         QStringLiteral(ULVO_BIN_DIR "/storechild"), {QStringLiteral("add"), kSecond}, {kFirst, kSecond},
         [&](const Stop &stop) {

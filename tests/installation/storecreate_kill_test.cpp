@@ -5,9 +5,6 @@
 // made and switched to.
 #include "tests/installation/killedstores.h"
 
-#include "resources/strings/ids/multistore.h"
-#include "resources/strings/stringtable.h"
-
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -15,7 +12,6 @@
 namespace {
 
 using namespace storekill;
-using namespace ulvo::strings::multistore;
 
 TEST(StoreCreateKilled, LeavesOneStoreOrNoneWithTheFilesInUse)
 {
@@ -23,8 +19,12 @@ TEST(StoreCreateKilled, LeavesOneStoreOrNoneWithTheFilesInUse)
     stores.writeWorking(dataOf(kFirst));
     stores.keepAsStart();
 
-    const QString undone = ulvo::LoadResString(kStrCreateUndone).arg(QString(), kFirst);
-    const QString completed = ulvo::LoadResString(kStrCreateCompleted).arg(QString(), kFirst);
+    const QString undone = QStringLiteral("L'attivazione della gestione multi-esercente con l'esercente \"Negozio1\" "
+                                          "era stata interrotta ed è stata annullata: la gestione resta mono-esercente, "
+                                          "con i file di prima.");
+    const QString completed = QStringLiteral("L'attivazione della gestione multi-esercente con l'esercente "
+                                             "\"Negozio1\" era stata interrotta ed è stata completata: l'esercente "
+                                             "attivo è \"Negozio1\", con i suoi file.");
     const int stops = stores.killEachStep(
         QStringLiteral(ULVO_BIN_DIR "/storechild"), {QStringLiteral("create"), kFirst}, {kFirst}, [&](const Stop &stop) {
             SCOPED_TRACE(stop.step.toStdString() + ", " + nameOf(stop.recovery));

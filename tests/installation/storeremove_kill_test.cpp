@@ -4,9 +4,6 @@
 // use kept; the start says which, and a later switch or removal works.
 #include "tests/installation/killedstores.h"
 
-#include "resources/strings/ids/multistore.h"
-#include "resources/strings/stringtable.h"
-
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -14,7 +11,6 @@
 namespace {
 
 using namespace storekill;
-using namespace ulvo::strings::multistore;
 
 TEST(StoreRemoveKilled, LeavesEveryStoreOrNoneAndTheFilesInUse)
 {
@@ -22,8 +18,12 @@ TEST(StoreRemoveKilled, LeavesEveryStoreOrNoneAndTheFilesInUse)
     ASSERT_NO_FATAL_FAILURE(stores.twoStores());
     stores.keepAsStart();
 
-    const QString undone = ulvo::LoadResString(kStrRemoveUndone).arg(kFirst, QString());
-    const QString completed = ulvo::LoadResString(kStrRemoveCompleted).arg(kFirst, QString());
+    const QString undone = QStringLiteral("L'eliminazione della gestione multi-esercente era stata interrotta ed è "
+                                          "stata annullata: gli esercenti restano e l'esercente attivo è \"Negozio1\", "
+                                          "con i suoi file.");
+    const QString completed = QStringLiteral("L'eliminazione della gestione multi-esercente era stata interrotta ed è "
+                                             "stata completata: la gestione è mono-esercente, con i file "
+                                             "dell'esercente \"Negozio1\".");
     const int stops = stores.killEachStep(
         QStringLiteral(ULVO_BIN_DIR "/storechild"), {QStringLiteral("destroy")}, {kFirst, kSecond},
         [&](const Stop &stop) {

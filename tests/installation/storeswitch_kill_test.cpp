@@ -5,15 +5,11 @@
 // works.
 #include "tests/installation/killedstores.h"
 
-#include "resources/strings/ids/multistore.h"
-#include "resources/strings/stringtable.h"
-
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace storekill;
-using namespace ulvo::strings::multistore;
 
 TEST(StoreSwitchKilled, LeavesEachStoreItsOwnFilesAndEveryLaterSwitchWorks)
 {
@@ -21,8 +17,12 @@ TEST(StoreSwitchKilled, LeavesEachStoreItsOwnFilesAndEveryLaterSwitchWorks)
     ASSERT_NO_FATAL_FAILURE(stores.twoStores());
     stores.keepAsStart();
 
-    const QString undone = ulvo::LoadResString(kStrSwitchUndone).arg(kFirst, kSecond);
-    const QString completed = ulvo::LoadResString(kStrSwitchCompleted).arg(kFirst, kSecond);
+    const QString undone = QStringLiteral("Il cambio dall'esercente \"Negozio1\" all'esercente \"Negozio2\" era stato "
+                                          "interrotto ed è stato annullato: l'esercente attivo è \"Negozio1\", con i "
+                                          "suoi file.");
+    const QString completed = QStringLiteral("Il cambio dall'esercente \"Negozio1\" all'esercente \"Negozio2\" era "
+                                             "stato interrotto ed è stato completato: l'esercente attivo è \"Negozio2\", "
+                                             "con i suoi file.");
     const int stops = stores.killEachStep(
         QStringLiteral(ULVO_BIN_DIR "/scambo"), KilledStores::switchArgs(kSecond), {kFirst, kSecond},
         [&](const Stop &stop) {
