@@ -144,12 +144,6 @@ QString digestOf(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-void syncFolderOf(const QString &path)
-{
-    const platform::HeldFolder folder = platform::HeldFolder::open(path);
-    folder.sync();
-}
-
 // The folders a change may touch, from the settings in force, each held by
 // its descriptor from the first time it is reached: the data database's
 // folder and the driver folder, the stores' base folder (the installation
@@ -447,7 +441,7 @@ QStringList anchors(const platform::SettingsStore &settings)
 
 // Writes the settings with the digests of the journals that may stand on
 // disk and, when given, the stores' section, in one write: on disk, settings
-// folder included, when it returns.
+// folder included (as every settings write is), when it returns.
 void syncWithAnchors(platform::SettingsStore &settings, const QStringList &digests,
                      const StoreSettings *section = nullptr)
 {
@@ -458,7 +452,6 @@ void syncWithAnchors(platform::SettingsStore &settings, const QStringList &diges
         sections.insert(kSection, *section);
     settings.replaceSections(sections);
     Environment::sync(settings);
-    syncFolderOf(QFileInfo(settings.filePath()).absolutePath());
 }
 
 StoreSettings readSection(const platform::SettingsStore &settings)
