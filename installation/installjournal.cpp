@@ -1,6 +1,7 @@
 #include "installation/installjournal.h"
 
 #include "lotrix/environment.h"
+#include "lotrix/storechange.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
@@ -531,8 +532,8 @@ void CompleteInstall(const InstallJournal &journal, InstallFolders &folders)
 
 bool TakeInstallLock(platform::FileLock &lock, const QString &installDir)
 {
-    // The folder itself is locked: no lock file is left in the installation.
-    return lock.tryLock(QDir::cleanPath(installDir), platform::FileLock::Mode::Exclusive);
+    // The one lock of every change of the installation's files, a store's too.
+    return lotrix::StoreChange::TakeInstallationLock(lock, installDir);
 }
 
 void SettleJournal(InstallFolders &folders, platform::SettingsStore &settings, const SettleHook &afterCheck)

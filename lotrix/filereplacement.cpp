@@ -54,10 +54,10 @@ QString keptName(const platform::HeldFolder &folder, const QString &name)
 }
 
 // The whole of in written to out.
-void copyInto(QFile &in, platform::NewFile &out, const QString &source, const QString &destination)
+void copyInto(QFile &in, QFile &out, const QString &source, const QString &destination)
 {
     for (QByteArray chunk = in.read(kChunk); !chunk.isEmpty(); chunk = in.read(kChunk)) {
-        if (!out.write(chunk))
+        if (out.write(chunk) != chunk.size())
             throw Error(copyFailure(source, destination, out.errorString()));
     }
     if (in.error() != QFileDevice::NoError)
@@ -122,19 +122,6 @@ void FileReplacement::stage(Item &item) const
 {
     if (!QFileInfo(item.source).isFile())
         throw Error(copyFailure(item.source, item.destination, QStringLiteral("il file non esiste")));
-    // SQLite opens files by path: a database is copied first into a folder
-    // of this process's own, and from there into the new file.
-    QTemporaryDir scratch;
-    QFile in(item.source);
-    if (item.kind == Kind::Database) {
-        if (!scratch.isValid())
-            throw Error(copyFailure(item.source, item.destination, scratch.errorString()));
-        in.setFileName(scratch.filePath(QStringLiteral("copia.mdb")));
-        stageCopy(item.source, in.fileName(), item.destination, item.kind);
-    }
-    if (!in.open(QIODevice::ReadOnly))
-        throw Error(copyFailure(item.source, item.destination, in.errorString()));
-
     item.staged = std::make_shared<platform::NewFile>(item.destination);
     platform::NewFile &out = *item.staged;
     // A database is its owner's alone; a plain copy takes the place of the
@@ -152,9 +139,33 @@ void FileReplacement::stage(Item &item) const
     if (!out.open(platform::NewFile::Start::Empty, mode & 0600))
         throw Error(QStringLiteral("Impossibile creare un file temporaneo nella cartella \"%1\": %2")
                         .arg(QFileInfo(item.destination).absolutePath(), out.errorString()));
-    copyInto(in, out, item.source, item.destination);
-    if (!out.file().flush() || ::fchmod(out.file().handle(), mode) != 0 || ::fsync(out.file().handle()) != 0)
+    writeContent(item.source, item.destination, item.kind, out.file());
+    if (::fchmod(out.file().handle(), mode) != 0 || ::fsync(out.file().handle()) != 0)
         throw Error(copyFailure(item.source, item.destination, systemError()));
+}
+
+void FileReplacement::writeContent(const QString &source, const QString &destination, Kind kind, QFile &out,
+                                   const Prepare &prepare)
+{
+    if (!QFileInfo(source).isFile())
+        throw Error(copyFailure(source, destination, QStringLiteral("il file non esiste")));
+    // SQLite opens files by path: a database is copied first into a folder
+    // of this process's own, and from there into the new file.
+    QTemporaryDir scratch;
+    QFile in(source);
+    if (kind == Kind::Database) {
+        if (!scratch.isValid())
+            throw Error(copyFailure(source, destination, scratch.errorString()));
+        in.setFileName(scratch.filePath(QStringLiteral("copia.mdb")));
+        stageCopy(source, in.fileName(), destination, kind);
+        if (prepare)
+            prepare(in.fileName());
+    }
+    if (!in.open(QIODevice::ReadOnly))
+        throw Error(copyFailure(source, destination, in.errorString()));
+    copyInto(in, out, source, destination);
+    if (!out.flush())
+        throw Error(copyFailure(source, destination, out.errorString()));
 }
 
 void FileReplacement::stageCopy(const QString &source, const QString &target, const QString &destination, Kind kind)

@@ -8,6 +8,8 @@
 // any step leaves every destination as it was.
 #include <QString>
 
+class QFile;
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +43,13 @@ public:
     // readable and writable by its owner only; a plain copy has the
     // permissions of destination (of source while destination does not exist).
     static void stageCopy(const QString &source, const QString &target, const QString &destination, Kind kind);
+    // Writes the whole of source into out, a new file open for writing, and
+    // flushes it: a database through a copy SQLite's backup makes in a folder
+    // of this process's own, which prepare, when given, finishes first (it
+    // gets that copy's path). Throws Error naming source and destination.
+    using Prepare = std::function<void(const QString &database)>;
+    static void writeContent(const QString &source, const QString &destination, Kind kind, QFile &out,
+                             const Prepare &prepare = {});
 
     // Runs before each destination is replaced; a throw counts as a failed
     // rename, so that tests can fail a replacement half-way.

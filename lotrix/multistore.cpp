@@ -2,15 +2,15 @@
 
 #include "lotrix/environment.h"
 #include "lotrix/error.h"
-#include "lotrix/filereplacement.h"
+#include "lotrix/storechange.h"
 #include "platform/filelock.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/multistore.h"
+#include "resources/strings/stringtable.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <QList>
 
 #include <algorithm>
 #include <utility>
@@ -19,13 +19,11 @@ namespace lotrix {
 
 namespace {
 
+using ulvo::strings::multistore::kStrFolderInUse;
+
 const QString kSection = QStringLiteral("MultiStore");
 const QString kCurrentStore = QStringLiteral("CurrentStore");
 const QString kNumStore = QStringLiteral("NumStore");
-const QString kDatabaseFile = QStringLiteral("Scale.mdb");
-// The driver files that depend on the store, in the order they are copied.
-const QStringList kControlFiles = {QStringLiteral("default.ctl"), QStringLiteral("network.ctl"),
-                                   QStringLiteral("T422.LFL")};
 // A store name longer than this is refused: it becomes a folder name.
 constexpr int kMaxNameLength = 50;
 
@@ -74,44 +72,53 @@ void checkPlainName(const QString &name)
         throw Error(QStringLiteral("Il nome esercente \"%1\" non è valido: %2.").arg(name, reason));
 }
 
-// The data database and the store's driver files, from one place to another.
-void addStoreFiles(FileReplacement &replacement, const QString &fromDatabase,
-                   const QString &fromFolder, const QString &toDatabase, const QString &toFolder)
+// The data database and the store's driver files, from one place to another;
+// prepare finishes the database's copy.
+void addStoreFiles(StoreChange &change, const QString &fromDatabase, const QString &fromFolder,
+                   const QString &toDatabase, const QString &toFolder, const FileReplacement::Prepare &prepare = {})
 {
-    replacement.add(fromDatabase, toDatabase, FileReplacement::Kind::Database);
-    for (const QString &name : kControlFiles) {
+    change.copy(fromDatabase, toDatabase, FileReplacement::Kind::Database, prepare);
+    for (const QString &name : StoreControlFiles()) {
         const QString from = platform::FileNames::resolve(fromFolder, name);
         const QString to = platform::FileNames::resolve(toFolder, name);
         // A driver file that neither side has yet (a new installation has no
         // "Default.ctl") is left out; one side without it still fails.
         if (!QFileInfo::exists(from) && !QFileInfo::exists(to))
             continue;
-        replacement.add(from, to, FileReplacement::Kind::Plain);
+        change.copy(from, to, FileReplacement::Kind::Plain);
     }
 }
 
-// The keys of a settings section, to put back as they were.
-using SectionValues = QList<std::pair<QString, QString>>;
-
-SectionValues readSection(const platform::SettingsStore &settings, const QString &section)
+StoreSettings readSection(const platform::SettingsStore &settings)
 {
-    SectionValues values;
-    for (const QString &key : settings.keys(section))
-        values.append({key, settings.value(section, key)});
+    StoreSettings values;
+    for (const QString &key : settings.keys(kSection))
+        values.insert(key, settings.value(kSection, key));
     return values;
 }
 
-void restoreSection(platform::SettingsStore &settings, const QString &section, const SectionValues &values)
+// Another program with the data database open would go on writing into the
+// replaced file: a change of the working files waits until every other one
+// closed it. The lock is held while the object lives.
+class DataAlone
 {
-    settings.removeSection(section);
-    for (const auto &[key, value] : values)
-        settings.setValue(section, key, value);
-    settings.sync();
-}
+public:
+    DataAlone()
+    {
+        const QString data = Environment::requiredPath(platform::SettingsStore(), QStringLiteral("DBDati"));
+        if (QFileInfo::exists(data) && !m_lock.tryLock(data, platform::FileLock::Mode::Exclusive))
+            throw Error(QStringLiteral("Il database \"%1\" è aperto da un altro programma: chiuderlo prima di "
+                                       "cambiare esercente.")
+                            .arg(data));
+    }
+
+private:
+    platform::FileLock m_lock;
+};
 
 QString storeDatabase(const QString &folder)
 {
-    return platform::FileNames::resolve(folder, kDatabaseFile);
+    return platform::FileNames::resolve(folder, StoreDatabaseName());
 }
 
 QString absoluteClean(const QString &path)
@@ -211,48 +218,36 @@ QString MultiStore::storeFolder(int iNum) const
     return absoluteClean(folder);
 }
 
-void MultiStore::SaveCurrent()
-{
-    const platform::SettingsStore settings;
-    const QString folder = storeFolder(Current());
-    FileReplacement replacement;
-    addStoreFiles(replacement, Environment::requiredPath(settings, QStringLiteral("DBDati")),
-                  Environment::requiredPath(settings, QStringLiteral("Rq740DriverD")),
-                  storeDatabase(folder), folder);
-    replacement.apply();
-    replacement.commit();
-}
-
 void MultiStore::Load(const QString &sNameStore)
 {
     m_storeError = 1;
     if (sNameStore.isEmpty() || Count() <= 0)
         return;
-    // Another program with the data database open would go on writing into
-    // the replaced file: the switch waits until every other one closed it.
-    platform::FileLock alone;
-    const QString data = Environment::requiredPath(platform::SettingsStore(), QStringLiteral("DBDati"));
-    if (QFileInfo::exists(data) && !alone.tryLock(data, platform::FileLock::Mode::Exclusive))
-        throw Error(QStringLiteral("Il database \"%1\" è aperto da un altro programma: chiuderlo prima di "
-                                   "cambiare esercente.")
-                        .arg(data));
-    SaveCurrent();
+    const DataAlone alone;
+    const int current = Current();
+    const QString from = storeFolder(current);
     const int k = FindStore(sNameStore);
-    if (k == 0)
-        return;
-    platform::SettingsStore settings;
-    const QString folder = storeFolder(k);
-    // All working files are replaced together, or none: never a mix of two stores.
-    FileReplacement replacement;
-    addStoreFiles(replacement, storeDatabase(folder), folder,
-                  Environment::requiredPath(settings, QStringLiteral("DBDati")),
-                  Environment::requiredPath(settings, QStringLiteral("Rq740DriverD")));
-    replacement.apply();
-    // Until the new current store is recorded the previous files can come back.
-    settings.setValue(kSection, kCurrentStore, QString::number(k));
-    Environment::sync(settings);
-    replacement.commit();
-    m_storeError = 0;
+    // Every refusal before the first file is written.
+    const QString to = k == 0 ? QString() : storeFolder(k);
+    const bool switching = k != 0 && k != current;
+    const platform::SettingsStore settings;
+    const QString data = Environment::requiredPath(settings, QStringLiteral("DBDati"));
+    const QString driver = Environment::requiredPath(settings, QStringLiteral("Rq740DriverD"));
+    // The working files go into the store in use and the chosen store's
+    // take their places in one journaled change: never a mix of two
+    // stores, never one store's files under another's name.
+    StoreChange change(switching ? StoreChange::Kind::Switch : StoreChange::Kind::Save, NameStore(current),
+                       NameStore(switching ? k : current));
+    addStoreFiles(change, data, driver, storeDatabase(from), from);
+    if (switching) {
+        addStoreFiles(change, storeDatabase(to), to, data, driver);
+        StoreSettings after = readSection(settings);
+        after.insert(kCurrentStore, QString::number(k));
+        change.setStoreSettings(after);
+    }
+    change.run();
+    if (k != 0)
+        m_storeError = 0;
 }
 
 void MultiStore::Create(const QString &sFirstStore)
@@ -263,29 +258,20 @@ void MultiStore::Create(const QString &sFirstStore)
     const QString base = baseFolder();
     checkPlainName(sFirstStore);
     const QString folder = base + QLatin1Char('/') + sFirstStore;
-    platform::SettingsStore settings;
-    const SectionValues before = readSection(settings, kSection);
-    const bool makesBase = !QFileInfo::exists(base);
-    const bool makesFolder = !QFileInfo::exists(folder);
-    try {
-        settings.setValue(kSection, kCurrentStore, QStringLiteral("1"));
-        settings.setValue(kSection, kNumStore, QStringLiteral("1"));
-        settings.setValue(kSection, storeKey(1, "Name"), sFirstStore);
-        settings.setValue(kSection, storeKey(1, "Dir"), folder);
-        Environment::sync(settings);
-        // The folders usually exist already; a real failure shows in the copy.
-        QDir().mkdir(base);
-        QDir().mkdir(folder);
-        SaveCurrent();
-    } catch (...) {
-        // No half-made store: the settings and the folders go back as they were.
-        restoreSection(settings, kSection, before);
-        if (makesFolder)
-            QDir().rmdir(folder);
-        if (makesBase)
-            QDir().rmdir(base);
-        throw;
-    }
+    const platform::SettingsStore settings;
+    StoreChange change(StoreChange::Kind::Create, QString(), sFirstStore);
+    // The folders usually exist already.
+    change.makeFolder(base);
+    change.makeFolder(folder);
+    addStoreFiles(change, Environment::requiredPath(settings, QStringLiteral("DBDati")),
+                  Environment::requiredPath(settings, QStringLiteral("Rq740DriverD")), storeDatabase(folder), folder);
+    StoreSettings after = readSection(settings);
+    after.insert(kCurrentStore, QStringLiteral("1"));
+    after.insert(kNumStore, QStringLiteral("1"));
+    after.insert(storeKey(1, "Name"), sFirstStore);
+    after.insert(storeKey(1, "Dir"), folder);
+    change.setStoreSettings(after);
+    change.run();
     m_storeError = 0;
 }
 
@@ -298,51 +284,50 @@ void MultiStore::Add(const QString &sStore, const Prepare &prepare)
     const QString base = baseFolder();
     CheckNewName(sStore);
     const int n = count + 1;
-    platform::SettingsStore settings;
-    const SectionValues before = readSection(settings, kSection);
-    const QString planned = absoluteClean(base + QLatin1Char('/') + sStore);
-    const bool makesFolder = !QFileInfo::exists(planned);
-    try {
-        settings.setValue(kSection, storeKey(n, "Name"), sStore);
-        settings.setValue(kSection, storeKey(n, "Dir"), base + QLatin1Char('/') + sStore);
-        settings.setValue(kSection, kNumStore, QString::number(n));
-        Environment::sync(settings);
-        const QString folder = storeFolder(n);
-        QDir().mkdir(folder);
-        const QString templates = platform::FileNames::resolve(
-            Environment::requiredPath(settings, QStringLiteral("Ulvo95D")), QStringLiteral("Rq740"));
-        // Every driver file of the working set must have its starting copy,
-        // or the new store could never be opened.
-        const QString driver = Environment::requiredPath(settings, QStringLiteral("Rq740DriverD"));
-        for (const QString &name : kControlFiles) {
-            if (QFileInfo::exists(platform::FileNames::resolve(driver, name))
-                && !QFileInfo::exists(platform::FileNames::resolve(templates, name)))
-                throw Error(QStringLiteral("Manca il file iniziale \"%1\" di un nuovo esercente nella cartella "
-                                           "\"%2\".")
-                                .arg(name, templates));
-        }
-        FileReplacement replacement;
-        addStoreFiles(replacement, EmptyVDB(), templates, storeDatabase(folder), folder);
-        replacement.apply();
-        replacement.commit();
-        if (prepare)
-            prepare(folder);
-        // Load finds the new store by its name and leaves StoreError 0 once it is active.
-        Load(sStore);
-        if (m_storeError != 0)
-            throw Error(QStringLiteral("Il nuovo esercente \"%1\" non è stato attivato.").arg(sStore));
-    } catch (...) {
-        // No half-made store: its entry and its folder go, the previous store stays active.
-        m_storeError = 1;
-        restoreSection(settings, kSection, before);
-        if (makesFolder) {
-            QDir dir(planned);
-            for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-                dir.remove(file);
-            QDir().rmdir(planned);
-        }
-        throw;
+    const platform::SettingsStore settings;
+    const QString folder = absoluteClean(base + QLatin1Char('/') + sStore);
+    if (!isStoreFolder(folder))
+        throw Error(QStringLiteral("La cartella dell'esercente %1 (\"%2\") non è nella cartella "
+                                   "degli esercenti \"%3\".")
+                        .arg(n)
+                        .arg(folder, base));
+    // The new store's folder is its own: files found there would be taken
+    // for its copies.
+    if (QFileInfo(folder).isDir()
+        && !QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        throw Error(ulvo::LoadResString(kStrFolderInUse).arg(folder));
+    const QString templates = platform::FileNames::resolve(
+        Environment::requiredPath(settings, QStringLiteral("Ulvo95D")), QStringLiteral("Rq740"));
+    // Every driver file of the working set must have its starting copy,
+    // or the new store could never be opened.
+    const QString data = Environment::requiredPath(settings, QStringLiteral("DBDati"));
+    const QString driver = Environment::requiredPath(settings, QStringLiteral("Rq740DriverD"));
+    for (const QString &name : StoreControlFiles()) {
+        if (QFileInfo::exists(platform::FileNames::resolve(driver, name))
+            && !QFileInfo::exists(platform::FileNames::resolve(templates, name)))
+            throw Error(QStringLiteral("Manca il file iniziale \"%1\" di un nuovo esercente nella cartella "
+                                       "\"%2\".")
+                            .arg(name, templates));
     }
+    const DataAlone alone;
+    const int current = Current();
+    const QString from = storeFolder(current);
+    // The new store's folder gets the empty data database and the
+    // installation's driver files, the store in use the working files, and
+    // the new store's files become the working ones: one change.
+    StoreChange change(StoreChange::Kind::Add, NameStore(current), sStore);
+    change.makeFolder(folder);
+    addStoreFiles(change, EmptyVDB(), templates, storeDatabase(folder), folder, prepare);
+    addStoreFiles(change, data, driver, storeDatabase(from), from);
+    addStoreFiles(change, EmptyVDB(), templates, data, driver, prepare);
+    StoreSettings after = readSection(settings);
+    after.insert(storeKey(n, "Name"), sStore);
+    after.insert(storeKey(n, "Dir"), base + QLatin1Char('/') + sStore);
+    after.insert(kNumStore, QString::number(n));
+    after.insert(kCurrentStore, QString::number(n));
+    change.setStoreSettings(after);
+    change.run();
+    m_storeError = 0;
 }
 
 void MultiStore::CheckNewName(const QString &sStore) const
@@ -363,7 +348,7 @@ bool MultiStore::CanLoad(int iNum) const
     if (!m_ulvoDirSet || !isStoreFolder(folder) || !QFileInfo::exists(storeDatabase(folder)))
         return false;
     const QString driver = Environment::path(platform::SettingsStore(), QStringLiteral("Rq740DriverD"));
-    for (const QString &name : kControlFiles) {
+    for (const QString &name : StoreControlFiles()) {
         if (!QFileInfo::exists(platform::FileNames::resolve(folder, name))
             && QFileInfo::exists(platform::FileNames::resolve(driver, name)))
             return false;
@@ -382,21 +367,23 @@ void MultiStore::Destroy()
     if (count <= 0)
         return;
     const QString base = baseFolder();
-    // Deletions that fail are left behind; nothing outside the store folders is touched.
+    QString inUse;
+    try {
+        inUse = NameStore(Current());
+    } catch (const Error &) {
+        // Only named in what a later start says of a removal cut short.
+    }
+    // Nothing outside the store folders is touched; what cannot be removed
+    // is left behind.
+    StoreChange change(StoreChange::Kind::Remove, inUse, QString());
     for (int i = 1; i <= count; ++i) {
         const QString folder = DirStore(i);
-        if (!isStoreFolder(folder))
-            continue;
-        QDir dir(absoluteClean(folder));
-        const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &file : files)
-            dir.remove(file);
-        QDir().rmdir(dir.absolutePath());
+        if (isStoreFolder(folder))
+            change.removeFolder(absoluteClean(folder));
     }
-    QDir().rmdir(base);
-    platform::SettingsStore settings;
-    settings.removeSection(kSection);
-    Environment::sync(settings);
+    change.removeFolder(absoluteClean(base));
+    change.setStoreSettings({});
+    change.run();
     m_storeError = 0;
 }
 

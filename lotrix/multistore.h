@@ -7,9 +7,12 @@
 // folders under the installation folder's path followed by ".MultiStore".
 //
 // The caller writes UlvoDir first, and closes its database before Create,
-// Add, Load, Add_Input and Load_Input. A refused or failed operation throws
-// Error and leaves StoreError() at 1; an operation that has nothing to do
-// (see each member) returns with StoreError() at 1 as well.
+// Add, Load, Add_Input and Load_Input. Each of them, and Destroy, is one
+// journaled change of the installation's files (StoreChange): whenever it
+// stops, it is made whole or undone, at once or by the next start. A refused
+// or failed operation throws Error and leaves StoreError() at 1; an
+// operation that has nothing to do (see each member) returns with
+// StoreError() at 1 as well.
 #include <QString>
 
 #include <functional>
@@ -53,11 +56,12 @@ public:
     void Destroy();
     // A new store from the empty data database and the installation's driver
     // files, made the active one. Nothing to do without stores or with an
-    // empty name. prepare, when given, finishes the new store's files in its
-    // folder before they become the working ones. The store is made whole or
-    // not at all: a failure at any step (prepare included) leaves no entry,
-    // no folder of its own and the previous store active.
-    using Prepare = std::function<void(const QString &storeFolder)>;
+    // empty name. prepare, when given, finishes each copy of the new store's
+    // database (it gets the copy's path) before it is in place. The store is
+    // made whole or not at all: a failure at any step (prepare included), or
+    // a stop that the next start settles, leaves no entry, no folder of its
+    // own and the previous store active.
+    using Prepare = std::function<void(const QString &database)>;
     // Throws Error when a new store could not take that name (not a plain
     // folder name, or the name of a store that exists).
     void CheckNewName(const QString &sStore) const;
@@ -90,8 +94,6 @@ public:
     int StoreError() const { return m_storeError; }
 
 private:
-    void SaveCurrent();
-
     QString baseFolder() const;
     QString storeFolder(int iNum) const;
     bool isStoreFolder(const QString &folder) const;

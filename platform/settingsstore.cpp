@@ -116,6 +116,19 @@ void SettingsStore::removeSection(const QString &section)
     });
 }
 
+void SettingsStore::replaceSections(const QMap<QString, QMap<QString, QString>> &sections)
+{
+    change([&](QSettings &s) {
+        for (auto section = sections.begin(); section != sections.end(); ++section) {
+            s.beginGroup(section.key());
+            s.remove(QString());
+            for (auto it = section->begin(); it != section->end(); ++it)
+                s.setValue(it.key(), it.value());
+            s.endGroup();
+        }
+    });
+}
+
 QStringList SettingsStore::keys(const QString &section) const
 {
     if (!problem().isEmpty())

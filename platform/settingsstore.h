@@ -10,6 +10,7 @@
 // written as a new file beside the settings, synced, and renamed over them
 // (NewFile). A write that fails (a full disk) leaves the file as it was and
 // says why (sync(), error()).
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,9 @@ public:
     bool contains(const QString &section, const QString &key) const;
     void remove(const QString &section, const QString &key);
     void removeSection(const QString &section);
+    // Each section named replaced whole by its keys and values (none: the
+    // section goes), in one write: the file holds all of them or none.
+    void replaceSections(const QMap<QString, QMap<QString, QString>> &sections);
     QStringList keys(const QString &section) const;
     // Every change is written at once; false when a change since the last
     // sync() could not be written, or the file cannot be written now.

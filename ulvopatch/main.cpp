@@ -1,4 +1,5 @@
 // ulvopatch: installs the patch kit of its current folder over the installation.
+#include "lotrix/storechange.h"
 #include "platform/error.h"
 #include "platform/locale.h"
 #include "platform/settingsstore.h"
@@ -69,6 +70,15 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString title = ulvo::LoadPatchResString(kStrTitle) + env->release;
+    // A change of the stores cut short is completed or undone before the
+    // kit is looked at, and the user is told which.
+    QString settledStores;
+    if (const QString unsettled = lotrix::SettleUnfinishedStoreChange(&settledStores); !unsettled.isEmpty()) {
+        report(window, QMessageBox::Critical, title, ulvo::LoadPatchResString(kStrNotInstalled) + unsettled);
+        return 2;
+    }
+    if (!settledStores.isEmpty())
+        report(window, QMessageBox::Information, title, settledStores);
     ulvopatch::InstallOptions options;
     options.loadCheck = ulvopatch::ChildLoadCheck(QCoreApplication::applicationFilePath());
     options.onStep = ulvopatch::StopAtStepFromEnvironment();

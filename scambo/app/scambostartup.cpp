@@ -3,6 +3,7 @@
 #include "database/schemaupgrade.h"
 #include "installation/installjournal.h"
 #include "installation/installmarker.h"
+#include "lotrix/storechange.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/scambo.h"
@@ -50,7 +51,7 @@ QString missingSetting(const platform::SettingsStore &settings, const QString &k
 
 } // namespace
 
-Installation CheckEnvironment(SharedState &s, QString *where)
+Installation CheckEnvironment(SharedState &s, QString *where, QString *settled)
 {
     const auto fail = [where](Installation result, const QString &what) {
         if (where)
@@ -59,6 +60,8 @@ Installation CheckEnvironment(SharedState &s, QString *where)
     };
     // An install cut short, or a journal that is not acted on: its reason.
     if (const QString unsettled = installation::SettleUnfinishedInstall(); !unsettled.isEmpty())
+        return fail(Installation::StartFailure, unsettled);
+    if (const QString unsettled = lotrix::SettleUnfinishedStoreChange(settled); !unsettled.isEmpty())
         return fail(Installation::StartFailure, unsettled);
     const platform::SettingsStore settings;
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
@@ -164,8 +167,11 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
 {
     SharedState &s = shared();
     QString where;
-    const Installation installation = CheckEnvironment(s, &where);
+    QString settled;
+    const Installation installation = CheckEnvironment(s, &where, &settled);
     LocateLog();
+    if (!settled.isEmpty())
+        m_notifier.message(Notifier::Kind::Warning, settled, LoadResString(kStrAttention));
     if (installation != Installation::Usable) {
         const int text = installation == Installation::NotConfigured ? kStrNotConfigured : kStrStartFailed;
         m_notifier.message(Notifier::Kind::Critical, LoadResString(text) + QLatin1Char('\n') + where,

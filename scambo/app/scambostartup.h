@@ -31,8 +31,9 @@ enum class Installation {
 // check passed: the installation folder, its marker, the five other paths, the
 // driver's version. where, when given, receives what was looked for and not
 // found (the settings file, a key, a file or folder it names, the marker), or
-// why an install cut short was not settled.
-Installation CheckEnvironment(SharedState &s, QString *where = nullptr);
+// why an install or a change of the stores cut short was not settled;
+// settled, what was done with a change of the stores cut short.
+Installation CheckEnvironment(SharedState &s, QString *where = nullptr, QString *settled = nullptr);
 
 // The text of an error says the disk is full (SQLite's answer, or the
 // system's for a file).

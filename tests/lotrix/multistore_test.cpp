@@ -125,6 +125,10 @@ TEST_F(MultiStoreTest, TheBaseFolderIsTheInstallationPathFollowedByMultiStore)
                           Case{ulvo + QStringLiteral("/"), ulvo + QStringLiteral("/.MultiStore/S")},
                           Case{ulvo + QStringLiteral("\\"), ulvo + QStringLiteral("/.MultiStore/S")}}) {
         platform::SettingsStore().removeSection(kSection);
+        // The programs give the object the installation folder of the settings.
+        platform::SettingsStore settings;
+        settings.setValue(QStringLiteral("Environment"), QStringLiteral("Ulvo95D"), c.ulvoDir);
+        ASSERT_TRUE(settings.sync());
         MultiStore ms;
         ms.setUlvoDir(c.ulvoDir);
         ms.Create(QStringLiteral("S"));
@@ -453,6 +457,11 @@ TEST_P(FailedSwitchTest, LeavesThePreviousWorkingSet)
     EXPECT_EQ(QDir(inst.driverDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
     EXPECT_EQ(QDir(inst.ulvoDir() + QStringLiteral("/Database")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("EmptyVDB.mdb"), QStringLiteral("Scale.mdb")}));
+    // Undone at once: no journal is left for the next start.
+    EXPECT_FALSE(QFileInfo::exists(inst.ulvoDir() + QStringLiteral("/MultiStore.journal")));
+    EXPECT_EQ(QDir(folder(QStringLiteral("Shop A"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Scale.mdb"), QStringLiteral("T422.LFL"), QStringLiteral("default.ctl"),
+                           QStringLiteral("network.ctl")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -567,6 +576,7 @@ TEST_P(FailedAddTest, LeavesNoStoreBehind)
     EXPECT_EQ(ms.Current(), 2);
     EXPECT_EQ(Installation::settingsSection(kSection), settingsBefore);
     EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("Shop C"))));
+    EXPECT_FALSE(QFileInfo::exists(inst.ulvoDir() + QStringLiteral("/MultiStore.journal")));
     EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B2")));
 
     // The name is free again: once the fault is gone the store is made.
@@ -596,18 +606,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailedAdd{"SwitchRefused", [](const Installation &) {}, {}}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(MultiStoreTest, PrepareFinishesTheNewStoresFilesBeforeTheyAreInUse)
+TEST_F(MultiStoreTest, PrepareFinishesTheNewStoresDatabaseBeforeItIsInUse)
 {
     twoStores();
     MultiStore ms = store();
-    QString prepared;
-    ms.Add(QStringLiteral("Shop C"), [&prepared](const QString &storeFolder) {
-        prepared = storeFolder;
-        Installation::writeText(storeFolder + QStringLiteral("/T422.LFL"), "prepared");
+    QStringList prepared;
+    ms.Add(QStringLiteral("Shop C"), [&prepared](const QString &database) {
+        prepared << database;
+        Installation::writeDatabase(database, QStringLiteral("prepared"));
     });
     EXPECT_EQ(ms.StoreError(), 0);
-    EXPECT_EQ(QDir(prepared), QDir(folder(QStringLiteral("Shop C"))));
-    EXPECT_EQ(Installation::readText(inst.driverDir() + QStringLiteral("/T422.LFL")), QStringLiteral("prepared"));
+    // The store's own copy and the working one, each finished before it was put in place.
+    EXPECT_EQ(prepared.size(), 2);
+    EXPECT_EQ(Installation::readDatabase(inst.dataDatabase()), QStringLiteral("prepared"));
+    EXPECT_EQ(Installation::readDatabase(folder(QStringLiteral("Shop C")) + QStringLiteral("/Scale.mdb")),
+              QStringLiteral("prepared"));
 }
 
 // Only a store whose files are all there can be opened; the one in use always can.

@@ -139,9 +139,7 @@ void NuovoEsercente(MDIFormMain &main)
         return;
     }
     const std::exception_ptr failure = switchFiles([&] {
-        store.Add(name, [&hash](const QString &folder) {
-            shell::LoginStore::setAdministratorHash(platform::FileNames::resolve(folder, kDatabaseFile), hash);
-        });
+        store.Add(name, [&hash](const QString &database) { shell::LoginStore::setAdministratorHash(database, hash); });
     });
     finish(main, store, store.FindStore(name), *login, failure, kStrCreated);
 }

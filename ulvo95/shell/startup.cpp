@@ -4,6 +4,7 @@
 #include "dbaccess/database.h"
 #include "installation/installjournal.h"
 #include "installation/installmarker.h"
+#include "lotrix/storechange.h"
 #include "platform/error.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
@@ -164,6 +165,16 @@ StartOutcome UlvoStartup::Main()
     if (const QString unsettled = installation::SettleUnfinishedInstall(); !unsettled.isEmpty()) {
         m_ui.startFailed(unsettled, LoadResString(kStrAttention));
         return StartOutcome::Failed;
+    }
+    // So is a change of the stores, and the user is told which it was.
+    QString settledStores;
+    if (const QString unsettled = lotrix::SettleUnfinishedStoreChange(&settledStores); !unsettled.isEmpty()) {
+        m_ui.startFailed(unsettled, LoadResString(kStrAttention));
+        return StartOutcome::Failed;
+    }
+    if (!settledStores.isEmpty()) {
+        qInfo("%s", qUtf8Printable(settledStores));
+        m_ui.settled(settledStores, LoadResString(kStrAttention));
     }
 
     // A database that exists but does not open, a missing options row or a

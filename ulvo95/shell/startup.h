@@ -30,6 +30,8 @@ public:
     virtual void showMainWindow() = 0;
     virtual void alreadyRunning(const QString &text, const QString &title) = 0;
     virtual void startFailed(const QString &text, const QString &title) = 0;
+    // What the start did with a change of the stores cut short.
+    virtual void settled(const QString &text, const QString &title) = 0;
 };
 
 struct StartupFolders

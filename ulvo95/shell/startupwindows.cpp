@@ -68,4 +68,9 @@ void StartupWindows::startFailed(const QString &text, const QString &title)
     box.exec();
 }
 
+void StartupWindows::settled(const QString &text, const QString &title)
+{
+    QMessageBox::information(nullptr, title, text);
+}
+
 } // namespace ulvo::shell

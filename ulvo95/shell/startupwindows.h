@@ -25,6 +25,7 @@ public:
     void showMainWindow() override;
     void alreadyRunning(const QString &text, const QString &title) override;
     void startFailed(const QString &text, const QString &title) override;
+    void settled(const QString &text, const QString &title) override;
 
     MDIFormMain *mainWindow() const { return m_main.get(); }
 

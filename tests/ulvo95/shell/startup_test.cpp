@@ -16,8 +16,12 @@
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
@@ -74,6 +78,11 @@ public:
         message = text;
         messageTitle = title;
     }
+    void settled(const QString &text, const QString &) override
+    {
+        told = text;
+        loginsWhenTold = logins;
+    }
 
     QString installDir;
     std::optional<QString> driverAnswer;
@@ -86,6 +95,8 @@ public:
     int mainWindows = 0;
     QString message;
     QString messageTitle;
+    QString told;
+    int loginsWhenTold = -1;
 };
 
 const QString kStartFailed = QStringLiteral(
@@ -407,6 +418,39 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
     EXPECT_FALSE(QFile::exists(kept));
     EXPECT_FALSE(QFile::exists(installation::JournalPath(dir)));
+}
+
+// A store switch cut short is undone before the marker is read, as its
+// journal says, and the start tells which it did before the login.
+TEST_F(StartupTest, AStoreSwitchCutShortIsSettledAndToldBeforeTheLogin)
+{
+    const QByteArray journal = QJsonDocument(QJsonObject{
+        {QStringLiteral("change"), QStringLiteral("cambio")}, {QStringLiteral("token"), QStringLiteral("1-a")},
+        {QStringLiteral("before"), QStringLiteral("Negozio1")}, {QStringLiteral("after"), QStringLiteral("Negozio2")},
+        {QStringLiteral("committed"), false}, {QStringLiteral("files"), QJsonArray()},
+        {QStringLiteral("madeFolders"), QJsonArray()}, {QStringLiteral("removedFolders"), QJsonArray()},
+        {QStringLiteral("removed"), QJsonArray()},
+        {QStringLiteral("settingsBefore"), QJsonObject{{QStringLiteral("CurrentStore"), QStringLiteral("1")}}},
+        {QStringLiteral("settingsAfter"), QJsonObject{{QStringLiteral("CurrentStore"), QStringLiteral("2")}}}})
+                                   .toJson();
+    QFile file(QDir(inst.installDir()).filePath(QStringLiteral("MultiStore.journal")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(journal);
+    file.close();
+    // As the switch left them: the journal known, the new store written.
+    platform::SettingsStore settings;
+    settings.setValue(QStringLiteral("MultiStoreGiornale"), QStringLiteral("SHA256"),
+                      QString::fromLatin1(QCryptographicHash::hash(journal, QCryptographicHash::Sha256).toHex()));
+    settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("CurrentStore"), QStringLiteral("2"));
+    ASSERT_TRUE(settings.sync());
+
+    EXPECT_EQ(start(), StartOutcome::Started);
+    EXPECT_EQ(ui.told, QStringLiteral("Il cambio dall'esercente \"Negozio1\" all'esercente \"Negozio2\" era stato "
+                                      "interrotto ed è stato annullato: l'esercente attivo è \"Negozio1\", con i suoi "
+                                      "file."));
+    EXPECT_EQ(ui.loginsWhenTold, 0);
+    EXPECT_EQ(settings.value(QStringLiteral("MultiStore"), QStringLiteral("CurrentStore")), QStringLiteral("1"));
+    EXPECT_FALSE(file.exists());
 }
 
 // An installation of the first release: its databases are carried forward
