@@ -1663,7 +1663,9 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
             // The database stopped the day: what was done is told with it.
             day.Stopped(e);
         }
-        day.Tell(announceFailure && day.stored);
+        // A day stored in part is told whatever the store asks: a family
+        // left on the scales unseen would look closed.
+        day.Tell(day.stored);
         texts = gathered.texts();
         if (!refused && day.stored && day.result != kClosed)
             outcome.inPart = day.InPart();
@@ -1687,7 +1689,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         texts.append(LoadResString(kStrClosingFailed));
         texts += named;
     }
-    if (announceFailure && !outcome.inPart.isEmpty())
+    if (!outcome.inPart.isEmpty())
         texts.append(outcome.inPart);
     outcome.message = texts.join(QStringLiteral("\n\n"));
     return outcome;

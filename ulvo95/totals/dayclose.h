@@ -243,7 +243,8 @@ struct DayOutcome
     // names the families stored and cleared, those stored and not cleared
     // whole, and those that stored nothing, with what to do (in place of
     // the failure text, which says that no totals were read). Empty
-    // otherwise. With announceFailure it ends message too.
+    // otherwise. It ends message too, with what stopped each family not
+    // stored, whether or not announceFailure asks to be told of failures.
     QString inPart;
 };
 // Whether the latest closing, dated after the PC's clock, lies in the future
