@@ -70,6 +70,7 @@ struct LogEntry
     QString stamp;
     QString command;
     QString message;
+    bool spoiled = false;  // the result file, not the link, failed
 };
 
 ClosingProgress g_progress;
@@ -170,6 +171,13 @@ void WriteLog(Database &db, bool isError, const QString &stamp, const QString &c
     ulvo::WriteLog(db, isError, stamp, command, message);
     if (g_written)
         g_written->push_back({isError, stamp, command, message});
+}
+
+void WriteSpoiledReading(Database &db, const QString &stamp, const QString &command, const QString &message)
+{
+    ulvo::WriteLog(db, true, stamp, command, message);
+    if (g_written)
+        g_written->push_back({true, stamp, command, message, true});
 }
 
 void AppendGrand(Database &db, const QString &stamp)
@@ -1115,7 +1123,12 @@ int NotStored(Database &db, Closing &c, Closed &out)
     if (!out.undecided.question.isEmpty())
         return c.plan.failedBit;
     const QString cause = c.failure.isEmpty() ? ReadingCause(c.written) : c.failure;
-    QString message = LoadResString(kStrFailed);
+    // Figures the closing cannot trust came through the link whole.
+    const auto lastError =
+        std::find_if(c.written.rbegin(), c.written.rend(), [](const LogEntry &row) { return row.isError; });
+    const bool spoiled =
+        c.failure.isEmpty() && (!c.distrust.isEmpty() || (lastError != c.written.rend() && lastError->spoiled));
+    QString message = LoadResString(spoiled ? kStrReadingSpoiled : kStrFailed);
     if (!cause.isEmpty())
         message += QStringLiteral("\r\n") + cause;
     if (c.distrust.isEmpty() && c.undecided.isEmpty()) {

@@ -53,6 +53,10 @@ private:
 // The transmission log as the totals write it: while a closing's transaction
 // is open the rows are also kept, and written again after a rollback.
 void WriteLog(Database &db, bool isError, const QString &stamp, const QString &command, const QString &message);
+// The error row of a reading whose result file the driver wrote but that
+// holds what no scale writes: a fault of the file, not of the link to the
+// scales, which the closing's own row then tells apart.
+void WriteSpoiledReading(Database &db, const QString &stamp, const QString &command, const QString &message);
 
 // A reading of one closing: runs with the stamp, true when it succeeded.
 using Reading = std::function<bool(const QString &stamp)>;

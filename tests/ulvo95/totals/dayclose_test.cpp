@@ -89,6 +89,41 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
     EXPECT_TRUE(notifier.seen.empty());
 }
 
+// The rows of a clearing carry the moment the clearing ended, never the
+// closing's stamp, taken before the readings: in the log a clearing's time
+// never runs before the rows it follows. The closing's stamp is an hour
+// before the PC's clock here, so a row that took it would run back an hour.
+TEST_F(DayCloseTest, AClearingsRowNeverRunsBeforeTheRowsItFollows)
+{
+    struct Clock
+    {
+        Clock() { setClock([] { return QDateTime::currentDateTime().addSecs(-3600); }); }
+        ~Clock() { setClock({}); }
+    } const hourEarlier;
+    BookSales(5);
+    ASSERT_GT(OpenValue("KL"), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT Command, IdDate FROM ErrorLog ORDER BY IdErrorLog"));
+    QString latest;
+    QStringList clearings;
+    QStringList backwards;
+    while (q.next()) {
+        const QString command = q.value(0).toString().trimmed();
+        const QString at = q.value(1).toString();
+        const bool clearing = command == QLatin1String("AZZERA TOTALI")
+            || command == QLatin1String("CANCELLAZIONE TOTALI CARCASSA");
+        if (clearing) {
+            clearings << command;
+            if (at < latest)
+                backwards << command + QStringLiteral(" at ") + at + QStringLiteral(" after ") + latest;
+        }
+        if (command != QLatin1String(kKl.job))
+            latest = std::max(latest, at);
+    }
+    EXPECT_TRUE(clearings.contains(QStringLiteral("CANCELLAZIONE TOTALI CARCASSA"))) << clearings.join(u',').toStdString();
+    EXPECT_TRUE(backwards.isEmpty()) << backwards.join(u'\n').toStdString();
+}
+
 // ---- Faults while reading: nothing stored, nothing cleared ------------------
 
 struct ReadFault
@@ -124,7 +159,14 @@ TEST_P(ReadFaultTest, RollsBackKeepsTheDriversLogRowAndLeavesTheScalesUncleared)
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().command, QLatin1String(c.family->job));
     EXPECT_EQ(log.back().error, 1);
-    EXPECT_TRUE(log.back().message.startsWith(QStringLiteral("Si è verificato un errore sulla connessione alle macchine")));
+    // A result file that holds what no scale writes came through the link
+    // whole: the closing's row says what failed.
+    const bool spoiled = QLatin1String(c.fault) == QLatin1String("malformed-totals");
+    EXPECT_TRUE(log.back().message.startsWith(
+        spoiled ? QStringLiteral("I totali letti dalle macchine non sono leggibili o non sono attendibili: nulla è "
+                                 "stato memorizzato né azzerato\r\n")
+                : QStringLiteral("Si è verificato un errore sulla connessione alle macchine\r\n")))
+        << log.back().message.toStdString();
     bool readerRow = false;
     for (const LogRow &row : log)
         readerRow = readerRow || (row.error == 1 && row.command.trimmed() == QLatin1String(c.step));
@@ -188,6 +230,17 @@ TEST_P(SpoiledResultTest, TheDayNamesWhatSpoiledTheReading)
                                                     "RICEZIONE TOTALI PLU: ")))
         << day.message.toStdString();
     EXPECT_TRUE(day.message.contains(QString::fromUtf8(GetParam().cause))) << day.message.toStdString();
+    // The KL closing's log row says what failed: what the driver left, not
+    // the link to the scales, which answered.
+    QString closingRow;
+    for (const LogRow &row : Log()) {
+        if (row.command == QLatin1String(kKl.job))
+            closingRow = row.message;
+    }
+    EXPECT_TRUE(closingRow.startsWith(QStringLiteral("I totali letti dalle macchine non sono leggibili o non sono "
+                                                     "attendibili: nulla è stato memorizzato né azzerato\r\n")))
+        << closingRow.toStdString();
+    EXPECT_FALSE(closingRow.contains(QStringLiteral("errore sulla connessione"))) << closingRow.toStdString();
     EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
     for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra})
         EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;
