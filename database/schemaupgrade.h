@@ -46,17 +46,41 @@ struct CarriedForward
     qint64 milliseconds = 0;
 };
 
+// A carrying forward stopped by whoever waited for it (CarryWatch::goOn):
+// both files are left as they were, at their earlier version; the message
+// says so.
+class CarryStopped : public Error
+{
+public:
+    using Error::Error;
+};
+
 // Before each piece of work that may take long on years of totals (a file
 // carried forward, an index made): what it is about to do, in words.
 using CarryStarting = std::function<void(const QString &text)>;
+
+// What whoever waits learns and decides while the files are carried.
+struct CarryWatch
+{
+    CarryStarting starting;
+    // How many of the work's statements are done, of how many: told before
+    // each and at the end (an index found to be made again adds one).
+    std::function<void(int done, int total)> progress;
+    // Asked before each statement and again and again while one runs (a
+    // step's index over years of totals takes seconds): false stops the
+    // carrying, which throws CarryStopped.
+    std::function<bool()> goOn;
+};
 
 // Carries the application database at appPath and the data database at
 // dataPath forward to kSchemaVersion, makes again every index of that
 // version each lacks or holds under its name with another definition, then
 // checks that each has every table and column this release makes for it.
 // Returns what it did (nothing when both were current and whole). Throws
-// SchemaRefused, both files left as they were; DbError when a file does not
-// open or another program holds it past the wait (DbError::IsBusy).
+// SchemaRefused, both files left as they were; CarryStopped likewise;
+// DbError when a file does not open or another program holds it past the
+// wait (DbError::IsBusy).
+std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath, const CarryWatch &watch);
 std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath,
                                          const CarryStarting &starting = {});
 
