@@ -66,6 +66,9 @@ public:
     QString defaultDriverFolder() const;
 
 private:
+    // Carries the databases of an earlier release forward under the wait
+    // window; false when the person waiting stopped it (already told).
+    bool CarryDatabasesForward();
     bool takeInstanceLock();
     void writeDefaults();
     StartOutcome fail();
