@@ -76,6 +76,15 @@ struct LogEntry
 ClosingProgress g_progress;
 ClosingClock g_clock;
 std::vector<LogEntry> *g_written = nullptr;
+// While a closing clears its scales: its stamp, which its readings' rows
+// carry (and which a closing stamped just after another lies ahead of the
+// clock); no clearing's row is dated before it.
+struct LogFloor
+{
+    QDateTime moment;
+    QString text;
+};
+std::optional<LogFloor> g_clearedAfter;
 GatherMessages *g_gathered = nullptr;
 // The stamps this program handed out lately, whether or not their closing
 // was kept (one refused or stopped leaves its second unused in the journal).
@@ -168,9 +177,13 @@ void step(const QString &text)
 
 void WriteLog(Database &db, bool isError, const QString &stamp, const QString &command, const QString &message)
 {
-    ulvo::WriteLog(db, isError, stamp, command, message);
+    QString at = stamp;
+    if (const std::optional<QDateTime> moment = UlvoConstant::ReadLogDate(stamp);
+        moment && g_clearedAfter && *moment < g_clearedAfter->moment)
+        at = g_clearedAfter->text;
+    ulvo::WriteLog(db, isError, at, command, message);
     if (g_written)
-        g_written->push_back({isError, stamp, command, message});
+        g_written->push_back({isError, at, command, message});
 }
 
 void WriteSpoiledReading(Database &db, const QString &stamp, const QString &command, const QString &message)
@@ -206,6 +219,16 @@ bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp
                  ClearingJournal *journal, bool *databaseFailed)
 {
     step(LoadResString(kStrClearing));
+    // In the log a clearing's time never runs before the readings it follows.
+    struct ClearedAfter
+    {
+        explicit ClearedAfter(const QString &stamp)
+        {
+            if (const std::optional<QDateTime> moment = UlvoConstant::ReadLogDate(stamp))
+                g_clearedAfter = LogFloor{*moment, stamp};
+        }
+        ~ClearedAfter() { g_clearedAfter.reset(); }
+    } const after(stamp);
     bool totals = false;
     bool carcasses = false;
     try {

@@ -89,17 +89,25 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
     EXPECT_TRUE(notifier.seen.empty());
 }
 
-// The rows of a clearing carry the moment the clearing ended, never the
-// closing's stamp, taken before the readings: in the log a clearing's time
-// never runs before the rows it follows. The closing's stamp is an hour
-// before the PC's clock here, so a row that took it would run back an hour.
-TEST_F(DayCloseTest, AClearingsRowNeverRunsBeforeTheRowsItFollows)
+// In the log a clearing's time never runs before the rows it follows: its
+// rows carry the moment it ended, and never a moment before the closing's
+// stamp, which the readings' rows carry. The closing's clock is set an hour
+// behind the PC's, and an hour ahead (as a closing stamped just after
+// another, without waiting for the clock, is a little ahead).
+class ClearingTimeTest : public ClosingFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ClearingTimeTest, AClearingsRowNeverRunsBeforeTheRowsItFollows)
 {
     struct Clock
     {
-        Clock() { setClock([] { return QDateTime::currentDateTime().addSecs(-3600); }); }
+        explicit Clock(int seconds)
+        {
+            setClock([seconds] { return QDateTime::currentDateTime().addSecs(seconds); });
+        }
         ~Clock() { setClock({}); }
-    } const hourEarlier;
+    } const shifted(GetParam());
     BookSales(5);
     ASSERT_GT(OpenValue("KL"), 0);
     ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
@@ -120,9 +128,14 @@ TEST_F(DayCloseTest, AClearingsRowNeverRunsBeforeTheRowsItFollows)
         if (command != QLatin1String(kKl.job))
             latest = std::max(latest, at);
     }
-    EXPECT_TRUE(clearings.contains(QStringLiteral("CANCELLAZIONE TOTALI CARCASSA"))) << clearings.join(u',').toStdString();
+    EXPECT_EQ(clearings, (QStringList{QStringLiteral("AZZERA TOTALI"), QStringLiteral("CANCELLAZIONE TOTALI CARCASSA")}));
     EXPECT_TRUE(backwards.isEmpty()) << backwards.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(ClosingClock, ClearingTimeTest, ::testing::Values(-3600, 3600),
+                         [](const ::testing::TestParamInfo<int> &p) {
+                             return std::string(p.param < 0 ? "HourBehind" : "HourAhead");
+                         });
 
 // ---- Faults while reading: nothing stored, nothing cleared ------------------
 
