@@ -102,6 +102,12 @@ void frmWait::setStep(const QString &text)
 {
     txtTitolo->setText(text);
     adjustSize();
+    // By now the window manager has told the frame: a title bar it left
+    // above the corner, over the menus, goes back below them at each step.
+    if (m_corner && isVisible() && frameGeometry().top() < m_corner->y()) {
+        m_replaced = 0;
+        move(*m_corner);
+    }
 }
 
 void frmWait::setProgress(int done, int total)
