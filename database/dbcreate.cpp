@@ -49,12 +49,12 @@ void exec(QSqlQuery &q, const QString &operation, const QString &sql)
 
 // A statement ends where SQLite says it is complete, so trigger bodies keep
 // their inner semicolons.
-void RunSchemaScript(QSqlDatabase &db, const QString &path, const std::function<bool(const QString &statement)> &wanted)
+std::vector<QString> SchemaStatements(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(path, file.errorString());
-    QSqlQuery q(db);
+    std::vector<QString> statements;
     QByteArray statement;
     while (!file.atEnd()) {
         statement += file.readLine();
@@ -62,11 +62,21 @@ void RunSchemaScript(QSqlDatabase &db, const QString &path, const std::function<
             continue;
         const QString sql = QString::fromUtf8(statement).trimmed();
         statement.clear();
-        if (!sql.isEmpty() && (!wanted || wanted(sql)))
-            exec(q, path, sql);
+        if (!sql.isEmpty())
+            statements.push_back(sql);
     }
     if (!QString::fromUtf8(statement).trimmed().isEmpty())
         throw DbError(path, LoadResString(kStrIncompleteStatement));
+    return statements;
+}
+
+void RunSchemaScript(QSqlDatabase &db, const QString &path, const std::function<bool(const QString &statement)> &wanted)
+{
+    QSqlQuery q(db);
+    for (const QString &sql : SchemaStatements(path)) {
+        if (!wanted || wanted(sql))
+            exec(q, path, sql);
+    }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QSqlDatabase;
 
@@ -20,6 +21,10 @@ constexpr int kSchemaVersion = 3;
 // they hold the operators' PINs and the users' password hashes. Refuses when
 // any of them exists; a failure leaves none of them behind. Throws DbError.
 void createDatabases(const QString &folder);
+
+// The statements of the script file at path (a resource of this folder), in
+// order, each as written, comments included. Throws DbError naming the file.
+std::vector<QString> SchemaStatements(const QString &path);
 
 // Runs every statement of the script file at path (a resource of this
 // folder) on db; when wanted is given, only those it takes (it sees each

@@ -7,6 +7,7 @@
 #include "dbaccess/database.h"
 #include "dbaccess/dberror.h"
 #include "dbaccess/namedqueries.h"
+#include "dbaccess/sqlitestatement.h"
 #include "platform/locale.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
@@ -78,6 +81,58 @@ QString stepOf(const File &f, int version)
     return QStringLiteral(":/database/upgrade/%1/%2.sql").arg(f.steps).arg(version, 3, 10, QLatin1Char('0'));
 }
 
+// The statements of the steps that take f to this version.
+int statementsToCarry(const File &f)
+{
+    int count = 0;
+    for (int version = f.version + 1; version <= kSchemaVersion; ++version) {
+        if (QFile::exists(stepOf(f, version)))
+            count += int(SchemaStatements(stepOf(f, version)).size());
+    }
+    return count;
+}
+
+// Virtual-machine steps of SQLite between two questions to goOn while a
+// statement runs: often enough to answer at once, seldom enough to cost
+// nothing.
+constexpr int kStepsBetweenQuestions = 10000;
+
+// Asks the watch whether to go on, between statements and while one runs on
+// the connection; once it says no, the statement under way is interrupted.
+class Interrupter
+{
+public:
+    Interrupter(const Database &db, const std::function<bool()> &goOn)
+        : m_handle(sqliteHandle(db))
+        , m_goOn(goOn)
+    {
+        if (m_goOn)
+            sqlite3_progress_handler(m_handle, kStepsBetweenQuestions, &Interrupter::ask, this);
+    }
+    ~Interrupter()
+    {
+        if (m_goOn)
+            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    Interrupter(const Interrupter &) = delete;
+    Interrupter &operator=(const Interrupter &) = delete;
+
+    bool stopNow()
+    {
+        if (!m_stopped && m_goOn && !m_goOn())
+            m_stopped = true;
+        return m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int ask(void *self) { return static_cast<Interrupter *>(self)->stopNow() ? 1 : 0; }
+
+    sqlite3 *m_handle;
+    const std::function<bool()> &m_goOn;
+    bool m_stopped = false;
+};
+
 } // namespace
 
 std::vector<CarriedForward> SettleObjects(const QSqlDatabase &db, const QString &schemaName, const QString &path,
@@ -123,6 +178,12 @@ std::vector<CarriedForward> SettleObjects(const QSqlDatabase &db, const QString 
 std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath, const CarryStarting &starting,
                                          ForeignTriggers triggers)
 {
+    return CarryForward(appPath, dataPath, CarryWatch{.starting = starting, .progress = {}, .goOn = {}}, triggers);
+}
+
+std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath, const CarryWatch &watch,
+                                         ForeignTriggers triggers)
+{
     // A connection of its own, without the views and work tables of the
     // programs: only the files and what the steps do to them.
     const NamedQueries none;
@@ -160,8 +221,8 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
         return true;
     };
     const auto tell = [&](const QString &text) {
-        if (starting)
-            starting(text);
+        if (watch.starting)
+            watch.starting(text);
     };
     std::vector<CarriedForward> carried;
     if (std::none_of(files.begin(), files.end(), [](const File &f) { return f.version < kSchemaVersion; })) {
@@ -176,8 +237,22 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
     // so that two programs starting at once carry them forward once.
     db.execSql(QStringLiteral("BEGIN IMMEDIATE"));
     const File *under = nullptr;
+    Interrupter interrupter(db, watch.goOn);
+    int done = 0;
+    int total = 0;
+    // Before each statement: the work done so far is told, and whoever waits
+    // may stop it.
+    const auto next = [&] {
+        if (interrupter.stopNow())
+            throw CarryStopped(QString());
+        if (watch.progress)
+            watch.progress(done, total);
+        ++done;
+    };
     try {
         readVersions(db, files);
+        for (const File &f : files)
+            total += statementsToCarry(f);
         QSqlDatabase connection = db.connection();
         for (const File &f : files) {
             if (f.version == kSchemaVersion)
@@ -188,8 +263,10 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
             took.start();
             for (int version = f.version + 1; version <= kSchemaVersion; ++version) {
                 if (QFile::exists(stepOf(f, version))) {
-                    RunSchemaScript(connection, stepOf(f, version),
-                                    [&](const QString &statement) { return columnMissing(connection, statement); });
+                    RunSchemaScript(connection, stepOf(f, version), [&](const QString &statement) {
+                        next();
+                        return columnMissing(connection, statement);
+                    });
                 }
             }
             db.execSql(QStringLiteral("PRAGMA %1.user_version = %2").arg(f.schema).arg(kSchemaVersion));
@@ -199,17 +276,38 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
         // A file short of what its version had is not carried either.
         const std::vector<Schema> described = describe();
         refuseShort(described);
+        // Each object to make again or remove counts as a statement.
+        std::vector<int> settling;
         for (std::size_t i = 0; i < files.size(); ++i) {
-            for (CarriedForward &done :
-                 SettleObjects(connection, files[i].schema, files[i].path, described[i], *delivered[i], triggers, tell))
-                carried.push_back(std::move(done));
+            settling.push_back(int(IndexMismatches(described[i], *delivered[i]).size()
+                                   + ForeignObjects(described[i], *delivered[i]).size()
+                                   + MissingTriggers(described[i], *delivered[i]).size()));
+            total += settling.back();
         }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (settling[i] > 0) {
+                next();
+                done += settling[i] - 1;
+            }
+            for (CarriedForward &made :
+                 SettleObjects(connection, files[i].schema, files[i].path, described[i], *delivered[i], triggers, tell))
+                carried.push_back(std::move(made));
+        }
+        if (watch.progress)
+            watch.progress(done, total);
         db.execSql(QStringLiteral("COMMIT"));
     } catch (const SchemaRefused &) {
         QSqlQuery(db.connection()).exec(QStringLiteral("ROLLBACK"));
         throw;
     } catch (const Error &e) {
         QSqlQuery(db.connection()).exec(QStringLiteral("ROLLBACK"));
+        // Stopped between statements or in the middle of one: nothing of it stays.
+        if (interrupter.stopped()) {
+            const int oldest = std::min_element(files.begin(), files.end(), [](const File &a, const File &b) {
+                                   return a.version < b.version;
+                               })->version;
+            throw CarryStopped(LoadResString(kStrSchemaStopped).arg(oldest), e.detail());
+        }
         if (DbError::IsBusy(e) || !under)
             throw;
         throw SchemaRefused(

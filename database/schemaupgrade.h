@@ -55,6 +55,15 @@ struct CarriedForward
     SchemaObject object = {};
 };
 
+// A carrying forward stopped by whoever waited for it (CarryWatch::goOn):
+// both files are left as they were, at their earlier version; the message
+// says so.
+class CarryStopped : public Error
+{
+public:
+    using Error::Error;
+};
+
 // Before each piece of work that may take long on years of totals (a file
 // carried forward, an index made): what it is about to do, in words.
 using CarryStarting = std::function<void(const QString &text)>;
@@ -67,6 +76,19 @@ using CarryStarting = std::function<void(const QString &text)>;
 // holds nothing and refuses or slows writes only: every start removes it,
 // saying what it was.
 enum class ForeignTriggers { Refuse, Remove };
+
+// What whoever waits learns and decides while the files are carried.
+struct CarryWatch
+{
+    CarryStarting starting;
+    // How many of the work's statements are done, of how many: told before
+    // each and at the end (an index found to be made again adds one).
+    std::function<void(int done, int total)> progress;
+    // Asked before each statement and again and again while one runs (a
+    // step's index over years of totals takes seconds): false stops the
+    // carrying, which throws CarryStopped.
+    std::function<bool()> goOn;
+};
 
 // Carries the application database at appPath and the data database at
 // dataPath forward to kSchemaVersion, then settles each file's objects
@@ -81,6 +103,10 @@ enum class ForeignTriggers { Refuse, Remove };
 // the wait (DbError::IsBusy).
 std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath,
                                          const CarryStarting &starting = {},
+                                         ForeignTriggers triggers = ForeignTriggers::Refuse);
+// The same under a watch that may be told the progress and stop the work:
+// CarryStopped then, both files left as they were.
+std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &dataPath, const CarryWatch &watch,
                                          ForeignTriggers triggers = ForeignTriggers::Refuse);
 
 // Settles the objects of the database attached as schemaName to db

@@ -18,6 +18,12 @@ const std::pair<const char *, const char *> kFamilies[] = {
     {"CommandZT.", "ZT"},      {"Command.", "KL"},
 };
 
+// A family as the programs' windows and log name it.
+QString ShownFamily(const QString &family)
+{
+    return family == QLatin1String("VELDRA") ? QStringLiteral("SERIE R") : family;
+}
+
 // How a held row is told from the others of its table.
 using RowKey = QString (*)(const ReceivedRecord &);
 
@@ -57,7 +63,7 @@ QStringList ReplaceOnScales(SimulatorStore &store, const ReceivedJob &job, const
             const std::vector<int> scales = network.ScalesOfGroup(family, department);
             if (scales.empty())
                 throw StoreError(QStringLiteral("%1: nessuna bilancia %2 nel gruppo %3")
-                                     .arg(job.commandPath, family, QString::number(department)));
+                                     .arg(job.commandPath, ShownFamily(family), QString::number(department)));
             for (const int id : scales) {
                 std::vector<HeldRow> &held = byScale[id];
                 for (const HeldRow &row : rows) {
@@ -81,14 +87,22 @@ QStringList ReplaceOnScales(SimulatorStore &store, const ReceivedJob &job, const
                 byScale[id].push_back(HeldRow{key(record), record.fields});
         }
     }
-    std::vector<int> scales;
+    // A record addressed to scales names each scale's own family, whatever
+    // family's file carried it (a keyboard goes in the KL file to every scale).
+    std::map<QString, std::vector<int>> scalesOf;
     for (const auto &[id, rows] : byScale) {
         store.ReplaceScaleTable(id, job.RecordCode(), rows);
-        scales.push_back(id);
+        const SimulatedScale *scale = network.Scale(id);
+        scalesOf[address == Address::Group || !scale ? family : scale->family].push_back(id);
     }
     const rq740ol::RecordLayout *layout = rq740ol::RecordLayouts::Find(job.RecordCode());
-    return {QStringLiteral("%1: %2, %3 %4")
-                .arg(job.commandPath, layout ? layout->name : job.RecordCode(), family, ScaleRecords::ScaleList(scales))};
+    const QString name = layout ? layout->name : job.RecordCode();
+    if (scalesOf.empty())
+        return {QStringLiteral("%1: %2, nessuna riga").arg(job.commandPath, name)};
+    QStringList reached;
+    for (const auto &[held, scales] : scalesOf)
+        reached.append(ShownFamily(held) + QLatin1Char(' ') + ScaleRecords::ScaleList(scales));
+    return {QStringLiteral("%1: %2, %3").arg(job.commandPath, name, reached.join(QStringLiteral("; ")))};
 }
 
 // A code table: each send replaces what the department holds of the record,
@@ -117,12 +131,12 @@ ApplyJob ReplaceTable(int departmentField = -1, RowKey key = FirstField, Address
         for (const auto &[department, rows] : byDepartment) {
             store.ReplaceTable(family, department, code, rows);
             lines.append(QStringLiteral("%1: %2, %3 reparto %4, %5 righe")
-                             .arg(job.commandPath, layout ? layout->name : code, family)
+                             .arg(job.commandPath, layout ? layout->name : code, ShownFamily(family))
                              .arg(department)
                              .arg(rows.size()));
         }
         if (lines.isEmpty())
-            lines.append(QStringLiteral("%1: %2, nessuna riga").arg(job.commandPath, family));
+            lines.append(QStringLiteral("%1: %2, nessuna riga").arg(job.commandPath, ShownFamily(family)));
         return lines;
     };
 }

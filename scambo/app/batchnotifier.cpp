@@ -1,24 +1,10 @@
 #include "scambo/app/batchnotifier.h"
 
-#include "platform/filenames.h"
-#include "platform/newfile.h"
-
-#include <QDateTime>
 #include <QTextStream>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace ulvo::scambo {
 
 namespace {
-
-QString userName()
-{
-    if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
 
 const char *kindName(Notifier::Kind kind)
 {
@@ -32,31 +18,7 @@ const char *kindName(Notifier::Kind kind)
     return "messaggio";
 }
 
-// One message, one line of the log.
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" / "));
-    text.replace(QLatin1Char('\n'), QLatin1String(" / "));
-    text.replace(QLatin1Char('\r'), QLatin1String(" / "));
-    return text.trimmed();
-}
-
 } // namespace
-
-bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text)
-{
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ')
-        + userName() + QLatin1Char(' ') + command + QLatin1Char(' ') + kind + QStringLiteral(": ") + oneLine(text)
-        + QLatin1Char('\n');
-    // One write per line, appended: runs of several programs do not mix lines.
-    const QString path = platform::FileNames::resolve(folder, QString::fromLatin1(kLogFile));
-    QString why;
-    if (!platform::NewFile::append(path, line.toUtf8(), &why)) {
-        QTextStream(stderr) << path << ": " << why << Qt::endl;
-        return false;
-    }
-    return true;
-}
 
 BatchNotifier::BatchNotifier(QString command)
     : m_command(std::move(command))
@@ -87,7 +49,7 @@ void BatchNotifier::note(const QString &text)
 
 void BatchNotifier::write(const QString &kind, const QString &text)
 {
-    QTextStream(stderr) << "scambo " << m_command << " " << kind << ": " << oneLine(text) << Qt::endl;
+    QTextStream(stderr) << "scambo " << m_command << " " << kind << ": " << installation::OneLine(text) << Qt::endl;
     if (!m_folder.isEmpty())
         AppendToLog(m_folder, m_command, kind, text);
 }

@@ -3,18 +3,15 @@
 // to standard error and, once the installation folder is known, is appended
 // to "Scambo.log" there with the time, the user and the command; questions
 // take their default answer.
+#include "installation/installationlog.h"
 #include "ulvo95/core/notifier.h"
 
 #include <QString>
 
 namespace ulvo::scambo {
 
-inline constexpr char kLogFile[] = "Scambo.log";
-
-// Appends one line to "Scambo.log" in folder: the time, the user, the
-// command, the kind ("info", "avviso", "errore") and the text on one line.
-// False when the log cannot be written (standard error says why).
-bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text);
+using installation::AppendToLog;
+using installation::kLogFile;
 
 class BatchNotifier : public Notifier
 {

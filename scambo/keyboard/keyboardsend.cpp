@@ -1,10 +1,12 @@
 #include "scambo/keyboard/keyboardsend.h"
 
 #include "resources/strings/ids/scambo.h"
+#include "resources/strings/stringtable.h"
 #include "rq740ol/rq740keydef_124.h"
 #include "scambo/keyboard/keyboardstore.h"
 #include "scambo/keyboard/keylayout.h"
 
+#include <optional>
 #include <vector>
 
 namespace ulvo::scambo::keyboard {
@@ -12,6 +14,18 @@ namespace ulvo::scambo::keyboard {
 namespace {
 
 using namespace ulvo::strings::scambo;
+
+// What the send's log row says first: the scale, its family, the
+// configuration and how many keys it holds (none: the scale keeps none).
+QString SentTo(Database &db, const QString &name, int scaleId, std::size_t keys)
+{
+    const QString held = keys == 0 ? LoadResString(kStrKeyboardNoKey)
+        : keys == 1                ? LoadResString(kStrKeyboardOneKey)
+                                   : LoadResString(kStrKeyboardKeys).arg(keys);
+    if (const std::optional<NamedScale> scale = KeyboardStore::Scale(db, scaleId))
+        return LoadResString(kStrKeyboardScale).arg(scaleId).arg(scale->name, scale->family, name, held);
+    return LoadResString(kStrKeyboardUnknownScale).arg(scaleId).arg(name, held);
+}
 
 } // namespace
 
@@ -28,7 +42,7 @@ transmission::SendResult SendKeyboard(Database &db, int type, const QString &nam
                                  key.CodPannello);
         }
         record.SendKeyDef();
-        run.logged(record);
+        run.logged(record, SentTo(db, name, scaleId, keys.size()));
     });
 }
 

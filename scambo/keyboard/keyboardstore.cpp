@@ -24,6 +24,12 @@ const NamedQuery kQueries[] = {
      "SELECT CAST(s.IdScale AS TEXT) || ' - ' || COALESCE(s.DesScale, '') || ' (' || COALESCE(n.DesRete, '') || ')' "
      "AS DesMc, s.IdScale AS IdScale FROM [Rete-Scale] AS s JOIN Rete AS n ON n.IdHostRete = s.IdHostRete "
      "WHERE n.CodGroupScale IN (0, 2) ORDER BY s.IdScale"},
+    // One scale as a send's log row names it: its name (its network's when
+    // it has none) and its family.
+    {"DefKey_Scale",
+     "SELECT COALESCE(NULLIF(TRIM(s.DesScale), ''), n.DesRete, '') AS DesMc, COALESCE(g.DesGroupScale, '') "
+     "AS DesGroupScale FROM [Rete-Scale] AS s JOIN Rete AS n ON n.IdHostRete = s.IdHostRete "
+     "LEFT JOIN GroupScale AS g ON g.CodGroupScale = n.CodGroupScale WHERE s.IdScale = :IdScale"},
 };
 
 // The Preset carcasses 1 to 99; the model row 999999 is none of them.
@@ -133,6 +139,17 @@ std::vector<ListEntry> Machines(Database &db)
     while (q.next())
         list.push_back({q.value(0).toString(), q.value(1).toInt()});
     return list;
+}
+
+std::optional<NamedScale> Scale(Database &db, int id)
+{
+    QSqlQuery q = prepared(db, "DefKey_Scale");
+    q.setForwardOnly(true);
+    q.bindValue(QStringLiteral(":IdScale"), id);
+    run(q, "DefKey_Scale");
+    if (!q.next())
+        return std::nullopt;
+    return NamedScale{q.value(0).toString(), q.value(1).toString()};
 }
 
 std::vector<ListEntry> Panels(Database &db)

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,14 @@ struct ListEntry
     int value = 0;
 };
 
+// A scale as a send names it: its own name (its network's when it has
+// none) and its family's.
+struct NamedScale
+{
+    QString name;
+    QString family;
+};
+
 namespace KeyboardStore {
 
 std::span<const NamedQuery> queries();
@@ -59,6 +68,9 @@ void Save(Database &db, int type, const QString &name, std::span<const KeySettin
 
 // DefKey_Machines: the KL and SERIE R scales, text and scale identifier.
 std::vector<ListEntry> Machines(Database &db);
+// DefKey_Scale: the scale id of the network; none when the network has no
+// such scale.
+std::optional<NamedScale> Scale(Database &db, int id);
 // qryFrmCarcassaOnLine: the Preset carcasses as panel entries, "Id - NumCarcassa".
 std::vector<ListEntry> Panels(Database &db);
 

@@ -590,7 +590,7 @@ TEST_P(ForeignObjectTest, IsRefusedOrRemovedByNameAtTheStart)
     }
 
     // The repair's start removes a trigger too; any start an index.
-    const std::vector<CarriedForward> carried = CarryForward(app(), data(), {}, ForeignTriggers::Remove);
+    const std::vector<CarriedForward> carried = CarryForward(app(), data(), CarryStarting(), ForeignTriggers::Remove);
     QStringList texts;
     for (const CarriedForward &done : carried)
         texts << CarriedText(done);
@@ -697,6 +697,70 @@ TEST_F(CarryForwardTest, AnotherProgramWritingMakesItBusy)
     EXPECT_EQ(DescribeFile(data()).version, 1);
 }
 
+
+// Whoever waits for the carrying forward hears how far it got and may stop
+// it at any moment: between two statements, or in the middle of one (the
+// index over years of product totals that the second release's files get):
+// both files stay as they were, at their version, and are carried whole
+// later.
+TEST_F(CarryForwardTest, StoppedAtAnyMomentLeavesBothFilesAsTheyWere)
+{
+    version2();
+    runOn(app(), data(),
+          {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                          "INSERT INTO dati.Total_Plu (IdData, CodReparto, CodPlu, SalesValue, TransactionCount) "
+                          "SELECT '2026-12-14 20:00:00', i % 40, i, i * 10, 1 FROM n")});
+    const QByteArray appBefore = bytesOf(app());
+    const QByteArray dataBefore = bytesOf(data());
+    const auto restore = [&] {
+        for (const auto &[path, bytes] : {std::pair{app(), appBefore}, std::pair{data(), dataBefore}}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+    };
+    struct Watched
+    {
+        int stopAt = 0;  // the question answered no; 0: none
+        int asked = 0;
+        std::vector<std::pair<int, int>> told;
+    };
+    const auto watch = [](Watched &w) {
+        return CarryWatch{.starting = {},
+                          .progress = [&w](int done, int total) { w.told.emplace_back(done, total); },
+                          .goOn = [&w] { return ++w.asked != w.stopAt; }};
+    };
+
+    Watched whole;
+    ASSERT_EQ(CarryForward(app(), data(), watch(whole)).size(), 2u);
+    ASSERT_FALSE(whole.told.empty());
+    const int total = whole.told.back().second;
+    EXPECT_EQ(whole.told.back(), std::pair(total, total));
+    EXPECT_GT(total, 0);
+    EXPECT_TRUE(std::is_sorted(whole.told.begin(), whole.told.end()));
+    EXPECT_GT(whole.asked, total) << "asked while a statement runs too";
+
+    for (const int stopAt : {1, whole.asked / 2, whole.asked}) {
+        restore();
+        Watched stopped{.stopAt = stopAt, .asked = 0, .told = {}};
+        try {
+            CarryForward(app(), data(), watch(stopped));
+            ADD_FAILURE() << "carried forward, stopped at " << stopAt;
+        } catch (const CarryStopped &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Aggiornamento dei database annullato: sono rimasti com'erano "
+                                                  "(versione 2 dello schema) e questi programmi non possono usarli "
+                                                  "finché non sono aggiornati; il prossimo avvio di ulvo95 o di "
+                                                  "Scambo li aggiorna."));
+        }
+        EXPECT_EQ(stopped.asked, stopAt);
+        EXPECT_EQ(bytesOf(app()), appBefore) << stopAt;
+        EXPECT_EQ(bytesOf(data()), dataBefore) << stopAt;
+        EXPECT_FALSE(QFile::exists(data() + QStringLiteral("-journal"))) << stopAt;
+    }
+    ASSERT_EQ(CarryForward(app(), data()).size(), 2u);
+    EXPECT_EQ(DescribeFile(data()).version, kSchemaVersion);
+    EXPECT_EQ(SchemaDifference(DescribeFile(data()), DescribeFile(delivered("Scale.mdb"))), QString());
+}
 
 // The carrying forward killed at each change of a file from where its commit
 // begins, and once at the first change of its steps: started again, the

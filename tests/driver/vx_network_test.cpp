@@ -140,7 +140,7 @@ TEST_F(VxNetwork, ATableReachesTheScalesOfItsGroupAndAllOfTheFamilyForAllDepartm
     EXPECT_EQ(RunJob(QStringLiteral("Command.055"), kFormat12, "|55|,|900|\r\n|2|,|150|\r\n"),
               "OK,0\r\nCom-File\\Command.055: tare, KL bilance 4, 5, 6, 7, 8\r\n");
     EXPECT_EQ(RunJob(QStringLiteral("CommandVEL.055"), kFormat12, "|55|,|898|\r\n|2|,|150|\r\n"),
-              "ERR,1\r\nCom-File\\CommandVEL.055: nessuna bilancia VELDRA nel gruppo 898\r\n");
+              "ERR,1\r\nCom-File\\CommandVEL.055: nessuna bilancia SERIE R nel gruppo 898\r\n");
     EXPECT_EQ(Scales(), (QStringList{"bilancia 4 KL host 2 posizione 0 TCP 192.168.1.20:3001 orologio -",
                                    "bilancia 4 49 |1|,|10|", "bilancia 4 55 |2|,|150|",
                                    "bilancia 5 KL host 2 posizione 1 TCP 192.168.1.20:3001 orologio -",
@@ -151,6 +151,21 @@ TEST_F(VxNetwork, ATableReachesTheScalesOfItsGroupAndAllOfTheFamilyForAllDepartm
                                    "bilancia 7 49 |1|,|10|", "bilancia 7 55 |2|,|150|",
                                    "bilancia 8 KL host 2 posizione 4 TCP 192.168.1.20:3001 orologio -",
                                    "bilancia 8 55 |2|,|150|"}));
+}
+
+// A keyboard, sent in the KL family's file to any scale, is told with each
+// scale's own family, SERIE R as the programs name it; one that holds no key
+// says so.
+TEST_F(VxNetwork, AKeyboardNamesTheFamilyOfEachScaleItReaches)
+{
+    Write(QStringLiteral("Network.ctl"), NetworkFile("modem_lines.ctl"));
+    const QByteArray format = "CSV LEADING CMDinHEADER 1";
+    EXPECT_EQ(RunJob(QStringLiteral("Command.124"), format,
+                     "|124|\r\n|40|,|1|,|301|,|2|,|0|,|0|,|0|,|3|,|10|,|3|,|1|\r\n"
+                     "|30|,|1|,|301|,|2|,|0|,|0|,|0|,|3|,|10|,|3|,|1|\r\n"),
+              "OK,0\r\nCom-File\\Command.124: tastiera, KL bilance 30; SERIE R bilance 40\r\n");
+    EXPECT_EQ(RunJob(QStringLiteral("Command.124"), format, "|124|\r\n"),
+              "OK,0\r\nCom-File\\Command.124: tastiera, nessuna riga\r\n");
 }
 
 TEST_F(VxNetwork, AScaleThatLeavesTheNetworkForgetsWhatItHeld)

@@ -28,7 +28,7 @@ TEST_F(VxRelay, KeepsWhatATableSendDeliveredAndReplacesItAtTheNextSend)
     EXPECT_EQ(Read(QStringLiteral("Status.Log")),
               "OK,0\r\n"
               "Com-File\\Command.049: sconti, KL reparto 900, 2 righe\r\n"
-              "Com-File\\CommandVEL.040: messaggi pubblicitari, VELDRA reparto 5, 1 righe\r\n"
+              "Com-File\\CommandVEL.040: messaggi pubblicitari, SERIE R reparto 5, 1 righe\r\n"
               "Com-File\\Command.051: aliquote IVA, KL reparto 3, 1 righe\r\n");
     EXPECT_EQ(QString::fromUtf8(Dump()), QStringLiteral("KL 3 51 |1|,|1000|,|3|\n"
                                                         "KL 900 49 |0|,|0|\n"

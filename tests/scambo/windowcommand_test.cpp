@@ -163,14 +163,20 @@ TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindo
             continue;
         JobContext context{ulvo::shared(), notifier, inv.arguments};
         inv.command->window(context);
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible() || qobject_cast<QMenu *>(window))
+        // A window pressed shut may take others with it while the walk waits
+        // for the next one: each is held by a guard, never by a bare pointer.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            windows << window;
+        for (const QPointer<QWidget> &window : windows) {
+            if (!window || !window->isVisible() || qobject_cast<QMenu *>(window))
                 continue;
             const QString name = spec.name + u' ' + window->objectName();
             walked << name;
             window->activateWindow();
             if (!QTest::qWaitForWindowActive(window)) {
-                ADD_FAILURE() << name.toStdString() << " does not take the keyboard";
+                if (window)
+                    ADD_FAILURE() << name.toStdString() << " does not take the keyboard";
                 continue;
             }
             for (const QString &c : ulvotest::changedByAltChords(window, window->windowHandle()))
@@ -186,7 +192,7 @@ TEST(WindowCommand, AltChordsTypeNothingAndEscPressesAnnullaOrChiudiInEveryWindo
                 continue;
             QSignalSpy pressed(expected, &QPushButton::clicked);
             const QList<QWidget *> inputs = ulvotest::reachableInputs(window);
-            (inputs.isEmpty() ? window : inputs.first())->setFocus();
+            (inputs.isEmpty() ? window.data() : inputs.first())->setFocus();
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
             if (pressed.count() != 1)
                 escMissed << name + QStringLiteral(": Esc did not press ") + ulvotest::shown(expected->text());

@@ -213,6 +213,14 @@ void frmTrova::takeKeyboard()
     (txtVal->isEnabled() ? static_cast<QWidget *>(txtVal) : lstCampo)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void frmTrova::tell(const QString &text)
+{
+    ShellWindows::ShowMessage(this, text);
+    // Closing the box activates the window behind, not this tool window: the
+    // next key would change the editor's record instead of the value.
+    takeKeyboard();
+}
+
 void frmTrova::LoadCaptions()
 {
     setWindowTitle(LoadResString(kStrFindCaption));
@@ -259,7 +267,7 @@ void frmTrova::FindRecord()
         column < 0 ? std::nullopt
                    : BuildCriterion(m_find->TypeField(field).toInt(), cmbCrit->currentIndex(), txtVal->text());
     if (!matches) {
-        ShellWindows::ShowMessage(this, LoadResString(kStrInvalid));
+        tell(LoadResString(kStrInvalid));
         return;
     }
 
@@ -275,7 +283,7 @@ void frmTrova::FindRecord()
             found = row;
     }
     if (found < 0) {
-        ShellWindows::ShowMessage(this, LoadResString(kStrNotFound));
+        tell(LoadResString(kStrNotFound));
         return;
     }
     m_clone = found;

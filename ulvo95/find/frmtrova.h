@@ -43,6 +43,8 @@ private:
     // Brings the window forward with the keyboard in its value box (the
     // field list when the field takes no value).
     void takeKeyboard();
+    // A message of the search, answered; then the keyboard is back here.
+    void tell(const QString &text);
     void LoadCaptions();
     void FillCriteria(int type);
     void FindRecord();

@@ -2,6 +2,7 @@
 
 #include "database/schemaupgrade.h"
 #include "dbaccess/database.h"
+#include "installation/installationlog.h"
 #include "installation/installjournal.h"
 #include "installation/installmarker.h"
 #include "lotrix/storechange.h"
@@ -23,7 +24,9 @@
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/widgets/formwait.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -60,6 +63,12 @@ const QString kRq740DriverD = QStringLiteral("Rq740DriverD");
 const QString kReportD = QStringLiteral("ReportD");
 const QString kImportD = QStringLiteral("ImportD");
 const QString kLastLogin = ProfileKeys::lastLogin();
+
+// How the program names itself in the installation's log.
+const QString kProgramName = QStringLiteral("ulvo95");
+// While a statement of the carrying forward runs: how often the wait window
+// is painted and its Annulla heard, in milliseconds.
+constexpr qint64 kPaintEvery = 50;
 
 // Fixed names of the program, not numbered texts.
 const QString kDBMngName = QStringLiteral("\\Database\\ScaleMng.mdb");
@@ -140,6 +149,60 @@ StartOutcome UlvoStartup::fail()
     return StartOutcome::Failed;
 }
 
+bool UlvoStartup::CarryDatabasesForward()
+{
+    const SharedState &s = shared();
+    // What is done, and what is under way, goes to the installation's log
+    // too, as Scambo's start writes it.
+    const auto log = [&s](const QString &kind, const QString &text) {
+        qInfo("%s", qUtf8Printable(text));
+        installation::AppendToLog(s.gUlvo95D, kProgramName, kind, text);
+    };
+    // The wait window comes up with the first piece of work, titled for it:
+    // it says what is under way and how far it got, keeps painting while a
+    // statement runs, and its Annulla stops the work, both files left whole.
+    std::optional<FormWait> wait;
+    QElapsedTimer painted;
+    const auto shown = [&]() -> FormWait & {
+        if (!wait) {
+            wait.emplace().Caption(LoadResString(kStrUpgradeCaption));
+            wait->StartForm();
+            painted.start();
+        }
+        return *wait;
+    };
+    CarryWatch watch;
+    watch.starting = [&](const QString &text) {
+        log(QStringLiteral("info"), text);
+        shown().Title(text);
+    };
+    watch.progress = [&](int done, int total) {
+        shown().Progress(done, total);
+        painted.restart();
+    };
+    watch.goOn = [&] {
+        if (!wait)
+            return true;
+        if (painted.elapsed() >= kPaintEvery) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            painted.restart();
+        }
+        return !wait->cancelRequested();
+    };
+    try {
+        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, watch))
+            log(QStringLiteral("info"), CarriedText(carried));
+    } catch (const CarryStopped &e) {
+        wait.reset();
+        log(QStringLiteral("avviso"), e.message());
+        // The installation is sound: its marker stays, and the next start
+        // carries the databases forward again.
+        m_ui.startFailed(e.message(), LoadResString(kStrAttention));
+        return false;
+    }
+    return true;
+}
+
 StartOutcome UlvoStartup::Main()
 {
     if (QString notALock; !takeInstanceLock(notALock)) {
@@ -205,18 +268,9 @@ StartOutcome UlvoStartup::Main()
             }
         }
         // Databases of an earlier release are carried forward before
-        // anything reads them: seconds on years of totals, under the wait
-        // window, which says what is under way from its first moment.
-        {
-            std::optional<FormWait> wait;
-            const auto showing = [&](const QString &text) {
-                if (!wait)
-                    wait.emplace().StartForm();
-                wait->Title(text);
-            };
-            for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, showing))
-                qInfo("%s", qUtf8Printable(CarriedText(carried)));
-        }
+        // anything reads them: seconds on years of totals.
+        if (!CarryDatabasesForward())
+            return StartOutcome::Failed;
         s.gDatabase.open(s.gDBApp, s.gDBDati);
         if (first) {
             const bool relinked = UlvoMain::RelinkTables(s.gDatabase, s.gDBDati);

@@ -68,6 +68,9 @@ public:
     QString defaultDriverFolder() const;
 
 private:
+    // Carries the databases of an earlier release forward under the wait
+    // window; false when the person waiting stopped it (already told).
+    bool CarryDatabasesForward();
     // False while another program holds it; notALock then says what stands
     // under its name when that is no lock at all.
     bool takeInstanceLock(QString &notALock);

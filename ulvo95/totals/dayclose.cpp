@@ -71,11 +71,21 @@ struct LogEntry
     QString stamp;
     QString command;
     QString message;
+    bool spoiled = false;  // the result file, not the link, failed
 };
 
 ClosingProgress g_progress;
 ClosingClock g_clock;
 std::vector<LogEntry> *g_written = nullptr;
+// While a closing clears its scales: its stamp, which its readings' rows
+// carry (and which a closing stamped just after another lies ahead of the
+// clock); no clearing's row is dated before it.
+struct LogFloor
+{
+    QDateTime moment;
+    QString text;
+};
+std::optional<LogFloor> g_clearedAfter;
 GatherMessages *g_gathered = nullptr;
 // The stamps this program handed out lately, whether or not their closing
 // was kept (one refused or stopped leaves its second unused in the journal).
@@ -177,9 +187,20 @@ void step(const QString &text)
 
 void WriteLog(Database &db, bool isError, const QString &stamp, const QString &command, const QString &message)
 {
-    ulvo::WriteLog(db, isError, stamp, command, message);
+    QString at = stamp;
+    if (const std::optional<QDateTime> moment = UlvoConstant::ReadLogDate(stamp);
+        moment && g_clearedAfter && *moment < g_clearedAfter->moment)
+        at = g_clearedAfter->text;
+    ulvo::WriteLog(db, isError, at, command, message);
     if (g_written)
-        g_written->push_back({isError, stamp, command, message});
+        g_written->push_back({isError, at, command, message});
+}
+
+void WriteSpoiledReading(Database &db, const QString &stamp, const QString &command, const QString &message)
+{
+    ulvo::WriteLog(db, true, stamp, command, message);
+    if (g_written)
+        g_written->push_back({true, stamp, command, message, true});
 }
 
 void AppendGrand(Database &db, const QString &stamp)
@@ -208,6 +229,16 @@ bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp
                  ClearingJournal *journal, bool *databaseFailed)
 {
     step(LoadResString(kStrClearing));
+    // In the log a clearing's time never runs before the readings it follows.
+    struct ClearedAfter
+    {
+        explicit ClearedAfter(const QString &stamp)
+        {
+            if (const std::optional<QDateTime> moment = UlvoConstant::ReadLogDate(stamp))
+                g_clearedAfter = LogFloor{*moment, stamp};
+        }
+        ~ClearedAfter() { g_clearedAfter.reset(); }
+    } const after(stamp);
     bool totals = false;
     bool carcasses = false;
     try {
@@ -1129,7 +1160,12 @@ int NotStored(Database &db, Closing &c, Closed &out)
     if (!out.undecided.question.isEmpty())
         return c.plan.failedBit;
     const QString cause = c.failure.isEmpty() ? ReadingCause(c.written) : c.failure;
-    QString message = LoadResString(kStrFailed);
+    // Figures the closing cannot trust came through the link whole.
+    const auto lastError =
+        std::find_if(c.written.rbegin(), c.written.rend(), [](const LogEntry &row) { return row.isError; });
+    const bool spoiled =
+        c.failure.isEmpty() && (!c.distrust.isEmpty() || (lastError != c.written.rend() && lastError->spoiled));
+    QString message = LoadResString(spoiled ? kStrReadingSpoiled : kStrFailed);
     if (!cause.isEmpty())
         message += QStringLiteral("\r\n") + cause;
     if (c.distrust.isEmpty() && c.undecided.isEmpty()) {
@@ -1677,7 +1713,9 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
             // The database stopped the day: what was done is told with it.
             day.Stopped(e);
         }
-        day.Tell(announceFailure && day.stored);
+        // A day stored in part is told whatever the store asks: a family
+        // left on the scales unseen would look closed.
+        day.Tell(day.stored);
         texts = gathered.texts();
         if (!refused && day.stored && day.result != kClosed)
             outcome.inPart = day.InPart();
@@ -1701,7 +1739,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         texts.append(LoadResString(kStrClosingFailed));
         texts += named;
     }
-    if (announceFailure && !outcome.inPart.isEmpty())
+    if (!outcome.inPart.isEmpty())
         texts.append(outcome.inPart);
     outcome.message = texts.join(QStringLiteral("\n\n"));
     return outcome;

@@ -53,6 +53,10 @@ private:
 // The transmission log as the totals write it: while a closing's transaction
 // is open the rows are also kept, and written again after a rollback.
 void WriteLog(Database &db, bool isError, const QString &stamp, const QString &command, const QString &message);
+// The error row of a reading whose result file the driver wrote but that
+// holds what no scale writes: a fault of the file, not of the link to the
+// scales, which the closing's own row then tells apart.
+void WriteSpoiledReading(Database &db, const QString &stamp, const QString &command, const QString &message);
 
 // A reading of one closing: runs with the stamp, true when it succeeded.
 using Reading = std::function<bool(const QString &stamp)>;
@@ -243,7 +247,8 @@ struct DayOutcome
     // names the families stored and cleared, those stored and not cleared
     // whole, and those that stored nothing, with what to do (in place of
     // the failure text, which says that no totals were read). Empty
-    // otherwise. With announceFailure it ends message too.
+    // otherwise. It ends message too, with what stopped each family not
+    // stored, whether or not announceFailure asks to be told of failures.
     QString inPart;
 };
 // Whether the latest closing, dated after the PC's clock, lies in the future

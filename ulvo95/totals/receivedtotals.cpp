@@ -1,6 +1,7 @@
 #include "ulvo95/totals/receivedtotals.h"
 
 #include "resources/strings/ids/shell.h"
+#include "rq740ol/logstamp.h"
 #include "rq740ol/networkstatus_99.h"
 #include "rq740ol/rq740carcasstot_107.h"
 #include "rq740ol/rq740totaldept_78.h"
@@ -274,7 +275,9 @@ bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &st
             clearing.AddDeptClearTotal(code);
         Start(kCarcassClearJob, [&] { clearing.ClearTotal(); });
     });
-    totals::WriteLog(db, clearing.IsError(), stamp, kCarcassClearJob, clearing.MessageLog());
+    // The moment the clearing ended, as every other clearing's row gives it:
+    // the closing's stamp is older than the rows it follows.
+    totals::WriteLog(db, clearing.IsError(), rq740ol::JobStamp(), kCarcassClearJob, clearing.MessageLog());
     clearing.CloseTotal();
     return !clearing.IsError();
 }

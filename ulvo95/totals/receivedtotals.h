@@ -215,7 +215,7 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
         distrust = LoadResString(kStrReadTwice).arg(twice);
     if (distrust.isEmpty())
         return true;
-    totals::WriteLog(db, true, stamp, job, distrust + QStringLiteral("\r\n"));
+    totals::WriteSpoiledReading(db, stamp, job, distrust + QStringLiteral("\r\n"));
     return false;
 }
 

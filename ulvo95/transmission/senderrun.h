@@ -42,8 +42,16 @@ public:
     template <class Record>
     void logged(const Record &record)
     {
+        logged(record, QString());
+    }
+    // The same, the driver's lines led by one of the sender's own (what it
+    // sent, and to which scale): the driver's wording names nothing for sure.
+    template <class Record>
+    void logged(const Record &record, const QString &lead)
+    {
         m_runFailed = m_runFailed || record.IsError();
-        log(record.IsError(), record.DateLog(), record.MessageLog());
+        log(record.IsError(), record.DateLog(),
+            lead.isEmpty() ? record.MessageLog() : lead + QStringLiteral("\r\n") + record.MessageLog());
     }
 
     // A row the scales cannot take as it stands, left out of the run while

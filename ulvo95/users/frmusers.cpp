@@ -65,6 +65,9 @@ frmUsers::frmUsers(QWidget *parent)
     for (int row = 0; row < 4; ++row) {
         lblLabels[row]->setBuddy(txtFields[order[row]]);
         form->addRow(lblLabels[row], txtFields[order[row]]);
+        // Tab goes down the boxes as they stand, not as they were made.
+        if (row > 0)
+            setTabOrder(txtFields[order[row - 1]], txtFields[order[row]]);
     }
     lblLabels[4]->setBuddy(lstUserFunction);
     form->addRow(lblLabels[4], lstUserFunction);

@@ -9,14 +9,19 @@
 #include "ulvo95/widgets/childwindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMoveEvent>
 #include <QMdiArea>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace ulvo {
 
@@ -79,10 +84,17 @@ frmWait::frmWait(QWidget *mainWindow)
         platform::ProcessRunner::cancel();
     });
 
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(Image1);
-    layout->addWidget(txtTitolo, 1);
-    layout->addWidget(cmdAnnulla, 0, Qt::AlignVCenter);
+    // Work that knows how far it got shows it under the step.
+    prgAvanzamento = new QProgressBar(this);
+    prgAvanzamento->setObjectName(QStringLiteral("prgAvanzamento"));
+    prgAvanzamento->hide();
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(Image1, 0, 0, 2, 1);
+    layout->addWidget(txtTitolo, 0, 1);
+    layout->addWidget(prgAvanzamento, 1, 1);
+    layout->addWidget(cmdAnnulla, 0, 2, 2, 1, Qt::AlignVCenter);
+    layout->setColumnStretch(1, 1);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
@@ -90,6 +102,22 @@ void frmWait::setStep(const QString &text)
 {
     txtTitolo->setText(text);
     adjustSize();
+    // By now the window manager has told the frame: a title bar it left
+    // above the corner, over the menus, goes back below them at each step.
+    if (m_corner && isVisible() && frameGeometry().top() < m_corner->y()) {
+        m_replaced = 0;
+        move(*m_corner);
+    }
+}
+
+void frmWait::setProgress(int done, int total)
+{
+    prgAvanzamento->setRange(0, std::max(total, 1));
+    prgAvanzamento->setValue(std::clamp(done, 0, std::max(total, 1)));
+    if (prgAvanzamento->isHidden()) {
+        prgAvanzamento->show();
+        adjustSize();
+    }
 }
 
 void frmWait::finish()
@@ -181,6 +209,18 @@ void FormWait::StartForm()
     if (!g_waitWindow)
         g_waitWindow = new frmWait(m_main);
     m_window = g_waitWindow;
+    if (!m_caption.isEmpty())
+        m_window->setWindowTitle(m_caption);
+    if (!m_main) {
+        // Nothing to sit in yet: the middle of the screen, as the splash.
+        m_window->adjustSize();
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+        m_window->show();
+        m_window->takeKeyboard();
+        letMessagesRun();
+        return;
+    }
     const QPoint corner = clientTopLeft(m_main);
     m_window->placeAt(corner);
     m_window->show();
@@ -208,6 +248,25 @@ void FormWait::Title(const QString &sStr)
         m_window->takeKeyboard();
     }
     letMessagesRun();
+}
+
+void FormWait::Caption(const QString &text)
+{
+    m_caption = text;
+    if (m_window)
+        m_window->setWindowTitle(text);
+}
+
+void FormWait::Progress(int done, int total)
+{
+    if (m_window)
+        m_window->setProgress(done, total);
+    letMessagesRun();
+}
+
+bool FormWait::cancelRequested() const
+{
+    return m_started && platform::ProcessRunner::cancelRequested();
 }
 
 void FormWait::StopForm()

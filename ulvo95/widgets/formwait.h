@@ -8,7 +8,8 @@
 //   wait.StopForm();          // also done by the destructor
 //
 // The pointer is the hourglass while the wait is up (a question asked
-// meanwhile shows the arrow). The destructor stops a running wait, so an exception or an early return
+// meanwhile shows the arrow). Without a main window (the start, before the
+// login) the window stands in the middle of the screen. The destructor stops a running wait, so an exception or an early return
 // inside the operation can never leave the main window disabled. The stop
 // gives the keyboard back to the control that had it at the start. Annulla
 // ends the driver run under way as its time-out would, and the rest of the
@@ -21,6 +22,7 @@
 #include <optional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace ulvo {
@@ -36,6 +38,8 @@ public:
 
     // The step under way, whole: the window grows to show it.
     void setStep(const QString &text);
+    // How far the work got, on a bar under the step (shown from the first call).
+    void setProgress(int done, int total);
     void finish();
     void reject() override;
     // The window gets the keyboard, its Annulla the focus.
@@ -47,6 +51,7 @@ public:
 
     QLabel *Image1 = nullptr;
     QLabel *txtTitolo = nullptr;
+    QProgressBar *prgAvanzamento = nullptr;
     QPushButton *cmdAnnulla = nullptr;
 
 protected:
@@ -72,6 +77,13 @@ public:
     void StartForm();
     void Title(const QString &sStr);
     void StopForm();
+    // Before StartForm: the window's title for this wait, in place of
+    // "Trasferimento in corso...".
+    void Caption(const QString &text);
+    // How far the work got: done of total, on a bar under the title line.
+    void Progress(int done, int total);
+    // Annulla was pressed during this wait (also for work that runs no driver).
+    bool cancelRequested() const;
 
     bool isRunning() const { return m_started; }
     // The one wait window of the program, or nullptr when none is up.
@@ -81,6 +93,7 @@ private:
     QPointer<QWidget> m_main;
     QPointer<frmWait> m_window;
     QPointer<QWidget> m_focus;   // where the keyboard was when the wait started
+    QString m_caption;
     std::optional<PointerShape> m_busy;   // the hourglass for the length of the wait
     bool m_started = false;
 };

@@ -93,6 +93,58 @@ TEST_F(KeyboardSendTest, AConfigurationWithoutRowsStillRunsTheDriver)
     EXPECT_EQ(test::logRows()[0].error, 0);
 }
 
+// The log row of a send names the scale and its family, SERIE R as the
+// windows name it, whatever family's file carried the keys, and so does
+// the row of a send that holds no key, for which the command file names no
+// scale at all.
+struct LoggedCase
+{
+    const char *name;
+    int type;
+    const char *config;
+    const char *rows;  // stored first, when any
+    int scale;
+    const char *message;
+};
+
+void PrintTo(const LoggedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class KeyboardLogTest : public KeyboardSendTest, public ::testing::WithParamInterface<LoggedCase>
+{
+};
+
+TEST_P(KeyboardLogTest, NamesTheScaleAndItsFamily)
+{
+    const LoggedCase &c = GetParam();
+    if (*c.rows)
+        store(c.type, QString::fromLatin1(c.config), c.rows);
+    ASSERT_TRUE(SendKeyboard(shared().gDatabase, c.type, QString::fromLatin1(c.config), c.scale));
+    const std::vector<test::LogRow> log = test::logRows();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].command, kJob);
+    EXPECT_EQ(log[0].message, QString::fromUtf8(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sends, KeyboardLogTest,
+    ::testing::Values(
+        LoggedCase{"SerieR", 5, "R", "(%1, %2, 140, '148', 0, 0, 0, 0, 7), (%1, %2, 1, '301', 0, 0, 0, 3, 3)", 4,
+                   "Bilancia 4 (Serie R 1, famiglia Serie R): configurazione \"R\", 2 tasti\r\n"
+                   "Com-File\\Command.124: tastiera, SERIE R bilance 4\r\n"},
+        LoggedCase{"OneKeyOnKl", 0, "Demo", "(%1, %2, 1, '300', 1, 0, 0, 0, 3)", 2,
+                   "Bilancia 2 (KL 2, famiglia KL): configurazione \"Demo\", 1 tasto\r\n"
+                   "Com-File\\Command.124: tastiera, KL bilance 2\r\n"},
+        LoggedCase{"NoKeySerieR", 5, "Vuota", "", 5,
+                   "Bilancia 5 (Serie R 2, famiglia Serie R): configurazione \"Vuota\", nessun tasto impostato\r\n"
+                   "Com-File\\Command.124: tastiera, nessuna riga\r\n"},
+        LoggedCase{"ScaleGoneFromTheNetwork", 0, "Nuova", "", 9,
+                   "Bilancia 9 (non presente nella rete): configurazione \"Nuova\", nessun tasto impostato\r\n"
+                   "Com-File\\Command.124: tastiera, nessuna riga\r\n"}),
+    [](const ::testing::TestParamInfo<LoggedCase> &p) { return std::string(p.param.name); });
+
 TEST_F(KeyboardSendTest, AFailedRunIsLoggedAsAnErrorAndNotShown)
 {
     store(0, QStringLiteral("Demo"), "(%1, %2, 1, '300', 1, 0, 0, 0, 3)");

@@ -88,6 +88,18 @@ protected:
         if (!window)
             window = new frmTrova(archive.find);
     }
+    // The archive window shown with the keyboard in its box code (holding
+    // text), and the find window opened over it, active.
+    void openOverEditor(const QString &text, QLineEdit *&code, QPointer<frmTrova> &open)
+    {
+        code = new QLineEdit(text, &archive);
+        archive.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&archive));
+        code->setFocus();
+        open = frmTrova::Open(nullptr, &archive);
+        ASSERT_TRUE(open);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(open));
+    }
 
     ArchiveWindow archive;
     QPointer<frmTrova> window;
@@ -289,13 +301,9 @@ TEST_F(FindTest, OpenNeedsADefinitionAndKeepsOneWindowOnTop)
 // value box: typing, Tab and Esc are the window's, not the editor's.
 TEST_F(FindTest, OpensWithTheKeyboardInItsValueBoxAndClosesOnEsc)
 {
-    auto *code = new QLineEdit(&archive);
-    archive.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&archive));
-    code->setFocus();
-    QPointer<frmTrova> open = frmTrova::Open(nullptr, &archive);
-    ASSERT_TRUE(open);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(open));
+    QLineEdit *code = nullptr;
+    QPointer<frmTrova> open;
+    ASSERT_NO_FATAL_FAILURE(openOverEditor(QString(), code, open));
     EXPECT_EQ(QApplication::focusWidget(), open->txtVal);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AB"));
     EXPECT_EQ(open->txtVal->text(), QStringLiteral("AB"));
@@ -306,6 +314,35 @@ TEST_F(FindTest, OpensWithTheKeyboardInItsValueBoxAndClosesOnEsc)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(open);
     EXPECT_EQ(archive.find->LastValue(), QStringLiteral("AB"));
+    archive.hide();
+}
+
+// The answer to "Nessun elemento trovato" (or to an invalid search) gives
+// the keyboard back to the value box: the next digit typed changes the
+// value searched for, never the editor's record behind.
+TEST_F(FindTest, AfterItsMessageTheKeyboardIsBackInTheValueBox)
+{
+    QLineEdit *code = nullptr;
+    QPointer<frmTrova> open;
+    ASSERT_NO_FATAL_FAILURE(openOverEditor(QStringLiteral("0"), code, open));
+    open->lstCampo->setCurrentRow(0);
+    // A code no record has, then a value that is no number.
+    for (const char *value : {"7", "x"}) {
+        open->txtVal->clear();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(value));
+        {
+            MessageScript messages;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_EQ(messages.texts, QStringList{*value == '7' ? kNotFound : kInvalid});
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowActive(open)) << value;
+        EXPECT_EQ(QApplication::focusWidget(), open->txtVal) << value;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+        EXPECT_EQ(code->text(), QStringLiteral("0")) << value;
+        EXPECT_EQ(open->txtVal->text(), QString::fromLatin1(value) + QLatin1Char('7'));
+    }
+    open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     archive.hide();
 }
 

@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QLockFile>
 #include <QSqlQuery>
 
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -124,6 +127,15 @@ protected:
     {
         QFile f(QDir(inst.installDir()).filePath(QStringLiteral("Ulvo95Ins.stp")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QString database(const char *name) const
+    {
+        return QDir(inst.installDir()).filePath(QStringLiteral("Database/") + QLatin1String(name));
+    }
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QString setting(const char *key) const
     {
@@ -455,20 +467,47 @@ TEST_F(StartupTest, AStoreSwitchCutShortIsSettledAndToldBeforeTheLogin)
 
 // An installation of the first release: its databases are carried forward
 // before anything reads them, and the program starts on them.
-// The steps a wait window shows while it is up, each once.
+// The steps a wait window shows while it is up, each once, its titles and
+// the furthest its bar got; with cancel, Annulla is pressed as soon as the
+// window shows a step.
 class WaitSteps : public QObject
 {
 public:
     bool eventFilter(QObject *, QEvent *) override
     {
-        const frmWait *wait = FormWait::current();
-        if (wait && wait->isVisible() && !wait->txtTitolo->text().isEmpty()
-            && (steps.isEmpty() || steps.last() != wait->txtTitolo->text()))
+        frmWait *wait = FormWait::current();
+        if (!wait || !wait->isVisible())
+            return false;
+        if (!titles.contains(wait->windowTitle()))
+            titles << wait->windowTitle();
+        if (wait->prgAvanzamento->isVisible())
+            bar = std::max(bar, std::pair(wait->prgAvanzamento->value(), wait->prgAvanzamento->maximum()));
+        if (!wait->txtTitolo->text().isEmpty() && (steps.isEmpty() || steps.last() != wait->txtTitolo->text())) {
             steps << wait->txtTitolo->text();
+            if (cancel && wait->cmdAnnulla->isEnabled())
+                wait->cmdAnnulla->click();
+        }
         return false;
     }
+    bool cancel = false;
     QStringList steps;
+    QStringList titles;
+    std::pair<int, int> bar{-1, -1};  // value, maximum
 };
+
+// The lines ulvo95 wrote to the installation's log.
+QStringList loggedByUlvo95(const QString &installDir)
+{
+    QFile file(QDir(installDir).filePath(QStringLiteral("Scambo.log")));
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.contains(QStringLiteral(" ulvo95 ")))
+                lines << line.section(QStringLiteral(" ulvo95 "), 1);
+        }
+    }
+    return lines;
+}
 
 TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
 {
@@ -479,15 +518,29 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
     QCoreApplication::instance()->installEventFilter(&wait);
     EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
     QCoreApplication::instance()->removeEventFilter(&wait);
-    // The wait window said what was under way, file by file, and was gone
-    // before the login.
+    // The wait window, titled for the work, said what was under way, file by
+    // file, and how far it got, and was gone before the login.
     const QString folder = QDir(inst.installDir()).filePath(QStringLiteral("Database/"));
-    EXPECT_EQ(wait.steps,
-              QStringList({QStringLiteral("Aggiornamento del database \"%1ScaleApp.mdb\" dalla versione 1 dello schema "
-                                          "alla 3...").arg(folder),
-                           QStringLiteral("Aggiornamento del database \"%1Scale.mdb\" dalla versione 1 dello schema "
-                                          "alla 3...").arg(folder)}));
+    const QStringList steps = {QStringLiteral("Aggiornamento del database \"%1ScaleApp.mdb\" dalla versione 1 dello "
+                                              "schema alla 3...").arg(folder),
+                               QStringLiteral("Aggiornamento del database \"%1Scale.mdb\" dalla versione 1 dello "
+                                              "schema alla 3...").arg(folder)};
+    EXPECT_EQ(wait.steps, steps);
+    EXPECT_EQ(wait.titles, QStringList{QStringLiteral("Aggiornamento dei database")});
+    EXPECT_GT(wait.bar.second, 0);
+    EXPECT_EQ(wait.bar.first, wait.bar.second) << "the bar reached its end";
     EXPECT_FALSE(ui.waitAtLogin);
+    // The installation's log says what was under way and, once both files
+    // were committed, what was done, as for Scambo's start.
+    const QStringList logged = loggedByUlvo95(inst.installDir());
+    ASSERT_EQ(logged.size(), 4) << logged.join(u'\n').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(logged[i], QStringLiteral("info: ") + steps[i]) << logged[i].toStdString();
+        EXPECT_TRUE(logged[2 + i].startsWith(
+            QStringLiteral("info: Il database \"%1%2\" è stato aggiornato dalla versione 1 dello schema alla 3 in ")
+                .arg(folder, QLatin1String(i == 0 ? "ScaleApp.mdb" : "Scale.mdb"))))
+            << logged[2 + i].toStdString();
+    }
     EXPECT_EQ(shared().gDesNegozio, QStringLiteral("001 - Negozio del 2025"));
     shared().gDatabase.close();
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
@@ -498,6 +551,45 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
                               QStringLiteral("SELECT COUNT(*) FROM Total_Azzeramento"))
                   .toInt(),
               0);
+}
+
+// Annulla of the wait window stops the carrying forward: the start ends
+// saying so, both files stay as they were (those of the second release,
+// byte for byte), the installation is not to be configured again, and the
+// log says it was stopped. The next start carries them forward.
+TEST_F(StartupTest, AnnullaStopsTheCarryingAndLeavesBothFilesAsTheyWere)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    inst.useEarlierDatabases(2);
+    const QString data = database("Scale.mdb");
+    const QString app = database("ScaleApp.mdb");
+    const QByteArray dataBefore = bytes(data);
+    const QByteArray appBefore = bytes(app);
+    const QString stopped = QStringLiteral("Aggiornamento dei database annullato: sono rimasti com'erano (versione 2 "
+                                           "dello schema) e questi programmi non possono usarli finché non sono "
+                                           "aggiornati; il prossimo avvio di ulvo95 o di Scambo li aggiorna.");
+    {
+        WaitSteps wait;
+        wait.cancel = true;
+        QCoreApplication::instance()->installEventFilter(&wait);
+        EXPECT_EQ(start(), StartOutcome::Failed);
+        QCoreApplication::instance()->removeEventFilter(&wait);
+        ASSERT_FALSE(wait.steps.isEmpty());
+    }
+    EXPECT_EQ(ui.message, stopped);
+    EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
+    EXPECT_EQ(ui.logins, 0);
+    EXPECT_EQ(FormWait::current(), nullptr);
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+    EXPECT_EQ(bytes(data), dataBefore);
+    EXPECT_EQ(bytes(app), appBefore);
+    ASSERT_FALSE(loggedByUlvo95(inst.installDir()).isEmpty());
+    EXPECT_EQ(loggedByUlvo95(inst.installDir()).last(), QStringLiteral("avviso: ") + stopped);
+
+    ui.message.clear();
+    EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
+    shared().gDatabase.close();
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), 3);
 }
 
 // A database these programs cannot use (of a newer release, or holding a
@@ -517,10 +609,6 @@ TEST_F(StartupTest, ADatabaseTheProgramsCannotUseIsRefusedByName)
          QStringLiteral("Il database \"%1\" contiene il trigger Svuota sulla tabella Total_Plu, che non è di questa "
                         "versione e cambierebbe quello che i programmi vi scrivono: finché c'è, i programmi non usano "
                         "il database. Lo rimuove \"scambo /A RIPARA_DB\".")},
-    };
-    const auto bytes = [](const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     inst.writeMarker("INSTALLED\r\n");
     for (const auto &[plant, says] : cases) {

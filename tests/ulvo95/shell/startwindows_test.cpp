@@ -220,7 +220,9 @@ TEST_F(WaitTest, StartTitlesStopLeaveTheMainWindowEnabled)
 
 // The wait window stands below the menu bar, at the corner of the main
 // window's client area: a window manager that puts its title bar above that
-// corner (over the menus) sees it put back.
+// corner (over the menus) sees it put back; one that does so more often than
+// the window puts it back (or tells the frame late, seen at 1024x768 in a
+// day closing) sees the next step put it back below the menus.
 TEST_F(WaitTest, TheWaitWindowNeverCoversTheMenuBar)
 {
     main.show();
@@ -230,9 +232,15 @@ TEST_F(WaitTest, TheWaitWindowNeverCoversTheMenuBar)
     ASSERT_NE(w, nullptr);
     const QPoint corner = main.mdiArea()->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(w->frameGeometry().topLeft(), corner);
+    const auto below = [&] { return QTest::qWaitFor([&] { return w->frameGeometry().top() >= corner.y(); }); };
     w->move(corner - QPoint(0, 20));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().top() >= corner.y(); }))
-        << w->frameGeometry().top() << " above " << corner.y();
+    EXPECT_TRUE(below()) << w->frameGeometry().top() << " above " << corner.y();
+    for (int i = 0; i < 5; ++i) {
+        w->move(corner - QPoint(0, 20));
+        QCoreApplication::processEvents();
+    }
+    wait.Title(QStringLiteral("Chiusura giornaliera confezionatrici T422 - AZZERA TOTALI"));
+    EXPECT_TRUE(below()) << w->frameGeometry().top() << " above " << corner.y() << " after a step";
     wait.StopForm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

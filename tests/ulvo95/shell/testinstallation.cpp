@@ -128,10 +128,15 @@ void TestInstallation::spoilInstallFile(const QString &relative)
 
 void TestInstallation::useFirstReleaseDatabases()
 {
+    useEarlierDatabases(1);
+}
+
+void TestInstallation::useEarlierDatabases(int version)
+{
     const QString folder = QDir(installDir()).filePath(QStringLiteral("Database"));
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"})
         QFile::remove(QDir(folder).filePath(QString::fromLatin1(name)));
-    ulvo::test::writeVersion1Databases(folder);
+    ulvo::test::writeEarlierDatabases(folder, version);
 }
 
 void TestInstallation::execData(const QString &sql)

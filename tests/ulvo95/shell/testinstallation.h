@@ -36,6 +36,8 @@ public:
     // Puts the application and data databases of the first release (schema
     // version 1) in place of this release's.
     void useFirstReleaseDatabases();
+    // Those of the release of that schema version.
+    void useEarlierDatabases(int version);
     int countRows(const QString &appTable);
 
     // Opens the program's one database on this installation (closed by the

@@ -387,7 +387,7 @@ TEST_P(ForeignObjectTest, TheClosingStoresNothingOverIt)
         << logged.join(u'\n').toStdString();
 
     // As the repair's start removes it.
-    CarryForward(m_folder.app(), m_folder.data(), {}, ForeignTriggers::Remove);
+    CarryForward(m_folder.app(), m_folder.data(), CarryStarting(), ForeignTriggers::Remove);
     EXPECT_EQ(kKl.closeDay(), kClosed);
     EXPECT_EQ(OpenValue(kKl.name), 0.0);
     EXPECT_EQ(Unbalanced(kKl), QStringList());

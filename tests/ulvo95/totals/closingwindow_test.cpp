@@ -156,14 +156,17 @@ TEST_F(ClosingWindowTest, TheBoxOffersOnlyTheAnswersTheScalesFiguresAllow)
 // ---- A family that stores nothing while the others are stored ---------------
 
 // The KL closing stops (a result file spoiled, the disk full while it
-// stores) while T422 and SERIE R are stored and cleared, the store asking to
-// be told of a failed closing: the last words name the families stored and
-// cleared and the one that stored nothing, with what to do, never that no
-// totals were read. Chiusura giornata again then stores KL, every sale once.
+// stores) while T422 and SERIE R are stored and cleared: the last words name
+// the families stored and cleared and the one that stored nothing, with why
+// and what to do, never that no totals were read; also in a store that does
+// not ask to be told of a failed closing (a new installation's options), for
+// a closing that stored part of the day is never ended in silence. Chiusura
+// giornata again then stores KL, every sale once.
 struct StopCase
 {
     const char *name;
     bool diskFull;
+    bool announce;  // AltChiusuraTot
 };
 
 void PrintTo(const StopCase &c, std::ostream *os)
@@ -177,7 +180,7 @@ class FamilyStopsTest : public ClosingWindowTest, public ::testing::WithParamInt
 
 TEST_P(FamilyStopsTest, TheLastWordsNameTheFamiliesStoredAndTheOneNot)
 {
-    run(QStringLiteral("UPDATE Opzioni SET AltChiusuraTot = 1"));
+    run(QStringLiteral("UPDATE Opzioni SET AltChiusuraTot = %1").arg(GetParam().announce ? 1 : 0));
     BookSales(5);
     const double kl = OpenValue("KL");
     if (GetParam().diskFull)
@@ -211,7 +214,9 @@ TEST_P(FamilyStopsTest, TheLastWordsNameTheFamiliesStoredAndTheOneNot)
     ExpectBalanced();
 }
 
-const StopCase kStops[] = {{"SpoiledResultFile", false}, {"DiskFull", true}};
+const StopCase kStops[] = {{"SpoiledResultFile", false, true},
+                           {"DiskFull", true, true},
+                           {"SpoiledResultFileInAStoreThatAsksNoWarning", false, false}};
 
 INSTANTIATE_TEST_SUITE_P(Stops, FamilyStopsTest, ::testing::ValuesIn(kStops),
                          [](const ::testing::TestParamInfo<StopCase> &p) { return std::string(p.param.name); });

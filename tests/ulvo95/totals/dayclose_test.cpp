@@ -89,6 +89,54 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
     EXPECT_TRUE(notifier.seen.empty());
 }
 
+// In the log a clearing's time never runs before the rows it follows: its
+// rows carry the moment it ended, and never a moment before the closing's
+// stamp, which the readings' rows carry. The closing's clock is set an hour
+// behind the PC's, and an hour ahead (as a closing stamped just after
+// another, without waiting for the clock, is a little ahead).
+class ClearingTimeTest : public ClosingFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ClearingTimeTest, AClearingsRowNeverRunsBeforeTheRowsItFollows)
+{
+    struct Clock
+    {
+        explicit Clock(int seconds)
+        {
+            setClock([seconds] { return QDateTime::currentDateTime().addSecs(seconds); });
+        }
+        ~Clock() { setClock({}); }
+    } const shifted(GetParam());
+    BookSales(5);
+    ASSERT_GT(OpenValue("KL"), 0);
+    ASSERT_EQ(CloseDay(db(), rq740ol::ScaleFamily::KL), 0);
+    QSqlQuery q = db().execSql(QStringLiteral("SELECT Command, IdDate FROM ErrorLog ORDER BY IdErrorLog"));
+    QString latest;
+    QStringList clearings;
+    QStringList backwards;
+    while (q.next()) {
+        const QString command = q.value(0).toString().trimmed();
+        const QString at = q.value(1).toString();
+        const bool clearing = command == QLatin1String("AZZERA TOTALI")
+            || command == QLatin1String("CANCELLAZIONE TOTALI CARCASSA");
+        if (clearing) {
+            clearings << command;
+            if (at < latest)
+                backwards << command + QStringLiteral(" at ") + at + QStringLiteral(" after ") + latest;
+        }
+        if (command != QLatin1String(kKl.job))
+            latest = std::max(latest, at);
+    }
+    EXPECT_EQ(clearings, (QStringList{QStringLiteral("AZZERA TOTALI"), QStringLiteral("CANCELLAZIONE TOTALI CARCASSA")}));
+    EXPECT_TRUE(backwards.isEmpty()) << backwards.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingClock, ClearingTimeTest, ::testing::Values(-3600, 3600),
+                         [](const ::testing::TestParamInfo<int> &p) {
+                             return std::string(p.param < 0 ? "HourBehind" : "HourAhead");
+                         });
+
 // ---- Faults while reading: nothing stored, nothing cleared ------------------
 
 struct ReadFault
@@ -124,7 +172,14 @@ TEST_P(ReadFaultTest, RollsBackKeepsTheDriversLogRowAndLeavesTheScalesUncleared)
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().command, QLatin1String(c.family->job));
     EXPECT_EQ(log.back().error, 1);
-    EXPECT_TRUE(log.back().message.startsWith(QStringLiteral("Si è verificato un errore sulla connessione alle macchine")));
+    // A result file that holds what no scale writes came through the link
+    // whole: the closing's row says what failed.
+    const bool spoiled = QLatin1String(c.fault) == QLatin1String("malformed-totals");
+    EXPECT_TRUE(log.back().message.startsWith(
+        spoiled ? QStringLiteral("I totali letti dalle macchine non sono leggibili o non sono attendibili: nulla è "
+                                 "stato memorizzato né azzerato\r\n")
+                : QStringLiteral("Si è verificato un errore sulla connessione alle macchine\r\n")))
+        << log.back().message.toStdString();
     bool readerRow = false;
     for (const LogRow &row : log)
         readerRow = readerRow || (row.error == 1 && row.command.trimmed() == QLatin1String(c.step));
@@ -188,6 +243,17 @@ TEST_P(SpoiledResultTest, TheDayNamesWhatSpoiledTheReading)
                                                     "RICEZIONE TOTALI PLU: ")))
         << day.message.toStdString();
     EXPECT_TRUE(day.message.contains(QString::fromUtf8(GetParam().cause))) << day.message.toStdString();
+    // The KL closing's log row says what failed: what the driver left, not
+    // the link to the scales, which answered.
+    QString closingRow;
+    for (const LogRow &row : Log()) {
+        if (row.command == QLatin1String(kKl.job))
+            closingRow = row.message;
+    }
+    EXPECT_TRUE(closingRow.startsWith(QStringLiteral("I totali letti dalle macchine non sono leggibili o non sono "
+                                                     "attendibili: nulla è stato memorizzato né azzerato\r\n")))
+        << closingRow.toStdString();
+    EXPECT_FALSE(closingRow.contains(QStringLiteral("errore sulla connessione"))) << closingRow.toStdString();
     EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
     for (const test::Family *f : {&test::kKl, &test::kT422, &test::kVeldra})
         EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;

@@ -352,7 +352,7 @@ TEST_F(ReportWindowsTest, TheSubtotalWindowRunsItsKindAndThenOnlyCloses)
     EXPECT_EQ(window.lblText()->text(), "Vuoi eseguire il report del SubTotale scelto?");
     QTest::mouseClick(window.cmdExec(), Qt::LeftButton);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
-    EXPECT_TRUE(pdf().contains(QLatin1String("Totali per Reparto dal")));
+    EXPECT_TRUE(pdf().contains(QLatin1String("Subtotali per reparto: totali presenti ora sulle bilance, letti il ")));
     EXPECT_EQ(window.lblText()->text(), "Esecuzione report completata");
     EXPECT_FALSE(window.cmdExec()->isVisible());
     EXPECT_EQ(window.cmdAnnulla()->text(), "Chiudi");
@@ -412,7 +412,7 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewStaysWhenTheWindowCloses)
     EXPECT_TRUE(frame.isNull());
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
-    EXPECT_TRUE(preview->windowTitle().contains(QLatin1String("Totali per Reparto")));
+    EXPECT_TRUE(preview->windowTitle().contains(QLatin1String("Subtotali per reparto")));
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
@@ -494,7 +494,8 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewShowsItIsPreparing)
     QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
     ASSERT_TRUE(seen.shown);
     EXPECT_TRUE(seen.hourglass);
-    EXPECT_EQ(seen.step, QStringLiteral("Preparazione in corso: Anteprima di stampa - Totali per Reparto dal ")
+    EXPECT_EQ(seen.step, QStringLiteral("Preparazione in corso: Anteprima di stampa - Subtotali per reparto: totali "
+                                        "presenti ora sulle bilance, letti il ")
                              + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     // The hourglass lasts until the preview is on screen, then the arrow is back.
     EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }, 10000))

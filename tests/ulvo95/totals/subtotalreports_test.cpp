@@ -61,7 +61,8 @@ TEST_F(SubtotalTest, TheProductSubtotalsAreWhatTheScalesHoldAndStayOnThem)
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp WHERE CodReparto = 8")), t422);
     const double all = Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Plu_Tmp"));
     const QString text = pdf();
-    EXPECT_TRUE(text.contains(QLatin1String("Totali per Prodotto dal ") + QDate::currentDate().toString("dd/MM/yyyy")))
+    EXPECT_TRUE(text.contains(QLatin1String("Subtotali per prodotto: totali presenti ora sulle bilance, letti il ")
+                              + QDate::currentDate().toString("dd/MM/yyyy")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(money(all))) << money(all).toStdString() << "\n" << text.toStdString();
 
@@ -83,17 +84,27 @@ TEST_F(SubtotalTest, AReadingReplacesTheRowsOfTheLastOne)
     EXPECT_TRUE(pdf().contains(money(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina_Tmp")))));
 }
 
+// Every kind prints under a title that says what the scales hold now, read
+// on a day, never totals "dal" a day as if of a range of closed days.
 TEST_F(SubtotalTest, EveryKindPrintsThroughItsReport)
 {
     BookSales(10);
-    const char *titles[] = {"Totali per Reparto dal", "Totali per Prodotto dal",
-                            "Sub-Totali per Gruppo Merceologico al", "Sub-Totali per Operatore al",
-                            "Sub-Totali Orari al", "Sub-Totali per Macchina al", "Subtotali per carcassa",
-                            "Subtotali operazioni manuali del"};
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString titles[] = {
+        QStringLiteral("Subtotali per reparto: totali presenti ora sulle bilance, letti il ") + today,
+        QStringLiteral("Subtotali per prodotto: totali presenti ora sulle bilance, letti il ") + today,
+        QStringLiteral("Sub-Totali per Gruppo Merceologico al ") + today,
+        QStringLiteral("Sub-Totali per Operatore al ") + today,
+        QStringLiteral("Sub-Totali Orari al ") + today,
+        QStringLiteral("Sub-Totali per Macchina al ") + today,
+        QStringLiteral("Subtotali per carcassa: totali presenti ora sulle bilance"),
+        QStringLiteral("Subtotali operazioni manuali del ") + today};
     for (int kind = 1; kind <= kSubKindCount; ++kind) {
         m_messages.clear();
         EXPECT_TRUE(PrintSub(db(), kind, true, &m_control)) << kind << m_messages.join(u'\n').toStdString();
-        EXPECT_TRUE(pdf().contains(QLatin1String(titles[kind - 1]))) << kind;
+        const QString text = pdf();
+        EXPECT_TRUE(text.contains(titles[kind - 1])) << kind << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(" dal "))) << kind << "\n" << text.toStdString();
     }
     EXPECT_FALSE(PrintSub(db(), 9, true, &m_control));
 }

@@ -15,6 +15,7 @@
 #include "ulvo95/transmission/frmlogtrasm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,7 @@ TEST_F(LogWindowTest, CaptionsComeFromTheStringTable)
     EXPECT_EQ(w.SSTab1->tabText(0), QStringLiteral("Log"));
     EXPECT_EQ(w.frmLabels[0]->title(), QStringLiteral("Elenco log delle trasmissioni"));
     EXPECT_EQ(w.frmLabels[1]->title(), QStringLiteral("Svuota log"));
-    EXPECT_EQ(w.cmdReport->text(), QStringLiteral("R&eport"));
+    EXPECT_EQ(w.cmdReport->text(), QStringLiteral("&Report"));
     EXPECT_EQ(w.cmdTestRete->text(), QStringLiteral("Test rete"));
     EXPECT_EQ(w.cmdSvuota->text(), QStringLiteral("S&vuota"));
     EXPECT_EQ(w.cmdChiudi->text(), QStringLiteral("&Chiudi"));
@@ -340,24 +342,55 @@ TEST_F(LogWindowTest, CloseUnloadsTheWindow)
     EXPECT_TRUE(alive.isNull());
 }
 
-TEST(LogWindowMenuTest, ToolsItemOpensTheWindowOnce)
+class LogWindowMenuTest : public ::testing::Test
 {
+protected:
+    LogWindowMenuTest()
+    {
+        inst.openShared();
+        shared().gUserLogin = QStringLiteral("Amministratore");
+        RegisterMainWindowParts(main);
+        main.Form_Load();
+        main.show();
+    }
+    QAction *item() const { return main.menuItem(QStringLiteral("mnuStrumenti(3)")); }
+
     ulvotest::TestInstallation inst;
-    inst.openShared();
-    shared().gUserLogin = QStringLiteral("Amministratore");
     MDIFormMain main;
-    RegisterMainWindowParts(main);
-    main.Form_Load();
-    main.show();
-    QAction *item = main.menuItem(QStringLiteral("mnuStrumenti(3)"));
-    ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(item->isEnabled());
-    item->trigger();
+};
+
+TEST_F(LogWindowMenuTest, ToolsItemOpensTheWindowOnce)
+{
+    ASSERT_NE(item(), nullptr);
+    ASSERT_TRUE(item()->isEnabled());
+    item()->trigger();
     QWidget *window = main.childWindow(QStringLiteral("frmLogTrasm"));
     ASSERT_NE(qobject_cast<frmLogTrasm *>(window), nullptr);
-    item->trigger();
+    item()->trigger();
     EXPECT_EQ(main.childWindow(QStringLiteral("frmLogTrasm")), window);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+}
+
+// Alt+R is the window's "&Report": it prints the log, and no menu of the bar
+// opens. The keys go to the main window, as the system delivers them.
+TEST_F(LogWindowMenuTest, AltRPrintsTheLogAndOpensNoMenu)
+{
+    ulvo::WriteLog(shared().gDatabase, false, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"),
+                   QString());
+    shared().gReportD = QStringLiteral(ULVO_REPORT_DIR);
+    item()->trigger();
+    auto *window = qobject_cast<frmLogTrasm *>(main.childWindow(QStringLiteral("frmLogTrasm")));
+    ASSERT_NE(window, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(main.windowHandle(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->cryErrorLog.lastPreview() != nullptr; }));
+    QWidget *popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr) << (popup ? popup->objectName().toStdString() : std::string());
+    if (popup)
+        popup->close();
+    if (QWidget *preview = window->cryErrorLog.lastPreview())
+        preview->close();
 }
 
 } // namespace

@@ -102,7 +102,8 @@ TEST_F(TableUpdateTest, AFailedProductClearingIsLoggedAndTold)
 // After a failed driver run the later runs of the same update, for the
 // other family and the next table, are logged as what the driver made of
 // each: the failure with its reason, a success only where the scales took
-// the rows (read back from the simulated scales).
+// the rows (read back from the simulated scales); the family keeps the name
+// its job gives it.
 TEST_F(TableUpdateTest, AfterAFailedRunEachLaterRowSaysWhatTheDriverDid)
 {
     driver.write(QStringLiteral("simulator.fault"), "fail\n");
@@ -112,10 +113,10 @@ TEST_F(TableUpdateTest, AfterAFailedRunEachLaterRowSaysWhatTheDriverDid)
         {1, QStringLiteral("AGG. IVA KL"),
          QStringLiteral("Guasto simulato: comunicazione con le bilance non riuscita\r\n")},
         {0, QStringLiteral("AGG. IVA SERIE R"),
-         QStringLiteral("Com-File\\CommandVEL.051: aliquote IVA, VELDRA reparto 898, 10 righe\r\n")},
+         QStringLiteral("Com-File\\CommandVEL.051: aliquote IVA, SERIE R reparto 898, 10 righe\r\n")},
         {0, QStringLiteral("AGG. SCONTI KL"), QStringLiteral("Com-File\\Command.049: sconti, KL reparto 900, 10 righe\r\n")},
         {0, QStringLiteral("AGG. SCONTI SERIE R"),
-         QStringLiteral("Com-File\\CommandVEL.049: sconti, VELDRA reparto 898, 9 righe\r\n")},
+         QStringLiteral("Com-File\\CommandVEL.049: sconti, SERIE R reparto 898, 9 righe\r\n")},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -14,12 +14,14 @@
 #include "ulvo95/users/userrights.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,24 @@ protected:
     ulvotest::TestInstallation inst;
     std::unique_ptr<frmUsers> window;
 };
+
+// Nuovo by the keyboard: Tab goes down the boxes as they stand on screen,
+// the password's check right after the password.
+TEST_F(UsersWindowTest, TabFollowsTheBoxesFromLoginToTheFunctions)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->cmdAdd->click();
+    window->txtFields[0]->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window->txtFields[0]);
+    std::vector<QWidget *> reached;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(reached, (std::vector<QWidget *>{window->txtFields[1], window->txtFields[3], window->txtFields[2],
+                                               window->lstUserFunction}));
+}
 
 TEST_F(UsersWindowTest, AdministratorHoldsEveryFunctionAndNoneIsStored)
 {

@@ -1,0 +1,48 @@
+#include "installation/installationlog.h"
+
+#include "platform/filenames.h"
+#include "platform/newfile.h"
+
+#include <QDateTime>
+#include <QTextStream>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace ulvo::installation {
+
+namespace {
+
+QString userName()
+{
+    if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+} // namespace
+
+QString OneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" / "));
+    text.replace(QLatin1Char('\n'), QLatin1String(" / "));
+    text.replace(QLatin1Char('\r'), QLatin1String(" / "));
+    return text.trimmed();
+}
+
+bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text)
+{
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ')
+        + userName() + QLatin1Char(' ') + command + QLatin1Char(' ') + kind + QStringLiteral(": ") + OneLine(text)
+        + QLatin1Char('\n');
+    // One write per line, appended: runs of several programs do not mix lines.
+    const QString path = platform::FileNames::resolve(folder, QString::fromLatin1(kLogFile));
+    QString why;
+    if (!platform::NewFile::append(path, line.toUtf8(), &why)) {
+        QTextStream(stderr) << path << ": " << why << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+} // namespace ulvo::installation
