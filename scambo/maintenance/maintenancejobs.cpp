@@ -65,8 +65,10 @@ int BatchDayClose(JobContext &context)
         [](rq740ol::ScaleFamily, const QString &) { return totals::ClearedAnswer::Unknown; },
         [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },
         true,
-        [&](rq740ol::ScaleFamily, const QString &question) {
-            context.notifier.message(Notifier::Kind::Warning, question);
+        // Nobody is there to answer the window's question: the log gets what
+        // the scales read now, and /Z SI is the answer.
+        [&](rq740ol::ScaleFamily, const totals::ApartQuestion &question) {
+            context.notifier.message(Notifier::Kind::Warning, question.figures);
             return clearApart;
         },
         totals::ClosingBy::Batch, [&](const QString &stamp, const QString &) {
@@ -98,8 +100,12 @@ int BatchDayClose(JobContext &context)
                                      LoadResString(kStrPassedNotMatched).arg(future, notMatched));
         return ExitCode::DayCloseClockBehind;
     }
-    if (outcome.leftSplit)
+    if (outcome.leftSplit) {
+        // Repeating the run as it was clears nothing: the last line says what does.
+        if (outcome.wayOutRefused)
+            context.lastLine = LoadResString(kStrExitWayOut);
         return ExitCode::DayCloseLeftSplit;
+    }
     // A clearing the scales refused whole is no day closed: the families'
     // bits, else its own code.
     if (outcome.result == totals::kClosed && outcome.notCleared)

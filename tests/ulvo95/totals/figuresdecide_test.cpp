@@ -223,7 +223,7 @@ TEST_P(KlTwoInDoubtTest, EachScaleIsJudgedByItsOwnFigures)
     const QString &question = asked.front();
     EXPECT_TRUE(question.contains(QStringLiteral("non si sa se la macchina n. 1 sia stata azzerata")))
         << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 1: ")))
+    EXPECT_TRUE(question.contains(QStringLiteral("Sulla macchina n. 1 erano state memorizzate ")))
         << question.toStdString();
     EXPECT_TRUE(offers.front().still && offers.front().cleared);
     EXPECT_TRUE(day.message.contains(QStringLiteral("deciso dalle cifre delle macchine, senza chiedere: la macchina n. 2 "
