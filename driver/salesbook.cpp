@@ -324,13 +324,16 @@ QStringList SalesBook::BookAgain(const NetworkDescription &network, int n, std::
             if (!sale.Returned())
                 sale.value += dearer;
         }
+        // The value and the way of selling go together: the counter and
+        // pre-packed sums stay as they were.
         if (swap) {
             for (std::size_t i = 0; i < again.size(); ++i) {
                 const auto other = std::find_if(again.begin() + qsizetype(i) + 1, again.end(), [&](const Sale &s) {
-                    return s.plu != again[i].plu && s.prepacked == again[i].prepacked && s.value != again[i].value;
+                    return s.plu != again[i].plu && s.value != again[i].value && !s.Returned() && !again[i].Returned();
                 });
                 if (other != again.end()) {
                     std::swap(again[i].value, other->value);
+                    std::swap(again[i].prepacked, other->prepacked);
                     break;
                 }
             }

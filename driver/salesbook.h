@@ -33,8 +33,9 @@
 // value: the same product, department, operator, hour, way of selling and
 // weight or pieces, so that a cleared scale counts again the transactions it
 // counted before, key by key; each may cost more (dearer, price units), and
-// the first two of different products sold the same way may swap their
-// values (swap), which leaves every machine figure as it was.
+// the first two of different products may swap their values and their way
+// of selling, counter or pre-packed (swap), which leaves every machine
+// figure as it was.
 #include "driver/simulatorstore.h"
 
 #include <QDateTime>

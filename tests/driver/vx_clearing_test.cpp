@@ -183,7 +183,7 @@ TEST_F(VxClearing, AReturnTakesBackPartOfASaleAndTheGrandTotalCountsIt)
 
 // A sale booked again repeats one of the scale's sales whose totals were
 // cleared in every field but its value, open again: dearer as asked, or two
-// of different products sold the same way exchange their values, which
+// of different products exchange their values and ways of selling, which
 // leaves the scale's sums as they were.
 TEST_F(VxClearing, ASaleBookedAgainRepeatsAClearedOneButForItsValue)
 {
@@ -233,20 +233,25 @@ TEST_F(VxClearing, ASaleBookedAgainRepeatsAClearedOneButForItsValue)
     qint64 before = 0;
     qint64 after = 0;
     QList<int> moved;
+    qint64 prepacked = 0;
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(kept(secondAgain[i]), kept(secondCleared[i])) << secondAgain[i].toStdString();
         before += Field(secondCleared[i], "valore");
         after += Field(secondAgain[i], "valore");
+        prepacked += Field(secondAgain[i], "valore") * Field(secondAgain[i], "preconfezionato")
+            - Field(secondCleared[i], "valore") * Field(secondCleared[i], "preconfezionato");
         if (Field(secondAgain[i], "valore") != Field(secondCleared[i], "valore"))
             moved.append(i);
+        else
+            EXPECT_EQ(kept(secondAgain[i]), kept(secondCleared[i])) << secondAgain[i].toStdString();
     }
     EXPECT_EQ(after, before) << "the scale's sums as they were";
-    // Two sales of different products sold the same way, when the six hold them.
+    EXPECT_EQ(prepacked, 0) << "its pre-packed sums too";
+    // Two sales of different products, when the six hold them.
     ASSERT_TRUE(moved.isEmpty() || moved.size() == 2) << all.join('\n').toStdString();
     if (moved.size() == 2) {
         EXPECT_EQ(Field(secondAgain[moved[0]], "valore"), Field(secondCleared[moved[1]], "valore"));
+        EXPECT_EQ(Field(secondAgain[moved[0]], "preconfezionato"), Field(secondCleared[moved[1]], "preconfezionato"));
         EXPECT_NE(Field(secondAgain[moved[0]], "plu"), Field(secondAgain[moved[1]], "plu"));
-        EXPECT_EQ(Field(secondAgain[moved[0]], "preconfezionato"), Field(secondAgain[moved[1]], "preconfezionato"));
     }
 }
 

@@ -779,6 +779,11 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         proofs.append(words::judged(j, idsOf, StampsOf(pending, j.closings)));
     if (!proofs.isEmpty())
         settled.decided = words::decided(title, proofs);
+    // A refusal says first what the figures decided: the rest follows from it.
+    if (!settled.decided.isEmpty() && !settled.refusal.isEmpty()) {
+        settled.refusal = settled.decided + QLatin1Char('\n') + settled.refusal;
+        settled.undecided.refusal = settled.refusal;
+    }
     if (verdict.is == Is::Settled || verdict.is == Is::Apart) {
         settled.answeredCleared = answers.Said(ClearedAnswer::Cleared);
         settled.answeredHeld = answers.Said(ClearedAnswer::StillOnScales);

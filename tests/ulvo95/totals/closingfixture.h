@@ -192,9 +192,20 @@ protected:
     // part of one of its sales.
     void BookReturns(int count, std::optional<int> scale = std::nullopt) const { Book("--book-returns", count, scale); }
 
-    void Book(const char *option, int count, std::optional<int> scale = std::nullopt) const
+    // The last count sales of every scale whose totals were cleared (or of
+    // scale alone) booked again, each dearer by dearer price units, or two of
+    // different products swapping their values (swap).
+    void BookAgain(int count, std::optional<int> scale, int dearer, bool swap = false) const
     {
-        QStringList arguments{QLatin1String(option), QString::number(count), folder.root()};
+        QStringList more{QStringLiteral("--dearer"), QString::number(dearer)};
+        if (swap)
+            more << QStringLiteral("--swap");
+        Book("--book-again", count, scale, more);
+    }
+
+    void Book(const char *option, int count, std::optional<int> scale = std::nullopt, const QStringList &more = {}) const
+    {
+        QStringList arguments = QStringList{QLatin1String(option), QString::number(count), folder.root()} + more;
         if (scale)
             arguments << QStringLiteral("--scale") << QString::number(*scale);
         QProcess relay;
@@ -635,6 +646,24 @@ protected:
         totals::setProgress([this, absent, cleared = false, done = false](const QString &now) mutable {
             if (!cleared && now == QLatin1String("AZZERA TOTALI")) {
                 folder.write(QStringLiteral("simulator.fault"), ("status-only absent " + absent).toUtf8());
+                cleared = true;
+            } else if (cleared && !done && now == QLatin1String("RICEZIONE TOTALI MACCHINA")) {
+                folder.write(QStringLiteral("simulator.fault"), "fail");
+                done = true;
+            }
+        });
+    }
+    // The next clearing of the sales totals reaches every scale, but its
+    // answer is "error" alone, naming none; the machine totals read right
+    // after it fail, so that nothing settles it at once.
+    void ClearedAnsweredError()
+    {
+        folder.replaceDriver("#!/bin/sh\nif [ ! -e doctored ] && grep -qi totalcom.090 Filedef.ctl; then\n"
+                             "  touch doctored\n  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n"
+                             "  printf 'ERR,1\\r\\n' > Status.tmp\n  mv Status.tmp Status.Log\n  exit 0\nfi\n"
+                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+        totals::setProgress([this, cleared = false, done = false](const QString &now) mutable {
+            if (now == QLatin1String("AZZERA TOTALI")) {
                 cleared = true;
             } else if (cleared && !done && now == QLatin1String("RICEZIONE TOTALI MACCHINA")) {
                 folder.write(QStringLiteral("simulator.fault"), "fail");
