@@ -74,9 +74,13 @@ int BatchDayClose(JobContext &context)
         totals::ClosingBy::Batch, [&](const QString &stamp, const QString &) {
             if (future.isEmpty())
                 return false;
-            if (future != stamp)
+            // The moment named, in any form a date is written in.
+            const std::optional<QDateTime> named = ReadDateTime(future);
+            const bool matches =
+                named && *named == QDateTime::fromString(stamp, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            if (!matches)
                 notMatched = stamp;
-            return future == stamp;
+            return matches;
         });
     // A database another program holds before anything of the day was
     // stored ends the run busy; once a family was stored, the day's own

@@ -242,6 +242,11 @@ const QString kStampFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 // from the families of one.
 constexpr qint64 kSeveralDaysSeconds = 6 * 3600;
 
+// No PC that runs this release shows a date before it was made: a clock
+// behind it was put back (a flat battery returns it to the board's own
+// date), years behind every closing, and is never right.
+const QDate kReleaseMade(2026, 12, 1);
+
 // The latest closing's stamp, which the user agreed lies in the future
 // while the day closes: the closings go on with the PC's clock.
 std::optional<QDateTime> g_aheadConfirmed;
@@ -349,11 +354,16 @@ ClockCheck CheckClock(Database &db, const QString &title)
     check.is = ClockCheck::Is::Behind;
     check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family));
     // No way out where the clock is what is wrong: the latest closing is one
-    // this program just made (the clock went back while the day closed), or
-    // the closings lying over a day ahead of it come from day closings of
-    // different days (not one day closed with the clock ahead).
+    // this program just made (the clock went back while the day closed), the
+    // clock shows a date before this release, or the closings lying over a
+    // day ahead of it come from day closings of different days (not one day
+    // closed with the clock ahead).
     if (g_stampsOfTheDay.contains(latestText)) {
         check.text += LoadResString(kStrClockPutBack);
+        return check;
+    }
+    if (now.date() < kReleaseMade) {
+        check.text += LoadResString(kStrClockBeforeRelease).arg(kReleaseMade.toString(QStringLiteral("dd/MM/yyyy")));
         return check;
     }
     if (const std::vector<QDateTime> ahead = closingsAfter(db, now.addDays(1));
@@ -1152,6 +1162,17 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         if (c.pending)
             owed = SettleOwed(db, c.plan, *c.pending, c.runs, answers);
         c.distrust = distrustOf(db, c.plan, owed.owed);
+        // Figures that keep their relations but for what the user's word
+        // makes of them (T422: products and machines held alike) refuse the
+        // word, not the reading.
+        if (const std::set<int> held = answers.Said(ClearedAnswer::StillOnScales);
+            !c.distrust.isEmpty() && !held.empty() && distrustOf(db, c.plan, owed.owed, true).isEmpty()) {
+            c.undecided = words::answerDistrusted(
+                c.title, LoadResString(kStrAnswerYes).arg(words::stillHold(scaleIds(db, c.plan.family, held))),
+                c.distrust);
+            c.distrust.clear();
+            return;
+        }
         if (!c.distrust.isEmpty())
             return;
         if (!owed.refusal.isEmpty()) {
@@ -1494,7 +1515,7 @@ struct Day
 
     // The day stops at e: the family under way is told with what it did,
     // and every family not done counts as failed.
-    void Stopped(const Error &e)
+    void Stopped(Database &db, const Error &e)
     {
         qWarning("%s", qPrintable(e.detail()));
         stored = stored || current.stored;
@@ -1503,8 +1524,25 @@ struct Day
         if (const auto *unrecorded = dynamic_cast<const OutcomeNotRecorded *>(&e)) {
             notRecorded = true;
             // Another program held the database, or the disk refused the write.
-            errors.append(LoadResString(unrecorded->busy() ? kStrStoppedUnrecorded : kStrStoppedUnrecordedRefused)
-                              .arg(under, e.message()));
+            // What the run did is said all the same: the scales it did not
+            // reach still hold the closing.
+            std::set<int> notReached;
+            std::set<int> unknown;
+            for (const auto &[scale, outcome] : unrecorded->scales()) {
+                if (scale != kUnlistedScales && outcome == RunOutcome::NotCleared)
+                    notReached.insert(scale);
+                else if (scale != kUnlistedScales && outcome != RunOutcome::Cleared)
+                    unknown.insert(scale);
+            }
+            QString text = LoadResString(unrecorded->busy() ? kStrStoppedUnrecorded : kStrStoppedUnrecordedRefused)
+                               .arg(under, e.message());
+            if (!notReached.empty())
+                text += scalesText(db, family, notReached, kStrNotReachedOne, kStrNotReached)
+                            .arg(scaleList(db, family, notReached));
+            if (!unknown.empty())
+                text += scalesText(db, family, unknown, kStrReachedUnknownOne, kStrReachedUnknown)
+                            .arg(scaleList(db, family, unknown));
+            errors.append(text);
         } else if (DbError::IsBusy(e)) {
             busy = true;
             errors.append(LoadResString(current.stored ? kStrBusyAfterStoring : kStrBusyNothingStored).arg(under));
@@ -1665,7 +1703,7 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
     } catch (const Error &e) {
         if (!StopsTheDay(e))
             throw;
-        day.Stopped(e);
+        day.Stopped(db, e);
     }
     day.Tell(false);
     return day.result;
@@ -1758,7 +1796,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
             day.result = FailedBitsInUse(db);
         } catch (const Error &e) {
             // The database stopped the day: what was done is told with it.
-            day.Stopped(e);
+            day.Stopped(db, e);
         }
         day.Tell(announceFailure && day.stored);
         texts = gathered.texts();

@@ -286,6 +286,58 @@ TEST_F(ClosingClockTest, AClockBehindTheClosingsOfSeveralDaysIsToBeSetRight)
     ExpectBalanced();
 }
 
+// The PC's clock reset to 01/01/2000 after one day closing, or two less
+// than six hours apart: the clock shows a date before this release, years
+// behind every closing, so it is the clock that is wrong, not a closing
+// dated in the future. The day closes nothing, says to set the clock and
+// proposes no /D; a /D naming the latest closing passes nothing, and the
+// window asks nothing. The clock set right closes, every sale once.
+struct ResetCase
+{
+    const char *name;
+    int hoursApart;  // of the two day closings before the reset; 0: one
+};
+
+class ClockResetTest : public ClosingClockTest, public ::testing::WithParamInterface<ResetCase>
+{
+};
+
+TEST_P(ClockResetTest, AClockYearsBehindEveryClosingIsToBeSetRight)
+{
+    const ResetCase &c = GetParam();
+    const QDateTime today = Utc(2026, 12, 16, 17, 0);
+    if (c.hoursApart) {
+        BookSales(2);
+        ASSERT_EQ(StandingBatchAt(today.addSecs(-3600 * c.hoursApart)).result, kClosed);
+    }
+    BookSales(2);
+    ASSERT_EQ(StandingBatchAt(today).result, kClosed);
+    const QString latest = Stamps().constLast();
+    BookSales(2);
+
+    const QDateTime reset = Utc(2000, 1, 1, 9, 0);
+    const QString named = QDateTime::fromString(latest.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const DayOutcome batch = StandingBatchAt(reset, named);
+    EXPECT_TRUE(batch.clockBehind) << batch.message.toStdString();
+    EXPECT_TRUE(batch.message.contains(QStringLiteral("segna una data anteriore a questa versione del programma")))
+        << batch.message.toStdString();
+    EXPECT_TRUE(batch.message.contains(QStringLiteral("Regolare la data e l'ora del PC"))) << batch.message.toStdString();
+    EXPECT_FALSE(batch.message.contains(QStringLiteral("/D "))) << batch.message.toStdString();
+    const DayOutcome window = CloseDayAt(reset, true);
+    EXPECT_TRUE(window.clockBehind);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(RowsOfDay(reset.date()), 0) << "nothing filed under 2000";
+
+    EXPECT_EQ(StandingBatchAt(today.addSecs(3600)).result, kClosed);
+    ExpectBalanced();
+}
+
+const ResetCase kResets[] = {{"AfterOneDayClosing", 0}, {"AfterTwoFiveHoursApart", 5}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockResetTest, ::testing::ValuesIn(kResets),
+                         [](const ::testing::TestParamInfo<ResetCase> &p) { return std::string(p.param.name); });
+
 // The PC's clock put back a day while the KL clearing ran: KL was stored and
 // cleared, the families after it are refused. The message says KL was
 // closed and that the clock went back while the day closed, proposes no /D

@@ -1008,6 +1008,11 @@ TEST_P(UnrecordedOutcomeTest, StopsTheDayAndIsNeverLearnedFromAnotherRunsStatus)
         << stopped.message.toStdString();
     EXPECT_EQ(stopped.message.contains(QStringLiteral("Ripeterla quando il database è libero")), !c.refused)
         << stopped.message.toStdString();
+    // What the run did is said all the same: the scale it did not reach.
+    if (QLatin1String(c.fault) == QLatin1String("absent 2") && !c.statusOnly)
+        EXPECT_TRUE(stopped.message.contains(QStringLiteral("L'azzeramento non ha raggiunto la macchina n. 2, che "
+                                                            "conserva ancora le vendite della chiusura.")))
+            << stopped.message.toStdString();
     EXPECT_GT(OpenValue("T422"), 0.0) << "nothing more cleared";
     EXPECT_GT(OpenValue("VELDRA"), 0.0) << "nothing more cleared";
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), BookedValue("KL")) << "KL stored";
