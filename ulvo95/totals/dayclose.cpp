@@ -523,12 +523,14 @@ struct OwedFacts
 };
 
 // The judge's figures of the reading just made (of the machine totals alone
-// with machinesOnly: the rest of the reading is not of now).
-ScaleFigures FiguresOf(Database &db, const Plan &plan, const PendingClearing &pending, bool machinesOnly)
+// with machinesOnly: the rest of the reading is not of now; none but what
+// the closings stored without read).
+ScaleFigures FiguresOf(Database &db, const Plan &plan, const PendingClearing &pending, bool machinesOnly, bool read)
 {
     ScaleFigures figures;
     figures.readsMachines = plan.kinds.contains(QStringLiteral("Macchina"));
     figures.machinesOnly = machinesOnly;
+    figures.readNow = read;
     const QStringList kinds = plan.kinds;
     figures.keys = [&db, kinds, pending](const std::vector<StoredPlace> &places) {
         return compareKeys(db, kinds, pending, places);
@@ -541,16 +543,17 @@ ScaleFigures FiguresOf(Database &db, const Plan &plan, const PendingClearing &pe
     };
     if (figures.readsMachines) {
         figures.stored = storedMachines(db, pending);
-        figures.read = receivedMachines(db);
+        if (read)
+            figures.read = receivedMachines(db);
     }
     return figures;
 }
 
 OwedFacts ReadOwed(Database &db, const Plan &plan, const PendingClearing &pending, const std::vector<ClearingRun> &runs,
-                   bool machinesOnly = false)
+                   bool machinesOnly = false, bool read = true)
 {
     OwedFacts facts{OwedOnScales(pending, runs, storedPlaces(db, plan.kinds, pending)),
-                    FiguresOf(db, plan, pending, machinesOnly)};
+                    FiguresOf(db, plan, pending, machinesOnly, read)};
     facts.owed.Judge(facts.figures);
     return facts;
 }
@@ -847,9 +850,10 @@ std::map<std::pair<QString, int>, RunOutcome> ProvedAtOnce(Database &db, const P
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
     }
-    if (!read || !(pending = pendingClearing(db, plan.family)))
+    if (!(pending = pendingClearing(db, plan.family)))
         return proved;
-    facts.emplace(ReadOwed(db, plan, *pending, clearingRuns(db, pending->stamps), true));
+    // Unread, they still tell which scales the closings stored nothing of.
+    facts.emplace(ReadOwed(db, plan, *pending, clearingRuns(db, pending->stamps), true, read));
     for (const ClearingRun &run : facts->owed.Runs()) {
         for (const auto &[scale, outcome] : run.scales) {
             if (run.stamp == stamp && (outcome == RunOutcome::Cleared || outcome == RunOutcome::NotCleared))

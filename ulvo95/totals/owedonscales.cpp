@@ -409,7 +409,7 @@ void OwedOnScales::Judge(const ScaleFigures &figures)
             m_judged.push_back(j);
         }
     }
-    for (bool settled = true; settled;) {
+    for (bool settled = figures.readNow; settled;) {
         settled = false;
         m_doubts.clear();
         for (Judgement j : Undecided()) {

@@ -72,6 +72,9 @@ struct ScaleFigures
     // a clearing): the other kinds' reading is the closing's own, not of now.
     bool readsMachines = false;
     bool machinesOnly = false;
+    // Nothing was read now: only what the closings stored tells anything
+    // (the scales they stored nothing of).
+    bool readNow = true;
 };
 
 // T422: the products of a department read now, less what each of its

@@ -194,4 +194,74 @@ TEST_F(EachScaleTest, TheNoRightAfterAClearingSaysWhatItStoresIfWrong)
     ExpectOnce(kKl, firstDay, {2});
 }
 
+// ---- Two silent clearings in a row ---------------------------------------------
+
+// KL scale 1 alone sold; the clearing reached every scale but answered
+// "error" alone, and the machine totals right after could not be read.
+// The next day's retry settles the scales the closing stored nothing of
+// without asking, asks about scale 1 alone (it was cleared, it sold again),
+// and its own clearing is as silent again: right after, it asks about scale
+// 1 alone (nobody answers), never about 2 and 3, which hold nothing of it.
+// The day after, the question names the one closing scale 1 may still
+// hold, in the singular; answered as the scale shows it, every sale once.
+TEST_F(EachScaleTest, AfterTwoSilentClearingsTheQuestionNamesTheOneClosingAScaleMayHold)
+{
+    BookSales(5, 1);
+    const qint64 firstDay = LastSale();
+    ClearedAnsweredError();
+    ASSERT_EQ(kKl.closeDay(), kClosed);
+    setProgress({});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+
+    BookSales(6, 1);
+    const qint64 secondDay = LastSale();
+    ASSERT_TRUE(QFile::remove(folder.path(QStringLiteral("doctored"))));
+    ClearedAnsweredError();
+    const totals::AskCleared truthful = Truthful(firstDay, &asked);
+    const DayOutcome second = CloseDayOfEveryFamily(
+        db(), kYes,
+        [&](rq740ol::ScaleFamily family, const ClearedQuestion &question) {
+            // Right after the clearing nobody answers.
+            if (question.text.contains(QStringLiteral("appena fatto"))) {
+                asked.append(question.text);
+                return ClearedAnswer::Unknown;
+            }
+            return truthful(family, question);
+        },
+        [](const QString &) {}, true, kYes, ClosingBy::Window);
+    setProgress({});
+    ASSERT_EQ(asked.size(), 2) << asked.join(QStringLiteral("\n---\n")).toStdString();
+    for (const QString &question : asked) {
+        EXPECT_TRUE(question.contains(QStringLiteral("la macchina n. 1"))) << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("macchina n. 2"))) << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("macchina n. 3"))) << question.toStdString();
+    }
+    EXPECT_TRUE(second.message.contains(QStringLiteral("la macchina n. 2 non aveva nessuna vendita della chiusura del ")))
+        << second.message.toStdString();
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << second.message.toStdString();
+    const QStringList closings = [] {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT IdData FROM Total_Chiusura WHERE CodGroupScale = 0 ORDER BY rowid"));
+        QStringList stamps;
+        while (q.next())
+            stamps.append(QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        return stamps;
+    }();
+    ASSERT_EQ(closings.size(), 2);
+
+    // The second day's sales again and one more: on every key at least what
+    // was stored, some more, so its figures leave it open.
+    BookAgain(6, 1, 0);
+    BookSales(1, 1);
+    asked.clear();
+    const DayOutcome third = ByWindow(secondDay);
+    ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("La chiusura del %1 è memorizzata").arg(closings[1])))
+        << asked.front().toStdString();
+    EXPECT_FALSE(asked.front().contains(closings[0])) << asked.front().toStdString();
+    EXPECT_FALSE(asked.front().contains(QStringLiteral("macchina n. 2"))) << asked.front().toStdString();
+    EXPECT_EQ(third.result, kClosed) << third.message.toStdString();
+    ExpectOnce(kKl, firstDay, {});
+}
+
 } // namespace
