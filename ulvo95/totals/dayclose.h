@@ -89,9 +89,10 @@ enum class ClearedAnswer {
 // A question of what the scales hold (which names the family, the scales and
 // what to check) and the answers it offers: never one the scales' own
 // figures contradict. Cleared is not offered where the scales in doubt read
-// exactly what the closing stored on them; StillOnScales not where they read
-// fewer transactions on some key. It reads as its text, and a text alone is
-// a question that offers every answer.
+// exactly what the closing stored on them; StillOnScales not where a key
+// proves a clearing (fewer transactions than stored, or as many with another
+// figure: see OwedOnScales::Judge). It reads as its text, and a text alone
+// is a question that offers every answer.
 struct ClearedQuestion
 {
     ClearedQuestion(QString question, bool offers = true, bool offersStill = true)

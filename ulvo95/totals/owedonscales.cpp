@@ -363,6 +363,7 @@ void OwedOnScales::Judge(const ScaleFigures &figures)
     m_judged.clear();
     m_doubts.clear();
     m_empty.clear();
+    m_emptyScales.clear();
     // Where a scale's machine totals lie in the part its sales totals lie in,
     // a closing that stored none of them stored nothing of its sales.
     // Not where a closing stored apart, or a remainder, stands for rows of
@@ -376,20 +377,29 @@ void OwedOnScales::Judge(const ScaleFigures &figures)
             for (const double f : m.figures)
                 sum += std::abs(f);
         }
+        // Of every scale the closing's clearing reached, settled or not: a
+        // scale cleared that held nothing of it leaves the part's keys to
+        // the others as well.
+        std::set<int> doubted;
         for (const StoredPlace &place : m_places) {
             if (place.scale != kTogether || place.remainder)
                 continue;
-            for (const int scale : Scales(place).unknown) {
-                if (scale == kUnlistedScales)
-                    continue;
-                const auto found = stored.find({place.closing, scale});
-                if (found == stored.end() || found->second < kUnit)
-                    m_empty.insert({place.closing, scale});
+            const PartScales held = Scales(place);
+            doubted.insert(held.unknown.begin(), held.unknown.end());
+            for (const std::set<int> *scales : {&held.cleared, &held.notCleared, &held.unknown}) {
+                for (const int scale : *scales) {
+                    const auto found = stored.find({place.closing, scale});
+                    if (scale != kUnlistedScales && (found == stored.end() || found->second < kUnit))
+                        m_empty.insert({place.closing, scale});
+                }
             }
         }
-        // Of every closing it is in doubt for: nobody is asked about it.
-        for (const auto &[closing, scale] : m_empty)
-            m_emptyScales.insert(scale);
+        // Asked about by nobody: those in doubt, of every closing they are
+        // in doubt for.
+        for (const auto &[closing, scale] : m_empty) {
+            if (doubted.contains(scale))
+                m_emptyScales.insert(scale);
+        }
         for (const StoredPlace &place : m_places) {
             if (place.scale == kTogether || place.remainder)
                 continue;

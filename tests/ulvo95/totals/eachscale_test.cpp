@@ -199,7 +199,8 @@ TEST_F(EachScaleTest, TheNoRightAfterAClearingSaysWhatItStoresIfWrong)
 // KL scale 1 alone sold; the clearing reached every scale but answered
 // "error" alone, and the machine totals right after could not be read.
 // The next day's retry settles the scales the closing stored nothing of
-// without asking, asks about scale 1 alone (it was cleared, it sold again),
+// without asking, asks about scale 1 alone (it was cleared, it sold again
+// the same and more),
 // and its own clearing is as silent again: right after, it asks about scale
 // 1 alone (nobody answers), never about 2 and 3, which hold nothing of it.
 // The day after, the question names the one closing scale 1 may still
@@ -213,7 +214,9 @@ TEST_F(EachScaleTest, AfterTwoSilentClearingsTheQuestionNamesTheOneClosingAScale
     setProgress({});
     ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
 
-    BookSales(6, 1);
+    // The first day's sales again and one more: its figures leave it open.
+    BookAgain(5, 1, 0);
+    BookSales(1, 1);
     const qint64 secondDay = LastSale();
     ASSERT_TRUE(QFile::remove(folder.path(QStringLiteral("doctored"))));
     ClearedAnsweredError();
@@ -236,7 +239,7 @@ TEST_F(EachScaleTest, AfterTwoSilentClearingsTheQuestionNamesTheOneClosingAScale
         EXPECT_FALSE(question.contains(QStringLiteral("macchina n. 2"))) << question.toStdString();
         EXPECT_FALSE(question.contains(QStringLiteral("macchina n. 3"))) << question.toStdString();
     }
-    EXPECT_TRUE(second.message.contains(QStringLiteral("la macchina n. 2 non aveva nessuna vendita della chiusura del ")))
+    EXPECT_TRUE(second.message.contains(QStringLiteral("la macchina n. 2 non aveva nessuna vendita dell")))
         << second.message.toStdString();
     ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL}) << second.message.toStdString();
     const QStringList closings = [] {

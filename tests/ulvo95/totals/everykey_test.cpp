@@ -152,7 +152,7 @@ const KeyCase kKlCases[] = {
     // Scale 1 alone sold; its sales again with two products' values
     // swapped: every machine figure as stored, two products not; the
     // others, which the closing stored nothing of, leave its keys its own.
-    {"TwoValuesSwapped", &kKl, 8, 1, 8, 1, 0, true, 0, "sul prodotto "},
+    {"TwoValuesSwapped", &kKl, 8, 1, 8, 1, 0, true, 0, " transazioni, quante ne erano state memorizzate dalla chiusura"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KlEveryKeyTest, ::testing::ValuesIn(kKlCases),
