@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <ostream>
+
 using namespace ulvo;
 using namespace ulvo::totals;
 
@@ -269,6 +271,11 @@ struct ResetCase
     int hoursApart;        // of the two day closings before it; 0: one
     const char *why;       // what the words say is wrong
 };
+
+void PrintTo(const ResetCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ClockResetTest : public ClosingClockTest, public ::testing::WithParamInterface<ResetCase>
 {

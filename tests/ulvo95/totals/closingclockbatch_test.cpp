@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <ostream>
+
 namespace {
 
 struct Outcome
@@ -50,6 +52,11 @@ struct NamedCase
     const char *name;
     const char *date;
 };
+
+void PrintTo(const NamedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ClosingNamedTest : public ClosingClockBatchTest, public ::testing::WithParamInterface<NamedCase>
 {

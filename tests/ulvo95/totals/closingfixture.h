@@ -285,7 +285,38 @@ protected:
                                       .arg(difference, 0, 'f', 0));
         }
         ::testing::Test::RecordProperty(std::string("balance_") + f.name, figures.join(QLatin1Char('\n')).toStdString());
+        ::testing::Test::RecordProperty(std::string("totals_") + f.name, Totals(f).toStdString());
         return unbalanced;
+    }
+
+    // The family's sales in price units and transactions (by its products):
+    // booked, stored, stored apart, still open on the scales.
+    QString Totals(const Family &f) const
+    {
+        qint64 bookedCount = 0;
+        qint64 openCount = 0;
+        for (const QString &line : folder.dump()) {
+            if (line.startsWith(QLatin1String("vendita "))
+                && line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(f.name)))) {
+                ++bookedCount;
+                openCount += line.contains(QLatin1String(" totali=1")) ? 1 : 0;
+            }
+        }
+        QStringList said{QStringLiteral("booked %1 in %2").arg(BookedValue(f.name), 0, 'f', 0).arg(bookedCount)};
+        for (const bool apart : {false, true}) {
+            QSqlQuery q = db().execSql(QStringLiteral("SELECT TOTAL(p.SalesValue), TOTAL(p.TransactionCount) FROM Total_Plu p "
+                                                      "JOIN Total_Chiusura j ON j.IdData = p.IdData WHERE j.CodGroupScale = %1 "
+                                                      "AND %2 EXISTS (SELECT 1 FROM Total_NonSeparabile x WHERE x.IdData = p.IdData)")
+                                           .arg(int(f.family))
+                                           .arg(apart ? QString() : QStringLiteral("NOT")));
+            if (q.next())
+                said.append(QStringLiteral("%1 %2 in %3")
+                                .arg(apart ? QStringLiteral("apart") : QStringLiteral("stored"))
+                                .arg(q.value(0).toDouble(), 0, 'f', 0)
+                                .arg(q.value(1).toDouble(), 0, 'f', 0));
+        }
+        said.append(QStringLiteral("open %1 in %2").arg(OpenValue(f.name), 0, 'f', 0).arg(openCount));
+        return said.join(QStringLiteral("; "));
     }
 
     // The sales the simulator booked for the family that keep (a sale's
