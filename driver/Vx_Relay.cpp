@@ -4,7 +4,9 @@
 //   Vx_Relay --dump [FOLDER]   prints what the simulated scales hold
 //   Vx_Relay --book-sales N [FOLDER]   books N random sales on every simulated scale
 //   Vx_Relay --book-returns N [FOLDER] books N returns on every simulated scale that has sold
-//   --scale S beside either books on scale S alone
+//   Vx_Relay --book-again N [--dearer C] [--swap] [FOLDER]
+//                              books again the last N cleared sales of every simulated scale
+//   --scale S beside any of them books on scale S alone
 //   Vx_Relay --help            says all this
 #include "driver/productversion.h"
 #include "driver/simulator.h"
@@ -32,7 +34,14 @@ const char kUsage[] =
     "  --book-returns N [CARTELLA]  registra N resi su ogni bilancia simulata che ha venduto: ogni reso\n"
     "                             rende parte di una vendita della bilancia (peso o pezzi e valore\n"
     "                             sotto zero), i cui totali sono ancora da azzerare se ce n'è\n"
-    "  --scale S                  con --book-sales o --book-returns: solo sulla bilancia S\n"
+    "  --book-again N [CARTELLA]  registra di nuovo, su ogni bilancia simulata, le sue ultime N vendite\n"
+    "                             già azzerate: stesso prodotto, operatore, ora, peso o pezzi e valore,\n"
+    "                             così che una bilancia azzerata conti di nuovo le stesse transazioni\n"
+    "  --dearer C                 con --book-again: ogni vendita ripetuta costa C unità di prezzo in più\n"
+    "  --swap                     con --book-again: le prime due vendite ripetute di prodotti diversi\n"
+    "                             si scambiano il valore e il modo di vendita (banco o preconfezionato):\n"
+    "                             i totali macchina restano uguali\n"
+    "  --scale S                  con --book-sales, --book-returns o --book-again: solo sulla bilancia S\n"
     "  --dump [CARTELLA]          stampa ciò che le bilance simulate contengono e le vendite registrate\n"
     "  --help                     mostra questo aiuto\n"
     "\n"
@@ -71,8 +80,11 @@ int main(int argc, char **argv)
     const bool dump = arguments.removeAll(QStringLiteral("--dump")) > 0;
     std::optional<int> sales;
     std::optional<int> returns;
+    std::optional<int> again;
+    std::optional<int> dearer;
     for (const auto &[option, count, what] :
-         {std::tuple{"--book-sales", &sales, "vendite"}, std::tuple{"--book-returns", &returns, "resi"}}) {
+         {std::tuple{"--book-sales", &sales, "vendite"}, std::tuple{"--book-returns", &returns, "resi"},
+          std::tuple{"--book-again", &again, "vendite da ripetere"}, std::tuple{"--dearer", &dearer, "unità di prezzo"}}) {
         const qsizetype at = arguments.indexOf(QLatin1String(option));
         if (at < 0)
             continue;
@@ -88,13 +100,22 @@ int main(int argc, char **argv)
     if (const qsizetype at = arguments.indexOf(QLatin1String("--scale")); at >= 0) {
         bool ok = false;
         only = arguments.value(at + 1).toInt(&ok);
-        if (!ok || *only < 0 || !(sales || returns)) {
-            QTextStream(stderr) << "--scale: serve il numero della bilancia, con --book-sales o --book-returns\n";
+        if (!ok || *only < 0 || !(sales || returns || again)) {
+            QTextStream(stderr) << "--scale: serve il numero della bilancia, con --book-sales, --book-returns o --book-again\n";
             return 2;
         }
         arguments.remove(at, 2);
     }
+    const bool swap = arguments.removeAll(QStringLiteral("--swap")) > 0;
+    if ((dearer || swap) && !again) {
+        QTextStream(stderr) << "--dearer e --swap valgono solo con --book-again\n";
+        return 2;
+    }
     const QString folder = arguments.isEmpty() ? QDir::currentPath() : arguments.first();
+    if (again) {
+        QTextStream out(stdout);
+        return vx::BookAgain(folder, *again, out, only, dearer.value_or(0), swap);
+    }
     if (sales || returns) {
         QTextStream out(stdout);
         const int booked = sales ? vx::BookSales(folder, *sales, out, only) : 0;

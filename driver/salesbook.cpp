@@ -301,6 +301,55 @@ QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std
     return lines;
 }
 
+QStringList SalesBook::BookAgain(const NetworkDescription &network, int n, std::optional<int> only, qint64 dearer,
+                                 bool swap)
+{
+    QStringList lines;
+    QSqlQuery insert = InsertQuery(QStringLiteral("registrazione di una vendita ripetuta"));
+    for (const SimulatedScale &scale : network.Scales()) {
+        if (only && scale.id != *only)
+            continue;
+        std::vector<Sale> again;
+        Select(kColumns + QStringLiteral(" WHERE Scale = %1 AND SalesOpen = 0 ORDER BY Id DESC LIMIT %2")
+                              .arg(scale.id)
+                              .arg(std::max(n, 0)),
+               [&](const Sale &sale) { again.push_back(sale); });
+        if (again.empty()) {
+            lines.append(QStringLiteral("bilancia %1: nessuna vendita azzerata da ripetere").arg(scale.id));
+            continue;
+        }
+        std::reverse(again.begin(), again.end());
+        for (Sale &sale : again) {
+            sale.id = 0;
+            if (!sale.Returned())
+                sale.value += dearer;
+        }
+        // The value and the way of selling go together: the counter and
+        // pre-packed sums stay as they were.
+        if (swap) {
+            for (std::size_t i = 0; i < again.size(); ++i) {
+                const auto other = std::find_if(again.begin() + qsizetype(i) + 1, again.end(), [&](const Sale &s) {
+                    return s.plu != again[i].plu && s.value != again[i].value && !s.Returned() && !again[i].Returned();
+                });
+                if (other != again.end()) {
+                    std::swap(again[i].value, other->value);
+                    std::swap(again[i].prepacked, other->prepacked);
+                    break;
+                }
+            }
+        }
+        for (Sale &sale : again) {
+            const int rate = kVatRates[std::size_t(sale.vat)];
+            sale.tax = sale.value < 0 ? -Rounded(-sale.value * rate, 100 + rate) : Rounded(sale.value * rate, 100 + rate);
+            if (sale.promo != 0)
+                sale.promoReduction = sale.value / 10;
+            Insert(insert, sale);
+        }
+        lines.append(QStringLiteral("bilancia %1: %2 vendite ripetute").arg(scale.id).arg(again.size()));
+    }
+    return lines;
+}
+
 QSqlQuery SalesBook::InsertQuery(const QString &operation)
 {
     // One statement for every sale booked.

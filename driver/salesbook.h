@@ -27,6 +27,15 @@
 // totals add it up with the sales, so that every figure is the net of the
 // day, and the grand, operator, hourly, group and manual-operation totals
 // also count the returns apart (value and quantity as amounts above 0).
+//
+// A sale booked again ("Vx_Relay --book-again N") repeats one of the scale's
+// last N sales whose sales totals a clearing closed, in every field but its
+// value: the same product, department, operator, hour, way of selling and
+// weight or pieces, so that a cleared scale counts again the transactions it
+// counted before, key by key; each may cost more (dearer, price units), and
+// the first two of different products may swap their values and their way
+// of selling, counter or pre-packed (swap), which leaves every machine
+// figure as it was.
 #include "driver/simulatorstore.h"
 
 #include <QDateTime>
@@ -90,6 +99,10 @@ public:
     // n returns on every scale of the network that has sold (only: that
     // scale alone); one line a scale saying what was booked.
     QStringList BookReturns(const NetworkDescription &network, int n, std::optional<int> only = std::nullopt);
+    // The last n sales whose sales totals were cleared booked again on every
+    // scale (only: that scale alone), each dearer by dearer, two of them
+    // swapping their values with swap; one line a scale saying what was booked.
+    QStringList BookAgain(const NetworkDescription &network, int n, std::optional<int> only, qint64 dearer, bool swap);
     // Each sale whose totals of that kind are still open, in booking order,
     // read one at a time: an enquiry adds them up without holding them.
     void ForEachOpen(OpenTotals kind, const std::function<void(const Sale &)> &each) const;

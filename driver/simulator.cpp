@@ -250,4 +250,11 @@ int BookReturns(const QString &folder, int count, QTextStream &out, std::optiona
     });
 }
 
+int BookAgain(const QString &folder, int count, QTextStream &out, std::optional<int> only, qint64 dearer, bool swap)
+{
+    return Book(folder, out, [=](SalesBook &book, const NetworkDescription &network) {
+        return book.BookAgain(network, count, only, dearer, swap);
+    });
+}
+
 } // namespace vx

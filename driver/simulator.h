@@ -40,5 +40,8 @@ int Dump(const QString &folder, QTextStream &out);
 int BookSales(const QString &folder, int count, QTextStream &out, std::optional<int> only = std::nullopt);
 // Books count returns on every simulated scale that has sold, or on only (see salesbook.h).
 int BookReturns(const QString &folder, int count, QTextStream &out, std::optional<int> only = std::nullopt);
+// Books again the count last cleared sales of every simulated scale, or of
+// only, dearer and swapping two values as asked (see salesbook.h).
+int BookAgain(const QString &folder, int count, QTextStream &out, std::optional<int> only, qint64 dearer, bool swap);
 
 } // namespace vx

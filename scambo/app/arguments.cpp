@@ -52,6 +52,16 @@ std::optional<QDate> ReadDate(const QString &text)
     return d;
 }
 
+std::optional<QDateTime> ReadDateTime(const QString &text)
+{
+    const QString trimmed = text.simplified();
+    const std::optional<QDate> day = ReadDate(trimmed.section(QLatin1Char(' '), 0, 0));
+    const QTime time = QTime::fromString(trimmed.section(QLatin1Char(' '), 1), QStringLiteral("H:mm:ss"));
+    if (!day || !time.isValid())
+        return std::nullopt;
+    return QDateTime(*day, time);
+}
+
 ParsedLine SplitCommandLine(const QStringList &args)
 {
     ParsedLine line;

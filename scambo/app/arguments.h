@@ -13,6 +13,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -84,5 +85,8 @@ ParsedLine SplitCommandLine(const QStringList &args);
 // "/", "-" or ".", the year of two digits (00-29 this century, 30-99 the
 // last) or four; or "yyyy-mm-dd". None when text is no date.
 std::optional<QDate> ReadDate(const QString &text);
+// A date as ReadDate reads it and a time of day after it ("17/12/2027
+// 10:00:02", "2027-12-17 10:00:02"); none when text is no such moment.
+std::optional<QDateTime> ReadDateTime(const QString &text);
 
 } // namespace ulvo::scambo

@@ -65,16 +65,22 @@ int BatchDayClose(JobContext &context)
         [](rq740ol::ScaleFamily, const QString &) { return totals::ClearedAnswer::Unknown; },
         [&](const QString &title) { context.notifier.message(Notifier::Kind::Information, title); },
         true,
-        [&](rq740ol::ScaleFamily, const QString &question) {
-            context.notifier.message(Notifier::Kind::Warning, question);
+        // Nobody is there to answer the window's question: the log gets what
+        // the scales read now, and /Z SI is the answer.
+        [&](rq740ol::ScaleFamily, const totals::ApartQuestion &question) {
+            context.notifier.message(Notifier::Kind::Warning, question.figures);
             return clearApart;
         },
         totals::ClosingBy::Batch, [&](const QString &stamp, const QString &) {
             if (future.isEmpty())
                 return false;
-            if (future != stamp)
+            // The moment named, in any form a date is written in.
+            const std::optional<QDateTime> named = ReadDateTime(future);
+            const bool matches =
+                named && *named == QDateTime::fromString(stamp, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            if (!matches)
                 notMatched = stamp;
-            return future == stamp;
+            return matches;
         });
     // A database another program holds before anything of the day was
     // stored ends the run busy; once a family was stored, the day's own
@@ -98,8 +104,12 @@ int BatchDayClose(JobContext &context)
                                      LoadResString(kStrPassedNotMatched).arg(future, notMatched));
         return ExitCode::DayCloseClockBehind;
     }
-    if (outcome.leftSplit)
+    if (outcome.leftSplit) {
+        // Repeating the run as it was clears nothing: the last line says what does.
+        if (outcome.wayOutRefused)
+            context.lastLine = LoadResString(kStrExitWayOut);
         return ExitCode::DayCloseLeftSplit;
+    }
     // A clearing the scales refused whole is no day closed: the families'
     // bits, else its own code.
     if (outcome.result == totals::kClosed && outcome.notCleared)

@@ -181,6 +181,80 @@ TEST_F(VxClearing, AReturnTakesBackPartOfASaleAndTheGrandTotalCountsIt)
     EXPECT_EQ(grand[13], "|2|") << "returns";
 }
 
+// A sale booked again repeats one of the scale's sales whose totals were
+// cleared in every field but its value, open again: dearer as asked, or two
+// of different products exchange their values and ways of selling, which
+// leaves the scale's sums as they were.
+TEST_F(VxClearing, ASaleBookedAgainRepeatsAClearedOneButForItsValue)
+{
+    Write(QStringLiteral("Network.ctl"), NetworkFile("kl_serial.ctl"));
+    RunJob("Com-File\\Command.001", "CSV LEADING CMDinHEADER 1", QStringLiteral("Command.001"),
+           "|01|\r\n" + ProductLine(1, "Pane", 900) + "\r\n" + ProductLine(2, "Latte", 900) + "\r\n");
+    ASSERT_EQ(Run({QStringLiteral("--book-sales"), QStringLiteral("6"), dir.path()}),
+              "bilancia 1: 6 vendite\nbilancia 2: 6 vendite\n");
+    EXPECT_EQ(Run({QStringLiteral("--book-again"), QStringLiteral("1"), dir.path()}),
+              "bilancia 1: nessuna vendita azzerata da ripetere\nbilancia 2: nessuna vendita azzerata da ripetere\n");
+    RunJob("Com-File\\Totalcom.090", "CSV LEADING CMDinHEADER 1 2", QStringLiteral("Totalcom.090"), kClear90);
+    const QStringList cleared = Sales();
+    ASSERT_EQ(cleared.size(), 12);
+
+    EXPECT_EQ(Run({QStringLiteral("--book-again"), QStringLiteral("3"), QStringLiteral("--dearer"), QStringLiteral("7"),
+                   QStringLiteral("--scale"), QStringLiteral("1"), dir.path()}),
+              "bilancia 1: 3 vendite ripetute\n");
+    EXPECT_EQ(Run({QStringLiteral("--book-again"), QStringLiteral("6"), QStringLiteral("--swap"),
+                   QStringLiteral("--scale"), QStringLiteral("2"), dir.path()}),
+              "bilancia 2: 6 vendite ripetute\n");
+    const QStringList all = Sales();
+    ASSERT_EQ(all.size(), 21);
+    // The sale without its id, value, tax and open totals.
+    const auto kept = [](const QString &sale) {
+        QStringList words = sale.split(QLatin1Char(' ')).mid(2);
+        words.removeIf([](const QString &w) {
+            return w.startsWith(QLatin1String("valore=")) || w.startsWith(QLatin1String("imposta="))
+                || w.startsWith(QLatin1String("totali")) || w.startsWith(QLatin1String("macchina="));
+        });
+        return words;
+    };
+    const auto ofScale = [](const QStringList &sales, const char *scale) {
+        return sales.filter(QStringLiteral(" bilancia=%1 ").arg(QLatin1String(scale)));
+    };
+    const QStringList firstCleared = ofScale(cleared, "1").mid(3);
+    const QStringList firstAgain = ofScale(all, "1").mid(6);
+    ASSERT_EQ(firstAgain.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(kept(firstAgain[i]), kept(firstCleared[i])) << firstAgain[i].toStdString();
+        EXPECT_EQ(Field(firstAgain[i], "valore"), Field(firstCleared[i], "valore") + 7) << firstAgain[i].toStdString();
+        EXPECT_TRUE(firstAgain[i].contains(QLatin1String(" totali=1 "))) << firstAgain[i].toStdString();
+        EXPECT_TRUE(firstCleared[i].contains(QLatin1String(" totali=0 "))) << firstCleared[i].toStdString();
+    }
+    const QStringList secondCleared = ofScale(cleared, "2");
+    const QStringList secondAgain = ofScale(all, "2").mid(6);
+    ASSERT_EQ(secondAgain.size(), 6);
+    qint64 before = 0;
+    qint64 after = 0;
+    QList<int> moved;
+    qint64 prepacked = 0;
+    for (int i = 0; i < 6; ++i) {
+        before += Field(secondCleared[i], "valore");
+        after += Field(secondAgain[i], "valore");
+        prepacked += Field(secondAgain[i], "valore") * Field(secondAgain[i], "preconfezionato")
+            - Field(secondCleared[i], "valore") * Field(secondCleared[i], "preconfezionato");
+        if (Field(secondAgain[i], "valore") != Field(secondCleared[i], "valore"))
+            moved.append(i);
+        else
+            EXPECT_EQ(kept(secondAgain[i]), kept(secondCleared[i])) << secondAgain[i].toStdString();
+    }
+    EXPECT_EQ(after, before) << "the scale's sums as they were";
+    EXPECT_EQ(prepacked, 0) << "its pre-packed sums too";
+    // Two sales of different products, when the six hold them.
+    ASSERT_TRUE(moved.isEmpty() || moved.size() == 2) << all.join('\n').toStdString();
+    if (moved.size() == 2) {
+        EXPECT_EQ(Field(secondAgain[moved[0]], "valore"), Field(secondCleared[moved[1]], "valore"));
+        EXPECT_EQ(Field(secondAgain[moved[0]], "preconfezionato"), Field(secondCleared[moved[1]], "preconfezionato"));
+        EXPECT_NE(Field(secondAgain[moved[0]], "plu"), Field(secondAgain[moved[1]], "plu"));
+    }
+}
+
 TEST_F(VxClearing, AScaleThatSoldNothingBooksNoReturn)
 {
     Write(QStringLiteral("Network.ctl"), NetworkFile("kl_serial.ctl"));

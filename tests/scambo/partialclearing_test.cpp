@@ -84,6 +84,13 @@ TEST_F(BatchDayCloseTest, APartialClearingKeepsOnlyWhatTheMachinesProve)
         told += seen.text + QLatin1Char('\n');
     EXPECT_TRUE(told.contains(QStringLiteral("non la macchina n. 31,"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Le macchine segnano ora: "))) << "what they hold, written out";
+    // Nobody is there to answer the window's question: it is not written,
+    // and the last line says what clears the scales, not a plain repeat.
+    EXPECT_FALSE(told.contains(QStringLiteral("Azzerare comunque le macchine?"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Sì: le macchine vengono azzerate"))) << told.toStdString();
+    EXPECT_TRUE(lastLine.contains(QStringLiteral("ripetere la chiusura così com'è non azzera nulla. /A "
+                                                 "CHIUSURA_GIORNATA /Z SI legge le macchine e le azzera")))
+        << lastLine.toStdString();
 
     EXPECT_EQ(Close(notifier, true), ExitCode::Success);
     EXPECT_EQ(Open(), 0.0);

@@ -67,7 +67,7 @@ void RecordOrStop(Database &db, const ClearingRun &run)
         RecordOutcome(db, run);
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
-        throw OutcomeNotRecorded(e.message(), e.detail(), DbError::IsBusy(e));
+        throw OutcomeNotRecorded(e.message(), e.detail(), DbError::IsBusy(e), run.scales);
     }
 }
 

@@ -79,15 +79,20 @@ class OutcomeNotRecorded : public Error
 public:
     // busy: another program held the database; else the database refused
     // the write for another cause (a full disk), which message names.
-    OutcomeNotRecorded(const QString &message, const QString &detail, bool busy)
+    // scales: the outcome of the run, scale by scale, that was not recorded.
+    OutcomeNotRecorded(const QString &message, const QString &detail, bool busy,
+                       std::map<int, RunOutcome> scales = {})
         : Error(message, detail)
         , m_busy(busy)
+        , m_scales(std::move(scales))
     {
     }
     bool busy() const { return m_busy; }
+    const std::map<int, RunOutcome> &scales() const { return m_scales; }
 
 private:
     bool m_busy = false;
+    std::map<int, RunOutcome> m_scales;
 };
 
 std::span<const NamedQuery> clearingRunQueries();

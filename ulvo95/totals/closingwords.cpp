@@ -5,6 +5,8 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 
+#include <cmath>
+
 namespace ulvo::totals::words {
 
 using namespace ulvo::strings::totals;
@@ -65,11 +67,15 @@ QString apartMachinesUnknown(const QStringList &unknown)
     return scalesText(unknown, kStrApartMachinesUnknownOne, kStrApartMachinesUnknown).arg(scaleList(unknown));
 }
 
-QString outcomeKnown(const QString &stamp, const QStringList &unknown, const Figures &figures, bool comparable,
-                     FiguresSay say)
+QString outcomeKnown(const QStringList &stamps, const QStringList &unknown, const Figures &figures, bool comparable,
+                     FiguresSay say, const KeysCompared &keys)
 {
     const QString scales = scaleList(unknown);
-    QString text = scalesText(unknown, kStrOutcomeKnownOne, kStrOutcomeKnown).arg(stamp, scales) + QLatin1Char(' ');
+    const bool one = stamps.size() == 1;
+    QString text = scalesText(unknown, one ? kStrOutcomeKnownOne : kStrOutcomeKnownClosingsOne,
+                              one ? kStrOutcomeKnown : kStrOutcomeKnownClosings)
+                       .arg(stamps.join(QStringLiteral(", ")), scales)
+        + QLatin1Char(' ');
     if (!comparable) {
         return text
             + scalesText(unknown, kStrFiguresTogetherOne, kStrFiguresTogether)
@@ -78,17 +84,81 @@ QString outcomeKnown(const QString &stamp, const QStringList &unknown, const Fig
     text += scalesText(unknown, kStrFiguresOnOne, kStrFiguresOn)
                 .arg(scales, QString::number(figures.storedCount), figures.storedValue,
                      QString::number(figures.readCount), figures.readValue);
-    text += verdict(unknown, say);
+    text += verdict(unknown, say, keys);
     return text;
 }
 
-QString verdict(const QStringList &scales, FiguresSay say)
+QString keyName(const KeyFigures &key)
+{
+    const QString kind = key.kind;
+    const auto at = [&](qsizetype i) { return key.key.value(i); };
+    if (kind == QLatin1String("Plu")) {
+        return at(2).isEmpty() || at(2) == QLatin1String("0")
+            ? LoadResString(kStrKeyProduct).arg(at(1), at(0))
+            : LoadResString(kStrKeyProductCustomer).arg(at(1), at(0), at(2));
+    }
+    // The kinds of one key, each with its words.
+    static const std::pair<const char *, int> kOneKey[] = {
+        {"Reparto", kStrKeyDepartment}, {"GruppoMerc", kStrKeyGroup}, {"Operatore", kStrKeyOperator},
+        {"Orario", kStrKeyHour},        {"Macchina", kStrKeyMachine}, {"Carcassa", kStrKeyCarcass},
+        {"Hand", kStrKeyHand},
+    };
+    if (kind == QLatin1String("Plu_Promo"))
+        return LoadResString(kStrKeyPromotion).arg(at(1), at(0));
+    for (const auto &[named, text] : kOneKey) {
+        if (kind == QLatin1String(named))
+            return LoadResString(text).arg(at(0));
+    }
+    return LoadResString(kStrKeyGrand);
+}
+
+namespace {
+
+// A figure of value (an amount, a tax, a discount), or of weight or pieces.
+bool isValue(const QString &column)
+{
+    return column.contains(QLatin1String("Value")) || column.endsWith(QLatin1String("VL"))
+        || column.startsWith(QLatin1String("Tax")) || column.contains(QLatin1String("Discount"))
+        || column == QLatin1String("Spare1") || column == QLatin1String("Spare2");
+}
+bool isQuantity(const QString &column)
+{
+    return column.endsWith(QLatin1String("WI")) || column.contains(QLatin1String("Weight"))
+        || column.contains(QLatin1String("Item")) || column.endsWith(QLatin1String("IT"))
+        || column == QLatin1String("Spare3") || column == QLatin1String("Spare4");
+}
+
+} // namespace
+
+QString figureName(const QString &column)
+{
+    return LoadResString(isValue(column) ? kStrFigureValue : isQuantity(column) ? kStrFigureQuantity : kStrFigureOther);
+}
+
+QString figureValue(const QString &column, double value)
+{
+    return isValue(column) ? money(value) : QString::number(qint64(std::llround(value)));
+}
+
+QString verdict(const QStringList &scales, FiguresSay say, const KeysCompared &keys)
 {
     const QString list = scaleList(scales);
     switch (say) {
     case FiguresSay::Same: return scalesText(scales, kStrFiguresSameOne, kStrFiguresSame).arg(list);
     case FiguresSay::AtLeast: return scalesText(scales, kStrFiguresAtLeastOne, kStrFiguresAtLeast).arg(list);
-    case FiguresSay::Fewer: return scalesText(scales, kStrFiguresFewerOne, kStrFiguresFewer).arg(list);
+    case FiguresSay::Cleared:
+        if (keys.fewer) {
+            return scalesText(scales, kStrVerdictFewerOne, kStrVerdictFewer)
+                .arg(list, keyName(*keys.fewer), QString::number(keys.fewer->readCount),
+                     QString::number(keys.fewer->storedCount));
+        }
+        if (keys.differs) {
+            const KeyFigures &d = *keys.differs;
+            return scalesText(scales, kStrVerdictDiffersOne, kStrVerdictDiffers)
+                .arg(list, keyName(d), QString::number(d.readCount), figureName(d.figure), figureValue(d.figure, d.read),
+                     figureValue(d.figure, d.stored));
+        }
+        return scalesText(scales, kStrFiguresFewerOne, kStrFiguresFewer).arg(list);
     case FiguresSay::Nothing: break;
     }
     return QString();
@@ -108,11 +178,13 @@ Figures figures(const OwedFigures &figures)
     return {figures.storedCount, money(figures.storedValue), figures.readCount, money(figures.readValue)};
 }
 
-QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say)
+QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales)
 {
-    if (say == FiguresSay::Fewer)
+    if (scales.size() == 1)
+        return LoadResString(kStrOutcomeQuestionOne).arg(title, known, scaleList(scales), clearedAnswer(say, scales));
+    if (say == FiguresSay::Cleared)
         return LoadResString(kStrOutcomeQuestionFewer).arg(title, known);
-    return LoadResString(kStrOutcomeQuestion).arg(title, known, clearedAnswer(say));
+    return LoadResString(kStrOutcomeQuestion).arg(title, known, clearedAnswer(say, scales));
 }
 
 QString stillContradicted(const QString &title, const QString &known)
@@ -125,22 +197,70 @@ QString decided(const QString &title, const QStringList &proofs)
     return LoadResString(kStrDecidedByFigures).arg(title, proofs.join(QStringLiteral("; ")));
 }
 
-QString proved(const QString &scale, const QString &closings, const MachineProof &proof)
+QString stillHold(const QStringList &scales)
 {
-    const QString named = scaleList({scale});
-    if (proof.cleared)
-        return LoadResString(kStrProvedCleared)
-            .arg(named, QString::number(proof.readCount), QString::number(proof.storedCount), closings);
-    return LoadResString(kStrProvedHeld)
-        .arg(named, closings, QString::number(proof.storedCount), money(proof.storedValue));
+    return scalesText(scales, kStrStillHoldsOne, kStrStillHolds).arg(scaleList(scales));
 }
 
-QString groupProved(const QStringList &scales, const QString &closings, const Figures &figures, bool cleared)
+QString wereCleared(const QStringList &scales)
 {
-    if (cleared)
-        return LoadResString(kStrGroupClearedOne).arg(scaleList(scales), closings);
-    return scalesText(scales, kStrGroupHeldOne, kStrGroupHeld)
-        .arg(scaleList(scales), closings, QString::number(figures.storedCount), figures.storedValue);
+    return scalesText(scales, kStrWasClearedOne, kStrWasCleared).arg(scaleList(scales));
+}
+
+namespace {
+
+// What a key that proved a clearing says, after the scales named (named)
+// and the closings: fewer transactions, or as many with another figure.
+QString proofOf(const KeysCompared &keys, const QString &named, const QString &closings, int fewer, int differs)
+{
+    if (keys.fewer) {
+        return LoadResString(fewer).arg(named, keyName(*keys.fewer), QString::number(keys.fewer->readCount),
+                                        QString::number(keys.fewer->storedCount), closings);
+    }
+    const KeyFigures &d = *keys.differs;
+    return LoadResString(differs).arg(named, keyName(d), QString::number(d.readCount), closings, figureName(d.figure),
+                                      figureValue(d.figure, d.read), figureValue(d.figure, d.stored));
+}
+
+} // namespace
+
+QString judged(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
+               const QStringList &stamps)
+{
+    const QStringList scales = ids(judgement.scales);
+    if (judgement.empty)
+        return LoadResString(kStrProvedEmpty).arg(scaleList(scales), closingList(stamps));
+    const QString closings = storedBy(stamps);
+    if (judgement.products) {
+        const ProductsLeft &p = *judgement.products;
+        QStringList held{LoadResString(kStrProvedProducts)
+                             .arg(p.part, QString::number(p.count), money(p.value), closings)};
+        if (!p.holding.empty())
+            held.append(stillHold(ids(p.holding)));
+        if (!p.cleared.empty())
+            held.append(wereCleared(ids(p.cleared)));
+        return held.join(QStringLiteral(": "));
+    }
+    if (judgement.say == FiguresSay::Cleared)
+        return proofOf(judgement.keys, named(scales), closings, kStrProvedFewer, kStrProvedDiffers);
+    return scalesText(scales, kStrProvedSameOne, kStrProvedSame)
+        .arg(scaleList(scales), closings, QString::number(judgement.figures.storedCount),
+             money(judgement.figures.storedValue));
+}
+
+QString holdContradicted(const QString &title, const QStringList &answered, const QStringList &scales,
+                         const Judgement &figures, const QStringList &stamps)
+{
+    const QString closings = storedBy(stamps);
+    const QString proof = scales.size() == 1
+        ? proofOf(figures.keys, named(scales), closings, kStrProvedFewer, kStrProvedDiffers) + QLatin1Char('.')
+        : proofOf(figures.keys, named(scales), closings, kStrContradictionFewer, kStrContradictionDiffers);
+    return LoadResString(kStrStillContradictedOne).arg(title, stillHold(answered), proof);
+}
+
+QString answerDistrusted(const QString &title, const QString &answer, const QString &distrust)
+{
+    return LoadResString(kStrAnswerDistrusted).arg(title, answer, distrust);
 }
 
 QString answerStored(const QString &title, const QString &owedStamp, const QString &stamp, const QStringList &scales,
@@ -154,9 +274,10 @@ QString answerStored(const QString &title, const QString &owedStamp, const QStri
         .arg(title, owedStamp, stamp, scalesText(scales, kStrStillHeldOne, kStrStillHeld).arg(list));
 }
 
-QString outcomeRefused(const QString &title, const QString &known, const QString &fromUlvo95)
+QString outcomeRefused(const QString &title, const QString &known, const QString &fromUlvo95, bool one, bool each)
 {
-    return LoadResString(kStrOutcomeUnknown).arg(title, known, fromUlvo95);
+    return LoadResString(each ? kStrOutcomeRefusedEach : one ? kStrOutcomeRefusedOne : kStrOutcomeUnknown)
+        .arg(title, known, fromUlvo95);
 }
 
 QString clearedContradicted(const QString &title, const QString &known)
@@ -170,11 +291,6 @@ QString scaleQuestion(const QString &title, const QString &stamp, const QString 
     return LoadResString(kStrScaleQuestion).arg(title, stamp, scale, figures, scaleClearedAnswer(say));
 }
 
-QString scaleContradicted(const QString &title, const QString &scale, const QString &figures)
-{
-    return LoadResString(kStrScaleAnswerContradicted).arg(title, scale, figures.trimmed());
-}
-
 QString apartRefused(const QString &title, const QString &situation, const QString &fromScambo,
                      const QString &fromUlvo95)
 {
@@ -185,6 +301,11 @@ QString apartQuestion(const QString &title, const QString &situation, const QStr
                       const QString &stamp, const QString &machines)
 {
     return LoadResString(kStrApartQuestion).arg(title, situation, figuresRead, stamp, machines);
+}
+
+QString apartFigures(const QString &title, const QString &situation, const QString &figuresRead)
+{
+    return LoadResString(kStrApartFigures).arg(title, situation, figuresRead);
 }
 
 QString apartMachines(bool readsMachines, const QStringList &unknown)
@@ -210,31 +331,43 @@ QString remainderKept(const QStringList &holding, const QString &closings)
     return scalesText(holding, kStrRemainderKeptOne, kStrRemainderKept).arg(scaleList(holding), closings);
 }
 
+QString storedBy(const QStringList &stamps)
+{
+    return LoadResString(stamps.size() == 1 ? kStrByClosing : kStrByClosings).arg(stamps.join(QStringLiteral(", ")));
+}
+
 QString closingList(const QStringList &stamps)
 {
     return LoadResString(stamps.size() == 1 ? kStrOfClosing : kStrOfClosings).arg(stamps.join(QStringLiteral(", ")));
 }
 
-QString clearedAnswer(FiguresSay say)
+QString clearedAnswer(FiguresSay say, const QStringList &scales)
 {
+    if (scales.size() == 1)
+        return LoadResString(say == FiguresSay::AtLeast ? kStrAnswerClearedAtLeastOne : kStrAnswerClearedOne);
     return LoadResString(say == FiguresSay::Same      ? kStrAnswerClearedRefused
                          : say == FiguresSay::AtLeast ? kStrAnswerClearedAtLeast
                                                       : kStrAnswerCleared);
 }
 
-QString scaleFigures(const QString &scale, const Figures &figures, FiguresSay say)
+QString scaleFigures(const QString &scale, const Figures &figures, FiguresSay say, const KeysCompared &keys)
 {
     const QStringList one{scale};
     return QLatin1Char(' ')
         + LoadResString(kStrFiguresOnOne)
               .arg(scaleList(one), QString::number(figures.storedCount), figures.storedValue,
                    QString::number(figures.readCount), figures.readValue)
-        + verdict(one, say);
+        + verdict(one, say, keys);
 }
 
 QString scaleClearedAnswer(FiguresSay say)
 {
-    return LoadResString(say == FiguresSay::Same ? kStrScaleAnswerRefused : kStrScaleAnswerCleared);
+    return LoadResString(say == FiguresSay::Same ? kStrScaleAnswerRefused : kStrScaleAnswerClearedWarned);
+}
+
+QString onlyWayOut(const QStringList &scales)
+{
+    return LoadResString(kStrOnlyWayOut).arg(scaleList(scales));
 }
 
 } // namespace ulvo::totals::words

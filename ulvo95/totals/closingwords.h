@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace ulvo::totals::words {
@@ -48,54 +50,74 @@ struct Figures
     qint64 readCount = 0;
     QString readValue;
 };
-// The owed closing of stamp whose clearing left the scales unknown: what it
-// stored on them and what they read now, like with like (comparable), and
-// what that says (see FiguresSay); not comparable, what it stored on all
-// of its scales, which the reading cannot part.
-QString outcomeKnown(const QString &stamp, const QStringList &unknown, const Figures &figures, bool comparable,
-                     FiguresSay say);
+// The owed closings of stamps whose clearing left the scales unknown: what
+// they stored on them and what they read now, like with like (comparable),
+// and what that says (see FiguresSay; keys: the key that proved a clearing);
+// not comparable, what they stored on all of their scales, which the
+// reading cannot part.
+QString outcomeKnown(const QStringList &stamps, const QStringList &unknown, const Figures &figures, bool comparable,
+                     FiguresSay say, const KeysCompared &keys = {});
+// A key as the user finds it on the scales' subtotals ("il prodotto 1 del
+// reparto 5"), the figure that differs ("il valore") and its value as read.
+QString keyName(const KeyFigures &key);
+QString figureName(const QString &column);
+QString figureValue(const QString &column, double value);
 // Price units as the user reads them on the scales, with the currency.
 QString money(double units);
 // What a closing stored on scales and what they read now, in money.
 Figures figures(const OwedFigures &figures);
-// The answer "cleared" as the question offers it, after what the figures say.
-QString clearedAnswer(FiguresSay say);
+// The answer "cleared" as the question offers it, after what the figures
+// say, of one scale or of several (scales).
+QString clearedAnswer(FiguresSay say, const QStringList &scales = {});
 // Of the owed closing whose clearing left the scales unknown (known: see
-// outcomeKnown): the question whether they still hold its sales; the
-// refusal to store while nobody answers it (fromUlvo95: see partlyCleared);
-// the refusal of the answer "cleared" that the figures contradict.
-QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say);
+// outcomeKnown): the question whether they still hold its sales, of one
+// scale in the singular.
+QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales);
 // What the figures say of the scales (see FiguresSay), as a sentence after
 // their figures; empty when they say nothing.
-QString verdict(const QStringList &scales, FiguresSay say);
+QString verdict(const QStringList &scales, FiguresSay say, const KeysCompared &keys = {});
 // The refusal of the answer that the scales still hold the owed sales, which
 // their figures contradict (fewer transactions than stored).
 QString stillContradicted(const QString &title, const QString &known);
-// What the figures decided without asking (proofs: proved, groupProved).
+// What the figures decided without asking (proofs: judged).
 QString decided(const QString &title, const QStringList &proofs);
-// What a scale's own machine totals proved of it against the closings owed
-// (as the texts name them).
-QString proved(const QString &scale, const QString &closings, const MachineProof &proof);
-// What the figures of the scales in doubt, together, proved: that they
-// still hold the closings owed, or (of one scale) that it was cleared.
-QString groupProved(const QStringList &scales, const QString &closings, const Figures &figures, bool cleared);
+// What a scale's figures, or a set's, proved against the closings owed (of
+// stamps), the scales named as ids gives them.
+QString judged(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
+               const QStringList &stamps);
+// That the scales hold, or were cleared: "la macchina n. 2 conserva ancora
+// quelle vendite".
+QString stillHold(const QStringList &scales);
+QString wereCleared(const QStringList &scales);
+// The refusal of the user's word that the scales (answered) still hold the
+// owed closings (of stamps), which figures contradict.
+QString holdContradicted(const QString &title, const QStringList &answered, const QStringList &scales,
+                         const Judgement &figures, const QStringList &stamps);
+// The refusal of a reading whose figures do not keep their relations once
+// the user's answer is taken (answer: what was answered), naming the answer.
+QString answerDistrusted(const QString &title, const QString &answer, const QString &distrust);
 // What the user's answer of the scales had stored under stamp: cleared,
 // their whole reading; else what they read beyond the owed closing.
 QString answerStored(const QString &title, const QString &owedStamp, const QString &stamp, const QStringList &scales,
                      bool cleared);
-QString outcomeRefused(const QString &title, const QString &known, const QString &fromUlvo95);
+// The refusal to store while nobody answers: of one scale, of the scales of
+// one doubt, or of several scales each asked alone (each).
+QString outcomeRefused(const QString &title, const QString &known, const QString &fromUlvo95, bool one = false,
+                       bool each = false);
 QString clearedContradicted(const QString &title, const QString &known);
 // Right after a clearing: what the closing stored on the scale and what it
 // reads now (" Quella chiusura ha memorizzato sulla macchina ..."), and the
 // answer "cleared" as the question offers it.
-QString scaleFigures(const QString &scale, const Figures &figures, FiguresSay say);
+QString scaleFigures(const QString &scale, const Figures &figures, FiguresSay say, const KeysCompared &keys = {});
 QString scaleClearedAnswer(FiguresSay say);
+// Of T422 machines that each read their own totals but their department's
+// products together: why only the way out is offered.
+QString onlyWayOut(const QStringList &scales);
 // Right after the clearing of the closing of stamp: whether the scale (as
 // named) still holds its sales, with its figures when they compare like with
-// like (none: empty); and the refusal of the answer "cleared" they contradict.
+// like (none: empty).
 QString scaleQuestion(const QString &title, const QString &stamp, const QString &scale, const QString &figures,
                       FiguresSay say);
-QString scaleContradicted(const QString &title, const QString &scale, const QString &figures);
 // The way out (see ClearApart) of situation: the refusal while it is not
 // agreed (fromScambo, fromUlvo95: see partlyCleared), and the question,
 // with what the scales read now (figuresRead) and the owed closing's stamp.
@@ -105,6 +127,9 @@ QString apartRefused(const QString &title, const QString &situation, const QStri
                      const QString &fromUlvo95);
 QString apartQuestion(const QString &title, const QString &situation, const QString &figuresRead,
                       const QString &stamp, const QString &machines);
+// The situation of the way out and what the scales read now, with no
+// question: what a batch run, which nobody answers, writes to its log.
+QString apartFigures(const QString &title, const QString &situation, const QString &figuresRead);
 // Of a family that reads machine totals: they are stored as always, but
 // those of the scales unknown; none when it reads none.
 QString apartMachines(bool readsMachines, const QStringList &unknown);
@@ -114,7 +139,9 @@ QString figuresRead(const OwedFigures &figures, const std::vector<MachineFigures
 // The remainder of the closings (as closingList names them) kept for the
 // scales holding it.
 QString remainderKept(const QStringList &holding, const QString &closings);
-// The closings as the user reads them: "della chiusura del 05/03/2026 20:00:00".
+// The closings as the user reads them: "della chiusura del 05/03/2026 20:00:00";
+// as what stored something: "dalla chiusura del 05/03/2026 20:00:00".
 QString closingList(const QStringList &stamps);
+QString storedBy(const QStringList &stamps);
 
 } // namespace ulvo::totals::words

@@ -283,6 +283,11 @@ const QString kStampFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 // from the families of one.
 constexpr qint64 kSeveralDaysSeconds = 6 * 3600;
 
+// No PC that runs this release shows a date before it was made: a clock
+// behind it was put back (a flat battery returns it to the board's own
+// date), years behind every closing, and is never right.
+const QDate kReleaseMade(2026, 12, 1);
+
 // The latest closing's stamp, which the user agreed lies in the future
 // while the day closes: the closings go on with the PC's clock.
 std::optional<QDateTime> g_aheadConfirmed;
@@ -390,11 +395,16 @@ ClockCheck CheckClock(Database &db, const QString &title)
     check.is = ClockCheck::Is::Behind;
     check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family));
     // No way out where the clock is what is wrong: the latest closing is one
-    // this program just made (the clock went back while the day closed), or
-    // the closings lying over a day ahead of it come from day closings of
-    // different days (not one day closed with the clock ahead).
+    // this program just made (the clock went back while the day closed), the
+    // clock shows a date before this release, or the closings lying over a
+    // day ahead of it come from day closings of different days (not one day
+    // closed with the clock ahead).
     if (g_stampsOfTheDay.contains(latestText)) {
         check.text += LoadResString(kStrClockPutBack);
+        return check;
+    }
+    if (now.date() < kReleaseMade) {
+        check.text += LoadResString(kStrClockBeforeRelease).arg(kReleaseMade.toString(QStringLiteral("dd/MM/yyyy")));
         return check;
     }
     if (const std::vector<QDateTime> ahead = closingsAfter(db, now.addDays(1));
@@ -436,9 +446,12 @@ QString scalesText(Database &db, rq740ol::ScaleFamily family, const std::set<int
 // The answers of the user to the questions of an owed clearing.
 struct Answers
 {
-    // Whether the scales whose clearing was stopped unanswered still hold
-    // the owed closings' sales.
-    std::optional<ClearedAnswer> outcome;
+    // Whether the scales of each doubt (one scale, or the set of one doubt)
+    // whose clearing was stopped unanswered still hold the owed closings'
+    // sales.
+    std::map<std::set<int>, ClearedAnswer> doubts;
+    // Nobody can tell: the way out is offered.
+    bool partly = false;
     // Whether the scales still hold only what is left of the owed closings
     // (nothing sold since), when a clearing reached some scales and not
     // others: StillOnScales says so.
@@ -446,6 +459,17 @@ struct Answers
     // The user agreed to clear scales whose owed sales cannot be parted from
     // the new ones, storing what they hold apart.
     bool apart = false;
+
+    // The scales the user said were cleared, or still hold the closings.
+    std::set<int> Said(ClearedAnswer answer) const
+    {
+        std::set<int> scales;
+        for (const auto &[doubt, said] : doubts) {
+            if (said == answer)
+                scales.insert(doubt.begin(), doubt.end());
+        }
+        return scales;
+    }
 };
 
 // A question the owed clearing waits for, and what to tell when it is not
@@ -453,16 +477,21 @@ struct Answers
 struct Undecided
 {
     enum class To {
-        Outcome,  // Answers::outcome
+        Outcome,  // Answers::doubts, a question a doubt
         Split,    // Answers::split
         Apart,    // Answers::apart, asked through ClearApart
     };
-    QString question;
+    // One question a doubt (Outcome), else one.
+    struct Asked
+    {
+        std::set<int> scales;
+        ClearedQuestion question;
+    };
+    std::vector<Asked> questions;
     QString refusal;
     To to = To::Outcome;
-    // The question offers the answers Cleared and StillOnScales (see ClearedQuestion).
-    bool offersCleared = true;
-    bool offersStillOnScales = true;
+    // Apart: what the scales read now, as a batch run writes it to its log.
+    QString figures;
 };
 
 // What the owed closings left on the scales, with the user's answers so
@@ -477,8 +506,9 @@ struct OwedSettled
     bool apart = false;
     // What the scales' own figures settled without asking, to be told.
     QString decided;
-    // The scales the user's answer settled.
-    std::set<int> answered;
+    // The scales the user's answer settled, as cleared and as still holding.
+    std::set<int> answeredCleared;
+    std::set<int> answeredHeld;
 };
 
 // The scales of the parts that are held one way, all together.
@@ -492,11 +522,11 @@ std::set<int> scalesWhere(const std::vector<PartScales> &parts, std::set<int> Pa
 
 // Why the figures just read cannot be stored as meant; empty when they can.
 // T422 products and machines cleared apart hold different days.
-QString distrustOf(Database &db, const Plan &plan, const std::optional<OwedOnScales> &owed)
+QString distrustOf(Database &db, const Plan &plan, const std::optional<OwedOnScales> &owed, bool partly = false)
 {
     return readingDistrust(db, plan.family,
                            !departmentsRead(db, plan.family, true).empty() && plan.kinds.contains(QStringLiteral("Reparto")),
-                           plan.family == rq740ol::ScaleFamily::T422 && owed && owed->PartlyCleared());
+                           plan.family == rq740ol::ScaleFamily::T422 && (partly || (owed && owed->PartlyCleared())));
 }
 
 // The rollback of a reading took the readers' log rows with it; the
@@ -524,62 +554,48 @@ QString ReadingCause(const std::vector<LogEntry> &written)
     return QString();
 }
 
-// What the owed closings left on the scales in doubt and what those scales
-// read now: like with like (comparable) where a place of their own, or one
-// whose every scale is in doubt, holds it; else what the places in doubt
-// stored on all their scales. oneScale: only the places of one scale (the
-// rest of the reading is not of now).
-struct Doubt
-{
-    OwedFigures figures;
-    bool comparable = false;
-    FiguresSay say = FiguresSay::Nothing;
-};
-Doubt Doubted(Database &db, const Plan &plan, const PendingClearing &pending, const OwedOnScales &owed,
-              const std::set<int> &scales, const std::vector<PartScales> &unknown, bool oneScale = false)
-{
-    std::optional<std::vector<StoredPlace>> places = owed.ComparablePlaces(scales);
-    if (places && oneScale)
-        std::erase_if(*places, [](const StoredPlace &p) { return p.scale == kTogether; });
-    Doubt doubt;
-    doubt.comparable = places && !places->empty();
-    std::vector<StoredPlace> compared;
-    if (doubt.comparable) {
-        compared = *places;
-    } else {
-        for (const PartScales &p : unknown)
-            compared.push_back(p.place);
-    }
-    doubt.figures = owedFigures(db, plan.kinds, pending, compared);
-    if (doubt.comparable)
-        doubt.say = Compare(doubt.figures, owedKeysFewer(db, plan.kinds, pending, compared));
-    return doubt;
-}
-
 // What the owed closings' clearings left on the scales, as the reading of
 // the closing under way tells it: the runs, with what the scales' own
-// machine totals prove of them, and, where some scales are still in doubt,
-// what their figures say.
+// figures prove of them (OwedOnScales::Judge), and what the judge reads.
 struct OwedFacts
 {
     OwedOnScales owed;
-    bool readsMachines = false;
-    std::vector<MachineFigures> stored;  // the machine totals the owed closings stored
-    std::vector<MachineFigures> read;    // and those just read
-    Doubt doubt;                         // of the scales in doubt, when some are
+    ScaleFigures figures;
 };
 
-OwedFacts ReadOwed(Database &db, const Plan &plan, const PendingClearing &pending, const std::vector<ClearingRun> &runs)
+// The judge's figures of the reading just made (of the machine totals alone
+// with machinesOnly: the rest of the reading is not of now; none but what
+// the closings stored without read).
+ScaleFigures FiguresOf(Database &db, const Plan &plan, const PendingClearing &pending, bool machinesOnly, bool read)
+{
+    ScaleFigures figures;
+    figures.readsMachines = plan.kinds.contains(QStringLiteral("Macchina"));
+    figures.machinesOnly = machinesOnly;
+    figures.readNow = read;
+    const QStringList kinds = plan.kinds;
+    figures.keys = [&db, kinds, pending](const std::vector<StoredPlace> &places) {
+        return compareKeys(db, kinds, pending, places);
+    };
+    figures.totals = [&db, kinds, pending](const std::vector<StoredPlace> &places) {
+        return owedFigures(db, kinds, pending, places);
+    };
+    figures.products = [&db, pending](const std::vector<StoredPlace> &places) {
+        return owedProducts(db, pending, places);
+    };
+    if (figures.readsMachines) {
+        figures.stored = storedMachines(db, pending);
+        if (read)
+            figures.read = receivedMachines(db);
+    }
+    return figures;
+}
+
+OwedFacts ReadOwed(Database &db, const Plan &plan, const PendingClearing &pending, const std::vector<ClearingRun> &runs,
+                   bool machinesOnly = false, bool read = true)
 {
     OwedFacts facts{OwedOnScales(pending, runs, storedPlaces(db, plan.kinds, pending)),
-                    plan.kinds.contains(QStringLiteral("Macchina")), {}, {}, {}};
-    if (facts.readsMachines) {
-        facts.stored = storedMachines(db, pending);
-        facts.read = receivedMachines(db);
-        facts.owed.ProveByMachines(facts.stored, facts.read);
-    }
-    if (const std::vector<PartScales> unknown = facts.owed.Unknown(); !unknown.empty())
-        facts.doubt = Doubted(db, plan, pending, facts.owed, scalesWhere(unknown, &PartScales::unknown), unknown);
+                    FiguresOf(db, plan, pending, machinesOnly, read)};
+    facts.owed.Judge(facts.figures);
     return facts;
 }
 
@@ -590,8 +606,8 @@ struct OwedVerdict
         Settled,       // stored as the runs (and the answers) say
         Apart,         // cleared anyway, what cannot be parted stored apart
         OfferApart,    // the way out, to be agreed
-        Contradicted,  // "cleared", which the figures contradict: refused
-        AskOutcome,    // whether the scales in doubt still hold the owed sales
+        Contradicted,  // an answer the figures contradict: refused
+        AskOutcome,    // whether the scales of each doubt still hold the owed sales
         AskSplit,      // whether nothing was sold since a clearing that split them
     };
     Is is = Is::Settled;
@@ -599,28 +615,30 @@ struct OwedVerdict
     // clearing not known to have reached them), or split.
     std::vector<PartScales> parts;
     bool unknown = false;  // the parts are in doubt, not split
-    bool ask = true;       // AskOutcome: asked, not yet answered Unknown
-    // The scales in doubt that the figures of them together settled, and
-    // how (see FiguresSay: Same, or Fewer of one scale); or that the user's
-    // answer settled (answered).
-    std::set<int> settledByFigures;
-    bool settledCleared = false;
-    std::set<int> answered;
+    // AskOutcome: the doubts to ask about; Contradicted: the one whose
+    // answer the figures contradict.
+    std::vector<Judgement> doubts;
+    // Contradicted by the part the answered scales hold with others: the
+    // figures, and the scales the answer named.
+    std::optional<Judgement> holdContradicted;
+    std::set<int> answeredHeld;
+    // The way out alone, offered for T422 machines in doubt together.
+    std::set<int> onlyWayOut;
 
-    static OwedVerdict Of(Is is, std::vector<PartScales> parts = {}, bool unknown = false, bool ask = true)
+    static OwedVerdict Of(Is is, std::vector<PartScales> parts = {}, bool unknown = false)
     {
         OwedVerdict verdict;
         verdict.is = is;
         verdict.parts = std::move(parts);
         verdict.unknown = unknown;
-        verdict.ask = ask;
         return verdict;
     }
 };
 
 // The decisions on the owed closings, in one place: what the runs, the
-// figures and the user's answers settle, the answers applied to owed.
-OwedVerdict Decide(OwedFacts &facts, const Answers &answers)
+// figures (OwedOnScales::Judge) and the user's answers settle, the answers
+// applied to owed.
+OwedVerdict Decide(const Plan &plan, OwedFacts &facts, const Answers &answers)
 {
     using Is = OwedVerdict::Is;
     OwedOnScales &owed = facts.owed;
@@ -629,44 +647,60 @@ OwedVerdict Decide(OwedFacts &facts, const Answers &answers)
     const auto wayOut = [&](std::vector<PartScales> parts, bool unknown) {
         return OwedVerdict::Of(answers.apart ? Is::Apart : Is::OfferApart, std::move(parts), unknown);
     };
-    std::set<int> settledByFigures;
-    std::set<int> answered;
-    const FiguresSay say = facts.doubt.say;
-    if (std::vector<PartScales> unknown = owed.Unknown(); !unknown.empty()) {
-        const std::set<int> doubted = scalesWhere(unknown, &PartScales::unknown);
-        const bool oneScale = doubted.size() == 1 && !doubted.contains(kUnlistedScales);
-        // What the figures decide is taken without asking: exactly what was
-        // stored, they all still hold it; fewer transactions on one scale
-        // alone, it was cleared.
-        if (say == FiguresSay::Same || (say == FiguresSay::Fewer && oneScale)) {
-            owed.Assume(say == FiguresSay::Fewer);
-            settledByFigures = doubted;
-        } else {
-            if (answers.outcome == ClearedAnswer::Partly)
+    if (!owed.Doubts().empty()) {
+        std::vector<PartScales> unknown = owed.Unknown();
+        if (answers.partly)
+            return wayOut(std::move(unknown), true);
+        std::vector<Judgement> ask;
+        for (const Judgement &doubt : owed.Doubts()) {
+            // T422 machines read their own totals, but their department's
+            // products together: a word on all of them may be true of none.
+            if (plan.family == rq740ol::ScaleFamily::T422 && doubt.scales.size() > 1 && !doubt.own) {
+                OwedVerdict verdict = wayOut(std::move(unknown), true);
+                verdict.onlyWayOut = doubt.scales;
+                return verdict;
+            }
+            const auto said = answers.doubts.find(doubt.scales);
+            if (said == answers.doubts.end() || said->second == ClearedAnswer::Unknown) {
+                ask.push_back(doubt);
+                continue;
+            }
+            if (said->second == ClearedAnswer::Partly)
                 return wayOut(std::move(unknown), true);
             // An answer the figures contradict is never stored.
-            if (answers.outcome == ClearedAnswer::StillOnScales && say == FiguresSay::Fewer)
-                return OwedVerdict::Of(Is::Contradicted, std::move(unknown), true);
-            if (!answers.outcome || *answers.outcome == ClearedAnswer::Unknown)
-                return OwedVerdict::Of(Is::AskOutcome, std::move(unknown), true, !answers.outcome);
-            owed.Assume(*answers.outcome == ClearedAnswer::Cleared);
-            answered = doubted;
+            if (said->second == ClearedAnswer::StillOnScales && doubt.say == FiguresSay::Cleared) {
+                OwedVerdict verdict = OwedVerdict::Of(Is::Contradicted, std::move(unknown), true);
+                verdict.doubts = {doubt};
+                return verdict;
+            }
+        }
+        if (!ask.empty()) {
+            OwedVerdict verdict = OwedVerdict::Of(Is::AskOutcome, std::move(unknown), true);
+            verdict.doubts = std::move(ask);
+            return verdict;
+        }
+        for (const Judgement &doubt : std::vector<Judgement>(owed.Doubts()))
+            owed.Assume(doubt.scales, answers.doubts.at(doubt.scales) == ClearedAnswer::Cleared);
+        // Nor one the part they hold with others contradicts.
+        const std::set<int> held = answers.Said(ClearedAnswer::StillOnScales);
+        if (!held.empty()) {
+            if (std::optional<Judgement> contradicted = owed.HoldContradicted(facts.figures, held)) {
+                OwedVerdict verdict = OwedVerdict::Of(Is::Contradicted, std::move(unknown), true);
+                verdict.holdContradicted = std::move(contradicted);
+                verdict.answeredHeld = held;
+                return verdict;
+            }
         }
     }
-    const auto settled = [&](OwedVerdict verdict) {
-        verdict.settledByFigures = settledByFigures;
-        verdict.settledCleared = say == FiguresSay::Fewer;
-        verdict.answered = answered;
-        return verdict;
-    };
     std::vector<PartScales> split = owed.Split();
     if (split.empty())
-        return settled({});
+        return {};
     // Some scales were cleared and others not: what the readings of several
     // scales hold cannot be parted by scale, unless nothing was sold since.
-    const std::optional<bool> nothingSold = owed.NothingSoldSince(facts.readsMachines, facts.stored, facts.read);
+    const std::optional<bool> nothingSold =
+        owed.NothingSoldSince(facts.figures.readsMachines, facts.figures.stored, facts.figures.read);
     if (nothingSold ? *nothingSold : answers.split == ClearedAnswer::StillOnScales)
-        return settled({});
+        return {};
     if (!nothingSold && !answers.split)
         return OwedVerdict::Of(Is::AskSplit, std::move(split));
     return wayOut(std::move(split), false);
@@ -684,27 +718,59 @@ QString FiguresApart(Database &db, const Plan &plan, const PendingClearing &pend
     }
     // The machine totals last read are the family's only when it reads them.
     return words::figuresRead(owedFigures(db, plan.kinds, pending, places),
-                              facts.readsMachines ? receivedMachines(db) : std::vector<MachineFigures>());
+                              facts.figures.readsMachines ? receivedMachines(db) : std::vector<MachineFigures>());
+}
+
+// The stamps of the owed closings (their indices), in order; none: the first.
+QStringList StampsOf(const PendingClearing &pending, const std::set<int> &closings)
+{
+    QStringList stamps;
+    for (const int closing : closings)
+        stamps.append(pending.stamps.value(closing));
+    return stamps.isEmpty() ? QStringList{pending.stamp} : stamps;
+}
+
+// The owed closings of the places of scales in doubt that stored some of
+// their sales, as the texts name them: a closing that stored nothing of a
+// scale is none it could still hold.
+QStringList ClosingsOf(const PendingClearing &pending, const OwedOnScales &owed, const std::vector<PartScales> &parts,
+                       const std::set<int> &scales)
+{
+    std::set<int> closings;
+    for (const PartScales &p : parts) {
+        if (std::any_of(p.unknown.begin(), p.unknown.end(),
+                        [&](int s) { return scales.contains(s) && !owed.Empty(p.place.closing, s); }))
+            closings.insert(p.place.closing);
+    }
+    return StampsOf(pending, closings);
 }
 
 // The verdict in words: why nothing is stored yet, and what to ask.
 OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending, OwedFacts facts,
-                 const OwedVerdict &verdict)
+                 const OwedVerdict &verdict, const Answers &answers)
 {
     using Is = OwedVerdict::Is;
     const QString title = titleOf(plan.family);
     const auto ids = [&](std::set<int> PartScales::*held) {
         return scaleIds(db, plan.family, scalesWhere(verdict.parts, held));
     };
+    const auto idsOf = [&](const std::set<int> &scales) { return scaleIds(db, plan.family, scales); };
     const QString stamp = verdict.parts.empty() ? QString() : verdict.parts.front().stamp;
+    // What a doubt's closings stored on its scales and what they read now.
+    const auto known = [&](const Judgement &doubt) {
+        return words::outcomeKnown(ClosingsOf(pending, facts.owed, verdict.parts, doubt.scales), idsOf(doubt.scales),
+                                   words::figures(doubt.figures), doubt.comparable, doubt.say, doubt.keys);
+    };
     OwedSettled settled;
     switch (verdict.is) {
     case Is::Settled: break;
     case Is::Apart: settled.apart = true; break;
     case Is::OfferApart: {
-        const QString situation = verdict.unknown
+        QString situation = verdict.unknown
             ? words::situationPartly(stamp, ids(&PartScales::unknown))
             : words::situationSplit(stamp, ids(&PartScales::cleared), ids(&PartScales::notCleared));
+        if (!verdict.onlyWayOut.empty())
+            situation += words::onlyWayOut(idsOf(verdict.onlyWayOut));
         settled.refusal = words::apartRefused(title, situation, fromScambo(), fromUlvo95());
         // A scale's own machine totals are exact unless nobody knows whether
         // the clearing reached it: then they mix the owed sales with the new.
@@ -713,53 +779,69 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
             if (h.held == Held::Apart && h.place.scale != kTogether)
                 machinesApart.insert(h.place.scale);
         }
-        const QStringList unknownMachines =
-            machinesApart.empty() ? QStringList() : scaleIds(db, plan.family, machinesApart);
-        settled.undecided = {words::apartQuestion(title, situation, FiguresApart(db, plan, pending, facts),
-                                                  pending.stamp,
-                                                  words::apartMachines(facts.readsMachines, unknownMachines)),
-                             settled.refusal, Undecided::To::Apart};
+        const QStringList unknownMachines = machinesApart.empty() ? QStringList() : idsOf(machinesApart);
+        const QString figuresRead = FiguresApart(db, plan, pending, facts);
+        settled.undecided.questions = {{{}, {words::apartQuestion(title, situation, figuresRead, pending.stamp,
+                                                                  words::apartMachines(facts.figures.readsMachines,
+                                                                                       unknownMachines))}}};
+        settled.undecided.refusal = settled.refusal;
+        settled.undecided.to = Undecided::To::Apart;
+        settled.undecided.figures = words::apartFigures(title, situation, figuresRead);
         break;
     }
-    case Is::Contradicted:
-    case Is::AskOutcome: {
-        // What the owed closings left on the scales in doubt against what
-        // those scales read now, like with like where their figures allow.
-        const Doubt &doubt = facts.doubt;
-        const QString known = words::outcomeKnown(stamp, ids(&PartScales::unknown), words::figures(doubt.figures),
-                                                  doubt.comparable, doubt.say);
-        if (verdict.is == Is::Contradicted) {
-            settled.refusal = doubt.say == FiguresSay::Fewer ? words::stillContradicted(title, known)
-                                                              : words::clearedContradicted(title, known);
-            break;
+    case Is::Contradicted: {
+        if (verdict.holdContradicted) {
+            const Judgement &j = *verdict.holdContradicted;
+            settled.refusal = words::holdContradicted(title, idsOf(verdict.answeredHeld), idsOf(j.scales), j,
+                                                      StampsOf(pending, j.closings));
+        } else {
+            settled.refusal = words::stillContradicted(title, known(verdict.doubts.front()));
         }
-        settled.refusal = words::outcomeRefused(title, known, fromUlvo95());
-        if (verdict.ask)
-            settled.undecided = {words::outcomeQuestion(title, known, doubt.say), settled.refusal,
-                                 Undecided::To::Outcome, doubt.say != FiguresSay::Same,
-                                 doubt.say != FiguresSay::Fewer};
+        break;
+    }
+    case Is::AskOutcome: {
+        QStringList knowns;
+        std::size_t scales = 0;
+        for (const Judgement &doubt : verdict.doubts) {
+            const QString said = known(doubt);
+            knowns.append(said);
+            scales += doubt.scales.size();
+            settled.undecided.questions.push_back(
+                {doubt.scales,
+                 {words::outcomeQuestion(title, said, doubt.say, idsOf(doubt.scales)), doubt.say != FiguresSay::Same,
+                  doubt.say != FiguresSay::Cleared}});
+        }
+        settled.refusal = words::outcomeRefused(title, knowns.join(QLatin1Char(' ')), fromUlvo95(),
+                                                scales == 1 && !verdict.doubts.front().scales.contains(kUnlistedScales),
+                                                verdict.doubts.size() > 1);
+        settled.undecided.refusal = settled.refusal;
         break;
     }
     case Is::AskSplit: {
         const QStringList cleared = ids(&PartScales::cleared);
         const QStringList notCleared = ids(&PartScales::notCleared);
         settled.refusal = words::partlyCleared(title, stamp, cleared, notCleared, fromScambo(), fromUlvo95());
-        settled.undecided = {words::partlyClearedQuestion(title, stamp, cleared, notCleared), settled.refusal,
-                             Undecided::To::Split};
+        settled.undecided.questions = {{{}, {words::partlyClearedQuestion(title, stamp, cleared, notCleared)}}};
+        settled.undecided.refusal = settled.refusal;
+        settled.undecided.to = Undecided::To::Split;
         break;
     }
     }
     // What the figures settled without asking is told with what was stored.
-    const QString closings = pending.stamps.join(QStringLiteral(", "));
     QStringList proofs;
-    for (const MachineProof &proof : facts.owed.Proofs())
-        proofs.append(words::proved(QString::number(proof.scale), closings, proof));
-    if (!verdict.settledByFigures.empty())
-        proofs.append(words::groupProved(scaleIds(db, plan.family, verdict.settledByFigures), closings,
-                                         words::figures(facts.doubt.figures), verdict.settledCleared));
+    for (const Judgement &j : facts.owed.Judged())
+        proofs.append(words::judged(j, idsOf, StampsOf(pending, j.closings)));
     if (!proofs.isEmpty())
         settled.decided = words::decided(title, proofs);
-    settled.answered = verdict.answered;
+    // A refusal says first what the figures decided: the rest follows from it.
+    if (!settled.decided.isEmpty() && !settled.refusal.isEmpty()) {
+        settled.refusal = settled.decided + QLatin1Char('\n') + settled.refusal;
+        settled.undecided.refusal = settled.refusal;
+    }
+    if (verdict.is == Is::Settled || verdict.is == Is::Apart) {
+        settled.answeredCleared = answers.Said(ClearedAnswer::Cleared);
+        settled.answeredHeld = answers.Said(ClearedAnswer::StillOnScales);
+    }
     settled.owed.emplace(std::move(facts.owed));
     return settled;
 }
@@ -769,8 +851,8 @@ OwedSettled SettleOwed(Database &db, const Plan &plan, const PendingClearing &pe
                        const std::vector<ClearingRun> &runs, const Answers &answers)
 {
     OwedFacts facts = ReadOwed(db, plan, pending, runs);
-    const OwedVerdict verdict = Decide(facts, answers);
-    return Tell(db, plan, pending, std::move(facts), verdict);
+    const OwedVerdict verdict = Decide(plan, facts, answers);
+    return Tell(db, plan, pending, std::move(facts), verdict, answers);
 }
 
 // What a closing did, kept up to date as it goes, so that an error that
@@ -789,6 +871,8 @@ struct Closed
     // Its scales were left cleared in part with nothing kept to part them,
     // or not known to be cleared (see DayOutcome::leftSplit).
     bool leftSplit = false;
+    // Of them, refused because only the way out is left (see DayOutcome::wayOutRefused).
+    bool wayOutRefused = false;
     bool clockBehind = false;  // refused: the clock is behind the latest closing
 };
 
@@ -807,9 +891,10 @@ std::map<std::pair<QString, int>, RunOutcome> ProvedAtOnce(Database &db, const P
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
     }
-    if (!read || !(pending = pendingClearing(db, plan.family)))
+    if (!(pending = pendingClearing(db, plan.family)))
         return proved;
-    facts.emplace(ReadOwed(db, plan, *pending, clearingRuns(db, pending->stamps)));
+    // Unread, they still tell which scales the closings stored nothing of.
+    facts.emplace(ReadOwed(db, plan, *pending, clearingRuns(db, pending->stamps), true, read));
     for (const ClearingRun &run : facts->owed.Runs()) {
         for (const auto &[scale, outcome] : run.scales) {
             if (run.stamp == stamp && (outcome == RunOutcome::Cleared || outcome == RunOutcome::NotCleared))
@@ -820,11 +905,11 @@ std::map<std::pair<QString, int>, RunOutcome> ProvedAtOnce(Database &db, const P
 }
 
 // Right after a clearing whose answers left scales not known, under the same
-// closing lock: a scale whose machine totals read now fall below what it
-// held was cleared (its counters only grow between clearings); the others
-// are the user's word, scale by scale, while the scales still hold only the
-// closing just stored beside what they sell meanwhile. Unanswered (or in a
-// batch run), they stay unknown. Throws OutcomeNotRecorded.
+// closing lock: what a scale's own machine totals read now prove of it is
+// taken (see OwedOnScales::Judge); the others are the user's word, scale by
+// scale, while the scales still hold only the closing just stored beside
+// what they sell meanwhile. Unanswered (or in a batch run), they stay
+// unknown. Throws OutcomeNotRecorded.
 void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, ClearingJournal &journal, const AskCleared &ask,
                   QString &proved)
 {
@@ -833,8 +918,9 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
     journal.Settle(ProvedAtOnce(db, plan, stamp, pending, facts));
     if (facts) {
         QStringList proofs;
-        for (const MachineProof &proof : facts->owed.Proofs())
-            proofs.append(words::proved(QString::number(proof.scale), pending->stamps.join(QStringLiteral(", ")), proof));
+        for (const Judgement &j : facts->owed.Judged())
+            proofs.append(words::judged(j, [&](const std::set<int> &scales) { return scaleIds(db, plan.family, scales); },
+                                        StampsOf(*pending, j.closings)));
         if (!proofs.isEmpty())
             proved = words::decided(titleOf(plan.family), proofs);
     }
@@ -843,22 +929,21 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
     std::map<std::pair<QString, int>, RunOutcome> settled;
     for (const int scale : journal.Unknown()) {
         const QString named = scaleList(db, plan.family, {scale});
-        Doubt doubt;
-        if (facts)
-            doubt = Doubted(db, plan, *pending, facts->owed, {scale}, facts->owed.Unknown(), true);
+        // Its own figures, where it reads them.
+        Judgement doubt;
+        if (facts) {
+            for (const Judgement &j : facts->owed.Doubts()) {
+                if (j.own && j.scales == std::set<int>{scale})
+                    doubt = j;
+            }
+        }
         const QString figures = doubt.comparable
-            ? words::scaleFigures(QString::number(scale), words::figures(doubt.figures), doubt.say)
+            ? words::scaleFigures(QString::number(scale), words::figures(doubt.figures), doubt.say, doubt.keys)
             : QString();
         const ClearedAnswer answer = ask(plan.family, {words::scaleQuestion(titleOf(plan.family), stamp, named, figures, doubt.say),
                                                        doubt.say != FiguresSay::Same});
         if (answer != ClearedAnswer::StillOnScales && answer != ClearedAnswer::Cleared)
             break;
-        // An answer the figures contradict is never stored: the scale stays
-        // to be settled.
-        if (answer == ClearedAnswer::Cleared && doubt.say == FiguresSay::Same) {
-            tell(words::scaleContradicted(titleOf(plan.family), named, figures));
-            break;
-        }
         // The scale's word holds for every part of it this clearing reached.
         settled[{QString(), scale}] = answer == ClearedAnswer::Cleared ? RunOutcome::Cleared : RunOutcome::NotCleared;
     }
@@ -997,8 +1082,8 @@ struct Closing
     // What the scales' figures settled of the owed closings without asking;
     // the scales the user's answer settled, and whether it said cleared.
     QString decided;
-    std::set<int> answered;
-    bool answeredCleared = false;
+    std::set<int> answeredCleared;
+    std::set<int> answeredHeld;
 
     // Clear: what the scales were left with.
     struct Left
@@ -1092,7 +1177,9 @@ void StoreReading(Database &db, Closing &c, const OwedSettled &owed, const Answe
     }
     if (c.pending) {
         recordRuns(db, owed.owed->Runs());
-        journalSettled(db, *c.pending, answers.outcome == ClearedAnswer::Cleared);
+        // A part recorded as a whole goes by the word on every scale.
+        journalSettled(db, *c.pending,
+                       !answers.Said(ClearedAnswer::Cleared).empty() && answers.Said(ClearedAnswer::StillOnScales).empty());
     }
     c.sold = readingHoldsFigures(db, plan.kinds, c.stamp);
     plan.appends(c.stamp);
@@ -1124,6 +1211,17 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         if (c.pending)
             owed = SettleOwed(db, c.plan, *c.pending, c.runs, answers);
         c.distrust = distrustOf(db, c.plan, owed.owed);
+        // Figures that keep their relations but for what the user's word
+        // makes of them (T422: products and machines held alike) refuse the
+        // word, not the reading.
+        if (const std::set<int> held = answers.Said(ClearedAnswer::StillOnScales);
+            !c.distrust.isEmpty() && !held.empty() && distrustOf(db, c.plan, owed.owed, true).isEmpty()) {
+            c.undecided = words::answerDistrusted(
+                c.title, LoadResString(kStrAnswerYes).arg(words::stillHold(scaleIds(db, c.plan.family, held))),
+                c.distrust);
+            c.distrust.clear();
+            return;
+        }
         if (!c.distrust.isEmpty())
             return;
         if (!owed.refusal.isEmpty()) {
@@ -1136,8 +1234,8 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         transaction.commit();
         out.stored = true;
         c.decided = owed.decided;
-        c.answered = owed.answered;
-        c.answeredCleared = answers.outcome == ClearedAnswer::Cleared;
+        c.answeredCleared = owed.answeredCleared;
+        c.answeredHeld = owed.answeredHeld;
     } catch (const Error &e) {
         qWarning("%s", qPrintable(e.detail()));
         c.failure = e.message();
@@ -1157,7 +1255,7 @@ int NotStored(Database &db, Closing &c, Closed &out)
         std::rethrow_exception(c.busy);
     writeLogAgain(db, c.written);
     // The user's answer is awaited: nothing to say yet.
-    if (!out.undecided.question.isEmpty())
+    if (!out.undecided.questions.empty())
         return c.plan.failedBit;
     const QString cause = c.failure.isEmpty() ? ReadingCause(c.written) : c.failure;
     // Figures the closing cannot trust came through the link whole.
@@ -1238,10 +1336,16 @@ int Tell(Database &db, const Closing &c, Closed &out)
     if (out.cleared && !c.apartStamp.isEmpty()) {
         text = scalesText(db, plan.family, c.apartScales, kStrApartStoredOne, kStrApartStored)
                    .arg(c.title, c.pending->stamp, c.stamp, scaleList(db, plan.family, c.apartScales), c.apartStamp);
-    } else if (out.cleared && c.pending && !c.answered.empty()) {
-        // After the user's answer: which scales' whole reading, or which part.
-        text = words::answerStored(c.title, c.pending->stamp, c.stamp, scaleIds(db, plan.family, c.answered),
-                                   c.answeredCleared);
+    } else if (out.cleared && c.pending && (!c.answeredCleared.empty() || !c.answeredHeld.empty())) {
+        // After the user's answers: which scales' whole reading, or which part.
+        QStringList said;
+        for (const bool cleared : {true, false}) {
+            const std::set<int> &scales = cleared ? c.answeredCleared : c.answeredHeld;
+            if (!scales.empty())
+                said.append(words::answerStored(c.title, c.pending->stamp, c.stamp, scaleIds(db, plan.family, scales),
+                                                cleared));
+        }
+        text = said.join(QLatin1Char('\n'));
     } else if (out.cleared && c.pending) {
         text = c.sold ? LoadResString(kStrDifferenceStored).arg(c.title, c.pending->stamp, c.stamp)
                          : LoadResString(kStrNothingSinceCleared).arg(c.title, c.pending->stamp);
@@ -1316,26 +1420,41 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
     for (;;) {
         const int result = Close(db, plan, true, out, answers, ask);
         const Undecided undecided = out.undecided;
-        if (undecided.question.isEmpty())
+        if (undecided.questions.empty())
             return result;
-        bool answered = false;
-        if (undecided.to == Undecided::To::Apart) {
-            answered = clearApart && clearApart(plan.family, undecided.question);
+        const ClearedQuestion &first = undecided.questions.front().question;
+        bool answered = true;
+        switch (undecided.to) {
+        case Undecided::To::Apart:
+            answered = clearApart && clearApart(plan.family, {first.text, undecided.figures});
             answers.apart = answered;
-        } else {
-            const ClearedAnswer answer =
-                ask ? ask(plan.family, {undecided.question, undecided.offersCleared, undecided.offersStillOnScales})
-                    : ClearedAnswer::Unknown;
-            answered = answer != ClearedAnswer::Unknown;
-            (undecided.to == Undecided::To::Split ? answers.split : answers.outcome) = answer;
-            // Nobody tells what the scales hold: the way out is offered.
+            break;
+        case Undecided::To::Split:
+            answers.split = ask ? ask(plan.family, first) : ClearedAnswer::Unknown;
+            answered = answers.split != ClearedAnswer::Unknown;
+            // Nobody tells whether they sold: the way out is offered.
             if (!answered && clearApart) {
-                if (undecided.to == Undecided::To::Outcome)
-                    answers.outcome = ClearedAnswer::Partly;
-                else
-                    answers.split = ClearedAnswer::Cleared;
+                answers.split = ClearedAnswer::Cleared;
                 continue;
             }
+            break;
+        case Undecided::To::Outcome:
+            // Each scale that reads its own figures alone, each set of one
+            // doubt as one.
+            for (const Undecided::Asked &asked : undecided.questions) {
+                const ClearedAnswer answer = ask ? ask(plan.family, asked.question) : ClearedAnswer::Unknown;
+                answers.doubts[asked.scales] = answer;
+                if (answer == ClearedAnswer::Unknown) {
+                    answered = false;
+                    break;
+                }
+            }
+            // Nobody tells what the scales hold: the way out is offered.
+            if (!answered && clearApart) {
+                answers.partly = true;
+                continue;
+            }
+            break;
         }
         if (!answered) {
             ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(plan.jobString),
@@ -1343,6 +1462,7 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
             tell(undecided.refusal);
             // Left so, the scales go on mixing what they hold with new sales.
             out.leftSplit = undecided.to == Undecided::To::Apart;
+            out.wayOutRefused = out.leftSplit;
             return plan.failedBit;
         }
     }
@@ -1417,6 +1537,7 @@ struct Day
     bool busy = false;    // another program held the database: the day stopped
     bool notRecorded = false;  // a clearing's outcome could not be recorded: the day stopped
     bool leftSplit = false;    // see DayOutcome::leftSplit
+    bool wayOutRefused = false;  // see DayOutcome::wayOutRefused
     bool clockBehind = false;  // see DayOutcome::clockBehind
     bool notCleared = false;   // see DayOutcome::notCleared
     // The families that stored their totals, and whether their scales were
@@ -1432,6 +1553,7 @@ struct Day
     {
         stored = stored || current.stored;
         leftSplit = leftSplit || current.leftSplit;
+        wayOutRefused = wayOutRefused || current.wayOutRefused;
         clockBehind = clockBehind || current.clockBehind;
         notCleared = notCleared || (current.stored && !current.cleared);
         if (current.stored)
@@ -1447,7 +1569,7 @@ struct Day
 
     // The day stops at e: the family under way is told with what it did,
     // and every family not done counts as failed.
-    void Stopped(const Error &e)
+    void Stopped(Database &db, const Error &e)
     {
         qWarning("%s", qPrintable(e.detail()));
         stored = stored || current.stored;
@@ -1456,8 +1578,25 @@ struct Day
         if (const auto *unrecorded = dynamic_cast<const OutcomeNotRecorded *>(&e)) {
             notRecorded = true;
             // Another program held the database, or the disk refused the write.
-            errors.append(LoadResString(unrecorded->busy() ? kStrStoppedUnrecorded : kStrStoppedUnrecordedRefused)
-                              .arg(under, e.message()));
+            // What the run did is said all the same: the scales it did not
+            // reach still hold the closing.
+            std::set<int> notReached;
+            std::set<int> unknown;
+            for (const auto &[scale, outcome] : unrecorded->scales()) {
+                if (scale != kUnlistedScales && outcome == RunOutcome::NotCleared)
+                    notReached.insert(scale);
+                else if (scale != kUnlistedScales && outcome != RunOutcome::Cleared)
+                    unknown.insert(scale);
+            }
+            QString text = LoadResString(unrecorded->busy() ? kStrStoppedUnrecorded : kStrStoppedUnrecordedRefused)
+                               .arg(under, e.message());
+            if (!notReached.empty())
+                text += scalesText(db, family, notReached, kStrNotReachedOne, kStrNotReached)
+                            .arg(scaleList(db, family, notReached));
+            if (!unknown.empty())
+                text += scalesText(db, family, unknown, kStrReachedUnknownOne, kStrReachedUnknown)
+                            .arg(scaleList(db, family, unknown));
+            errors.append(text);
         } else if (DbError::IsBusy(e)) {
             busy = true;
             errors.append(LoadResString(current.stored ? kStrBusyAfterStoring : kStrBusyNothingStored).arg(under));
@@ -1618,7 +1757,7 @@ int CloseAllFamilies(Database &db, const std::function<void(const QString &title
     } catch (const Error &e) {
         if (!StopsTheDay(e))
             throw;
-        day.Stopped(e);
+        day.Stopped(db, e);
     }
     day.Tell(false);
     return day.result;
@@ -1711,7 +1850,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
             day.result = FailedBitsInUse(db);
         } catch (const Error &e) {
             // The database stopped the day: what was done is told with it.
-            day.Stopped(e);
+            day.Stopped(db, e);
         }
         // A day stored in part is told whatever the store asks: a family
         // left on the scales unseen would look closed.
@@ -1727,6 +1866,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         // Behind the clock closed nothing only when nothing was stored.
         outcome.clockBehind = day.clockBehind && !day.stored;
         outcome.leftSplit = day.leftSplit;
+        outcome.wayOutRefused = day.wayOutRefused;
         outcome.notCleared = day.notCleared;
     }
     // The failure text is for a day whose totals were not read at all (a

@@ -93,9 +93,10 @@ enum class ClearedAnswer {
 // A question of what the scales hold (which names the family, the scales and
 // what to check) and the answers it offers: never one the scales' own
 // figures contradict. Cleared is not offered where the scales in doubt read
-// exactly what the closing stored on them; StillOnScales not where they read
-// fewer transactions on some key. It reads as its text, and a text alone is
-// a question that offers every answer.
+// exactly what the closing stored on them; StillOnScales not where a key
+// proves a clearing (fewer transactions than stored, or as many with another
+// figure: see OwedOnScales::Judge). It reads as its text, and a text alone
+// is a question that offers every answer.
 struct ClearedQuestion
 {
     ClearedQuestion(QString question, bool offers = true, bool offersStill = true)
@@ -119,8 +120,16 @@ using AskCleared = std::function<ClearedAnswer(rq740ol::ScaleFamily family, cons
 // its own that the reports and exports keep out of the closings' figures;
 // what can be parted (each scale's own machine totals, but for a scale whose
 // clearing is not known) is stored as always.
-// True to clear them.
-using ClearApart = std::function<bool(rq740ol::ScaleFamily family, const QString &question)>;
+// True to clear them. The question reads as its text; figures says the
+// situation and what the scales read now, as a batch run writes it, with
+// nobody there to answer.
+struct ApartQuestion
+{
+    QString text;
+    QString figures;
+    operator const QString &() const { return text; }
+};
+using ClearApart = std::function<bool(rq740ol::ScaleFamily family, const ApartQuestion &question)>;
 
 // Runs a closing under the closing lock (rq740ol::ClosingLock): refused
 // while a clearing of the family is owed; the readings and appends in one
@@ -240,6 +249,10 @@ struct DayOutcome
     // part what the others still hold from what they sell next (or not
     // known which were cleared): the message says what to do before they sell.
     bool leftSplit = false;
+    // Of them, a family refused because only the way out is left: its
+    // scales sold since, and only clearing them anyway, what cannot be
+    // parted stored apart, settles it (a batch run's /Z SI).
+    bool wayOutRefused = false;
     // A family's totals were stored and its scales not cleared (the driver
     // refused the clearing): the clearing is owed to the next closing.
     bool notCleared = false;

@@ -1,6 +1,7 @@
 #include "ulvo95/totals/owedonscales.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -108,6 +109,13 @@ PartScales OwedOnScales::Scales(const StoredPlace &place) const
         // No run since, or only a record of the part as a whole.
         if (reached.empty())
             reached.insert(kUnlistedScales);
+        // A scale the closing stored nothing of holds nothing of its part,
+        // cleared or not: it neither splits the part nor leaves it in doubt.
+        std::set<int> holding;
+        std::copy_if(reached.begin(), reached.end(), std::inserter(holding, holding.end()),
+                     [&](int scale) { return !Empty(place.closing, scale); });
+        if (!holding.empty())
+            reached = std::move(holding);
     }
     // What the scales hold of rows a remainder, or a closing stored apart,
     // stands for is that remainder or that closing's.
@@ -123,52 +131,6 @@ PartScales OwedOnScales::Scales(const StoredPlace &place) const
         }
     }
     return scales;
-}
-
-void OwedOnScales::ProveByMachines(const std::vector<MachineFigures> &stored, const std::vector<MachineFigures> &read)
-{
-    const auto now = ByScale(read, [](const MachineFigures &) { return true; });
-    for (const StoredPlace &place : m_places) {
-        if (place.scale == kTogether || place.part != MachinePart(place.scale)
-            || StateAt(place.closing, place.part, place.scale) != State::Unknown
-            || ApartLater(place.closing, place.part, place.scale))
-            continue;
-        // What the closings not known to be off the scale stored on it, each
-        // sale once: a row stored apart holds the earlier rows' sales again.
-        const auto held = ByScale(stored, [&](const MachineFigures &m) {
-            return m.scale == place.scale && StateAt(m.closing, place.part, m.scale) != State::Off
-                && !ApartLater(m.closing, place.part, m.scale);
-        });
-        const auto heldHere = held.find(place.scale);
-        if (heldHere == held.end())
-            continue;
-        const auto readHere = now.find(place.scale);
-        const std::array<double, 6> reading = readHere == now.end() ? std::array<double, 6>{} : readHere->second;
-        const std::array<double, 6> &had = heldHere->second;
-        bool below = false;
-        for (const std::size_t counter : {kSalesTransactionCount, kTransactionCount})
-            below = below || reading[counter] < had[counter] - kUnit;
-        // Every figure as stored, the transactions among them: no sale,
-        // return or void since, and no clearing.
-        bool same = had[kTransactionCount] > kUnit;
-        for (std::size_t i = 0; i < had.size(); ++i)
-            same = same && std::abs(reading[i] - had[i]) < kUnit;
-        if (!below && !same)
-            continue;
-        bool proved = false;
-        for (ClearingRun &run : m_runs) {
-            if (run.part != place.part)
-                continue;
-            if (auto at = run.scales.find(place.scale);
-                at != run.scales.end() && (at->second == RunOutcome::Unknown || at->second == RunOutcome::Running)) {
-                at->second = below ? RunOutcome::Cleared : RunOutcome::NotCleared;
-                proved = true;
-            }
-        }
-        if (proved)
-            m_proofs.push_back({place.scale, below, qint64(had[kTransactionCount]), had[0],
-                                qint64(reading[kTransactionCount]), reading[0]});
-    }
 }
 
 void OwedOnScales::Assume(bool cleared)
@@ -188,6 +150,394 @@ void OwedOnScales::Assume(bool cleared)
         }
     }
     m_pending.unknownSince.clear();
+}
+
+void OwedOnScales::Assume(const std::set<int> &scales, bool cleared)
+{
+    if (scales.contains(kUnlistedScales)) {
+        Assume(cleared);
+        return;
+    }
+    for (ClearingRun &run : m_runs) {
+        for (auto &[scale, outcome] : run.scales) {
+            if (scales.contains(scale) && (outcome == RunOutcome::Unknown || outcome == RunOutcome::Running))
+                outcome = cleared ? RunOutcome::Cleared : RunOutcome::NotCleared;
+        }
+    }
+    SettleEmpty(false);
+}
+
+FiguresSay Say(const KeysCompared &keys)
+{
+    if (keys.fewer || keys.differs)
+        return FiguresSay::Cleared;
+    if (!keys.held)
+        return FiguresSay::Nothing;
+    return keys.more ? FiguresSay::AtLeast : FiguresSay::Same;
+}
+
+std::vector<StoredPlace> OwedOnScales::OwnPlaces(int scale) const
+{
+    std::vector<StoredPlace> own;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale == scale && place.part == MachinePart(scale)
+            && StateAt(place.closing, place.part, scale) != State::Off && !ApartLater(place.closing, place.part, scale))
+            own.push_back(place);
+    }
+    return own;
+}
+
+std::set<QString> OwedOnScales::PartsWhere(std::set<int> PartScales::*held, const std::set<int> &scales) const
+{
+    std::set<QString> parts;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale != kTogether)
+            continue;
+        const std::set<int> of = Scales(place).*held;
+        if (std::any_of(of.begin(), of.end(), [&](int s) { return scales.contains(s); }))
+            parts.insert(place.part);
+    }
+    return parts;
+}
+
+std::vector<PartScales> OwedOnScales::StillOn(const QString &part) const
+{
+    std::vector<PartScales> on;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale != kTogether || place.part != part)
+            continue;
+        PartScales held = Scales(place);
+        if (!held.notCleared.empty() || !held.unknown.empty())
+            on.push_back(std::move(held));
+    }
+    return on;
+}
+
+std::vector<StoredPlace> OwedOnScales::TogetherPlaces(const std::set<int> &scales) const
+{
+    std::vector<StoredPlace> together;
+    for (const QString &part : PartsWhere(&PartScales::unknown, scales)) {
+        const std::vector<PartScales> on = StillOn(part);
+        // A share of a place cleared from a scale that held some of it, or
+        // held by a scale in another doubt, is not known key by key.
+        const bool compares = std::all_of(on.begin(), on.end(), [&](const PartScales &held) {
+            return held.cleared.empty()
+                && std::all_of(held.unknown.begin(), held.unknown.end(), [&](int s) { return scales.contains(s); });
+        });
+        for (const PartScales &held : on) {
+            if (compares)
+                together.push_back(held.place);
+        }
+    }
+    return together;
+}
+
+std::vector<Judgement> OwedOnScales::Undecided() const
+{
+    std::set<int> own;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale != kTogether && place.part == MachinePart(place.scale)
+            && StateAt(place.closing, place.part, place.scale) == State::Unknown
+            && !ApartLater(place.closing, place.part, place.scale) && !m_emptyScales.contains(place.scale))
+            own.insert(place.scale);
+    }
+    std::vector<Judgement> undecided;
+    for (const int scale : own) {
+        Judgement j;
+        j.scales = {scale};
+        j.own = true;
+        undecided.push_back(j);
+    }
+    // The others as the sets of scales that places leave in doubt together.
+    std::vector<std::set<int>> sets;
+    for (const PartScales &held : Unknown()) {
+        std::set<int> doubted;
+        std::copy_if(held.unknown.begin(), held.unknown.end(), std::inserter(doubted, doubted.end()),
+                     [&](int s) { return !own.contains(s); });
+        if (doubted.empty())
+            continue;
+        for (auto set = sets.begin(); set != sets.end();) {
+            if (std::any_of(set->begin(), set->end(), [&](int s) { return doubted.contains(s); })) {
+                doubted.insert(set->begin(), set->end());
+                set = sets.erase(set);
+            } else {
+                ++set;
+            }
+        }
+        sets.push_back(doubted);
+    }
+    for (const std::set<int> &set : sets) {
+        Judgement j;
+        j.scales = set;
+        undecided.push_back(j);
+    }
+    return undecided;
+}
+
+std::optional<ProductsLeft> OwedOnScales::JudgeProducts(const Judgement &doubt, const ScaleFigures &figures) const
+{
+    // One owed closing, stored from one reading of products and machines
+    // alike: a machine's totals, which its clearing did not reach, count
+    // what it sold since beside what that closing stored on it.
+    if (m_pending.family != rq740ol::ScaleFamily::T422 || m_pending.stamps.size() != 1 || !m_pending.remainders.empty()
+        || !m_pending.apart.empty() || figures.machinesOnly || !figures.products || doubt.scales.size() > 12)
+        return std::nullopt;
+    std::optional<StoredPlace> products;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale != kTogether || place.remainder || place.part == carcassPart())
+            continue;
+        const PartScales held = Scales(place);
+        if (held.unknown == doubt.scales) {
+            if (products)
+                return std::nullopt;
+            products = place;
+        }
+    }
+    if (!products)
+        return std::nullopt;
+    const PartScales held = Scales(*products);
+    std::set<int> reached = held.unknown;
+    reached.insert(held.cleared.begin(), held.cleared.end());
+    reached.insert(held.notCleared.begin(), held.notCleared.end());
+    const auto all = [](const MachineFigures &) { return true; };
+    const auto storedOn = ByScale(figures.stored, all);
+    const auto readOn = ByScale(figures.read, all);
+    const auto machineOf = [](const std::map<int, std::array<double, 6>> &sums, int scale) {
+        const auto found = sums.find(scale);
+        return found == sums.end() ? std::array<double, 6>{} : found->second;
+    };
+    const OwedFigures sold = figures.products({*products});
+    double storedCount = 0, storedValue = 0;
+    double leftCount = double(sold.readCount), leftValue = sold.readValue;
+    std::map<int, std::pair<double, double>> stored;
+    for (const int scale : reached) {
+        if (scale == kUnlistedScales || StateAt(products->closing, machinePart(scale), scale) != State::On)
+            return std::nullopt;
+        const std::array<double, 6> had = machineOf(storedOn, scale);
+        const std::array<double, 6> now = machineOf(readOn, scale);
+        // Counters only grow on a machine its clearing did not reach.
+        if (now[kTransactionCount] < had[kTransactionCount] - kUnit)
+            return std::nullopt;
+        stored[scale] = {had[kTransactionCount], had[0]};
+        storedCount += had[kTransactionCount];
+        storedValue += had[0];
+        leftCount -= now[kTransactionCount] - had[kTransactionCount];
+        leftValue -= now[0] - had[0];
+    }
+    // The closing's products and its machines' totals are the same sales.
+    if (std::abs(storedCount - double(sold.storedCount)) > kUnit || std::abs(storedValue - sold.storedValue) > kUnit)
+        return std::nullopt;
+    const std::vector<int> doubted(doubt.scales.begin(), doubt.scales.end());
+    std::optional<std::set<int>> found;
+    for (unsigned subset = 0; subset < (1u << doubted.size()); ++subset) {
+        double count = 0, value = 0;
+        std::set<int> holding;
+        for (const int scale : held.notCleared) {
+            count += stored[scale].first;
+            value += stored[scale].second;
+        }
+        for (std::size_t i = 0; i < doubted.size(); ++i) {
+            if (subset & (1u << i)) {
+                holding.insert(doubted[i]);
+                count += stored[doubted[i]].first;
+                value += stored[doubted[i]].second;
+            }
+        }
+        if (std::abs(count - leftCount) > kUnit || std::abs(value - leftValue) > kUnit)
+            continue;
+        // Two ways that fit leave it open.
+        if (found)
+            return std::nullopt;
+        found = holding;
+    }
+    if (!found)
+        return std::nullopt;
+    ProductsLeft left{products->part, qint64(std::llround(leftCount)), leftValue, *found, {}};
+    std::set_difference(doubt.scales.begin(), doubt.scales.end(), found->begin(), found->end(),
+                        std::inserter(left.cleared, left.cleared.end()));
+    return left;
+}
+
+void OwedOnScales::Judge(const ScaleFigures &figures)
+{
+    m_judged.clear();
+    m_doubts.clear();
+    m_empty.clear();
+    m_emptyScales.clear();
+    // Where a scale's machine totals lie in the part its sales totals lie in,
+    // a closing that stored none of them stored nothing of its sales.
+    // Not where a closing stored apart, or a remainder, stands for rows of
+    // another: its machine totals and the rows of the scales together are
+    // not then the same reading's.
+    if (figures.readsMachines && m_pending.family != rq740ol::ScaleFamily::T422 && m_pending.apart.empty()
+        && m_pending.remainders.empty()) {
+        std::map<std::pair<int, int>, double> stored;
+        for (const MachineFigures &m : figures.stored) {
+            double &sum = stored[{m.closing, m.scale}];
+            for (const double f : m.figures)
+                sum += std::abs(f);
+        }
+        // Of every scale the closing's clearing reached, settled or not: a
+        // scale cleared that held nothing of it leaves the part's keys to
+        // the others as well.
+        std::set<int> doubted;
+        for (const StoredPlace &place : m_places) {
+            if (place.scale != kTogether || place.remainder)
+                continue;
+            const PartScales held = Scales(place);
+            doubted.insert(held.unknown.begin(), held.unknown.end());
+            for (const std::set<int> *scales : {&held.cleared, &held.notCleared, &held.unknown}) {
+                for (const int scale : *scales) {
+                    const auto found = stored.find({place.closing, scale});
+                    if (scale != kUnlistedScales && (found == stored.end() || found->second < kUnit))
+                        m_empty.insert({place.closing, scale});
+                }
+            }
+        }
+        // Asked about by nobody: those in doubt, of every closing they are
+        // in doubt for.
+        for (const auto &[closing, scale] : m_empty) {
+            if (doubted.contains(scale))
+                m_emptyScales.insert(scale);
+        }
+        for (const StoredPlace &place : m_places) {
+            if (place.scale == kTogether || place.remainder)
+                continue;
+            if (m_emptyScales.contains(place.scale) && StateAt(place.closing, place.part, place.scale) == State::Unknown
+                && !Empty(place.closing, place.scale))
+                m_emptyScales.erase(place.scale);
+        }
+        for (const int scale : m_emptyScales) {
+            Judgement j;
+            j.scales = {scale};
+            j.own = true;
+            j.empty = true;
+            for (const auto &[closing, empty] : m_empty) {
+                if (empty == scale)
+                    j.closings.insert(closing);
+            }
+            m_judged.push_back(j);
+        }
+    }
+    for (bool settled = figures.readNow; settled;) {
+        settled = false;
+        m_doubts.clear();
+        for (Judgement j : Undecided()) {
+            std::vector<StoredPlace> places;
+            if (j.own) {
+                places = OwnPlaces(*j.scales.begin());
+                j.figures = figures.totals(places);
+            }
+            j.comparable = j.own;
+            if (!figures.machinesOnly) {
+                const std::vector<StoredPlace> together = TogetherPlaces(j.scales);
+                places.insert(places.end(), together.begin(), together.end());
+                j.comparable = j.comparable || !together.empty();
+            }
+            // Of a set none of whose parts compares: what the places in doubt
+            // stored on all their scales, which the reading cannot part.
+            if (!j.own) {
+                std::vector<StoredPlace> shown = places;
+                if (shown.empty()) {
+                    for (const PartScales &held : Unknown()) {
+                        if (std::any_of(held.unknown.begin(), held.unknown.end(), [&](int s) { return j.scales.contains(s); }))
+                            shown.push_back(held.place);
+                    }
+                }
+                j.figures = figures.totals(shown);
+            }
+            if (!j.own) {
+                if (std::optional<ProductsLeft> products = JudgeProducts(j, figures)) {
+                    Assume(products->holding, false);
+                    Assume(products->cleared, true);
+                    j.products = std::move(products);
+                    j.closings = {0};
+                    m_judged.push_back(j);
+                    settled = true;
+                    continue;
+                }
+            }
+            if (!places.empty()) {
+                j.keys = figures.keys(places);
+                j.say = Say(j.keys);
+            }
+            for (const StoredPlace &place : places)
+                j.closings.insert(place.closing);
+            const bool one = j.scales.size() == 1 && !j.scales.contains(kUnlistedScales);
+            if (j.say == FiguresSay::Same || (j.say == FiguresSay::Cleared && one)) {
+                Assume(j.scales, j.say == FiguresSay::Cleared);
+                m_judged.push_back(j);
+                settled = true;
+            } else {
+                m_doubts.push_back(j);
+            }
+        }
+    }
+    SettleEmpty(true);
+}
+
+void OwedOnScales::SettleEmpty(bool now)
+{
+    for (std::size_t r = 0; r < m_runs.size(); ++r) {
+        ClearingRun &run = m_runs[r];
+        std::optional<RunOutcome> others;
+        bool agree = true;
+        std::vector<int> empty;
+        for (const auto &[scale, outcome] : run.scales) {
+            const bool holdsNothing = scale != kUnlistedScales
+                && std::all_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
+                       return p.scale != kTogether || p.part != run.part || p.closing > m_runClosing[r]
+                           || Empty(p.closing, scale);
+                   })
+                && std::any_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
+                       return p.scale == kTogether && p.part == run.part && p.closing <= m_runClosing[r];
+                   });
+            if (holdsNothing) {
+                if (outcome == RunOutcome::Unknown || outcome == RunOutcome::Running)
+                    empty.push_back(scale);
+                continue;
+            }
+            if (outcome == RunOutcome::Unknown || outcome == RunOutcome::Running) {
+                agree = false;
+                continue;
+            }
+            agree = agree && (!others || *others == outcome);
+            others = outcome;
+        }
+        // Left as the others were, it splits nothing.
+        if (!agree && !now)
+            continue;
+        const RunOutcome as = agree && others == RunOutcome::NotCleared ? RunOutcome::NotCleared : RunOutcome::Cleared;
+        for (const int scale : empty)
+            run.scales[scale] = as;
+    }
+}
+
+std::optional<Judgement> OwedOnScales::HoldContradicted(const ScaleFigures &figures, const std::set<int> &answered) const
+{
+    for (const QString &part : PartsWhere(&PartScales::notCleared, answered)) {
+        std::vector<StoredPlace> ofPart;
+        std::set<int> holding;
+        bool allHold = true;
+        for (const PartScales &held : StillOn(part)) {
+            allHold = allHold && held.cleared.empty() && held.unknown.empty();
+            holding.insert(held.notCleared.begin(), held.notCleared.end());
+            ofPart.push_back(held.place);
+        }
+        if (!allHold || ofPart.empty())
+            continue;
+        Judgement j;
+        j.scales = holding;
+        for (const StoredPlace &place : ofPart)
+            j.closings.insert(place.closing);
+        j.keys = figures.keys(ofPart);
+        j.say = Say(j.keys);
+        if (j.say == FiguresSay::Cleared) {
+            j.figures = figures.totals(ofPart);
+            return j;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<PartScales> OwedOnScales::Unknown() const
@@ -301,41 +651,6 @@ std::set<int> OwedOnScales::ScalesApart() const
         scales.insert(s.unknown.begin(), s.unknown.end());
     }
     return scales;
-}
-
-FiguresSay Compare(const OwedFigures &figures, bool fewer)
-{
-    if (fewer || (figures.storedCount > 0 && figures.readCount < figures.storedCount))
-        return FiguresSay::Fewer;
-    if (figures.storedCount <= 0)
-        return FiguresSay::Nothing;
-    if (figures.readCount == figures.storedCount && std::abs(figures.readValue - figures.storedValue) < kUnit)
-        return FiguresSay::Same;
-    return FiguresSay::AtLeast;
-}
-
-std::optional<std::vector<StoredPlace>> OwedOnScales::ComparablePlaces(const std::set<int> &scales) const
-{
-    std::set<int> doubted;
-    std::set<int> covered;
-    std::vector<StoredPlace> places;
-    for (const StoredPlace &place : m_places) {
-        const PartScales held = Scales(place);
-        std::set<int> unknown;
-        std::copy_if(held.unknown.begin(), held.unknown.end(), std::inserter(unknown, unknown.end()),
-                     [&](int scale) { return scales.empty() || scales.contains(scale); });
-        if (unknown.empty())
-            continue;
-        doubted.insert(unknown.begin(), unknown.end());
-        const bool wholly = held.cleared.empty() && held.notCleared.empty() && unknown.size() == held.unknown.size();
-        if (place.scale != kTogether || wholly) {
-            places.push_back(place);
-            covered.insert(unknown.begin(), unknown.end());
-        }
-    }
-    if (places.empty() || covered != doubted)
-        return std::nullopt;
-    return places;
 }
 
 std::map<QString, std::set<int>> OwedOnScales::Remainders() const

@@ -21,6 +21,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,29 +42,69 @@ struct PartScales
     StoredPlace place;  // where the owed closing's rows lie
 };
 
-// What the figures of the scales in doubt, compared like with like, say of
-// them: nothing; that they read now at least the transactions the owed
-// closings stored on them, key by key, and more on some (they still hold
-// that part, or made as many transactions since a clearing: left to the
-// user); exactly what was stored (they still hold it and sold nothing
-// since: the answer that they were cleared is contradicted); or, on some
-// key, fewer transactions than stored (a counter that only grows between
-// two clearings: a clearing reached at least one of them, and the answer
-// that all still hold it is contradicted). fewer: owedKeysFewer of them.
-enum class FiguresSay { Nothing, AtLeast, Same, Fewer };
-FiguresSay Compare(const OwedFigures &figures, bool fewer = false);
+// What the figures of the scales in doubt say of the owed closings on them,
+// read key by key against what those closings stored there (see
+// compareKeys): nothing (no figure of theirs compares like with like); that
+// every key reads at least the transactions stored, and some more (they
+// still hold the closings and sold since, or were cleared and made as many
+// transactions since: left to the user); exactly what was stored, every
+// figure of every key (they made no transaction since, or were cleared and
+// made exactly the same ones again: taken as the first, see Judge); or a
+// clearing proved: a key reads fewer transactions than stored, or as many
+// with another figure (of one scale: it was cleared; of several: not all of
+// them still hold the closings, and the answer that they do is
+// contradicted).
+enum class FiguresSay { Nothing, AtLeast, Same, Cleared };
+FiguresSay Say(const KeysCompared &keys);
 
-// What a scale's own machine totals proved of it, read against what the
-// owed closings still on it stored: cleared (fewer transactions) or still
-// holding them (exactly the same figures).
-struct MachineProof
+// What the judge reads of the scales, place by place.
+struct ScaleFigures
 {
-    int scale = 0;
-    bool cleared = false;
-    qint64 storedCount = 0;
-    double storedValue = 0;
-    qint64 readCount = 0;
-    double readValue = 0;
+    // The keys of places read now against what the owed closings stored there.
+    std::function<KeysCompared(const std::vector<StoredPlace> &)> keys;
+    // The transactions and value of places, stored and read now, as the user reads them.
+    std::function<OwedFigures(const std::vector<StoredPlace> &)> totals;
+    // The products of places as the T422 machines count them (see owedProducts).
+    std::function<OwedFigures(const std::vector<StoredPlace> &)> products;
+    std::vector<MachineFigures> stored;  // the machine totals the owed closings stored
+    std::vector<MachineFigures> read;    // and those read now
+    // The family reads machine totals; only they were read now (right after
+    // a clearing): the other kinds' reading is the closing's own, not of now.
+    bool readsMachines = false;
+    bool machinesOnly = false;
+    // Nothing was read now: only what the closings stored tells anything
+    // (the scales they stored nothing of).
+    bool readNow = true;
+};
+
+// T422: the products of a department read now, less what each of its
+// machines sold since the owed closing (each machine's own totals, which the
+// clearing did not reach, tell it), against what that closing stored on
+// each machine: the machines whose sales those products still hold.
+struct ProductsLeft
+{
+    QString part;           // "reparto 8"
+    qint64 count = 0;       // the products' transactions left
+    double value = 0;       // and their value
+    std::set<int> holding;  // the machines in doubt that still hold the closing's products
+    std::set<int> cleared;  // those whose products were cleared
+};
+
+// A scale, or the set of scales of one doubt (those that hold a part
+// together and read no figures of their own), as their figures judged it.
+struct Judgement
+{
+    std::set<int> scales;
+    std::set<int> closings;  // the owed closings (their indices) whose figures were judged
+    bool own = false;     // one scale judged by its own figures (its machine totals)
+    bool comparable = false;  // some figures of theirs compare like with like
+    FiguresSay say = FiguresSay::Nothing;
+    KeysCompared keys;    // the key that proved a clearing
+    OwedFigures figures;  // what was stored on them and what they read now, as the user reads it
+    // The owed closings stored nothing of it: it holds none of their sales,
+    // cleared or not, and nobody is asked about it.
+    bool empty = false;
+    std::optional<ProductsLeft> products;  // T422 machines judged by their own totals and the products
 };
 
 class OwedOnScales
@@ -73,15 +114,35 @@ public:
     // places: where their stored rows lie.
     OwedOnScales(const PendingClearing &pending, std::vector<ClearingRun> runs, std::vector<StoredPlace> places);
 
-    // A scale whose outcome is not known but whose machine totals read now
-    // hold fewer transactions than the closings still on it stored was
-    // cleared: between two clearings a scale's counters only grow (a return
-    // counts as a transaction). One that reads exactly what they stored on
-    // it (nothing sold since) was not. Proofs() says what was proved.
-    void ProveByMachines(const std::vector<MachineFigures> &stored, const std::vector<MachineFigures> &read);
-    const std::vector<MachineProof> &Proofs() const { return m_proofs; }
+    // Judges every scale whose outcome is not known by its figures, one by
+    // one where it reads its own (its machine totals; with the keys the
+    // family reads for all its scales where the others' share of them is
+    // known: nothing of the owed closings, or all of it still on them), else
+    // the set of scales of one doubt together: a clearing proved settles them
+    // cleared (of a set, only a set of one), exactly what was stored settles
+    // them still holding the closings (the likely case: a scale the clearing
+    // did not reach that sold nothing since; the other, a scale cleared that
+    // made again exactly the same transactions to the cent and the gram, on
+    // every product, operator and hour, a shop does not see), and a scale
+    // the owed closings stored nothing of holds none of their sales. What is
+    // left is Doubts(). Call once, after the reading.
+    void Judge(const ScaleFigures &figures);
+    // What the figures settled (Judge), and what they leave to the user:
+    // each scale that reads its own figures alone, the others as the sets of
+    // their doubts, each with what its figures say.
+    const std::vector<Judgement> &Judged() const { return m_judged; }
+    const std::vector<Judgement> &Doubts() const { return m_doubts; }
     // The user's word for every scale whose outcome is still not known.
     void Assume(bool cleared);
+    // The user's word for the scales of a doubt (kUnlistedScales among
+    // them: for every scale).
+    void Assume(const std::set<int> &scales, bool cleared);
+    // Whether the user's word that the scales answered still hold the owed
+    // closings is contradicted by the figures: every scale of a part they
+    // hold with others that held something of the closings holds it still,
+    // and yet a key of the part proves a clearing. The figures that
+    // contradict it.
+    std::optional<Judgement> HoldContradicted(const ScaleFigures &figures, const std::set<int> &answered) const;
 
     // The places whose outcome is not known, and the split ones.
     std::vector<PartScales> Unknown() const;
@@ -111,16 +172,11 @@ public:
     // The scales that may still hold something of the owed closings in a
     // place held Apart.
     std::set<int> ScalesApart() const;
+    // Whether the owed closing (its index) stored nothing of the scale: its
+    // machine totals then are all nought (see Judge).
+    bool Empty(int closing, int scale) const { return m_empty.contains({closing, scale}); }
     // The runs as settled here (proved by the machines, or by the user's word).
     const std::vector<ClearingRun> &Runs() const { return m_runs; }
-
-    // The places whose figures compare like with like the part of the owed
-    // closings on the scales in doubt (those of scales; all when empty) with
-    // what those scales read now: a place of one scale in doubt, or one the
-    // scales hold together all of whose scales are in doubt. None when a
-    // scale in doubt has no such place: its part is held together with
-    // scales whose outcome is known, and no figure of its own tells it apart.
-    std::optional<std::vector<StoredPlace>> ComparablePlaces(const std::set<int> &scales = {}) const;
 
 private:
     enum class State { On, Off, Unknown };
@@ -139,12 +195,35 @@ private:
     bool ApartLater(int closing, const QString &part, int scale) const;
     // The part whose clearing takes a scale's machine totals.
     QString MachinePart(int scale) const;
+    // The places of the owed closings still on the scales that judge them:
+    // a scale's own machine totals, or the places of the parts the scales
+    // hold together whose every other scale holds still what it held of
+    // them, or held none of it (none when no part compares so).
+    std::vector<StoredPlace> OwnPlaces(int scale) const;
+    // The places of a part the scales hold together still on some of them.
+    std::vector<PartScales> StillOn(const QString &part) const;
+    // The parts the scales hold together where one of scales is held so.
+    std::set<QString> PartsWhere(std::set<int> PartScales::*held, const std::set<int> &scales) const;
+    std::vector<StoredPlace> TogetherPlaces(const std::set<int> &scales) const;
+    // The scales whose outcome is not known, as Judge asks about them.
+    std::vector<Judgement> Undecided() const;
+    // T422: the machines in doubt of a department's products judged by their
+    // own totals (see ProductsLeft).
+    std::optional<ProductsLeft> JudgeProducts(const Judgement &doubt, const ScaleFigures &figures) const;
+    // Every scale in doubt the owed closings stored nothing of (see Empty)
+    // is given the outcome of the others of its runs once they are known,
+    // not cleared where they all were not, else cleared: left so, it splits
+    // nothing; with now, at once (the others not known: cleared).
+    void SettleEmpty(bool now);
 
     PendingClearing m_pending;
     std::vector<ClearingRun> m_runs;
     std::vector<int> m_runClosing;  // the index in the owed chain of each run's closing
     std::vector<StoredPlace> m_places;
-    std::vector<MachineProof> m_proofs;
+    std::set<std::pair<int, int>> m_empty;  // (closing, scale) of which Empty
+    std::set<int> m_emptyScales;            // empty of every closing they are in doubt for
+    std::vector<Judgement> m_judged;
+    std::vector<Judgement> m_doubts;
 };
 
 } // namespace ulvo::totals

@@ -1347,52 +1347,215 @@ void loadFigurePlaces(Database &db, const PendingClearing &pending, const std::v
     }
 }
 
-// The stored rows of the kind on the places compared.
-QString onFigurePlaces(const KindColumns &k, rq740ol::ScaleFamily family, bool remainder)
+
+} // namespace
+
+namespace {
+
+// A counter of a key: a count that only grows between two clearings.
+bool isCounter(const Column &c)
 {
-    return owedRowsAt(k, family, remainder, QStringLiteral("temp.ulvo_figure_places"), QString());
+    const QLatin1String name(c.stored);
+    return name.endsWith(QLatin1String("Count")) || name.endsWith(QLatin1String("CN"));
+}
+// A counter of the key's transactions (each block's, for the manual operations).
+bool isTransactions(const Column &c)
+{
+    const QLatin1String name(c.stored);
+    return name == QLatin1String("TransactionCount") || name == QLatin1String("SalesTransactionCount")
+        || name.endsWith(QLatin1String("TransCN"));
+}
+
+// A key's value as text: whole numbers without a decimal part, whatever
+// type the column stored them with.
+QString keyText(const QVariant &value)
+{
+    bool number = false;
+    const double d = value.toDouble(&number);
+    if (number && value.typeId() != QMetaType::QString && d == std::floor(d))
+        return QString::number(qint64(d));
+    return value.toString();
+}
+
+// The figures of each key, stored and read: the kind's figures in order.
+struct KeyRows
+{
+    std::vector<double> stored;
+    std::vector<double> read;
+};
+using KeyedRows = std::map<QStringList, KeyRows>;
+
+// Adds the rows of q (keys first, then figures) to side of rows.
+void addRows(QSqlQuery &q, std::size_t keys, std::size_t figures, KeyedRows &rows, std::vector<double> KeyRows::*side)
+{
+    while (q.next()) {
+        QStringList key;
+        for (std::size_t i = 0; i < keys; ++i)
+            key.append(keyText(q.value(int(i))));
+        KeyRows &row = rows[key];
+        for (std::vector<double> *v : {&row.stored, &row.read}) {
+            if (v->empty())
+                v->assign(figures, 0);
+        }
+        for (std::size_t i = 0; i < figures; ++i)
+            (row.*side)[i] += q.value(int(keys + i)).toDouble();
+    }
+}
+
+// The rows of the kind on the places (temp.ulvo_figure_places), stored and
+// read now, by key.
+KeyedRows keyedRows(Database &db, const KindColumns &k, rq740ol::ScaleFamily family)
+{
+    QStringList storedKeys, receivedKeys, storedFigures, receivedFigures;
+    for (const Column &c : k.keys) {
+        storedKeys.append(QStringLiteral("p.%1").arg(QLatin1String(c.stored)));
+        receivedKeys.append(QStringLiteral("r.%1").arg(QLatin1String(c.received)));
+    }
+    for (const Column &c : k.figures) {
+        storedFigures.append(QStringLiteral("TOTAL(p.%1)").arg(QLatin1String(c.stored)));
+        receivedFigures.append(QStringLiteral("TOTAL(r.%1)").arg(QLatin1String(c.received)));
+    }
+    const auto grouped = [](const QStringList &keys) {
+        return keys.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
+    };
+    const auto selected = [](const QStringList &keys, const QStringList &figures) {
+        return (keys + figures).join(QStringLiteral(", "));
+    };
+    KeyedRows rows;
+    for (const bool remainder : {false, true}) {
+        if (remainder && k.scale)
+            continue;
+        QSqlQuery stored = db.execSql(QStringLiteral("SELECT %1 FROM %2%3")
+                                          .arg(selected(storedKeys, storedFigures),
+                                               owedRowsAt(k, family, remainder, QStringLiteral("temp.ulvo_figure_places"),
+                                                          QString()),
+                                               grouped(storedKeys)));
+        addRows(stored, k.keys.size(), k.figures.size(), rows, &KeyRows::stored);
+    }
+    // The rows of one scale are read of the places' scales alone; the others
+    // of the places' parts.
+    const QString where = k.scale
+        ? QStringLiteral("EXISTS (SELECT 1 FROM temp.ulvo_figure_places u WHERE u.part = %1 AND u.scale = r.%2)")
+              .arg(partOf(k, family, QStringLiteral("r")), QLatin1String(k.scale))
+        : QStringLiteral("%1 IN (SELECT part FROM temp.ulvo_figure_places WHERE scale = %2)")
+              .arg(partOf(k, family, QStringLiteral("r")))
+              .arg(kTogether);
+    QSqlQuery read = db.execSql(QStringLiteral("SELECT %1 FROM %2 r WHERE %3%4")
+                                    .arg(selected(receivedKeys, receivedFigures), QLatin1String(k.received), where,
+                                         grouped(receivedKeys)));
+    addRows(read, k.keys.size(), k.figures.size(), rows, &KeyRows::read);
+    return rows;
+}
+
+// The transactions of the products by department and product, whatever the
+// customer: what the promotions of a product count with.
+std::map<QStringList, std::pair<double, double>> productCounts(const KeyedRows &products, const KindColumns &k)
+{
+    std::size_t count = 0;
+    while (qstrcmp(k.figures[count].stored, "TransactionCount") != 0)
+        ++count;
+    std::map<QStringList, std::pair<double, double>> counts;
+    for (const auto &[key, row] : products) {
+        auto &[stored, read] = counts[key.mid(0, 2)];
+        stored += row.stored[count];
+        read += row.read[count];
+    }
+    return counts;
 }
 
 } // namespace
 
-bool owedKeysFewer(Database &db, const QStringList &kinds, const PendingClearing &pending,
-                   const std::vector<StoredPlace> &places)
+KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingClearing &pending,
+                         const std::vector<StoredPlace> &places)
 {
     loadFigurePlaces(db, pending, places);
+    const bool together = std::any_of(places.begin(), places.end(), [](const StoredPlace &p) { return p.scale == kTogether; });
+    const bool ofScales = std::any_of(places.begin(), places.end(), [](const StoredPlace &p) { return p.scale != kTogether; });
+    KeysCompared compared;
+    std::map<QStringList, std::pair<double, double>> promoCounts;
     for (const KindColumns &k : kindColumns()) {
-        const bool counts = std::any_of(k.figures.begin(), k.figures.end(), [](const Column &c) {
-            return qstrcmp(c.stored, "TransactionCount") == 0;
-        });
-        if (!counts || !kinds.contains(QLatin1String(k.kind)))
+        if (!kinds.contains(QLatin1String(k.kind)) || !(k.scale ? ofScales : together))
             continue;
-        const QString received = QString::fromLatin1(k.received);
-        QStringList keys, groupBy, match;
-        for (std::size_t i = 0; i < k.keys.size(); ++i) {
-            keys.append(QStringLiteral("p.%1 AS k%2").arg(QLatin1String(k.keys[i].stored)).arg(i));
-            groupBy.append(QStringLiteral("k%1").arg(i));
-            match.append(QStringLiteral("r.%1 IS b.k%2").arg(QLatin1String(k.keys[i].received)).arg(i));
+        const KeyedRows rows = keyedRows(db, k, pending.family);
+        const bool promotions = qstrcmp(k.kind, "Plu_Promo") == 0;
+        if (qstrcmp(k.kind, "Plu") == 0)
+            promoCounts = productCounts(rows, k);
+        for (const auto &[key, row] : rows) {
+            KeyFigures figures{QLatin1String(k.kind), key, 0, 0, QString(), 0, 0};
+            // The counts of the key: its own, or (a product's promotions)
+            // those of its product.
+            std::vector<std::pair<double, double>> counters;
+            std::vector<std::pair<double, double>> transactions;
+            if (promotions) {
+                const auto found = promoCounts.find(key);
+                const std::pair<double, double> count = found == promoCounts.end() ? std::pair(0.0, 0.0) : found->second;
+                counters.push_back(count);
+                transactions.push_back(count);
+            }
+            for (std::size_t i = 0; i < k.figures.size(); ++i) {
+                if (isCounter(k.figures[i]))
+                    counters.emplace_back(row.stored[i], row.read[i]);
+                if (isTransactions(k.figures[i]))
+                    transactions.emplace_back(row.stored[i], row.read[i]);
+            }
+            bool had = false;
+            for (const auto &[stored, read] : transactions) {
+                had = had || stored > kUnit;
+                if (!compared.fewer && read < stored - kUnit) {
+                    figures.storedCount = qint64(stored);
+                    figures.readCount = qint64(read);
+                    compared.fewer = figures;
+                }
+            }
+            compared.held = compared.held || had;
+            bool sameCounts = true;
+            for (const auto &[stored, read] : counters) {
+                sameCounts = sameCounts && std::abs(read - stored) < kUnit;
+                compared.more = compared.more || read > stored + kUnit;
+            }
+            if (!had || !sameCounts || compared.differs)
+                continue;
+            for (std::size_t i = 0; i < k.figures.size(); ++i) {
+                if (isCounter(k.figures[i]) || std::abs(row.read[i] - row.stored[i]) < kUnit)
+                    continue;
+                figures.storedCount = qint64(transactions.front().first);
+                figures.readCount = qint64(transactions.front().second);
+                figures.figure = QLatin1String(k.figures[i].stored);
+                figures.stored = row.stored[i];
+                figures.read = row.read[i];
+                compared.differs = figures;
+                break;
+            }
         }
-        QStringList stored;
-        for (const bool remainder : {false, true}) {
-            if (!remainder || !k.scale)
-                stored.append(QStringLiteral("SELECT %1p.TransactionCount AS n FROM %2")
-                                  .arg(keys.isEmpty() ? QString() : keys.join(QStringLiteral(", ")) + QStringLiteral(", "),
-                                       onFigurePlaces(k, pending.family, remainder)));
-        }
-        match.append(QStringLiteral("%1 IN (SELECT part FROM temp.ulvo_figure_places)").arg(partOf(k, pending.family, QStringLiteral("r"))));
-        // A key the places hold more transactions of than the scales read
-        // now: those counters only grow between two clearings.
-        QSqlQuery fewer = db.execSql(
-            QStringLiteral("SELECT 1 FROM (SELECT %1SUM(n) AS n FROM (%2)%3) AS b WHERE b.n > "
-                           "(SELECT TOTAL(r.TransactionCount) FROM %4 r WHERE %5) + 0.5 LIMIT 1")
-                .arg(groupBy.isEmpty() ? QString() : groupBy.join(QStringLiteral(", ")) + QStringLiteral(", "),
-                     stored.join(QStringLiteral(" UNION ALL ")),
-                     groupBy.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", ")),
-                     received, match.join(QStringLiteral(" AND "))));
-        if (fewer.next())
-            return true;
     }
-    return false;
+    return compared;
+}
+
+OwedFigures owedProducts(Database &db, const PendingClearing &pending, const std::vector<StoredPlace> &places)
+{
+    loadFigurePlaces(db, pending, places);
+    const KindColumns &k = kindNamed("Plu");
+    OwedFigures figures;
+    for (const bool remainder : {false, true}) {
+        QSqlQuery stored = db.execSql(QStringLiteral("SELECT TOTAL(p.TransactionCount), TOTAL(p.SalesValue) + "
+                                                     "TOTAL(p.OverrideValue) FROM %1")
+                                          .arg(owedRowsAt(k, pending.family, remainder,
+                                                          QStringLiteral("temp.ulvo_figure_places"), QString())));
+        if (stored.next()) {
+            figures.storedCount += qint64(stored.value(0).toDouble());
+            figures.storedValue += stored.value(1).toDouble();
+        }
+    }
+    QSqlQuery read = db.execSql(QStringLiteral("SELECT TOTAL(r.TransactionCount), TOTAL(r.SalesValue) + "
+                                               "TOTAL(r.OverrideValue) FROM Total_Plu_Sub r WHERE %1 IN (SELECT part "
+                                               "FROM temp.ulvo_figure_places WHERE scale = %2)")
+                                    .arg(partOf(k, pending.family, QStringLiteral("r")))
+                                    .arg(kTogether));
+    if (read.next()) {
+        figures.readCount = qint64(read.value(0).toDouble());
+        figures.readValue = read.value(1).toDouble();
+    }
+    return figures;
 }
 
 OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending,

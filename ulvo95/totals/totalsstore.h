@@ -373,12 +373,40 @@ struct OwedFigures
 };
 OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending,
                         const std::vector<StoredPlace> &places);
-// Whether some key of kinds (a product, a department, an operator, a scale,
-// the grand total ...) reads now fewer transactions than the owed closings
-// stored on the places: a counter that no sale, return or void lowers
-// between two clearings, so a clearing reached some scale of them.
-bool owedKeysFewer(Database &db, const QStringList &kinds, const PendingClearing &pending,
-                   const std::vector<StoredPlace> &places);
+// One key of a kind as the owed closings stored it on places and as the
+// scales read it now: its transactions, and the first other figure that
+// differs where the transactions are as many.
+struct KeyFigures
+{
+    QString kind;     // as the closing's plan names it: "Plu", "Reparto", "Macchina" ...
+    QStringList key;  // the key's values, in its columns' order
+    qint64 storedCount = 0;
+    qint64 readCount = 0;
+    QString figure;   // the stored column of the figure that differs; empty for a key with fewer
+    double stored = 0;
+    double read = 0;
+};
+// Every key of kinds that the owed closings stored on places (a product, a
+// department, a group, an operator, an hour, a scale's machine totals, the
+// grand total, a carcass, a department's manual operations, a product's
+// promotion), against the rows the scales read now of the places' parts
+// (of one scale's rows, of those scales alone). Between two clearings a
+// scale's counters only grow (a sale, a return, a void each count), and its
+// figures change only with a counted transaction: so, were the places still
+// on the scales, no key could read fewer transactions than stored, nor as
+// many (and as many of every other count it keeps) with any other figure.
+struct KeysCompared
+{
+    bool held = false;                  // the places hold some stored transaction
+    std::optional<KeyFigures> fewer;    // a key that reads fewer transactions than stored
+    std::optional<KeyFigures> differs;  // one that reads as many, with another figure
+    bool more = false;                  // some key reads more transactions, or counts, than stored
+};
+KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingClearing &pending,
+                         const std::vector<StoredPlace> &places);
+// The products of places, as the T422 machines' totals count them: the
+// transactions and the value sold (sales and overrides), stored and read now.
+OwedFigures owedProducts(Database &db, const PendingClearing &pending, const std::vector<StoredPlace> &places);
 
 // Turns the received tables of kinds (read for the closing of stamp) into
 // what the scales hold beyond the owed closings: the rows of places held On

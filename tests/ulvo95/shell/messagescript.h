@@ -36,6 +36,8 @@ public:
     // The buttons each box offered and its icon.
     std::vector<QMessageBox::StandardButtons> buttons;
     std::vector<QMessageBox::Icon> icons;
+    // The button Enter presses on each box (NoButton: none set).
+    std::vector<QMessageBox::StandardButton> defaults;
 
 private:
     void answer()
@@ -50,6 +52,7 @@ private:
         pointers.push_back(pointer ? pointer->shape() : Qt::ArrowCursor);
         buttons.push_back(box->standardButtons());
         icons.push_back(box->icon());
+        defaults.push_back(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton);
         QMessageBox::StandardButton choice = QMessageBox::Yes;
         if (!m_answers.empty()) {
             choice = m_answers.front();

@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <ostream>
+
 using namespace ulvo;
 using namespace ulvo::totals;
 
@@ -254,37 +256,70 @@ TEST_F(ClosingClockTest, AClockPutBackAFewMinutesClosesAndSaysSo)
     ExpectBalanced();
 }
 
-// The PC's clock reset to 01/01/2000 after the closings of two days: it is
-// the clock that is wrong, not one closing dated in the future. The day
-// closes nothing, says to set the clock, and proposes no /D (which, followed,
-// would file the day under 2000); a /D naming the latest closing passes
-// nothing either, and the window asks nothing. The clock set right closes.
-TEST_F(ClosingClockTest, AClockBehindTheClosingsOfSeveralDaysIsToBeSetRight)
+// The PC's clock far behind the closings: reset to 01/01/2000 after one day
+// closing, or two less than six hours apart (a date before this release,
+// years behind every closing), or put back two weeks behind the closings of
+// two days. It is the clock that is wrong, not a closing dated in the
+// future: the day closes nothing, says why and to set the clock, and
+// proposes no /D (which, followed, would file the day under the clock's
+// wrong date); a /D naming the latest closing passes nothing, and the
+// window asks nothing. The clock set right closes, every sale once.
+struct ResetCase
 {
+    const char *name;
+    int year, month, day;  // the clock's date after the closings
+    int hoursApart;        // of the two day closings before it; 0: one
+    const char *why;       // what the words say is wrong
+};
+
+void PrintTo(const ResetCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ClockResetTest : public ClosingClockTest, public ::testing::WithParamInterface<ResetCase>
+{
+};
+
+TEST_P(ClockResetTest, AClockBehindEveryClosingIsToBeSetRight)
+{
+    const ResetCase &c = GetParam();
     const QDateTime today = Utc(2026, 12, 16, 17, 0);
-    BookSales(2);
-    ASSERT_EQ(StandingBatchAt(today.addDays(-1)).result, kClosed);
+    if (c.hoursApart) {
+        BookSales(2);
+        ASSERT_EQ(StandingBatchAt(today.addSecs(-3600 * c.hoursApart)).result, kClosed);
+    }
     BookSales(2);
     ASSERT_EQ(StandingBatchAt(today).result, kClosed);
     const QString latest = Stamps().constLast();
     BookSales(2);
 
-    const QDateTime reset = Utc(2000, 1, 1, 9, 0);
+    const QDateTime reset = Utc(c.year, c.month, c.day, 9, 0);
     const QString named = QDateTime::fromString(latest.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                               .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     ASSERT_FALSE(named.isEmpty()) << latest.toStdString();
     const DayOutcome batch = StandingBatchAt(reset, named);
     EXPECT_TRUE(batch.clockBehind) << batch.message.toStdString();
+    EXPECT_TRUE(batch.message.contains(QString::fromUtf8(c.why))) << batch.message.toStdString();
     EXPECT_TRUE(batch.message.contains(QStringLiteral("Regolare la data e l'ora del PC"))) << batch.message.toStdString();
     EXPECT_FALSE(batch.message.contains(QStringLiteral("/D "))) << batch.message.toStdString();
     const DayOutcome window = CloseDayAt(reset, true);
     EXPECT_TRUE(window.clockBehind);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral("\n")).toStdString();
-    EXPECT_EQ(RowsOfDay(reset.date()), 0) << "nothing filed under 2000";
+    EXPECT_EQ(RowsOfDay(reset.date()), 0) << "nothing filed under the clock's date";
 
     EXPECT_EQ(StandingBatchAt(today.addSecs(3600)).result, kClosed);
     ExpectBalanced();
 }
+
+const ResetCase kResets[] = {
+    {"ResetAfterOneDayClosing", 2000, 1, 1, 0, "segna una data anteriore a questa versione del programma"},
+    {"ResetAfterTwoFiveHoursApart", 2000, 1, 1, 5, "segna una data anteriore a questa versione del programma"},
+    {"PutBackBehindTheClosingsOfTwoDays", 2026, 12, 2, 24, "Le chiusure giornaliere di giorni diversi sono datate"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockResetTest, ::testing::ValuesIn(kResets),
+                         [](const ::testing::TestParamInfo<ResetCase> &p) { return std::string(p.param.name); });
 
 // The PC's clock put back a day while the KL clearing ran: KL was stored and
 // cleared, the families after it are refused. The message says KL was

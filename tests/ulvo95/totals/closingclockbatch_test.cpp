@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <ostream>
+
 namespace {
 
 struct Outcome
@@ -44,7 +46,23 @@ protected:
     ulvotest::TestInstallation inst;
 };
 
-TEST_F(ClosingClockBatchTest, AClosingDatedAYearAheadIsPassedOnlyWhenDNamesIt)
+// How /D names the closing: as the log writes it, or in the ISO form.
+struct NamedCase
+{
+    const char *name;
+    const char *date;
+};
+
+void PrintTo(const NamedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ClosingNamedTest : public ClosingClockBatchTest, public ::testing::WithParamInterface<NamedCase>
+{
+};
+
+TEST_P(ClosingNamedTest, AClosingDatedAYearAheadIsPassedOnlyWhenDNamesIt)
 {
     const QDateTime ahead = QDateTime::currentDateTime().addYears(1);
     {
@@ -80,9 +98,15 @@ TEST_F(ClosingClockBatchTest, AClosingDatedAYearAheadIsPassedOnlyWhenDNamesIt)
 
     const Outcome passed = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
                                    QStringLiteral("SI"), QStringLiteral("/Z"), QStringLiteral("SI"), QStringLiteral("/D"),
-                                   stamp.section(QLatin1Char(' '), 0, 0), stamp.section(QLatin1Char(' '), 1, 1)});
+                                   ahead.toString(QLatin1String(GetParam().date)),
+                                   stamp.section(QLatin1Char(' '), 1, 1)});
     EXPECT_EQ(passed.status, 0) << passed.err.toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("la chiusura continua con la data e l'ora del PC"))) << Log().toStdString();
 }
+
+const NamedCase kNamed[] = {{"AsTheLogWritesIt", "dd/MM/yyyy"}, {"InIsoForm", "yyyy-MM-dd"}};
+
+INSTANTIATE_TEST_SUITE_P(Forms, ClosingNamedTest, ::testing::ValuesIn(kNamed),
+                         [](const ::testing::TestParamInfo<NamedCase> &p) { return std::string(p.param.name); });
 
 } // namespace

@@ -118,10 +118,11 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     QStringList asked;
     EXPECT_TRUE(RetryClearing(db(), f.family, Truthful(firstSales, &asked)));
     // The driver's own words need no question; nor do a scale's own machine
-    // totals, read at once after the clearing, where they tell it (a KL
-    // scale's sales totals, a T422 machine's).
+    // totals, read at once after the clearing or with the retry, where they
+    // tell it (a KL scale's sales totals, a T422 machine's, and with them
+    // what the T422 products still hold of the day).
     const bool machinesTell = (f.family == kKl.family && QLatin1String(c.clearing) == QLatin1String("AZZERA TOTALI"))
-        || QLatin1String(c.clearing).startsWith(QLatin1String("AZZERAMENTO MACCHINA"));
+        || f.family == kT422.family;
     EXPECT_EQ(asked.size(), statusOnly && owedOnIt && !machinesTell ? 1 : 0);
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
@@ -581,7 +582,7 @@ TEST_F(ClosingFaultsTest, AT422ClearingKilledAtAMachineKeepsTheProductsItConfirm
 
     ASSERT_EQ(questions.size(), 1);
     for (const QString &said : {QStringLiteral("non si sa se la macchina n. 20 sia stata azzerata."),
-                                QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 20: "),
+                                QStringLiteral("Sulla macchina n. 20 erano state memorizzate "),
                                 QStringLiteral("; ora ne segna ")})
         EXPECT_TRUE(questions.front().contains(said)) << questions.front().toStdString();
     EXPECT_EQ(OpenValue("T422"), 0.0);
@@ -620,15 +621,16 @@ const char *TitleOf(const Family &f)
                          : f.family == rq740ol::ScaleFamily::T422 ? "Chiusura giornaliera confezionatrici T422" : "Chiusura giornaliera bilance SERIE R";
 }
 
-// What the question says of the family's scales: several in the plural,
-// VELDRA's one in the singular.
-std::array<const char *, 2> ScalesOf(const Family &f)
+// What the questions say of the family's scales: each KL scale, which reads
+// its own machine totals, asked alone; VELDRA's one scale in the singular.
+QStringList QuestionsOf(const Family &f)
 {
-    if (f.family == rq740ol::ScaleFamily::KL)
-        return {"non si sa se le macchine n. 1, 2, 3 siano state azzerate", "; ora ne segnano "};
-    if (f.family == rq740ol::ScaleFamily::T422)
-        return {"non si sa se le macchine n. 20, 21 siano state azzerate", "; ora ne segnano "};
-    return {"non si sa se la macchina n. 30 sia stata azzerata", "; ora ne segna "};
+    QStringList said;
+    for (const char *scale : f.family == rq740ol::ScaleFamily::KL ? std::vector{"1", "2", "3"} : std::vector{"30"})
+        said.append(QStringLiteral("non si sa se la macchina n. %1 sia stata azzerata|; ora ne segna |La macchina n. %1 "
+                                   "conserva ancora quelle vendite?")
+                        .arg(QLatin1String(scale)));
+    return said;
 }
 
 // The killed closing's driver cleared or not, and left no status. What the
@@ -660,9 +662,13 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
     if (c.asked == kEitherWay && questions.isEmpty()) {
         // A key read fewer transactions than stored: the figures settled it.
     } else if (c.asked != kNotAsked) {
-        ASSERT_EQ(questions.size(), 1);
-        for (const char *said : {TitleOf(f), ScalesOf(f)[0], ScalesOf(f)[1], "Le macchine conservano ancora quelle vendite?"})
-            EXPECT_TRUE(questions.front().contains(QString::fromUtf8(said))) << said << "\n" << questions.front().toStdString();
+        const QStringList expected = QuestionsOf(f);
+        // Unanswered, the first question ends the asking.
+        ASSERT_EQ(questions.size(), c.answer == ClearedAnswer::Unknown ? 1 : expected.size()) << questions.join('\n').toStdString();
+        for (qsizetype i = 0; i < questions.size(); ++i) {
+            for (const QString &said : QStringList{QString::fromUtf8(TitleOf(f))} + expected[i].split(QLatin1Char('|')))
+                EXPECT_TRUE(questions[i].contains(said)) << said.toStdString() << "\n" << questions[i].toStdString();
+        }
     } else {
         EXPECT_TRUE(questions.isEmpty()) << "the scales settled it";
     }
@@ -681,7 +687,7 @@ TEST_P(UnknownOutcomeTest, IsSettledByTheScalesOrByTheUserNeverGuessed)
         EXPECT_EQ(StoredValue(f), firstDay) << "nothing stored";
         EXPECT_EQ(PendingFamilies(db()), std::vector{f.family});
         EXPECT_TRUE(Told().contains(QStringLiteral("nulla è stato memorizzato né azzerato"))) << Told().toStdString();
-        EXPECT_TRUE(Told().contains(QStringLiteral("rispondere alla domanda sull'azzeramento"))) << Told().toStdString();
+        EXPECT_TRUE(Told().contains(QStringLiteral("sull'azzeramento"))) << Told().toStdString();
         EXPECT_EQ(f.closeDay(), f.failedBit) << "refused until settled";
     }
 }
@@ -706,12 +712,12 @@ const UnknownCase kUnknownCases[] = {
     {"VeldraClearedThenSoldAnsweredCleared", &kVeldra, kClearsSilently, 12, kEitherWay, A::Cleared, true},
     {"VeldraNotClearedAnsweredStillOnTheScales", &kVeldra, kSilent, 12, kAsked, A::StillOnScales, true},
     {"VeldraNotClearedLeftUnknown", &kVeldra, kSilent, 12, kAsked, A::Unknown, false},
-    // The T422 products were cleared, the program died before the machines:
-    // the machines were never started; the products, read for several
-    // machines together, only the user can tell.
-    {"T422ProductsClearedAnsweredCleared", &kT422, kClearsSilently, 0, kAsked, A::Cleared, true},
-    {"T422NotClearedAnsweredStillOnTheScales", &kT422, kSilent, 12, kAsked, A::StillOnScales, true},
-    {"T422NotClearedLeftUnknown", &kT422, kSilent, 12, kAsked, A::Unknown, false},
+    // The T422 products were cleared, or not, the program died before the
+    // machines: the machines were never started, and each one's own totals
+    // tell what it sold since; what the products read beyond that is what
+    // the machines still hold of the day: nobody is asked.
+    {"T422ProductsClearedProvenByTheMachines", &kT422, kClearsSilently, 0, kNotAsked, A::Unknown, true},
+    {"T422NotClearedProvenByTheMachines", &kT422, kSilent, 12, kNotAsked, A::Unknown, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnknownOutcomeTest, ::testing::ValuesIn(kUnknownCases),
@@ -733,13 +739,14 @@ TEST_F(ClosingFaultsTest, ABatchClosingRefusesAClearingItCannotSettle)
         [](const QString &) {}, true);
 
     EXPECT_EQ(outcome.result, kKlFailed) << "T422 and VELDRA closed";
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("non si sa se le macchine n. ")))
-        << outcome.message.toStdString();
+    for (const char *scale : {"1", "2", "3"})
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("non si sa se la macchina n. %1 ").arg(QLatin1String(scale))))
+            << outcome.message.toStdString();
     EXPECT_EQ(OpenValue("KL"), open) << "nothing cleared";
     EXPECT_EQ(OpenValue("T422") + OpenValue("VELDRA"), 0.0);
     bool logged = false;
     for (const LogRow &row : Log())
-        logged = logged || (row.error && row.message.contains(QStringLiteral("non si sa se le macchine")));
+        logged = logged || (row.error && row.message.contains(QStringLiteral("non si sa se la macchina n. 1 ")));
     EXPECT_TRUE(logged);
 }
 
@@ -1104,6 +1111,11 @@ TEST_P(UnrecordedOutcomeTest, StopsTheDayAndIsNeverLearnedFromAnotherRunsStatus)
         << stopped.message.toStdString();
     EXPECT_EQ(stopped.message.contains(QStringLiteral("Ripeterla quando il database è libero")), !c.refused)
         << stopped.message.toStdString();
+    // What the run did is said all the same: the scale it did not reach.
+    if (QLatin1String(c.fault) == QLatin1String("absent 2") && !c.statusOnly)
+        EXPECT_TRUE(stopped.message.contains(QStringLiteral("L'azzeramento non ha raggiunto la macchina n. 2, che "
+                                                            "conserva ancora le vendite della chiusura.")))
+            << stopped.message.toStdString();
     EXPECT_GT(OpenValue("T422"), 0.0) << "nothing more cleared";
     EXPECT_GT(OpenValue("VELDRA"), 0.0) << "nothing more cleared";
     EXPECT_EQ(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Grand")), BookedValue("KL")) << "KL stored";
@@ -1162,8 +1174,10 @@ TEST_F(ClosingFaultsTest, AKilledRunIsNotLearnedFromTheStatusOfARunAfterIt)
                                                   Truthful(firstDay, &asked), [](const QString &) {}, true);
 
     EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
-    ASSERT_EQ(asked.size(), 1) << "the user, not another run's status";
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("non si sa se le macchine n. "))) << asked.front().toStdString();
+    // Each scale asked alone, by its own figures.
+    ASSERT_EQ(asked.size(), 3) << "the user, not another run's status";
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        EXPECT_TRUE(asked[i].contains(QStringLiteral("non si sa se la macchina n. %1 ").arg(i + 1))) << asked[i].toStdString();
     for (const Family *f : {&kKl, &kT422, &kVeldra}) {
         EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
         EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;

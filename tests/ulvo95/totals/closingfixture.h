@@ -192,9 +192,20 @@ protected:
     // part of one of its sales.
     void BookReturns(int count, std::optional<int> scale = std::nullopt) const { Book("--book-returns", count, scale); }
 
-    void Book(const char *option, int count, std::optional<int> scale = std::nullopt) const
+    // The last count sales of every scale whose totals were cleared (or of
+    // scale alone) booked again, each dearer by dearer price units, or two of
+    // different products swapping their values (swap).
+    void BookAgain(int count, std::optional<int> scale, int dearer, bool swap = false) const
     {
-        QStringList arguments{QLatin1String(option), QString::number(count), folder.root()};
+        QStringList more{QStringLiteral("--dearer"), QString::number(dearer)};
+        if (swap)
+            more << QStringLiteral("--swap");
+        Book("--book-again", count, scale, more);
+    }
+
+    void Book(const char *option, int count, std::optional<int> scale = std::nullopt, const QStringList &more = {}) const
+    {
+        QStringList arguments = QStringList{QLatin1String(option), QString::number(count), folder.root()} + more;
         if (scale)
             arguments << QStringLiteral("--scale") << QString::number(*scale);
         QProcess relay;
@@ -274,7 +285,38 @@ protected:
                                       .arg(difference, 0, 'f', 0));
         }
         ::testing::Test::RecordProperty(std::string("balance_") + f.name, figures.join(QLatin1Char('\n')).toStdString());
+        ::testing::Test::RecordProperty(std::string("totals_") + f.name, Totals(f).toStdString());
         return unbalanced;
+    }
+
+    // The family's sales in price units and transactions (by its products):
+    // booked, stored, stored apart, still open on the scales.
+    QString Totals(const Family &f) const
+    {
+        qint64 bookedCount = 0;
+        qint64 openCount = 0;
+        for (const QString &line : folder.dump()) {
+            if (line.startsWith(QLatin1String("vendita "))
+                && line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(f.name)))) {
+                ++bookedCount;
+                openCount += line.contains(QLatin1String(" totali=1")) ? 1 : 0;
+            }
+        }
+        QStringList said{QStringLiteral("booked %1 in %2").arg(BookedValue(f.name), 0, 'f', 0).arg(bookedCount)};
+        for (const bool apart : {false, true}) {
+            QSqlQuery q = db().execSql(QStringLiteral("SELECT TOTAL(p.SalesValue), TOTAL(p.TransactionCount) FROM Total_Plu p "
+                                                      "JOIN Total_Chiusura j ON j.IdData = p.IdData WHERE j.CodGroupScale = %1 "
+                                                      "AND %2 EXISTS (SELECT 1 FROM Total_NonSeparabile x WHERE x.IdData = p.IdData)")
+                                           .arg(int(f.family))
+                                           .arg(apart ? QString() : QStringLiteral("NOT")));
+            if (q.next())
+                said.append(QStringLiteral("%1 %2 in %3")
+                                .arg(apart ? QStringLiteral("apart") : QStringLiteral("stored"))
+                                .arg(q.value(0).toDouble(), 0, 'f', 0)
+                                .arg(q.value(1).toDouble(), 0, 'f', 0));
+        }
+        said.append(QStringLiteral("open %1 in %2").arg(OpenValue(f.name), 0, 'f', 0).arg(openCount));
+        return said.join(QStringLiteral("; "));
     }
 
     // The sales the simulator booked for the family that keep (a sale's
@@ -635,6 +677,24 @@ protected:
         totals::setProgress([this, absent, cleared = false, done = false](const QString &now) mutable {
             if (!cleared && now == QLatin1String("AZZERA TOTALI")) {
                 folder.write(QStringLiteral("simulator.fault"), ("status-only absent " + absent).toUtf8());
+                cleared = true;
+            } else if (cleared && !done && now == QLatin1String("RICEZIONE TOTALI MACCHINA")) {
+                folder.write(QStringLiteral("simulator.fault"), "fail");
+                done = true;
+            }
+        });
+    }
+    // The next clearing of the sales totals reaches every scale, but its
+    // answer is "error" alone, naming none; the machine totals read right
+    // after it fail, so that nothing settles it at once.
+    void ClearedAnsweredError()
+    {
+        folder.replaceDriver("#!/bin/sh\nif [ ! -e doctored ] && grep -qi totalcom.090 Filedef.ctl; then\n"
+                             "  touch doctored\n  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n"
+                             "  printf 'ERR,1\\r\\n' > Status.tmp\n  mv Status.tmp Status.Log\n  exit 0\nfi\n"
+                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
+        totals::setProgress([this, cleared = false, done = false](const QString &now) mutable {
+            if (now == QLatin1String("AZZERA TOTALI")) {
                 cleared = true;
             } else if (cleared && !done && now == QLatin1String("RICEZIONE TOTALI MACCHINA")) {
                 folder.write(QStringLiteral("simulator.fault"), "fail");

@@ -153,6 +153,45 @@ TEST_F(ClosingWindowTest, TheBoxOffersOnlyTheAnswersTheScalesFiguresAllow)
     EXPECT_TRUE(PendingFamilies(db()).empty());
 }
 
+// KL scales 1 and 3 cleared, 2 not, the status saying none; each sold since
+// more than the closing stored on it. Chiusura giornata asks about each
+// scale in a box of its own, with its own figures, Annulla the default and
+// "No" saying what it stores if wrong; answered as each scale shows it, the
+// way out stores apart what scale 2 holds, every sale once.
+TEST_F(ClosingWindowTest, EachScaleIsAskedInABoxOfItsOwnAnnullaTheDefault)
+{
+    BookSales(5);
+    const qint64 firstDay = LastSale();
+    ClearingUntold(QStringLiteral("2"));
+    script.emplace(std::initializer_list<Button>{});
+    EXPECT_EQ(ulvo::test::kKl.closeDay(), kClosed);
+    setProgress({});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    BookSales(6, 1);
+    BookSales(1, 2);
+    BookSales(6, 3);
+
+    CloseByWindow({Button::Yes, Button::No, Button::Yes, Button::No, Button::Yes});
+    for (int scale = 1; scale <= 3; ++scale) {
+        const int asked = BoxSaying(QStringLiteral("La macchina n. %1 conserva ancora quelle vendite?").arg(scale));
+        ASSERT_GE(asked, 0) << scale << "\n" << Said().toStdString();
+        EXPECT_EQ(asked, scale) << "one box a scale, in turn: " << Said().toStdString();
+        EXPECT_EQ(script->buttons[asked], Button::Yes | Button::No | Button::Cancel);
+        EXPECT_EQ(script->defaults[asked], Button::Cancel);
+        EXPECT_TRUE(script->texts[asked].contains(QStringLiteral("Sulla macchina n. %1 erano state memorizzate 5 ").arg(scale)))
+            << script->texts[asked].toStdString();
+        EXPECT_TRUE(script->texts[asked].contains(QStringLiteral("sarebbero memorizzate due volte")))
+            << script->texts[asked].toStdString();
+    }
+    EXPECT_GE(BoxSaying(QStringLiteral("Azzerare comunque le macchine?")), 0) << Said().toStdString();
+    const std::map<QString, double> held =
+        Overlap(ulvo::test::kKl, firstDay, {2}, {QStringLiteral("macchina "), QStringLiteral("carcassa ")});
+    EXPECT_EQ(Unbalanced(ulvo::test::kKl, &held), QStringList());
+    for (const ulvo::test::Family *f : {&ulvo::test::kKl, &ulvo::test::kT422, &ulvo::test::kVeldra})
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
 // ---- A family that stores nothing while the others are stored ---------------
 
 // The KL closing stops (a result file spoiled, the disk full while it

@@ -1,12 +1,14 @@
 // The day closing's texts that name scales: a single scale in the singular
 // ("la macchina n. 2 non è stata azzerata"), several in the plural, in every
 // text, and the scales that were reached named the same way.
+#include "ulvo95/core/sharedstate.h"
 #include "ulvo95/totals/closingwords.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
+#include <utility>
 
 using namespace ulvo::totals;
 
@@ -34,6 +36,22 @@ void PrintTo(const WordsCase &c, std::ostream *os)
 
 class ClosingWordsTest : public ::testing::TestWithParam<WordsCase>
 {
+protected:
+    // Amounts in euro, as the texts with figures show them.
+    void SetUp() override
+    {
+        m_factor = std::exchange(ulvo::shared().gPriceFactor, 100);
+        m_currency = std::exchange(ulvo::shared().gValutaRif, ulvo::CurrencyCode::Euro);
+    }
+    void TearDown() override
+    {
+        ulvo::shared().gPriceFactor = m_factor;
+        ulvo::shared().gValutaRif = m_currency;
+    }
+
+private:
+    int m_factor = 0;
+    ulvo::CurrencyCode m_currency = ulvo::CurrencyCode::Lire;
 };
 
 TEST_P(ClosingWordsTest, NameOneScaleInTheSingularAndSeveralInThePlural)
@@ -99,54 +117,94 @@ const WordsCase kCases[] = {
                     "e i loro totali vanno a parte")},
     {"OutcomeKnown",
      [](const QStringList &, const QStringList &left) {
-         return words::outcomeKnown(kStamp, left, {5, QStringLiteral("1,00 €"), 7, QStringLiteral("2,00 €")}, true,
+         return words::outcomeKnown({kStamp}, left, {5, QStringLiteral("1,00 €"), 7, QStringLiteral("2,00 €")}, true,
                                     FiguresSay::AtLeast);
      },
      QStringLiteral("La chiusura del 01/03/2026 20:00:00 è memorizzata, ma il suo azzeramento è stato interrotto, o "
-                    "la sua risposta non ne ha detto l'esito: non si sa se la macchina n. 2 sia stata azzerata. Quella "
-                    "chiusura ha memorizzato sulla macchina n. 2: 5 transazioni per 1,00 €; ora ne segna 7 per 2,00 €. "
+                    "la sua risposta non ne ha detto l'esito: non si sa se la macchina n. 2 sia stata azzerata. Sulla "
+                    "macchina n. 2 erano state memorizzate 5 transazioni per 1,00 €; ora ne segna 7 per 2,00 €. "
                     "La macchina n. 2 ne segna almeno altrettante, e su nessuna voce meno: o conserva ancora quelle "
                     "vendite, o è stata azzerata e da allora ha fatto almeno altrettante transazioni (vendite o resi)."),
      QStringLiteral("La chiusura del 01/03/2026 20:00:00 è memorizzata, ma il suo azzeramento è stato interrotto, o "
                     "la sua risposta non ne ha detto l'esito: non si sa se le macchine n. 2, 3 siano state azzerate. "
-                    "Quella chiusura ha memorizzato sulle macchine n. 2, 3: 5 transazioni per 1,00 €; ora ne segnano 7 "
+                    "Sulle macchine n. 2, 3 erano state memorizzate 5 transazioni per 1,00 €; ora ne segnano 7 "
                     "per 2,00 €. Le macchine n. 2, 3 ne segnano almeno altrettante, e su nessuna voce meno: o "
                     "conservano ancora quelle vendite, o sono state azzerate e da allora hanno fatto almeno "
                     "altrettante transazioni (vendite o resi).")},
     {"OutcomeKnownTogether",
      [](const QStringList &, const QStringList &left) {
-         return words::outcomeKnown(kStamp, left, {5, QStringLiteral("1,00 €"), 7, QStringLiteral("2,00 €")}, false,
+         return words::outcomeKnown({kStamp}, left, {5, QStringLiteral("1,00 €"), 7, QStringLiteral("2,00 €")}, false,
                                     FiguresSay::Nothing);
      },
-     QStringLiteral("Quella chiusura ha memorizzato 5 transazioni per 1,00 € su tutte le sue macchine insieme; i totali "
+     QStringLiteral("Erano state memorizzate 5 transazioni per 1,00 € su tutte le macchine insieme; i totali "
                     "letti ora non dicono quanto ne conservi la macchina n. 2,"),
-     QStringLiteral("Quella chiusura ha memorizzato 5 transazioni per 1,00 € su tutte le sue macchine insieme; i totali "
+     QStringLiteral("Erano state memorizzate 5 transazioni per 1,00 € su tutte le macchine insieme; i totali "
                     "letti ora non dicono quanto ne conservino le macchine n. 2, 3,")},
     {"OutcomeKnownSame",
      [](const QStringList &, const QStringList &left) {
-         return words::outcomeKnown(kStamp, left, {5, QStringLiteral("1,00 €"), 5, QStringLiteral("1,00 €")}, true,
+         return words::outcomeKnown({kStamp}, left, {5, QStringLiteral("1,00 €"), 5, QStringLiteral("1,00 €")}, true,
                                     FiguresSay::Same);
      },
-     QStringLiteral("La macchina n. 2 segna proprio quanto quella chiusura ha memorizzato su di essa"),
-     QStringLiteral("Le macchine n. 2, 3 segnano proprio quanto quella chiusura ha memorizzato su di esse")},
+     QStringLiteral("La macchina n. 2 segna proprio quanto vi era stato memorizzato, su ogni voce"),
+     QStringLiteral("Le macchine n. 2, 3 segnano proprio quanto vi era stato memorizzato, su ogni voce")},
     {"OutcomeKnownFewer",
      [](const QStringList &, const QStringList &left) {
-         return words::outcomeKnown(kStamp, left, {10, QStringLiteral("143,45 €"), 5, QStringLiteral("87,77 €")},
-                                    true, FiguresSay::Fewer);
+         KeysCompared keys;
+         keys.fewer = KeyFigures{QStringLiteral("Plu"), {QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0")},
+                                 3, 2, QString(), 0, 0};
+         return words::outcomeKnown({kStamp}, left, {10, QStringLiteral("143,45 €"), 5, QStringLiteral("87,77 €")},
+                                    true, FiguresSay::Cleared, keys);
      },
-     QStringLiteral("La macchina n. 2 segna, su almeno una voce, meno transazioni di quante quella chiusura vi aveva "
-                    "memorizzato: tra due azzeramenti quei contatori crescono soltanto, quindi è stata azzerata."),
-     QStringLiteral("Le macchine n. 2, 3 segnano, su almeno una voce, meno transazioni di quante quella chiusura vi "
-                    "aveva memorizzato: tra due azzeramenti quei contatori crescono soltanto, quindi almeno una è stata "
-                    "azzerata.")},
-    {"GroupProvedHeld",
+     QStringLiteral("La macchina n. 2 segna, sul prodotto 1 del reparto 5, 2 transazioni, meno delle 3 "
+                    "memorizzate: tra due azzeramenti quei contatori crescono soltanto, quindi è "
+                    "stata azzerata."),
+     QStringLiteral("Le macchine n. 2, 3 segnano, sul prodotto 1 del reparto 5, 2 transazioni, meno delle 3 "
+                    "memorizzate: tra due azzeramenti quei contatori crescono soltanto, quindi almeno "
+                    "una è stata azzerata.")},
+    {"OutcomeKnownDiffers",
      [](const QStringList &, const QStringList &left) {
-         return words::groupProved(left, kStamp, {5, QStringLiteral("1,00 €"), 5, QStringLiteral("1,00 €")}, false);
+         KeysCompared keys;
+         keys.differs = KeyFigures{QStringLiteral("Operatore"), {QStringLiteral("2")}, 5, 5,
+                                   QStringLiteral("SalesValue"), 6151, 6186};
+         return words::outcomeKnown({kStamp, QStringLiteral("02/03/2026 20:00:00")}, left,
+                                    {5, QStringLiteral("61,51 €"), 5, QStringLiteral("61,86 €")}, true,
+                                    FiguresSay::Cleared, keys);
      },
-     QStringLiteral("la macchina n. 2 segna proprio quanto la chiusura del 01/03/2026 20:00:00 vi aveva memorizzato "
-                    "(5 transazioni per 1,00 €): conserva ancora quelle vendite"),
-     QStringLiteral("le macchine n. 2, 3 segnano proprio quanto la chiusura del 01/03/2026 20:00:00 vi aveva "
-                    "memorizzato (5 transazioni per 1,00 €): conservano ancora quelle vendite")},
+     QStringLiteral("Le chiusure del 01/03/2026 20:00:00, 02/03/2026 20:00:00 sono memorizzate, ma il loro "
+                    "azzeramento è stato interrotto, o la sua risposta non ne ha detto l'esito: non si sa se la "
+                    "macchina n. 2 sia stata azzerata. Sulla macchina n. 2 erano state memorizzate 5 "
+                    "transazioni per 61,51 €; ora ne segna 5 per 61,86 €. La macchina n. 2 segna, sull'operatore 2, 5 "
+                    "transazioni, quante ne erano state memorizzate, ma il valore è 61,86 € invece di "
+                    "61,51 €: conservando ancora quelle vendite non cambierebbe una cifra senza una nuova transazione, "
+                    "quindi è stata azzerata."),
+     QStringLiteral("non si sa se le macchine n. 2, 3 siano state azzerate. Sulle macchine n. 2, 3 erano state "
+                    "memorizzate 5 transazioni per 61,51 €; ora ne segnano 5 per 61,86 €. Le macchine n. 2, 3 "
+                    "segnano, sull'operatore 2, 5 transazioni, quante ne erano state memorizzate, ma il "
+                    "valore è 61,86 € invece di 61,51 €: conservando tutte ancora quelle vendite non cambierebbero una "
+                    "cifra senza una nuova transazione, quindi almeno una è stata azzerata.")},
+    {"JudgedSame",
+     [](const QStringList &, const QStringList &left) {
+         Judgement j;
+         j.say = FiguresSay::Same;
+         j.figures = {5, 100, 5, 100};
+         return words::judged(j, [&](const std::set<int> &) { return left; }, {kStamp});
+     },
+     QStringLiteral("la macchina n. 2 segna proprio quanto vi era stato memorizzato dalla chiusura del 01/03/2026 "
+                    "20:00:00, su ogni voce (5 transazioni per 1,00 €): da allora non ha fatto nessuna transazione, "
+                    "oppure è stata azzerata e ha rifatto esattamente le stesse"),
+     QStringLiteral("le macchine n. 2, 3 segnano proprio quanto vi era stato memorizzato dalla chiusura del 01/03/2026 "
+                    "20:00:00, su ogni voce (5 transazioni per 1,00 €): da allora non hanno fatto nessuna "
+                    "transazione, oppure sono state azzerate e hanno rifatto esattamente le stesse")},
+    {"OutcomeQuestion",
+     [](const QStringList &, const QStringList &left) {
+         return words::outcomeQuestion(kTitle, QStringLiteral("..."), FiguresSay::AtLeast, left);
+     },
+     QStringLiteral("La macchina n. 2 conserva ancora quelle vendite?\nSì: le conserva; viene memorizzato solo quanto "
+                    "ha venduto dopo, poi le macchine vengono azzerate.\nNo: è stata azzerata, e da "
+                    "allora ha fatto almeno altrettante transazioni; tutto quanto segna ora viene memorizzato come "
+                    "vendite nuove (se invece conserva ancora quelle vendite, queste sarebbero "
+                    "memorizzate due volte)"),
+     QStringLiteral("Le macchine conservano ancora quelle vendite?\nSì: le conservano;")},
     {"AnsweredCleared",
      [](const QStringList &, const QStringList &left) {
          return words::answerStored(kTitle, kStamp, QStringLiteral("02/03/2026 20:00:00"), left, true);

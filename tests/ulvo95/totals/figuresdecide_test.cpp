@@ -147,6 +147,11 @@ TEST_P(SerieRFewerTest, TheAnswerThatBothStillHoldItIsNeverTaken)
     EXPECT_FALSE(offers.front().still) << asked.front().toStdString();
     EXPECT_TRUE(offers.front().cleared);
     EXPECT_TRUE(asked.front().contains(QStringLiteral("almeno una è stata azzerata"))) << asked.front().toStdString();
+    // "No" says what it stores if it is not the truth.
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("No: sono state azzerate tutte; tutto quanto segnano ora viene "
+                                                      "memorizzato come vendite nuove (se invece qualcuna le conserva "
+                                                      "ancora, quelle vendite sarebbero memorizzate due volte)")))
+        << asked.front().toStdString();
     EXPECT_EQ(OpenValue("VELDRA"), open) << "nothing cleared";
 
     // Given all the same: refused with the figures.
@@ -223,7 +228,7 @@ TEST_P(KlTwoInDoubtTest, EachScaleIsJudgedByItsOwnFigures)
     const QString &question = asked.front();
     EXPECT_TRUE(question.contains(QStringLiteral("non si sa se la macchina n. 1 sia stata azzerata")))
         << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("Quella chiusura ha memorizzato sulla macchina n. 1: ")))
+    EXPECT_TRUE(question.contains(QStringLiteral("Sulla macchina n. 1 erano state memorizzate ")))
         << question.toStdString();
     EXPECT_TRUE(offers.front().still && offers.front().cleared);
     EXPECT_TRUE(day.message.contains(QStringLiteral("deciso dalle cifre delle macchine, senza chiedere: la macchina n. 2 "
@@ -259,6 +264,13 @@ TEST_F(FiguresDecideTest, AKlScaleReadingWhatWasStoredIsSettledAtOnceWithoutAski
     setProgress({});
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(first.message.contains(QStringLiteral("deciso dalle cifre delle macchine"))) << first.message.toStdString();
+    // What reading exactly what was stored means, both ways, and which is taken.
+    EXPECT_TRUE(first.message.contains(QStringLiteral("su ogni voce (5 transazioni per ")))
+        << first.message.toStdString();
+    EXPECT_TRUE(first.message.contains(QStringLiteral("da allora non ha fatto nessuna transazione, oppure è stata "
+                                                      "azzerata e ha rifatto esattamente le stesse, al centesimo e al "
+                                                      "grammo; si tiene la prima")))
+        << first.message.toStdString();
     BookSales(2);
     const DayOutcome next = ByWindow(ClearedAnswer::Unknown);
     EXPECT_EQ(next.result, kClosed) << next.message.toStdString();
@@ -392,24 +404,6 @@ protected:
         EXPECT_EQ(OpenValue(c.family->name), 0.0) << "every scale cleared";
         BookSales(c.since, c.sinceScale);
         return !HasFailure();
-    }
-    // The next clearing of the sales totals reaches every scale, but its
-    // answer is "error" alone, naming none; the machine totals read right
-    // after it fail, so that nothing settles it at once.
-    void ClearedAnsweredError()
-    {
-        folder.replaceDriver("#!/bin/sh\nif [ ! -e doctored ] && grep -qi totalcom.090 Filedef.ctl; then\n"
-                             "  touch doctored\n  " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n"
-                             "  printf 'ERR,1\\r\\n' > Status.tmp\n  mv Status.tmp Status.Log\n  exit 0\nfi\n"
-                             "exec " ULVO_BIN_DIR "/Vx_Relay \"$@\"\n");
-        setProgress([this, cleared = false, done = false](const QString &now) mutable {
-            if (now == QLatin1String("AZZERA TOTALI")) {
-                cleared = true;
-            } else if (cleared && !done && now == QLatin1String("RICEZIONE TOTALI MACCHINA")) {
-                folder.write(QStringLiteral("simulator.fault"), "fail");
-                done = true;
-            }
-        });
     }
     // The family's closings, as the texts show their stamps, oldest first.
     QStringList Closings() const

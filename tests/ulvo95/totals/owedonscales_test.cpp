@@ -62,8 +62,9 @@ TEST_P(ReturnBeforeRetryTest, IsStoredOnceAsTheNetOfTheDayAfter)
     QStringList asked;
     EXPECT_TRUE(RetryClearing(db(), f.family, Truthful(firstSales, &asked)));
     // Without the driver's words: the KL machine totals read at once after
-    // the clearing tell it; the others' figures leave it to the user.
-    EXPECT_EQ(asked.size(), statusOnly && f.family != kKl.family ? 1 : 0);
+    // the clearing tell it, and the T422 machines' own totals with the
+    // products at the retry; SERIE R's figures leave it to the user.
+    EXPECT_EQ(asked.size(), statusOnly && f.family == kVeldra.family ? 1 : 0);
 
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(Unbalanced(f), QStringList());

@@ -267,10 +267,10 @@ protected:
 
 // The way out stored its closing apart (scale 2's first day with every
 // scale's sales since) and was killed in its clearing, which the driver never
-// answered; the shop sells. The window's question on that clearing compares
-// what the scales hold now with what that closing took off them, each sale
-// once: the owed closing's rows, whose scale-2 sales the closing apart holds
-// again, are not added. The way out's own question lists what each machine
+// answered; the shop sells. The window's questions on that clearing, one a
+// scale, compare what each scale holds now with what that closing took off
+// it, together each sale once: the owed closing's rows, whose scale-2 sales
+// the closing apart holds again, are not added. The way out's own question lists what each machine
 // holds now. Answered either way, every sale ends stored once, nothing owed.
 TEST_P(WayOutKillWindowTest, TheQuestionsCountWhatTheClosingApartTookOnce)
 {
@@ -313,15 +313,28 @@ TEST_P(WayOutKillWindowTest, TheQuestionsCountWhatTheClosingApartTookOnce)
         ClosingBy::Window);
     EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
 
-    ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral("\n---\n")).toStdString();
-    const QRegularExpressionMatch outcome =
-        QRegularExpression(QStringLiteral("Quella chiusura ha memorizzato (?:sull[ae] macchin[ae] n\\. [\\d, ]+: )?(\\d+) "
-                                          "transazioni per ([\\d.]+,\\d\\d) €; ora ne segnan?o (\\d+) per "
-                                          "([\\d.]+,\\d\\d) €"))
-            .match(asked.front());
-    ASSERT_TRUE(outcome.hasMatch()) << asked.front().toStdString();
-    EXPECT_EQ(Figures(outcome, 1), apart) << "taken off the scales once: " << asked.front().toStdString();
-    EXPECT_EQ(Figures(outcome, 3), open) << asked.front().toStdString();
+    // Each scale is asked alone, with its own figures: together they count
+    // each sale once.
+    ASSERT_EQ(asked.size(), c.answer == ClearedAnswer::Unknown ? 1 : 3)
+        << asked.join(QStringLiteral("\n---\n")).toStdString();
+    std::pair<qint64, double> stored{0, 0};
+    std::pair<qint64, double> read{0, 0};
+    for (int scale = 1; scale <= 3 && c.answer != ClearedAnswer::Unknown; ++scale) {
+        const QRegularExpressionMatch outcome =
+            QRegularExpression(QStringLiteral("Sulla macchina n\\. %1 erano state memorizzate (\\d+) transazioni per "
+                                              "([\\d.]+,\\d\\d) €; ora ne segna (\\d+) per ([\\d.]+,\\d\\d) €")
+                                   .arg(scale))
+                .match(asked.join(QLatin1Char('\n')));
+        ASSERT_TRUE(outcome.hasMatch()) << scale << "\n" << asked.join(QLatin1Char('\n')).toStdString();
+        stored.first += Figures(outcome, 1).first;
+        stored.second += Figures(outcome, 1).second;
+        read.first += Figures(outcome, 3).first;
+        read.second += Figures(outcome, 3).second;
+    }
+    if (c.answer != ClearedAnswer::Unknown) {
+        EXPECT_EQ(stored, apart) << "taken off the scales once: " << asked.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(read, open) << asked.join(QLatin1Char('\n')).toStdString();
+    }
 
     std::map<QString, double> overlap = Held([&](qint64 id, int scale) { return id <= firstDay && scale == 2; });
     if (c.answer == ClearedAnswer::StillOnScales) {
