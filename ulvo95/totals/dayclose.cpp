@@ -1263,7 +1263,11 @@ int NotStored(Database &db, Closing &c, Closed &out)
         std::find_if(c.written.rbegin(), c.written.rend(), [](const LogEntry &row) { return row.isError; });
     const bool spoiled =
         c.failure.isEmpty() && (!c.distrust.isEmpty() || (lastError != c.written.rend() && lastError->spoiled));
-    QString message = LoadResString(spoiled ? kStrReadingSpoiled : kStrFailed);
+    // A refusal of the owed closings' answers or figures is no fault of
+    // the link or of the reading: it is the whole row.
+    QString message;
+    if (c.undecided.isEmpty() || spoiled || !cause.isEmpty())
+        message = LoadResString(spoiled ? kStrReadingSpoiled : kStrFailed);
     if (!cause.isEmpty())
         message += QStringLiteral("\r\n") + cause;
     if (c.distrust.isEmpty() && c.undecided.isEmpty()) {
@@ -1274,7 +1278,7 @@ int NotStored(Database &db, Closing &c, Closed &out)
                                 c.undecided}) {
         if (text.isEmpty())
             continue;
-        message += QStringLiteral("\r\n") + text;
+        message += (message.isEmpty() ? QString() : QStringLiteral("\r\n")) + text;
         tell(text);
     }
     ulvo::WriteLog(db, true, c.stamp, c.job, message);

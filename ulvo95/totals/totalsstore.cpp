@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/totals/closingwords.h"
 #include "dbaccess/dbjoinedtransaction.h"
 #include "dbaccess/sqlitestatement.h"
 
@@ -1160,7 +1161,7 @@ QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departme
     QStringList broken;
     auto differ = [&](const QString &what, double a, const QString &against, double b, double allowance) {
         if (std::abs(a - b) > allowance + kUnit)
-            broken.append(LoadResString(kStrFiguresDisagree).arg(what, amount(a), against, amount(b), amount(allowance)));
+            broken.append(LoadResString(kStrFiguresDisagree).arg(what, words::money(a), against, words::money(b), words::money(allowance)));
     };
     const ProductFigures figures = productFigures(db);
     const double products = figures.products;
@@ -1180,7 +1181,7 @@ QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departme
         const double machines = sumOf(db, QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub"));
         differ(QStringLiteral("totale delle macchine"), machines, QStringLiteral("totale dei prodotti"), sold, 0);
         if (topProduct > machines + kUnit)
-            broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(machines)));
+            broken.append(LoadResString(kStrProductAbove).arg(words::money(topProduct), words::money(machines)));
         const double transactions = sumOf(db, QStringLiteral("SELECT TOTAL(TransactionCount) FROM Total_Macchina_Sub"));
         if (topCount > transactions + kUnit)
             broken.append(LoadResString(kStrCountAbove).arg(amount(topCount), QStringLiteral("delle macchine"),
@@ -1205,7 +1206,7 @@ QString readingDistrust(Database &db, rq740ol::ScaleFamily family, bool departme
         differ(QStringLiteral("gran totale"), grand, QStringLiteral("totale delle macchine"),
                sumOf(db, QStringLiteral("SELECT TOTAL(SalesValue) FROM Total_Macchina_Sub")), allowance);
     if (topProduct > grand + allowance + kUnit)
-        broken.append(LoadResString(kStrProductAbove).arg(amount(topProduct), amount(grand)));
+        broken.append(LoadResString(kStrProductAbove).arg(words::money(topProduct), words::money(grand)));
     const double transactions = sumOf(db, QStringLiteral("SELECT TOTAL(TransactionCount) FROM Total_Grand_Sub"));
     if (topCount > transactions + kUnit)
         broken.append(LoadResString(kStrCountAbove).arg(amount(topCount), QStringLiteral("del gran totale"),

@@ -46,6 +46,7 @@ ClearedAnswer AskCleared(MDIFormMain &main, const ClearedQuestion &question)
     if (question.offersCleared)
         buttons |= QMessageBox::No;
     QMessageBox box(QMessageBox::Question, LoadResString(kStrAttention), question.text, buttons, &main);
+    FitText(&box);
     box.setDefaultButton(QMessageBox::Cancel);
     switch (AskUser(box)) {
     case QMessageBox::Yes: return ClearedAnswer::StillOnScales;
@@ -62,6 +63,7 @@ bool AskClearApart(MDIFormMain &main, const QString &question)
 {
     QMessageBox box(QMessageBox::Warning, LoadResString(kStrAttention), question, QMessageBox::Yes | QMessageBox::No,
                     &main);
+    FitText(&box);
     box.setDefaultButton(QMessageBox::No);
     return AskUser(box) == QMessageBox::Yes;
 }

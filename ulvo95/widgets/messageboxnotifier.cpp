@@ -45,6 +45,7 @@ void MessageBoxNotifier::message(Kind kind, const QString &text, const QString &
 {
     QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::Ok, parentWindow());
     FitTitle(&box);
+    FitText(&box);
     AskUser(box);
 }
 
@@ -53,6 +54,7 @@ Notifier::Answer MessageBoxNotifier::question(const QString &text, const QString
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
                     parentWindow());
     FitTitle(&box);
+    FitText(&box);
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return AskUser(box) == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }

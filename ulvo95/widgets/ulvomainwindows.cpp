@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -207,6 +208,38 @@ void FitTitle(QWidget *dialog)
     dialog->setMinimumWidth(std::max(dialog->minimumWidth(), need));
     if (dialog->width() < need)
         dialog->resize(need, dialog->height());
+}
+
+void FitText(QMessageBox *box)
+{
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    const QScreen *screen = box->screen();
+    if (!label || !grid || !screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const int line = label->fontMetrics().height();
+    // Beside the text: the icon's column and the margins; above and below it
+    // the title bar, the margins and the row of buttons.
+    const int beside = 8 * line;
+    const int around = 8 * line;
+    // No wider than the box lets itself grow: the screen's width up to 1024
+    // pixels, beyond that the width less 480 pixels, 1000 at most.
+    const int limit = room.width() <= 1024 ? room.width() : std::min(room.width() - 480, 1000);
+    const int widest = std::min(limit, room.width() - 4 * line);
+    int width = std::min(room.width() / 2, 500);
+    const bool wrapped = label->wordWrap();
+    label->setWordWrap(true);
+    const auto tall = [&](int w) { return label->heightForWidth(w - beside) + around > room.height() * 3 / 4; };
+    if (!tall(width)) {
+        label->setWordWrap(wrapped);
+        return;
+    }
+    while (width < widest && tall(width))
+        width = std::min(widest, width + 2 * line);
+    label->setWordWrap(wrapped);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 void CenterForm(QWidget *window, int width, int height, double factor)

@@ -1,6 +1,7 @@
 #pragma once
 // Window helpers of the main program: the main window's saved geometry and
 // caption, and the placement of child windows in its client area.
+class QMessageBox;
 class QWidget;
 
 namespace ulvo {
@@ -27,6 +28,11 @@ int TitleWidth(const QWidget *window);
 // Widens a dialog, at its current title, to TitleWidth; a dialog of fixed
 // size stays fixed at its layout's height; a message box gets a row that wide.
 void FitTitle(QWidget *dialog);
+// Widens a message box whose text, wrapped at the width the box picks itself
+// (half the screen, 500 pixels at most), would stand taller than three
+// quarters of its screen: a row as wide as that height calls for, up to the
+// screen's width less a margin.
+void FitText(QMessageBox *box);
 
 // The main window's caption with the active store's name in multi-store
 // mode, and the store items of the File menu ("mnuFile(0)" to "mnuFile(2)")

@@ -748,6 +748,44 @@ TEST_F(WindowSizesTest, MessagesAndQuestionsFitTheirTitles)
     }
 }
 
+// A long message, as a day closing that tells of every family ends, stands
+// whole on the screen with room to spare, its buttons within reach: it takes
+// the width the screen's height calls for rather than a narrow column that
+// runs below the screen.
+TEST_F(WindowSizesTest, ALongMessageStandsWholeOnTheScreen)
+{
+    QStringList families;
+    for (const char *family : {"bilance KL", "confezionatrici T422", "bilance SERIE R"})
+        families << QStringLiteral(
+                        "Chiusura giornaliera %1: deciso dalle cifre delle macchine, senza chiedere: la macchina n. 1 "
+                        "segna, sui totali della macchina n. 1, 5 transazioni, quante ne erano state memorizzate dalla "
+                        "chiusura del 17/12/2026 12:24:01, ma il valore è 77,09 € invece di 76,74 € (una macchina che "
+                        "conservasse ancora quelle vendite non cambierebbe una cifra senza una nuova transazione): è "
+                        "stata azzerata, e da allora ha rifatto altrettante transazioni.\nChiusura giornaliera %1: "
+                        "chiusura non eseguita, nulla è stato memorizzato né azzerato. L'azzeramento della chiusura del "
+                        "17/12/2026 12:24:01 non ha confermato se abbia raggiunto la macchina n. 2, e non si sa se ne "
+                        "conservi ancora le vendite. Per uscirne, ripetere la chiusura giornata e accettare di azzerare "
+                        "le macchine memorizzando a parte, come totali non separabili, quanto conservano.")
+                        .arg(QLatin1String(family));
+    const QString text = families.join(QStringLiteral("\n\n"));
+    const std::function<void()> shows[] = {
+        [&] { MessageBoxNotifier(&main).message(Notifier::Kind::Critical, text, QStringLiteral("Attenzione")); },
+        [&] { MessageBoxNotifier(&main).question(text, QStringLiteral("Attenzione"), Notifier::Answer::No); },
+    };
+    for (const auto &show : shows) {
+        bool checked = false;
+        ulvotest::whenModal([&](QWidget *w) {
+            const QRect room = w->screen()->availableGeometry();
+            EXPECT_LE(w->frameGeometry().height(), room.height() * 3 / 4) << w->frameGeometry().height();
+            EXPECT_LE(w->frameGeometry().width(), room.width()) << w->frameGeometry().width();
+            checked = true;
+            w->close();
+        });
+        show();
+        EXPECT_TRUE(checked);
+    }
+}
+
 TEST_F(WindowSizesTest, AboutOpensInsideTheMainWindow)
 {
     bool checked = false;

@@ -100,7 +100,7 @@ const QString kNothingToClose = QStringLiteral("Nessun reparto di questo esercen
 // the sales since stored and the clearing once it is known what the scales
 // still hold, else a question or what to do first.
 const QString kOwed = QStringLiteral("Chiusura giornaliera bilance KL: le macchine della chiusura del "
-                                     "01/03/2026 20:00:00 non sono state azzerate.\nRipetere ora "
+                                     "01/03/2026 20:00:00 non risultano azzerate.\nRipetere ora "
                                      "l'azzeramento? I totali vengono letti di nuovo e confrontati con quella "
                                      "chiusura: se si può stabilire cosa ne conservano ancora, le vendite fatte dopo "
                                      "vengono memorizzate come chiusura a sé e le macchine vengono azzerate; "

@@ -11,9 +11,11 @@
 #include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QAction>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -72,6 +74,13 @@ protected:
         return -1;
     }
     QString Said() const { return script->texts.join(QStringLiteral("\n---\n")); }
+    // Price units (cents) as the closing's texts write euro: "1234,50 €".
+    static QString Euro(double units)
+    {
+        QLocale italian(QLocale::Italian);
+        italian.setNumberOptions(QLocale::OmitGroupSeparator);
+        return italian.toString(units / 100, 'f', 2) + QStringLiteral(" €");
+    }
     // The product rows stored under the hour of at, and the KL sales value
     // stored under its day, as the day's export reads them.
     static double RowsAt(const QDateTime &at)
@@ -187,6 +196,88 @@ TEST_F(ClosingWindowTest, EachScaleIsAskedInABoxOfItsOwnAnnullaTheDefault)
     const std::map<QString, double> held =
         Overlap(ulvo::test::kKl, firstDay, {2}, {QStringLiteral("macchina "), QStringLiteral("carcassa ")});
     EXPECT_EQ(Unbalanced(ulvo::test::kKl, &held), QStringList());
+    for (const ulvo::test::Family *f : {&ulvo::test::kKl, &ulvo::test::kT422, &ulvo::test::kVeldra})
+        EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
+// ---- A Sì the reading does not bear out -------------------------------------
+
+// The T422 products' clearing of a first closing reached neither machine and
+// said so; the next closing stored the sales since, and its products'
+// clearing reached machine 21 and not 20, its status saying neither. Right
+// after, Chiusura giornata asks about each machine: 20 still holds the
+// sales (Sì), 21 is left for later (Annulla). Machine 21 then sells its
+// cleared sales again and one more: every product reads at least what was
+// stored, so the box on 21 offers Sì. Answered Sì, the machines' totals,
+// never cleared, and the products no longer add up: the refusal names the
+// answer and both figures in euro, the transmission log says the same (no
+// fault of the link), and nothing is stored or cleared. Answered No, the
+// way out stores apart what 20 holds with the sales since, every sale once.
+TEST_F(ClosingWindowTest, AYesTheReadingDoesNotBearOutIsRefusedNamingTheAnswer)
+{
+    BookSales(3, 20);
+    BookSales(3, 21);
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    script.emplace(std::initializer_list<Button>{});
+    EXPECT_EQ(ulvo::test::kT422.closeDay(), kClosed);
+    setProgress({});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::T422});
+
+    BookSales(2, 20);
+    BookSales(2, 21);
+    const qint64 secondDay = LastSale();
+    statusOnly = true;
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 20"));
+    CloseByWindow({Button::Yes, Button::Yes, Button::Cancel});
+    setProgress({});
+    ASSERT_GE(BoxSaying(QStringLiteral("appena fatto non dice se abbia raggiunto la macchina n. 21")), 0)
+        << Said().toStdString();
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::T422}) << Said().toStdString();
+
+    BookAgain(5, 21, 0);
+    BookSales(1, 21);
+    const QStringList book = folder.dump();
+    const std::map<QString, double> stored = Stored(ulvo::test::kT422, false);
+    const auto t422Closings = [] { return Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura WHERE CodGroupScale = 1")); };
+    const double closings = t422Closings();
+    // The machines were never cleared: their totals hold every sale booked.
+    const QString figures = QStringLiteral("totale delle macchine %1 contro totale dei prodotti %2")
+                                .arg(Euro(BookedValue("T422")), Euro(OpenValue("T422")));
+    CloseByWindow({Button::Yes, Button::Yes});
+    const int asked = BoxSaying(QStringLiteral("La macchina n. 21 conserva ancora quelle vendite?"));
+    ASSERT_GE(asked, 0) << Said().toStdString();
+    EXPECT_EQ(script->buttons[asked], Button::Yes | Button::No | Button::Cancel);
+    EXPECT_EQ(script->defaults[asked], Button::Cancel);
+    const QString refusal =
+        QStringLiteral("Chiusura giornaliera confezionatrici T422: chiusura non eseguita, nulla è stato memorizzato né "
+                       "azzerato. La risposta data (Sì: la macchina n. 21 conserva ancora quelle vendite) non torna "
+                       "con le cifre lette: %1 (scarto ammesso 0,00 €)\nRipetere la chiusura giornata e rispondere "
+                       "secondo i subtotali delle macchine, o Annulla per azzerarle memorizzando a parte quanto "
+                       "conservano.")
+            .arg(figures);
+    ASSERT_FALSE(script->texts.isEmpty());
+    EXPECT_TRUE(script->texts.back().startsWith(refusal)) << Said().toStdString();
+    EXPECT_FALSE(Said().contains(QStringLiteral("non attendibile"))) << Said().toStdString();
+    EXPECT_EQ(script->icons.back(), QMessageBox::Critical);
+    RecordProperty("refused", Said().toStdString());
+    const std::vector<LogRow> log = Log();
+    const auto row = std::find_if(log.rbegin(), log.rend(), [](const LogRow &r) {
+        return r.command.trimmed() == QLatin1String("CHIUSURA GIORNATA T422");
+    });
+    ASSERT_NE(row, log.rend());
+    EXPECT_EQ(row->message, refusal);
+    EXPECT_EQ(folder.dump(), book) << "nothing cleared";
+    EXPECT_EQ(Stored(ulvo::test::kT422, false), stored) << "nothing stored";
+    EXPECT_EQ(t422Closings(), closings);
+    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::T422});
+
+    CloseByWindow({Button::Yes, Button::No, Button::Yes});
+    EXPECT_GE(BoxSaying(QStringLiteral("Azzerare comunque le macchine?")), 0) << Said().toStdString();
+    RecordProperty("answeredNo", Said().toStdString());
+    const std::map<QString, double> held =
+        Overlap(ulvo::test::kT422, secondDay, {20}, {QStringLiteral("macchina "), QStringLiteral("carcassa ")});
+    EXPECT_EQ(Unbalanced(ulvo::test::kT422, &held), QStringList());
     for (const ulvo::test::Family *f : {&ulvo::test::kKl, &ulvo::test::kT422, &ulvo::test::kVeldra})
         EXPECT_EQ(OpenValue(f->name), 0.0) << f->name;
     EXPECT_TRUE(PendingFamilies(db()).empty());
