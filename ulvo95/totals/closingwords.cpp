@@ -367,7 +367,7 @@ QString scaleClearedAnswer(FiguresSay say)
 
 QString onlyWayOut(const QStringList &scales)
 {
-    return LoadResString(kStrOnlyWayOut).arg(scaleList(scales));
+    return scalesText(scales, kStrOnlyWayOutOne, kStrOnlyWayOut).arg(scaleList(scales));
 }
 
 } // namespace ulvo::totals::words
