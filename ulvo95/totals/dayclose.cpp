@@ -761,7 +761,8 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
     // What a doubt's closings stored on its scales and what they read now.
     const auto known = [&](const Judgement &doubt) {
         return words::outcomeKnown(ClosingsOf(pending, facts.owed, verdict.parts, doubt.scales), idsOf(doubt.scales),
-                                   words::figures(doubt.figures), doubt.comparable, doubt.say, doubt.keys);
+                                   words::figures(doubt.figures), doubt.comparable, doubt.say, doubt.keys,
+                                   doubt.alongside.empty() ? QStringList() : idsOf(doubt.alongside));
     };
     OwedSettled settled;
     switch (verdict.is) {

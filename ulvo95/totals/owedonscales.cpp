@@ -517,6 +517,14 @@ void OwedOnScales::Judge(const ScaleFigures &figures)
                     }
                 }
                 j.figures = figures.totals(shown);
+                if (j.scales.size() == 1) {
+                    for (const StoredPlace &place : places) {
+                        for (const int scale : Scales(place).notCleared) {
+                            if (!j.scales.contains(scale))
+                                j.alongside.insert(scale);
+                        }
+                    }
+                }
             }
             if (!j.own) {
                 if (const std::optional<std::vector<ProductsLeft>> ways = JudgeProducts(j, figures)) {
@@ -554,8 +562,10 @@ void OwedOnScales::Judge(const ScaleFigures &figures)
                 }
                 // A question about one machine gives its own figures.
                 if (j.comparable && j.scales.size() == 1 && figures.readsMachines
-                    && m_pending.family == rq740ol::ScaleFamily::T422)
+                    && m_pending.family == rq740ol::ScaleFamily::T422) {
                     j.figures = MachineShare(*j.scales.begin(), figures);
+                    j.alongside.clear();
+                }
             }
             if (!places.empty()) {
                 j.keys = figures.keys(places);

@@ -109,6 +109,9 @@ struct Judgement
     // no way the machines in doubt may hold their share: no answer may be
     // taken.
     bool fitsNone = false;
+    // One scale judged by figures its part's other scales read with it: those
+    // others, which still hold their share.
+    std::set<int> alongside;
 };
 
 class OwedOnScales

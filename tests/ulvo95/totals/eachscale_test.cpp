@@ -278,6 +278,76 @@ const T422Case kT422Cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, OneT422MachineTest, ::testing::ValuesIn(kT422Cases),
                          [](const ::testing::TestParamInfo<T422Case> &info) { return std::string(info.param.name); });
 
+// ---- One SERIE R scale beside one that holds -----------------------------------
+
+// A second SERIE R scale; the day's clearing reached 31 and not 30, the
+// status saying neither; right after, 30 was said to still hold the day and
+// 31 was left open. Then 31 sells its cleared sales again and one more:
+// every key reads at least what was stored on both, so the figures leave 31
+// open, and it is asked alone. The way out stores apart what 30 holds with
+// the sales since, every sale once.
+class OneSerieRScaleTest : public EachScaleTest
+{
+protected:
+    qint64 ThirtyHeldThirtyOneOpen()
+    {
+        AddSecondVeldraScale();
+        BookSales(5);
+        const qint64 firstDay = LastSale();
+        statusOnly = true;
+        FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 30"));
+        CloseDay(db(), rq740ol::ScaleFamily::VELDRA, [](rq740ol::ScaleFamily, const ClearedQuestion &question) {
+            return question.text.contains(QStringLiteral("macchina n. 30")) ? ClearedAnswer::StillOnScales
+                                                                           : ClearedAnswer::Unknown;
+        });
+        setProgress({});
+        statusOnly = false;
+        EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::VELDRA});
+        BookAgain(5, 31, 0);
+        BookSales(1, 31);
+        return firstDay;
+    }
+    // The SERIE R scales read no figures of one scale: what the question
+    // gives are the figures of both, and it says so.
+    static void ExpectFiguresOfBoth(const QString &said)
+    {
+        EXPECT_TRUE(said.contains(QStringLiteral("non si sa se la macchina n. 31 sia stata azzerata"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Sulle macchine n. 30, 31 insieme erano state memorizzate 10 transazioni per ")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("La macchina n. 30 conserva ancora la sua parte di quelle vendite")))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Sulla macchina n. 31 erano state memorizzate"))) << said.toStdString();
+    }
+};
+
+TEST_F(OneSerieRScaleTest, IsAskedAloneWithTheFiguresItReadsWithTheOther)
+{
+    const qint64 firstDay = ThirtyHeldThirtyOneOpen();
+    const DayOutcome day = ByWindow(firstDay);
+    ASSERT_FALSE(asked.isEmpty()) << day.message.toStdString();
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("La macchina n. 31 conserva ancora quelle vendite?")))
+        << asked.front().toStdString();
+    ExpectFiguresOfBoth(asked.front());
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    ExpectOnce(test::kVeldra, firstDay, {30});
+}
+
+// A batch run asks nobody: it refuses naming scale 31 alone, giving no
+// figures of one scale, and /Z SI stores every sale once.
+TEST_F(OneSerieRScaleTest, ByBatchIsRefusedNamingItAloneThenTakesTheWayOut)
+{
+    const qint64 firstDay = ThirtyHeldThirtyOneOpen();
+    const DayOutcome refused = ByBatch(false);
+    EXPECT_NE(refused.result & kVeldraFailed, 0) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("non ha confermato se abbia raggiunto la macchina n. 31,")))
+        << refused.message.toStdString();
+    EXPECT_FALSE(refused.message.contains(QStringLiteral("Sulla macchina n. 31 erano state memorizzate")))
+        << refused.message.toStdString();
+    const DayOutcome wayOut = ByBatch(true);
+    EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
+    ExpectOnce(test::kVeldra, firstDay, {30}, true);
+}
+
 // ---- Every "No" says what it stores if wrong --------------------------------
 
 // Right after a KL clearing the status left silent on scale 2, which sold
@@ -378,3 +448,4 @@ TEST_F(EachScaleTest, AfterTwoSilentClearingsTheQuestionNamesTheOneClosingAScale
 }
 
 } // namespace
+
