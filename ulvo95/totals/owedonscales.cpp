@@ -368,23 +368,59 @@ std::optional<std::vector<ProductsLeft>> OwedOnScales::JudgeProducts(const Judge
         leftCount -= sold.first;
         leftValue -= sold.second;
     }
-    // Every way the machines in doubt may still hold their share that the
-    // products read bear out.
+    // What each machine in doubt may still hold: a later clearing takes the
+    // earlier closings with it, so the closings after the last clearing
+    // that reached it, none, or all of those in doubt on it. A machine whose
+    // share of them is nought holds the same either way.
     const std::vector<int> doubted(doubt.scales.begin(), doubt.scales.end());
+    std::vector<std::vector<std::set<int>>> ways;
+    std::size_t combinations = 1;
+    for (const int scale : doubted) {
+        std::vector<int> closings;
+        Sum share{0, 0};
+        for (const PartScales &held : places) {
+            if (held.unknown.contains(scale)) {
+                closings.push_back(held.place.closing);
+                const Sum stored = machine(figures.stored, held.place.closing, scale);
+                share.first += std::abs(stored.first);
+                share.second += std::abs(stored.second);
+            }
+        }
+        // The products tell nothing of a scale they are not in doubt on.
+        if (closings.empty())
+            return std::nullopt;
+        std::sort(closings.begin(), closings.end());
+        std::vector<std::set<int>> options;
+        for (std::size_t from = 0; from <= closings.size(); ++from) {
+            if (share.first < kUnit && share.second < kUnit && from != 0 && from != closings.size())
+                continue;
+            options.emplace_back(closings.begin() + std::ptrdiff_t(from), closings.end());
+        }
+        combinations *= options.size();
+        if (combinations > 4096)
+            return std::nullopt;
+        ways.push_back(std::move(options));
+    }
+    // Every way that the products read bear out.
     std::vector<ProductsLeft> fits;
-    for (unsigned subset = 0; subset < (1u << doubted.size()); ++subset) {
-        std::set<int> holding;
-        for (std::size_t i = 0; i < doubted.size(); ++i) {
-            if (subset & (1u << i))
-                holding.insert(doubted[i]);
+    bool partlyHeld = false;
+    for (std::size_t combination = 0; combination < combinations; ++combination) {
+        std::map<int, const std::set<int> *> held;
+        bool partial = false;
+        for (std::size_t i = 0, rest = combination; i < doubted.size(); ++i) {
+            const std::vector<std::set<int>> &options = ways[i];
+            const std::size_t pick = rest % options.size();
+            rest /= options.size();
+            held[doubted[i]] = &options[pick];
+            partial = partial || (pick != 0 && pick + 1 != options.size());
         }
         double count = 0, value = 0;
-        for (const PartScales &held : places) {
-            for (const std::set<int> *scales : {&held.unknown, &held.notCleared}) {
+        for (const PartScales &place : places) {
+            for (const std::set<int> *scales : {&place.unknown, &place.notCleared}) {
                 for (const int scale : *scales) {
-                    if (scales == &held.unknown && !holding.contains(scale))
+                    if (scales == &place.unknown && !held.at(scale)->contains(place.place.closing))
                         continue;
-                    const Sum stored = machine(figures.stored, held.place.closing, scale);
+                    const Sum stored = machine(figures.stored, place.place.closing, scale);
                     count += stored.first;
                     value += stored.second;
                 }
@@ -392,11 +428,20 @@ std::optional<std::vector<ProductsLeft>> OwedOnScales::JudgeProducts(const Judge
         }
         if (std::abs(count - leftCount) > kUnit || std::abs(value - leftValue) > kUnit)
             continue;
-        ProductsLeft left{part, qint64(std::llround(leftCount)), leftValue, holding, {}};
-        std::set_difference(doubt.scales.begin(), doubt.scales.end(), holding.begin(), holding.end(),
-                            std::inserter(left.cleared, left.cleared.end()));
+        // Some closings held and others not is no answer a word on the
+        // machine gives: no answer may be taken, unless a whole one fits
+        // as well, which the figures leave open.
+        if (partial) {
+            partlyHeld = true;
+            continue;
+        }
+        ProductsLeft left{part, qint64(std::llround(leftCount)), leftValue, {}, {}};
+        for (const auto &[scale, closings] : held)
+            (closings->empty() ? left.cleared : left.holding).insert(scale);
         fits.push_back(std::move(left));
     }
+    if (partlyHeld && !fits.empty())
+        return std::nullopt;
     return fits;
 }
 

@@ -216,9 +216,10 @@ private:
     std::vector<Judgement> Undecided() const;
     // T422: the machines in doubt of a department's products judged by their
     // own totals, over every owed closing (see ProductsLeft): each way they
-    // may hold their share that the products read bear out; none when the
-    // figures cannot tell (a machine's own clearing not known, the
-    // products and machines of a closing not the same sales).
+    // may hold their share that the products read bear out (no way: only
+    // one that no answer gives fits, or none); std::nullopt when the
+    // figures cannot tell (a machine's own clearing not known, the products
+    // and machines of a closing not the same sales).
     std::optional<std::vector<ProductsLeft>> JudgeProducts(const Judgement &doubt, const ScaleFigures &figures) const;
     // T422: one machine's own share of the owed closings whose products are
     // in doubt on it, as its machine totals stored it, and what they read

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 
 using namespace ulvo::totals;
 
@@ -153,5 +155,93 @@ const ProductsCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProductsJudgeTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ProductsCase> &info) { return std::string(info.param.name); });
+
+// Two owed closings, each stored 20's and 21's sales; each one's products'
+// clearing known not to have reached 20 and not known of 21. A clearing
+// takes the earlier closings with it: 21 holds both, none, or the later one
+// alone (its first clearing reached it, the second not), which neither
+// answer on the machine says: then no answer may be taken.
+struct TwoClosingsCase
+{
+    const char *name;
+    Sales productsRead;
+    std::optional<std::set<int>> holding;  // decided so; none: no answer fits
+};
+
+void PrintTo(const TwoClosingsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TwoClosingsTest : public ::testing::TestWithParam<TwoClosingsCase>
+{
+protected:
+    static PendingClearing Pending()
+    {
+        PendingClearing pending;
+        pending.family = rq740ol::ScaleFamily::T422;
+        pending.stamp = kStamp;
+        pending.stamps = {kStamp, kLater};
+        return pending;
+    }
+    static inline const QString kLater = QStringLiteral("02/03/2026 20:00:00");
+};
+
+TEST_P(TwoClosingsTest, DecideOnlyWhatAWordOnTheMachineCouldSay)
+{
+    const TwoClosingsCase &c = GetParam();
+    const std::map<int, RunOutcome> outcomes{{20, RunOutcome::NotCleared}, {21, RunOutcome::Unknown}};
+    OwedOnScales owed(Pending(),
+                      {{kStamp, 0, QStringLiteral("reparto 8"), QStringLiteral("CommT422.106"), outcomes},
+                       {kLater, 0, QStringLiteral("reparto 8"), QStringLiteral("CommT422.106"), outcomes}},
+                      {{0, QStringLiteral("reparto 8"), kTogether, false},
+                       {0, QStringLiteral("macchina 20"), 20, false},
+                       {0, QStringLiteral("macchina 21"), 21, false},
+                       {1, QStringLiteral("reparto 8"), kTogether, false},
+                       {1, QStringLiteral("macchina 20"), 20, false},
+                       {1, QStringLiteral("macchina 21"), 21, false}});
+    ScaleFigures figures;
+    figures.readsMachines = true;
+    // 20: 3 for 3000, then 1 for 1000; 21: 2 for 1800, then 1 for 700, and
+    // 2 for 1500 since.
+    figures.stored = {Machine(0, 20, {3, 3000}), Machine(0, 21, {2, 1800}), Machine(1, 20, {1, 1000}),
+                      Machine(1, 21, {1, 700})};
+    figures.read = {Machine(-1, 20, {4, 4000}), Machine(-1, 21, {5, 4000})};
+    figures.products = [&](const std::vector<StoredPlace> &places) {
+        const bool first = places.front().closing == 0;
+        return OwedFigures{first ? 5 : 2, first ? 4800.0 : 1700.0, qint64(c.productsRead.count), c.productsRead.value};
+    };
+    figures.keys = [](const std::vector<StoredPlace> &) {
+        KeysCompared keys;
+        keys.held = true;
+        keys.more = true;
+        return keys;
+    };
+    figures.totals = [](const std::vector<StoredPlace> &) { return OwedFigures{}; };
+    owed.Judge(figures);
+    if (c.holding) {
+        ASSERT_EQ(owed.Judged().size(), 1u);
+        ASSERT_TRUE(owed.Judged().front().products.has_value());
+        EXPECT_EQ(owed.Judged().front().products->holding, *c.holding);
+        EXPECT_EQ(owed.Judged().front().closings, (std::set<int>{0, 1}));
+        EXPECT_TRUE(owed.Doubts().empty());
+    } else {
+        EXPECT_TRUE(owed.Judged().empty());
+        ASSERT_EQ(owed.Doubts().size(), 1u);
+        EXPECT_TRUE(owed.Doubts().front().fitsNone);
+    }
+}
+
+const TwoClosingsCase kTwoClosings[] = {
+    // 20's 4 for 4000, 21's 3 for 2500 and its 2 since.
+    {"HoldsBoth", {9, 8000}, std::set<int>{21}},
+    // 20's and 21's 2 since.
+    {"ClearedOfBoth", {6, 5500}, std::set<int>{}},
+    // 20's, 21's 1 for 700 of the later closing and its 2 since.
+    {"HoldsTheLaterAlone", {7, 6200}, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoClosingsTest, ::testing::ValuesIn(kTwoClosings),
+                         [](const ::testing::TestParamInfo<TwoClosingsCase> &info) { return std::string(info.param.name); });
 
 } // namespace
