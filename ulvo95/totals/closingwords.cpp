@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/sharedstate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ulvo::totals::words {
@@ -68,7 +69,7 @@ QString apartMachinesUnknown(const QStringList &unknown)
 }
 
 QString outcomeKnown(const QStringList &stamps, const QStringList &unknown, const Figures &figures, bool comparable,
-                     FiguresSay say, const KeysCompared &keys)
+                     FiguresSay say, const KeysCompared &keys, const QStringList &alongside)
 {
     const QString scales = scaleList(unknown);
     const bool one = stamps.size() == 1;
@@ -80,6 +81,18 @@ QString outcomeKnown(const QStringList &stamps, const QStringList &unknown, cons
         return text
             + scalesText(unknown, kStrFiguresTogetherOne, kStrFiguresTogether)
                   .arg(QString::number(figures.storedCount), figures.storedValue, scales);
+    }
+    // Figures the scales in doubt read with others are said as theirs all.
+    if (!alongside.isEmpty()) {
+        QStringList all = alongside + unknown;
+        std::sort(all.begin(), all.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        text += scalesText(alongside, kStrFiguresWithOne, kStrFiguresWith)
+                    .arg(scaleList(all), QString::number(figures.storedCount), figures.storedValue,
+                         QString::number(figures.readCount), figures.readValue, scaleList(alongside));
+        text += LoadResString(kStrTogetherApart).arg(named(unknown));
+        if (say == FiguresSay::AtLeast)
+            return text + LoadResString(kStrFiguresAtLeastWithOne).arg(scales);
+        return text + verdict(unknown, say, keys);
     }
     text += scalesText(unknown, kStrFiguresOnOne, kStrFiguresOn)
                 .arg(scales, QString::number(figures.storedCount), figures.storedValue,
@@ -367,7 +380,7 @@ QString scaleClearedAnswer(FiguresSay say)
 
 QString onlyWayOut(const QStringList &scales)
 {
-    return LoadResString(kStrOnlyWayOut).arg(scaleList(scales));
+    return scalesText(scales, kStrOnlyWayOutOne, kStrOnlyWayOut).arg(scaleList(scales));
 }
 
 } // namespace ulvo::totals::words

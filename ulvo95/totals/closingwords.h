@@ -54,9 +54,10 @@ struct Figures
 // they stored on them and what they read now, like with like (comparable),
 // and what that says (see FiguresSay; keys: the key that proved a clearing);
 // not comparable, what they stored on all of their scales, which the
-// reading cannot part.
+// reading cannot part. alongside: the scales whose share the figures count
+// too, which still hold it (the reading does not part the unknown ones').
 QString outcomeKnown(const QStringList &stamps, const QStringList &unknown, const Figures &figures, bool comparable,
-                     FiguresSay say, const KeysCompared &keys = {});
+                     FiguresSay say, const KeysCompared &keys = {}, const QStringList &alongside = {});
 // A key as the user finds it on the scales' subtotals ("il prodotto 1 del
 // reparto 5"), the figure that differs ("il valore") and its value as read.
 QString keyName(const KeyFigures &key);

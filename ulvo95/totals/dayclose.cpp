@@ -654,8 +654,10 @@ OwedVerdict Decide(const Plan &plan, OwedFacts &facts, const Answers &answers)
         std::vector<Judgement> ask;
         for (const Judgement &doubt : owed.Doubts()) {
             // T422 machines read their own totals, but their department's
-            // products together: a word on all of them may be true of none.
-            if (plan.family == rq740ol::ScaleFamily::T422 && doubt.scales.size() > 1 && !doubt.own) {
+            // products together: a word on all of them may be true of none,
+            // and a word on one that the products bear out neither way is
+            // contradicted whichever it is.
+            if (plan.family == rq740ol::ScaleFamily::T422 && !doubt.own && (doubt.scales.size() > 1 || doubt.fitsNone)) {
                 OwedVerdict verdict = wayOut(std::move(unknown), true);
                 verdict.onlyWayOut = doubt.scales;
                 return verdict;
@@ -759,7 +761,8 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
     // What a doubt's closings stored on its scales and what they read now.
     const auto known = [&](const Judgement &doubt) {
         return words::outcomeKnown(ClosingsOf(pending, facts.owed, verdict.parts, doubt.scales), idsOf(doubt.scales),
-                                   words::figures(doubt.figures), doubt.comparable, doubt.say, doubt.keys);
+                                   words::figures(doubt.figures), doubt.comparable, doubt.say, doubt.keys,
+                                   doubt.alongside.empty() ? QStringList() : idsOf(doubt.alongside));
     };
     OwedSettled settled;
     switch (verdict.is) {

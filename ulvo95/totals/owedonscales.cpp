@@ -274,88 +274,205 @@ std::vector<Judgement> OwedOnScales::Undecided() const
     return undecided;
 }
 
-std::optional<ProductsLeft> OwedOnScales::JudgeProducts(const Judgement &doubt, const ScaleFigures &figures) const
+std::optional<std::vector<ProductsLeft>> OwedOnScales::JudgeProducts(const Judgement &doubt,
+                                                                     const ScaleFigures &figures) const
 {
-    // One owed closing, stored from one reading of products and machines
-    // alike: a machine's totals, which its clearing did not reach, count
-    // what it sold since beside what that closing stored on it.
-    if (m_pending.family != rq740ol::ScaleFamily::T422 || m_pending.stamps.size() != 1 || !m_pending.remainders.empty()
-        || !m_pending.apart.empty() || figures.machinesOnly || !figures.products || doubt.scales.size() > 12)
+    // The owed closings stored from readings of products and machines
+    // alike: a machine's totals, whose clearing is known, count what it sold
+    // since beside what those closings stored on it.
+    if (m_pending.family != rq740ol::ScaleFamily::T422 || !m_pending.remainders.empty() || !m_pending.apart.empty()
+        || figures.machinesOnly || !figures.products || doubt.scales.size() > 12 || doubt.scales.contains(kUnlistedScales))
         return std::nullopt;
-    std::optional<StoredPlace> products;
+    // The department's products of every owed closing: one part, its every
+    // scale in doubt one of this doubt.
+    std::vector<PartScales> places;
     for (const StoredPlace &place : m_places) {
         if (place.scale != kTogether || place.remainder || place.part == carcassPart())
             continue;
-        const PartScales held = Scales(place);
-        if (held.unknown == doubt.scales) {
-            if (products)
-                return std::nullopt;
-            products = place;
-        }
+        PartScales held = Scales(place);
+        if (std::any_of(held.unknown.begin(), held.unknown.end(), [&](int s) { return doubt.scales.contains(s); }))
+            places.push_back(std::move(held));
     }
-    if (!products)
+    if (places.empty())
         return std::nullopt;
-    const PartScales held = Scales(*products);
-    std::set<int> reached = held.unknown;
-    reached.insert(held.cleared.begin(), held.cleared.end());
-    reached.insert(held.notCleared.begin(), held.notCleared.end());
-    const auto all = [](const MachineFigures &) { return true; };
-    const auto storedOn = ByScale(figures.stored, all);
-    const auto readOn = ByScale(figures.read, all);
-    const auto machineOf = [](const std::map<int, std::array<double, 6>> &sums, int scale) {
-        const auto found = sums.find(scale);
-        return found == sums.end() ? std::array<double, 6>{} : found->second;
+    const QString part = places.front().part;
+    places.clear();
+    std::set<int> reached;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale != kTogether || place.remainder || place.part != part)
+            continue;
+        PartScales held = Scales(place);
+        if (std::any_of(held.unknown.begin(), held.unknown.end(), [&](int s) { return !doubt.scales.contains(s); }))
+            return std::nullopt;
+        for (const std::set<int> *scales : {&held.unknown, &held.cleared, &held.notCleared})
+            reached.insert(scales->begin(), scales->end());
+        places.push_back(std::move(held));
+    }
+    if (std::any_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
+            return p.scale == kTogether && p.part != part && p.part != carcassPart() && !p.remainder
+                && std::any_of(doubt.scales.begin(), doubt.scales.end(), [&](int s) { return Scales(p).unknown.contains(s); });
+        }))
+        return std::nullopt;
+    using Sum = std::pair<double, double>;  // transactions, value
+    const auto machine = [](const std::vector<MachineFigures> &rows, int closing, int scale) {
+        Sum sum{0, 0};
+        for (const MachineFigures &m : rows) {
+            if (m.scale == scale && m.closing == closing) {
+                sum.first += m.figures[kTransactionCount];
+                sum.second += m.figures[0];
+            }
+        }
+        return sum;
     };
-    const OwedFigures sold = figures.products({*products});
-    double storedCount = 0, storedValue = 0;
-    double leftCount = double(sold.readCount), leftValue = sold.readValue;
-    std::map<int, std::pair<double, double>> stored;
+    // What each machine sold since the owed closings: its totals now, less
+    // what the closings whose machine totals are still on it stored.
+    std::map<int, Sum> since;
     for (const int scale : reached) {
-        if (scale == kUnlistedScales || StateAt(products->closing, machinePart(scale), scale) != State::On)
+        if (scale == kUnlistedScales)
             return std::nullopt;
-        const std::array<double, 6> had = machineOf(storedOn, scale);
-        const std::array<double, 6> now = machineOf(readOn, scale);
-        // Counters only grow on a machine its clearing did not reach.
-        if (now[kTransactionCount] < had[kTransactionCount] - kUnit)
-            return std::nullopt;
-        stored[scale] = {had[kTransactionCount], had[0]};
-        storedCount += had[kTransactionCount];
-        storedValue += had[0];
-        leftCount -= now[kTransactionCount] - had[kTransactionCount];
-        leftValue -= now[0] - had[0];
-    }
-    // The closing's products and its machines' totals are the same sales.
-    if (std::abs(storedCount - double(sold.storedCount)) > kUnit || std::abs(storedValue - sold.storedValue) > kUnit)
-        return std::nullopt;
-    const std::vector<int> doubted(doubt.scales.begin(), doubt.scales.end());
-    std::optional<std::set<int>> found;
-    for (unsigned subset = 0; subset < (1u << doubted.size()); ++subset) {
-        double count = 0, value = 0;
-        std::set<int> holding;
-        for (const int scale : held.notCleared) {
-            count += stored[scale].first;
-            value += stored[scale].second;
+        Sum sold = machine(figures.read, -1, scale);
+        for (int closing = 0; closing < int(m_pending.stamps.size()); ++closing) {
+            const State state = StateAt(closing, machinePart(scale), scale);
+            if (state == State::Unknown)
+                return std::nullopt;
+            if (state == State::On) {
+                const Sum stored = machine(figures.stored, closing, scale);
+                sold.first -= stored.first;
+                sold.second -= stored.second;
+            }
         }
-        for (std::size_t i = 0; i < doubted.size(); ++i) {
-            if (subset & (1u << i)) {
-                holding.insert(doubted[i]);
-                count += stored[doubted[i]].first;
-                value += stored[doubted[i]].second;
+        // Counters only grow on a machine its clearing did not reach.
+        if (sold.first < -kUnit)
+            return std::nullopt;
+        since[scale] = sold;
+    }
+    // Each closing's products and its machines' totals are the same sales.
+    OwedFigures read;
+    for (const PartScales &held : places) {
+        read = figures.products({held.place});
+        Sum machines{0, 0};
+        for (const std::set<int> *scales : {&held.unknown, &held.cleared, &held.notCleared}) {
+            for (const int scale : *scales) {
+                const Sum stored = machine(figures.stored, held.place.closing, scale);
+                machines.first += stored.first;
+                machines.second += stored.second;
+            }
+        }
+        if (std::abs(machines.first - double(read.storedCount)) > kUnit
+            || std::abs(machines.second - read.storedValue) > kUnit)
+            return std::nullopt;
+    }
+    double leftCount = double(read.readCount);
+    double leftValue = read.readValue;
+    for (const auto &[scale, sold] : since) {
+        leftCount -= sold.first;
+        leftValue -= sold.second;
+    }
+    // What each machine in doubt may still hold: a later clearing takes the
+    // earlier closings with it, so the closings after the last clearing
+    // that reached it, none, or all of those in doubt on it. A machine whose
+    // share of them is nought holds the same either way.
+    const std::vector<int> doubted(doubt.scales.begin(), doubt.scales.end());
+    std::vector<std::vector<std::set<int>>> ways;
+    std::size_t combinations = 1;
+    for (const int scale : doubted) {
+        std::vector<int> closings;
+        Sum share{0, 0};
+        for (const PartScales &held : places) {
+            if (held.unknown.contains(scale)) {
+                closings.push_back(held.place.closing);
+                const Sum stored = machine(figures.stored, held.place.closing, scale);
+                share.first += std::abs(stored.first);
+                share.second += std::abs(stored.second);
+            }
+        }
+        // The products tell nothing of a scale they are not in doubt on.
+        if (closings.empty())
+            return std::nullopt;
+        std::sort(closings.begin(), closings.end());
+        std::vector<std::set<int>> options;
+        for (std::size_t from = 0; from <= closings.size(); ++from) {
+            if (share.first < kUnit && share.second < kUnit && from != 0 && from != closings.size())
+                continue;
+            options.emplace_back(closings.begin() + std::ptrdiff_t(from), closings.end());
+        }
+        combinations *= options.size();
+        if (combinations > 4096)
+            return std::nullopt;
+        ways.push_back(std::move(options));
+    }
+    // Every way that the products read bear out.
+    std::vector<ProductsLeft> fits;
+    bool partlyHeld = false;
+    for (std::size_t combination = 0; combination < combinations; ++combination) {
+        std::map<int, const std::set<int> *> held;
+        bool partial = false;
+        for (std::size_t i = 0, rest = combination; i < doubted.size(); ++i) {
+            const std::vector<std::set<int>> &options = ways[i];
+            const std::size_t pick = rest % options.size();
+            rest /= options.size();
+            held[doubted[i]] = &options[pick];
+            partial = partial || (pick != 0 && pick + 1 != options.size());
+        }
+        double count = 0, value = 0;
+        for (const PartScales &place : places) {
+            for (const std::set<int> *scales : {&place.unknown, &place.notCleared}) {
+                for (const int scale : *scales) {
+                    if (scales == &place.unknown && !held.at(scale)->contains(place.place.closing))
+                        continue;
+                    const Sum stored = machine(figures.stored, place.place.closing, scale);
+                    count += stored.first;
+                    value += stored.second;
+                }
             }
         }
         if (std::abs(count - leftCount) > kUnit || std::abs(value - leftValue) > kUnit)
             continue;
-        // Two ways that fit leave it open.
-        if (found)
-            return std::nullopt;
-        found = holding;
+        // Some closings held and others not is no answer a word on the
+        // machine gives: no answer may be taken, unless a whole one fits
+        // as well, which the figures leave open.
+        if (partial) {
+            partlyHeld = true;
+            continue;
+        }
+        ProductsLeft left{part, qint64(std::llround(leftCount)), leftValue, {}, {}};
+        for (const auto &[scale, closings] : held)
+            (closings->empty() ? left.cleared : left.holding).insert(scale);
+        fits.push_back(std::move(left));
     }
-    if (!found)
+    if (partlyHeld && !fits.empty())
         return std::nullopt;
-    ProductsLeft left{products->part, qint64(std::llround(leftCount)), leftValue, *found, {}};
-    std::set_difference(doubt.scales.begin(), doubt.scales.end(), found->begin(), found->end(),
-                        std::inserter(left.cleared, left.cleared.end()));
-    return left;
+    return fits;
+}
+
+OwedFigures OwedOnScales::MachineShare(int scale, const ScaleFigures &figures) const
+{
+    std::set<int> doubted;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale == kTogether && !place.remainder && place.part != carcassPart()
+            && Scales(place).unknown.contains(scale))
+            doubted.insert(place.closing);
+    }
+    double storedCount = 0, storedValue = 0, readCount = 0, readValue = 0;
+    for (const MachineFigures &m : figures.read) {
+        if (m.scale == scale) {
+            readCount += m.figures[kTransactionCount];
+            readValue += m.figures[0];
+        }
+    }
+    for (const MachineFigures &m : figures.stored) {
+        if (m.scale != scale)
+            continue;
+        if (doubted.contains(m.closing)) {
+            storedCount += m.figures[kTransactionCount];
+            storedValue += m.figures[0];
+        } else if (StateAt(m.closing, machinePart(scale), scale) == State::On) {
+            // Sales of closings it surely still holds are none of the doubt's.
+            readCount -= m.figures[kTransactionCount];
+            readValue -= m.figures[0];
+        }
+    }
+    return {qint64(std::llround(storedCount)), storedValue, qint64(std::llround(readCount)), readValue};
 }
 
 void OwedOnScales::Judge(const ScaleFigures &figures)
@@ -445,16 +562,54 @@ void OwedOnScales::Judge(const ScaleFigures &figures)
                     }
                 }
                 j.figures = figures.totals(shown);
+                if (j.scales.size() == 1) {
+                    for (const StoredPlace &place : places) {
+                        for (const int scale : Scales(place).notCleared) {
+                            if (!j.scales.contains(scale))
+                                j.alongside.insert(scale);
+                        }
+                    }
+                }
             }
             if (!j.own) {
-                if (std::optional<ProductsLeft> products = JudgeProducts(j, figures)) {
-                    Assume(products->holding, false);
-                    Assume(products->cleared, true);
-                    j.products = std::move(products);
-                    j.closings = {0};
-                    m_judged.push_back(j);
-                    settled = true;
-                    continue;
+                if (const std::optional<std::vector<ProductsLeft>> ways = JudgeProducts(j, figures)) {
+                    if (ways->size() == 1) {
+                        Assume(ways->front().holding, false);
+                        Assume(ways->front().cleared, true);
+                        j.products = ways->front();
+                        for (const StoredPlace &place : m_places) {
+                            if (place.scale == kTogether && !place.remainder && place.part == j.products->part)
+                                j.closings.insert(place.closing);
+                        }
+                        m_judged.push_back(j);
+                        settled = true;
+                        continue;
+                    }
+                    // Either way bears it out: it held nothing of them, and
+                    // goes as the others of the part went.
+                    if (ways->size() > 1 && j.scales.size() == 1) {
+                        bool allHold = true;
+                        for (const StoredPlace &place : m_places) {
+                            if (place.scale == kTogether && !place.remainder && place.part == ways->front().part) {
+                                const PartScales held = Scales(place);
+                                allHold = allHold && held.cleared.empty() && !held.notCleared.empty();
+                                j.closings.insert(place.closing);
+                            }
+                        }
+                        Assume(j.scales, !allHold);
+                        j.empty = true;
+                        m_judged.push_back(j);
+                        settled = true;
+                        continue;
+                    }
+                    // Neither way bears them out: no answer may be taken.
+                    j.fitsNone = ways->empty();
+                }
+                // A question about one machine gives its own figures.
+                if (j.comparable && j.scales.size() == 1 && figures.readsMachines
+                    && m_pending.family == rq740ol::ScaleFamily::T422) {
+                    j.figures = MachineShare(*j.scales.begin(), figures);
+                    j.alongside.clear();
                 }
             }
             if (!places.empty()) {

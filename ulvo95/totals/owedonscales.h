@@ -78,9 +78,9 @@ struct ScaleFigures
 };
 
 // T422: the products of a department read now, less what each of its
-// machines sold since the owed closing (each machine's own totals, which the
-// clearing did not reach, tell it), against what that closing stored on
-// each machine: the machines whose sales those products still hold.
+// machines sold since the owed closings (each machine's own totals, whose
+// clearing is known, tell it), against what those closings stored on each
+// machine: the machines whose sales those products still hold.
 struct ProductsLeft
 {
     QString part;           // "reparto 8"
@@ -105,6 +105,13 @@ struct Judgement
     // cleared or not, and nobody is asked about it.
     bool empty = false;
     std::optional<ProductsLeft> products;  // T422 machines judged by their own totals and the products
+    // T422: the products read, less what each machine sold since, bear out
+    // no way the machines in doubt may hold their share: no answer may be
+    // taken.
+    bool fitsNone = false;
+    // One scale judged by figures its part's other scales read with it: those
+    // others, which still hold their share.
+    std::set<int> alongside;
 };
 
 class OwedOnScales
@@ -208,8 +215,16 @@ private:
     // The scales whose outcome is not known, as Judge asks about them.
     std::vector<Judgement> Undecided() const;
     // T422: the machines in doubt of a department's products judged by their
-    // own totals (see ProductsLeft).
-    std::optional<ProductsLeft> JudgeProducts(const Judgement &doubt, const ScaleFigures &figures) const;
+    // own totals, over every owed closing (see ProductsLeft): each way they
+    // may hold their share that the products read bear out (no way: only
+    // one that no answer gives fits, or none); std::nullopt when the
+    // figures cannot tell (a machine's own clearing not known, the products
+    // and machines of a closing not the same sales).
+    std::optional<std::vector<ProductsLeft>> JudgeProducts(const Judgement &doubt, const ScaleFigures &figures) const;
+    // T422: one machine's own share of the owed closings whose products are
+    // in doubt on it, as its machine totals stored it, and what they read
+    // now beyond the closings it surely still holds.
+    OwedFigures MachineShare(int scale, const ScaleFigures &figures) const;
     // Every scale in doubt the owed closings stored nothing of (see Empty)
     // is given the outcome of the others of its runs once they are known,
     // not cleared where they all were not, else cleared: left so, it splits

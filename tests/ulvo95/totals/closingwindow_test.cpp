@@ -209,12 +209,12 @@ TEST_F(ClosingWindowTest, EachScaleIsAskedInABoxOfItsOwnAnnullaTheDefault)
 // after, Chiusura giornata asks about each machine: 20 still holds the
 // sales (Sì), 21 is left for later (Annulla). Machine 21 then sells its
 // cleared sales again and one more: every product reads at least what was
-// stored, so the box on 21 offers Sì. Answered Sì, the machines' totals,
-// never cleared, and the products no longer add up: the refusal names the
-// answer and both figures in euro, the transmission log says the same (no
-// fault of the link), and nothing is stored or cleared. Answered No, the
+// stored, but the machines' own totals, never cleared, say what each sold
+// since, and the products read beyond that are exactly what machine 20
+// holds: 21 was cleared. No box asks about 21, so no Sì the figures
+// contradict is offered; the closing says what the figures decided, and the
 // way out stores apart what 20 holds with the sales since, every sale once.
-TEST_F(ClosingWindowTest, AYesTheReadingDoesNotBearOutIsRefusedNamingTheAnswer)
+TEST_F(ClosingWindowTest, AYesTheReadingDoesNotBearOutIsNeverOffered)
 {
     BookSales(3, 20);
     BookSales(3, 21);
@@ -237,44 +237,12 @@ TEST_F(ClosingWindowTest, AYesTheReadingDoesNotBearOutIsRefusedNamingTheAnswer)
 
     BookAgain(5, 21, 0);
     BookSales(1, 21);
-    const QStringList book = folder.dump();
-    const std::map<QString, double> stored = Stored(ulvo::test::kT422, false);
-    const auto t422Closings = [] { return Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura WHERE CodGroupScale = 1")); };
-    const double closings = t422Closings();
-    // The machines were never cleared: their totals hold every sale booked.
-    const QString figures = QStringLiteral("totale delle macchine %1 contro totale dei prodotti %2")
-                                .arg(Euro(BookedValue("T422")), Euro(OpenValue("T422")));
     CloseByWindow({Button::Yes, Button::Yes});
-    const int asked = BoxSaying(QStringLiteral("La macchina n. 21 conserva ancora quelle vendite?"));
-    ASSERT_GE(asked, 0) << Said().toStdString();
-    EXPECT_EQ(script->buttons[asked], Button::Yes | Button::No | Button::Cancel);
-    EXPECT_EQ(script->defaults[asked], Button::Cancel);
-    const QString refusal =
-        QStringLiteral("Chiusura giornaliera confezionatrici T422: chiusura non eseguita, nulla è stato memorizzato né "
-                       "azzerato. La risposta data (Sì: la macchina n. 21 conserva ancora quelle vendite) non torna "
-                       "con le cifre lette: %1 (scarto ammesso 0,00 €)\nRipetere la chiusura giornata e rispondere "
-                       "secondo i subtotali delle macchine, o Annulla per azzerarle memorizzando a parte quanto "
-                       "conservano.")
-            .arg(figures);
-    ASSERT_FALSE(script->texts.isEmpty());
-    EXPECT_TRUE(script->texts.back().startsWith(refusal)) << Said().toStdString();
-    EXPECT_FALSE(Said().contains(QStringLiteral("non attendibile"))) << Said().toStdString();
-    EXPECT_EQ(script->icons.back(), QMessageBox::Critical);
-    RecordProperty("refused", Said().toStdString());
-    const std::vector<LogRow> log = Log();
-    const auto row = std::find_if(log.rbegin(), log.rend(), [](const LogRow &r) {
-        return r.command.trimmed() == QLatin1String("CHIUSURA GIORNATA T422");
-    });
-    ASSERT_NE(row, log.rend());
-    EXPECT_EQ(row->message, refusal);
-    EXPECT_EQ(folder.dump(), book) << "nothing cleared";
-    EXPECT_EQ(Stored(ulvo::test::kT422, false), stored) << "nothing stored";
-    EXPECT_EQ(t422Closings(), closings);
-    EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::T422});
-
-    CloseByWindow({Button::Yes, Button::No, Button::Yes});
+    RecordProperty("next", Said().toStdString());
+    EXPECT_LT(BoxSaying(QStringLiteral("La macchina n. 21 conserva ancora quelle vendite?")), 0) << Said().toStdString();
+    EXPECT_LT(BoxSaying(QStringLiteral("non torna con le cifre lette")), 0) << Said().toStdString();
+    EXPECT_GE(BoxSaying(QStringLiteral("la macchina n. 21 è stata azzerata")), 0) << Said().toStdString();
     EXPECT_GE(BoxSaying(QStringLiteral("Azzerare comunque le macchine?")), 0) << Said().toStdString();
-    RecordProperty("answeredNo", Said().toStdString());
     const std::map<QString, double> held =
         Overlap(ulvo::test::kT422, secondDay, {20}, {QStringLiteral("macchina "), QStringLiteral("carcassa ")});
     EXPECT_EQ(Unbalanced(ulvo::test::kT422, &held), QStringList());

@@ -219,9 +219,31 @@ const WordsCase kCases[] = {
      QStringLiteral("la macchina n. 2 conservava ancora le vendite della chiusura del 01/03/2026 20:00:00, come "
                     "risposto: è stato memorizzato come chiusura del 02/03/2026 20:00:00 solo quanto letto oltre quelle"),
      QStringLiteral("le macchine n. 2, 3 conservavano ancora le vendite")},
+    {"OnlyWayOut", [](const QStringList &, const QStringList &left) { return words::onlyWayOut(left); },
+     QStringLiteral(" La macchina n. 2 legge i propri totali macchina, ma i prodotti del reparto li legge insieme alle "
+                    "altre: tolto quanto ciascuna macchina ha venduto dopo, i prodotti letti non tornano né con la "
+                    "macchina che conserva ancora quelle vendite né con la macchina azzerata"),
+     QStringLiteral(" Le macchine n. 2, 3 leggono ciascuna i propri totali macchina")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ClosingWordsTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<WordsCase> &p) { return std::string(p.param.name); });
+
+// One scale in doubt whose figures the others, which still hold their
+// share, read with it: the figures are said as theirs all, never as its own.
+TEST(ClosingWordsOfOneScaleTest, FiguresReadWithOtherScalesAreSaidAsTheirsAll)
+{
+    const QString said = words::outcomeKnown({kStamp}, {QStringLiteral("31")},
+                                             {10, QStringLiteral("62,36 €"), 11, QStringLiteral("80,28 €")}, true,
+                                             FiguresSay::AtLeast, {}, {QStringLiteral("30")});
+    EXPECT_TRUE(said.contains(QStringLiteral(
+        "non si sa se la macchina n. 31 sia stata azzerata. Sulle macchine n. 30, 31 insieme erano state memorizzate "
+        "10 transazioni per 62,36 €; ora ne segnano 11 per 80,28 €. La macchina n. 30 conserva ancora la sua parte di "
+        "quelle vendite; i totali letti, di tutte insieme, non dicono quanto ne conservi da sola la macchina n. 31. "
+        "Insieme ne segnano almeno altrettante, e su nessuna voce meno: o la macchina n. 31 conserva ancora quelle "
+        "vendite, o è stata azzerata")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Sulla macchina n. 31"))) << said.toStdString();
+}
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace ulvo;
 using namespace ulvo::totals;
 
@@ -168,6 +170,184 @@ TEST_F(EachScaleTest, TwoT422MachinesByBatchAreJudgedAlike)
     ExpectOnce(kT422, firstDay, {21});
 }
 
+// ---- One T422 machine left open beside one that holds -------------------------
+
+// Two T422 closings: the first one's clearing failed, the second one's
+// products' clearing reached machine 21 and not 20, its status saying
+// neither; right after, machine 20 was said to still hold the sales and 21
+// was left open. Machine 21 sells on those days only with sold21. The last
+// sale of the second day.
+struct T422Case
+{
+    const char *name;
+    bool sold21;  // machine 21 sold on the owed days
+};
+
+void PrintTo(const T422Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OneT422MachineTest : public EachScaleTest, public ::testing::WithParamInterface<T422Case>
+{
+protected:
+    qint64 TwentyHeldTwentyOneOpen()
+    {
+        BookSales(3, 20);
+        if (GetParam().sold21)
+            BookSales(3, 21);
+        FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+        EXPECT_EQ(kT422.closeDay(), kClosed);
+        BookSales(2, 20);
+        if (GetParam().sold21)
+            BookSales(2, 21);
+        const qint64 secondDay = LastSale();
+        statusOnly = true;
+        FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 20"));
+        CloseDayOfEveryFamily(
+            db(), kYes,
+            [](rq740ol::ScaleFamily, const ClearedQuestion &question) {
+                return question.text.contains(QStringLiteral("macchina n. 20")) ? ClearedAnswer::StillOnScales
+                                                                               : ClearedAnswer::Unknown;
+            },
+            [](const QString &) {}, true, kYes, ClosingBy::Window);
+        setProgress({});
+        statusOnly = false;
+        EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::T422});
+        if (GetParam().sold21) {
+            // Its cleared sales again, and one more.
+            BookAgain(5, 21, 0);
+            BookSales(1, 21);
+        } else {
+            BookSales(2);
+        }
+        return secondDay;
+    }
+    // What the figures decided of machine 21, in the closing's words.
+    static QString Decided()
+    {
+        return GetParam().sold21 ? QStringLiteral("la macchina n. 21 è stata azzerata")
+                                 : QStringLiteral("la macchina n. 21 non aveva nessuna vendita dell");
+    }
+    // Every sale once: what 20 holds goes apart with the sales since where
+    // 21 was cleared; where 21 held nothing, the sales since are stored alone.
+    void ExpectOnceAfter(qint64 secondDay) const
+    {
+        if (GetParam().sold21)
+            ExpectOnce(kT422, secondDay, {20});
+        else
+            ExpectOnce(kT422, secondDay, {});
+    }
+};
+
+// Machine 21's own totals tell what it sold since, and the products read
+// beyond what each machine sold since tell whether it still holds its share:
+// nobody is asked about it, so no answer the figures contradict is offered.
+TEST_P(OneT422MachineTest, ByTheWindowIsDecidedByTheFiguresWithoutAsking)
+{
+    const qint64 secondDay = TwentyHeldTwentyOneOpen();
+    const DayOutcome day = ByWindow(secondDay);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    EXPECT_TRUE(day.message.contains(Decided())) << day.message.toStdString();
+    ExpectOnceAfter(secondDay);
+}
+
+// A batch run decides alike: with nothing left to part it closes; else it
+// refuses saying what the figures decided, and /Z SI stores every sale once.
+TEST_P(OneT422MachineTest, ByBatchIsDecidedAlike)
+{
+    const qint64 secondDay = TwentyHeldTwentyOneOpen();
+    const DayOutcome first = ByBatch(false);
+    EXPECT_TRUE(first.message.contains(Decided())) << first.message.toStdString();
+    EXPECT_FALSE(first.message.contains(QStringLiteral("non si sa se la macchina n. 21"))) << first.message.toStdString();
+    if (GetParam().sold21) {
+        EXPECT_TRUE(first.wayOutRefused) << first.message.toStdString();
+        const DayOutcome wayOut = ByBatch(true);
+        EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
+    } else {
+        EXPECT_EQ(first.result, kClosed) << first.message.toStdString();
+    }
+    ExpectOnceAfter(secondDay);
+}
+
+const T422Case kT422Cases[] = {
+    {"SoldAndCleared", true},
+    {"HeldNothing", false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, OneT422MachineTest, ::testing::ValuesIn(kT422Cases),
+                         [](const ::testing::TestParamInfo<T422Case> &info) { return std::string(info.param.name); });
+
+// ---- One SERIE R scale beside one that holds -----------------------------------
+
+// A second SERIE R scale; the day's clearing reached 31 and not 30, the
+// status saying neither; right after, 30 was said to still hold the day and
+// 31 was left open. Then 31 sells its cleared sales again and one more:
+// every key reads at least what was stored on both, so the figures leave 31
+// open, and it is asked alone. The way out stores apart what 30 holds with
+// the sales since, every sale once.
+class OneSerieRScaleTest : public EachScaleTest
+{
+protected:
+    qint64 ThirtyHeldThirtyOneOpen()
+    {
+        AddSecondVeldraScale();
+        BookSales(5);
+        const qint64 firstDay = LastSale();
+        statusOnly = true;
+        FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 30"));
+        CloseDay(db(), rq740ol::ScaleFamily::VELDRA, [](rq740ol::ScaleFamily, const ClearedQuestion &question) {
+            return question.text.contains(QStringLiteral("macchina n. 30")) ? ClearedAnswer::StillOnScales
+                                                                           : ClearedAnswer::Unknown;
+        });
+        setProgress({});
+        statusOnly = false;
+        EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::VELDRA});
+        BookAgain(5, 31, 0);
+        BookSales(1, 31);
+        return firstDay;
+    }
+    // The SERIE R scales read no figures of one scale: what the question
+    // gives are the figures of both, and it says so.
+    static void ExpectFiguresOfBoth(const QString &said)
+    {
+        EXPECT_TRUE(said.contains(QStringLiteral("non si sa se la macchina n. 31 sia stata azzerata"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Sulle macchine n. 30, 31 insieme erano state memorizzate 10 transazioni per ")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("La macchina n. 30 conserva ancora la sua parte di quelle vendite")))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Sulla macchina n. 31 erano state memorizzate"))) << said.toStdString();
+    }
+};
+
+TEST_F(OneSerieRScaleTest, IsAskedAloneWithTheFiguresItReadsWithTheOther)
+{
+    const qint64 firstDay = ThirtyHeldThirtyOneOpen();
+    const DayOutcome day = ByWindow(firstDay);
+    ASSERT_FALSE(asked.isEmpty()) << day.message.toStdString();
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("La macchina n. 31 conserva ancora quelle vendite?")))
+        << asked.front().toStdString();
+    ExpectFiguresOfBoth(asked.front());
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    ExpectOnce(test::kVeldra, firstDay, {30});
+}
+
+// A batch run asks nobody: it refuses naming scale 31 alone, giving no
+// figures of one scale, and /Z SI stores every sale once.
+TEST_F(OneSerieRScaleTest, ByBatchIsRefusedNamingItAloneThenTakesTheWayOut)
+{
+    const qint64 firstDay = ThirtyHeldThirtyOneOpen();
+    const DayOutcome refused = ByBatch(false);
+    EXPECT_NE(refused.result & kVeldraFailed, 0) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("non ha confermato se abbia raggiunto la macchina n. 31,")))
+        << refused.message.toStdString();
+    EXPECT_FALSE(refused.message.contains(QStringLiteral("Sulla macchina n. 31 erano state memorizzate")))
+        << refused.message.toStdString();
+    const DayOutcome wayOut = ByBatch(true);
+    EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
+    ExpectOnce(test::kVeldra, firstDay, {30}, true);
+}
+
 // ---- Every "No" says what it stores if wrong --------------------------------
 
 // Right after a KL clearing the status left silent on scale 2, which sold
@@ -268,3 +448,4 @@ TEST_F(EachScaleTest, AfterTwoSilentClearingsTheQuestionNamesTheOneClosingAScale
 }
 
 } // namespace
+
