@@ -8,6 +8,7 @@
 //     once, there; for information.
 // The print is stopped at its first page: what is measured comes before it.
 // Each figure is the median of three interleaved rounds.
+#include "productyear.h"
 #include "ratioreporter.h"
 
 #include "database/dbcreate.h"
@@ -77,22 +78,8 @@ public:
         const QDir dir(m_dir.path());
         ulvo::shared().gDatabase.open(dir.filePath(QStringLiteral("ScaleApp.mdb")),
                                       dir.filePath(QStringLiteral("Scale.mdb")));
-        run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
-                           "INSERT INTO Reparto (CodReparto, DesReparto) SELECT i, 'Reparto ' || i FROM n"));
-        run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu) "
-                           "SELECT 5 + i % 20, i, 0, 'Prodotto ' || i FROM n")
-                .arg(kProducts));
-        // A closing a day at eight in the evening, oldest first, as a shop stores them.
-        run(QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < %1), "
-                           "p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < %2) "
-                           "INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue, NormalValue, Spare2, "
-                           "TransactionCount) SELECT datetime('%3 20:00:00', '-' || d.n || ' days'), 5 + p.i % 20, "
-                           "p.i, 1000 + (p.i * 37 + d.n) % 5000, 900 + p.i % 300, p.i % 7, 1 + p.i % 40 "
-                           "FROM d, p ORDER BY d.n DESC, p.i")
-                .arg(kDays - 1)
-                .arg(kProducts)
-                .arg(kLastDay.toString(Qt::ISODate)));
+        for (const QString &sql : bench::ProductDays(kDays, kProducts, kLastDay))
+            run(sql);
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(dir.filePath(QStringLiteral("year.pdf")));
     }
