@@ -784,14 +784,16 @@ public:
                                                        m_engine.cell(row, std::size_t(c)));
             height = std::max(height, r.height());
         }
+        // A row cut to a page keeps within it.
+        const bool cut = height > m_bottom - m_area.top();
         height = std::min(height, m_bottom - m_area.top());
         room(height);
         if (m_paint) {
             for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
                 const QRect r(m_cols[c].first, m_y, m_cols[c].second, height);
                 const int flags = alignFlags(m_def.columns[c].align);
-                m_painter.drawText(r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0),
-                                   m_engine.cell(row, c));
+                drawText(r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0), m_engine.cell(row, c),
+                         cut);
             }
         }
         m_y += height;
@@ -820,9 +822,8 @@ public:
             if (c < 0)
                 continue;
             const ReportColumn &shown = m_def.columns[c];
-            m_painter.drawText(QRect(m_cols[c].first, m_y, m_cols[c].second, m_line),
-                               alignFlags(shown.align) | Qt::AlignVCenter,
-                               formatValue(sums[i], shown, m_engine.m_currency, m_engine.m_priceFactor));
+            drawText(QRect(m_cols[c].first, m_y, m_cols[c].second, m_line), alignFlags(shown.align) | Qt::AlignVCenter,
+                     formatValue(sums[i], shown, m_engine.m_currency, m_engine.m_priceFactor));
         }
         setFont(m_body);
         m_y += m_line;
@@ -847,10 +848,15 @@ private:
             m_painter.setFont(font);
     }
 
-    void drawText(const QRect &r, int flags, const QString &text)
+    // Every box holds its text whole, its width measured on its texts and
+    // its height a line of the type, which small type overshoots by a pixel:
+    // a text clipped to its box costs a PDF a clip path and two saves, three
+    // times the weight of the text on a page of figures. Only a row cut to a
+    // page is clipped.
+    void drawText(const QRect &r, int flags, const QString &text, bool clip = false)
     {
         if (m_paint)
-            m_painter.drawText(r, flags, text);
+            m_painter.drawText(r, flags | (clip ? 0 : int(Qt::TextDontClip)), text);
     }
 
     int columnOf(const QString &field) const
@@ -889,8 +895,8 @@ private:
         }
         for (std::size_t i = 0; m_paint && i < m_def.columns.size(); ++i) {
             const QString caption = captionText(m_engine.expand(m_def.columns[i].caption, m_page, nullptr));
-            m_painter.drawText(QRect(m_cols[i].first, m_y, m_cols[i].second, captionHeight),
-                               alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
+            drawText(QRect(m_cols[i].first, m_y, m_cols[i].second, captionHeight),
+                     alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
         }
         m_y += captionHeight;
         if (m_paint)
