@@ -67,21 +67,7 @@ int MakeStore(const QString &folder)
     Open(folder);
     for (const QString &sql : bench::ProductDays(kDays, kProducts, kLastDay))
         Run(sql);
-    Run(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
-            "s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 7) "
-            "INSERT INTO ErrorLog (IdDate, Error, Command, Message) "
-            "SELECT datetime('%2 07:00:00', '+' || (i * 7) || ' minutes'), i % 9 = 0, "
-            "CASE i % 4 WHEN 0 THEN 'Trasmissione prodotti reparto ' || (5 + i % 20) "
-            "WHEN 1 THEN 'Chiusura giornata KL' WHEN 2 THEN 'Aggiornamento tabelle e messaggi delle bilance' "
-            "ELSE 'Stato della rete' END, "
-            "'Trasmissione n. ' || i || char(13, 10) || "
-            "(SELECT group_concat('Bilancia ' || k || ': ' || CASE WHEN (i + k) % 9 = 0 "
-            "THEN 'nessuna risposta entro il tempo stabilito, trasmissione da ripetere' "
-            "ELSE 'trasmissione completata' END, char(13, 10)) FROM s WHERE k <= 1 + i % 7) || char(13, 10) "
-            "FROM n")
-            .arg(kLogRows)
-            .arg(kLastDay.addYears(-1).toString(Qt::ISODate)));
+    Run(bench::LogRows(kLogRows, kLastDay.addYears(-1)));
     ulvo::shared().gDatabase.close();
     return 0;
 }
@@ -118,13 +104,7 @@ std::optional<QString> PrintedFigures(const QString &what, const QString &out)
                                       kLastDay.addDays(1 - kDays), kLastDay, QStringLiteral("*"));
     } else {
         // As the log window prints it.
-        const char *const formulas[] = {"00_Titolo= 'Log delle trasmissioni alla data '", "01_Data= 'Data'",
-                                        "02_Errore= 'Errore'", "03_Comando= 'Comando'",
-                                        "04_Messaggio= 'Messaggio'", "05_Pagina= 'Pagina'"};
-        control.ReportFileName(QStringLiteral(ULVO_REPORT_DIR) + QStringLiteral("\\errorlog.rpt"));
-        control.DataFiles(0, ulvo::shared().gDatabase.appPath());
-        for (int i = 0; i < int(std::size(formulas)); ++i)
-            control.Formulas(i, QLatin1String(formulas[i]));
+        bench::PrepareLogPrint(control, ulvo::shared().gDatabase.appPath());
         printed = control.Action(1);
     }
     const double ms = double(clock.nsecsElapsed()) / 1e6;

@@ -1,7 +1,10 @@
 #pragma once
-// A shop's product totals over days, as the report benchmarks print them:
-// twenty departments with their products, every product closed once a day
-// at eight in the evening, the oldest day first, as a shop stores them.
+// The rows of a shop's long prints, as the report benchmarks print them: its
+// product totals over days (twenty departments with their products, every
+// product closed once a day at eight in the evening, the oldest day first, as
+// a shop stores them) and its transmission log.
+#include "ulvo95/reports/reportcontrol.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -26,6 +29,41 @@ inline QStringList ProductDays(int days, int products, const QDate &lastDay)
                 .arg(days - 1)
                 .arg(products)
                 .arg(lastDay.toString(Qt::ISODate))};
+}
+
+// The statement that stores a transmission log of rows sends and closings,
+// one every seven minutes from firstDay, each message naming its send and
+// one to seven lines as the driver writes them, one for each scale.
+inline QString LogRows(int rows, const QDate &firstDay)
+{
+    return QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+               "s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 7) "
+               "INSERT INTO ErrorLog (IdDate, Error, Command, Message) "
+               "SELECT datetime('%2 07:00:00', '+' || (i * 7) || ' minutes'), i % 9 = 0, "
+               "CASE i % 4 WHEN 0 THEN 'Trasmissione prodotti reparto ' || (5 + i % 20) "
+               "WHEN 1 THEN 'Chiusura giornata KL' WHEN 2 THEN 'Aggiornamento tabelle e messaggi delle bilance' "
+               "ELSE 'Stato della rete' END, "
+               "'Trasmissione n. ' || i || char(13, 10) || "
+               "(SELECT group_concat('Bilancia ' || k || ': ' || CASE WHEN (i + k) % 9 = 0 "
+               "THEN 'nessuna risposta entro il tempo stabilito, trasmissione da ripetere' "
+               "ELSE 'trasmissione completata' END, char(13, 10)) FROM s WHERE k <= 1 + i % 7) || char(13, 10) "
+               "FROM n")
+        .arg(rows)
+        .arg(firstDay.toString(Qt::ISODate));
+}
+
+// control set to print the log in appPath as the log window prints it.
+inline void PrepareLogPrint(ulvo::reports::ReportControl &control, const QString &appPath)
+{
+    control.ReportFileName(QStringLiteral(ULVO_REPORT_DIR) + QStringLiteral("\\errorlog.rpt"));
+    control.DataFiles(0, appPath);
+    const QStringList formulas = {QStringLiteral("00_Titolo= 'Log delle trasmissioni alla data '"),
+                                  QStringLiteral("01_Data= 'Data'"), QStringLiteral("02_Errore= 'Errore'"),
+                                  QStringLiteral("03_Comando= 'Comando'"), QStringLiteral("04_Messaggio= 'Messaggio'"),
+                                  QStringLiteral("05_Pagina= 'Pagina'")};
+    for (int i = 0; i < formulas.size(); ++i)
+        control.Formulas(i, formulas[i]);
 }
 
 } // namespace bench
