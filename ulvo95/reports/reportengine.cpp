@@ -192,6 +192,11 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
         m_groupField.push_back(fieldIndex(g.field));
     m_figures.resize(n);
     m_otherValues.resize(n);
+    m_cells.resize(n);
+    m_shapedTexts.resize(n);
+    m_shapes.resize(n);
+    m_wordShapes.resize(n);
+    std::vector<int> textsNoted(n, 0);
     const int apart = m_def.apart.isEmpty() ? -1 : fieldIndex(m_def.apart);
     bool inApart = false;
 
@@ -205,6 +210,10 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
         inApart = inApart || apartBegins;
         noteRow(values, m_rows.size() > 0 ? &previous : nullptr, apartBegins);
         m_rows.append(values);
+        for (std::size_t c = 0; c < n; ++c)
+            if (m_columnField[c] >= 0)
+                for (int &noted = textsNoted[c]; noted < m_rows.texts(m_columnField[c]).size(); ++noted)
+                    noteText(c, noted);
         for (int c : summed) {
             const double v = values.at(m_columnField[std::size_t(c)]).toDouble();
             total[std::size_t(c)] += v;
@@ -231,9 +240,6 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
                                    << QStringLiteral("-")
                                           + formatValue(magnitude[std::size_t(c)], column, m_currency, m_priceFactor);
     }
-    m_cells.resize(n);
-    m_shapedTexts.resize(n);
-    m_shaped.assign(n, false);
 }
 
 void ReportEngine::noteRow(const QVariantList &values, const QVariantList *previous, bool apartBegins)
@@ -351,28 +357,25 @@ const QString &ReportEngine::shownText(std::size_t c, int text) const
     return *formatted;
 }
 
-const std::vector<int> &ReportEngine::shapedTexts(std::size_t c) const
+void ReportEngine::noteText(std::size_t c, int text)
 {
-    if (!m_shaped[c]) {
-        // A date is shown in the shape it is stored in: one of each is shown.
-        const ColumnFormat format = m_def.columns[c].format;
-        const bool dated = format == ColumnFormat::Date || format == ColumnFormat::DateTime || format == ColumnFormat::Time;
-        const QStringList &texts = m_rows.texts(m_columnField[c]);
-        QSet<QString> shapes;
-        QString shape;
-        for (int text = 0; text < texts.size(); ++text) {
-            shape = dated ? texts[text] : shownText(c, text);
-            for (QChar &ch : shape)
-                if (ch.isDigit())
-                    ch = u'0';
-            if (!shapes.contains(shape)) {
-                shapes.insert(shape);
-                m_shapedTexts[c].push_back(text);
-            }
-        }
-        m_shaped[c] = true;
-    }
-    return m_shapedTexts[c];
+    const ColumnFormat format = m_def.columns[c].format;
+    const QString &stored = m_rows.texts(m_columnField[c]).at(text);
+    // A date is shown in the shape it is stored in; a text as it is.
+    const bool asStored = format == ColumnFormat::Text || format == ColumnFormat::Date
+        || format == ColumnFormat::DateTime || format == ColumnFormat::Time;
+    QString shape = asStored ? stored : shownText(c, text);
+    for (QChar &ch : shape)
+        if (ch.isDigit())
+            ch = u'0';
+    if (m_shapes[c].contains(shape))
+        return;
+    if (format == ColumnFormat::Text)
+        for (const QString &word : shape.split(u' ', Qt::SkipEmptyParts))
+            m_wordShapes[c].insert(word);
+    else
+        m_shapedTexts[c].push_back(text);
+    m_shapes[c].insert(std::move(shape));
 }
 
 void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage, int done, int total,
@@ -538,8 +541,6 @@ ReportEngine::Measures ReportEngine::measure(QPagedPaintDevice &device, int poin
     const QFontMetrics body(bodyFont(points), &device);
     const double px = device.logicalDpiX() / 25.4;
     Measures out{std::vector<int>(n, 0), std::vector<int>(n, 0)};
-    // Words come back in text after text: each is measured once.
-    QHash<QString, int> words;
     for (std::size_t c = 0; c < n; ++c) {
         const ReportColumn &column = m_def.columns[c];
         int &widest = out.widest[c];
@@ -549,27 +550,33 @@ ReportEngine::Measures ReportEngine::measure(QPagedPaintDevice &device, int poin
         const auto widen = [&](const QString &shown) {
             if (widest < cap)
                 widest = std::max(widest, body.horizontalAdvance(shown));
-            if (!text)
-                return;
-            for (const QString &word : shown.split(u' ', Qt::SkipEmptyParts)) {
-                auto it = words.constFind(word);
-                if (it == words.cend())
-                    it = words.insert(word, body.horizontalAdvance(word));
-                out.longestWord[c] = std::max(out.longestWord[c], *it);
-            }
         };
-        for (const auto &[shape, value] : m_figures[c])
-            widen(formatValue(value, column, m_currency, m_priceFactor));
-        for (const QVariant &value : m_otherValues[c])
-            widen(formatValue(value, column, m_currency, m_priceFactor));
+        const auto lengthen = [&](const QString &word) {
+            out.longestWord[c] = std::max(out.longestWord[c], body.horizontalAdvance(word));
+        };
+        for (const auto &[shape, value] : m_figures[c]) {
+            const QString shown = formatValue(value, column, m_currency, m_priceFactor);
+            widen(shown);
+            if (text)
+                lengthen(shown);
+        }
+        for (const QVariant &value : m_otherValues[c]) {
+            const QString shown = formatValue(value, column, m_currency, m_priceFactor);
+            widen(shown);
+            for (const QString &word : text ? shown.split(u' ', Qt::SkipEmptyParts) : QStringList())
+                lengthen(word);
+        }
+        // Figures, dates, texts and words of one shape are as wide as each
+        // other: one of each is measured.
         if (!text) {
-            // Figures and dates of one shape are as wide as each other.
-            for (int shaped : shapedTexts(c))
+            for (int shaped : m_shapedTexts[c])
                 widen(shownText(c, shaped));
             continue;
         }
-        for (int shown = 0; shown < m_rows.texts(m_columnField[c]).size(); ++shown)
-            widen(shownText(c, shown));
+        for (const QString &shape : m_shapes[c])
+            widen(shape);
+        for (const QString &word : m_wordShapes[c])
+            lengthen(word);
     }
     return out;
 }

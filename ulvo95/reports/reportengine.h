@@ -9,6 +9,7 @@
 #include "ulvo95/reports/reportdefinition.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -134,8 +135,10 @@ private:
     QString cell(const Row &row, std::size_t c) const;
     // Text number text of column c as the column shows it, formatted once.
     const QString &shownText(std::size_t c, int text) const;
-    // Of the texts of column c that are figures or dates, one of each shape.
-    const std::vector<int> &shapedTexts(std::size_t c) const;
+    // Notes text number text of column c, met for the first time while the
+    // rows are read: its shape (its digits as 0), and a text's word shapes or
+    // another value's number where the shape is new, for the layout.
+    void noteText(std::size_t c, int text);
     QString expand(const QString &text, int page, const Row *row) const;
     QString fieldText(const Row &row, const QString &field) const;
     int fieldIndex(const QString &field) const;
@@ -152,8 +155,11 @@ private:
     std::vector<int> m_groupField;           // the source field of each group level
     std::vector<QStringList> m_sumTexts;     // per column: its total and, signed, the sum of its magnitudes
     mutable std::vector<std::vector<std::optional<QString>>> m_cells;   // per column, by text number
-    mutable std::vector<std::vector<int>> m_shapedTexts;               // per column, once asked
-    mutable std::vector<bool> m_shaped;
+    // Per column, the shapes of its texts; of those of a text column, the
+    // shapes of their words; of another column, a text of each shape.
+    std::vector<QSet<QString>> m_shapes;
+    std::vector<QSet<QString>> m_wordShapes;
+    std::vector<std::vector<int>> m_shapedTexts;
     // Per column, a value of each shape of figure the rows show, and of each
     // shape of another value that is no text (those are in m_rows' texts).
     std::vector<std::vector<std::pair<int, QVariant>>> m_figures;
