@@ -1,13 +1,16 @@
-// The question before a large report. A year of a shop's product totals
-// (1,500 products closed on each of 365 days: 547,500 rows, some 8,000 pages
-// of "Totali per prodotto") printed to a PDF file through the report control,
-// as the totals analysis prints it:
+// The question before a large report, on two a shop prints: a year of its
+// product totals (1,500 products closed on each of 365 days: 547,500 rows,
+// some 8,000 pages of "Totali per prodotto"), printed as the totals analysis
+// prints it, and a transmission log of 987,319 rows whose messages take two
+// to eight lines (some 140,000 pages), printed as the log window prints it,
+// each to a PDF file through the report control:
 //   - the time from the rows read (the wait window's last reading step) to
 //     the question "Il report … è di N pagine"; goal: at most 1 s;
 //   - after Sì, the time to the first page painted: the pages are laid out
 //     once, there; for information.
 // The print is stopped at its first page: what is measured comes before it.
 // Each figure is the median of three interleaved rounds.
+#include "productyear.h"
 #include "ratioreporter.h"
 
 #include "database/dbcreate.h"
@@ -22,11 +25,13 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <string>
 
 namespace {
 
 const int kDays = bench::Sized(365, 20);
 const int kProducts = bench::Sized(1500, 150);
+const int kLogRows = bench::Sized(987319, 3000);
 const QDate kLastDay(2026, 12, 16);
 
 // The clock of one print: when the rows were last told read, when the
@@ -77,30 +82,17 @@ public:
         const QDir dir(m_dir.path());
         ulvo::shared().gDatabase.open(dir.filePath(QStringLiteral("ScaleApp.mdb")),
                                       dir.filePath(QStringLiteral("Scale.mdb")));
-        run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
-                           "INSERT INTO Reparto (CodReparto, DesReparto) SELECT i, 'Reparto ' || i FROM n"));
-        run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, DesPlu) "
-                           "SELECT 5 + i % 20, i, 0, 'Prodotto ' || i FROM n")
-                .arg(kProducts));
-        // A closing a day at eight in the evening, oldest first, as a shop stores them.
-        run(QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < %1), "
-                           "p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < %2) "
-                           "INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue, NormalValue, Spare2, "
-                           "TransactionCount) SELECT datetime('%3 20:00:00', '-' || d.n || ' days'), 5 + p.i % 20, "
-                           "p.i, 1000 + (p.i * 37 + d.n) % 5000, 900 + p.i % 300, p.i % 7, 1 + p.i % 40 "
-                           "FROM d, p ORDER BY d.n DESC, p.i")
-                .arg(kDays - 1)
-                .arg(kProducts)
-                .arg(kLastDay.toString(Qt::ISODate)));
+        for (const QString &sql : bench::ProductDays(kDays, kProducts, kLastDay))
+            run(sql);
+        run(bench::LogRows(kLogRows, kLastDay.addYears(-1)));
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(dir.filePath(QStringLiteral("year.pdf")));
     }
     ~Store() { ulvo::shared().gDatabase.close(); }
 
-    // The year's "Totali per prodotto" to the PDF file, the question
-    // answered yes or no; the times noted in moments.
-    bool print(Moments &moments, bool yes)
+    // The year's "Totali per prodotto" (what "plu") or the log to the PDF
+    // file, the question answered yes or no; the times noted in moments.
+    bool print(Moments &moments, bool yes, const std::string &what)
     {
         ulvo::reports::ReportControl control;
         ulvo::reports::ReportContext context{ulvo::shared().gDatabase.connection(), QStringLiteral(ULVO_REPORT_DIR),
@@ -118,8 +110,13 @@ public:
         ulvo::reports::ReportControl::setWaitWindow(
             [&moments](const QString &) { return std::make_unique<ClockWait>(moments); });
         moments.clock.start();
-        ulvo::totals::Print(ulvo::shared().gDatabase, control, ulvo::totals::Plu, kLastDay.addDays(1 - kDays),
-                            kLastDay, QStringLiteral("*"));
+        if (what == "plu") {
+            ulvo::totals::Print(ulvo::shared().gDatabase, control, ulvo::totals::Plu, kLastDay.addDays(1 - kDays),
+                                kLastDay, QStringLiteral("*"));
+        } else {
+            bench::PrepareLogPrint(control, ulvo::shared().gDatabase.appPath());
+            control.Action(1);
+        }
         ulvo::reports::ReportControl::setWaitWindow(nullptr);
         return moments.asked && moments.rowsRead && (!yes || moments.firstPage);
     }
@@ -140,12 +137,12 @@ double Milliseconds(qint64 nanoseconds)
     return double(nanoseconds) / 1e6;
 }
 
-void BM_QuestionAfterRows(benchmark::State &state)
+void BM_QuestionAfterRows(benchmark::State &state, const std::string &what)
 {
     Store &store = TheStore();
     for (auto _ : state) {
         Moments moments;
-        if (!store.print(moments, false)) {
+        if (!store.print(moments, false, what)) {
             state.SkipWithError("the report did not ask, or its rows were not read");
             break;
         }
@@ -153,12 +150,12 @@ void BM_QuestionAfterRows(benchmark::State &state)
     }
 }
 
-void BM_LayoutAfterYes(benchmark::State &state)
+void BM_LayoutAfterYes(benchmark::State &state, const std::string &what)
 {
     Store &store = TheStore();
     for (auto _ : state) {
         Moments moments;
-        if (!store.print(moments, true)) {
+        if (!store.print(moments, true, what)) {
             state.SkipWithError("the report did not ask, or painted no page");
             break;
         }
@@ -166,8 +163,10 @@ void BM_LayoutAfterYes(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_QuestionAfterRows)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LayoutAfterYes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_QuestionAfterRows, plu, std::string("plu"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LayoutAfterYes, plu, std::string("plu"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_QuestionAfterRows, log, std::string("log"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LayoutAfterYes, log, std::string("log"))->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -179,8 +178,12 @@ int main(int argc, char **argv)
     const int count = int(args.size()) - 1;
     return bench::RunAndPrintRatios(
         count, args.data(), {},
-        {bench::Limit{"BM_QuestionAfterRows/iterations:1", "delay_ms",
+        {bench::Limit{"BM_QuestionAfterRows/plu/iterations:1", "delay_ms",
                       "the page question after a year's rows are read, ms", 1000},
-         bench::Limit{"BM_LayoutAfterYes/iterations:1", "layout_ms",
-                      "laying out a year's pages after Si, to the first page painted, ms", 0}});
+         bench::Limit{"BM_LayoutAfterYes/plu/iterations:1", "layout_ms",
+                      "laying out a year's pages after Si, to the first page painted, ms", 0},
+         bench::Limit{"BM_QuestionAfterRows/log/iterations:1", "delay_ms",
+                      "the page question after a long log's rows are read, ms", 1000},
+         bench::Limit{"BM_LayoutAfterYes/log/iterations:1", "layout_ms",
+                      "laying out a long log's pages after Si, to the first page painted, ms", 0}});
 }

@@ -1,15 +1,16 @@
 // A send of 10,000 and of 1,000,000 KL products through Rq740Plu_1 against
-// two floors: one buffered write of the same bytes to the same file, made
-// once right after each send (as the writer itself writes over the last
-// send's file), and a copy of those bytes in memory through a buffer of the
-// writer's size. Before each timed send or write the last file is settled on
-// the disk, untimed: neither waits for what another program left to be
-// written out. Prints how many times slower the writer is than each, beside
-// the floor's own times. Goal: at most 2 times the write in wall time and 3
-// times in processor time. The counters give the shares of the open (driver
-// lock, job list, command file created) and of the send (the file closed),
-// which a send pays once whatever its number of products. Each figure is the
-// median of five rounds, the rounds of all the benchmarks interleaved.
+// two floors: one buffered write of the same bytes into a new file, in
+// rounds of a send and a write back to back (as the writer itself writes
+// each send into a new file), and a copy of those bytes in memory through a
+// buffer of the writer's size. Before each timed send or write the last file
+// is settled on the disk and the pages it takes are warmed, untimed: neither
+// waits for what another program left to be written out. Prints how many
+// times slower the writer is than each, beside the floor's own times. Goal:
+// at most 2 times the write in wall time and 3 times in processor time. The
+// counters give the shares of the open (driver lock, job list, command file
+// created) and of the send (the file closed), which a send pays once
+// whatever its number of products. Each figure is the median of fifteen
+// rounds, the rounds of all the benchmarks interleaved.
 #include "filebytes.h"
 #include "ratioreporter.h"
 
@@ -155,15 +156,32 @@ void Settle(const QString &path)
         ::fdatasync(file.handle());
 }
 
+// Pages for size bytes of a file, written and removed untimed right before
+// a timed write, which then takes its bytes into pages the machine has just
+// used, as a PC writing one send after another does: not into pages that a
+// virtual machine's host took back meanwhile, whose wait comes and goes from
+// run to run and weighed on a floor several times its own write.
+void WarmPages(qsizetype size)
+{
+    const QString path = Folder().CommandFile() + QStringLiteral(".warm");
+    bench::WriteNewFile(path, QByteArray(size, ' '));
+    QFile::remove(path);
+}
+
+// The bytes of a send of count products, as the writer leaves them.
+std::optional<QByteArray> SentBytes(int count);
+
 void BM_PluWriter(benchmark::State &state)
 {
     const int count = ProductsOf(state);
     Folder();
     Products();
+    const std::optional<QByteArray> bytes = SentBytes(count);
     Shares shares;
     for (auto _ : state) {
         state.PauseTiming();
         Settle(Folder().CommandFile());
+        WarmPages(bytes ? bytes->size() : 0);
         state.ResumeTiming();
         SendThroughTheWriter(count, shares);
     }
@@ -181,30 +199,68 @@ std::optional<QByteArray> SentBytes(int count)
     return bench::ReadBytes(Folder().CommandFile());
 }
 
-// Each iteration sends untimed, then writes the same bytes over the file the
-// send has just written, as the writer writes over the last send's file, and
-// not in a tight loop over a file still being written out.
+double ProcessSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Each round sends through the writer and writes the same bytes with one
+// buffered write into a new file beside the one the send wrote (as the
+// writer writes each send into a new file, removed again untimed), back to
+// back, the two first in turns, each after the last file is settled and the
+// pages warmed. Never over a file: a file emptied and written again makes
+// ext4 write its bytes out as it closes, a wait the writer never has and one
+// that made the floor several times the send. A round's figure is the
+// writer's time over the write's, so that a machine slowed for a while
+// weighs on both; the benchmark's time is the write's.
 void BM_OneWriteAfterSend(benchmark::State &state)
 {
     const int count = ProductsOf(state);
     const QString path = Folder().CommandFile();
+    const QString written = path + QStringLiteral(".floor");
     const std::optional<QByteArray> bytes = SentBytes(count);
     if (!bytes) {
         state.SkipWithError("no command file");
         return;
     }
+    bool floorFirst = true;
+    double wall[2] = {};  // the writer's, the write's
+    double cpu[2] = {};
     for (auto _ : state) {
-        state.PauseTiming();
-        Shares shares;
-        SendThroughTheWriter(count, shares);
-        Settle(path);
-        state.ResumeTiming();
-        if (!bench::WriteBytes(path, *bytes)) {
-            state.SkipWithError("cannot write");
-            break;
+        double round = 0;
+        for (const bool floor : {floorFirst, !floorFirst}) {
+            Settle(path);
+            WarmPages(bytes->size());
+            const Clock::time_point start = Clock::now();
+            const double startCpu = ProcessSeconds();
+            bool done = true;
+            if (floor) {
+                done = bench::WriteNewFile(written, *bytes);
+            } else {
+                Shares shares;
+                SendThroughTheWriter(count, shares);
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            cpu[floor] += ProcessSeconds() - startCpu;
+            wall[floor] += seconds;
+            if (floor) {
+                round = seconds;
+                QFile::remove(written);
+            }
+            if (!done) {
+                state.SkipWithError("cannot write");
+                return;
+            }
         }
+        floorFirst = !floorFirst;
+        state.SetIterationTime(round);
     }
     state.SetBytesProcessed(state.iterations() * bytes->size());
+    state.counters["floor_ms"] = wall[1] * 1000 / double(state.iterations());
+    state.counters["ratio"] = wall[0] / wall[1];
+    state.counters["cpu_ratio"] = cpu[0] / cpu[1];
 }
 
 // The same bytes copied through a buffer of the writer's size: what moving
@@ -233,26 +289,36 @@ void BM_CopyInMemory(benchmark::State &state)
 }
 
 BENCHMARK(BM_PluWriter)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneWriteAfterSend)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
+// A send of 10,000 products takes some milliseconds: fifty sends and writes
+// a round; one of 1,000,000 half a second, whose time a busy machine moves by
+// a tenth: three a round.
+BENCHMARK(BM_OneWriteAfterSend)->Arg(kProducts)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+BENCHMARK(BM_OneWriteAfterSend)->Arg(kLargeSend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_CopyInMemory)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Each figure is the median of five interleaved rounds: a send of 10,000
-    // products takes a few milliseconds, which one busy second on a shared
-    // machine moves by more than its goal.
-    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 5);
+    // Each figure is the median of fifteen interleaved rounds: a send of
+    // 10,000 products takes a few milliseconds, which one busy second on a
+    // shared machine moves by more than its goal, and now and then a write
+    // of a million products' bytes waits three times as long as the others.
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 15);
     const int count = int(args.size()) - 1;
+    const char *const small = "BM_OneWriteAfterSend/10000/iterations:50/manual_time";
+    const char *const large = "BM_OneWriteAfterSend/1000000/iterations:3/manual_time";
     return bench::RunAndPrintRatios(
         count, args.data(),
-        {bench::Ratio{"BM_PluWriter/10000", "BM_OneWriteAfterSend/10000",
-                      "Rq740Plu_1, 10,000 products / one write after the send", 2, 3},
-         bench::Ratio{"BM_PluWriter/1000000", "BM_OneWriteAfterSend/1000000",
-                      "Rq740Plu_1, 1,000,000 products / one write after the send", 2, 3},
-         bench::Ratio{"BM_PluWriter/10000", "BM_CopyInMemory/10000",
+        {bench::Ratio{"BM_PluWriter/10000", "BM_CopyInMemory/10000",
                       "Rq740Plu_1, 10,000 products / copy in memory"},
          bench::Ratio{"BM_PluWriter/1000000", "BM_CopyInMemory/1000000",
-                      "Rq740Plu_1, 1,000,000 products / copy in memory"}});
+                      "Rq740Plu_1, 1,000,000 products / copy in memory"}},
+        {bench::Limit{small, "ratio", "Rq740Plu_1, 10,000 products / one write after the send", 2},
+         bench::Limit{small, "cpu_ratio", "Rq740Plu_1, 10,000 products / one write after the send, processor time", 3},
+         bench::Limit{small, "floor_ms", "one write after a send of 10,000 products, ms"},
+         bench::Limit{large, "ratio", "Rq740Plu_1, 1,000,000 products / one write after the send", 2},
+         bench::Limit{large, "cpu_ratio", "Rq740Plu_1, 1,000,000 products / one write after the send, processor time",
+                      3},
+         bench::Limit{large, "floor_ms", "one write after a send of 1,000,000 products, ms"}});
 }

@@ -122,7 +122,7 @@ PackedRows::Reader::Reader(const PackedRows &rows)
 {
 }
 
-bool PackedRows::Reader::next(Row &row)
+bool PackedRows::Reader::nextRow()
 {
     if (m_read >= m_rows.m_rows)
         return false;
@@ -130,6 +130,41 @@ bool PackedRows::Reader::next(Row &row)
         ++m_chunk;
         m_at = 0;
     }
+    ++m_read;
+    return true;
+}
+
+bool PackedRows::Reader::nextTextIds(std::vector<int> &textIds)
+{
+    if (!nextRow())
+        return false;
+    const std::string &in = m_rows.m_chunks[m_chunk];
+    const int fields = m_rows.m_fields;
+    textIds.assign(std::size_t(fields), -1);
+    for (int i = 0; i < fields; ++i) {
+        const auto tag = static_cast<unsigned char>(in[m_at++]);
+        switch (tag) {
+        case kDouble:
+            m_at += sizeof(double);
+            break;
+        case kText:
+            textIds[std::size_t(i)] = int(getVarint(in, m_at));
+            break;
+        case kOther:
+            m_at += std::size_t(getVarint(in, m_at));
+            break;
+        default:
+            getVarint(in, m_at);
+            break;
+        }
+    }
+    return true;
+}
+
+bool PackedRows::Reader::next(Row &row)
+{
+    if (!nextRow())
+        return false;
     const std::string &in = m_rows.m_chunks[m_chunk];
     const int fields = m_rows.m_fields;
     if (row.values.size() != fields) {
@@ -171,7 +206,6 @@ bool PackedRows::Reader::next(Row &row)
         }
         row.textIds[std::size_t(i)] = textId;
     }
-    ++m_read;
     return true;
 }
 

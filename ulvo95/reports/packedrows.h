@@ -55,8 +55,14 @@ public:
         explicit Reader(const PackedRows &rows);
         // The next row into row (its storage reused); false after the last.
         bool next(Row &row);
+        // The next row's text numbers alone, as Row::textIds, its values
+        // passed over: many times quicker where no value is needed.
+        bool nextTextIds(std::vector<int> &textIds);
 
     private:
+        // The chunk of the next row; false after the last.
+        bool nextRow();
+
         const PackedRows &m_rows;
         std::size_t m_chunk = 0;
         std::size_t m_at = 0;

@@ -42,8 +42,11 @@ constexpr int kRowsPerStep = 500;
 // Steps of SQLite's own work on the query between two steps told to the
 // progress, some hundredths of a second.
 constexpr int kWorkPerStep = 1000000;
-// The rows whose figures a page estimate measures: some milliseconds of work.
+// The rows, spread over a report, whose wrapped texts a page estimate
+// measures: some tenths of a second of work.
 constexpr int kSampleRows = 2000;
+// The wrapped texts an estimate measures each of, where they are no more.
+constexpr std::size_t kMeasuredTexts = 4000;
 
 QPageSize::PageSizeId pageId(const QString &page)
 {
@@ -185,44 +188,50 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     std::vector<double> total(n, 0.0);
     std::vector<double> magnitude(n, 0.0);
 
-    // Where the groups break, counted as the rows come, as walk() breaks them.
-    std::vector<int> groupField;
     for (const ReportGroup &g : m_def.groups)
-        groupField.push_back(fieldIndex(g.field));
-    m_groupStarts.assign(groupField.size(), 0);
+        m_groupField.push_back(fieldIndex(g.field));
+    m_figures.resize(n);
+    m_otherValues.resize(n);
+    m_cells.resize(n);
+    m_shapedTexts.resize(n);
+    m_shapes.resize(n);
+    m_wordShapes.resize(n);
+    std::vector<int> textsNoted(n, 0);
     const int apart = m_def.apart.isEmpty() ? -1 : fieldIndex(m_def.apart);
-    std::vector<QVariant> previous(groupField.size());
-    bool any = false;
+    bool inApart = false;
 
     const int fieldCount = m_rows.fields();
     QVariantList values(fieldCount);
+    QVariantList previous(fieldCount);
     while (query.next()) {
         for (int i = 0; i < fieldCount; ++i)
             values[i] = query.value(i);
-        if (apart >= 0 && !m_hasApart && values.at(apart).toDouble() != 0) {
-            m_hasApart = true;
-            any = false;
-        }
-        std::size_t changed = 0;
-        while (any && changed < groupField.size()
-               && (groupField[changed] < 0 || values.at(groupField[changed]) == previous[changed]))
-            ++changed;
-        for (std::size_t g = changed; g < groupField.size(); ++g) {
-            ++m_groupStarts[g];
-            previous[g] = groupField[g] >= 0 ? values.at(groupField[g]) : QVariant();
-        }
-        any = true;
+        const bool apartBegins = apart >= 0 && !inApart && values.at(apart).toDouble() != 0;
+        inApart = inApart || apartBegins;
+        noteRow(values, m_rows.size() > 0 ? &previous : nullptr, apartBegins);
         m_rows.append(values);
+        for (std::size_t c = 0; c < n; ++c)
+            if (m_columnField[c] >= 0)
+                for (int &noted = textsNoted[c]; noted < m_rows.texts(m_columnField[c]).size(); ++noted)
+                    noteText(c, noted);
         for (int c : summed) {
             const double v = values.at(m_columnField[std::size_t(c)]).toDouble();
             total[std::size_t(c)] += v;
             magnitude[std::size_t(c)] += std::abs(v);
         }
+        values.swap(previous);
         if (m_rows.size() % kRowsPerStep == 0)
             step(progress, ReportStep::Stage::Reading, m_rows.size(), 0);
     }
     if (query.lastError().isValid())
         fail();
+    // The groups open at the end close.
+    Break end{m_rows.size(), false, m_def.groups.size(), m_def.groups.size(), m_breakLines.size()};
+    if (m_rows.size() > 0) {
+        end.close = 0;
+        noteClosing(end, previous);
+    }
+    m_breaks.push_back(end);
 
     m_sumTexts.resize(n);
     for (int c : summed) {
@@ -231,7 +240,77 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
                                    << QStringLiteral("-")
                                           + formatValue(magnitude[std::size_t(c)], column, m_currency, m_priceFactor);
     }
-    m_cells.resize(n);
+}
+
+void ReportEngine::noteRow(const QVariantList &values, const QVariantList *previous, bool apartBegins)
+{
+    const std::size_t levels = m_def.groups.size();
+    Break at{m_rows.size(), apartBegins, levels, levels, m_breakLines.size()};
+    if (apartBegins || !previous) {
+        // The first row of the report or of the rows apart begins every group.
+        at.close = previous ? 0 : levels;
+        at.open = 0;
+    } else {
+        std::size_t changed = 0;
+        while (changed < levels
+               && (m_groupField[changed] < 0
+                   || values.at(m_groupField[changed]) == previous->at(m_groupField[changed])))
+            ++changed;
+        at.close = changed;
+        at.open = changed;
+    }
+    if (at.close < levels)
+        noteClosing(at, *previous);
+    if (at.apart || at.open < levels)
+        m_breaks.push_back(at);
+
+    // A figure of each shape for the layout to measure; a text is measured
+    // from the texts of its field.
+    for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
+        if (m_columnField[c] < 0)
+            continue;
+        const QVariant &value = values.at(m_columnField[c]);
+        if (value.isNull() || value.typeId() == QMetaType::QString)
+            continue;
+        const ReportColumn &column = m_def.columns[c];
+        if (const std::optional<int> shape = figureShape(value, column, m_currency, m_priceFactor)) {
+            std::vector<std::pair<int, QVariant>> &known = m_figures[c];
+            if (std::none_of(known.begin(), known.end(), [&](const auto &figure) { return figure.first == *shape; }))
+                known.emplace_back(*shape, value);
+        } else {
+            QString shown = formatValue(value, column, m_currency, m_priceFactor);
+            for (QChar &ch : shown)
+                if (ch.isDigit())
+                    ch = u'0';
+            if (!m_otherValues[c].contains(shown))
+                m_otherValues[c].insert(shown, value);
+        }
+    }
+}
+
+void ReportEngine::noteClosing(Break &at, const QVariantList &previous)
+{
+    const std::size_t levels = m_def.groups.size();
+    const Row last{previous, std::vector<int>(std::size_t(previous.size()), -1)};
+    at.lines = m_breakLines.size();
+    for (std::size_t g = levels; g-- > at.close;) {
+        const ReportGroup &group = m_def.groups[g];
+        if (group.footer.isEmpty() && group.sums.isEmpty()) {
+            m_breakLines.push_back(-1);
+            continue;
+        }
+        const QString caption = expand(group.footer, 1, &last);
+        // Each level's captions apart: the layout widens the column before
+        // the first sum of its level to hold them.
+        const QString key = QString::number(g) + u'\x1f' + caption;
+        auto it = m_captionIds.constFind(key);
+        if (it == m_captionIds.cend()) {
+            it = m_captionIds.insert(key, int(m_captions.size()));
+            m_captions << caption;
+            m_levelCaptions.emplace_back(g, *it);
+        }
+        m_breakLines.push_back(*it);
+    }
 }
 
 int ReportEngine::fieldIndex(const QString &field) const
@@ -264,16 +343,43 @@ QString ReportEngine::cell(const Row &row, std::size_t c) const
     const int text = row.textIds[std::size_t(field)];
     if (text < 0)
         return formatValue(row.values.at(field), m_def.columns[c], m_currency, m_priceFactor);
+    return shownText(c, text);
+}
+
+const QString &ReportEngine::shownText(std::size_t c, int text) const
+{
     std::vector<std::optional<QString>> &known = m_cells[c];
     if (known.size() <= std::size_t(text))
         known.resize(std::size_t(text) + 1);
     std::optional<QString> &formatted = known[std::size_t(text)];
     if (!formatted)
-        formatted = formatValue(row.values.at(field), m_def.columns[c], m_currency, m_priceFactor);
+        formatted = formatValue(m_rows.texts(m_columnField[c]).at(text), m_def.columns[c], m_currency, m_priceFactor);
     return *formatted;
 }
 
-void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage, int done, int total) const
+void ReportEngine::noteText(std::size_t c, int text)
+{
+    const ColumnFormat format = m_def.columns[c].format;
+    const QString &stored = m_rows.texts(m_columnField[c]).at(text);
+    // A date is shown in the shape it is stored in; a text as it is.
+    const bool asStored = format == ColumnFormat::Text || format == ColumnFormat::Date
+        || format == ColumnFormat::DateTime || format == ColumnFormat::Time;
+    QString shape = asStored ? stored : shownText(c, text);
+    for (QChar &ch : shape)
+        if (ch.isDigit())
+            ch = u'0';
+    if (m_shapes[c].contains(shape))
+        return;
+    if (format == ColumnFormat::Text)
+        for (const QString &word : shape.split(u' ', Qt::SkipEmptyParts))
+            m_wordShapes[c].insert(word);
+    else
+        m_shapedTexts[c].push_back(text);
+    m_shapes[c].insert(std::move(shape));
+}
+
+void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage, int done, int total,
+                        bool grown) const
 {
     if (!progress)
         return;
@@ -291,7 +397,9 @@ void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage,
         break;
     case ReportStep::Stage::Painting:
         // A total not counted yet is the estimate, said as one (negative).
-        s.text = total > 0   ? LoadResString(kStrPrintingPage).arg(title(), locale.toString(done), locale.toString(total))
+        s.text = grown       ? LoadResString(kStrPrintingPageGrown)
+                                   .arg(title(), locale.toString(done), locale.toString(std::abs(total)))
+                 : total > 0 ? LoadResString(kStrPrintingPage).arg(title(), locale.toString(done), locale.toString(total))
                  : total < 0 ? LoadResString(kStrPrintingPageAbout)
                                    .arg(title(), locale.toString(done), locale.toString(-total))
                              : LoadResString(kStrPrintingPageOnly).arg(title(), locale.toString(done));
@@ -340,6 +448,11 @@ struct ReportEngine::Layout
     std::vector<std::pair<int, int>> cols;     // x and width, device pixels
     std::vector<bool> wrap;                    // the column's texts go on over more lines
     int pages = -1;                            // not counted yet
+    int estimate = -1;                         // not estimated yet
+    bool exact = false;                        // the estimate counted every row as painted
+    // Per column that wraps, the height of each of its texts by number; 0
+    // where not measured yet.
+    std::vector<std::vector<int>> heights;
 
     bool fits(const QPagedPaintDevice &d) const
     {
@@ -353,10 +466,6 @@ struct ReportEngine::Measures
 {
     std::vector<int> widest;
     std::vector<int> longestWord;
-    // Per column, a figure of each shape the rows show (its digits as 0):
-    // figures of one shape are as wide as each other, so another type size
-    // measures these and not every row again.
-    std::vector<QHash<QString, QString>> shapes;
 };
 
 namespace {
@@ -426,52 +535,49 @@ long widthOf(const std::vector<int> &widths, long gaps)
 
 ReportEngine::~ReportEngine() = default;
 
-ReportEngine::Measures ReportEngine::measure(QPagedPaintDevice &device, int points,
-                                             const ReportProgress &progress, int sample,
-                                             const Measures *known) const
+ReportEngine::Measures ReportEngine::measure(QPagedPaintDevice &device, int points) const
 {
     const std::size_t n = m_def.columns.size();
     const QFontMetrics body(bodyFont(points), &device);
-    Measures out{std::vector<int>(n, 0), std::vector<int>(n, 0), std::vector<QHash<QString, QString>>(n)};
-    const auto widen = [&](std::size_t c, const QString &shown) {
-        out.widest[c] = std::max(out.widest[c], body.horizontalAdvance(shown));
-        if (m_def.columns[c].format == ColumnFormat::Text)
-            out.longestWord[c] = std::max(out.longestWord[c], longestWord(body, shown));
-    };
-    if (known) {
-        out.shapes = known->shapes;
-        for (std::size_t c = 0; c < n; ++c)
-            for (const QString &shown : std::as_const(out.shapes[c]))
-                widen(c, shown);
-    } else {
-        Row row;
-        int done = 0;
-        QString shape;
-        for (PackedRows::Reader reader = m_rows.reader(); (sample < 0 || done < sample) && reader.next(row);) {
-            for (std::size_t c = 0; c < n; ++c) {
-                // A text is measured once, from the texts of its field below.
-                if (row.textIds[std::size_t(m_columnField[c])] >= 0)
-                    continue;
-                const QString shown = cell(row, c);
-                shape = shown;
-                for (QChar &ch : shape)
-                    if (ch.isDigit())
-                        ch = u'0';
-                if (out.shapes[c].contains(shape))
-                    continue;
-                out.shapes[c].insert(shape, shown);
-                widen(c, shown);
-            }
-            if (++done % kRowsPerStep == 0)
-                step(progress, ReportStep::Stage::Paging, done, m_rows.size());
+    const double px = device.logicalDpiX() / 25.4;
+    Measures out{std::vector<int>(n, 0), std::vector<int>(n, 0)};
+    for (std::size_t c = 0; c < n; ++c) {
+        const ReportColumn &column = m_def.columns[c];
+        int &widest = out.widest[c];
+        const bool text = column.format == ColumnFormat::Text;
+        // A column that wraps takes its widest text up to its defined width.
+        const int cap = text && column.wrap ? int(column.widthMm * px) : std::numeric_limits<int>::max();
+        const auto widen = [&](const QString &shown) {
+            if (widest < cap)
+                widest = std::max(widest, body.horizontalAdvance(shown));
+        };
+        const auto lengthen = [&](const QString &word) {
+            out.longestWord[c] = std::max(out.longestWord[c], body.horizontalAdvance(word));
+        };
+        for (const auto &[shape, value] : m_figures[c]) {
+            const QString shown = formatValue(value, column, m_currency, m_priceFactor);
+            widen(shown);
+            if (text)
+                lengthen(shown);
         }
+        for (const QVariant &value : m_otherValues[c]) {
+            const QString shown = formatValue(value, column, m_currency, m_priceFactor);
+            widen(shown);
+            for (const QString &word : text ? shown.split(u' ', Qt::SkipEmptyParts) : QStringList())
+                lengthen(word);
+        }
+        // Figures, dates, texts and words of one shape are as wide as each
+        // other: one of each is measured.
+        if (!text) {
+            for (int shaped : m_shapedTexts[c])
+                widen(shownText(c, shaped));
+            continue;
+        }
+        for (const QString &shape : m_shapes[c])
+            widen(shape);
+        for (const QString &word : m_wordShapes[c])
+            lengthen(word);
     }
-    // Every text of the rows, each once; a sample has them all the same. No
-    // figure of the rows a sample leaves out is wider than the sum of their
-    // magnitudes, which the layout measures.
-    for (std::size_t c = 0; c < n; ++c)
-        for (const QString &text : m_rows.texts(m_columnField[c]))
-            widen(c, formatValue(text, m_def.columns[c], m_currency, m_priceFactor));
     return out;
 }
 
@@ -483,60 +589,7 @@ int ReportEngine::firstSumColumn(const QStringList &fields) const
     return -1;
 }
 
-std::vector<std::pair<QString, int>> ReportEngine::sumCaptions() const
-{
-    std::vector<std::pair<QString, int>> out;
-    // A group's line as its rows name it: once a group, where it or one
-    // around it begins; each text once, whatever the number of groups.
-    struct Watched
-    {
-        const ReportGroup *group;
-        int first;
-        std::size_t depth;  // the group fields up to it that start it anew
-        QSet<QString> seen;
-    };
-    std::vector<Watched> watched;
-    std::vector<int> fields;
-    for (std::size_t g = 0; g < m_def.groups.size(); ++g) {
-        fields.push_back(fieldIndex(m_def.groups[g].field));
-        const int first = firstSumColumn(m_def.groups[g].sums);
-        if (!m_def.groups[g].footer.isEmpty() && first > 0)
-            watched.push_back({&m_def.groups[g], first, g + 1, {}});
-    }
-    if (!watched.empty()) {
-        std::vector<QVariant> previous(fields.size());
-        bool any = false;
-        Row row;
-        for (PackedRows::Reader reader = m_rows.reader(); reader.next(row);) {
-            // The outermost group field that changed; every group from it in begins.
-            std::size_t changed = any ? fields.size() : 0;
-            for (std::size_t f = 0; any && f < fields.size(); ++f) {
-                if (fields[f] >= 0 && row.values.at(fields[f]) != previous[f]) {
-                    changed = f;
-                    break;
-                }
-            }
-            for (Watched &w : watched) {
-                if (changed >= w.depth)
-                    continue;
-                const QString caption = expand(w.group->footer, 1, &row);
-                if (!w.seen.contains(caption)) {
-                    w.seen.insert(caption);
-                    out.emplace_back(caption, w.first);
-                }
-            }
-            for (std::size_t f = 0; f < fields.size(); ++f)
-                previous[f] = fields[f] >= 0 ? row.values.at(fields[f]) : QVariant();
-            any = true;
-        }
-    }
-    if (m_def.total.present)
-        if (const int first = firstSumColumn(m_def.total.sums); first > 0)
-            out.emplace_back(expand(m_def.total.caption, 1, nullptr), first);
-    return out;
-}
-
-ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device, const ReportProgress &progress) const
+ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device) const
 {
     for (Layout &known : m_layouts) {
         if (known.fits(device)) {
@@ -544,11 +597,11 @@ ReportEngine::Layout &ReportEngine::layout(QPagedPaintDevice &device, const Repo
             return known;
         }
     }
-    m_layouts.push_back(plan(device, progress, -1));
+    m_layouts.push_back(plan(device));
     return m_layouts.back();
 }
 
-ReportEngine::Layout ReportEngine::plan(QPagedPaintDevice &device, const ReportProgress &progress, int sample) const
+ReportEngine::Layout ReportEngine::plan(QPagedPaintDevice &device) const
 {
     const std::size_t n = m_def.columns.size();
     const double px = device.logicalDpiX() / 25.4;
@@ -558,15 +611,11 @@ ReportEngine::Layout ReportEngine::plan(QPagedPaintDevice &device, const ReportP
     for (const ReportColumn &c : m_def.columns)
         captions.push_back(captionText(expand(c.caption, 1, nullptr)));
 
-    // The rows are read once, at the first type size tried; another size
-    // measures the shapes of figures they showed.
     std::map<int, Measures> measured;
     const auto measures = [&](int points) -> const Measures & {
         auto it = measured.find(points);
-        if (it == measured.end()) {
-            const Measures *first = measured.empty() ? nullptr : &measured.begin()->second;
-            it = measured.emplace(points, measure(device, points, progress, sample, first)).first;
-        }
+        if (it == measured.end())
+            it = measured.emplace(points, measure(device, points)).first;
         return it->second;
     };
     const auto widths = [&](int points) {
@@ -631,8 +680,15 @@ ReportEngine::Layout ReportEngine::plan(QPagedPaintDevice &device, const ReportP
     // A group or total line has its caption beside its sums where the page
     // has room for it: the column before the first sum is widened to hold it.
     const QFontMetrics bold(boldFont(out.points), &device);
-    // (Those of every group are read off every row: not for a plan on a sample.)
-    for (const auto &[caption, first] : sample < 0 ? sumCaptions() : std::vector<std::pair<QString, int>>()) {
+    std::vector<std::pair<QString, int>> sumCaptions;
+    for (const auto &[level, caption] : m_levelCaptions) {
+        const ReportGroup &group = m_def.groups[level];
+        if (const int first = firstSumColumn(group.sums); !group.footer.isEmpty() && first > 0)
+            sumCaptions.emplace_back(m_captions[caption], first);
+    }
+    if (const int first = firstSumColumn(m_def.total.sums); m_def.total.present && first > 0)
+        sumCaptions.emplace_back(expand(m_def.total.caption, 1, nullptr), first);
+    for (const auto &[caption, first] : sumCaptions) {
         long room = long(gap) * first - body.lineSpacing() / 2;
         for (int c = 0; c < first; ++c)
             room += chosen.least[std::size_t(c)];
@@ -652,6 +708,7 @@ ReportEngine::Layout ReportEngine::plan(QPagedPaintDevice &device, const ReportP
         out.wrap.push_back(m_def.columns[c].wrap
                            || (m_def.columns[c].format == ColumnFormat::Text && rows.widest[c] > shares[c]));
     }
+    out.heights.resize(n);
     return out;
 }
 
@@ -686,18 +743,21 @@ std::vector<int> ReportEngine::shareWidth(const std::vector<int> &least, const s
 
 // Lays out the pages of one run, top to bottom: the page head, group heads,
 // rows, group and total lines, moving to a new page where one does not fit.
-// It paints them, or only counts them.
+// It paints them, or only counts them; counting, a row may be given by its
+// height alone and a line without its texts.
 class ReportEngine::PageWriter
 {
 public:
     enum Mode { Count, Paint };
 
-    // total: the pages painted, told with each; negative, an estimate of them.
-    PageWriter(const ReportEngine &engine, QPagedPaintDevice &device, const Layout &layout, Mode mode,
+    // total: the pages painted, told with each; negative, an estimate of
+    // them, which grows when the pages pass it.
+    PageWriter(const ReportEngine &engine, QPagedPaintDevice &device, Layout &layout, Mode mode,
                const ReportProgress &progress, int total = 0)
         : m_engine(engine)
         , m_def(engine.m_def)
         , m_device(device)
+        , m_layout(layout)
         , m_cols(layout.cols)
         , m_wrap(layout.wrap)
         , m_area(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size())
@@ -724,6 +784,8 @@ public:
     }
 
     int pages() const { return m_page; }
+    int line() const { return m_line; }
+    const std::vector<int> &wrapColumns() const { return m_wrapColumns; }
     void end()
     {
         if (m_paint)
@@ -747,99 +809,155 @@ public:
             m_device.newPage();
         ++m_page;
         m_y = m_area.top();
-        if (m_paint)
-            m_engine.step(m_progress, ReportStep::Stage::Painting, m_page, m_total);
+        if (m_paint) {
+            // Never a page past the estimate: it grows as far as the rows
+            // painted so far tell, and says so.
+            if (m_page > std::abs(m_total) && m_total != 0) {
+                const double share = double(m_engine.rowCount()) / std::max(m_rowsDone, 1);
+                m_total = -std::max(m_page, int(std::ceil((m_page - 1) * share)));
+                m_grown = true;
+            }
+            m_engine.step(m_progress, ReportStep::Stage::Painting, m_page, m_total, m_grown);
+        }
+        const Head &head = pageHead();
+        if (!m_paint) {
+            m_y += head.height;
+            return;
+        }
         setFont(m_title);
-        for (const QString &t : m_def.titles)
-            wrappedLine(m_titleMetrics, m_engine.expand(t, m_page, nullptr));
+        for (std::size_t t = 0; t < head.titleHeights.size(); ++t)
+            wrappedLine(head.titles[t], head.titleHeights[t]);
         setFont(m_body);
-        for (const QString &h : m_def.headers)
-            wrappedLine(m_bodyMetrics, m_engine.expand(h, m_page, nullptr));
+        for (std::size_t h = 0; h < head.headerHeights.size(); ++h)
+            wrappedLine(head.headers[h], head.headerHeights[h]);
         m_y += m_line / 2;
-        captions();
+        setFont(m_bold);
+        for (std::size_t i = 0; i < m_def.columns.size(); ++i)
+            drawText(QRect(m_cols[i].first, m_y, m_cols[i].second, head.captionHeight),
+                     alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, head.captions[i]);
+        m_y += head.captionHeight;
+        m_painter.drawLine(left(), m_y, left() + width(), m_y);
+        m_y += m_line / 4;
         setFont(m_body);
         if (!m_def.footer.isEmpty())
             drawText(QRect(left(), m_footerTop, width(), m_line), Qt::AlignHCenter | Qt::AlignVCenter,
                      m_engine.expand(m_def.footer, m_page, nullptr));
     }
 
-    void groupHeader(const QString &header, const Row &row)
+    // row: the row the heading names; nullptr when only counting.
+    void groupHeader(const QString &header, const Row *row)
     {
         room(2 * m_line);
         setFont(m_bold);
-        if (m_paint)
+        if (m_paint && row)
             drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_engine.expand(header, m_page, &row));
+                     m_engine.expand(header, m_page, row));
         setFont(m_body);
         m_y += m_line;
     }
 
-    // One row: as high as its tallest wrapped text, never more than a page.
-    void row(const Row &row)
+    // The height of text number text of column c as a row shows it, measured
+    // once for the layout.
+    int textHeight(int c, int text)
+    {
+        std::vector<int> &known = m_layout.heights[std::size_t(c)];
+        if (known.size() <= std::size_t(text))
+            known.resize(m_engine.m_rows.texts(m_engine.m_columnField[std::size_t(c)]).size(), 0);
+        int &height = known[std::size_t(text)];
+        if (height == 0)
+            height = measuredHeight(c, m_engine.shownText(std::size_t(c), text));
+        return height;
+    }
+
+    // A row: as high as its tallest wrapped text.
+    int rowHeight(const Row &row)
     {
         int height = m_line;
         for (int c : m_wrapColumns) {
-            const QRect r = m_bodyMetrics.boundingRect(QRect(0, 0, m_cols[c].second, 100 * m_line),
-                                                       Qt::TextWordWrap | alignFlags(m_def.columns[c].align),
-                                                       m_engine.cell(row, std::size_t(c)));
-            height = std::max(height, r.height());
+            const int text = row.textIds[std::size_t(m_engine.m_columnField[std::size_t(c)])];
+            height = std::max(height, text >= 0 ? textHeight(c, text)
+                                                : measuredHeight(c, m_engine.cell(row, std::size_t(c))));
         }
-        height = std::min(height, m_bottom - m_area.top());
-        room(height);
-        if (m_paint) {
-            for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
-                const QRect r(m_cols[c].first, m_y, m_cols[c].second, height);
-                const int flags = alignFlags(m_def.columns[c].align);
-                m_painter.drawText(r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0),
-                                   m_engine.cell(row, c));
-            }
-        }
-        m_y += height;
+        return height;
+    }
+
+    // A row of height, never more than a page: where it stands.
+    int rowSpace(int height)
+    {
+        room(std::min(height, page()));
+        const int top = m_y;
+        m_y += std::min(height, page());
         if (!m_paint && ++m_rowsDone % kRowsPerStep == 0)
             m_engine.step(m_progress, ReportStep::Stage::Paging, m_rowsDone, m_engine.rowCount());
+        else if (m_paint)
+            ++m_rowsDone;
+        return top;
+    }
+
+    void row(const Row &row)
+    {
+        const int height = rowHeight(row);
+        const int top = rowSpace(height);
+        if (!m_paint)
+            return;
+        for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
+            const QRect r(m_cols[c].first, top, m_cols[c].second, std::min(height, page()));
+            const int flags = alignFlags(m_def.columns[c].align);
+            // A row cut to a page keeps within it.
+            drawText(r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0), m_engine.cell(row, c),
+                     height > page());
+        }
     }
 
     // A group or total line: the caption from the left, each sum under its
     // column; a caption that would run into the first sum stands on a line
-    // of its own above the sums.
-    void sumLine(const QString &caption, const QStringList &fields, const std::vector<double> &sums, const Row *row)
+    // of its own above the sums. sums: nullptr when only counting.
+    void sumLine(const QString &caption, const QStringList &fields, const std::vector<double> *sums)
     {
-        const QString text = m_engine.expand(caption, m_page, row);
         int firstSum = left() + width();
         for (const QString &f : fields)
             if (const int c = columnOf(f); c >= 0)
                 firstSum = std::min(firstSum, m_cols[c].first);
-        const bool apart = m_boldMetrics.horizontalAdvance(text) > firstSum - left() - m_line / 2;
+        const bool apart = m_boldMetrics.horizontalAdvance(caption) > firstSum - left() - m_line / 2;
         room(apart ? 2 * m_line : m_line);
         setFont(m_bold);
-        drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter, text);
+        drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter, caption);
         if (apart)
             m_y += m_line;
-        for (int i = 0; m_paint && i < fields.size(); ++i) {
+        for (int i = 0; m_paint && sums && i < fields.size(); ++i) {
             const int c = columnOf(fields[i]);
             if (c < 0)
                 continue;
             const ReportColumn &shown = m_def.columns[c];
-            m_painter.drawText(QRect(m_cols[c].first, m_y, m_cols[c].second, m_line),
-                               alignFlags(shown.align) | Qt::AlignVCenter,
-                               formatValue(sums[i], shown, m_engine.m_currency, m_engine.m_priceFactor));
+            drawText(QRect(m_cols[c].first, m_y, m_cols[c].second, m_line), alignFlags(shown.align) | Qt::AlignVCenter,
+                     formatValue((*sums)[std::size_t(i)], shown, m_engine.m_currency, m_engine.m_priceFactor));
         }
         setFont(m_body);
         m_y += m_line;
     }
 
-    void totalLine(const std::vector<double> &sums)
+    void totalLine(const std::vector<double> *sums)
     {
         room(m_line + m_line / 4);
         if (m_paint)
             m_painter.drawLine(left(), m_y, left() + width(), m_y);
         m_y += m_line / 4;
-        sumLine(m_def.total.caption, m_def.total.sums, sums, nullptr);
+        sumLine(m_engine.expand(m_def.total.caption, m_page, nullptr), m_def.total.sums, sums);
     }
 
 private:
     int left() const { return m_area.left(); }
     int width() const { return m_area.width(); }
+    // The most a row takes: a page below its head.
+    int page() const { return m_bottom - m_area.top(); }
+
+    int measuredHeight(int c, const QString &text) const
+    {
+        return m_bodyMetrics
+            .boundingRect(QRect(0, 0, m_cols[std::size_t(c)].second, 100 * m_line),
+                          Qt::TextWordWrap | alignFlags(m_def.columns[std::size_t(c)].align), text)
+            .height();
+    }
 
     void setFont(const QFont &font)
     {
@@ -847,10 +965,15 @@ private:
             m_painter.setFont(font);
     }
 
-    void drawText(const QRect &r, int flags, const QString &text)
+    // Every box holds its text whole, its width measured on its texts and
+    // its height a line of the type, which small type overshoots by a pixel:
+    // a text clipped to its box costs a PDF a clip path and two saves, three
+    // times the weight of the text on a page of figures. Only a row cut to a
+    // page is clipped.
+    void drawText(const QRect &r, int flags, const QString &text, bool clip = false)
     {
         if (m_paint)
-            m_painter.drawText(r, flags, text);
+            m_painter.drawText(r, flags | (clip ? 0 : int(Qt::TextDontClip)), text);
     }
 
     int columnOf(const QString &field) const
@@ -867,40 +990,68 @@ private:
             startPage();
     }
 
-    void wrappedLine(const QFontMetrics &metrics, const QString &text)
+    void wrappedLine(const QString &text, int height)
     {
-        const QRect r = metrics.boundingRect(QRect(left(), m_y, width(), 10 * m_line),
-                                             Qt::AlignLeft | Qt::TextWordWrap, text);
-        drawText(QRect(left(), m_y, width(), r.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
-        m_y += r.height();
+        drawText(QRect(left(), m_y, width(), height), Qt::AlignLeft | Qt::TextWordWrap, text);
+        m_y += height;
     }
 
-    // A long caption goes on over more lines, broken between words: the
-    // column is never narrower than its longest word.
-    void captions()
+    // The head of every page: titles, headers, the columns' captions, each
+    // with its height; a long caption goes on over more lines, broken
+    // between words (the column is never narrower than its longest word).
+    struct Head
     {
-        setFont(m_bold);
-        int captionHeight = m_line;
+        QStringList titles;
+        std::vector<int> titleHeights;
+        QStringList headers;
+        std::vector<int> headerHeights;
+        QStringList captions;
+        int captionHeight = 0;
+        int height = 0;                // from the top to the first row
+    };
+
+    // The head of this page, worked out once where none of its texts names
+    // the page.
+    const Head &pageHead()
+    {
+        if (m_head && !m_headNamesPage)
+            return *m_head;
+        Head head;
+        // A text that names the page reads otherwise on the next one.
+        const auto expand = [&](const QString &text) {
+            QString shown = m_engine.expand(text, m_page, nullptr);
+            m_headNamesPage = m_headNamesPage || shown != m_engine.expand(text, m_page + 1, nullptr);
+            return shown;
+        };
+        const auto add = [&](const QFontMetrics &metrics, const QStringList &texts, QStringList &shown,
+                             std::vector<int> &heights) {
+            for (const QString &t : texts) {
+                shown << expand(t);
+                heights.push_back(metrics
+                                      .boundingRect(QRect(left(), 0, width(), 10 * m_line),
+                                                    Qt::AlignLeft | Qt::TextWordWrap, shown.back())
+                                      .height());
+                head.height += heights.back();
+            }
+        };
+        add(m_titleMetrics, m_def.titles, head.titles, head.titleHeights);
+        add(m_bodyMetrics, m_def.headers, head.headers, head.headerHeights);
+        head.captionHeight = m_line;
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
-            const QString caption = captionText(m_engine.expand(m_def.columns[i].caption, m_page, nullptr));
+            head.captions << captionText(expand(m_def.columns[i].caption));
             const QRect need = m_boldMetrics.boundingRect(QRect(0, 0, m_cols[i].second, 10 * m_line),
-                                                          Qt::TextWordWrap, caption);
-            captionHeight = std::max(captionHeight, need.height());
+                                                          Qt::TextWordWrap, head.captions.back());
+            head.captionHeight = std::max(head.captionHeight, need.height());
         }
-        for (std::size_t i = 0; m_paint && i < m_def.columns.size(); ++i) {
-            const QString caption = captionText(m_engine.expand(m_def.columns[i].caption, m_page, nullptr));
-            m_painter.drawText(QRect(m_cols[i].first, m_y, m_cols[i].second, captionHeight),
-                               alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, caption);
-        }
-        m_y += captionHeight;
-        if (m_paint)
-            m_painter.drawLine(left(), m_y, left() + width(), m_y);
-        m_y += m_line / 4;
+        head.height += m_line / 2 + head.captionHeight + m_line / 4;
+        m_head = std::move(head);
+        return *m_head;
     }
 
     const ReportEngine &m_engine;
     const ReportDefinition &m_def;
     QPagedPaintDevice &m_device;
+    Layout &m_layout;
     const std::vector<std::pair<int, int>> &m_cols;
     const std::vector<bool> &m_wrap;
     std::vector<int> m_wrapColumns;
@@ -916,19 +1067,20 @@ private:
     const int m_bottom;
     const bool m_paint;
     const ReportProgress &m_progress;
-    const int m_total;
+    int m_total;
+    bool m_grown = false;
+    std::optional<Head> m_head;
+    bool m_headNamesPage = false;
     QPainter m_painter;
     int m_page = 0;
     int m_y = 0;
     int m_rowsDone = 0;
 };
 
-// The running sums of every group level and of the total, and where each
-// group breaks.
+// The running sums of every group level and of the total.
 struct ReportEngine::Sums
 {
     explicit Sums(const ReportEngine &engine)
-        : def(engine.m_def)
     {
         const auto indexes = [&](const QStringList &fields) {
             std::vector<int> out;
@@ -936,27 +1088,12 @@ struct ReportEngine::Sums
                 out.push_back(engine.fieldIndex(f));
             return out;
         };
-        for (const ReportGroup &g : def.groups) {
-            groupField.push_back(engine.fieldIndex(g.field));
+        for (const ReportGroup &g : engine.m_def.groups) {
             groupFields.push_back(indexes(g.sums));
             group.emplace_back(std::size_t(g.sums.size()), 0.0);
         }
-        totalFields = indexes(def.total.sums);
+        totalFields = indexes(engine.m_def.total.sums);
         total.assign(totalFields.size(), 0.0);
-    }
-
-    std::size_t levels() const { return def.groups.size(); }
-
-    // The first level whose field changes from previous to row; levels()
-    // when none does; 0 for the first row.
-    std::size_t firstChange(const Row *previous, const Row &row) const
-    {
-        if (!previous)
-            return 0;
-        for (std::size_t g = 0; g < levels(); ++g)
-            if (row.values.at(groupField[g]) != previous->values.at(groupField[g]))
-                return g;
-        return levels();
     }
 
     // Every sum back to nothing: the rows apart start their own.
@@ -969,76 +1106,132 @@ struct ReportEngine::Sums
 
     void add(const Row &row)
     {
-        for (std::size_t g = 0; g < levels(); ++g)
+        for (std::size_t g = 0; g < group.size(); ++g)
             for (std::size_t s = 0; s < group[g].size(); ++s)
                 group[g][s] += row.values.at(groupFields[g][s]).toDouble();
         for (std::size_t s = 0; s < total.size(); ++s)
             total[s] += row.values.at(totalFields[s]).toDouble();
     }
 
-    // Prints and empties the group lines from the innermost level up to from.
-    void closeGroups(PageWriter &pages, std::size_t from, const Row &last)
-    {
-        for (std::size_t g = levels(); g-- > from;) {
-            if (!def.groups[g].footer.isEmpty() || !def.groups[g].sums.isEmpty())
-                pages.sumLine(def.groups[g].footer, def.groups[g].sums, group[g], &last);
-            std::fill(group[g].begin(), group[g].end(), 0.0);
-        }
-    }
-
-    const ReportDefinition &def;
-    std::vector<int> groupField;
     std::vector<std::vector<int>> groupFields;
     std::vector<std::vector<double>> group;
     std::vector<int> totalFields;
     std::vector<double> total;
 };
 
+void ReportEngine::breakLines(PageWriter &pages, const Break &at, Sums *sums, const Row *row) const
+{
+    const std::size_t levels = m_def.groups.size();
+    std::size_t line = at.lines;
+    for (std::size_t g = levels; g-- > at.close; ++line) {
+        if (const int caption = m_breakLines[line]; caption >= 0)
+            pages.sumLine(m_captions[caption], m_def.groups[g].sums, sums ? &sums->group[g] : nullptr);
+        if (sums)
+            std::fill(sums->group[g].begin(), sums->group[g].end(), 0.0);
+    }
+    if (at.apart) {
+        // The other rows end here with their lines; these are summed apart.
+        if (m_def.total.present)
+            pages.totalLine(sums ? &sums->total : nullptr);
+        pages.groupHeader(m_def.apartTitle, row);
+        if (sums)
+            sums->reset();
+    }
+    for (std::size_t g = at.open; g < levels; ++g)
+        if (!m_def.groups[g].header.isEmpty())
+            pages.groupHeader(m_def.groups[g].header, row);
+}
+
 void ReportEngine::walk(PageWriter &pages) const
 {
     Sums sums(*this);
     pages.startPage();
-
-    // The row read and the one before it, their storage reused.
-    Row rows[2];
-    int current = 0;
-    const Row *previous = nullptr;
-    const int apart = m_def.apart.isEmpty() ? -1 : fieldIndex(m_def.apart);
-    bool inApart = false;
-    for (PackedRows::Reader reader = m_rows.reader(); reader.next(rows[current]); current = 1 - current) {
-        const Row &row = rows[current];
-        if (apart >= 0 && !inApart && row.values.at(apart).toDouble() != 0) {
-            // The other rows end here with their lines; these are summed apart.
-            if (previous && sums.levels() > 0)
-                sums.closeGroups(pages, 0, *previous);
-            if (m_def.total.present)
-                pages.totalLine(sums.total);
-            pages.groupHeader(m_def.apartTitle, row);
-            sums.reset();
-            previous = nullptr;
-            inApart = true;
-        }
-        if (sums.levels() > 0) {
-            const std::size_t changed = sums.firstChange(previous, row);
-            if (previous && changed < sums.levels())
-                sums.closeGroups(pages, changed, *previous);
-            for (std::size_t g = changed; g < sums.levels(); ++g)
-                if (!m_def.groups[g].header.isEmpty())
-                    pages.groupHeader(m_def.groups[g].header, row);
-        }
+    auto at = m_breaks.cbegin();
+    // The row read, its storage reused.
+    Row row;
+    PackedRows::Reader reader = m_rows.reader();
+    for (int i = 0; reader.next(row); ++i) {
+        for (; at->row == i; ++at)
+            breakLines(pages, *at, &sums, &row);
         pages.row(row);
         sums.add(row);
-        previous = &row;
     }
-    if (previous && sums.levels() > 0)
-        sums.closeGroups(pages, 0, *previous);
+    for (; at != m_breaks.cend(); ++at)
+        breakLines(pages, *at, &sums, nullptr);
     if (m_def.total.present)
-        pages.totalLine(sums.total);
+        pages.totalLine(&sums.total);
+}
+
+void ReportEngine::count(QPagedPaintDevice &device, Layout &lay) const
+{
+    const ReportProgress untold;
+    PageWriter pages(*this, device, lay, PageWriter::Count, untold);
+    const std::vector<int> &wrapped = pages.wrapColumns();
+    const int rows = m_rows.size();
+    // Where the wrapped texts are few, each is measured once. Where they are
+    // many, those of one row in stride, chosen as by lot so that no run of
+    // rows that repeats itself (a message every third row) is missed; each
+    // row between takes the height of one of them, also by lot. Only the
+    // rows drawn tell the others' heights: a text met again is more often
+    // short than the rest.
+    std::size_t texts = 0;
+    for (int c : wrapped)
+        texts += std::size_t(m_rows.texts(m_columnField[std::size_t(c)]).size());
+    const bool everyText = texts <= kMeasuredTexts;
+    const int stride = everyText ? 1 : std::max(1, (rows + kSampleRows - 1) / kSampleRows);
+    const auto lot = [](int row) {
+        auto h = quint32(row) * 0x9E3779B1u;
+        h ^= h >> 15;
+        h *= 0x85EBCA77u;
+        h ^= h >> 13;
+        return h;
+    };
+    std::vector<int> drawn;
+    Row row;
+    std::vector<int> textIds;
+    if (!wrapped.empty() && !everyText) {
+        PackedRows::Reader reader = m_rows.reader();
+        for (int i = 0; i < rows; ++i) {
+            if (lot(i) % quint32(stride) == 0 && reader.next(row))
+                drawn.push_back(pages.rowHeight(row));
+            else
+                reader.nextTextIds(textIds);
+        }
+    }
+    auto next = drawn.cbegin();
+    PackedRows::Reader reader = m_rows.reader();
+    auto at = m_breaks.cbegin();
+    pages.startPage();
+    for (int i = 0; i < rows; ++i) {
+        for (; at->row == i; ++at)
+            breakLines(pages, *at, nullptr, nullptr);
+        int height = pages.line();
+        if (wrapped.empty()) {
+        } else if (everyText) {
+            // A value that is no text shows whole on one line: the column is
+            // as wide as the widest.
+            reader.nextTextIds(textIds);
+            for (int c : wrapped)
+                if (const int text = textIds[std::size_t(m_columnField[std::size_t(c)])]; text >= 0)
+                    height = std::max(height, pages.textHeight(c, text));
+        } else if (const quint32 drawnBy = lot(i); drawnBy % quint32(stride) == 0) {
+            height = *next++;
+        } else if (!drawn.empty()) {
+            height = drawn[drawnBy / quint32(stride) % drawn.size()];
+        }
+        pages.rowSpace(height);
+    }
+    for (; at != m_breaks.cend(); ++at)
+        breakLines(pages, *at, nullptr, nullptr);
+    if (m_def.total.present)
+        pages.totalLine(nullptr);
+    lay.estimate = pages.pages();
+    lay.exact = everyText || stride == 1;
 }
 
 int ReportEngine::pageCount(QPagedPaintDevice &device, const ReportProgress &progress) const
 {
-    Layout &lay = layout(device, progress);
+    Layout &lay = layout(device);
     if (lay.pages < 0) {
         PageWriter pages(*this, device, lay, PageWriter::Count, progress);
         walk(pages);
@@ -1049,49 +1242,20 @@ int ReportEngine::pageCount(QPagedPaintDevice &device, const ReportProgress &pro
 
 int ReportEngine::estimatedPages(QPagedPaintDevice &device) const
 {
-    const Layout sampled = plan(device, {}, kSampleRows);
-    const QRect area = setPage(device, m_def.page, sampled.landscape);
-    const QFontMetrics body(bodyFont(sampled.points), &device);
-    const QFontMetrics bold(boldFont(sampled.points), &device);
-    const QFontMetrics titles(boldFont(kTitlePoints), &device);
-    const int line = body.lineSpacing();
-    // The head of a page as PageWriter lays it: titles, headers, captions.
-    const auto height = [&](const QFontMetrics &metrics, int width, const QString &text) {
-        return metrics.boundingRect(QRect(0, 0, width, 10 * line), Qt::AlignLeft | Qt::TextWordWrap, text).height();
-    };
-    int head = line / 2 + line / 4;
-    for (const QString &t : m_def.titles)
-        head += height(titles, area.width(), expand(t, 1, nullptr));
-    for (const QString &h : m_def.headers)
-        head += height(body, area.width(), expand(h, 1, nullptr));
-    int captions = line;
-    for (std::size_t c = 0; c < m_def.columns.size(); ++c)
-        captions = std::max(captions, height(bold, sampled.cols[c].second,
-                                             captionText(expand(m_def.columns[c].caption, 1, nullptr))));
-    head += captions;
-    const int bottom = area.bottom() - line - line / 2;
-    const double room = std::max(bottom - area.top() - head, line);
-    // A line a row, one for each group's heading and one for its sums.
-    double lines = m_rows.size();
-    for (std::size_t g = 0; g < m_def.groups.size(); ++g) {
-        const ReportGroup &group = m_def.groups[g];
-        lines += double(m_groupStarts[g])
-            * ((group.header.isEmpty() ? 0 : 1) + (group.footer.isEmpty() && group.sums.isEmpty() ? 0 : 1));
-    }
-    if (m_def.total.present)
-        lines += 1.25 * (m_hasApart ? 2 : 1);
-    if (m_hasApart)
-        lines += 1;
-    m_estimate = std::max(1, int(std::ceil(lines * line / room)));
-    return m_estimate;
+    Layout &lay = layout(device);
+    if (lay.estimate < 0)
+        count(device, lay);
+    return lay.estimate;
 }
 
 int ReportEngine::render(QPagedPaintDevice &device, const ReportProgress &progress) const
 {
     // The layout leaves the page it chose set on device.
-    Layout &lay = layout(device, progress);
+    Layout &lay = layout(device);
+    if (lay.pages < 0 && lay.estimate < 0)
+        count(device, lay);
     PageWriter pages(*this, device, lay, PageWriter::Paint, progress,
-                     lay.pages >= 0 ? lay.pages : -std::max(m_estimate, 0));
+                     lay.pages >= 0 ? lay.pages : lay.exact ? lay.estimate : -lay.estimate);
     try {
         walk(pages);
     } catch (...) {

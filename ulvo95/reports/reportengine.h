@@ -9,6 +9,7 @@
 #include "ulvo95/reports/reportdefinition.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -65,11 +66,17 @@ public:
     // The pages render paints on device, laid out the same way; nothing is
     // painted (the page is set on device).
     int pageCount(QPagedPaintDevice &device, const ReportProgress &progress = {}) const;
-    // About as many pages as render paints on device, worked out at once from
-    // the rows read (their number, where their groups break) and a layout
-    // measured on their texts and first figures: a year's report is
-    // estimated in a moment where laying it out takes seconds. Rows that go on over more lines are
-    // taken as one. The painting's steps then say "di circa" that number.
+    // As many pages as render paints on device, worked out at once from what
+    // reading the rows found (where their groups break, the shapes of their
+    // figures, every text once) without reading them again: the pages of a
+    // report whose rows are one line each are counted exactly, in a moment
+    // where painting them takes minutes. Where rows go on over more lines,
+    // the heights of every text are measured once each where they are some
+    // thousands at most; where they are more, those of some thousands of
+    // rows drawn by lot over the report, each row between taken as high as
+    // one of those, also by lot. The painting's steps then say "di" that
+    // number, or "di circa" where it is an estimate, which grows with the
+    // pages painted when they pass it.
     int estimatedPages(QPagedPaintDevice &device) const;
     // Sets the page on device and paints every page; returns the number of
     // pages. Every column is as wide as its widest value and the longest
@@ -87,35 +94,57 @@ private:
     class PageWriter;
     struct Sums;
     struct Measures;
+    // Where the groups end and begin before a row, found as the rows are
+    // read, so that the pages are counted and laid out without reading the
+    // rows again.
+    struct Break
+    {
+        int row = 0;         // the row it stands before; rowCount() for the end
+        bool apart = false;  // the rows apart begin here, after the others' total line, under their heading
+        std::size_t close;   // the group levels from this one inwards end here (the number of levels: none)
+        std::size_t open;    // the group levels from this one inwards begin here (the number of levels: none)
+        std::size_t lines;   // in m_breakLines, the group lines of the levels closed, innermost first
+    };
     // The layout on device, worked out once for each kind of device and
     // resolution; the page it chose is set on device.
-    Layout &layout(QPagedPaintDevice &device, const ReportProgress &progress) const;
-    // The layout on device from the first sample rows and every text (from
-    // every row when sample is negative); the page it chose is set on device.
-    Layout plan(QPagedPaintDevice &device, const ReportProgress &progress, int sample) const;
-    // What the rows show at points: every row's, or the first sample rows'
-    // and every text; with known (the same rows measured at another size),
-    // the shapes of figures it found and every text, without reading a row.
-    Measures measure(QPagedPaintDevice &device, int points, const ReportProgress &progress, int sample,
-                     const Measures *known = nullptr) const;
+    Layout &layout(QPagedPaintDevice &device) const;
+    Layout plan(QPagedPaintDevice &device) const;
+    // What the rows show at points: the shapes of figures reading found and
+    // every text once.
+    Measures measure(QPagedPaintDevice &device, int points) const;
     // The first column of those given (fields), from the left; -1 for none.
     int firstSumColumn(const QStringList &fields) const;
-    // The captions of the group and total lines, each once with the first
-    // column its sums stand in: the columns before it hold the caption.
-    std::vector<std::pair<QString, int>> sumCaptions() const;
     // The width of each column on a page width wide: as wished where there
     // is room, more up to its defined width, else between least and wished.
     std::vector<int> shareWidth(const std::vector<int> &least, const std::vector<int> &want, int width, long gaps,
                                 double px) const;
+    // Notes what one row read tells the layout and the page count: the
+    // shapes of its figures, where its groups break (previous: the row
+    // before it, in the same part of the report; nothing for the first).
+    void noteRow(const QVariantList &values, const QVariantList *previous, bool apartBegins);
+    // The sum lines of the group levels from close inwards, ended by previous.
+    void noteClosing(Break &at, const QVariantList &previous);
+    // The pages of the layout, counted as estimatedPages says, into lay.
+    void count(QPagedPaintDevice &device, Layout &lay) const;
     // Every row through pages, with its group and total lines.
     void walk(PageWriter &pages) const;
+    // The group lines of a break: the sums, when painting, and the row it
+    // stands before (nullptr at the end).
+    void breakLines(PageWriter &pages, const Break &at, Sums *sums, const Row *row) const;
     // The text of column c in row, formatted once for each text it shows.
     QString cell(const Row &row, std::size_t c) const;
+    // Text number text of column c as the column shows it, formatted once.
+    const QString &shownText(std::size_t c, int text) const;
+    // Notes text number text of column c, met for the first time while the
+    // rows are read: its shape (its digits as 0), and a text's word shapes or
+    // another value's number where the shape is new, for the layout.
+    void noteText(std::size_t c, int text);
     QString expand(const QString &text, int page, const Row *row) const;
     QString fieldText(const Row &row, const QString &field) const;
     int fieldIndex(const QString &field) const;
     // Tells progress of a step; throws ReportCancelled when it stops the run.
-    void step(const ReportProgress &progress, ReportStep::Stage stage, int done, int total) const;
+    // grown: the pages painted passed their estimate, which grew.
+    void step(const ReportProgress &progress, ReportStep::Stage stage, int done, int total, bool grown = false) const;
 
     ReportDefinition m_def;
     QHash<QString, QString> m_formulas;      // lower-case name -> value
@@ -123,14 +152,27 @@ private:
     int m_priceFactor = 0;
     PackedRows m_rows;
     std::vector<int> m_columnField;          // the source field of each column
+    std::vector<int> m_groupField;           // the source field of each group level
     std::vector<QStringList> m_sumTexts;     // per column: its total and, signed, the sum of its magnitudes
     mutable std::vector<std::vector<std::optional<QString>>> m_cells;   // per column, by text number
+    // Per column, the shapes of its texts; of those of a text column, the
+    // shapes of their words; of another column, a text of each shape.
+    std::vector<QSet<QString>> m_shapes;
+    std::vector<QSet<QString>> m_wordShapes;
+    std::vector<std::vector<int>> m_shapedTexts;
+    // Per column, a value of each shape of figure the rows show, and of each
+    // shape of another value that is no text (those are in m_rows' texts).
+    std::vector<std::vector<std::pair<int, QVariant>>> m_figures;
+    std::vector<QHash<QString, QVariant>> m_otherValues;
+    std::vector<Break> m_breaks;
+    // Per group level closed by a break: its line's caption (in
+    // m_captions), -1 where the level has no line.
+    std::vector<int> m_breakLines;
+    QStringList m_captions;                  // every group line's caption, once
+    QHash<QString, int> m_captionIds;
+    // Each group line's caption once per level, in the order they come.
+    std::vector<std::pair<std::size_t, int>> m_levelCaptions;
     mutable std::deque<Layout> m_layouts;
-    // How many times each group level begins over the rows, and whether
-    // some rows stand apart: the lines besides the rows, for the estimate.
-    std::vector<int> m_groupStarts;
-    bool m_hasApart = false;
-    mutable int m_estimate = -1;             // the last estimate, for the painting's steps
 };
 
 } // namespace ulvo::reports

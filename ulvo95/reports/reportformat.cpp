@@ -42,11 +42,49 @@ QString captionText(const QString &caption)
 
 namespace {
 
+// Rounded half away from zero, as money is rounded everywhere else.
+double roundHalfAway(double value, int decimals)
+{
+    const double factor = std::pow(10.0, decimals);
+    return std::round(value * factor) / factor;
+}
+
+// A figure's value and decimals as a numeric column shows it; false for a
+// value that is no number.
+bool shownNumber(const QVariant &value, const ReportColumn &column, int currency, int priceFactor, double &shown,
+                 int &decimals)
+{
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return false;
+    switch (column.format) {
+    case ColumnFormat::Kilograms:
+        shown = v / 1000.0;
+        decimals = 3;
+        return true;
+    case ColumnFormat::Amount: {
+        const int units = unitsPerCurrency(currency, priceFactor);
+        decimals = 0;
+        for (int f = units; f >= 10; f /= 10)
+            ++decimals;
+        shown = v / units;
+        return true;
+    }
+    case ColumnFormat::Money:
+        decimals = moneyDecimals(currency);
+        break;
+    default:
+        decimals = column.decimals;
+        break;
+    }
+    shown = v;
+    return true;
+}
+
 QString number(double value, int decimals)
 {
-    // Rounded half away from zero first, as money is rounded everywhere else.
-    const double factor = std::pow(10.0, decimals);
-    const double rounded = std::round(value * factor) / factor;
+    const double rounded = roundHalfAway(value, decimals);
     static const QLocale italian = platform::AppLocale::locale();
     QString text = italian.toString(rounded, 'f', decimals);
     if (text.startsWith(u'-') && rounded == 0)
@@ -84,20 +122,11 @@ QString formatValue(const QVariant &value, const ReportColumn &column, int curre
     case ColumnFormat::Money:
     case ColumnFormat::Amount:
     case ColumnFormat::Kilograms: {
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        if (!ok)
+        double shown = 0;
+        int decimals = 0;
+        if (!shownNumber(value, column, currency, priceFactor, shown, decimals))
             return value.toString();
-        if (column.format == ColumnFormat::Kilograms)
-            return number(v / 1000.0, 3);
-        if (column.format == ColumnFormat::Amount) {
-            const int units = unitsPerCurrency(currency, priceFactor);
-            int decimals = 0;
-            for (int f = units; f >= 10; f /= 10)
-                ++decimals;
-            return number(v / units, decimals);
-        }
-        return number(v, column.format == ColumnFormat::Money ? moneyDecimals(currency) : column.decimals);
+        return number(shown, decimals);
     }
     case ColumnFormat::Date:
         return dateTime(value.toString(), QStringLiteral("dd/MM/yyyy"), false);
@@ -113,6 +142,41 @@ QString formatValue(const QVariant &value, const ReportColumn &column, int curre
     }
     }
     return value.toString();
+}
+
+std::optional<int> figureShape(const QVariant &value, const ReportColumn &column, int currency, int priceFactor)
+{
+    if (value.isNull() || value.typeId() == QMetaType::QString)
+        return std::nullopt;
+    double shown = 0;
+    int decimals = 0;
+    switch (column.format) {
+    case ColumnFormat::Integer: {
+        bool ok = false;
+        shown = double(std::llround(value.toDouble(&ok)));
+        if (!ok)
+            return std::nullopt;
+        break;
+    }
+    case ColumnFormat::Number:
+    case ColumnFormat::Money:
+    case ColumnFormat::Amount:
+    case ColumnFormat::Kilograms:
+        if (!shownNumber(value, column, currency, priceFactor, shown, decimals))
+            return std::nullopt;
+        shown = roundHalfAway(shown, decimals);
+        break;
+    default:
+        return std::nullopt;
+    }
+    // A zero keeps no sign, as number() shows it.
+    const double magnitude = std::abs(shown);
+    if (!std::isfinite(magnitude))
+        return std::nullopt;
+    int digits = 1;
+    for (double power = 10; digits < 308 && magnitude >= power; power *= 10)
+        ++digits;
+    return shown < 0 ? -digits : digits;
 }
 
 } // namespace ulvo::reports

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace ulvo::reports {
 
 // 0 for lire, 2 for euro (currency code 0 lire, 1 euro).
@@ -33,5 +35,12 @@ QString captionText(const QString &caption);
 // and shows as many decimals as it has; a kilogram column divides grams by
 // 1000 and shows three decimals.
 QString formatValue(const QVariant &value, const ReportColumn &column, int currency, int priceFactor = 0);
+
+// The shape of the figure formatValue shows for value, worked out without
+// showing it: its sign and the digits before its decimal point, which with
+// the column's format fix every character it prints but the digits' values
+// (and digits are as wide as each other). Nothing for a value shown
+// otherwise: a null, a text, a date, a value that is no number.
+std::optional<int> figureShape(const QVariant &value, const ReportColumn &column, int currency, int priceFactor = 0);
 
 } // namespace ulvo::reports

@@ -340,7 +340,7 @@ TEST_F(LongReportTest, AnnullaInTheWaitWindowStopsThePrintAndWritesNothing)
             return;
         if (steps.isEmpty() || steps.back() != wait->txtTitolo->text())
             steps << wait->txtTitolo->text();
-        if (wait->txtTitolo->text().contains(QRegularExpression("pagina 3 di circa \\d+"))) {
+        if (wait->txtTitolo->text().contains(QRegularExpression("pagina 3 di \\d+"))) {
             wait->cmdAnnulla->click();
             annulla.stop();
         }
@@ -352,7 +352,7 @@ TEST_F(LongReportTest, AnnullaInTheWaitWindowStopsThePrintAndWritesNothing)
     EXPECT_EQ(outputFolder(), before);
     EXPECT_EQ(FormWait::current(), nullptr) << "the wait window stays up";
     ASSERT_FALSE(steps.isEmpty());
-    EXPECT_TRUE(steps.back().startsWith("Vendite per reparto\nStampa: pagina 3 di circa ")) << steps.back().toStdString();
+    EXPECT_TRUE(steps.back().startsWith("Vendite per reparto\nStampa: pagina 3 di ")) << steps.back().toStdString();
 
     // The next print runs whole.
     EXPECT_TRUE(m_control.Action(1));
@@ -435,9 +435,10 @@ private:
     bool m_answer;
 };
 
-// The question comes as soon as the rows are read, before a row is laid
-// out; after Sì the rows are laid out once, as they are painted.
-TEST_F(LongReportTest, TheQuestionComesBeforeTheLayoutAndTheRowsAreLaidOutOnce)
+// The question comes as soon as the rows are read: reading them found what
+// the layout and the page count need, and no row is read again to lay the
+// pages out, before the question or after it.
+TEST_F(LongReportTest, TheQuestionComesAsTheRowsAreReadAndNoRowIsReadAgainToLayThemOut)
 {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Sì" : "No");
@@ -454,9 +455,7 @@ TEST_F(LongReportTest, TheQuestionComesBeforeTheLayoutAndTheRowsAreLaidOutOnce)
             EXPECT_FALSE(QFile::exists(m_pdf));
             continue;
         }
-        // Each row measured once for the layout, none counted again.
-        EXPECT_EQ(seen.layingOut(false).filter(QStringLiteral(": 500 righe di")).size(), 1)
-            << seen.layingOut(false).join(u'|').toStdString();
+        EXPECT_EQ(seen.layingOut(false), QStringList()) << "laid out after the question";
         EXPECT_EQ(seen.captions, QStringList{QStringLiteral("Stampa - Vendite per reparto")});
         EXPECT_TRUE(test::pdfText(m_pdf).contains("Totale generale"));
     }

@@ -1,6 +1,7 @@
 // The packed rows of a report run give back every value as the query gave
 // it: its type, its null state, its sign and every bit of a double; a text
-// shown again is kept once and named by the same number.
+// shown again is kept once and named by the same number; a row read for its
+// text numbers alone gives the same.
 #include "ulvo95/reports/packedrows.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,17 @@ TEST_P(PackedValue, ComesBackAsItWent)
         EXPECT_EQ(row.values.at(2), QVariant(QStringLiteral("dopo")));
     }
     EXPECT_FALSE(reader.next(row));
+
+    // A row passed over by its text numbers alone gives them as read whole,
+    // and leaves the next row whole.
+    PackedRows::Reader passing = rows.reader();
+    std::vector<int> textIds;
+    ASSERT_TRUE(passing.nextTextIds(textIds));
+    EXPECT_EQ(textIds, row.textIds);
+    ASSERT_TRUE(passing.next(row));
+    EXPECT_EQ(row.values.at(0), QVariant(qlonglong(7)));
+    EXPECT_EQ(row.values.at(2), QVariant(QStringLiteral("dopo")));
+    EXPECT_FALSE(passing.nextTextIds(textIds));
 }
 
 INSTANTIATE_TEST_SUITE_P(
