@@ -55,6 +55,10 @@ inline const Family kKl{"KL", rq740ol::ScaleFamily::KL, totals::kKlFailed, "1, 2
 inline const Family kT422{"T422", rq740ol::ScaleFamily::T422, totals::kT422Failed, "20, 21"};
 inline const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, totals::kVeldraFailed, ""};
 
+// A person who answers every question of a closing Sì, or every one No.
+inline const auto kYes = [](rq740ol::ScaleFamily, const QString &) { return true; };
+inline const auto kNo = [](rq740ol::ScaleFamily, const QString &) { return false; };
+
 // The store as the closing tests start from it, made by the first test of
 // the program and copied for each test after it: the products and the
 // operators reach the scales through nine runs of the driver, which cost

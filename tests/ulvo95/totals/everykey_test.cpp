@@ -27,8 +27,8 @@ using test::Family;
 using test::kKl;
 using test::kVeldra;
 
-const auto kYes = [](rq740ol::ScaleFamily, const QString &) { return true; };
-const auto kNo = [](rq740ol::ScaleFamily, const QString &) { return false; };
+using test::kNo;
+using test::kYes;
 
 // What the scales did after the clearing that reached them all, its answer
 // naming none.

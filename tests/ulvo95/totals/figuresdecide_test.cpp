@@ -30,8 +30,8 @@ using test::kKl;
 using test::kT422;
 using test::kVeldra;
 
-const auto kYes = [](rq740ol::ScaleFamily, const QString &) { return true; };
-const auto kNo = [](rq740ol::ScaleFamily, const QString &) { return false; };
+using test::kNo;
+using test::kYes;
 
 class FiguresDecideTest : public ClosingFixture
 {
