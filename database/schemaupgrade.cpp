@@ -7,6 +7,7 @@
 #include "dbaccess/database.h"
 #include "dbaccess/dberror.h"
 #include "dbaccess/namedqueries.h"
+#include "dbaccess/sqliteprogress.h"
 #include "dbaccess/sqlitestatement.h"
 #include "platform/locale.h"
 
@@ -16,7 +17,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
@@ -97,41 +97,6 @@ int statementsToCarry(const File &f)
 // nothing.
 constexpr int kStepsBetweenQuestions = 10000;
 
-// Asks the watch whether to go on, between statements and while one runs on
-// the connection; once it says no, the statement under way is interrupted.
-class Interrupter
-{
-public:
-    Interrupter(const Database &db, const std::function<bool()> &goOn)
-        : m_handle(sqliteHandle(db))
-        , m_goOn(goOn)
-    {
-        if (m_goOn)
-            sqlite3_progress_handler(m_handle, kStepsBetweenQuestions, &Interrupter::ask, this);
-    }
-    ~Interrupter()
-    {
-        if (m_goOn)
-            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
-    }
-    Interrupter(const Interrupter &) = delete;
-    Interrupter &operator=(const Interrupter &) = delete;
-
-    bool stopNow()
-    {
-        if (!m_stopped && m_goOn && !m_goOn())
-            m_stopped = true;
-        return m_stopped;
-    }
-    bool stopped() const { return m_stopped; }
-
-private:
-    static int ask(void *self) { return static_cast<Interrupter *>(self)->stopNow() ? 1 : 0; }
-
-    sqlite3 *m_handle;
-    const std::function<bool()> &m_goOn;
-    bool m_stopped = false;
-};
 
 } // namespace
 
@@ -237,7 +202,8 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
     // so that two programs starting at once carry them forward once.
     db.execSql(QStringLiteral("BEGIN IMMEDIATE"));
     const File *under = nullptr;
-    Interrupter interrupter(db, watch.goOn);
+    // Whoever waits is asked between statements and while one runs.
+    SqliteProgress interrupter(sqliteHandle(db), kStepsBetweenQuestions, watch.goOn);
     int done = 0;
     int total = 0;
     // Before each statement: the work done so far is told, and whoever waits

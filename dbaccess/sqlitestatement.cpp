@@ -19,12 +19,20 @@ QString errorText(sqlite3 *db, int rc)
 
 } // namespace
 
+sqlite3 *sqliteHandle(const QSqlDatabase &connection)
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
 sqlite3 *sqliteHandle(const Database &db)
 {
-    const QVariant handle = db.connection().driver() ? db.connection().driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3 *const handle = sqliteHandle(db.connection());
+    if (!handle)
         throw DbError(db.dataPath(), QStringLiteral("sqlite3"));
-    return *static_cast<sqlite3 *const *>(handle.data());
+    return handle;
 }
 
 SqliteStatement::SqliteStatement(const Database &db, const QString &sql, const QString &operation)

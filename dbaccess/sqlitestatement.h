@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QSqlDatabase;
 
 namespace ulvo {
 
@@ -91,5 +92,7 @@ private:
 
 // The SQLite connection under the database's Qt connection.
 sqlite3 *sqliteHandle(const Database &db);
+// The SQLite connection under a Qt connection; null when it is none.
+sqlite3 *sqliteHandle(const QSqlDatabase &connection);
 
 } // namespace ulvo

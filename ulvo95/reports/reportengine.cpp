@@ -1,5 +1,7 @@
 #include "ulvo95/reports/reportengine.h"
 
+#include "dbaccess/sqliteprogress.h"
+#include "dbaccess/sqlitestatement.h"
 #include "platform/locale.h"
 #include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
@@ -21,7 +23,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,50 +73,6 @@ int alignFlags(ColumnAlign align)
     return Qt::AlignLeft;
 }
 
-// While SQLite works on the query it gives no row for a while (a year's rows
-// are sorted before the first one comes): it calls back every kWorkPerStep
-// steps of its work, so that a wait window can show and its Annulla stop
-// the work. An exception never crosses SQLite: the callback interrupts the
-// query, and the reader asks stopped().
-class QueryWatch
-{
-public:
-    QueryWatch(const QSqlDatabase &db, std::function<void()> tick)
-        : m_tick(std::move(tick))
-    {
-        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-        if (m_tick && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_handle = *static_cast<sqlite3 *const *>(handle.data());
-        if (m_handle)
-            sqlite3_progress_handler(m_handle, kWorkPerStep, &QueryWatch::called, this);
-    }
-    ~QueryWatch()
-    {
-        if (m_handle)
-            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
-    }
-    QueryWatch(const QueryWatch &) = delete;
-    QueryWatch &operator=(const QueryWatch &) = delete;
-
-    bool stopped() const { return m_stopped; }
-
-private:
-    static int called(void *self)
-    {
-        auto *watch = static_cast<QueryWatch *>(self);
-        try {
-            watch->m_tick();
-        } catch (const ReportCancelled &) {
-            watch->m_stopped = true;
-        }
-        return watch->m_stopped ? 1 : 0;
-    }
-
-    std::function<void()> m_tick;
-    sqlite3 *m_handle = nullptr;
-    bool m_stopped = false;
-};
-
 } // namespace
 
 ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QHash<QString, QString> &formulas,
@@ -153,9 +110,18 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     QSqlQuery query(db);
     query.setForwardOnly(true);
     int work = 0;
-    const QueryWatch watch(db, progress ? std::function<void()>([&] {
-        step(progress, ReportStep::Stage::Querying, ++work, m_rows.size());
-    }) : std::function<void()>());
+    // While SQLite works on the query it gives no row for a while (a year's
+    // rows are sorted before the first one comes): it calls back every
+    // kWorkPerStep steps of its work, so that a wait window can show and its
+    // Annulla stop the work, which interrupts the query.
+    SqliteProgress watch(sqliteHandle(db), kWorkPerStep, progress ? std::function<bool()>([&] {
+        try {
+            step(progress, ReportStep::Stage::Querying, ++work, m_rows.size());
+            return true;
+        } catch (const ReportCancelled &) {
+            return false;
+        }
+    }) : std::function<bool()>());
     const auto fail = [&] {
         if (watch.stopped())
             throw ReportCancelled(LoadResString(kStrPrintCancelled).arg(title()));
