@@ -254,9 +254,10 @@ TEST_P(IndexTest, IsMadeAgainAsThisVersionMakesIt)
     EXPECT_EQ(told.back(), QStringLiteral("Database \"%1\": creazione dell'indice %2...").arg(data(), index));
     EXPECT_EQ(carried.size(), c.version == 2 ? 3u : 1u);
     // Before the work, what it is: the wait window's line, the batch's.
-    if (c.version == 2)
+    if (c.version == 2) {
         EXPECT_EQ(told.front(),
                   QStringLiteral("Aggiornamento del database \"%1\" dalla versione 2 dello schema alla 3...").arg(app()));
+    }
     EXPECT_EQ(rowsOf(app(), data()), before);
     const Schema schema = DescribeFile(data());
     EXPECT_EQ(SchemaDifference(schema, DescribeFile(delivered("Scale.mdb"))), QString());

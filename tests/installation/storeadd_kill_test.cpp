@@ -44,8 +44,9 @@ TEST(StoreAddKilled, LeavesTheNewStoreWholeOrNoneAndTheOtherItsOwnFiles)
             EXPECT_EQ(stores.leftovers(), QStringList());
 
             // Made again where it was undone, then the switch back.
-            if (none)
+            if (none) {
                 EXPECT_EQ(stores.storeChild({QStringLiteral("add"), kSecond}).status, 0);
+            }
             const ProgramRun back = stores.switchTo(kFirst);
             EXPECT_EQ(back.status, 0) << back.err.toStdString();
             EXPECT_EQ(stores.current(), kFirst);

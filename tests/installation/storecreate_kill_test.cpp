@@ -40,8 +40,9 @@ TEST(StoreCreateKilled, LeavesOneStoreOrNoneWithTheFilesInUse)
             EXPECT_EQ(stores.leftovers(), QStringList());
 
             // Made again where it was undone, then switched to.
-            if (single)
+            if (single) {
                 EXPECT_EQ(stores.storeChild({QStringLiteral("create"), kFirst}).status, 0);
+            }
             const ProgramRun back = stores.switchTo(kFirst);
             EXPECT_EQ(back.status, 0) << back.err.toStdString();
             EXPECT_EQ(stores.storeNames(), QStringList{kFirst});

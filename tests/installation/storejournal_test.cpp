@@ -152,59 +152,59 @@ INSTANTIATE_TEST_SUITE_P(
                       return text(kStrNotAnchored).arg(settings.filePath());
                   }},
         Tampering{"NamesAFileOfNoStore",
-                  [](StoreJournalTest &t) {
-                      QJsonObject object = t.journalObject();
-                      const QString application = t.stores.installDir() + QStringLiteral("/Database/ScaleApp.mdb");
+                  [](StoreJournalTest &fixture) {
+                      QJsonObject object = fixture.journalObject();
+                      const QString application = fixture.stores.installDir() + QStringLiteral("/Database/ScaleApp.mdb");
                       object.insert(QStringLiteral("removed"), QJsonArray{application});
-                      t.rewriteJournal(object);
+                      fixture.rewriteJournal(object);
                       return text(kStrNotAStoreFile).arg(application);
                   }},
         Tampering{"NamesAFolderOutsideTheStores",
-                  [](StoreJournalTest &t) {
-                      QJsonObject object = t.journalObject();
-                      const QString outside = t.stores.root() + QStringLiteral("/Altrove");
+                  [](StoreJournalTest &fixture) {
+                      QJsonObject object = fixture.journalObject();
+                      const QString outside = fixture.stores.root() + QStringLiteral("/Altrove");
                       object.insert(QStringLiteral("madeFolders"), QJsonArray{outside});
-                      t.rewriteJournal(object);
+                      fixture.rewriteJournal(object);
                       return text(kStrNotAStoreFolder).arg(outside);
                   }},
         Tampering{"StoreFolderIsALink",
-                  [](StoreJournalTest &t) {
+                  [](StoreJournalTest &fixture) {
                       // The folder moved elsewhere, a link in its place.
-                      const QString folder = t.stores.storeFolder(kFirst);
-                      const QString elsewhere = t.stores.root() + QStringLiteral("/Altrove");
+                      const QString folder = fixture.stores.storeFolder(kFirst);
+                      const QString elsewhere = fixture.stores.root() + QStringLiteral("/Altrove");
                       EXPECT_TRUE(QDir().rename(folder, elsewhere));
                       EXPECT_TRUE(QFile::link(elsewhere, folder));
                       return text(kStrUnreachable).arg(folder, QString::fromLocal8Bit(std::strerror(ELOOP)));
                   }},
         Tampering{"KeptFileChanged",
-                  [](StoreJournalTest &t) {
-                      const QString data = t.stores.installDir() + QStringLiteral("/Database/Scale.mdb");
-                      const QString kept = t.keptOf(data);
+                  [](StoreJournalTest &fixture) {
+                      const QString data = fixture.stores.installDir() + QStringLiteral("/Database/Scale.mdb");
+                      const QString kept = fixture.keptOf(data);
                       QFile file(kept);
                       EXPECT_TRUE(file.open(QIODevice::Append));
                       file.write("x");
                       return text(kStrKeptNotOurs).arg(kept, data);
                   }},
         Tampering{"PlacedFileReplaced",
-                  [](StoreJournalTest &t) {
-                      const QString data = t.stores.installDir() + QStringLiteral("/Database/Scale.mdb");
+                  [](StoreJournalTest &fixture) {
+                      const QString data = fixture.stores.installDir() + QStringLiteral("/Database/Scale.mdb");
                       const QByteArray bytes = readAll(data);
                       QFile::remove(data);
                       writeAll(data, bytes);
                       return text(kStrNotPlaced).arg(data);
                   }},
         Tampering{"JournalIsALink",
-                  [](StoreJournalTest &t) {
-                      const QString copy = t.stores.root() + QStringLiteral("/giornale");
-                      EXPECT_TRUE(QFile::rename(t.journal(), copy));
-                      EXPECT_TRUE(QFile::link(copy, t.journal()));
+                  [](StoreJournalTest &fixture) {
+                      const QString copy = fixture.stores.root() + QStringLiteral("/giornale");
+                      EXPECT_TRUE(QFile::rename(fixture.journal(), copy));
+                      EXPECT_TRUE(QFile::link(copy, fixture.journal()));
                       return text(kStrJournalNotAFile);
                   }},
         Tampering{"ValueOfAnotherKind",
-                  [](StoreJournalTest &t) {
-                      QJsonObject object = t.journalObject();
+                  [](StoreJournalTest &fixture) {
+                      QJsonObject object = fixture.journalObject();
                       object.insert(QStringLiteral("committed"), QStringLiteral("no"));
-                      t.rewriteJournal(object);
+                      fixture.rewriteJournal(object);
                       return text(kStrJournalForm).arg(QStringLiteral("committed"));
                   }}),
     [](const auto &row) { return std::string(row.param.name); });

@@ -4,6 +4,7 @@
 
 #include "tests/support/standinopener.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenerCase{"Window", "echo \"Opening in existing browser session.\"\necho \"$1\" >&2\n",
                    PageOutcome::Is::Shown, 0},
         OpenerCase{"Silent", "exit 0\n", PageOutcome::Is::Shown, 0}),
-    [](const ::testing::TestParamInfo<OpenerCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OpenerCase> &param) { return std::string(param.param.name); });
 
 TEST_F(PageOpenerTest, TheOpenerIsGivenThePageInItsFolderWithNoInput)
 {

@@ -245,7 +245,8 @@ TEST_F(SettingsOnAFullDisk, AChangeLandsWholeOrLeavesTheSettingsWholeAsTheyWere)
         EXPECT_EQ(reader.value(QStringLiteral("Environment"), QStringLiteral("DBDati")),
                   QStringLiteral("/srv/negozio/Ulvo95/Database/Scale.mdb"));
         EXPECT_EQ(reader.value(QStringLiteral("UlvoPatch"), QStringLiteral("Release")), QStringLiteral("SP 1"));
-        if (free == 0)
+        if (free == 0) {
             EXPECT_FALSE(written);
+        }
     }
 }

@@ -223,11 +223,11 @@ TEST_F(TotalReaderTest, AResultFileThatIsAPipeOrOverTheBoundIsRefusedAtOnce)
     };
     for (const Driver &driver : drivers) {
         const char *what = driver.what;
-        const QString &result = driver.named;
+        const QString &named = driver.named;
         folder.write(QStringLiteral("status.answer"), "OK,0\r\n");
         folder.replaceDriver("#!/bin/sh\ncp status.answer Status.Log\n" + driver.leaves);
         QString refusal;
-        EXPECT_TRUE(::test::EndsWithoutWaiting(result, [&] {
+        EXPECT_TRUE(::test::EndsWithoutWaiting(named, [&] {
             DiscountReader reader;
             try {
                 reader.Enquire(0);
@@ -236,7 +236,7 @@ TEST_F(TotalReaderTest, AResultFileThatIsAPipeOrOverTheBoundIsRefusedAtOnce)
                 refusal = e.message();
             }
         })) << what;
-        EXPECT_TRUE(refusal.contains(result)) << what << ": " << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(named)) << what << ": " << refusal.toStdString();
         // The driver is free: another reading runs.
         Answer("OK,0\r\n", "|49|,|3|,|1000|\r\n");
         DiscountReader next;

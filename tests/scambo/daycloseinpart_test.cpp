@@ -59,8 +59,9 @@ TEST_P(DayCloseInPartTest, TheLastLineNamesTheFamiliesStoredAndThoseNot)
     EXPECT_EQ(OpenValue("T422"), c.t422Refused ? t422 : 0.0);
     EXPECT_EQ(OpenValue("VELDRA"), 0.0);
     EXPECT_EQ(Unbalanced(ulvo::test::kVeldra), QStringList());
-    if (!c.t422Refused)
+    if (!c.t422Refused) {
         EXPECT_EQ(Unbalanced(ulvo::test::kT422), QStringList());
+    }
     const QString told = Told(notifier);
     EXPECT_TRUE(told.contains(QString::fromUtf8(c.cause))) << told.toStdString();
     EXPECT_FALSE(lastLine.contains(QStringLiteral("non sono stati recuperati"))) << lastLine.toStdString();

@@ -732,8 +732,9 @@ TEST_F(ScamboProgramTest, AMarkerThatIsNoFileBesideTheInstallationsOwnSettingsIs
     for (const char *name : {"scambo", "librq740ol.so", "liblotrix.so"}) {
         const QString from = QStringLiteral(ULVO_BIN_DIR "/") + QString::fromLatin1(name);
         const QString to = Install(name);
-        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
             ASSERT_TRUE(QFile::copy(from, to)) << name;
+        }
     }
     const QString config = QDir(inst.installDir()).filePath(QStringLiteral("../config/Ulvo95"));
     ASSERT_TRUE(QDir().mkpath(config));

@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ManyPages,
                          ::testing::Values(QuestionCase{"Yes", Notifier::Answer::Yes, true},
                                            QuestionCase{"No", Notifier::Answer::No, false},
                                            QuestionCase{"batch", std::nullopt, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &param) { return std::string(param.param.name); });
 
 // The preview asks too, before its window opens.
 TEST_F(LongReportTest, APreviewOfManyPagesAsksBeforeItsWindowOpens)
@@ -614,8 +614,9 @@ TEST_P(StoppedPrint, LeavesWhatTheNameHeld)
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
     EXPECT_EQ(outputFolder(), before);
     EXPECT_EQ(FormWait::current(), nullptr) << "the wait window stays up";
-    if (c.fromPreview)
+    if (c.fromPreview) {
         EXPECT_TRUE(preview && preview->isVisible()) << "a stopped print closed its preview";
+    }
 
     // Printed to its end, the file is the whole report.
     print();
@@ -633,7 +634,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"PreviewPage2OverAFile", true, 2, true}, StopCase{"PreviewPage2", true, 2, false},
                       StopCase{"PreviewPage17OverAFile", true, 17, true}, StopCase{"PreviewPage29", true, 29, false},
                       StopCase{"PrintPage9OverAFile", false, 9, true}, StopCase{"PrintPage21", false, 21, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &param) { return std::string(param.param.name); });
 
 // A PDF file that cannot be written is refused before a page is painted,
 // saying in Italian which file and why; nothing is written.
@@ -695,7 +696,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Stampa non riuscita: non si ha il permesso di scrivere nella cartella %1/chiusa il file "
                        "%1/chiusa/stampa.pdf",
                        true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &param) { return std::string(param.param.name); });
 
 // A PDF file the disk cannot take whole (full, or a file size the system
 // caps) is refused naming the file and the system's reason, in the brackets

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"OpenerKilled", "kill -9 $$\n", kStrHelpNotShown, kStrHelpOpenerKilled, nullptr},
         // A browser window: whatever it says is no page, and nothing is shown.
         HelpCase{"BrowserWindow", "echo \"Apertura in una sessione esistente del browser.\"\n", 0, 0, nullptr}),
-    [](const ::testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HelpCase> &param) { return std::string(param.param.name); });
 
 // The opener is given the installation's page itself.
 TEST_F(HelpMenuTest, TheOpenerGetsTheInstallationsPage)
