@@ -3,7 +3,11 @@
 //   Vx_Relay [FOLDER]          one run over the job list
 //   Vx_Relay --dump [FOLDER]   prints what the simulated scales hold
 //   Vx_Relay --book-sales N [FOLDER]   books N random sales on every simulated scale
-//   Vx_Relay --book-returns N [FOLDER] books N returns on every simulated scale that has sold
+//   Vx_Relay --book-returns N [--uncounted] [FOLDER]
+//                              books N returns on every simulated scale that has sold
+//   Vx_Relay --book-voids N [FOLDER]   books N voids on every simulated scale that has sold
+//   Vx_Relay --book-discounts N [--receipt] [FOLDER]
+//                              books N product (or receipt) discounts on every simulated scale that has sold
 //   Vx_Relay --book-again N [--dearer C] [--swap] [FOLDER]
 //                              books again the last N cleared sales of every simulated scale
 //   --scale S beside any of them books on scale S alone
@@ -34,14 +38,28 @@ const char kUsage[] =
     "  --book-returns N [CARTELLA]  registra N resi su ogni bilancia simulata che ha venduto: ogni reso\n"
     "                             rende parte di una vendita della bilancia (peso o pezzi e valore\n"
     "                             sotto zero), i cui totali sono ancora da azzerare se ce n'è\n"
+    "  --uncounted                con --book-returns: il reso non conta una transazione sulle righe dei\n"
+    "                             prodotti e dei reparti, che ne prendono solo valore e quantità; gli altri\n"
+    "                             totali lo contano come ogni reso\n"
+    "  --book-voids N [CARTELLA]  registra N annullamenti su ogni bilancia simulata che ha venduto: ognuno\n"
+    "                             toglie parte di una sua vendita, contato a parte (annullamenti) nel gran\n"
+    "                             totale, negli operatori e nelle ore e come transazione nei totali macchina;\n"
+    "                             prodotti, reparti, gruppi e operazioni manuali ne prendono solo il valore\n"
+    "                             e la quantità\n"
+    "  --book-discounts N [CARTELLA]  registra N sconti su prodotto su ogni bilancia simulata che ha venduto:\n"
+    "                             un decimo del valore di una sua vendita, su uno scontrino contato nel gran\n"
+    "                             totale, negli operatori e nelle ore con lo sconto a parte; le altre righe ne\n"
+    "                             prendono solo il valore\n"
+    "  --receipt                  con --book-discounts: sconti sul totale dello scontrino\n"
     "  --book-again N [CARTELLA]  registra di nuovo, su ogni bilancia simulata, le sue ultime N vendite\n"
     "                             già azzerate: stesso prodotto, operatore, ora, peso o pezzi e valore,\n"
     "                             così che una bilancia azzerata conti di nuovo le stesse transazioni\n"
     "  --dearer C                 con --book-again: ogni vendita ripetuta costa C unità di prezzo in più\n"
-    "  --swap                     con --book-again: le prime due vendite ripetute di prodotti diversi\n"
-    "                             si scambiano il valore e il modo di vendita (banco o preconfezionato):\n"
-    "                             i totali macchina restano uguali\n"
-    "  --scale S                  con --book-sales, --book-returns o --book-again: solo sulla bilancia S\n"
+    "  --swap                     con --book-again: due vendite ripetute di prodotti diversi (di operatori\n"
+    "                             e ore diversi, se ce ne sono) si scambiano il valore e il modo di vendita\n"
+    "                             (banco o preconfezionato): i totali macchina restano uguali\n"
+    "  --scale S                  con --book-sales, --book-returns, --book-voids, --book-discounts o\n"
+    "                             --book-again: solo sulla bilancia S\n"
     "  --dump [CARTELLA]          stampa ciò che le bilance simulate contengono e le vendite registrate\n"
     "  --help                     mostra questo aiuto\n"
     "\n"
@@ -80,10 +98,13 @@ int main(int argc, char **argv)
     const bool dump = arguments.removeAll(QStringLiteral("--dump")) > 0;
     std::optional<int> sales;
     std::optional<int> returns;
+    std::optional<int> voids;
+    std::optional<int> discounts;
     std::optional<int> again;
     std::optional<int> dearer;
     for (const auto &[option, count, what] :
          {std::tuple{"--book-sales", &sales, "vendite"}, std::tuple{"--book-returns", &returns, "resi"},
+          std::tuple{"--book-voids", &voids, "annullamenti"}, std::tuple{"--book-discounts", &discounts, "sconti"},
           std::tuple{"--book-again", &again, "vendite da ripetere"}, std::tuple{"--dearer", &dearer, "unità di prezzo"}}) {
         const qsizetype at = arguments.indexOf(QLatin1String(option));
         if (at < 0)
@@ -100,8 +121,9 @@ int main(int argc, char **argv)
     if (const qsizetype at = arguments.indexOf(QLatin1String("--scale")); at >= 0) {
         bool ok = false;
         only = arguments.value(at + 1).toInt(&ok);
-        if (!ok || *only < 0 || !(sales || returns || again)) {
-            QTextStream(stderr) << "--scale: serve il numero della bilancia, con --book-sales, --book-returns o --book-again\n";
+        if (!ok || *only < 0 || !(sales || returns || voids || discounts || again)) {
+            QTextStream(stderr) << "--scale: serve il numero della bilancia, con --book-sales, --book-returns, "
+                                   "--book-voids, --book-discounts o --book-again\n";
             return 2;
         }
         arguments.remove(at, 2);
@@ -111,15 +133,28 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "--dearer e --swap valgono solo con --book-again\n";
         return 2;
     }
+    const bool uncounted = arguments.removeAll(QStringLiteral("--uncounted")) > 0;
+    const bool receipt = arguments.removeAll(QStringLiteral("--receipt")) > 0;
+    if ((uncounted && !returns) || (receipt && !discounts)) {
+        QTextStream(stderr) << "--uncounted vale solo con --book-returns, --receipt solo con --book-discounts\n";
+        return 2;
+    }
     const QString folder = arguments.isEmpty() ? QDir::currentPath() : arguments.first();
     if (again) {
         QTextStream out(stdout);
         return vx::BookAgain(folder, *again, out, only, dearer.value_or(0), swap);
     }
+    if (voids || discounts) {
+        QTextStream out(stdout);
+        const vx::Event event = voids ? vx::Event::Void : receipt ? vx::Event::ReceiptDiscount : vx::Event::PluDiscount;
+        return vx::BookReturns(folder, voids ? *voids : *discounts, out, only, event);
+    }
     if (sales || returns) {
         QTextStream out(stdout);
         const int booked = sales ? vx::BookSales(folder, *sales, out, only) : 0;
-        return booked != 0 || !returns ? booked : vx::BookReturns(folder, *returns, out, only);
+        return booked != 0 || !returns
+            ? booked
+            : vx::BookReturns(folder, *returns, out, only, uncounted ? vx::Event::ReturnOffProducts : vx::Event::Sale);
     }
     if (dump) {
         QTextStream out(stdout);

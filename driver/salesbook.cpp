@@ -26,15 +26,17 @@ const QString kCreate = QStringLiteral(
     " Value INTEGER NOT NULL, Weight INTEGER NOT NULL, Items INTEGER NOT NULL, Tax INTEGER NOT NULL,"
     " Promo INTEGER NOT NULL, PromoReduction INTEGER NOT NULL, Carcass TEXT NOT NULL, At TEXT NOT NULL,"
     " SalesOpen INTEGER NOT NULL DEFAULT 1, MachineOpen INTEGER NOT NULL DEFAULT 1,"
-    " CarcassOpen INTEGER NOT NULL DEFAULT 1)");
+    " CarcassOpen INTEGER NOT NULL DEFAULT 1, Event INTEGER NOT NULL DEFAULT 0)");
+// A book made before the events beside a sale holds sales and returns alone.
+const QString kAddEvent = QStringLiteral("ALTER TABLE Sale ADD COLUMN Event INTEGER NOT NULL DEFAULT 0");
 const QString kInsert = QStringLiteral(
     "INSERT INTO Sale (Scale, Family, Host, Slot, Department, Plu, Customer, Operator, LocalGroup, Hour, Vat,"
-    " Prepacked, Weighed, PriceKind, Value, Weight, Items, Tax, Promo, PromoReduction, Carcass, At)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    " Prepacked, Weighed, PriceKind, Value, Weight, Items, Tax, Promo, PromoReduction, Carcass, At, Event)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kColumns = QStringLiteral(
     "SELECT Id, Scale, Family, Host, Slot, Department, Plu, Customer, Operator, LocalGroup, Hour, Vat, Prepacked,"
     " Weighed, PriceKind, Value, Weight, Items, Tax, Promo, PromoReduction, Carcass, At, SalesOpen, MachineOpen,"
-    " CarcassOpen FROM Sale");
+    " CarcassOpen, Event FROM Sale");
 const QString kOpenSales = kColumns + QStringLiteral(" WHERE SalesOpen = 1 ORDER BY Id");
 const QString kOpenMachine = kColumns + QStringLiteral(" WHERE MachineOpen = 1 ORDER BY Id");
 const QString kOpenCarcass = kColumns + QStringLiteral(" WHERE CarcassOpen = 1 AND Carcass <> '' ORDER BY Id");
@@ -143,6 +145,10 @@ SalesBook::SalesBook(SimulatorStore &store)
     QSqlQuery query(m_store.Database());
     if (!query.exec(kCreate))
         Fail(QStringLiteral("creazione delle vendite"), query);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Sale') WHERE name = 'Event'")) || !query.next())
+        Fail(QStringLiteral("lettura delle colonne delle vendite"), query);
+    if (query.value(0).toInt() == 0 && !query.exec(kAddEvent))
+        Fail(QStringLiteral("aggiunta degli eventi alle vendite"), query);
 }
 
 QStringList SalesBook::Book(const NetworkDescription &network, int n, std::optional<int> only)
@@ -250,20 +256,27 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n, std::optio
     return lines;
 }
 
-QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std::optional<int> only)
+QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std::optional<int> only, Event event)
 {
     QRandomGenerator &random = *QRandomGenerator::global();
+    const bool discount = event == Event::PluDiscount || event == Event::ReceiptDiscount;
+    const QString what = event == Event::Void ? QStringLiteral("annullamenti")
+        : discount                             ? QStringLiteral("sconti")
+                                               : QStringLiteral("resi");
     QStringList lines;
     QSqlQuery insert = InsertQuery(QStringLiteral("registrazione di un reso"));
     for (const SimulatedScale &scale : network.Scales()) {
         if (only && scale.id != *only)
             continue;
         // The sale taken back: drawn among the scale's sales still open,
-        // else among all of its sales; returns are never taken back.
+        // else among all of its sales; returns, voids and discounts are
+        // never taken back.
         Sale open, any;
         int openSeen = 0;
         int anySeen = 0;
-        Select(kColumns + QStringLiteral(" WHERE Scale = %1 AND Weight >= 0 AND Items >= 0 ORDER BY Id").arg(scale.id),
+        Select(kColumns + QStringLiteral(" WHERE Scale = %1 AND Weight >= 0 AND Items >= 0 AND Event = 0 AND Value > 0 "
+                                         "ORDER BY Id")
+                              .arg(scale.id),
                [&](const Sale &sale) {
                    if (random.bounded(++anySeen) == 0)
                        any = sale;
@@ -271,13 +284,19 @@ QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std
                        open = sale;
                });
         if (anySeen == 0) {
-            lines.append(QStringLiteral("bilancia %1: nessuna vendita, nessun reso").arg(scale.id));
+            lines.append(QStringLiteral("bilancia %1: nessuna vendita, nessun evento").arg(scale.id));
             continue;
         }
         for (int i = 0; i < n; ++i) {
             Sale taken = openSeen > 0 ? open : any;
             taken.id = 0;
-            if (taken.weighed) {
+            taken.event = event;
+            if (discount) {
+                // A tenth off its value, nothing taken back.
+                taken.value = -std::max<qint64>(taken.value / 10, 1);
+                taken.weight = 0;
+                taken.items = 0;
+            } else if (taken.weighed) {
                 const qint64 weight = std::max<qint64>(taken.weight, 1);
                 const qint64 back = random.bounded(std::max<qint64>(weight / 2, 1), weight + 1);
                 taken.value = -std::max<qint64>(Rounded(taken.value * back, weight), 1);
@@ -296,7 +315,7 @@ QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std
             taken.at = QDateTime(QDate::currentDate(), QTime(taken.hour, int(random.bounded(60))));
             Insert(insert, taken);
         }
-        lines.append(QStringLiteral("bilancia %1: %2 resi").arg(scale.id).arg(n));
+        lines.append(QStringLiteral("bilancia %1: %2 %3").arg(scale.id).arg(n).arg(what));
     }
     return lines;
 }
@@ -321,21 +340,33 @@ QStringList SalesBook::BookAgain(const NetworkDescription &network, int n, std::
         std::reverse(again.begin(), again.end());
         for (Sale &sale : again) {
             sale.id = 0;
-            if (!sale.Returned())
+            if (sale.event == Event::Sale && !sale.Returned())
                 sale.value += dearer;
         }
         // The value and the way of selling go together: the counter and
         // pre-packed sums stay as they were.
+        // The pair is the first that differs the most: by operator and by
+        // hour too where the scale has such, so that the totals of both
+        // show the values moved, not only the products'.
         if (swap) {
+            const auto apart = [](const Sale &a, const Sale &b) {
+                return (a.operatorCode != b.operatorCode ? 2 : 0) + (a.hour != b.hour ? 1 : 0);
+            };
+            std::optional<std::pair<std::size_t, std::size_t>> pair;
             for (std::size_t i = 0; i < again.size(); ++i) {
-                const auto other = std::find_if(again.begin() + qsizetype(i) + 1, again.end(), [&](const Sale &s) {
-                    return s.plu != again[i].plu && s.value != again[i].value && !s.Returned() && !again[i].Returned();
-                });
-                if (other != again.end()) {
-                    std::swap(again[i].value, other->value);
-                    std::swap(again[i].prepacked, other->prepacked);
-                    break;
+                for (std::size_t j = i + 1; j < again.size(); ++j) {
+                    const Sale &a = again[i];
+                    const Sale &b = again[j];
+                    if (a.plu == b.plu || a.value == b.value || a.event != Event::Sale || b.event != Event::Sale
+                        || a.Returned() || b.Returned())
+                        continue;
+                    if (!pair || apart(a, b) > apart(again[pair->first], again[pair->second]))
+                        pair = std::pair(i, j);
                 }
+            }
+            if (pair) {
+                std::swap(again[pair->first].value, again[pair->second].value);
+                std::swap(again[pair->first].prepacked, again[pair->second].prepacked);
             }
         }
         for (Sale &sale : again) {
@@ -366,7 +397,8 @@ void SalesBook::Insert(QSqlQuery &query, const Sale &sale)
          QVariantList{sale.scale, sale.family, sale.host, sale.slot, sale.department, sale.plu, sale.customer,
                       sale.operatorCode, sale.localGroup, sale.hour, sale.vat, int(sale.prepacked), int(sale.weighed),
                       int(sale.price), sale.value, sale.weight, sale.items, sale.tax, sale.promo,
-                      sale.promoReduction, sale.carcass.isEmpty() ? QStringLiteral("") : sale.carcass, sale.at.toString(kAt)})
+                      sale.promoReduction, sale.carcass.isEmpty() ? QStringLiteral("") : sale.carcass, sale.at.toString(kAt),
+                      int(sale.event)})
         query.bindValue(at++, value);
     if (!query.exec())
         Fail(QStringLiteral("registrazione della vendita della bilancia %1").arg(sale.scale), query);
@@ -448,6 +480,7 @@ void SalesBook::Select(const QString &sql, const std::function<void(const Sale &
         s.salesOpen = next().toInt() != 0;
         s.machineOpen = next().toInt() != 0;
         s.carcassOpen = next().toInt() != 0;
+        s.event = Event(next().toInt());
         each(s);
     }
 }
@@ -503,12 +536,13 @@ void SalesBook::Dump(QTextStream &out) const
                            .arg(s.items)
                            .arg(s.tax)
                            .arg(s.promo)
-                     + QStringLiteral(" sconto=%1 carcassa=%2 totali=%3 macchina=%4 totalicarcassa=%5")
+                     + QStringLiteral(" sconto=%1 carcassa=%2 totali=%3 macchina=%4 totalicarcassa=%5 evento=%6")
                            .arg(s.promoReduction)
                            .arg(s.carcass.isEmpty() ? QStringLiteral("-") : s.carcass)
                            .arg(int(s.salesOpen))
                            .arg(int(s.machineOpen))
-                           .arg(int(s.carcassOpen)))
+                           .arg(int(s.carcassOpen))
+                           .arg(int(s.event)))
             << '\n';
     });
 }

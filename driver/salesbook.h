@@ -28,14 +28,30 @@
 // day, and the grand, operator, hourly, group and manual-operation totals
 // also count the returns apart (value and quantity as amounts above 0).
 //
+// What the records allow a scale to do beside a sale, booked on request on
+// a sale of the scale (one whose sales totals are still open, if any), with
+// its product, department, operator, hour, price kind and way of selling:
+// | event            | booked by                      | value, quantity      | counted                                        |
+// |------------------|--------------------------------|----------------------|------------------------------------------------|
+// | return           | --book-returns N               | part of it, below 0  | a transaction everywhere, a return apart       |
+// | return           | --book-returns N --uncounted   | part of it, below 0  | as a return, but on no product or department line |
+// | void             | --book-voids N                 | part of it, below 0  | a void apart (88, 84, 82), a machine transaction |
+// | product discount | --book-discounts N             | a tenth off, none    | a receipt with the discount apart (88, 84, 82) |
+// | receipt discount | --book-discounts N --receipt   | a tenth off, none    | a receipt with the discount apart (88, 84, 82) |
+// Value and quantity are the net of the day on every line of the product:
+// a record with no count of its own for the event (products 12 and 112,
+// departments 78, groups 80, manual operations 96, machines 86 but for a
+// void) changes its figures with no transaction.
+//
 // A sale booked again ("Vx_Relay --book-again N") repeats one of the scale's
 // last N sales whose sales totals a clearing closed, in every field but its
 // value: the same product, department, operator, hour, way of selling and
 // weight or pieces, so that a cleared scale counts again the transactions it
 // counted before, key by key; each may cost more (dearer, price units), and
-// the first two of different products may swap their values and their way
-// of selling, counter or pre-packed (swap), which leaves every machine
-// figure as it was.
+// two of different products (sold by different operators at different
+// hours, where the scale's last sales have such) may swap their values and
+// their way of selling, counter or pre-packed (swap), which leaves every
+// machine figure as it was.
 #include "driver/simulatorstore.h"
 
 #include <QDateTime>
@@ -54,6 +70,8 @@ class NetworkDescription;
 
 enum class PriceKind { Normal = 0, Override = 1, Second = 2, Third = 3 };
 enum class OpenTotals { Sales, Machine, Carcass };
+// What a booked row is (see the table above); stored as its number.
+enum class Event { Sale = 0, ReturnOffProducts = 1, Void = 2, PluDiscount = 3, ReceiptDiscount = 4 };
 
 struct Sale
 {
@@ -83,9 +101,19 @@ struct Sale
     bool salesOpen = true;
     bool machineOpen = true;
     bool carcassOpen = true;
+    Event event = Event::Sale;
 
     qint64 Quantity() const { return weighed ? weight : items; }
-    bool Returned() const { return weight < 0 || items < 0; }
+    // A return, counted on the product lines or not.
+    bool Returned() const { return (event == Event::Sale || event == Event::ReturnOffProducts) && (weight < 0 || items < 0); }
+    // A transaction on the product and department lines.
+    bool OnProductLines() const { return event == Event::Sale; }
+    // A transaction of the grand, operator, hourly and manual-operation totals.
+    bool Transaction() const { return event == Event::Sale || event == Event::ReturnOffProducts; }
+    // A receipt of the grand, operator and hourly totals: all but a void.
+    bool Receipt() const { return event != Event::Void; }
+    // A transaction of the machine totals (TransactionCount): all but a discount.
+    bool MachineTransaction() const { return event != Event::PluDiscount && event != Event::ReceiptDiscount; }
 };
 
 class SalesBook
@@ -97,8 +125,10 @@ public:
     // (only: that scale alone); one line a scale saying what was booked.
     QStringList Book(const NetworkDescription &network, int n, std::optional<int> only = std::nullopt);
     // n returns on every scale of the network that has sold (only: that
-    // scale alone); one line a scale saying what was booked.
-    QStringList BookReturns(const NetworkDescription &network, int n, std::optional<int> only = std::nullopt);
+    // scale alone), or n events of another kind (see the table above); one
+    // line a scale saying what was booked.
+    QStringList BookReturns(const NetworkDescription &network, int n, std::optional<int> only = std::nullopt,
+                            Event event = Event::Sale);
     // The last n sales whose sales totals were cleared booked again on every
     // scale (only: that scale alone), each dearer by dearer, two of them
     // swapping their values with swap; one line a scale saying what was booked.

@@ -243,10 +243,10 @@ int BookSales(const QString &folder, int count, QTextStream &out, std::optional<
     });
 }
 
-int BookReturns(const QString &folder, int count, QTextStream &out, std::optional<int> only)
+int BookReturns(const QString &folder, int count, QTextStream &out, std::optional<int> only, Event event)
 {
-    return Book(folder, out, [count, only](SalesBook &book, const NetworkDescription &network) {
-        return book.BookReturns(network, count, only);
+    return Book(folder, out, [count, only, event](SalesBook &book, const NetworkDescription &network) {
+        return book.BookReturns(network, count, only, event);
     });
 }
 

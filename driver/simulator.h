@@ -25,6 +25,8 @@
 // result file written in that run cannot be read as its layout). Before any
 // of them, or alone, status-only: the run writes its status line and no
 // message line, as a driver that tells only whether the run succeeded.
+#include "driver/salesbook.h"
+
 #include <QString>
 #include <QTextStream>
 
@@ -38,8 +40,10 @@ int RunRelay(const QString &folder);
 int Dump(const QString &folder, QTextStream &out);
 // Books count random sales on every simulated scale, or on only (see salesbook.h).
 int BookSales(const QString &folder, int count, QTextStream &out, std::optional<int> only = std::nullopt);
-// Books count returns on every simulated scale that has sold, or on only (see salesbook.h).
-int BookReturns(const QString &folder, int count, QTextStream &out, std::optional<int> only = std::nullopt);
+// Books count returns on every simulated scale that has sold, or on only, or
+// count events of another kind (voids, discounts; see salesbook.h).
+int BookReturns(const QString &folder, int count, QTextStream &out, std::optional<int> only = std::nullopt,
+                Event event = Event::Sale);
 // Books again the count last cleared sales of every simulated scale, or of
 // only, dearer and swapping two values as asked (see salesbook.h).
 int BookAgain(const QString &folder, int count, QTextStream &out, std::optional<int> only, qint64 dearer, bool swap);

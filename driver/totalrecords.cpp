@@ -53,14 +53,19 @@ QStringList Answered(SimulatorStore &store, const ReceivedJob &job, const QStrin
     return {QStringLiteral("%1: %2, %3 righe").arg(job.commandPath, RecordName(job)).arg(lines.size())};
 }
 
-// Value and quantity (weight or pieces) of a group of sales.
+// Value and quantity (weight or pieces) of a group of sales, and what each
+// kind of line counts of them (see the events of salesbook.h).
 struct Amount
 {
     qint64 value = 0;
     qint64 quantity = 0;
     qint64 weight = 0;
     qint64 items = 0;
-    qint64 count = 0;
+    qint64 events = 0;        // every row booked
+    qint64 count = 0;         // transactions of the product and department lines
+    qint64 transactions = 0;  // of the grand, operator, hourly and manual-operation lines
+    qint64 receipts = 0;
+    qint64 machine = 0;       // of the machine totals
 
     void Add(const Sale &sale)
     {
@@ -68,7 +73,11 @@ struct Amount
         quantity += sale.Quantity();
         weight += sale.weight;
         items += sale.items;
-        ++count;
+        ++events;
+        count += sale.OnProductLines() ? 1 : 0;
+        transactions += sale.Transaction() ? 1 : 0;
+        receipts += sale.Receipt() ? 1 : 0;
+        machine += sale.MachineTransaction() ? 1 : 0;
     }
 };
 
@@ -77,6 +86,9 @@ struct Sums
 {
     Amount all, counter, prepacked;
     Amount returned;  // the returns among all: value and quantity below 0
+    Amount voids;
+    qint64 pluDiscount = 0;      // the discounts, as amounts above 0
+    qint64 receiptDiscount = 0;
     std::array<Amount, 4> byPrice;  // PriceKind
     qint64 tax = 0;
     qint64 promoReduction = 0;
@@ -89,6 +101,12 @@ struct Sums
         (sale.prepacked ? prepacked : counter).Add(sale);
         if (sale.Returned())
             returned.Add(sale);
+        if (sale.event == Event::Void)
+            voids.Add(sale);
+        if (sale.event == Event::PluDiscount)
+            pluDiscount -= sale.value;
+        if (sale.event == Event::ReceiptDiscount)
+            receiptDiscount -= sale.value;
         byPrice[std::size_t(sale.price)].Add(sale);
         tax += sale.tax;
         promoReduction += sale.promoReduction;
@@ -270,9 +288,14 @@ QStringList AnswerGrand(SimulatorStore &store, const ReceivedJob &job)
     const Grouped<int> grand = GroupBy<int>(
         store, OpenTotals::Sales, [&](const Sale &s) { return s.family == family; }, [](const Sale &) { return 0; });
     const Sums sums = grand.empty() ? Sums() : grand.begin()->second;
-    Fields fields{job.RecordCode(),        N(group), N(sums.all.value), N(sums.all.count), N(0), N(0), N(0), N(0),
-                  N(sums.counter.value), N(sums.prepacked.value), N(0), N(sums.all.count),
-                  N(-sums.returned.value), N(sums.returned.count), N(sums.tax)};
+    Fields fields{job.RecordCode(),        N(group),
+                  N(sums.all.value),       N(sums.all.receipts),
+                  N(sums.receiptDiscount), N(-sums.voids.value),
+                  N(sums.voids.events),    N(0),
+                  N(sums.counter.value),   N(sums.prepacked.value),
+                  N(sums.pluDiscount),     N(sums.all.transactions),
+                  N(-sums.returned.value), N(sums.returned.events),
+                  N(sums.tax)};
     for (const qint64 tax : sums.taxByVat)
         fields.append(N(tax));
     for (const qint64 value : sums.valueByVat)
@@ -306,7 +329,7 @@ QStringList AnswerGroup(SimulatorStore &store, const ReceivedJob &job)
     return AnswerByCode(store, job, [](const Sale &s) { return s.localGroup; }, [](int group, const Sums &s) {
         return Fields{N(group),           N(s.prepacked.items), N(s.prepacked.weight), N(s.prepacked.value),
                       N(s.counter.items), N(s.counter.weight),  N(s.counter.value),    N(s.all.value),
-                      N(s.all.items),     N(-s.returned.value), N(s.returned.count)};
+                      N(s.all.items),     N(-s.returned.value), N(s.returned.events)};
     });
 }
 
@@ -317,12 +340,13 @@ namespace {
 // transaction and return figures.
 Fields ReceiptFields(const Sums &s)
 {
-    return {N(s.all.value), N(s.all.count), N(0), N(0), N(0), N(0), N(s.counter.value), N(s.prepacked.value)};
+    return {N(s.all.value),       N(s.all.receipts), N(s.receiptDiscount),  N(-s.voids.value),
+            N(s.voids.events),    N(0),              N(s.counter.value),    N(s.prepacked.value)};
 }
 
 Fields ReturnFields(const Sums &s)
 {
-    return {N(0), N(s.all.count), N(-s.returned.value), N(s.returned.count)};
+    return {N(s.pluDiscount), N(s.all.transactions), N(-s.returned.value), N(s.returned.events)};
 }
 
 } // namespace
@@ -332,7 +356,7 @@ QStringList AnswerOperator(SimulatorStore &store, const ReceivedJob &job)
     return AnswerByCode(store, job, [](const Sale &s) { return s.operatorCode; }, [](int op, const Sums &s) {
         const Amount &overridden = s.Price(PriceKind::Override);
         return Fields{N(op)} + ReceiptFields(s) + Fields{N(s.prepacked.weight), N(s.prepacked.items)} + ReturnFields(s)
-            + Fields{N(overridden.value), N(overridden.count)};
+            + Fields{N(overridden.value), N(overridden.transactions)};
     });
 }
 
@@ -357,7 +381,7 @@ QStringList AnswerDepartment(SimulatorStore &store, const ReceivedJob &job)
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const int code = Code(requests[i]);
         const Sums &sums = totals[i];
-        if (sums.all.count > 0)
+        if (sums.all.events > 0)
             lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), N(0), N(sums.counter.value),
                                                       N(sums.prepacked.value), N(sums.all.value),
                                                       N(sums.all.count)}));
@@ -385,8 +409,8 @@ QStringList AnswerMachine(SimulatorStore &store, const ReceivedJob &job)
             const auto found = byScale.find(id);
             const Sums sums = found == byScale.end() ? Sums() : found->second;
             lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(host + kHostBase), N(scale->slot),
-                                                      N(sums.all.value), N(sums.all.count), N(sums.counter.value),
-                                                      N(sums.prepacked.value), N(sums.all.count), N(sums.all.weight)}));
+                                                      N(sums.all.value), N(sums.all.transactions), N(sums.counter.value),
+                                                      N(sums.prepacked.value), N(sums.all.machine), N(sums.all.weight)}));
         }
     }
     return Answered(store, job, lines);
@@ -414,14 +438,14 @@ QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const int code = Code(requests[i]);
         const auto &[all, counter, prepacked, returned] = totals[i];
-        if (all.weighed.count + all.pieces.count == 0)
+        if (all.weighed.events + all.pieces.events == 0)
             continue;
         Fields fields{job.RecordCode(), N(code)};
         for (Amount Split::*kind : {&Split::weighed, &Split::pieces}) {
             fields << N((all.*kind).value) << N((all.*kind).quantity) << N((counter.*kind).value)
                    << N((counter.*kind).quantity) << N((prepacked.*kind).value) << N((prepacked.*kind).quantity)
-                   << N(-(returned.*kind).value) << N(-(returned.*kind).quantity) << N((all.*kind).count)
-                   << N((returned.*kind).count);
+                   << N(-(returned.*kind).value) << N(-(returned.*kind).quantity) << N((all.*kind).transactions)
+                   << N((returned.*kind).events);
         }
         for (int zero = 0; zero < 10; ++zero)
             fields << N(0);
