@@ -232,7 +232,9 @@ CREATE TABLE Total_Azzeramento (
                                  -- "macchina 20" (a T422 machine), "carcassa" (carcass totals)
     Ordine    TEXT NOT NULL,     -- the run's command file ("Totalcom.090"), which the driver's answer names
     IdScale   INTEGER NOT NULL,  -- a scale the run reaches; 0 when the network listed none
-    Esito     INTEGER NOT NULL,  -- 0 run started, no answer read yet; 1 cleared; 2 not cleared; 3 not known
+    Esito     INTEGER NOT NULL,  -- 0 run started, no answer read yet; 1 cleared; 2 not cleared; 3 not known;
+                                 -- 4 cleared, 5 not cleared as a person said; 6 not cleared as presumed
+                                 -- (the scale read what was stored), which later readings check again
     PRIMARY KEY (IdData, Corsa, IdScale)
 );
 

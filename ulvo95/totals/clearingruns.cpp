@@ -44,7 +44,7 @@ QString JobPath(const ClearingRun &run)
 
 bool Open(RunOutcome outcome)
 {
-    return outcome == RunOutcome::Unknown || outcome == RunOutcome::Running;
+    return Settled(outcome) == RunOutcome::Unknown;
 }
 
 void RecordOutcome(Database &db, const ClearingRun &run)
@@ -103,12 +103,34 @@ QString RunMarkOf(const ClearingRun &run)
     return QStringLiteral("azzeramento %1 %2").arg(dbStamp(run.stamp)).arg(run.order);
 }
 
+RunOutcome Settled(RunOutcome outcome)
+{
+    switch (outcome) {
+    case RunOutcome::Cleared:
+    case RunOutcome::SaidCleared: return RunOutcome::Cleared;
+    case RunOutcome::NotCleared:
+    case RunOutcome::SaidNotCleared:
+    case RunOutcome::PresumedNotCleared: return RunOutcome::NotCleared;
+    case RunOutcome::Running:
+    case RunOutcome::Unknown: break;
+    }
+    return RunOutcome::Unknown;
+}
+
+bool Tentative(RunOutcome outcome)
+{
+    return outcome == RunOutcome::SaidCleared || outcome == RunOutcome::SaidNotCleared
+        || outcome == RunOutcome::PresumedNotCleared;
+}
+
 ClearingState StateOf(const std::vector<ClearingRun> &runs)
 {
-    // Part by part, scale by scale: cleared by one run, else not cleared or not known.
+    // Part by part, scale by scale: cleared by one run, else not cleared or
+    // not known, whether proved, said or presumed.
     std::map<QString, std::map<int, RunOutcome>> parts;
     for (const ClearingRun &run : runs) {
-        for (const auto &[scale, outcome] : run.scales) {
+        for (const auto &[scale, recorded] : run.scales) {
+            const RunOutcome outcome = Settled(recorded);
             auto [at, added] = parts[run.part].try_emplace(scale, outcome);
             if (added || at->second == RunOutcome::Cleared)
                 continue;

@@ -28,12 +28,24 @@ struct NamedQuery;
 
 namespace ulvo::totals {
 
+// What a run did to a scale, and on whose word: the driver's answer or the
+// scales' own figures prove it (Cleared, NotCleared); a person said it, or
+// the closing presumes it (a scale reading exactly what was stored), and
+// then every later reading checks it again (see OwedOnScales::Judge).
 enum class RunOutcome {
     Running = 0,     // started, no answer read yet
     Cleared = 1,
     NotCleared = 2,
     Unknown = 3,     // the run ended without an answer: what it did is not known
+    SaidCleared = 4,
+    SaidNotCleared = 5,
+    PresumedNotCleared = 6,
 };
+// The outcome as it counts, cleared or not, whatever it rests on; Unknown
+// for a run not answered.
+RunOutcome Settled(RunOutcome outcome);
+// A person's word or the closing's presumption, not a proof.
+bool Tentative(RunOutcome outcome);
 
 // The scale of a run whose scales the network did not list: every scale
 // the order reaches.

@@ -79,7 +79,8 @@ QString outcomeKnown(const QStringList &stamps, const QStringList &unknown, cons
         + QLatin1Char(' ');
     if (!comparable) {
         return text
-            + scalesText(unknown, kStrFiguresTogetherOne, kStrFiguresTogether)
+            + scalesText(unknown, figures.products ? kStrProductFiguresTogetherOne : kStrFiguresTogetherOne,
+                         figures.products ? kStrProductFiguresTogether : kStrFiguresTogether)
                   .arg(QString::number(figures.storedCount), figures.storedValue, scales);
     }
     // Figures the scales in doubt read with others are said as theirs all.
@@ -94,7 +95,8 @@ QString outcomeKnown(const QStringList &stamps, const QStringList &unknown, cons
             return text + LoadResString(kStrFiguresAtLeastWithOne).arg(scales);
         return text + verdict(unknown, say, keys);
     }
-    text += scalesText(unknown, kStrFiguresOnOne, kStrFiguresOn)
+    text += scalesText(unknown, figures.products ? kStrProductFiguresOnOne : kStrFiguresOnOne,
+                       figures.products ? kStrProductFiguresOn : kStrFiguresOn)
                 .arg(scales, QString::number(figures.storedCount), figures.storedValue,
                      QString::number(figures.readCount), figures.readValue);
     text += verdict(unknown, say, keys);
@@ -158,7 +160,16 @@ QString verdict(const QStringList &scales, FiguresSay say, const KeysCompared &k
     const QString list = scaleList(scales);
     switch (say) {
     case FiguresSay::Same: return scalesText(scales, kStrFiguresSameOne, kStrFiguresSame).arg(list);
-    case FiguresSay::AtLeast: return scalesText(scales, kStrFiguresAtLeastOne, kStrFiguresAtLeast).arg(list);
+    case FiguresSay::AtLeast: {
+        QString text = scalesText(scales, kStrFiguresAtLeastOne, kStrFiguresAtLeast).arg(list);
+        if (keys.open) {
+            const KeyFigures &o = *keys.open;
+            text += scalesText(scales, kStrKeyOpenOne, kStrKeyOpen)
+                        .arg(list, keyName(o), QString::number(o.readCount), figureName(o.figure),
+                             figureValue(o.figure, o.read), figureValue(o.figure, o.stored));
+        }
+        return text;
+    }
     case FiguresSay::Cleared:
         if (keys.fewer) {
             return scalesText(scales, kStrVerdictFewerOne, kStrVerdictFewer)
@@ -188,16 +199,29 @@ QString money(double units)
 
 Figures figures(const OwedFigures &figures)
 {
-    return {figures.storedCount, money(figures.storedValue), figures.readCount, money(figures.readValue)};
+    return {figures.storedCount, money(figures.storedValue), figures.readCount, money(figures.readValue),
+            figures.products};
 }
 
-QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales)
+QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales,
+                        bool share)
 {
     if (scales.size() == 1)
-        return LoadResString(kStrOutcomeQuestionOne).arg(title, known, scaleList(scales), clearedAnswer(say, scales));
+        return LoadResString(share ? kStrOutcomeQuestionShare : kStrOutcomeQuestionOne)
+            .arg(title, known, scaleList(scales), clearedAnswer(say, scales));
     if (say == FiguresSay::Cleared)
         return LoadResString(kStrOutcomeQuestionFewer).arg(title, known);
     return LoadResString(kStrOutcomeQuestion).arg(title, known, clearedAnswer(say, scales));
+}
+
+QString annulDrops(const QStringList &scales)
+{
+    return scalesText(scales, kStrAnnulDropsOne, kStrAnnulDrops).arg(scaleList(scales));
+}
+
+QString annulKeeps(const QStringList &scales)
+{
+    return scalesText(scales, kStrAnnulKeepsOne, kStrAnnulKeeps).arg(scaleList(scales));
 }
 
 QString stillContradicted(const QString &title, const QString &known)
@@ -237,8 +261,54 @@ QString proofOf(const KeysCompared &keys, const QString &named, const QString &c
 
 } // namespace
 
+QString overruled(const Judgement &judgement, const QStringList &scales)
+{
+    if (!judgement.overruled)
+        return QString();
+    switch (*judgement.overruled) {
+    case RunOutcome::SaidNotCleared: return LoadResString(kStrOverruledHeld).arg(stillHold(scales));
+    case RunOutcome::SaidCleared: return LoadResString(kStrOverruledCleared).arg(wereCleared(scales));
+    case RunOutcome::PresumedNotCleared: return LoadResString(kStrOverruledPresumed);
+    default: break;
+    }
+    return QString();
+}
+
 QString judged(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
                const QStringList &stamps)
+{
+    return judgedAlone(judgement, ids, stamps) + overruled(judgement, ids(judgement.scales));
+}
+
+QString withdrawn(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
+                  const QStringList &stamps)
+{
+    const QString which = LoadResString(kStrWithdrawnWhich).arg(named(ids(judgement.scales)));
+    if (!judgement.clearedBeside.empty()) {
+        const QStringList cleared = ids(judgement.clearedBeside);
+        QString text = scalesText(cleared, kStrSplitClearedOne, kStrSplitCleared).arg(scaleList(cleared));
+        if (const std::optional<KeyFigures> &d = judgement.together.differs) {
+            text += LoadResString(kStrSplitDiffers)
+                        .arg(keyName(*d), QString::number(d->readCount), storedBy(stamps), figureName(d->figure),
+                             figureValue(d->figure, d->read), figureValue(d->figure, d->stored));
+        } else {
+            text += LoadResString(kStrSplitMore);
+        }
+        return text + which;
+    }
+    std::set<int> all = judgement.withdrawnWith;
+    all.insert(judgement.scales.begin(), judgement.scales.end());
+    const QStringList scales = ids(all);
+    // T422: the machines' totals and the products' no longer count the same sales.
+    if (!judgement.together.fewer && !judgement.together.differs)
+        return scalesText(scales, kStrWithdrawnT422One, kStrWithdrawnT422).arg(scaleList(scales)) + which;
+    return QLatin1Char(' ')
+        + proofOf(judgement.together, named(scales), storedBy(stamps), kStrContradictionFewer, kStrContradictionDiffers)
+        + which;
+}
+
+QString judgedAlone(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
+                    const QStringList &stamps)
 {
     const QStringList scales = ids(judgement.scales);
     if (judgement.empty)
@@ -330,7 +400,9 @@ QString apartMachines(bool readsMachines, const QStringList &unknown)
 
 QString figuresRead(const OwedFigures &figures, const std::vector<MachineFigures> &machines)
 {
-    QStringList text{LoadResString(kStrReadFigures).arg(figures.readCount).arg(money(figures.readValue))};
+    QStringList text{LoadResString(figures.products ? kStrReadProductFigures : kStrReadFigures)
+                         .arg(figures.readCount)
+                         .arg(money(figures.readValue))};
     for (const MachineFigures &m : machines)
         text.append(LoadResString(kStrMachineFigures)
                         .arg(m.scale)

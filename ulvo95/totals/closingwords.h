@@ -49,6 +49,7 @@ struct Figures
     QString storedValue;
     qint64 readCount = 0;
     QString readValue;
+    bool products = false;  // the products' figures (see OwedFigures)
 };
 // The owed closings of stamps whose clearing left the scales unknown: what
 // they stored on them and what they read now, like with like (comparable),
@@ -72,8 +73,13 @@ Figures figures(const OwedFigures &figures);
 QString clearedAnswer(FiguresSay say, const QStringList &scales = {});
 // Of the owed closing whose clearing left the scales unknown (known: see
 // outcomeKnown): the question whether they still hold its sales, of one
-// scale in the singular.
-QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales);
+// scale in the singular (share: its share of what it holds with others).
+QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales,
+                        bool share = false);
+// Of a box after others (scales: those already answered for): what
+// Annulla does with their answers, dropped or kept.
+QString annulDrops(const QStringList &scales);
+QString annulKeeps(const QStringList &scales);
 // What the figures say of the scales (see FiguresSay), as a sentence after
 // their figures; empty when they say nothing.
 QString verdict(const QStringList &scales, FiguresSay say, const KeysCompared &keys = {});
@@ -83,9 +89,20 @@ QString stillContradicted(const QString &title, const QString &known);
 // What the figures decided without asking (proofs: judged).
 QString decided(const QString &title, const QStringList &proofs);
 // What a scale's figures, or a set's, proved against the closings owed (of
-// stamps), the scales named as ids gives them.
+// stamps), the scales named as ids gives them, and the word or presumption
+// they overruled.
 QString judged(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
                const QStringList &stamps);
+QString judgedAlone(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
+                    const QStringList &stamps);
+// The word or presumption on the scales that the judgement overrules (see
+// Judgement::overruled), after what the figures say; empty when none.
+QString overruled(const Judgement &judgement, const QStringList &scales);
+// Of a doubt whose word or presumption was withdrawn (see
+// Judgement::withdrawn): the keys, read with the others held so, that
+// contradict it (of the closings of stamps), and that it is asked again.
+QString withdrawn(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
+                  const QStringList &stamps);
 // That the scales hold, or were cleared: "la macchina n. 2 conserva ancora
 // quelle vendite".
 QString stillHold(const QStringList &scales);

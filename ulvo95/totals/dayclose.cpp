@@ -393,7 +393,10 @@ ClockCheck CheckClock(Database &db, const QString &title)
         return check;
     }
     check.is = ClockCheck::Is::Behind;
-    check.text = LoadResString(kStrClockBehind).arg(title, nowText, latestText, titleOf(last->family));
+    // Stamped after the latest, a closing of today would still be today's:
+    // its time, not its day, would be wrong.
+    check.text = LoadResString(last->stamp.date() == now.date() ? kStrClockBehindSameDay : kStrClockBehind)
+                     .arg(title, nowText, latestText, titleOf(last->family));
     // No way out where the clock is what is wrong: the latest closing is one
     // this program just made (the clock went back while the day closed), the
     // clock shows a date before this release, or the closings lying over a
@@ -509,6 +512,8 @@ struct OwedSettled
     // The scales the user's answer settled, as cleared and as still holding.
     std::set<int> answeredCleared;
     std::set<int> answeredHeld;
+    // What the figures overruled of earlier words and presumptions, for the log.
+    QString overruled;
 };
 
 // The scales of the parts that are held one way, all together.
@@ -587,6 +592,10 @@ ScaleFigures FiguresOf(Database &db, const Plan &plan, const PendingClearing &pe
         if (read)
             figures.read = receivedMachines(db);
     }
+    // Only a reading of products and machines of now compares them.
+    if (plan.family == rq740ol::ScaleFamily::T422 && read && !machinesOnly)
+        figures.productsMachinesDiffer = !readingDistrust(db, plan.family, false, false).isEmpty()
+            && readingDistrust(db, plan.family, false, true).isEmpty();
     return figures;
 }
 
@@ -682,7 +691,9 @@ OwedVerdict Decide(const Plan &plan, OwedFacts &facts, const Answers &answers)
             return verdict;
         }
         for (const Judgement &doubt : std::vector<Judgement>(owed.Doubts()))
-            owed.Assume(doubt.scales, answers.doubts.at(doubt.scales) == ClearedAnswer::Cleared);
+            owed.Assume(doubt.scales, answers.doubts.at(doubt.scales) == ClearedAnswer::Cleared
+                                          ? RunOutcome::SaidCleared
+                                          : RunOutcome::SaidNotCleared);
         // Nor one the part they hold with others contradicts.
         const std::set<int> held = answers.Said(ClearedAnswer::StillOnScales);
         if (!held.empty()) {
@@ -758,11 +769,16 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
     };
     const auto idsOf = [&](const std::set<int> &scales) { return scaleIds(db, plan.family, scales); };
     const QString stamp = verdict.parts.empty() ? QString() : verdict.parts.front().stamp;
-    // What a doubt's closings stored on its scales and what they read now.
+    // What a doubt's closings stored on its scales and what they read now;
+    // of one withdrawn, what its own figures cannot tell and the keys read
+    // with others prove.
     const auto known = [&](const Judgement &doubt) {
-        return words::outcomeKnown(ClosingsOf(pending, facts.owed, verdict.parts, doubt.scales), idsOf(doubt.scales),
-                                   words::figures(doubt.figures), doubt.comparable, doubt.say, doubt.keys,
-                                   doubt.alongside.empty() ? QStringList() : idsOf(doubt.alongside));
+        const QString text = words::outcomeKnown(
+            ClosingsOf(pending, facts.owed, verdict.parts, doubt.scales), idsOf(doubt.scales),
+            words::figures(doubt.figures), doubt.comparable, doubt.withdrawn ? FiguresSay::Nothing : doubt.say,
+            doubt.keys, doubt.alongside.empty() ? QStringList() : idsOf(doubt.alongside));
+        return doubt.withdrawn ? text + words::withdrawn(doubt, idsOf, StampsOf(pending, doubt.togetherClosings))
+                               : text + words::overruled(doubt, idsOf(doubt.scales));
     };
     OwedSettled settled;
     switch (verdict.is) {
@@ -774,6 +790,15 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
             : words::situationSplit(stamp, ids(&PartScales::cleared), ids(&PartScales::notCleared));
         if (!verdict.onlyWayOut.empty())
             situation += words::onlyWayOut(idsOf(verdict.onlyWayOut));
+        // What the figures said against an earlier word or presumption
+        // comes first: the way out follows from it.
+        QStringList against;
+        for (const Judgement &doubt : facts.owed.Doubts()) {
+            if (doubt.withdrawn || doubt.overruled)
+                against.append(known(doubt));
+        }
+        if (!against.isEmpty())
+            situation = against.join(QLatin1Char(' ')) + QLatin1Char(' ') + situation;
         settled.refusal = words::apartRefused(title, situation, fromScambo(), fromUlvo95());
         // A scale's own machine totals are exact unless nobody knows whether
         // the clearing reached it: then they mix the owed sales with the new.
@@ -805,13 +830,20 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
     case Is::AskOutcome: {
         QStringList knowns;
         std::size_t scales = 0;
+        std::set<int> before;
         for (const Judgement &doubt : verdict.doubts) {
             const QString said = known(doubt);
             knowns.append(said);
             scales += doubt.scales.size();
+            // A box after others says that Annulla drops their answers.
+            QString question = words::outcomeQuestion(title, said, doubt.say, idsOf(doubt.scales), !doubt.alongside.empty());
+            if (!before.empty())
+                question += words::annulDrops(idsOf(before));
+            before.insert(doubt.scales.begin(), doubt.scales.end());
+            // A presumption withdrawn leaves both answers open.
             settled.undecided.questions.push_back(
                 {doubt.scales,
-                 {words::outcomeQuestion(title, said, doubt.say, idsOf(doubt.scales)), doubt.say != FiguresSay::Same,
+                 {question, doubt.say != FiguresSay::Same || doubt.withdrawn || doubt.onWord,
                   doubt.say != FiguresSay::Cleared}});
         }
         settled.refusal = words::outcomeRefused(title, knowns.join(QLatin1Char(' ')), fromUlvo95(),
@@ -830,12 +862,19 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         break;
     }
     }
-    // What the figures settled without asking is told with what was stored.
+    // What the figures settled without asking is told with what was stored,
+    // and the log keeps every word or presumption they overruled.
     QStringList proofs;
-    for (const Judgement &j : facts.owed.Judged())
+    QStringList overruled;
+    for (const Judgement &j : facts.owed.Judged()) {
         proofs.append(words::judged(j, idsOf, StampsOf(pending, j.closings)));
+        if (j.overruled)
+            overruled.append(proofs.back());
+    }
     if (!proofs.isEmpty())
         settled.decided = words::decided(title, proofs);
+    if (!overruled.isEmpty())
+        settled.overruled = words::decided(title, overruled);
     // A refusal says first what the figures decided: the rest follows from it.
     if (!settled.decided.isEmpty() && !settled.refusal.isEmpty()) {
         settled.refusal = settled.decided + QLatin1Char('\n') + settled.refusal;
@@ -900,7 +939,7 @@ std::map<std::pair<QString, int>, RunOutcome> ProvedAtOnce(Database &db, const P
     facts.emplace(ReadOwed(db, plan, *pending, clearingRuns(db, pending->stamps), true, read));
     for (const ClearingRun &run : facts->owed.Runs()) {
         for (const auto &[scale, outcome] : run.scales) {
-            if (run.stamp == stamp && (outcome == RunOutcome::Cleared || outcome == RunOutcome::NotCleared))
+            if (run.stamp == stamp && Settled(outcome) != RunOutcome::Unknown)
                 proved[{run.part, scale}] = outcome;
         }
     }
@@ -930,6 +969,7 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
     if (!ask)
         return;
     std::map<std::pair<QString, int>, RunOutcome> settled;
+    std::set<int> answered;
     for (const int scale : journal.Unknown()) {
         const QString named = scaleList(db, plan.family, {scale});
         // Its own figures, where it reads them.
@@ -943,12 +983,16 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
         const QString figures = doubt.comparable
             ? words::scaleFigures(QString::number(scale), words::figures(doubt.figures), doubt.say, doubt.keys)
             : QString();
-        const ClearedAnswer answer = ask(plan.family, {words::scaleQuestion(titleOf(plan.family), stamp, named, figures, doubt.say),
-                                                       doubt.say != FiguresSay::Same});
+        // A box after others says that Annulla keeps their answers.
+        QString question = words::scaleQuestion(titleOf(plan.family), stamp, named, figures, doubt.say);
+        if (!answered.empty())
+            question += words::annulKeeps(scaleIds(db, plan.family, answered));
+        const ClearedAnswer answer = ask(plan.family, {question, doubt.say != FiguresSay::Same});
         if (answer != ClearedAnswer::StillOnScales && answer != ClearedAnswer::Cleared)
             break;
+        answered.insert(scale);
         // The scale's word holds for every part of it this clearing reached.
-        settled[{QString(), scale}] = answer == ClearedAnswer::Cleared ? RunOutcome::Cleared : RunOutcome::NotCleared;
+        settled[{QString(), scale}] = answer == ClearedAnswer::Cleared ? RunOutcome::SaidCleared : RunOutcome::SaidNotCleared;
     }
     journal.Settle(settled);
 }
@@ -1237,6 +1281,8 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         transaction.commit();
         out.stored = true;
         c.decided = owed.decided;
+        if (!owed.overruled.isEmpty())
+            ulvo::WriteLog(db, false, c.stamp, c.job, owed.overruled + QStringLiteral("\r\n"));
         c.answeredCleared = owed.answeredCleared;
         c.answeredHeld = owed.answeredHeld;
     } catch (const Error &e) {
@@ -1325,7 +1371,7 @@ void Clear(Database &db, Closing &c, Closed &out, const AskCleared &ask)
     // The scales the runs left as they were; none named: all of them.
     for (const ClearingRun &run : journal.Runs()) {
         for (const auto &[scale, outcome] : run.scales) {
-            if (outcome != RunOutcome::Cleared)
+            if (Settled(outcome) != RunOutcome::Cleared)
                 c.left.notCleared.insert(scale);
         }
     }
@@ -1590,9 +1636,9 @@ struct Day
             std::set<int> notReached;
             std::set<int> unknown;
             for (const auto &[scale, outcome] : unrecorded->scales()) {
-                if (scale != kUnlistedScales && outcome == RunOutcome::NotCleared)
+                if (scale != kUnlistedScales && Settled(outcome) == RunOutcome::NotCleared)
                     notReached.insert(scale);
-                else if (scale != kUnlistedScales && outcome != RunOutcome::Cleared)
+                else if (scale != kUnlistedScales && Settled(outcome) != RunOutcome::Cleared)
                     unknown.insert(scale);
             }
             QString text = LoadResString(unrecorded->busy() ? kStrStoppedUnrecorded : kStrStoppedUnrecordedRefused)

@@ -44,6 +44,22 @@ QString OwedOnScales::MachinePart(int scale) const
     return m_pending.family == rq740ol::ScaleFamily::T422 ? machinePart(scale) : totalsPart();
 }
 
+std::vector<RunOutcome> OwedOnScales::OutcomesAt(int closing, const QString &part, int scale) const
+{
+    std::vector<RunOutcome> outcomes;
+    for (std::size_t r = 0; r < m_runs.size(); ++r) {
+        const ClearingRun &run = m_runs[r];
+        if (m_runClosing[r] < closing || run.part != part)
+            continue;
+        auto at = run.scales.find(scale);
+        if (at == run.scales.end())
+            at = run.scales.find(kUnlistedScales);
+        if (at != run.scales.end())
+            outcomes.push_back(at->second);
+    }
+    return outcomes;
+}
+
 // A part cleared by a run of a closing is off the scales it cleared with
 // every closing up to that one; a scale a run did not answer for is not known.
 OwedOnScales::State OwedOnScales::StateAt(int closing, const QString &part, int scale) const
@@ -52,24 +68,23 @@ OwedOnScales::State OwedOnScales::StateAt(int closing, const QString &part, int 
     if (const auto cleared = m_pending.cleared.find(part); cleared != m_pending.cleared.end() && closing < cleared->second)
         return State::Off;
     State state = State::On;
-    for (std::size_t r = 0; r < m_runs.size(); ++r) {
-        const ClearingRun &run = m_runs[r];
-        if (m_runClosing[r] < closing || run.part != part)
-            continue;
-        auto at = run.scales.find(scale);
-        if (at == run.scales.end())
-            at = run.scales.find(kUnlistedScales);
-        if (at == run.scales.end())
-            continue;
-        if (at->second == RunOutcome::Cleared)
+    for (const RunOutcome outcome : OutcomesAt(closing, part, scale)) {
+        if (Settled(outcome) == RunOutcome::Cleared)
             return State::Off;
-        if (at->second == RunOutcome::Unknown || at->second == RunOutcome::Running)
+        if (Settled(outcome) == RunOutcome::Unknown)
             state = State::Unknown;
     }
     if (const auto unknown = m_pending.unknownSince.find(part);
         unknown != m_pending.unknownSince.end() && closing < unknown->second)
         state = State::Unknown;
     return state;
+}
+
+bool OwedOnScales::TentativeAt(int closing, const QString &part, int scale) const
+{
+    const std::vector<RunOutcome> outcomes = OutcomesAt(closing, part, scale);
+    return std::none_of(outcomes.begin(), outcomes.end(), [](RunOutcome o) { return o == RunOutcome::Cleared; })
+        && std::any_of(outcomes.begin(), outcomes.end(), [](RunOutcome o) { return Tentative(o); });
 }
 
 bool OwedOnScales::Superseded(const StoredPlace &place) const
@@ -133,18 +148,18 @@ PartScales OwedOnScales::Scales(const StoredPlace &place) const
     return scales;
 }
 
-void OwedOnScales::Assume(bool cleared)
+void OwedOnScales::Assume(RunOutcome outcome)
 {
     for (ClearingRun &run : m_runs) {
-        for (auto &[scale, outcome] : run.scales) {
-            if (outcome == RunOutcome::Unknown || outcome == RunOutcome::Running)
-                outcome = cleared ? RunOutcome::Cleared : RunOutcome::NotCleared;
+        for (auto &[scale, was] : run.scales) {
+            if (Settled(was) == RunOutcome::Unknown)
+                was = outcome;
         }
     }
     // A part recorded as a whole: its record says the same for every scale.
     for (const auto &[part, count] : m_pending.unknownSince) {
-        if (cleared) {
-            ClearingRun whole{m_pending.stamps.value(count - 1), 0, part, QString(), {{kUnlistedScales, RunOutcome::Cleared}}};
+        if (Settled(outcome) == RunOutcome::Cleared) {
+            ClearingRun whole{m_pending.stamps.value(count - 1), 0, part, QString(), {{kUnlistedScales, outcome}}};
             m_runs.push_back(whole);
             m_runClosing.push_back(count - 1);
         }
@@ -152,16 +167,16 @@ void OwedOnScales::Assume(bool cleared)
     m_pending.unknownSince.clear();
 }
 
-void OwedOnScales::Assume(const std::set<int> &scales, bool cleared)
+void OwedOnScales::Assume(const std::set<int> &scales, RunOutcome outcome)
 {
     if (scales.contains(kUnlistedScales)) {
-        Assume(cleared);
+        Assume(outcome);
         return;
     }
     for (ClearingRun &run : m_runs) {
-        for (auto &[scale, outcome] : run.scales) {
-            if (scales.contains(scale) && (outcome == RunOutcome::Unknown || outcome == RunOutcome::Running))
-                outcome = cleared ? RunOutcome::Cleared : RunOutcome::NotCleared;
+        for (auto &[scale, was] : run.scales) {
+            if (scales.contains(scale) && Settled(was) == RunOutcome::Unknown)
+                was = outcome;
         }
     }
     SettleEmpty(false);
@@ -173,7 +188,7 @@ FiguresSay Say(const KeysCompared &keys)
         return FiguresSay::Cleared;
     if (!keys.held)
         return FiguresSay::Nothing;
-    return keys.more ? FiguresSay::AtLeast : FiguresSay::Same;
+    return keys.more || keys.open ? FiguresSay::AtLeast : FiguresSay::Same;
 }
 
 std::vector<StoredPlace> OwedOnScales::OwnPlaces(int scale) const
@@ -475,158 +490,489 @@ OwedFigures OwedOnScales::MachineShare(int scale, const ScaleFigures &figures) c
     return {qint64(std::llround(storedCount)), storedValue, qint64(std::llround(readCount)), readValue};
 }
 
+void OwedOnScales::FindEmpty(const ScaleFigures &figures)
+{
+    // Where a scale's machine totals lie in the part its sales totals lie in,
+    // a closing that stored none of them stored nothing of its sales.
+    // Not where a closing stored apart stands for rows of another: its
+    // machine totals and the rows of the scales together are not then the
+    // same reading's. A remainder's rows are held by the scales it names,
+    // which hold something.
+    if (!figures.readsMachines || m_pending.family == rq740ol::ScaleFamily::T422 || !m_pending.apart.empty())
+        return;
+    std::set<int> holders;
+    for (const auto &[part, remainder] : m_pending.remainders)
+        holders.insert(remainder.scales.begin(), remainder.scales.end());
+    std::map<std::pair<int, int>, double> stored;
+    for (const MachineFigures &m : figures.stored) {
+        double &sum = stored[{m.closing, m.scale}];
+        for (const double f : m.figures)
+            sum += std::abs(f);
+    }
+    // Of every scale the closing's clearing reached, settled or not: a
+    // scale cleared that held nothing of it leaves the part's keys to
+    // the others as well.
+    std::set<int> doubted;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale != kTogether || place.remainder)
+            continue;
+        const PartScales held = Scales(place);
+        doubted.insert(held.unknown.begin(), held.unknown.end());
+        for (const std::set<int> *scales : {&held.cleared, &held.notCleared, &held.unknown}) {
+            for (const int scale : *scales) {
+                const auto found = stored.find({place.closing, scale});
+                if (scale != kUnlistedScales && (found == stored.end() || found->second < kUnit))
+                    m_empty.insert({place.closing, scale});
+            }
+        }
+    }
+    // Asked about by nobody: those in doubt, of every closing they are
+    // in doubt for.
+    for (const auto &[closing, scale] : m_empty) {
+        if (doubted.contains(scale) && !holders.contains(scale))
+            m_emptyScales.insert(scale);
+    }
+    for (const StoredPlace &place : m_places) {
+        if (place.scale == kTogether || place.remainder)
+            continue;
+        if (m_emptyScales.contains(place.scale) && StateAt(place.closing, place.part, place.scale) == State::Unknown
+            && !Empty(place.closing, place.scale))
+            m_emptyScales.erase(place.scale);
+    }
+    for (const int scale : m_emptyScales) {
+        Judgement j;
+        j.scales = {scale};
+        j.own = true;
+        j.empty = true;
+        for (const auto &[closing, empty] : m_empty) {
+            if (empty == scale)
+                j.closings.insert(closing);
+        }
+        m_judged.push_back(j);
+    }
+}
+
+OwedOnScales::Reading OwedOnScales::Evaluate(Judgement &j, const ScaleFigures &figures) const
+{
+    std::vector<StoredPlace> places;
+    if (j.own) {
+        places = OwnPlaces(*j.scales.begin());
+        j.figures = figures.totals(places);
+    }
+    j.comparable = j.own;
+    if (!figures.machinesOnly) {
+        const std::vector<StoredPlace> together = TogetherPlaces(j.scales);
+        places.insert(places.end(), together.begin(), together.end());
+        j.comparable = j.comparable || !together.empty();
+    }
+    Reading reading;
+    // Of a set none of whose parts compares: what the places in doubt
+    // stored on all their scales, which the reading cannot part.
+    if (!j.own) {
+        std::vector<StoredPlace> shown = places;
+        if (shown.empty()) {
+            for (const PartScales &held : Unknown()) {
+                if (std::any_of(held.unknown.begin(), held.unknown.end(), [&](int s) { return j.scales.contains(s); }))
+                    shown.push_back(held.place);
+            }
+        }
+        j.figures = figures.totals(shown);
+        if (j.scales.size() == 1) {
+            for (const StoredPlace &place : places) {
+                for (const int scale : Scales(place).notCleared) {
+                    if (!j.scales.contains(scale))
+                        j.alongside.insert(scale);
+                }
+            }
+        }
+        reading.ways = JudgeProducts(j, figures);
+        // Neither way bears them out: no answer may be taken.
+        j.fitsNone = reading.ways && reading.ways->empty();
+        // A question about one machine gives its own figures.
+        if (!(reading.ways && !reading.ways->empty()) && j.comparable && j.scales.size() == 1 && figures.readsMachines
+            && m_pending.family == rq740ol::ScaleFamily::T422) {
+            j.figures = MachineShare(*j.scales.begin(), figures);
+            j.alongside.clear();
+        }
+    }
+    if (!places.empty()) {
+        j.keys = figures.keys(places);
+        j.say = Say(j.keys);
+    }
+    // One scale in doubt for several closings: a later clearing takes the
+    // earlier closings with it, so it holds those from some closing on, or
+    // none. Figures that prove it no longer holds all of them may still let
+    // it hold the later ones: they prove only that the earlier ones, which
+    // no holding they allow keeps, are off it.
+    std::set<int> closings;
+    for (const StoredPlace &place : places)
+        closings.insert(place.closing);
+    if (j.say == FiguresSay::Cleared && closings.size() > 1 && j.scales.size() == 1
+        && !j.scales.contains(kUnlistedScales)) {
+        for (auto from = std::next(closings.begin()); from != closings.end(); ++from) {
+            std::vector<StoredPlace> later;
+            std::copy_if(places.begin(), places.end(), std::back_inserter(later),
+                         [&](const StoredPlace &p) { return p.closing >= *from; });
+            const KeysCompared keys = figures.keys(later);
+            if (Say(keys) == FiguresSay::Cleared)
+                continue;
+            reading.offBefore = *from;
+            places = later;
+            j.keys = keys;
+            j.say = Say(keys);
+            if (j.own)
+                j.figures = figures.totals(OwnPlacesFrom(*j.scales.begin(), *from));
+            break;
+        }
+    }
+    for (const StoredPlace &place : places)
+        j.closings.insert(place.closing);
+    return reading;
+}
+
+std::vector<StoredPlace> OwedOnScales::OwnPlacesFrom(int scale, int closing) const
+{
+    std::vector<StoredPlace> places = OwnPlaces(scale);
+    std::erase_if(places, [&](const StoredPlace &p) { return p.closing < closing; });
+    return places;
+}
+
+std::optional<RunOutcome> OwedOnScales::Overruled(const std::set<int> &scales, RunOutcome proved) const
+{
+    for (const auto &[at, prior] : m_priors) {
+        if (scales.contains(at.second) && Settled(prior) != Settled(proved))
+            return prior;
+    }
+    return std::nullopt;
+}
+
+bool OwedOnScales::HeldNothing(Judgement &j, const Reading &reading)
+{
+    // Either way bears it out: its share of them is nought, whatever the
+    // others hold, and it goes as the others of the part went.
+    if (!reading.ways || reading.ways->size() < 2 || j.scales.size() != 1)
+        return false;
+    bool allHold = true;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale == kTogether && !place.remainder && place.part == reading.ways->front().part) {
+            const PartScales held = Scales(place);
+            allHold = allHold && held.cleared.empty() && !held.notCleared.empty();
+            j.closings.insert(place.closing);
+        }
+    }
+    Assume(j.scales, allHold ? RunOutcome::NotCleared : RunOutcome::Cleared);
+    j.empty = true;
+    return true;
+}
+
+bool OwedOnScales::Prove(const ScaleFigures &figures)
+{
+    bool proved = false;
+    for (Judgement j : Undecided()) {
+        const Reading reading = Evaluate(j, figures);
+        if (reading.ways && reading.ways->size() == 1) {
+            // The products bear out one way alone.
+            j.products = reading.ways->front();
+            for (const int scale : j.products->holding) {
+                if (!j.overruled)
+                    j.overruled = Overruled({scale}, RunOutcome::NotCleared);
+            }
+            for (const int scale : j.products->cleared) {
+                if (!j.overruled)
+                    j.overruled = Overruled({scale}, RunOutcome::Cleared);
+            }
+            Assume(j.products->holding, RunOutcome::NotCleared);
+            Assume(j.products->cleared, RunOutcome::Cleared);
+            for (const StoredPlace &place : m_places) {
+                if (place.scale == kTogether && !place.remainder && place.part == j.products->part)
+                    j.closings.insert(place.closing);
+            }
+        } else if (HeldNothing(j, reading)) {
+        } else if (reading.offBefore) {
+            // The earlier closings are off it: a run of theirs cleared it.
+            for (const auto &[at, prior] : m_priors) {
+                if (!j.overruled && j.scales.contains(at.second) && m_runClosing[at.first] < *reading.offBefore
+                    && Settled(prior) != RunOutcome::Cleared)
+                    j.overruled = prior;
+            }
+            for (std::size_t r = 0; r < m_runs.size(); ++r) {
+                if (m_runClosing[r] >= *reading.offBefore)
+                    continue;
+                for (auto &[scale, outcome] : m_runs[r].scales) {
+                    if (j.scales.contains(scale) && Settled(outcome) == RunOutcome::Unknown)
+                        outcome = RunOutcome::Cleared;
+                }
+            }
+            // Told only where it overrules a word or a presumption.
+            if (!j.overruled) {
+                proved = true;
+                continue;
+            }
+            j.closings.clear();
+            for (int closing = 0; closing < *reading.offBefore; ++closing)
+                j.closings.insert(closing);
+        } else if (j.say == FiguresSay::Cleared && j.scales.size() == 1 && !j.scales.contains(kUnlistedScales)) {
+            j.overruled = Overruled(j.scales, RunOutcome::Cleared);
+            Assume(j.scales, RunOutcome::Cleared);
+        } else {
+            continue;
+        }
+        m_judged.push_back(j);
+        proved = true;
+    }
+    return proved;
+}
+
+void OwedOnScales::StandOrAsk(const ScaleFigures &figures)
+{
+    // Every scale left is judged on the proofs alone before any word or
+    // presumption is applied: none of them judges another.
+    std::vector<Judgement> left;
+    for (Judgement j : Undecided()) {
+        Evaluate(j, figures);
+        left.push_back(j);
+    }
+    std::vector<Judgement> asked;
+    bool partly = false;
+    for (Judgement &j : left) {
+        if (std::any_of(j.scales.begin(), j.scales.end(), [&](int s) { return m_withdrawn.contains(s); })) {
+            j.withdrawn = true;
+            for (const int s : j.scales) {
+                if (const auto found = m_together.find(s); found != m_together.end()) {
+                    j.together = found->second.keys;
+                    j.withdrawnWith.insert(found->second.scales.begin(), found->second.scales.end());
+                    j.togetherClosings.insert(found->second.closings.begin(), found->second.closings.end());
+                    j.clearedBeside.insert(found->second.cleared.begin(), found->second.cleared.end());
+                }
+            }
+            for (const int s : j.scales)
+                j.withdrawnWith.erase(s);
+            j.overruled = Overruled(j.scales, RunOutcome::Unknown);
+            asked.push_back(j);
+            continue;
+        }
+        // The word or presumption set aside for each (run, scale) of them
+        // still open; none where some is not covered by one.
+        std::vector<std::pair<std::pair<std::size_t, int>, RunOutcome>> priors;
+        bool covered = true;
+        for (std::size_t r = 0; r < m_runs.size(); ++r) {
+            for (const auto &[scale, outcome] : m_runs[r].scales) {
+                if (!j.scales.contains(scale) || Settled(outcome) != RunOutcome::Unknown)
+                    continue;
+                if (const auto prior = m_priors.find({r, scale}); prior != m_priors.end())
+                    priors.push_back(*prior);
+                else
+                    covered = false;
+            }
+        }
+        const bool allHeld = !priors.empty() && std::all_of(priors.begin(), priors.end(), [](const auto &p) {
+            return Settled(p.second) == RunOutcome::NotCleared;
+        });
+        if (j.say == FiguresSay::Same) {
+            // As stored on every key: presumed to hold them still, unless a
+            // word says so already; a word that it was cleared is overruled.
+            j.overruled = Overruled(j.scales, RunOutcome::NotCleared);
+            for (const auto &[at, prior] : priors)
+                m_runs[at.first].scales[at.second] =
+                    prior == RunOutcome::SaidNotCleared ? RunOutcome::SaidNotCleared : RunOutcome::PresumedNotCleared;
+            Assume(j.scales, RunOutcome::PresumedNotCleared);
+            // Told once: when it is first presumed, or a word is overruled.
+            if (priors.empty() || j.overruled)
+                m_judged.push_back(j);
+        } else if (!priors.empty() && !(j.say == FiguresSay::Cleared && allHeld)) {
+            // The word, or the presumption, stands: nothing read contradicts
+            // it. Of a set, the scales no word covers are asked about.
+            for (const auto &[at, prior] : priors)
+                m_runs[at.first].scales[at.second] = prior;
+            partly = partly || !covered;
+        } else {
+            // Of a set whose figures prove that not all of them still hold
+            // the closings, a word or presumption that they do is overruled.
+            if (j.say == FiguresSay::Cleared && allHeld)
+                j.overruled = priors.front().second;
+            asked.push_back(j);
+        }
+    }
+    if (!partly) {
+        m_doubts.insert(m_doubts.end(), asked.begin(), asked.end());
+        return;
+    }
+    // The scales left beside others' words, asked with the figures they read
+    // with them: those words prove nothing of them (see Judgement::onWord).
+    for (Judgement j : Undecided()) {
+        const Reading reading = Evaluate(j, figures);
+        if (HeldNothing(j, reading)) {
+            m_judged.push_back(j);
+            continue;
+        }
+        j.onWord = true;
+        for (const Judgement &a : asked) {
+            if (std::none_of(a.scales.begin(), a.scales.end(), [&](int s) { return j.scales.contains(s); }))
+                continue;
+            if (a.withdrawn) {
+                j.withdrawn = true;
+                j.together = a.together;
+                j.withdrawnWith.insert(a.withdrawnWith.begin(), a.withdrawnWith.end());
+                j.togetherClosings.insert(a.togetherClosings.begin(), a.togetherClosings.end());
+                j.clearedBeside.insert(a.clearedBeside.begin(), a.clearedBeside.end());
+            }
+            if (!j.overruled)
+                j.overruled = a.overruled;
+        }
+        m_doubts.push_back(j);
+    }
+}
+
+bool OwedOnScales::Withdraw(const ScaleFigures &figures)
+{
+    // Right after a clearing only the machine totals are of now.
+    if (figures.machinesOnly)
+        return false;
+    const std::size_t before = m_withdrawn.size();
+    // A part the scales hold together, every scale of it holding its share
+    // as proved, said or presumed: its keys, read of them all, check the
+    // words and presumptions among them.
+    std::set<QString> parts;
+    for (const StoredPlace &place : m_places) {
+        if (place.scale == kTogether && !place.remainder)
+            parts.insert(place.part);
+    }
+    for (const QString &part : parts) {
+        std::vector<StoredPlace> ofPart;
+        std::set<int> tentative;
+        std::set<int> closings;
+        bool allHold = true;
+        for (const PartScales &held : StillOn(part)) {
+            allHold = allHold && held.cleared.empty() && held.unknown.empty();
+            for (const int scale : held.notCleared) {
+                if (TentativeAt(held.place.closing, part, scale))
+                    tentative.insert(scale);
+            }
+            ofPart.push_back(held.place);
+            closings.insert(held.place.closing);
+        }
+        if (!allHold || ofPart.empty() || tentative.empty() || tentative.contains(kUnlistedScales))
+            continue;
+        const KeysCompared keys = figures.keys(ofPart);
+        if (Say(keys) != FiguresSay::Cleared)
+            continue;
+        for (const int scale : tentative) {
+            m_withdrawn.insert(scale);
+            m_together[scale] = {keys, tentative, closings, {}};
+        }
+    }
+    // A part split between scales cleared and scales that hold their share,
+    // one of them at least on a word or a presumption, nobody having sold
+    // since (every scale's machine totals as still held on it): what is read
+    // of the part is then what the holders hold, no more, so a key that
+    // counts as many of everything as was stored (the cleared scales' share
+    // of it had none) reads every figure as stored, and none reads more.
+    if (m_pending.remainders.empty() && m_pending.apart.empty()
+        && NothingSoldSince(figures.readsMachines, figures.stored, figures.read).value_or(false)) {
+        for (const QString &part : parts) {
+            std::vector<StoredPlace> ofPart;
+            std::set<int> tentative;
+            std::set<int> cleared;
+            std::set<int> closings;
+            bool known = true;
+            for (const PartScales &held : StillOn(part)) {
+                known = known && held.unknown.empty();
+                cleared.insert(held.cleared.begin(), held.cleared.end());
+                for (const std::set<int> *scales : {&held.notCleared, &held.cleared}) {
+                    for (const int scale : *scales) {
+                        if (TentativeAt(held.place.closing, part, scale))
+                            tentative.insert(scale);
+                    }
+                }
+                ofPart.push_back(held.place);
+                closings.insert(held.place.closing);
+            }
+            if (!known || cleared.empty() || tentative.empty() || tentative.contains(kUnlistedScales))
+                continue;
+            const KeysCompared keys = figures.keys(ofPart);
+            if (!keys.differs && !keys.more)
+                continue;
+            for (const int scale : tentative) {
+                m_withdrawn.insert(scale);
+                m_together[scale] = {keys, tentative, closings, cleared};
+            }
+        }
+    }
+    // T422: the machines' totals and the products' are the same sales when
+    // each machine holds the same closings in both; where the reading says
+    // they are not, what was said or presumed of them is no longer taken.
+    if (m_pending.family == rq740ol::ScaleFamily::T422 && figures.productsMachinesDiffer && !PartlyCleared()) {
+        for (const StoredPlace &place : m_places) {
+            if (place.part == carcassPart())
+                continue;
+            const PartScales held = Scales(place);
+            std::set<int> tentative;
+            for (const std::set<int> *scales : {&held.notCleared, &held.cleared}) {
+                for (const int scale : *scales) {
+                    if (scale != kUnlistedScales && TentativeAt(place.closing, place.part, scale))
+                        tentative.insert(scale);
+                }
+            }
+            for (const int scale : tentative) {
+                m_withdrawn.insert(scale);
+                Together &together = m_together[scale];
+                together.scales.insert(tentative.begin(), tentative.end());
+                together.closings.insert(place.closing);
+            }
+        }
+    }
+    return m_withdrawn.size() > before;
+}
+
 void OwedOnScales::Judge(const ScaleFigures &figures)
 {
     m_judged.clear();
     m_doubts.clear();
     m_empty.clear();
     m_emptyScales.clear();
-    // Where a scale's machine totals lie in the part its sales totals lie in,
-    // a closing that stored none of them stored nothing of its sales.
-    // Not where a closing stored apart, or a remainder, stands for rows of
-    // another: its machine totals and the rows of the scales together are
-    // not then the same reading's.
-    if (figures.readsMachines && m_pending.family != rq740ol::ScaleFamily::T422 && m_pending.apart.empty()
-        && m_pending.remainders.empty()) {
-        std::map<std::pair<int, int>, double> stored;
-        for (const MachineFigures &m : figures.stored) {
-            double &sum = stored[{m.closing, m.scale}];
-            for (const double f : m.figures)
-                sum += std::abs(f);
-        }
-        // Of every scale the closing's clearing reached, settled or not: a
-        // scale cleared that held nothing of it leaves the part's keys to
-        // the others as well.
-        std::set<int> doubted;
-        for (const StoredPlace &place : m_places) {
-            if (place.scale != kTogether || place.remainder)
-                continue;
-            const PartScales held = Scales(place);
-            doubted.insert(held.unknown.begin(), held.unknown.end());
-            for (const std::set<int> *scales : {&held.cleared, &held.notCleared, &held.unknown}) {
-                for (const int scale : *scales) {
-                    const auto found = stored.find({place.closing, scale});
-                    if (scale != kUnlistedScales && (found == stored.end() || found->second < kUnit))
-                        m_empty.insert({place.closing, scale});
-                }
+    m_withdrawn.clear();
+    m_together.clear();
+    m_priors.clear();
+    FindEmpty(figures);
+    if (!figures.readNow) {
+        SettleEmpty(true);
+        return;
+    }
+    // What a person said, and what an earlier closing presumed, stand aside
+    // while the figures are read: only proofs judge another scale, so the
+    // verdict is the same whatever the order of the scales.
+    for (std::size_t r = 0; r < m_runs.size(); ++r) {
+        for (auto &[scale, outcome] : m_runs[r].scales) {
+            if (Tentative(outcome)) {
+                m_priors[{r, scale}] = outcome;
+                outcome = RunOutcome::Unknown;
             }
-        }
-        // Asked about by nobody: those in doubt, of every closing they are
-        // in doubt for.
-        for (const auto &[closing, scale] : m_empty) {
-            if (doubted.contains(scale))
-                m_emptyScales.insert(scale);
-        }
-        for (const StoredPlace &place : m_places) {
-            if (place.scale == kTogether || place.remainder)
-                continue;
-            if (m_emptyScales.contains(place.scale) && StateAt(place.closing, place.part, place.scale) == State::Unknown
-                && !Empty(place.closing, place.scale))
-                m_emptyScales.erase(place.scale);
-        }
-        for (const int scale : m_emptyScales) {
-            Judgement j;
-            j.scales = {scale};
-            j.own = true;
-            j.empty = true;
-            for (const auto &[closing, empty] : m_empty) {
-                if (empty == scale)
-                    j.closings.insert(closing);
-            }
-            m_judged.push_back(j);
         }
     }
-    for (bool settled = figures.readNow; settled;) {
-        settled = false;
+    const std::vector<ClearingRun> aside = m_runs;
+    const std::vector<Judgement> empty = m_judged;
+    // Proofs first, to the last one they lead to; then what is left stands
+    // on its word or presumption, unless the keys of the scales together
+    // contradict it: withdrawn, it is judged again as not known.
+    for (;;) {
+        m_runs = aside;
+        m_judged = empty;
         m_doubts.clear();
-        for (Judgement j : Undecided()) {
-            std::vector<StoredPlace> places;
-            if (j.own) {
-                places = OwnPlaces(*j.scales.begin());
-                j.figures = figures.totals(places);
-            }
-            j.comparable = j.own;
-            if (!figures.machinesOnly) {
-                const std::vector<StoredPlace> together = TogetherPlaces(j.scales);
-                places.insert(places.end(), together.begin(), together.end());
-                j.comparable = j.comparable || !together.empty();
-            }
-            // Of a set none of whose parts compares: what the places in doubt
-            // stored on all their scales, which the reading cannot part.
-            if (!j.own) {
-                std::vector<StoredPlace> shown = places;
-                if (shown.empty()) {
-                    for (const PartScales &held : Unknown()) {
-                        if (std::any_of(held.unknown.begin(), held.unknown.end(), [&](int s) { return j.scales.contains(s); }))
-                            shown.push_back(held.place);
-                    }
-                }
-                j.figures = figures.totals(shown);
-                if (j.scales.size() == 1) {
-                    for (const StoredPlace &place : places) {
-                        for (const int scale : Scales(place).notCleared) {
-                            if (!j.scales.contains(scale))
-                                j.alongside.insert(scale);
-                        }
-                    }
-                }
-            }
-            if (!j.own) {
-                if (const std::optional<std::vector<ProductsLeft>> ways = JudgeProducts(j, figures)) {
-                    if (ways->size() == 1) {
-                        Assume(ways->front().holding, false);
-                        Assume(ways->front().cleared, true);
-                        j.products = ways->front();
-                        for (const StoredPlace &place : m_places) {
-                            if (place.scale == kTogether && !place.remainder && place.part == j.products->part)
-                                j.closings.insert(place.closing);
-                        }
-                        m_judged.push_back(j);
-                        settled = true;
-                        continue;
-                    }
-                    // Either way bears it out: it held nothing of them, and
-                    // goes as the others of the part went.
-                    if (ways->size() > 1 && j.scales.size() == 1) {
-                        bool allHold = true;
-                        for (const StoredPlace &place : m_places) {
-                            if (place.scale == kTogether && !place.remainder && place.part == ways->front().part) {
-                                const PartScales held = Scales(place);
-                                allHold = allHold && held.cleared.empty() && !held.notCleared.empty();
-                                j.closings.insert(place.closing);
-                            }
-                        }
-                        Assume(j.scales, !allHold);
-                        j.empty = true;
-                        m_judged.push_back(j);
-                        settled = true;
-                        continue;
-                    }
-                    // Neither way bears them out: no answer may be taken.
-                    j.fitsNone = ways->empty();
-                }
-                // A question about one machine gives its own figures.
-                if (j.comparable && j.scales.size() == 1 && figures.readsMachines
-                    && m_pending.family == rq740ol::ScaleFamily::T422) {
-                    j.figures = MachineShare(*j.scales.begin(), figures);
-                    j.alongside.clear();
-                }
-            }
-            if (!places.empty()) {
-                j.keys = figures.keys(places);
-                j.say = Say(j.keys);
-            }
-            for (const StoredPlace &place : places)
-                j.closings.insert(place.closing);
-            const bool one = j.scales.size() == 1 && !j.scales.contains(kUnlistedScales);
-            if (j.say == FiguresSay::Same || (j.say == FiguresSay::Cleared && one)) {
-                Assume(j.scales, j.say == FiguresSay::Cleared);
-                m_judged.push_back(j);
-                settled = true;
-            } else {
-                m_doubts.push_back(j);
-            }
+        while (Prove(figures)) {
         }
+        StandOrAsk(figures);
+        if (!Withdraw(figures))
+            break;
+    }
+    // A word or presumption on a run no place of now asks about (a part a
+    // later remainder or closing stands for) stays as it was.
+    std::set<int> doubted;
+    for (const Judgement &j : m_doubts)
+        doubted.insert(j.scales.begin(), j.scales.end());
+    for (const auto &[at, prior] : m_priors) {
+        RunOutcome &outcome = m_runs[at.first].scales[at.second];
+        if (Settled(outcome) == RunOutcome::Unknown && !doubted.contains(at.second) && !doubted.contains(kUnlistedScales))
+            outcome = prior;
     }
     SettleEmpty(true);
 }
@@ -647,17 +993,18 @@ void OwedOnScales::SettleEmpty(bool now)
                 && std::any_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
                        return p.scale == kTogether && p.part == run.part && p.closing <= m_runClosing[r];
                    });
+            const RunOutcome settled = Settled(outcome);
             if (holdsNothing) {
-                if (outcome == RunOutcome::Unknown || outcome == RunOutcome::Running)
+                if (settled == RunOutcome::Unknown)
                     empty.push_back(scale);
                 continue;
             }
-            if (outcome == RunOutcome::Unknown || outcome == RunOutcome::Running) {
+            if (settled == RunOutcome::Unknown) {
                 agree = false;
                 continue;
             }
-            agree = agree && (!others || *others == outcome);
-            others = outcome;
+            agree = agree && (!others || *others == settled);
+            others = settled;
         }
         // Left as the others were, it splits nothing.
         if (!agree && !now)

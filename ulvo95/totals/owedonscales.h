@@ -45,15 +45,16 @@ struct PartScales
 // What the figures of the scales in doubt say of the owed closings on them,
 // read key by key against what those closings stored there (see
 // compareKeys): nothing (no figure of theirs compares like with like); that
-// every key reads at least the transactions stored, and some more (they
-// still hold the closings and sold since, or were cleared and made as many
+// every key reads at least the transactions stored, and some more, or as
+// many with another figure its record does not account for (they still hold
+// the closings and sold since, or were cleared and made as many
 // transactions since: left to the user); exactly what was stored, every
 // figure of every key (they made no transaction since, or were cleared and
-// made exactly the same ones again: taken as the first, see Judge); or a
+// made exactly the same ones again: presumed the first, see Judge); or a
 // clearing proved: a key reads fewer transactions than stored, or as many
-// with another figure (of one scale: it was cleared; of several: not all of
-// them still hold the closings, and the answer that they do is
-// contradicted).
+// with another figure its record accounts for (of one scale: it was
+// cleared; of several: not all of them still hold the closings, and the
+// answer that they do is contradicted).
 enum class FiguresSay { Nothing, AtLeast, Same, Cleared };
 FiguresSay Say(const KeysCompared &keys);
 
@@ -75,6 +76,11 @@ struct ScaleFigures
     // Nothing was read now: only what the closings stored tells anything
     // (the scales they stored nothing of).
     bool readNow = true;
+    // T422: the machines' totals read now are not the sales the products
+    // read count (the reading's relation between them breaks, and only it):
+    // some machine holds in one of them closings it no longer holds in the
+    // other.
+    bool productsMachinesDiffer = false;
 };
 
 // T422: the products of a department read now, less what each of its
@@ -112,6 +118,25 @@ struct Judgement
     // One scale judged by figures its part's other scales read with it: those
     // others, which still hold their share.
     std::set<int> alongside;
+    // What a person said, or an earlier closing presumed, of these scales
+    // that the figures read now overrule: the figures' verdict is applied
+    // instead (none: nothing overruled).
+    std::optional<RunOutcome> overruled;
+    // Their word or presumption, which their own figures leave standing,
+    // is withdrawn: the keys they read together with others (withdrawnWith,
+    // each held on a word or a presumption too) prove that not all of them
+    // still hold the closings (of togetherClosings), or, beside the scales
+    // clearedBeside that sold nothing since, that they do not hold exactly
+    // those; the keys do not tell which. Both answers are offered again.
+    bool withdrawn = false;
+    // Its figures are read beside the word or presumption of scales it holds
+    // a part with, which proves nothing of it: exactly what was stored does
+    // not bar either answer.
+    bool onWord = false;
+    std::set<int> withdrawnWith;
+    std::set<int> clearedBeside;
+    std::set<int> togetherClosings;
+    KeysCompared together;
 };
 
 class OwedOnScales
@@ -121,29 +146,40 @@ public:
     // places: where their stored rows lie.
     OwedOnScales(const PendingClearing &pending, std::vector<ClearingRun> runs, std::vector<StoredPlace> places);
 
-    // Judges every scale whose outcome is not known by its figures, one by
-    // one where it reads its own (its machine totals; with the keys the
+    // Judges every scale whose outcome no proof settles by its figures, one
+    // by one where it reads its own (its machine totals; with the keys the
     // family reads for all its scales where the others' share of them is
-    // known: nothing of the owed closings, or all of it still on them), else
-    // the set of scales of one doubt together: a clearing proved settles them
-    // cleared (of a set, only a set of one), exactly what was stored settles
-    // them still holding the closings (the likely case: a scale the clearing
-    // did not reach that sold nothing since; the other, a scale cleared that
-    // made again exactly the same transactions to the cent and the gram, on
-    // every product, operator and hour, a shop does not see), and a scale
-    // the owed closings stored nothing of holds none of their sales. What is
-    // left is Doubts(). Call once, after the reading.
+    // proved: nothing of the owed closings, or all of it still on them),
+    // else the set of scales of one doubt together. What a person said, or
+    // an earlier closing presumed, is set aside meanwhile, so that only
+    // proofs chain and the verdict does not depend on the scales' order:
+    // - a clearing proved settles them cleared (of a set, only a set of
+    //   one), to the last proof the proofs lead to;
+    // - then a word or a presumption stands where the figures leave it
+    //   open, and is overruled where they prove otherwise (Judgement::overruled);
+    // - exactly what was stored on every key, with no word, is presumed to
+    //   be still held (the likely case: a scale the clearing did not reach
+    //   that sold nothing since; the other, a scale cleared that made again
+    //   exactly the same transactions to the cent and the gram, on every
+    //   product, operator and hour, a shop does not see);
+    // - words and presumptions of scales that hold a part together are
+    //   withdrawn when its keys prove that not all of them still hold it
+    //   (Judgement::withdrawn), and so are those of T422 machines whose
+    //   totals and products no longer count the same sales;
+    // - a scale the owed closings stored nothing of holds none of their sales.
+    // What is left is Doubts(). Call once, after the reading.
     void Judge(const ScaleFigures &figures);
     // What the figures settled (Judge), and what they leave to the user:
     // each scale that reads its own figures alone, the others as the sets of
     // their doubts, each with what its figures say.
     const std::vector<Judgement> &Judged() const { return m_judged; }
     const std::vector<Judgement> &Doubts() const { return m_doubts; }
-    // The user's word for every scale whose outcome is still not known.
-    void Assume(bool cleared);
-    // The user's word for the scales of a doubt (kUnlistedScales among
-    // them: for every scale).
-    void Assume(const std::set<int> &scales, bool cleared);
+    // The outcome of every scale whose outcome is still not known, as the
+    // figures proved it or a person said it.
+    void Assume(RunOutcome outcome);
+    // The outcome of the scales of a doubt (kUnlistedScales among them: of
+    // every scale).
+    void Assume(const std::set<int> &scales, RunOutcome outcome);
     // Whether the user's word that the scales answered still hold the owed
     // closings is contradicted by the figures: every scale of a part they
     // hold with others that held something of the closings holds it still,
@@ -187,10 +223,53 @@ public:
 
 private:
     enum class State { On, Off, Unknown };
+    // What the judge learned of one doubt besides its verdict.
+    struct Reading
+    {
+        // T422: the ways the products bear out (see JudgeProducts).
+        std::optional<std::vector<ProductsLeft>> ways;
+        // One scale in doubt for several closings, proved to hold none of
+        // those before this one (their index), whatever it holds of the rest.
+        std::optional<int> offBefore;
+    };
+    // Keys of a part that contradict the words and presumptions of its scales.
+    struct Together
+    {
+        KeysCompared keys;
+        std::set<int> scales;
+        std::set<int> closings;
+        std::set<int> cleared;  // of a split part, the scales cleared beside them
+    };
     // What the scales hold of each place, a place cleared on some of its
     // scales (and, as Apart, one not known) held mixed.
     std::vector<PlaceHeld> Holding(Held mixed) const;
+    // What the runs that take the closing's rows of the part off the scales
+    // did to the scale (or to every scale, where they named none).
+    std::vector<RunOutcome> OutcomesAt(int closing, const QString &part, int scale) const;
     State StateAt(int closing, const QString &part, int scale) const;
+    // Whether the state rests on a person's word or the closing's
+    // presumption, not on a proof.
+    bool TentativeAt(int closing, const QString &part, int scale) const;
+    // The scales the owed closings stored nothing of (see Empty), told as
+    // judged.
+    void FindEmpty(const ScaleFigures &figures);
+    // The figures of a doubt, read against the places the proofs let it
+    // compare (its own, and those of the parts it holds with scales whose
+    // share is proved).
+    Reading Evaluate(Judgement &j, const ScaleFigures &figures) const;
+    // The clearings the figures prove, applied; whether there was any.
+    bool Prove(const ScaleFigures &figures);
+    // T422: one machine whose share of the products in doubt is nought, as
+    // every way the products bear out says: settled as holding nothing.
+    bool HeldNothing(Judgement &j, const Reading &reading);
+    // What no proof settles: presumed, left on its word, or a doubt.
+    void StandOrAsk(const ScaleFigures &figures);
+    // The words and presumptions that the keys read together contradict,
+    // withdrawn; whether any more were.
+    bool Withdraw(const ScaleFigures &figures);
+    // The word or presumption on the scales that a proof of outcome
+    // overrules (Unknown: any word or presumption on them).
+    std::optional<RunOutcome> Overruled(const std::set<int> &scales, RunOutcome outcome) const;
     // Rows of the scales together that a later (or the same) closing's
     // remainder of their part stands for.
     bool Superseded(const StoredPlace &place) const;
@@ -207,6 +286,8 @@ private:
     // hold together whose every other scale holds still what it held of
     // them, or held none of it (none when no part compares so).
     std::vector<StoredPlace> OwnPlaces(int scale) const;
+    // Those of them of the closing (its index) and the later ones.
+    std::vector<StoredPlace> OwnPlacesFrom(int scale, int closing) const;
     // The places of a part the scales hold together still on some of them.
     std::vector<PartScales> StillOn(const QString &part) const;
     // The parts the scales hold together where one of scales is held so.
@@ -239,6 +320,10 @@ private:
     std::set<int> m_emptyScales;            // empty of every closing they are in doubt for
     std::vector<Judgement> m_judged;
     std::vector<Judgement> m_doubts;
+    // (run, scale) of which a word or a presumption was set aside.
+    std::map<std::pair<std::size_t, int>, RunOutcome> m_priors;
+    std::set<int> m_withdrawn;
+    std::map<int, Together> m_together;
 };
 
 } // namespace ulvo::totals

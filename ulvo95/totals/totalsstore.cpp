@@ -764,6 +764,10 @@ struct KindColumns
     // The column naming the one scale a row lies on (machine totals); the
     // other rows the family's scales hold together.
     const char *scale = nullptr;
+    // Every event that changes a figure of the record is counted on it: a
+    // sale or a return (a transaction, the return apart), a void, a discount's
+    // receipt. Only then does another figure with as many counts prove.
+    bool accounts = false;
 };
 
 std::vector<Column> same(std::initializer_list<const char *> names)
@@ -783,7 +787,7 @@ const std::vector<KindColumns> &kindColumns()
                "TaxValue", "Tax0", "Tax1", "Tax2", "Tax3", "Tax4", "Tax5", "Tax6", "Tax7", "Tax8", "Tax9",
                "SalesValue0", "SalesValue1", "SalesValue2", "SalesValue3", "SalesValue4", "SalesValue5",
                "SalesValue6", "SalesValue7", "SalesValue8", "SalesValue9"}),
-         "'totali'"},
+         "'totali'", false, nullptr, true},
         {"Plu", "Total_Plu_Sub", "Total_Plu", same({"CodReparto", "CodPlu", "BCodCustomer"}),
          same({"NormalValue", "NormalWI", "OverrideValue", "OverrideWI", "TransactionCount", "SalesValue",
                "ZSecondValue", "ZSecondWI", "ZThirdValue", "ZThirdWI", "ZFreeValue", "ZFreeWI", "BTotalWeight",
@@ -806,12 +810,12 @@ const std::vector<KindColumns> &kindColumns()
          same({"SalesValue", "ReceiptCount", "ManualReceiptDiscount", "VoidValue", "VoidCount", "NoSaleCount",
                "CounterValue", "PrePackValue", "PrePackWeight", "PrePackItems", "ManualPluDiscount",
                "TransactionCount", "ReturnValue", "ReturnCount", "OverrideValue", "OverrideCount"}),
-         "'totali'"},
+         "'totali'", false, nullptr, true},
         {"Orario", "Total_Orario_Sub", "Total_Orario", same({"CodHour"}),
          same({"SalesValue", "ReceiptCount", "ManualReceiptDiscount", "VoidValue", "VoidCount", "NoSaleCount",
                "CounterValue", "PrePackValue", "ManualPluDiscount", "TransactionCount", "ReturnValue",
                "ReturnCount"}),
-         "'totali'"},
+         "'totali'", false, nullptr, true},
         {"Reparto", "Total_Reparto_Sub", "Total_Reparto", same({"CodDepartment"}),
          same({"CounterValue", "PrePackValue", "SalesValue", "TransactionCount"}), "'totali'"},
         {"Carcassa", "Total_Carcassa_Sub", "Total_Carcassa", same({"CarcassNumber"}),
@@ -1514,7 +1518,9 @@ KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingCl
                 sameCounts = sameCounts && std::abs(read - stored) < kUnit;
                 compared.more = compared.more || read > stored + kUnit;
             }
-            if (!had || !sameCounts || compared.differs)
+            // A figure the record does not account for leaves the key open.
+            std::optional<KeyFigures> &other = k.accounts ? compared.differs : compared.open;
+            if (!had || !sameCounts || other)
                 continue;
             for (std::size_t i = 0; i < k.figures.size(); ++i) {
                 if (isCounter(k.figures[i]) || std::abs(row.read[i] - row.stored[i]) < kUnit)
@@ -1524,7 +1530,7 @@ KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingCl
                 figures.figure = QLatin1String(k.figures[i].stored);
                 figures.stored = row.stored[i];
                 figures.read = row.read[i];
-                compared.differs = figures;
+                other = figures;
                 break;
             }
         }
@@ -1602,6 +1608,7 @@ OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingCle
                                              partOf(k, pending.family, QStringLiteral("r")), scales));
         figures.storedCount = qint64(storedCount);
         figures.storedValue = storedValue;
+        figures.products = qstrcmp(kind, "Plu") == 0;
         if (read.next()) {
             figures.readCount = qint64(read.value(0).toDouble());
             figures.readValue = read.value(1).toDouble();

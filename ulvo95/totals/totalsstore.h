@@ -370,6 +370,9 @@ struct OwedFigures
     double storedValue = 0;
     qint64 readCount = 0;
     double readValue = 0;
+    // The figures are the products' (no grand or machine totals of the
+    // places: T422's department products), not the scales' own.
+    bool products = false;
 };
 OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingClearing &pending,
                         const std::vector<StoredPlace> &places);
@@ -391,15 +394,23 @@ struct KeyFigures
 // grand total, a carcass, a department's manual operations, a product's
 // promotion), against the rows the scales read now of the places' parts
 // (of one scale's rows, of those scales alone). Between two clearings a
-// scale's counters only grow (a sale, a return, a void each count), and its
-// figures change only with a counted transaction: so, were the places still
-// on the scales, no key could read fewer transactions than stored, nor as
-// many (and as many of every other count it keeps) with any other figure.
+// scale's counters only grow: so, were the places still on the scales, no
+// key could read fewer transactions than stored. A key proves by its other
+// figures only what its record accounts for: the grand, operator and hourly
+// totals count every event that changes them (a sale or a return as a
+// transaction and the return apart, a void, a discount's receipt), so that
+// as many of every count with any other figure is no scale still holding
+// the places; the other records (products, departments, groups, machines,
+// manual operations, carcasses, promotions) have no count of their own for
+// a return, a void or a discount, which may change their figures with no
+// transaction there: as many transactions with another figure proves
+// nothing of them, and leaves the key open.
 struct KeysCompared
 {
     bool held = false;                  // the places hold some stored transaction
     std::optional<KeyFigures> fewer;    // a key that reads fewer transactions than stored
-    std::optional<KeyFigures> differs;  // one that reads as many, with another figure
+    std::optional<KeyFigures> differs;  // one that reads as many, with another figure, and accounts for it
+    std::optional<KeyFigures> open;     // one that reads as many, with another figure it does not account for
     bool more = false;                  // some key reads more transactions, or counts, than stored
 };
 KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingClearing &pending,

@@ -234,6 +234,28 @@ TEST_F(ClosingClockTest, AStandingWayOutNeverPassesAClockADayBehind)
     ExpectBalanced();
 }
 
+// The PC's clock an hour behind a closing of the same day: the refusal, and
+// the way out's "No", speak of the time a closing after it would carry, not
+// of another day, which it would not be; a day behind, they do.
+TEST_F(ClosingClockTest, AClockBehindAClosingOfTheSameDaySpeaksOfTheTimeNotOfAnotherDay)
+{
+    const QDateTime later = Utc(2026, 12, 16, 16, 0);
+    BookSales(2);
+    ASSERT_EQ(CloseDayAt(later).result, kClosed);
+    BookSales(2);
+    const DayOutcome sameDay = CloseDayAt(later.addSecs(-3600));
+    EXPECT_TRUE(sameDay.clockBehind) << sameDay.message.toStdString();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_FALSE(sameDay.message.contains(QStringLiteral("un altro giorno"))) << sameDay.message.toStdString();
+    EXPECT_TRUE(sameDay.message.contains(QStringLiteral("a un'ora che l'orologio del PC non ha ancora raggiunto")))
+        << sameDay.message.toStdString();
+    const DayOutcome dayBefore = CloseDayAt(later.addDays(-1));
+    EXPECT_TRUE(dayBefore.message.contains(QStringLiteral("finirebbe sotto un altro giorno"))) << dayBefore.message.toStdString();
+    const DayOutcome right = CloseDayAt(later.addSecs(3600));
+    EXPECT_EQ(right.result, kClosed) << right.message.toStdString();
+    ExpectBalanced();
+}
+
 // A clock put back a few minutes (a synchronisation): no question and no
 // refusal; the closings are stamped right after the latest one and the
 // message says why, instead of asking to check the PC's date and time.

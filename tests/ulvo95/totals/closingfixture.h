@@ -55,6 +55,12 @@ inline const Family kKl{"KL", rq740ol::ScaleFamily::KL, totals::kKlFailed, "1, 2
 inline const Family kT422{"T422", rq740ol::ScaleFamily::T422, totals::kT422Failed, "20, 21"};
 inline const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, totals::kVeldraFailed, ""};
 
+// What the records allow a scale to do beside a sale, and the simulator
+// books on request (see driver/salesbook.h): a return its product and
+// department lines do not count, a void, a discount on a product or on a
+// receipt.
+enum class BookedEvent { UncountedReturn, Void, PluDiscount, ReceiptDiscount };
+
 // A person who answers every question of a closing Sì, or every one No.
 inline const auto kYes = [](rq740ol::ScaleFamily, const QString &) { return true; };
 inline const auto kNo = [](rq740ol::ScaleFamily, const QString &) { return false; };
@@ -195,6 +201,17 @@ protected:
     // count returns on every scale that sold (or on scale alone), each of
     // part of one of its sales.
     void BookReturns(int count, std::optional<int> scale = std::nullopt) const { Book("--book-returns", count, scale); }
+
+    // count events of a kind on every scale that sold (or on scale alone).
+    void BookEvents(BookedEvent event, int count, std::optional<int> scale = std::nullopt) const
+    {
+        switch (event) {
+        case BookedEvent::UncountedReturn: return Book("--book-returns", count, scale, {QStringLiteral("--uncounted")});
+        case BookedEvent::Void: return Book("--book-voids", count, scale);
+        case BookedEvent::PluDiscount: return Book("--book-discounts", count, scale);
+        case BookedEvent::ReceiptDiscount: return Book("--book-discounts", count, scale, {QStringLiteral("--receipt")});
+        }
+    }
 
     // The last count sales of every scale whose totals were cleared (or of
     // scale alone) booked again, each dearer by dearer price units, or two of
@@ -484,7 +501,10 @@ protected:
                 named.insert(scale.toInt());
             int holding = 0;
             int clear = 0;
-            QSqlQuery q = db().execSql(QStringLiteral("SELECT DISTINCT Parte, IdScale FROM Total_Azzeramento WHERE Esito IN (0, 3)"));
+            // Not known, or known only by a word or a presumption, which
+            // the closing may ask again.
+            QSqlQuery q = db().execSql(
+                QStringLiteral("SELECT DISTINCT Parte, IdScale FROM Total_Azzeramento WHERE Esito IN (0, 3, 4, 5, 6)"));
             while (q.next()) {
                 if (!named.contains(q.value(1).toInt()))
                     continue;

@@ -219,6 +219,51 @@ const WordsCase kCases[] = {
      QStringLiteral("la macchina n. 2 conservava ancora le vendite della chiusura del 01/03/2026 20:00:00, come "
                     "risposto: è stato memorizzato come chiusura del 02/03/2026 20:00:00 solo quanto letto oltre quelle"),
      QStringLiteral("le macchine n. 2, 3 conservavano ancora le vendite")},
+    // What the figures overrule of an earlier word, named as the word was given.
+    {"OverruledWord",
+     [](const QStringList &, const QStringList &left) {
+         Judgement j;
+         j.say = FiguresSay::Cleared;
+         j.keys.held = true;
+         j.keys.fewer = KeyFigures{QStringLiteral("Plu"), {QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0")},
+                                   5, 3, QString(), 0, 0};
+         j.overruled = RunOutcome::SaidNotCleared;
+         return words::judged(j, [&](const std::set<int> &) { return left; }, {kStamp});
+     },
+     QStringLiteral("è stata azzerata (la risposta data prima, \"Sì: la macchina n. 2 conserva ancora quelle "
+                    "vendite\", è smentita da queste cifre e non viene applicata)"),
+     QStringLiteral("(la risposta data prima, \"Sì: le macchine n. 2, 3 conservano ancora quelle vendite\", è "
+                    "smentita da queste cifre e non viene applicata)")},
+    // A key whose record keeps no count of a return, a void or a discount.
+    {"OpenKey",
+     [](const QStringList &, const QStringList &left) {
+         KeysCompared keys;
+         keys.held = true;
+         keys.open = KeyFigures{QStringLiteral("Plu"), {QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0")},
+                                6, 6, QStringLiteral("SalesValue"), 4419, 3393};
+         return words::verdict(left, FiguresSay::AtLeast, keys);
+     },
+     QStringLiteral(" La macchina n. 2 segna, sul prodotto 1 del reparto 5, 6 transazioni, quante ne erano state "
+                    "memorizzate, ma il valore è 33,93 € invece di 44,19 €: su quella voce un reso, un annullamento o "
+                    "uno sconto possono cambiare le cifre senza contare una transazione, e non provano nulla."),
+     QStringLiteral(" Le macchine n. 2, 3 segnano, sul prodotto 1 del reparto 5, 6 transazioni")},
+    // A box after others: Annulla drops their answers, or keeps them.
+    {"AnnulDrops", [](const QStringList &, const QStringList &left) { return words::annulDrops(left); },
+     QStringLiteral("\n(Annulla vale anche per la risposta già data sulla macchina n. 2, che non viene usata.)"),
+     QStringLiteral("\n(Annulla vale anche per le risposte già date sulle macchine n. 2, 3, che non vengono usate.)")},
+    {"AnnulKeeps", [](const QStringList &, const QStringList &left) { return words::annulKeeps(left); },
+     QStringLiteral("\n(La risposta già data sulla macchina n. 2 resta registrata anche con Annulla.)"),
+     QStringLiteral("\n(Le risposte già date sulle macchine n. 2, 3 restano registrate anche con Annulla.)")},
+    // T422: the department's products read together are said as the products'.
+    {"ProductFigures",
+     [](const QStringList &, const QStringList &left) {
+         words::Figures figures{5, QStringLiteral("54,00 €"), 9, QStringLiteral("110,94 €"), true};
+         return words::outcomeKnown({kStamp}, left, figures, true, FiguresSay::AtLeast);
+     },
+     QStringLiteral("Sui prodotti della macchina n. 2, letti con quelli delle altre del reparto, erano state "
+                    "memorizzate 5 transazioni per 54,00 €; ora ne segnano 9 per 110,94 €."),
+     QStringLiteral("Sui prodotti delle macchine n. 2, 3, letti insieme, erano state memorizzate 5 transazioni per "
+                    "54,00 €")},
     {"OnlyWayOut", [](const QStringList &, const QStringList &left) { return words::onlyWayOut(left); },
      QStringLiteral(" La macchina n. 2 legge i propri totali macchina, ma i prodotti del reparto li legge insieme alle "
                     "altre: tolto quanto ciascuna macchina ha venduto dopo, i prodotti letti non tornano né con la "
@@ -244,6 +289,31 @@ TEST(ClosingWordsOfOneScaleTest, FiguresReadWithOtherScalesAreSaidAsTheirsAll)
         "vendite, o è stata azzerata")))
         << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("Sulla macchina n. 31"))) << said.toStdString();
+}
+
+// Right after a clearing, "Sì" says what it would lose were the scale
+// cleared; a refused "Sì" that recommends "No" carries the No's warning; a
+// question about one scale whose figures others read with it asks about
+// its share, answering in the singular.
+TEST(ClosingWordsOfAnswersTest, EachAnswerSaysWhatItStoresIfWrong)
+{
+    const QString atOnce = words::scaleQuestion(kTitle, kStamp, QStringLiteral("n. 2"), QString(), FiguresSay::Nothing);
+    EXPECT_TRUE(atOnce.contains(QStringLiteral(
+        "Sì: non è stata azzerata; verrà azzerata alla prossima chiusura (se invece è stata azzerata, la prossima "
+        "chiusura toglierebbe quelle vendite da ciò che avrà venduto dopo, e quanto tolto andrebbe perso, a meno che le "
+        "cifre della macchina lo smentiscano).")))
+        << atOnce.toStdString();
+    const QString refused = words::stillContradicted(kTitle, QStringLiteral("..."));
+    EXPECT_TRUE(refused.contains(QStringLiteral(
+        "rispondere No (sono state azzerate tutte; se invece qualcuna le conserva ancora, quelle vendite sarebbero "
+        "memorizzate due volte)")))
+        << refused.toStdString();
+    const QString share = words::outcomeQuestion(kTitle, QStringLiteral("..."), FiguresSay::AtLeast,
+                                                 {QStringLiteral("31")}, true);
+    EXPECT_TRUE(share.contains(QStringLiteral("La macchina n. 31 conserva ancora la sua parte di quelle vendite?\n"
+                                              "Sì: la conserva;")))
+        << share.toStdString();
+    EXPECT_FALSE(share.contains(QStringLiteral("Sì: le conservano"))) << share.toStdString();
 }
 
 } // namespace

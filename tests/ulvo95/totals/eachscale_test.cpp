@@ -103,7 +103,14 @@ TEST_F(EachScaleTest, ThreeKlScalesAreAskedEachAloneWithItsOwnFigures)
     const DayOutcome day = ByWindow(firstDay);
     ASSERT_EQ(asked.size(), 3) << asked.join(QStringLiteral("\n---\n")).toStdString();
     for (int scale = 1; scale <= 3; ++scale) {
-        const QString &question = asked[scale - 1];
+        // A box after others ends saying that Annulla drops their answers.
+        const QString question = asked[scale - 1].section(QStringLiteral("\n(Annulla"), 0, 0);
+        const QString dropped[] = {QString(),
+                                   QStringLiteral("\n(Annulla vale anche per la risposta già data sulla macchina n. 1, "
+                                                  "che non viene usata.)"),
+                                   QStringLiteral("\n(Annulla vale anche per le risposte già date sulle macchine n. 1, 2, "
+                                                  "che non vengono usate.)")};
+        EXPECT_TRUE(asked[scale - 1].endsWith(dropped[scale - 1])) << asked[scale - 1].toStdString();
         for (const QString &said :
              {QStringLiteral("non si sa se la macchina n. %1 sia stata azzerata").arg(scale),
               QStringLiteral("Sulla macchina n. %1 erano state memorizzate 5 transazioni per ").arg(scale),
@@ -207,8 +214,8 @@ protected:
         CloseDayOfEveryFamily(
             db(), kYes,
             [](rq740ol::ScaleFamily, const ClearedQuestion &question) {
-                return question.text.contains(QStringLiteral("macchina n. 20")) ? ClearedAnswer::StillOnScales
-                                                                               : ClearedAnswer::Unknown;
+                return question.text.contains(QStringLiteral("raggiunto la macchina n. 20")) ? ClearedAnswer::StillOnScales
+                                                                                            : ClearedAnswer::Unknown;
             },
             [](const QString &) {}, true, kYes, ClosingBy::Window);
         setProgress({});
@@ -284,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OneT422MachineTest, ::testing::ValuesIn(kT422Cas
 // status saying neither; right after, 30 was said to still hold the day and
 // 31 was left open. Then 31 sells its cleared sales again and one more:
 // every key reads at least what was stored on both, so the figures leave 31
-// open, and it is asked alone. The way out stores apart what 30 holds with
-// the sales since, every sale once.
+// open, and it is asked alone, about its share of what both read. The way
+// out stores apart what 30 holds with the sales since, every sale once.
 class OneSerieRScaleTest : public EachScaleTest
 {
 protected:
@@ -297,8 +304,8 @@ protected:
         statusOnly = true;
         FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 30"));
         CloseDay(db(), rq740ol::ScaleFamily::VELDRA, [](rq740ol::ScaleFamily, const ClearedQuestion &question) {
-            return question.text.contains(QStringLiteral("macchina n. 30")) ? ClearedAnswer::StillOnScales
-                                                                           : ClearedAnswer::Unknown;
+            return question.text.contains(QStringLiteral("raggiunto la macchina n. 30")) ? ClearedAnswer::StillOnScales
+                                                                                        : ClearedAnswer::Unknown;
         });
         setProgress({});
         statusOnly = false;
@@ -325,7 +332,9 @@ TEST_F(OneSerieRScaleTest, IsAskedAloneWithTheFiguresItReadsWithTheOther)
     const qint64 firstDay = ThirtyHeldThirtyOneOpen();
     const DayOutcome day = ByWindow(firstDay);
     ASSERT_FALSE(asked.isEmpty()) << day.message.toStdString();
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("La macchina n. 31 conserva ancora quelle vendite?")))
+    // About its own share, in the singular.
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("La macchina n. 31 conserva ancora la sua parte di quelle vendite?\n"
+                                                      "Sì: la conserva;")))
         << asked.front().toStdString();
     ExpectFiguresOfBoth(asked.front());
     EXPECT_EQ(day.result, kClosed) << day.message.toStdString();

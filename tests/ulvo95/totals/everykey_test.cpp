@@ -2,13 +2,14 @@
 // many transactions as the closing stored on it, key by key, with another
 // figure (each sale a little dearer, a return among the sales, two
 // products' values swapped): a scale still holding the closing could not
-// read so, since between two clearings its figures change only with a
-// counted transaction. The figures decide it where a scale reads its own
-// (KL); of SERIE R's scales, read together, they prove that not all of
-// them still hold it: "Sì" is never offered, and given all the same it is
-// refused with the figures. Every case by the window and by batch runs,
-// judged against the simulator's booked sales: stored once (or stored apart
-// beside it), nothing left on the scales, nothing owed.
+// read so on a key that counts every event changing it (the grand,
+// operator and hourly totals), nor fewer transactions on any key. The
+// figures decide it where the other scales' share is known (KL); of SERIE
+// R's scales, read together, they prove that not all of them still hold
+// it: "Sì" is never offered, and given all the same it is refused with the
+// figures. Every case by the window and by batch runs, judged against the
+// simulator's booked sales: stored once (or stored apart beside it),
+// nothing left on the scales, nothing owed.
 #include "closingfixture.h"
 
 #include "ulvo95/totals/clearingruns.h"
@@ -119,8 +120,8 @@ class SerieREveryKeyTest : public EveryKeyFixture
 {
 };
 
-// A KL scale reads its own machine totals: the figures decide, nobody is
-// asked, and the whole reading is stored once; a batch run decides it alike.
+// The figures decide, nobody is asked, and the whole reading is stored
+// once; a batch run decides it alike.
 TEST_P(KlEveryKeyTest, IsDecidedClearedAndEverySaleStoredOnce)
 {
     ASSERT_TRUE(ClearedThenSoldTheSame());
@@ -142,16 +143,19 @@ TEST_P(KlEveryKeyTest, ABatchRunDecidesItAlike)
     ExpectBalanced();
 }
 
+// Scale 1 alone sold on the first day: the others' share of every key is
+// known (nothing), so the keys the scales read together judge it. Its
+// machine totals, which count no return, void or discount apart, prove
+// nothing by another value with as many transactions; the grand total,
+// which counts each of them, does.
 const KeyCase kKlCases[] = {
     // Scale 1's five sales again, each 7 cents dearer: as many transactions
-    // on its machine totals, another value; the others sold nothing since.
-    {"EachDearer", &kKl, 5, std::nullopt, 5, 1, 7, false, 0, "sui totali della macchina n. 1, 5 transazioni, quante"},
-    // Four sales and a return: five transactions again, another value.
-    {"SalesAndAReturn", &kKl, 5, std::nullopt, 0, 1, 0, false, 1,
-     "sui totali della macchina n. 1, 5 transazioni, quante"},
-    // Scale 1 alone sold; its sales again with two products' values
-    // swapped: every machine figure as stored, two products not; the
-    // others, which the closing stored nothing of, leave its keys its own.
+    // on every key, another value.
+    {"EachDearer", &kKl, 5, 1, 5, 1, 7, false, 0, "sul gran totale, 5 transazioni, quante ne erano state memorizzate"},
+    // Four sales and a return: as many transactions, other products and hours.
+    {"SalesAndAReturn", &kKl, 5, 1, 0, 1, 0, false, 1, " transazioni, meno delle "},
+    // Its sales again with two products' values swapped: every machine
+    // figure as stored, two hours and operators not.
     {"TwoValuesSwapped", &kKl, 8, 1, 8, 1, 0, true, 0, " transazioni, quante ne erano state memorizzate dalla chiusura"},
 };
 

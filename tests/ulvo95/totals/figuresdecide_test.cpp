@@ -231,8 +231,9 @@ TEST_P(KlTwoInDoubtTest, EachScaleIsJudgedByItsOwnFigures)
     EXPECT_TRUE(question.contains(QStringLiteral("Sulla macchina n. 1 erano state memorizzate ")))
         << question.toStdString();
     EXPECT_TRUE(offers.front().still && offers.front().cleared);
-    EXPECT_TRUE(day.message.contains(QStringLiteral("deciso dalle cifre delle macchine, senza chiedere: la macchina n. 2 "
-                                                    "segna proprio quanto")))
+    // What the figures proved comes before what they let stand on a presumption.
+    EXPECT_TRUE(day.message.contains(QRegularExpression(QStringLiteral(
+        "deciso dalle cifre delle macchine, senza chiedere: [^\n]*; la macchina n. 2 segna proprio quanto"))))
         << day.message.toStdString();
     EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
     EXPECT_TRUE(PendingFamilies(db()).empty());
