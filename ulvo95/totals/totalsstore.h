@@ -400,10 +400,10 @@ struct KeyFigures
 // totals count every event that changes them (a sale or a return as a
 // transaction and the return apart, a void, a discount's receipt), so that
 // as many of every count with any other figure is no scale still holding
-// the places; the other records (products, departments, groups, machines,
-// manual operations, carcasses, promotions) have no count of their own for
-// a return, a void or a discount, which may change their figures with no
-// transaction there: as many transactions with another figure proves
+// the places; the other records (products, departments, machines,
+// carcasses, promotions; groups and manual operations, which count returns)
+// have no count of their own for a void or a discount, nor most for a
+// return, which may change their figures with no transaction there: as many transactions with another figure proves
 // nothing of them, and leaves the key open.
 struct KeysCompared
 {

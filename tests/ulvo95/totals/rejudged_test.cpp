@@ -471,8 +471,9 @@ namespace {
 // left of it. The next day the clearing reaches every scale, its answer
 // "error" alone, and the machine totals read after it fail: the question
 // right after it asks about the scales that may hold something, never about
-// scale 3, of which no closing stored anything. Answered as the scales
-// show it, every sale once.
+// scale 3, of which no closing stored anything; nor did the first closing
+// say scale 1, proved cleared, or 3 unknown. Answered as the scales show
+// it, every sale once.
 class NothingHeldTest : public RejudgedFixture
 {
 };
@@ -483,10 +484,21 @@ TEST_F(NothingHeldTest, AScaleTheClosingsStoredNothingOfIsNeverAskedAbout)
     BookSales(5, 2);
     statusOnly = true;
     FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("absent 2"));
-    ASSERT_EQ(kKl.closeDay(), kClosed);
+    QStringList told;
+    {
+        const GatherMessages gathered;
+        ASSERT_EQ(kKl.closeDay(), kClosed);
+        told = gathered.texts();
+    }
     setProgress({});
     statusOnly = false;
     ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    // Scale 1, proved cleared, is not said unknown; nor is 3.
+    const QRegularExpression unknownOneOrThree(
+        QStringLiteral("non si sa se (la macchina n\\. [13] |le macchine n\\. ([0-9]+, )*[13][ ,])"));
+    ASSERT_FALSE(told.isEmpty());
+    for (const QString &text : told)
+        EXPECT_FALSE(text.contains(unknownOneOrThree)) << text.toStdString();
     BookSales(2, 1);
     BookSales(2, 2);
     const qint64 secondDay = LastSale();
