@@ -263,6 +263,9 @@ QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std
     const QString what = event == Event::Void ? QStringLiteral("annullamenti")
         : discount                             ? QStringLiteral("sconti")
                                                : QStringLiteral("resi");
+    const QString none = event == Event::Void ? QStringLiteral("nessun annullamento")
+        : discount                             ? QStringLiteral("nessuno sconto")
+                                               : QStringLiteral("nessun reso");
     QStringList lines;
     QSqlQuery insert = InsertQuery(QStringLiteral("registrazione di un reso"));
     for (const SimulatedScale &scale : network.Scales()) {
@@ -284,7 +287,7 @@ QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std
                        open = sale;
                });
         if (anySeen == 0) {
-            lines.append(QStringLiteral("bilancia %1: nessuna vendita, nessun evento").arg(scale.id));
+            lines.append(QStringLiteral("bilancia %1: nessuna vendita, %2").arg(scale.id).arg(none));
             continue;
         }
         for (int i = 0; i < n; ++i) {

@@ -255,11 +255,27 @@ TEST_F(VxClearing, ASaleBookedAgainRepeatsAClearedOneButForItsValue)
     }
 }
 
+// A return, a void or a discount, each said by its name.
 TEST_F(VxClearing, AScaleThatSoldNothingBooksNoReturn)
 {
     Write(QStringLiteral("Network.ctl"), NetworkFile("kl_serial.ctl"));
-    EXPECT_EQ(Run({QStringLiteral("--book-returns"), QStringLiteral("2"), dir.path()}),
-              "bilancia 1: nessuna vendita, nessun reso\nbilancia 2: nessuna vendita, nessun reso\n");
+    const struct
+    {
+        QStringList switches;
+        const char *none;
+    } cases[] = {
+        {{QStringLiteral("--book-returns"), QStringLiteral("2")}, "nessun reso"},
+        {{QStringLiteral("--book-returns"), QStringLiteral("2"), QStringLiteral("--uncounted")}, "nessun reso"},
+        {{QStringLiteral("--book-voids"), QStringLiteral("1")}, "nessun annullamento"},
+        {{QStringLiteral("--book-discounts"), QStringLiteral("1")}, "nessuno sconto"},
+        {{QStringLiteral("--book-discounts"), QStringLiteral("1"), QStringLiteral("--receipt")}, "nessuno sconto"},
+    };
+    for (const auto &c : cases) {
+        const std::string none(c.none);
+        EXPECT_EQ(Run(c.switches + QStringList{dir.path()}).toStdString(),
+                  "bilancia 1: nessuna vendita, " + none + "\nbilancia 2: nessuna vendita, " + none + "\n")
+            << c.switches.join(' ').toStdString();
+    }
     EXPECT_TRUE(Sales().isEmpty());
 }
 
