@@ -57,9 +57,10 @@ struct ClosingDatesStep
 };
 ClosingDatesStep ClosingDatesBefore(Database &db, const QString &before, int count);
 // The rows the totals analysis lists at once, more than its list shows; the
-// rest follow a step at a time.
+// rest follow a step at a time, each short enough, read cold from the disk,
+// to leave the window answering the keys.
 inline constexpr int kFirstClosingDates = 40;
-inline constexpr int kClosingDatesStep = 200;
+inline constexpr int kClosingDatesStep = 50;
 // The date of a row: the text after its first blank, or the whole text,
 // "dd/mm/yyyy". Throws Error naming the text when it is no date.
 QDate DateOfRow(const QString &row);
