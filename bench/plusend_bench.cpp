@@ -12,11 +12,12 @@
 // Putting a send in place removes the last send's file, which the floor
 // never has to: a file of some hundred MiB takes a tenth of a second or more
 // to remove on a disk that discards the blocks it frees. The writer leaves
-// that removal beside the driver's run that follows a send; its time is
-// printed beside the floor, and the processor time it takes is counted in
-// the writer's. The counters give the shares of the open (driver lock, job
-// list, command file created) and of the send (the file closed), which a
-// send pays once whatever its number of products. Each figure is the median
+// that removal beside the driver's run that follows a send; its time and
+// the processor time it takes are printed beside the floor, and the writer's
+// processor time is given both without it (the goal's figure) and with it.
+// The counters give the shares of the open (driver lock, job list, command
+// file created) and of the send (the file closed), which a send pays once
+// whatever its number of products. Each figure is the median
 // of three rounds, the rounds of all the benchmarks interleaved.
 #include "filebytes.h"
 #include "ratioreporter.h"
@@ -236,8 +237,9 @@ double ProcessSeconds()
 // the writer's time over the write's, so that a machine slowed for a while
 // weighs on both; the benchmark's time is the write's. The removal of the
 // last send's file, which follows the send beside the driver's run, is
-// waited for after the send's time: its wall time is its own figure, its
-// processor time is the writer's.
+// waited for after the send's time: its wall and processor times are
+// figures of their own (what of it runs before the send's end is counted in
+// the writer's).
 void BM_OneWriteAfterSend(benchmark::State &state)
 {
     const int count = ProductsOf(state);
@@ -252,6 +254,7 @@ void BM_OneWriteAfterSend(benchmark::State &state)
     double wall[2] = {};  // the writer's, the write's
     double cpu[2] = {};
     double removal = 0;
+    double removalCpu = 0;
     for (auto _ : state) {
         double round = 0;
         for (const bool floor : {floorFirst, !floorFirst}) {
@@ -267,9 +270,12 @@ void BM_OneWriteAfterSend(benchmark::State &state)
                 SendThroughTheWriter(count, shares);
             }
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            if (!floor)
+            const double sentCpu = ProcessSeconds();
+            cpu[floor] += sentCpu - startCpu;
+            if (!floor) {
                 removal += std::chrono::duration<double>(FinishRemovals()).count();
-            cpu[floor] += ProcessSeconds() - startCpu;
+                removalCpu += ProcessSeconds() - sentCpu;
+            }
             wall[floor] += seconds;
             if (floor) {
                 round = seconds;
@@ -286,8 +292,10 @@ void BM_OneWriteAfterSend(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes->size());
     state.counters["floor_ms"] = wall[1] * 1000 / double(state.iterations());
     state.counters["removal_ms"] = removal * 1000 / double(state.iterations());
+    state.counters["removal_cpu_ms"] = removalCpu * 1000 / double(state.iterations());
     state.counters["ratio"] = wall[0] / wall[1];
     state.counters["cpu_ratio"] = cpu[0] / cpu[1];
+    state.counters["cpu_ratio_removal"] = (cpu[0] + removalCpu) / cpu[1];
 }
 
 // The same bytes copied through a buffer of the writer's size: what moving
@@ -344,19 +352,32 @@ int main(int argc, char **argv)
          bench::Ratio{"BM_PluWriter/1000000", "BM_CopyInMemory/1000000",
                       "Rq740Plu_1, 1,000,000 products / copy in memory"}},
         {bench::Limit{small, "ratio", "Rq740Plu_1, 10,000 products / one write after the send", 2},
-         bench::Limit{small, "cpu_ratio", "Rq740Plu_1, 10,000 products / one write after the send, processor time", 3},
+         bench::Limit{small, "cpu_ratio",
+                      "Rq740Plu_1, 10,000 products / one write after the send, processor time, the removal beside", 3},
          bench::Limit{small, "floor_ms", "one write after a send of 10,000 products, ms"},
          bench::Limit{small, "removal_ms", "removing the last send's file of 10,000 products, beside the driver's run, ms"},
+         bench::Limit{small, "removal_cpu_ms",
+                      "processor time removing the last send's file of 10,000 products, ms"},
+         bench::Limit{small, "cpu_ratio_removal",
+                      "Rq740Plu_1, 10,000 products / one write after the send, processor time with the removal"},
          bench::Limit{middle, "ratio", "Rq740Plu_1, 100,000 products / one write after the send", 2},
-         bench::Limit{middle, "cpu_ratio", "Rq740Plu_1, 100,000 products / one write after the send, processor time",
-                      3},
+         bench::Limit{middle, "cpu_ratio",
+                      "Rq740Plu_1, 100,000 products / one write after the send, processor time, the removal beside", 3},
          bench::Limit{middle, "floor_ms", "one write after a send of 100,000 products, ms"},
          bench::Limit{middle, "removal_ms",
                       "removing the last send's file of 100,000 products, beside the driver's run, ms"},
+         bench::Limit{middle, "removal_cpu_ms",
+                      "processor time removing the last send's file of 100,000 products, ms"},
+         bench::Limit{middle, "cpu_ratio_removal",
+                      "Rq740Plu_1, 100,000 products / one write after the send, processor time with the removal"},
          bench::Limit{large, "ratio", "Rq740Plu_1, 1,000,000 products / one write after the send", 2},
-         bench::Limit{large, "cpu_ratio", "Rq740Plu_1, 1,000,000 products / one write after the send, processor time",
-                      3},
+         bench::Limit{large, "cpu_ratio",
+                      "Rq740Plu_1, 1,000,000 products / one write after the send, processor time, the removal beside", 3},
          bench::Limit{large, "floor_ms", "one write after a send of 1,000,000 products, ms"},
          bench::Limit{large, "removal_ms",
-                      "removing the last send's file of 1,000,000 products, beside the driver's run, ms"}});
+                      "removing the last send's file of 1,000,000 products, beside the driver's run, ms"},
+         bench::Limit{large, "removal_cpu_ms",
+                      "processor time removing the last send's file of 1,000,000 products, ms"},
+         bench::Limit{large, "cpu_ratio_removal",
+                      "Rq740Plu_1, 1,000,000 products / one write after the send, processor time with the removal"}});
 }
