@@ -12,7 +12,10 @@
 //     held before it (the peak of its resident memory); goal, on the log of
 //     varied texts: under 256 MiB;
 //   - after Sì, the time to the first page painted: the pages are laid out
-//     once, there; for information.
+//     once, there; for information;
+//   - on the log of varied texts, how far the question's pages (estimated
+//     from rows drawn by lot) are from the pages counted row by row, in per
+//     cent of those; goal: at most 5.
 // The print is stopped at its first page: what is measured comes before it.
 // Each figure is the median of three interleaved rounds.
 #include "productyear.h"
@@ -22,6 +25,8 @@
 #include "database/dbcreate.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/reports/reportdefinition.h"
+#include "ulvo95/reports/reportengine.h"
 #include "ulvo95/totals/totalreports.h"
 
 #include <QDir>
@@ -30,6 +35,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -148,6 +154,24 @@ public:
         return moments.asked && moments.rowsRead && (!yes || moments.firstPage);
     }
 
+    // The pages the question names for the log of varied texts on the
+    // printer, and the pages counted row by row; nullopt when the report
+    // does not run.
+    std::optional<std::pair<int, int>> variedPages()
+    {
+        if (!m_made)
+            return std::nullopt;
+        open("varied");
+        const QString path = QDir(QStringLiteral(ULVO_REPORT_DIR)).filePath(QStringLiteral("errorlog.rpt"));
+        const QSqlDatabase db = ulvo::shared().gDatabase.connection();
+        // Each formula holds its own name, as the log window's titles do.
+        QHash<QString, QString> formulas;
+        for (const QString &name : ulvo::reports::ReportDefinition::load(path, db).formulas)
+            formulas.insert(name, name.section(u'_', 1));
+        const ulvo::reports::ReportEngine engine(path, db, formulas, QString(), 1);
+        return std::pair(engine.estimatedPages(m_printer), engine.pageCount(m_printer));
+    }
+
 private:
     QTemporaryDir m_dir;
     QPrinter m_printer;
@@ -195,12 +219,28 @@ void BM_LayoutAfterYes(benchmark::State &state, const std::string &what)
     }
 }
 
+void BM_EstimateOnVaried(benchmark::State &state)
+{
+    Store &store = TheStore();
+    for (auto _ : state) {
+        const std::optional<std::pair<int, int>> pages = store.variedPages();
+        if (!pages || pages->second <= 0) {
+            state.SkipWithError("the log of varied texts has no pages");
+            break;
+        }
+        state.counters["estimated_pages"] = pages->first;
+        state.counters["counted_pages"] = pages->second;
+        state.counters["error_pct"] = 100.0 * std::abs(pages->first - pages->second) / pages->second;
+    }
+}
+
 BENCHMARK_CAPTURE(BM_QuestionAfterRows, plu, std::string("plu"))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LayoutAfterYes, plu, std::string("plu"))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_QuestionAfterRows, log, std::string("log"))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LayoutAfterYes, log, std::string("log"))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_QuestionAfterRows, varied, std::string("varied"))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LayoutAfterYes, varied, std::string("varied"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EstimateOnVaried)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -227,5 +267,11 @@ int main(int argc, char **argv)
          bench::Limit{"BM_QuestionAfterRows/varied/iterations:1", "memory_mib",
                       "memory a log of varied texts takes up to the question, MiB", 256},
          bench::Limit{"BM_LayoutAfterYes/varied/iterations:1", "layout_ms",
-                      "laying out a log of varied texts after Si, to the first page painted, ms", 0}});
+                      "laying out a log of varied texts after Si, to the first page painted, ms", 0},
+         bench::Limit{"BM_EstimateOnVaried/iterations:1", "estimated_pages",
+                      "pages the question names for a log of varied texts", 0},
+         bench::Limit{"BM_EstimateOnVaried/iterations:1", "counted_pages",
+                      "pages of a log of varied texts counted row by row", 0},
+         bench::Limit{"BM_EstimateOnVaried/iterations:1", "error_pct",
+                      "the question's pages of a log of varied texts off those counted, per cent", 5}});
 }
