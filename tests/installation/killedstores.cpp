@@ -1,7 +1,7 @@
 #include "tests/installation/killedstores.h"
 
 #include "installation/installjournal.h"
-#include "lotrix/storechange.h"
+#include "journal/changejournal.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 
@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace storekill {
 
@@ -187,6 +189,11 @@ StoreData KilledStores::working() const
 
 StoreData KilledStores::store(const QString &name) const
 {
+    return current() == name ? working() : folder(name);
+}
+
+StoreData KilledStores::folder(const QString &name) const
+{
     const QString folder = storeFolder(name);
     return readSet(platform::FileNames::resolve(folder, QStringLiteral("Scale.mdb")), folder);
 }
@@ -240,7 +247,7 @@ QString KilledStores::describe(const QStringList &stores) const
     QString line = QStringLiteral("attivo %1, in uso: %2").arg(current().isEmpty() ? QStringLiteral("-") : current(),
                                                                 brief(working()));
     for (const QString &name : stores)
-        line += QStringLiteral("; cartella %1: %2").arg(name, brief(store(name)));
+        line += QStringLiteral("; cartella %1: %2").arg(name, brief(folder(name)));
     if (const QStringList left = leftovers(); !left.isEmpty())
         line += QStringLiteral("; resti: ") + left.join(QStringLiteral(", "));
     return line;
@@ -248,7 +255,7 @@ QString KilledStores::describe(const QStringList &stores) const
 
 void KilledStores::twoStores() const
 {
-    writeWorking(savedFirst());
+    writeWorking(dataOf(kFirst + QStringLiteral(" salvato")));
     ASSERT_EQ(storeChild({QStringLiteral("create"), kFirst}).status, 0);
     ASSERT_EQ(storeChild({QStringLiteral("add"), kSecond}).status, 0);
     writeWorking(dataOf(kSecond));
@@ -337,12 +344,15 @@ QString KilledStores::recover(Recovery recovery) const
 {
     switch (recovery) {
     case Recovery::Ulvo95Start: {
-        // The calls ulvo95's start makes before it reads the marker.
-        EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
-        QString done;
-        const QString refused = lotrix::SettleUnfinishedStoreChange(&done);
-        EXPECT_EQ(refused, QString());
-        return done + refused;
+        // The call ulvo95's start makes before it reads the marker; what it
+        // did is in the installation's log too.
+        QFile::remove(installDir() + QStringLiteral("/Scambo.log"));
+        const ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
+        EXPECT_EQ(settled.refusal, QString());
+        if (!settled.done.isEmpty()) {
+            EXPECT_TRUE(readText(installDir() + QStringLiteral("/Scambo.log")).contains(QStringLiteral("ulvo95 avviso: ") + settled.done));
+        }
+        return settled.done + settled.refusal;
     }
     case Recovery::Scambo: {
         // A job that starts and ends at once: a store that does not exist.
@@ -359,8 +369,7 @@ QString KilledStores::recover(Recovery recovery) const
     return QString();
 }
 
-int KilledStores::killEachStep(const QString &program, const QStringList &args, const QStringList &stores,
-                               const std::function<void(const Stop &)> &check, int shard, int shards)
+QStringList KilledStores::changeSteps(const QString &program, const QStringList &args)
 {
     backToStart();
     QStringList steps;
@@ -372,11 +381,90 @@ int KilledStores::killEachStep(const QString &program, const QStringList &args, 
     // the settings' folder made again).
     static const QRegularExpression notTheChange(QStringLiteral(
         "^\\d+ (sync .*|open .*/(ScaleApp\\.mdb|Scale\\.mdb|[^/]*-journal)|.*/(Ulvo95\\.lock|Scambo\\.log|[^/]*SetErrorLevelUlvo\\.bat[^/]*)|mkdir .*/config/Ulvo95)$"));
+    QStringList change;
+    for (const QString &line : steps) {
+        if (!notTheChange.match(line).hasMatch())
+            change << line;
+    }
+    return change;
+}
+
+void KilledStores::copyAwayAndBack() const
+{
+    const QString away = m_scratch.filePath(QStringLiteral("copia"));
+    QDir(away).removeRecursively();
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), m_root, away});
+    ASSERT_TRUE(cp.waitForFinished(120000) && cp.exitCode() == 0) << cp.readAllStandardError().toStdString();
+    emptyFolder(m_root);
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), away + QStringLiteral("/."), m_root});
+    ASSERT_TRUE(cp.waitForFinished(120000) && cp.exitCode() == 0) << cp.readAllStandardError().toStdString();
+    QDir(away).removeRecursively();
+}
+
+std::optional<KilledStores::OnAnotherDisk> KilledStores::startAndSwitchOnAnotherDisk(const QString &name,
+                                                                                   const QStringList &stores,
+                                                                                   QString *unavailable) const
+{
+    // In a mount namespace of its own: a tmpfs over the installation's
+    // folder, the installation copied onto it, the next start (a job that
+    // ends at once) and the switch, each tree copied out after it.
+    const QString out = m_scratch.filePath(QStringLiteral("altro-disco"));
+    QDir(out).removeRecursively();
+    QDir().mkpath(out + QStringLiteral("/dopo-avvio"));
+    QDir().mkpath(out + QStringLiteral("/dopo-cambio"));
+    const QString script = QStringLiteral(
+        "set -e; mount -t tmpfs none \"$ROOT\"; cp -a \"$OUT/prima/.\" \"$ROOT/\"; stat -c %d \"$ROOT\" > \"$OUT/disco\"; "
+        "cd \"$INSTALL\"; set +e; \"$SCAMBO\" /A IMPOSTA_ESERCENTE /N Nessuno 2> \"$OUT/avvio.err\"; "
+        "echo $? > \"$OUT/avvio.rc\"; cp -a \"$ROOT/.\" \"$OUT/dopo-avvio/\"; "
+        "\"$SCAMBO\" /A IMPOSTA_ESERCENTE /N \"$NAME\" 2> \"$OUT/cambio.err\"; echo $? > \"$OUT/cambio.rc\"; "
+        "cp -a \"$ROOT/.\" \"$OUT/dopo-cambio/\"");
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), m_root, out + QStringLiteral("/prima")});
+    EXPECT_TRUE(cp.waitForFinished(120000) && cp.exitCode() == 0);
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(variable));
+    env.insert(QStringLiteral("TMPDIR"), m_scratch.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("ROOT"), m_root);
+    env.insert(QStringLiteral("OUT"), out);
+    env.insert(QStringLiteral("NAME"), name);
+    env.insert(QStringLiteral("INSTALL"), installDir());
+    env.insert(QStringLiteral("SCAMBO"), bin("scambo"));
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                            QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+    const bool ran = shell.waitForFinished(240000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+    if (!ran || !QFileInfo::exists(out + QStringLiteral("/disco"))) {
+        if (unavailable)
+            *unavailable = QString::fromUtf8(shell.readAllStandardError());
+        return std::nullopt;
+    }
+    // Another device than the folder's own.
+    struct stat st = {};
+    EXPECT_EQ(::stat(QFile::encodeName(m_root).constData(), &st), 0);
+    EXPECT_NE(readText(out + QStringLiteral("/disco")).trimmed(), QString::number(quint64(st.st_dev)));
+    OnAnotherDisk result;
+    result.start.status = readText(out + QStringLiteral("/avvio.rc")).trimmed().toInt();
+    result.start.err = readText(out + QStringLiteral("/avvio.err"));
+    result.back.status = readText(out + QStringLiteral("/cambio.rc")).trimmed().toInt();
+    result.back.err = readText(out + QStringLiteral("/cambio.err"));
+    emptyFolder(m_root);
+    copyTree(out + QStringLiteral("/dopo-avvio"), m_root);
+    result.afterStart = describe(stores);
+    emptyFolder(m_root);
+    copyTree(out + QStringLiteral("/dopo-cambio"), m_root);
+    QDir(out).removeRecursively();
+    return result;
+}
+
+int KilledStores::killEachStep(const QString &program, const QStringList &args, const QStringList &stores,
+                               const std::function<void(const Stop &)> &check, int shard, int shards)
+{
     int index = 0;
     int stops = 0;
-    for (const QString &line : steps) {
-        if (notTheChange.match(line).hasMatch())
-            continue;
+    for (const QString &line : changeSteps(program, args)) {
         if (index++ % shards != shard)
             continue;
         const int step = line.section(QLatin1Char(' '), 0, 0).toInt();
@@ -386,7 +474,7 @@ int KilledStores::killEachStep(const QString &program, const QStringList &args, 
         Stop stop;
         stop.step = QStringLiteral("%1 %2").arg(step).arg(stopped.step);
         stop.recovery = Recovery(index % 3);
-        stop.journalLeft = QFileInfo::exists(installDir() + QStringLiteral("/MultiStore.journal"));
+        stop.journalLeft = QFileInfo::exists(ulvo::journal::JournalPath(installDir()));
         stop.left = describe(stores);
         stop.said = recover(stop.recovery);
         check(stop);

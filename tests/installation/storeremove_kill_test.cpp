@@ -30,12 +30,9 @@ TEST(StoreRemoveKilled, LeavesEveryStoreOrNoneAndTheFilesInUse)
             SCOPED_TRACE(stop.step.toStdString() + ", " + nameOf(stop.recovery));
             const QString after = stores.describe({kFirst, kSecond});
             const Said said = KilledStores::saidOf(stop, undone, completed);
-            // Negozio1's folder as it was, or with the files in use where
-            // scambo's start saved them there.
-            const StoreData first = stores.store(kFirst);
+            // Negozio1 in use with its files, Negozio2's in its folder.
             const bool kept = stores.storeNames() == QStringList({kFirst, kSecond}) && stores.current() == kFirst
-                && (first == KilledStores::savedFirst() || first == dataOf(kFirst))
-                && stores.store(kSecond) == dataOf(kSecond);
+                && stores.store(kFirst) == dataOf(kFirst) && stores.store(kSecond) == dataOf(kSecond);
             const bool gone = stores.storeNames().isEmpty() && !QFileInfo::exists(stores.baseFolder());
             EXPECT_TRUE(kept || gone) << after.toStdString();
             EXPECT_EQ(stores.working(), dataOf(kFirst));
