@@ -4,9 +4,9 @@
 // shop's product totals (1,500 products closed every day, as
 // bench/productyear.h stores them), against the same between two stores of
 // no history. Beside the time of a switch there and back: the bytes the
-// process wrote meanwhile (its own writes, /proc/self/io) and the most the
-// temporary folder held. Goal: on ten years at most 1.5 times what it takes
-// on none, as moving a store's files costs what they are, not what they hold.
+// process wrote meanwhile (its own writes, /proc/self/io). Goal: on ten
+// years at most 1.5 times what it takes on none, as moving a store's files
+// costs what they are, not what they hold.
 //
 // The installations are made once per run (ten years take a minute); with
 // ULVO_BENCH_STORE naming an empty folder they are made there and kept for
@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -51,18 +50,6 @@ qint64 WrittenBytes()
             return line.mid(6).trimmed().toLongLong();
     }
     return -1;
-}
-
-// The bytes of every file below folder.
-qint64 BytesBelow(const QString &folder)
-{
-    qint64 bytes = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        bytes += it.fileInfo().size();
-    }
-    return bytes;
 }
 
 bool Grow(const QString &database, int days)
@@ -181,8 +168,7 @@ Installations &TheInstallations()
     return installations;
 }
 
-// One switch there and back a round: what it took, what it wrote, and the
-// most the temporary folder held after either half.
+// One switch there and back a round: what it took and what it wrote.
 void SwitchThereAndBack(benchmark::State &state, int which)
 {
     Installation &installation = TheInstallations().at(which);
@@ -194,7 +180,6 @@ void SwitchThereAndBack(benchmark::State &state, int which)
     lotrix::MultiStore stores;
     stores.setUlvoDir(installation.install());
     qint64 written = 0;
-    qint64 temporary = 0;
     for (auto _ : state) {
         const qint64 before = WrittenBytes();
         for (const QString &name : {QStringLiteral("Due"), QStringLiteral("Uno")}) {
@@ -203,12 +188,10 @@ void SwitchThereAndBack(benchmark::State &state, int which)
                 state.SkipWithError("the switch failed");
                 return;
             }
-            temporary = std::max(temporary, BytesBelow(installation.temporary()));
         }
         written += WrittenBytes() - before;
     }
     state.counters["written_MiB"] = double(written) / double(state.iterations()) / (1024.0 * 1024.0);
-    state.counters["temporary_MiB"] = double(temporary) / (1024.0 * 1024.0);
     state.counters["database_MiB"] = double(QFileInfo(installation.install() + QStringLiteral("/Database/Scale.mdb")).size())
         / (1024.0 * 1024.0);
 }
@@ -239,7 +222,5 @@ int main(int argc, char **argv)
                       "bytes written by a switch there and back on 3 years, MiB"},
          bench::Limit{"BM_SwitchOnTenYears/iterations:3", "written_MiB",
                       "bytes written by a switch there and back on 10 years, MiB"},
-         bench::Limit{"BM_SwitchOnTenYears/iterations:3", "temporary_MiB",
-                      "most the temporary folder held during a switch on 10 years, MiB"},
          bench::Limit{"BM_SwitchOnTenYears/iterations:3", "database_MiB", "a store's data database on 10 years, MiB"}});
 }

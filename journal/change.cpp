@@ -227,9 +227,7 @@ void Change::run(const Hooks &hooks)
     }
     // What is left to remove, a failure leaves to the next start.
     try {
-        const std::optional<Pending> pending = ReadPending(m_install);
-        if (pending)
-            Settle(m_install, *pending, m_rules, m_settings);
+        CompleteCommitted(m_install, journal, m_rules, m_settings);
         if (hooks.progress)
             hooks.progress(total, total);
     } catch (const Error &e) {

@@ -682,6 +682,13 @@ QString Settle(const platform::HeldFolder &install, const Pending &pending, Rule
     return said;
 }
 
+void CompleteCommitted(const platform::HeldFolder &install, const Journal &journal, Rules &rules,
+                       platform::SettingsStore &settings)
+{
+    complete(journal, rules, install.filePath(QString::fromLatin1(kJournalName)));
+    RemoveJournal(install, settings);
+}
+
 void WriteJournal(const platform::HeldFolder &install, const Journal &journal, platform::SettingsStore &settings,
                   bool sectionsAfter, const std::function<void()> &written)
 {

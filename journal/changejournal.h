@@ -169,6 +169,13 @@ std::optional<Pending> ReadPending(const platform::HeldFolder &install);
 QString Settle(const platform::HeldFolder &install, const Pending &pending, Rules &rules,
                platform::SettingsStore &settings, const std::function<void()> &afterCheck = {});
 
+// Completes journal, which the change that wrote it has just committed, as
+// Settle would once it found the files and the settings bear it out: what it
+// kept aside, staged or removes goes, then the journal. Throws Error naming
+// what is left (the journal then stays for the next start).
+void CompleteCommitted(const platform::HeldFolder &install, const Journal &journal, Rules &rules,
+                       platform::SettingsStore &settings);
+
 // Throws Error saying why journal could not be settled by rules as the files
 // and the settings now stand; nothing is touched. A change checks its own
 // journal so before its first write: the next start could settle it.

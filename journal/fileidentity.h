@@ -19,9 +19,9 @@ class HeldFolder;
 
 namespace ulvo::journal {
 
-inline constexpr qint64 kWholeBytes = qint64(8) << 20;
-inline constexpr qint64 kSampleBytes = qint64(64) << 10;
-inline constexpr int kSamples = 32;
+inline constexpr qint64 kWholeBytes = qint64(1) << 20;
+inline constexpr qint64 kSampleBytes = qint64(16) << 10;
+inline constexpr int kSamples = 16;
 
 // What the open file holds, read from its start; empty when it cannot be read.
 QString ContentIdentity(QFile &file);

@@ -58,7 +58,8 @@ TEST(StoreRemoveKilled, LeavesEveryStoreOrNoneAndTheFilesInUse)
             EXPECT_EQ(later.status, 0) << later.err.toStdString();
             EXPECT_EQ(stores.working(), dataOf(kFirst));
             stores.report(stop, said, after, later, {kFirst, kSecond});
-        });
+        },
+        ULVO_SHARD, ULVO_SHARDS);
     EXPECT_GT(stops, 5);
 }
 
