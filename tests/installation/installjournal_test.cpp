@@ -8,6 +8,7 @@
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
 #include "platform/settingsstore.h"
+#include "installation/installationlog.h"
 #include "installation/installjournal.h"
 #include "tests/support/filebytes.h"
 
@@ -251,6 +252,9 @@ void recover(Recovery recovery, const KitOnInstallation &kit)
         const ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
         EXPECT_EQ(settled.refusal, QString());
         EXPECT_TRUE(settled.done.startsWith(QStringLiteral("L'aggiornamento \"SP 2\" era stato interrotto"))) << settled.done.toStdString();
+        // What the window is told is in the log too.
+        EXPECT_TRUE(QString::fromUtf8(readFile(kit.installation().installDir() + QStringLiteral("/Scambo.log")))
+                        .contains(QStringLiteral("ulvo95 avviso: ") + ulvo::installation::OneLine(settled.done)));
         break;
     }
     case Recovery::Scambo: {
@@ -270,8 +274,13 @@ void recover(Recovery recovery, const KitOnInstallation &kit)
         break;
     }
     case Recovery::Ulvopatch: {
+        // The installer settles the install cut short, says so, and installs the kit again.
         const InstallerRun run = runInstaller(kit.kitDir());
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        const QString said = QStringLiteral("L'aggiornamento \"SP 2\" era stato interrotto ed è stato");
+        EXPECT_TRUE(run.err.contains(said)) << run.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(readFile(kit.installation().installDir() + QStringLiteral("/Scambo.log")))
+                        .contains(QStringLiteral("ulvopatch avviso: ") + said));
         break;
     }
     }

@@ -1,5 +1,6 @@
 #include "tests/installation/killedstores.h"
 
+#include "installation/installationlog.h"
 #include "installation/installjournal.h"
 #include "journal/changejournal.h"
 #include "platform/filenames.h"
@@ -19,7 +20,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace storekill {
 
@@ -48,6 +51,49 @@ QString readText(const QString &path)
         return QStringLiteral("<manca>");
     return QString::fromUtf8(file.readAll());
 }
+
+// Standard error of this process sent to a file while it lives, as a
+// program's own start would write it.
+class StandardError
+{
+public:
+    explicit StandardError(const QString &path)
+        : m_path(path)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0) << path.toStdString();
+        if (fd >= 0) {
+            ::dup2(fd, STDERR_FILENO);
+            ::close(fd);
+        }
+    }
+    ~StandardError() { restore(); }
+    StandardError(const StandardError &) = delete;
+    StandardError &operator=(const StandardError &) = delete;
+
+    // What was written so far; standard error is its own again.
+    QString text()
+    {
+        restore();
+        return readText(m_path);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QString m_path;
+    int m_saved = -1;
+};
 
 // The shop a data database names, read without changing the file.
 QString shopOf(const QString &path)
@@ -323,6 +369,11 @@ Said KilledStores::saidOf(const Stop &stop, const QString &undone, const QString
         : stop.said.contains(completed)               ? Said::Completed
                                                       : Said::Nothing;
     EXPECT_EQ(said != Said::Nothing, stop.journalLeft) << stop.said.toStdString();
+    // What it said on standard error it also wrote in the installation's log.
+    if (said != Said::Nothing)
+        EXPECT_TRUE(stop.logged.contains(said == Said::Undone ? undone : completed)) << stop.logged.toStdString();
+    else
+        EXPECT_EQ(stop.logged, QString());
     return said;
 }
 
@@ -340,33 +391,48 @@ ProgramRun KilledStores::storeChild(const QStringList &args, int killAt, QString
     return run(bin("storechild"), args, killAt, steps);
 }
 
-QString KilledStores::recover(Recovery recovery) const
+QString KilledStores::recover(Recovery recovery, QString *logged) const
 {
+    const QString log = installDir() + QStringLiteral("/Scambo.log");
+    QFile::remove(log);
+    QString err;
     switch (recovery) {
     case Recovery::Ulvo95Start: {
-        // The call ulvo95's start makes before it reads the marker; what it
-        // did is in the installation's log too.
-        QFile::remove(installDir() + QStringLiteral("/Scambo.log"));
+        // The call ulvo95's start makes before it reads the marker, its
+        // standard error kept.
+        StandardError stderrOf(m_scratch.filePath(QStringLiteral("ulvo95.err")));
         const ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
         EXPECT_EQ(settled.refusal, QString());
-        if (!settled.done.isEmpty()) {
-            EXPECT_TRUE(readText(installDir() + QStringLiteral("/Scambo.log")).contains(QStringLiteral("ulvo95 avviso: ") + settled.done));
-        }
-        return settled.done + settled.refusal;
+        err = stderrOf.text();
+        // What the window is told is what standard error says.
+        if (!settled.done.isEmpty())
+            EXPECT_TRUE(err.contains(ulvo::installation::OneLine(settled.done))) << err.toStdString();
+        break;
     }
     case Recovery::Scambo: {
         // A job that starts and ends at once: a store that does not exist.
         const ProgramRun start = switchTo(QStringLiteral("Nessuno"));
         EXPECT_EQ(start.status, 30) << start.err.toStdString();
-        return start.err;
+        err = start.err;
+        break;
     }
     case Recovery::Ulvopatch: {
         const ProgramRun start = run(bin("ulvopatch"), {}, 0);
         EXPECT_EQ(start.status, 0) << start.err.toStdString();
-        return start.err;
+        err = start.err;
+        break;
     }
     }
-    return QString();
+    // The program's own notices in the log, one a line.
+    const QString notice = QLatin1Char(' ') + QString::fromLatin1(nameOf(recovery)) + QStringLiteral(" avviso: ");
+    logged->clear();
+    if (QFileInfo(log).isFile()) {
+        for (const QString &line : readText(log).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.contains(notice))
+                *logged += line.section(notice, 1) + QLatin1Char('\n');
+        }
+    }
+    return err;
 }
 
 QStringList KilledStores::changeSteps(const QString &program, const QStringList &args)
@@ -476,7 +542,7 @@ int KilledStores::killEachStep(const QString &program, const QStringList &args, 
         stop.recovery = Recovery(index % 3);
         stop.journalLeft = QFileInfo::exists(ulvo::journal::JournalPath(installDir()));
         stop.left = describe(stores);
-        stop.said = recover(stop.recovery);
+        stop.said = recover(stop.recovery, &stop.logged);
         check(stop);
         ++stops;
     }

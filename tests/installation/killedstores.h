@@ -55,7 +55,8 @@ struct Stop
     Recovery recovery;
     bool journalLeft = false; // the stop left the change's journal
     QString left;             // describe() after the stop
-    QString said;             // what the next start said
+    QString said;             // what the next start said on standard error
+    QString logged;           // what it wrote in "Scambo.log" as its own notice
 };
 
 // What the next start said of the change: nothing, that it undid it, or
@@ -121,9 +122,10 @@ public:
     // A store change as the options window and the File menu make it.
     ProgramRun storeChild(const QStringList &args, int killAt = 0, QStringList *steps = nullptr) const;
 
-    // The next start: what it said it did with a change cut short, or why
-    // it refused to start; failures of the start are test failures.
-    QString recover(Recovery recovery) const;
+    // The next start: what it said on standard error of a change cut short,
+    // or why it refused to start, and (in *logged) the notices it wrote in
+    // "Scambo.log"; failures of the start are test failures.
+    QString recover(Recovery recovery, QString *logged) const;
 
     // The steps of the change program makes with args, each "N what path":
     // its renames and writes, not those of a program's own work beside it
@@ -155,7 +157,8 @@ public:
                      const std::function<void(const Stop &)> &check, int shard = 0, int shards = 1);
 
     // Which of the two texts the next start said; a test failure when it
-    // says one though no journal was left, or none though one was.
+    // says one though no journal was left, or none though one was, or when
+    // it did not say it both on standard error and in "Scambo.log".
     static Said saidOf(const Stop &stop, const QString &undone, const QString &completed);
     // One line on standard output: the stop and what it left, the next
     // start, what it said and left, and the change made after it.
