@@ -470,7 +470,8 @@ void KilledStores::copyAwayAndBack() const
 
 std::optional<KilledStores::OnAnotherDisk> KilledStores::startAndSwitchOnAnotherDisk(const QString &name,
                                                                                    const QStringList &stores,
-                                                                                   QString *unavailable) const
+                                                                                   QString *unavailable,
+                                                                                   const std::function<void()> &atStart) const
 {
     // In a mount namespace of its own: a tmpfs over the installation's
     // folder, the installation copied onto it, the next start (a job that
@@ -519,6 +520,8 @@ std::optional<KilledStores::OnAnotherDisk> KilledStores::startAndSwitchOnAnother
     emptyFolder(m_root);
     copyTree(out + QStringLiteral("/dopo-avvio"), m_root);
     result.afterStart = describe(stores);
+    if (atStart)
+        atStart();
     emptyFolder(m_root);
     copyTree(out + QStringLiteral("/dopo-cambio"), m_root);
     QDir(out).removeRecursively();

@@ -137,7 +137,8 @@ public:
     // What the next start and then a switch to store name make of the
     // installation once moved to another file system (a tmpfs mounted in
     // its place, in a mount namespace of its own): the installation is left
-    // as they left it, and what each said and its status are returned.
+    // as they left it, and what each said and its status are returned;
+    // atStart is called while the installation is as the start left it.
     // Empty when no file system can be mounted here (why in *unavailable).
     struct OnAnotherDisk
     {
@@ -146,7 +147,8 @@ public:
         QString afterStart; // describe() once the start ran
     };
     std::optional<OnAnotherDisk> startAndSwitchOnAnotherDisk(const QString &name, const QStringList &stores,
-                                                             QString *unavailable) const;
+                                                             QString *unavailable,
+                                                             const std::function<void()> &atStart = {}) const;
 
     // Walks every rename and write of the change program makes with args
     // (changeSteps): each one a stop there, from the start, then the next

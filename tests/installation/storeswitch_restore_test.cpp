@@ -51,7 +51,9 @@ TEST(StoreSwitchRestored, ACopyPutBackOrADiskNumberedAnewIsSettledAndEachStoreKe
         QString unavailable;
         std::optional<KilledStores::OnAnotherDisk> elsewhere;
         if (made++ % 2 == 1)
-            elsewhere = stores.startAndSwitchOnAnotherDisk(kFirst, {kFirst, kSecond}, &unavailable);
+            elsewhere = stores.startAndSwitchOnAnotherDisk(kFirst, {kFirst, kSecond}, &unavailable, [&stores] {
+                EXPECT_TRUE(oneOrTheOther(stores)) << stores.describe({kFirst, kSecond}).toStdString();
+            });
         QString afterStart;
         ProgramRun start;
         ProgramRun back;
