@@ -370,10 +370,11 @@ Said KilledStores::saidOf(const Stop &stop, const QString &undone, const QString
                                                       : Said::Nothing;
     EXPECT_EQ(said != Said::Nothing, stop.journalLeft) << stop.said.toStdString();
     // What it said on standard error it also wrote in the installation's log.
-    if (said != Said::Nothing)
+    if (said != Said::Nothing) {
         EXPECT_TRUE(stop.logged.contains(said == Said::Undone ? undone : completed)) << stop.logged.toStdString();
-    else
+    } else {
         EXPECT_EQ(stop.logged, QString());
+    }
     return said;
 }
 
@@ -405,8 +406,9 @@ QString KilledStores::recover(Recovery recovery, QString *logged) const
         EXPECT_EQ(settled.refusal, QString());
         err = stderrOf.text();
         // What the window is told is what standard error says.
-        if (!settled.done.isEmpty())
+        if (!settled.done.isEmpty()) {
             EXPECT_TRUE(err.contains(ulvo::installation::OneLine(settled.done))) << err.toStdString();
+        }
         break;
     }
     case Recovery::Scambo: {
