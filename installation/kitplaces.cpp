@@ -398,6 +398,11 @@ bool IsDriverProgram(const PatchEnvironment &env, const QString &path)
     return driverProgramName(nameOf(path));
 }
 
+bool IsProgramsOwnFile(const QString &name)
+{
+    return listed(kProgramsOwnFiles, name);
+}
+
 InstallFolders::InstallFolders(const PatchEnvironment &env)
     : m_env(env)
 {
@@ -444,6 +449,15 @@ InstallFolders::Place InstallFolders::place(const QString &path)
             return Place{&reach(held), name};
     }
     throw ulvo::Error(ulvo::LoadResString(kStrNotAKitPlace).arg(path));
+}
+
+const platform::HeldFolder *InstallFolders::folder(const QString &path)
+{
+    for (Held &held : m_folders) {
+        if (held.path == path)
+            return &reach(held);
+    }
+    return nullptr;
 }
 
 void InstallFolders::sync() const

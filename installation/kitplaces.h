@@ -112,6 +112,9 @@ bool IsNetworkDescription(const PatchEnvironment &env, const QString &path);
 // path is the place of one of the driver's programs in the driver folder or
 // the installation's copy of it.
 bool IsDriverProgram(const PatchEnvironment &env, const QString &path);
+// name is a file the programs write themselves from the databases (the
+// network description, the department defaults), which no kit holds.
+bool IsProgramsOwnFile(const QString &name);
 
 // The folders an install writes to, each held by its descriptor from the
 // first time a path names it to the end: the installation folder, its
@@ -136,6 +139,8 @@ public:
     // absolute and in one of the folders; throws ulvo::Error why not (a
     // folder that is a link, or is reached through one, included).
     Place place(const QString &path);
+    // One of the folders itself, held; nullptr for a path that is none of them.
+    const platform::HeldFolder *folder(const QString &path);
     // fsync of every folder held so far.
     void sync() const;
     const PatchEnvironment &environment() const { return m_env; }

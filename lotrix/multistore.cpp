@@ -5,21 +5,27 @@
 #include "lotrix/storechange.h"
 #include "platform/filelock.h"
 #include "platform/filenames.h"
+#include "platform/regularfile.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/multistore.h"
 #include "resources/strings/stringtable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace lotrix {
 
 namespace {
 
 using ulvo::strings::multistore::kStrFolderInUse;
+using ulvo::strings::multistore::kStrNoSource;
+using ulvo::strings::multistore::kStrNotAFile;
+using ulvo::strings::multistore::kStrNotADatabase;
 
 const QString kSection = QStringLiteral("MultiStore");
 const QString kCurrentStore = QStringLiteral("CurrentStore");
@@ -72,21 +78,62 @@ void checkPlainName(const QString &name)
         throw Error(QStringLiteral("Il nome esercente \"%1\" non è valido: %2.").arg(name, reason));
 }
 
-// The data database and the store's driver files, from one place to another;
-// prepare finishes the database's copy.
-void addStoreFiles(StoreChange &change, const QString &fromDatabase, const QString &fromFolder,
-                   const QString &toDatabase, const QString &toFolder, const FileReplacement::Prepare &prepare = {})
+// The data database and the store's driver files at one place and at
+// another, in the order they are moved.
+struct StoreFile
 {
-    change.copy(fromDatabase, toDatabase, FileReplacement::Kind::Database, prepare);
-    for (const QString &name : StoreControlFiles()) {
-        const QString from = platform::FileNames::resolve(fromFolder, name);
-        const QString to = platform::FileNames::resolve(toFolder, name);
-        // A driver file that neither side has yet (a new installation has no
-        // "Default.ctl") is left out; one side without it still fails.
-        if (!QFileInfo::exists(from) && !QFileInfo::exists(to))
+    QString here;
+    QString there;
+};
+
+std::vector<StoreFile> storeFiles(const QString &database, const QString &folder, const QString &toDatabase,
+                                  const QString &toFolder)
+{
+    std::vector<StoreFile> files{{database, toDatabase}};
+    for (const QString &name : StoreControlFiles())
+        files.push_back({platform::FileNames::resolve(folder, name), platform::FileNames::resolve(toFolder, name)});
+    return files;
+}
+
+// The files of one set of places moved to the other, each by a rename: a
+// driver file that neither side has (a new installation has no
+// "Default.ctl") is left out; one the source lacks while its destination
+// has one refuses the change, which would leave a file of another store
+// there.
+void moveStoreFiles(StoreChange &change, const std::vector<StoreFile> &files)
+{
+    for (const StoreFile &file : files) {
+        const bool source = QFileInfo::exists(file.here);
+        if (!source && !QFileInfo::exists(file.there))
             continue;
-        change.copy(from, to, FileReplacement::Kind::Plain);
+        if (!source)
+            throw Error(ulvo::LoadResString(kStrNoSource).arg(file.here, file.there));
+        change.move(file.here, file.there);
     }
+}
+
+// The data database and the store's driver files copied from one place to
+// another; prepare finishes the database's copy.
+void copyStoreFiles(StoreChange &change, const std::vector<StoreFile> &files, const FileReplacement::Prepare &prepare)
+{
+    change.copy(files.front().here, files.front().there, FileReplacement::Kind::Database, prepare);
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        if (QFileInfo::exists(files[i].here))
+            change.copy(files[i].here, files[i].there, FileReplacement::Kind::Plain);
+    }
+}
+
+// A store's database before it takes the working place: a file in its folder
+// that is no database (another hand's) is refused, not renamed in.
+void checkDatabase(const QString &path, const QString &store)
+{
+    QFile file;
+    if (!QFileInfo::exists(path))
+        return;
+    if (!platform::RegularFile::open(file, path, platform::RegularFile::kAnySize, platform::RegularFile::Links::Refuse)
+             .isEmpty()
+        || file.read(16) != QByteArray("SQLite format 3", 16))
+        throw Error(ulvo::LoadResString(kStrNotADatabase).arg(path, store));
 }
 
 StoreSettings readSection(const platform::SettingsStore &settings)
@@ -107,7 +154,7 @@ public:
     {
         const QString data = Environment::requiredPath(platform::SettingsStore(), QStringLiteral("DBDati"));
         if (QFileInfo::exists(data) && !m_lock.tryLock(data, platform::FileLock::Mode::Exclusive))
-            throw Error(QStringLiteral("Il database \"%1\" è aperto da un altro programma: chiuderlo prima di "
+            throw ulvo::journal::InstallationBusy(QStringLiteral("Il database \"%1\" è aperto da un altro programma: chiuderlo prima di "
                                        "cambiare esercente.")
                             .arg(data));
     }
@@ -221,38 +268,43 @@ QString MultiStore::storeFolder(int iNum) const
 void MultiStore::Load(const QString &sNameStore)
 {
     m_storeError = 1;
+    m_settled.clear();
     if (sNameStore.isEmpty() || Count() <= 0)
         return;
-    const DataAlone alone;
     const int current = Current();
     const QString from = storeFolder(current);
     const int k = FindStore(sNameStore);
+    // The store in use is in use already: nothing moves.
+    if (k == current)
+        m_storeError = 0;
+    if (k == 0 || k == current)
+        return;
     // Every refusal before the first file is written.
-    const QString to = k == 0 ? QString() : storeFolder(k);
-    const bool switching = k != 0 && k != current;
+    const QString to = storeFolder(k);
+    checkDatabase(storeDatabase(to), NameStore(k));
+    const DataAlone alone;
     const platform::SettingsStore settings;
     const QString data = Environment::requiredPath(settings, QStringLiteral("DBDati"));
     const QString driver = Environment::requiredPath(settings, QStringLiteral("Rq740DriverD"));
-    // The working files go into the store in use and the chosen store's
-    // take their places in one journaled change: never a mix of two
-    // stores, never one store's files under another's name.
-    StoreChange change(switching ? StoreChange::Kind::Switch : StoreChange::Kind::Save, NameStore(current),
-                       NameStore(switching ? k : current));
-    addStoreFiles(change, data, driver, storeDatabase(from), from);
-    if (switching) {
-        addStoreFiles(change, storeDatabase(to), to, data, driver);
-        StoreSettings after = readSection(settings);
-        after.insert(kCurrentStore, QString::number(k));
-        change.setStoreSettings(after);
-    }
-    change.run();
-    if (k != 0)
-        m_storeError = 0;
+    // The working files go into the folder of the store in use and the
+    // chosen store's out of its folder into their places, in one journaled
+    // change: never a mix of two stores, never one store's files under
+    // another's name.
+    StoreChange change(StoreChange::Kind::Switch, NameStore(current), NameStore(k));
+    m_settled = change.settled();
+    moveStoreFiles(change, storeFiles(data, driver, storeDatabase(from), from));
+    moveStoreFiles(change, storeFiles(storeDatabase(to), to, data, driver));
+    StoreSettings after = readSection(settings);
+    after.insert(kCurrentStore, QString::number(k));
+    change.setStoreSettings(after);
+    change.run(m_progress);
+    m_storeError = 0;
 }
 
 void MultiStore::Create(const QString &sFirstStore)
 {
     m_storeError = 1;
+    m_settled.clear();
     if (Count() != 0)
         return;
     const QString base = baseFolder();
@@ -260,24 +312,36 @@ void MultiStore::Create(const QString &sFirstStore)
     const QString folder = base + QLatin1Char('/') + sFirstStore;
     const platform::SettingsStore settings;
     StoreChange change(StoreChange::Kind::Create, QString(), sFirstStore);
-    // The folders usually exist already.
+    m_settled = change.settled();
+    // The folders usually exist already. The working files are the new
+    // store's, in use: its folder holds none of them, and what an earlier
+    // store left there goes.
     change.makeFolder(base);
     change.makeFolder(folder);
-    addStoreFiles(change, Environment::requiredPath(settings, QStringLiteral("DBDati")),
-                  Environment::requiredPath(settings, QStringLiteral("Rq740DriverD")), storeDatabase(folder), folder);
+    for (const QString &name : QStringList{StoreDatabaseName()} + StoreControlFiles()) {
+        const QString left = platform::FileNames::resolve(folder, name);
+        const QFileInfo info(left);
+        // Something other than a file there would refuse the store's files
+        // at the first switch away from it: refused now, before anything.
+        if ((info.exists() || info.isSymLink()) && (!info.isFile() || info.isSymLink()))
+            throw Error(ulvo::LoadResString(kStrNotAFile).arg(left));
+        if (info.exists())
+            change.remove(left);
+    }
     StoreSettings after = readSection(settings);
     after.insert(kCurrentStore, QStringLiteral("1"));
     after.insert(kNumStore, QStringLiteral("1"));
     after.insert(storeKey(1, "Name"), sFirstStore);
     after.insert(storeKey(1, "Dir"), folder);
     change.setStoreSettings(after);
-    change.run();
+    change.run(m_progress);
     m_storeError = 0;
 }
 
 void MultiStore::Add(const QString &sStore, const Prepare &prepare)
 {
     m_storeError = 1;
+    m_settled.clear();
     const int count = Count();
     if (count <= 0 || sStore.isEmpty())
         return;
@@ -312,21 +376,22 @@ void MultiStore::Add(const QString &sStore, const Prepare &prepare)
     const DataAlone alone;
     const int current = Current();
     const QString from = storeFolder(current);
-    // The new store's folder gets the empty data database and the
-    // installation's driver files, the store in use the working files, and
-    // the new store's files become the working ones: one change.
+    // The working files go into the folder of the store in use, and the new
+    // store's, the empty data database and the installation's driver files,
+    // take their places: one change. Its own folder stays empty while it is
+    // in use.
     StoreChange change(StoreChange::Kind::Add, NameStore(current), sStore);
+    m_settled = change.settled();
     change.makeFolder(folder);
-    addStoreFiles(change, EmptyVDB(), templates, storeDatabase(folder), folder, prepare);
-    addStoreFiles(change, data, driver, storeDatabase(from), from);
-    addStoreFiles(change, EmptyVDB(), templates, data, driver, prepare);
+    moveStoreFiles(change, storeFiles(data, driver, storeDatabase(from), from));
+    copyStoreFiles(change, storeFiles(EmptyVDB(), templates, data, driver), prepare);
     StoreSettings after = readSection(settings);
     after.insert(storeKey(n, "Name"), sStore);
     after.insert(storeKey(n, "Dir"), base + QLatin1Char('/') + sStore);
     after.insert(kNumStore, QString::number(n));
     after.insert(kCurrentStore, QString::number(n));
     change.setStoreSettings(after);
-    change.run();
+    change.run(m_progress);
     m_storeError = 0;
 }
 
@@ -363,6 +428,7 @@ void MultiStore::Delete(const QString &)
 void MultiStore::Destroy()
 {
     m_storeError = 1;
+    m_settled.clear();
     const int count = Count();
     if (count <= 0)
         return;
@@ -376,6 +442,7 @@ void MultiStore::Destroy()
     // Nothing outside the store folders is touched; what cannot be removed
     // is left behind.
     StoreChange change(StoreChange::Kind::Remove, inUse, QString());
+    m_settled = change.settled();
     for (int i = 1; i <= count; ++i) {
         const QString folder = DirStore(i);
         if (isStoreFolder(folder))
@@ -383,7 +450,7 @@ void MultiStore::Destroy()
     }
     change.removeFolder(absoluteClean(base));
     change.setStoreSettings({});
-    change.run();
+    change.run(m_progress);
     m_storeError = 0;
 }
 

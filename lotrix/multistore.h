@@ -1,21 +1,26 @@
 #pragma once
-// Several stores ("esercenti") on one installation. Each store owns a copy of
-// the data database and of the driver files that depend on the store; the
-// active store's copies are the working files. A switch copies the working
-// files out into the active store's folder and the chosen store's files over
-// them. The list of stores lives in settings section "MultiStore", the store
-// folders under the installation folder's path followed by ".MultiStore".
+// Several stores ("esercenti") on one installation. Each store owns a data
+// database and the driver files that depend on the store: the active store's
+// are the working files, in their usual places; every other store's lie in
+// its own folder. A switch moves the working files into the active store's
+// folder and the chosen store's out of its folder into their places, by
+// renames (StoreChange). The list of stores lives in settings section
+// "MultiStore", the store folders under the installation folder's path
+// followed by ".MultiStore".
 //
 // The caller writes UlvoDir first, and closes its database before Create,
 // Add, Load, Add_Input and Load_Input. Each of them, and Destroy, is one
-// journaled change of the installation's files (StoreChange): whenever it
-// stops, it is made whole or undone, at once or by the next start. A refused
-// or failed operation throws Error and leaves StoreError() at 1; an
-// operation that has nothing to do (see each member) returns with
+// journaled change of the installation's files: whenever it stops, it is
+// made whole or undone, at once or by the next start. A change left by a
+// program stopped is settled first (Settled() says how). A refused or failed
+// operation throws Error (InstallationBusy while another program changes the
+// installation or has the data database open) and leaves StoreError() at 1;
+// an operation that has nothing to do (see each member) returns with
 // StoreError() at 1 as well.
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -44,12 +49,12 @@ public:
     static const StoreInput &input();
 
     // Makes the named store the active one; the name compares trimmed and
-    // without regard to letter case. Nothing to do with an empty name or
-    // without stores; an unknown name is found only after the working files
-    // were saved into the active store.
+    // without regard to letter case. Nothing to do with an empty name,
+    // without stores or with an unknown name; the active store's name
+    // changes nothing (StoreError() 0).
     void Load(const QString &sNameStore);
     // Turns single-store operation into multi-store operation, the working
-    // files becoming store 1. Nothing to do when stores exist.
+    // files becoming store 1's, in use. Nothing to do when stores exist.
     void Create(const QString &sFirstStore);
     // Removes every store and the section; the working files stay as they
     // are. Nothing to do without stores.
@@ -92,6 +97,11 @@ public:
     void Add_Input(QWidget *parent = nullptr);
 
     int StoreError() const { return m_storeError; }
+    // What the last operation said of a change left pending that it settled
+    // first; empty when there was none.
+    QString Settled() const { return m_settled; }
+    // How far each later operation got, in steps, for a wait window.
+    void setProgress(std::function<void(int done, int total)> progress) { m_progress = std::move(progress); }
 
 private:
     QString baseFolder() const;
@@ -99,6 +109,8 @@ private:
     bool isStoreFolder(const QString &folder) const;
 
     int m_storeError = 0;
+    QString m_settled;
+    std::function<void(int, int)> m_progress;
     QString m_baseFolder;
     bool m_ulvoDirSet = false;
 };

@@ -1,5 +1,5 @@
 // ulvopatch: installs the patch kit of its current folder over the installation.
-#include "lotrix/storechange.h"
+#include "installation/installjournal.h"
 #include "platform/error.h"
 #include "platform/locale.h"
 #include "platform/settingsstore.h"
@@ -70,15 +70,19 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString title = ulvo::LoadPatchResString(kStrTitle) + env->release;
-    // A change of the stores cut short is completed or undone before the
-    // kit is looked at, and the user is told which.
-    QString settledStores;
-    if (const QString unsettled = lotrix::SettleUnfinishedStoreChange(&settledStores); !unsettled.isEmpty()) {
-        report(window, QMessageBox::Critical, title, ulvo::LoadPatchResString(kStrNotInstalled) + unsettled);
+    // A change cut short (an install, a change of the stores) is completed
+    // or undone before the kit is looked at, and the user is told which
+    // (standard error and the log have it already).
+    ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvopatch"));
+    // The install takes the change lock for itself.
+    settled.hold.reset();
+    if (!settled.refusal.isEmpty()) {
+        report(window, QMessageBox::Critical, title,
+               settled.busy ? settled.refusal : ulvo::LoadPatchResString(kStrNotInstalled) + settled.refusal);
         return 2;
     }
-    if (!settledStores.isEmpty())
-        report(window, QMessageBox::Information, title, settledStores);
+    if (window && !settled.done.isEmpty())
+        report(window, QMessageBox::Information, title, settled.done);
     ulvopatch::InstallOptions options;
     options.loadCheck = ulvopatch::ChildLoadCheck(QCoreApplication::applicationFilePath());
     options.onStep = ulvopatch::StopAtStepFromEnvironment();

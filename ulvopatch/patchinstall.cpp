@@ -3,6 +3,7 @@
 #include "database/dbcreate.h"
 #include "database/schemacheck.h"
 #include "installation/installjournal.h"
+#include "journal/change.h"
 #include "installation/installmarker.h"
 #include "lotrix/environment.h"
 #include "platform/error.h"
@@ -257,26 +258,14 @@ QString shownBytes(const QByteArray &raw)
     return shown;
 }
 
-void renameIn(const InstallFolders::Place &from, const InstallFolders::Place &to, const QString &fromPath,
-              const QString &toPath)
-{
-    if (!from.folder->rename(from.name, *to.folder, to.name))
-        throw ulvo::Error(ulvo::LoadPatchResString(kStrNotRenamed).arg(fromPath, toPath, systemError()));
-}
-
-// Writes a whole copy of source as the staged file, a new file reached with
-// no link and on disk when it returns, with the permissions of what stands at
-// the destination, never setuid, setgid or writable by others (newMode while
-// nothing does; a database 0600); returns the SHA-256 of the bytes written.
-// A database is copied through SQLite's backup, so that the copy is whole
-// and consistent: into a folder of the installer's own, as SQLite opens
-// files by path, and from there into its place.
-QString stageCopy(const QString &source, mode_t newMode, lotrix::FileReplacement::Kind kind,
-                  const InstallFolders::Place &staged, const InstallFolders::Place &destination)
+// Writes a whole copy of source into out, a new file reached with no link:
+// a database through SQLite's backup, so that the copy is whole and
+// consistent, into a folder of the installer's own (SQLite opens files by
+// path) and from there into out.
+void writeCopy(const QString &source, lotrix::FileReplacement::Kind kind, const QString &destination, QFile &out)
 {
     const auto failed = [&](const QString &why) {
-        return ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied)
-                               .arg(source, destination.folder->filePath(destination.name), why));
+        return ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied).arg(source, destination, why));
     };
     QTemporaryDir scratch;
     QFile in(source);
@@ -288,28 +277,13 @@ QString stageCopy(const QString &source, mode_t newMode, lotrix::FileReplacement
     }
     if (!in.open(QIODevice::ReadOnly))
         throw failed(in.errorString());
-
-    const platform::HeldFolder::Entry there = destination.folder->entry(destination.name);
-    // A database and its dated copy hold the operators' PINs and the users'
-    // password hashes: the owner's alone, whatever the file they replace allowed.
-    const mode_t mode = kind == lotrix::FileReplacement::Kind::Database ? mode_t(0600)
-        : there.kind == platform::HeldFolder::Kind::File                 ? there.mode & 0755
-                                                                         : newMode;
-    QFile out;
-    if (!staged.folder->createFile(out, staged.name, 0600))
-        throw failed(systemError());
-    QCryptographicHash hash(QCryptographicHash::Sha256);
     constexpr qint64 kChunk = 1 << 16;
     for (QByteArray chunk = in.read(kChunk); !chunk.isEmpty(); chunk = in.read(kChunk)) {
         if (out.write(chunk) != chunk.size())
             throw failed(out.errorString());
-        hash.addData(chunk);
     }
     if (in.error() != QFileDevice::NoError)
         throw failed(in.errorString());
-    if (!out.flush() || ::fchmod(out.handle(), mode & 07777) != 0 || ::fsync(out.handle()) != 0)
-        throw failed(systemError());
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
@@ -416,14 +390,16 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
             CheckKitMarker(copy, kit.path(copy.name));
     }
 
-    // One installer at a time; an install cut short is settled before this
-    // one. Every file of the installation is reached from here on through
-    // these folders, held from the first time they are named.
+    // One change of the installation at a time; one cut short is settled
+    // before this one. Every file of the installation is reached from here
+    // on through the folders of the rules, held from the first time they
+    // are named.
     platform::FileLock installing;
-    if (!TakeInstallLock(installing, env.ulvo95D))
-        throw ulvo::Error(ulvo::LoadPatchResString(kStrInstallRunning), installing.error());
-    InstallFolders folders(env);
-    SettleJournal(folders, settings);
+    ulvo::journal::TakeChangeLockOrBusy(installing, env.ulvo95D);
+    KitRules rules(env);
+    InstallFolders &folders = rules.folders();
+    if (const QString settled = SettlePending(rules, settings); !settled.isEmpty())
+        qWarning("ulvopatch: %s", qUtf8Printable(settled));
 
     // Every program holds the data database while it has the databases open:
     // no database is replaced under a running program.
@@ -438,17 +414,11 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
     // What the journal lists, with where each new file comes from: first the
     // dated copies of the databases replaced, then the kit's files; and what
     // stands at each place now, which is what the install keeps aside.
-    const QString token = QString::number(QRandomGenerator::system()->generate64(), 36);
-    InstallJournal journal;
-    struct Source
-    {
-        QString path;
-        mode_t mode = 0644; // for a new file
-        Kind kind = Kind::Plain;
-        qint64 bytes = 0;
-    };
-    std::vector<Source> sources;
-    const auto add = [&](const Source &source, const QString &destination, const QString &copyOf) {
+    ulvo::journal::Change change(rules, rules.installFolder(), settings, QString::fromLatin1(kInstallChange),
+                                 settings.value(PatchSection(), QStringLiteral("Release")), env.release);
+    SpaceNeeded space(options.freeBytes);
+    const auto add = [&](const QString &source, mode_t newMode, Kind kind, qint64 bytes, const QString &destination,
+                         const QString &copyOf) {
         const InstallFolders::Place place = folders.place(destination);
         const std::optional<QString> before = EntryIdentity(*place.folder, place.name);
         if (!before)
@@ -458,128 +428,86 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
         // a file, and makes a dated copy only where none stands.
         if (!copyOf.isEmpty() && !before->isEmpty())
             throw ulvo::Error(ulvo::LoadPatchResString(kStrDatedCopyStands).arg(destination));
-        const QString keptFile = FileIdentity(*place.folder, place.name);
-        if (copyOf.isEmpty() && keptFile.isEmpty()
+        const platform::HeldFolder::Entry there = place.folder->entry(place.name);
+        if (copyOf.isEmpty() && there.kind != platform::HeldFolder::Kind::File
             && (KeepsDatedCopy(env, destination) || IsNetworkDescription(env, destination)))
             throw ulvo::Error(ulvo::LoadPatchResString(kStrNothingToReplace).arg(destination));
-        JournalFile file{destination, AsideName(destination, token, "new"),
-                         before->isEmpty() ? QString() : AsideName(destination, token, "old"),
-                         QString(), *before, copyOf};
-        file.keptFile = keptFile;
-        journal.files.append(file);
-        sources.push_back(source);
+        // A database and its dated copy hold the operators' PINs and the
+        // users' password hashes: the owner's alone, whatever the file they
+        // replace allowed.
+        const mode_t mode = kind == Kind::Database                        ? mode_t(0600)
+            : there.kind == platform::HeldFolder::Kind::File ? there.mode & 0755
+                                                               : newMode;
+        change.copy(
+            destination, source,
+            [source, kind, destination](QFile &out) { writeCopy(source, kind, destination, out); }, mode, copyOf);
+        space.add(*place.folder, bytes);
     };
     for (const PatchCopy &copy : plan) {
         const InstallFolders::Place place = folders.place(copy.destination);
         const platform::HeldFolder::Entry kept = place.folder->entry(place.name);
         if (KeepsDatedCopy(env, copy.destination) && kept.kind == platform::HeldFolder::Kind::File)
-            add(Source{copy.destination, kept.mode & 0755, copy.kind, kept.size}, DatedCopy(copy.destination, options.now),
+            add(copy.destination, kept.mode & 0755, copy.kind, kept.size, DatedCopy(copy.destination, options.now),
                 copy.destination);
     }
     for (const PatchCopy &copy : plan)
-        add(Source{kit.path(copy.name), copy.mode, copy.kind, kit.size(copy.name)}, copy.destination, QString());
+        add(kit.path(copy.name), copy.mode, copy.kind, kit.size(copy.name), copy.destination, QString());
+    // The install's settings as they were, and as it leaves them once every
+    // copy is staged: the release, the date and each file's version.
+    // The moment is in the dated copies' names too: a later start knows them by it.
+    ulvo::journal::Section before;
     for (const QString &key : settings.keys(PatchSection()))
-        journal.settingsBefore.insert(key, settings.value(PatchSection(), key));
+        before.insert(key, settings.value(PatchSection(), key));
+    ulvo::journal::Section planned = before;
+    planned.insert(QStringLiteral("Release"), env.release);
+    planned.insert(QStringLiteral("Data"), options.now.toString(Qt::ISODate));
+    change.setSection(PatchSection(), before, planned);
 
     // The journal is one its own check accepts: nothing is placed that a
     // later start would refuse to complete or undo.
     try {
-        CheckJournal(journal, folders);
+        ulvo::journal::CheckJournal(change.journal(), rules, settings);
     } catch (const ulvo::Error &e) {
         throw ulvo::Error(ulvo::LoadPatchResString(kStrOwnJournalRefused).arg(e.message()), e.detail());
     }
     // Every new copy is staged beside its place before any is renamed: all
     // of them must fit at once.
-    SpaceNeeded space(options.freeBytes);
-    for (qsizetype i = 0; i < journal.files.size(); ++i)
-        space.add(*folders.place(journal.files[i].staged).folder, sources[std::size_t(i)].bytes);
     space.check();
 
-    // A failed install is undone as the next start would undo it; empty when
-    // it was, else why not.
-    const auto undo = [&]() -> QString {
-        try {
-            SettleJournal(folders, settings);
-        } catch (const ulvo::Error &e) {
-            qWarning("ulvopatch: %s", qUtf8Printable(e.detail()));
-            return e.message();
-        }
-        return QString();
-    };
     int step = 0;
-    const auto done = [&](const QString &what) {
+    ulvo::journal::Change::Hooks hooks;
+    hooks.step = [&](const QString &what) {
         if (options.onStep)
             options.onStep(++step, what);
     };
-    try {
-        WriteJournal(folders, journal, settings);
-        done(QStringLiteral("giornale scritto"));
-        // What each new copy is, recorded before any of them takes a file's
-        // place: an undo removes or overwrites only the copy placed there.
-        for (qsizetype i = 0; i < journal.files.size(); ++i) {
-            JournalFile &file = journal.files[i];
-            const Source &source = sources[std::size_t(i)];
-            const InstallFolders::Place staged = folders.place(file.staged);
-            file.placed = stageCopy(source.path, source.mode, source.kind, staged, folders.place(file.destination));
-            file.placedFile = FileIdentity(*staged.folder, staged.name);
-            done(QStringLiteral("copiato ") + file.staged);
+    hooks.staged = [&](ulvo::journal::Journal &journal) {
+        ulvo::journal::Section after = planned;
+        for (const PatchCopy &copy : plan) {
+            const auto file = std::find_if(journal.files.begin(), journal.files.end(), [&copy](const JournalFile &f) {
+                return f.destination == copy.destination && f.copyOf.isEmpty();
+            });
+            if (file != journal.files.end() && !after.contains(QStringLiteral("File_") + copy.name))
+                after.insert(QStringLiteral("File_") + copy.name, installedVersion(folders.place(file->staged)));
         }
-        WriteJournal(folders, journal, settings);
-        done(QStringLiteral("copie registrate"));
-        for (const JournalFile &file : journal.files) {
-            const InstallFolders::Place destination = folders.place(file.destination);
-            // What the journal recorded is what is moved aside, or nothing
-            // stands there still: nothing written meanwhile is lost.
-            if (EntryIdentity(*destination.folder, destination.name) != file.keptIdentity
-                || FileIdentity(*destination.folder, destination.name) != file.keptFile)
-                throw ulvo::Error(ulvo::LoadPatchResString(kStrChangedMeanwhile).arg(file.destination));
-            if (!file.kept.isEmpty()) {
-                renameIn(destination, folders.place(file.kept), file.destination, file.kept);
-                done(QStringLiteral("messo da parte ") + file.destination);
-            }
-            renameIn(folders.place(file.staged), destination, file.staged, file.destination);
-            done(QStringLiteral("sostituito ") + file.destination);
-        }
-        folders.sync();
+        journal.sections[PatchSection()].after = after;
+    };
+    hooks.beforeCommit = [&] {
         for (const PatchCopy &copy : plan) {
             if (!copy.library)
                 continue;
-            done(QStringLiteral("controllo di ") + copy.destination);
+            hooks.step(QStringLiteral("controllo di ") + copy.destination);
             const QString failure = options.loadCheck ? options.loadCheck(copy.destination) : QString();
             if (!failure.isEmpty())
                 throw ulvo::Error(ulvo::LoadPatchResString(kStrLibraryNotLoaded).arg(copy.destination, failure));
         }
-        settings.setValue(PatchSection(), QStringLiteral("Release"), env.release);
-        settings.setValue(PatchSection(), QStringLiteral("Data"), options.now.toString(Qt::ISODate));
-        for (const PatchCopy &copy : plan) {
-            settings.setValue(PatchSection(), QStringLiteral("File_") + copy.name,
-                              installedVersion(folders.place(copy.destination)));
-        }
-        if (!settings.sync())
-            throw ulvo::Error(ulvo::LoadPatchResString(kStrSettingsNotWritten).arg(settings.filePath(), settings.error()));
-        done(QStringLiteral("impostazioni scritte"));
-        // From here on the install is the new one.
-        journal.committed = true;
-        WriteJournal(folders, journal, settings);
-        done(QStringLiteral("aggiornamento confermato"));
-    } catch (const ulvo::Error &e) {
-        // What cannot be undone now stays in the journal for the next start:
-        // the user is told so, never that nothing changed.
-        if (const QString left = undo(); !left.isEmpty())
-            throw JournalLeft(ulvo::LoadPatchResString(kStrJournalLeft).arg(JournalPath(env.ulvo95D), settings.filePath())
-                                  + e.message() + QLatin1Char('\n') + left,
-                              e.detail());
-        throw;
-    } catch (...) {
-        undo();
-        throw;
-    }
-    // The new installation stands: what is left, removing the files kept
-    // aside, a failure here leaves to the next start, which completes it.
+    };
     try {
-        SettleJournal(folders, settings);
-    } catch (const ulvo::Error &e) {
-        qWarning("ulvopatch: %s", qUtf8Printable(e.detail()));
+        change.run(hooks);
+    } catch (const ulvo::journal::NotUndone &e) {
+        // The user is told what stays and who settles it, never that nothing changed.
+        throw JournalLeft(ulvo::LoadPatchResString(kStrJournalLeft).arg(JournalPath(env.ulvo95D), settings.filePath())
+                              + e.cause() + QLatin1Char('\n') + e.left(),
+                          e.detail());
     }
 
     QStringList installed;
@@ -590,7 +518,9 @@ QStringList InstallPatch(const PatchEnvironment &env, platform::SettingsStore &s
 
 QString FailureText(const ulvo::Error &e)
 {
-    if (dynamic_cast<const JournalLeft *>(&e))
+    // A change left for the next start, or one another program makes: what
+    // stays, or that nothing was touched, is in the words themselves.
+    if (dynamic_cast<const JournalLeft *>(&e) || dynamic_cast<const ulvo::journal::InstallationBusy *>(&e))
         return e.message();
     return ulvo::LoadPatchResString(kStrNotInstalled) + e.message();
 }

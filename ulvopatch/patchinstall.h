@@ -91,10 +91,12 @@ public:
 // changed, or for JournalLeft what stays and who settles it; then why.
 QString FailureText(const ulvo::Error &e);
 
-// Settles an install that was cut short, then places the kit's files and
+// Settles a change that was cut short, then places the kit's files and
 // records the release and the installed versions in settings section
-// "UlvoPatch". Returns the installed paths; throws ulvo::Error, every file
-// and the settings left as they were, or JournalLeft. Every refusal comes before the first
+// "UlvoPatch", as one change of the installation's journal. Returns the
+// installed paths; throws ulvo::Error, every file and the settings left as
+// they were (InstallationBusy while another program changes the
+// installation), or JournalLeft. Every refusal comes before the first
 // write: a kit file that is a link, no regular file or over
 // kMaxKitFileBytes, a kit that does not fit in the temporary folder or the
 // folders it goes to, a journal its own check would refuse.

@@ -40,7 +40,9 @@ public:
     };
 
     // Throws BusyError when ulvo95 runs or another program has the data
-    // database open. The caller closed its own database first.
+    // database open, InstallationBusy when (with Hold) another program
+    // changes the installation's files. The caller closed its own database
+    // first.
     InstallationLock(const QString &installDir, const QString &dataPath, DataFile data);
     ~InstallationLock();
     InstallationLock(const InstallationLock &) = delete;
@@ -49,6 +51,7 @@ public:
 private:
     std::unique_ptr<QLockFile> m_instance;
     platform::FileLock m_data;
+    platform::FileLock m_change;
 };
 
 } // namespace ulvo::scambo

@@ -3,7 +3,6 @@
 #include "database/schemaupgrade.h"
 #include "installation/installjournal.h"
 #include "installation/installmarker.h"
-#include "lotrix/storechange.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/scambo.h"
@@ -51,18 +50,21 @@ QString missingSetting(const platform::SettingsStore &settings, const QString &k
 
 } // namespace
 
-Installation CheckEnvironment(SharedState &s, QString *where, QString *settled)
+Installation CheckEnvironment(SharedState &s, QString *where, std::shared_ptr<void> *hold)
 {
     const auto fail = [where](Installation result, const QString &what) {
         if (where)
             *where = what;
         return result;
     };
-    // An install cut short, or a journal that is not acted on: its reason.
-    if (const QString unsettled = installation::SettleUnfinishedInstall(); !unsettled.isEmpty())
-        return fail(Installation::StartFailure, unsettled);
-    if (const QString unsettled = lotrix::SettleUnfinishedStoreChange(settled); !unsettled.isEmpty())
-        return fail(Installation::StartFailure, unsettled);
+    // A change cut short is settled, and said on standard error and in the
+    // log; one that is not acted on gives its reason, another program at
+    // work on the files is busy.
+    const installation::StartSettlement settled = installation::SettleAtStart(QStringLiteral("scambo"));
+    if (!settled.refusal.isEmpty())
+        return fail(settled.busy ? Installation::Busy : Installation::StartFailure, settled.refusal);
+    if (hold)
+        *hold = settled.hold;
     const platform::SettingsStore settings;
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
         return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
@@ -154,11 +156,13 @@ int ScamboStartup::Finish(int code)
 int ScamboStartup::Busy(const std::exception &e)
 {
     const auto *error = dynamic_cast<const Error *>(&e);
-    if (m_log && error)
+    // The detail once, where the words do not say it already.
+    if (m_log && error && error->detail() != error->message())
         m_log->note(error->detail());
-    // A database the job itself found busy is named by the job's own words.
-    const auto *busy = dynamic_cast<const BusyError *>(&e);
-    m_notifier.message(Notifier::Kind::Critical, busy ? busy->message() : LoadResString(kStrInstallationBusy),
+    // A database the job itself found busy, or another program's change of
+    // the installation's files, is named by its own words.
+    const bool named = dynamic_cast<const BusyError *>(&e) || dynamic_cast<const installation::InstallationBusy *>(&e);
+    m_notifier.message(Notifier::Kind::Critical, named && error ? error->message() : LoadResString(kStrInstallationBusy),
                        LoadResString(kStrAttention));
     return Finish(ExitCode::Busy);
 }
@@ -167,11 +171,11 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
 {
     SharedState &s = shared();
     QString where;
-    QString settled;
-    const Installation installation = CheckEnvironment(s, &where, &settled);
+    std::shared_ptr<void> hold;
+    const Installation installation = CheckEnvironment(s, &where, &hold);
     LocateLog();
-    if (!settled.isEmpty())
-        m_notifier.message(Notifier::Kind::Warning, settled, LoadResString(kStrAttention));
+    if (installation == Installation::Busy)
+        return Busy(installation::InstallationBusy(where));
     if (installation != Installation::Usable) {
         const int text = installation == Installation::NotConfigured ? kStrNotConfigured : kStrStartFailed;
         m_notifier.message(Notifier::Kind::Critical, LoadResString(text) + QLatin1Char('\n') + where,
@@ -200,6 +204,7 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
                 m_log->log(CarriedText(carried));
         }
         s.gDatabase.open(s.gDBApp, s.gDBDati);
+        hold.reset();
         s.gDesNegozio = UlvoConstant::LoadOpzioni(s.gDatabase);
         auto environment = std::make_shared<rq740ol::Rq740Environment>();
         environment->SetEnvironment(s.gRq740DriverD, s.gUlvo95D);

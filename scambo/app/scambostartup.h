@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace ulvo {
@@ -25,15 +26,17 @@ enum class Installation {
     Usable = 0,
     StartFailure = 1,   // a folder, the marker, a database or the driver missing, or the driver too old
     NotConfigured = 2,  // ulvo95's first configuration not done
+    Busy = 3,           // another program changes the installation's files now
 };
 
 // Reads section "Environment" into the shared state, each path as soon as its
 // check passed: the installation folder, its marker, the five other paths, the
 // driver's version. where, when given, receives what was looked for and not
 // found (the settings file, a key, a file or folder it names, the marker), or
-// why an install or a change of the stores cut short was not settled;
-// settled, what was done with a change of the stores cut short.
-Installation CheckEnvironment(SharedState &s, QString *where = nullptr, QString *settled = nullptr);
+// why a change of the installation's files cut short was not settled, or
+// that another program changes them now. hold, when given, keeps the change
+// lock shared until the databases are open.
+Installation CheckEnvironment(SharedState &s, QString *where = nullptr, std::shared_ptr<void> *hold = nullptr);
 
 // The text of an error says the disk is full (SQLite's answer, or the
 // system's for a file).

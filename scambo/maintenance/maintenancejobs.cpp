@@ -19,6 +19,8 @@
 
 #include <QDir>
 
+#include <exception>
+
 #include <optional>
 
 namespace ulvo::scambo::maintenance {
@@ -144,12 +146,22 @@ int SetStore(JobContext &context)
     SharedState &s = context.state;
     lotrix::MultiStore store;
     store.setUlvoDir(s.gUlvo95D);
-    options::StoreSwitch::WithDatabaseClosed([&] {
-        // ulvo95 and the other programs must have let the files go; the store
-        // switch itself holds the data database while it copies.
-        const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Check);
-        store.Load(context.arguments.value('N'));
-    });
+    std::exception_ptr failure;
+    try {
+        options::StoreSwitch::WithDatabaseClosed([&] {
+            // ulvo95 and the other programs must have let the files go; the
+            // store switch itself holds the data database while it moves it.
+            const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Check);
+            store.Load(context.arguments.value('N'));
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A change left pending is settled before this one, and said.
+    if (!store.Settled().isEmpty())
+        context.notifier.message(Notifier::Kind::Warning, store.Settled(), LoadResString(kStrAttention));
+    if (failure)
+        std::rethrow_exception(failure);
     if (store.StoreError() != 0) {
         context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrStoreFailed), LoadResString(kStrAttention));
         return ExitCode::JobFailed;

@@ -1,5 +1,6 @@
 #include "scambo/maintenance/migration.h"
 
+#include "journal/changejournal.h"
 #include "lotrix/filereplacement.h"
 #include "lotrix/multistore.h"
 #include "platform/error.h"
@@ -647,10 +648,11 @@ int MigrateStores(ulvo::Database &db, const MigrationRequest &request, ulvo::Not
         notifier.message(ulvo::Notifier::Kind::Information, ulvo::LoadResString(kStrNoStores));
         return 1;
     }
-    // A store switch of another program would copy into the store folders.
+    // A store switch of another program would move the store folders' files.
     DataClaim lock(db);
     QString why;
-    if (!lock.take(state.gDBDati, &why)) {
+    platform::FileLock changing;
+    if (!lock.take(state.gDBDati, &why) || !ulvo::journal::TakeChangeLock(changing, state.gUlvo95D)) {
         notifier.message(ulvo::Notifier::Kind::Warning, ulvo::LoadResString(kStrInUse).arg(state.gDBDati));
         return 1;
     }
@@ -671,6 +673,11 @@ int MigrateStores(ulvo::Database &db, const MigrationRequest &request, ulvo::Not
     try {
         for (current = 1; current <= count; ++current) {
             const QString folder = stores.DirStore(current);
+            // The store in use has its data in the working database, which
+            // this migration leaves as it is; its folder holds none.
+            if (current == stores.Current()
+                && !QFileInfo::exists(platform::FileNames::resolve(folder, QStringLiteral("Scale.mdb"))))
+                continue;
             if (request.storeShown)
                 request.storeShown(folder, stores.NameStore(current));
             Store store{platform::FileNames::resolve(folder, QStringLiteral("Scale.mdb")),

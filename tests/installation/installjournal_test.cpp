@@ -8,6 +8,7 @@
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
 #include "platform/settingsstore.h"
+#include "installation/installationlog.h"
 #include "installation/installjournal.h"
 #include "tests/support/filebytes.h"
 
@@ -246,10 +247,16 @@ const char *nameOf(Recovery recovery)
 void recover(Recovery recovery, const KitOnInstallation &kit)
 {
     switch (recovery) {
-    case Recovery::Ulvo95Start:
+    case Recovery::Ulvo95Start: {
         // The call ulvo95's start makes before it reads the marker.
-        EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
+        const ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
+        EXPECT_EQ(settled.refusal, QString());
+        EXPECT_TRUE(settled.done.startsWith(QStringLiteral("L'aggiornamento \"SP 2\" era stato interrotto"))) << settled.done.toStdString();
+        // What the window is told is in the log too.
+        EXPECT_TRUE(QString::fromUtf8(readFile(kit.installation().installDir() + QStringLiteral("/Scambo.log")))
+                        .contains(QStringLiteral("ulvo95 avviso: ") + ulvo::installation::OneLine(settled.done)));
         break;
+    }
     case Recovery::Scambo: {
         // A job that starts, opens the databases and ends at once: an unknown store.
         QProcess scambo;
@@ -257,13 +264,23 @@ void recover(Recovery recovery, const KitOnInstallation &kit)
         scambo.start(bin("scambo"), {QStringLiteral("/A"), QStringLiteral("IMPOSTA_ESERCENTE"), QStringLiteral("/N"),
                                      QStringLiteral("Nessuno")});
         ASSERT_TRUE(scambo.waitForFinished(120000));
+        const QString err = QString::fromUtf8(scambo.readAllStandardError());
         // 30: the store is unknown, so the start itself went through.
-        EXPECT_EQ(scambo.exitCode(), 30) << scambo.readAllStandardError().toStdString();
+        EXPECT_EQ(scambo.exitCode(), 30) << err.toStdString();
+        // What it did with the install, on standard error and in the log.
+        const QString said = QStringLiteral("L'aggiornamento \"SP 2\" era stato interrotto ed è stato");
+        EXPECT_TRUE(err.contains(said)) << err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(readFile(kit.installation().installDir() + QStringLiteral("/Scambo.log"))).contains(said));
         break;
     }
     case Recovery::Ulvopatch: {
+        // The installer settles the install cut short, says so, and installs the kit again.
         const InstallerRun run = runInstaller(kit.kitDir());
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        const QString said = QStringLiteral("L'aggiornamento \"SP 2\" era stato interrotto ed è stato");
+        EXPECT_TRUE(run.err.contains(said)) << run.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(readFile(kit.installation().installDir() + QStringLiteral("/Scambo.log")))
+                        .contains(QStringLiteral("ulvopatch avviso: ") + said));
         break;
     }
     }
@@ -275,7 +292,7 @@ QString refusedBy(Recovery program, const KitOnInstallation &kit, const QString 
 {
     switch (program) {
     case Recovery::Ulvo95Start:
-        return ulvo::installation::SettleUnfinishedInstall();
+        return ulvo::installation::SettleAtStart(QStringLiteral("ulvo95")).refusal;
     case Recovery::Scambo: {
         QProcess scambo;
         scambo.setWorkingDirectory(kit.installation().installDir());
@@ -295,13 +312,40 @@ QString refusedBy(Recovery program, const KitOnInstallation &kit, const QString 
     return QString();
 }
 
-// A journal's bytes as the installer lays them out, with no settings.
+// A journal's bytes as the installer lays them out, with no settings: every
+// value of a file the test does not give is empty.
 QByteArray journalOf(bool committed, const QJsonArray &files)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("committed"), committed},
-                                     {QStringLiteral("files"), files},
-                                     {QStringLiteral("settings"), QJsonObject{}}})
+    QJsonArray complete;
+    for (const QJsonValue &value : files) {
+        QJsonObject file = value.toObject();
+        for (const char *key : {"destination", "staged", "kept", "placed", "keptIdentity", "copyOf", "from"}) {
+            if (!file.contains(QLatin1String(key)))
+                file.insert(QLatin1String(key), QString());
+        }
+        complete.append(file);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("change"), QStringLiteral("aggiornamento")},
+                                     {QStringLiteral("token"), QStringLiteral("x")},
+                                     {QStringLiteral("before"), QString()},
+                                     {QStringLiteral("after"), QStringLiteral("SP 2")},
+                                     {QStringLiteral("committed"), committed},
+                                     {QStringLiteral("files"), complete},
+                                     {QStringLiteral("madeFolders"), QJsonArray()},
+                                     {QStringLiteral("removedFolders"), QJsonArray()},
+                                     {QStringLiteral("removed"), QJsonArray()},
+                                     {QStringLiteral("sections"), QJsonObject()}})
         .toJson();
+}
+
+// A journal of a kit's install as the installer starts one, with no file.
+ulvo::installation::InstallJournal installJournal()
+{
+    ulvo::installation::InstallJournal journal;
+    journal.change = QString::fromLatin1(ulvo::installation::kInstallChange);
+    journal.token = QStringLiteral("x");
+    journal.after = QStringLiteral("SP 2");
+    return journal;
 }
 
 // Every entry below folder, hidden ones included, with its bytes; a link by
@@ -405,7 +449,7 @@ void expectRefusedTouchingNothing(Recovery program, const KitOnInstallation &kit
 // settings), naming one file that the install added with the digest given.
 void writeOwnJournal(const KitOnInstallation &kit, const QString &destination, const QString &placed)
 {
-    ulvo::installation::InstallJournal journal;
+    ulvo::installation::InstallJournal journal = installJournal();
     journal.files.append({destination, ulvo::installation::AsideName(destination, QStringLiteral("x"), "new"), QString(),
                           placed, QString(), QString()});
     ulvo::installation::WriteJournal(kit.journal(), journal);
@@ -434,7 +478,7 @@ TEST(InstallJournal, AKillAtEveryStepLeavesTheOldOrTheNewInstallation)
               oldState.value(QStringLiteral("/Ulvo95/Ulvo95Ins.stp")));
     EXPECT_EQ(newState.value(QStringLiteral("setting Release")), QByteArray("SP 2"));
     EXPECT_EQ(oldState.value(QStringLiteral("setting Release")), QByteArray("SP 1"));
-    EXPECT_FALSE(oldState.contains(QStringLiteral("/Ulvo95/UlvoPatch.journal")));
+    EXPECT_FALSE(oldState.contains(QStringLiteral("/Ulvo95/Ulvo95.journal")));
 
     const Recovery recoveries[] = {Recovery::Ulvo95Start, Recovery::Scambo, Recovery::Ulvopatch};
     int steps = 0;
@@ -456,7 +500,7 @@ TEST(InstallJournal, AKillAtEveryStepLeavesTheOldOrTheNewInstallation)
 
         // Settled before the journal says committed: the old installation;
         // from then on, or after an install run again: the new one.
-        const bool committed = run.step == QLatin1String("aggiornamento confermato");
+        const bool committed = run.step == QLatin1String("cambio confermato");
         const State &expected = committed || recovery == Recovery::Ulvopatch ? newState : oldState;
         (&expected == &newState ? endedNew : endedOld) += 1;
         EXPECT_EQ(differences(kit.state(), expected), QStringList())
@@ -481,21 +525,25 @@ TEST(InstallJournal, WhileAnInstallerRunsNoOtherProgramStartsOnTheInstallation)
         err += process.readAllStandardError();
     ASSERT_TRUE(err.contains("ulvopatch: passo 3")) << err.toStdString();
 
-    EXPECT_TRUE(ulvo::installation::SettleUnfinishedInstall().contains(QStringLiteral("aggiornamento è in corso")));
+    const QString busy = QStringLiteral("sta cambiando i file dell'installazione");
+    const ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
+    EXPECT_TRUE(settled.busy);
+    EXPECT_TRUE(settled.refusal.contains(busy)) << settled.refusal.toStdString();
     QProcess scambo;
     scambo.setWorkingDirectory(kit.installation().installDir());
     scambo.start(bin("scambo"), {QStringLiteral("/A"), QStringLiteral("IMPOSTA_ESERCENTE"), QStringLiteral("/N"),
                                  QStringLiteral("Nessuno")});
     ASSERT_TRUE(scambo.waitForFinished(120000));
-    EXPECT_EQ(scambo.exitCode(), 78);
+    // Busy, to be tried again: not an installation that cannot be used.
+    EXPECT_EQ(scambo.exitCode(), 75);
     const InstallerRun second = runInstaller(kit.kitDir());
     EXPECT_EQ(second.status, 2);
-    EXPECT_TRUE(second.err.contains(QStringLiteral("aggiornamento è in corso"))) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(busy)) << second.err.toStdString();
     EXPECT_TRUE(QFile::exists(kit.journal()));
 
     process.kill();
     process.waitForFinished();
-    EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
+    EXPECT_EQ(ulvo::installation::SettleAtStart(QStringLiteral("ulvo95")).refusal, QString());
     EXPECT_FALSE(QFile::exists(kit.journal()));
     EXPECT_EQ(readFile(kit.installation().installDir() + QStringLiteral("/scambo")), QByteArray("old scambo"));
 }
@@ -532,9 +580,9 @@ TEST(InstallJournal, AJournalNamingWhatNoInstallWroteIsLeftAndTouchesNothing)
         {"the data database as a file the install added", false,
          {{"Ulvo95/Database/Scale.mdb", "Ulvo95/Database/.Scale.mdb.ulvopatch-x.new", ""}},
          nullptr, "Ulvo95/Database/Scale.mdb"},
-        {"no journal at all", false, {}, "{ non è un giornale", "UlvoPatch.journal"},
+        {"no journal at all", false, {}, "{ non è un giornale", "Ulvo95.journal"},
         {"files of another kind", false, {}, "{\"committed\": false, \"files\": {}, \"settings\": {}}",
-         "UlvoPatch.journal"},
+         "Ulvo95.journal"},
     };
     const Recovery programs[] = {Recovery::Ulvo95Start, Recovery::Scambo, Recovery::Ulvopatch};
     for (const Case &c : cases) {
@@ -572,7 +620,7 @@ TEST(InstallJournal, AnUnreadableJournalIsKeptAndRefusesTheStart)
 {
     KitOnInstallation kit;
     writeFile(kit.journal(), "{ not a journal");
-    EXPECT_FALSE(ulvo::installation::SettleUnfinishedInstall().isEmpty());
+    EXPECT_FALSE(ulvo::installation::SettleAtStart(QStringLiteral("ulvo95")).refusal.isEmpty());
     EXPECT_EQ(readFile(kit.journal()), QByteArray("{ not a journal"));
 }
 
@@ -789,7 +837,7 @@ TEST(InstallJournal, AJournalTheSettingsVouchForNeverRemovesOrReplacesADatabaseO
             const QString root = kit.root() + QLatin1Char('/');
             makeOutside(kit);
             plantFiles(kit, c.plants);
-            ulvo::installation::InstallJournal journal;
+            ulvo::installation::InstallJournal journal = installJournal();
             for (const Entry &entry : c.files) {
                 const QString destination = root + QLatin1String(entry.destination);
                 // What stands there now, given as the copy the install placed.
@@ -832,15 +880,15 @@ TEST(InstallJournal, AnInstallsOwnJournalActsOnlyOnWhatTheInstallRecorded)
          [&](const KitOnInstallation &kit) {
              writeFile(aside(kit, QStringLiteral("/Ulvo95/Database"), "Scale.mdb"), "planted database");
          },
-         "non è la copia che l'aggiornamento ha messo da parte"},
+         "che il cambio aveva messo da parte"},
         {"the kept program made a link", "sostituito Ulvo95/scambo",
          [&](const KitOnInstallation &kit) {
              const QString kept = aside(kit, QStringLiteral("/Ulvo95"), "scambo");
              QFile::remove(kept);
              EXPECT_TRUE(QFile::link(kit.root() + QStringLiteral("/Altrove/bersaglio.txt"), kept));
          },
-         "non è la copia che l'aggiornamento ha messo da parte"},
-        {"the dated copy changed once committed", "aggiornamento confermato",
+         "che il cambio aveva messo da parte"},
+        {"the dated copy changed once committed", "cambio confermato",
          [](const KitOnInstallation &kit) {
              const QStringList dated = QDir(kit.root() + QStringLiteral("/Ulvo95/Database"))
                                            .entryList({QStringLiteral("Scale_*.mdb")}, QDir::Files);
@@ -881,8 +929,8 @@ TEST(InstallJournal, AnOversizeJournalIsRefusedWithoutQuotingIt)
         const char *why;
     };
     const Case cases[] = {
-        {"a path of 20 MB", 20 * 1024 * 1024, "più dei 4194304 che un aggiornamento scrive"},
-        {"a path of 5000 bytes", 5000, "più dei 4096 ammessi"},
+        {"a path of 20 MB", 20 * 1024 * 1024, "più dei 4194304 che un cambio scrive"},
+        {"a path of 5000 bytes", 5000, "un testo più lungo di 4096 byte"},
     };
     for (const Case &c : cases) {
         KitOnInstallation kit;

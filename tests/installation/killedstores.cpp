@@ -1,7 +1,8 @@
 #include "tests/installation/killedstores.h"
 
+#include "installation/installationlog.h"
 #include "installation/installjournal.h"
-#include "lotrix/storechange.h"
+#include "journal/changejournal.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
 
@@ -18,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace storekill {
 
@@ -46,6 +51,49 @@ QString readText(const QString &path)
         return QStringLiteral("<manca>");
     return QString::fromUtf8(file.readAll());
 }
+
+// Standard error of this process sent to a file while it lives, as a
+// program's own start would write it.
+class StandardError
+{
+public:
+    explicit StandardError(const QString &path)
+        : m_path(path)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0) << path.toStdString();
+        if (fd >= 0) {
+            ::dup2(fd, STDERR_FILENO);
+            ::close(fd);
+        }
+    }
+    ~StandardError() { restore(); }
+    StandardError(const StandardError &) = delete;
+    StandardError &operator=(const StandardError &) = delete;
+
+    // What was written so far; standard error is its own again.
+    QString text()
+    {
+        restore();
+        return readText(m_path);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QString m_path;
+    int m_saved = -1;
+};
 
 // The shop a data database names, read without changing the file.
 QString shopOf(const QString &path)
@@ -187,6 +235,11 @@ StoreData KilledStores::working() const
 
 StoreData KilledStores::store(const QString &name) const
 {
+    return current() == name ? working() : folder(name);
+}
+
+StoreData KilledStores::folder(const QString &name) const
+{
     const QString folder = storeFolder(name);
     return readSet(platform::FileNames::resolve(folder, QStringLiteral("Scale.mdb")), folder);
 }
@@ -240,7 +293,7 @@ QString KilledStores::describe(const QStringList &stores) const
     QString line = QStringLiteral("attivo %1, in uso: %2").arg(current().isEmpty() ? QStringLiteral("-") : current(),
                                                                 brief(working()));
     for (const QString &name : stores)
-        line += QStringLiteral("; cartella %1: %2").arg(name, brief(store(name)));
+        line += QStringLiteral("; cartella %1: %2").arg(name, brief(folder(name)));
     if (const QStringList left = leftovers(); !left.isEmpty())
         line += QStringLiteral("; resti: ") + left.join(QStringLiteral(", "));
     return line;
@@ -248,7 +301,7 @@ QString KilledStores::describe(const QStringList &stores) const
 
 void KilledStores::twoStores() const
 {
-    writeWorking(savedFirst());
+    writeWorking(dataOf(kFirst + QStringLiteral(" salvato")));
     ASSERT_EQ(storeChild({QStringLiteral("create"), kFirst}).status, 0);
     ASSERT_EQ(storeChild({QStringLiteral("add"), kSecond}).status, 0);
     writeWorking(dataOf(kSecond));
@@ -316,6 +369,12 @@ Said KilledStores::saidOf(const Stop &stop, const QString &undone, const QString
         : stop.said.contains(completed)               ? Said::Completed
                                                       : Said::Nothing;
     EXPECT_EQ(said != Said::Nothing, stop.journalLeft) << stop.said.toStdString();
+    // What it said on standard error it also wrote in the installation's log.
+    if (said != Said::Nothing) {
+        EXPECT_TRUE(stop.logged.contains(said == Said::Undone ? undone : completed)) << stop.logged.toStdString();
+    } else {
+        EXPECT_EQ(stop.logged, QString());
+    }
     return said;
 }
 
@@ -333,34 +392,52 @@ ProgramRun KilledStores::storeChild(const QStringList &args, int killAt, QString
     return run(bin("storechild"), args, killAt, steps);
 }
 
-QString KilledStores::recover(Recovery recovery) const
+QString KilledStores::recover(Recovery recovery, QString *logged) const
 {
+    const QString log = installDir() + QStringLiteral("/Scambo.log");
+    QFile::remove(log);
+    QString err;
     switch (recovery) {
     case Recovery::Ulvo95Start: {
-        // The calls ulvo95's start makes before it reads the marker.
-        EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
-        QString done;
-        const QString refused = lotrix::SettleUnfinishedStoreChange(&done);
-        EXPECT_EQ(refused, QString());
-        return done + refused;
+        // The call ulvo95's start makes before it reads the marker, its
+        // standard error kept.
+        StandardError stderrOf(m_scratch.filePath(QStringLiteral("ulvo95.err")));
+        const ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
+        EXPECT_EQ(settled.refusal, QString());
+        err = stderrOf.text();
+        // What the window is told is what standard error says.
+        if (!settled.done.isEmpty()) {
+            EXPECT_TRUE(err.contains(ulvo::installation::OneLine(settled.done))) << err.toStdString();
+        }
+        break;
     }
     case Recovery::Scambo: {
         // A job that starts and ends at once: a store that does not exist.
         const ProgramRun start = switchTo(QStringLiteral("Nessuno"));
         EXPECT_EQ(start.status, 30) << start.err.toStdString();
-        return start.err;
+        err = start.err;
+        break;
     }
     case Recovery::Ulvopatch: {
         const ProgramRun start = run(bin("ulvopatch"), {}, 0);
         EXPECT_EQ(start.status, 0) << start.err.toStdString();
-        return start.err;
+        err = start.err;
+        break;
     }
     }
-    return QString();
+    // The program's own notices in the log, one a line.
+    const QString notice = QLatin1Char(' ') + QString::fromLatin1(nameOf(recovery)) + QStringLiteral(" avviso: ");
+    logged->clear();
+    if (QFileInfo(log).isFile()) {
+        for (const QString &line : readText(log).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.contains(notice))
+                *logged += line.section(notice, 1) + QLatin1Char('\n');
+        }
+    }
+    return err;
 }
 
-int KilledStores::killEachStep(const QString &program, const QStringList &args, const QStringList &stores,
-                               const std::function<void(const Stop &)> &check, int shard, int shards)
+QStringList KilledStores::changeSteps(const QString &program, const QStringList &args)
 {
     backToStart();
     QStringList steps;
@@ -372,11 +449,93 @@ int KilledStores::killEachStep(const QString &program, const QStringList &args, 
     // the settings' folder made again).
     static const QRegularExpression notTheChange(QStringLiteral(
         "^\\d+ (sync .*|open .*/(ScaleApp\\.mdb|Scale\\.mdb|[^/]*-journal)|.*/(Ulvo95\\.lock|Scambo\\.log|[^/]*SetErrorLevelUlvo\\.bat[^/]*)|mkdir .*/config/Ulvo95)$"));
+    QStringList change;
+    for (const QString &line : steps) {
+        if (!notTheChange.match(line).hasMatch())
+            change << line;
+    }
+    return change;
+}
+
+void KilledStores::copyAwayAndBack() const
+{
+    const QString away = m_scratch.filePath(QStringLiteral("copia"));
+    QDir(away).removeRecursively();
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), m_root, away});
+    ASSERT_TRUE(cp.waitForFinished(120000) && cp.exitCode() == 0) << cp.readAllStandardError().toStdString();
+    emptyFolder(m_root);
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), away + QStringLiteral("/."), m_root});
+    ASSERT_TRUE(cp.waitForFinished(120000) && cp.exitCode() == 0) << cp.readAllStandardError().toStdString();
+    QDir(away).removeRecursively();
+}
+
+std::optional<KilledStores::OnAnotherDisk> KilledStores::startAndSwitchOnAnotherDisk(const QString &name,
+                                                                                   const QStringList &stores,
+                                                                                   QString *unavailable,
+                                                                                   const std::function<void()> &atStart) const
+{
+    // In a mount namespace of its own: a tmpfs over the installation's
+    // folder, the installation copied onto it, the next start (a job that
+    // ends at once) and the switch, each tree copied out after it.
+    const QString out = m_scratch.filePath(QStringLiteral("altro-disco"));
+    QDir(out).removeRecursively();
+    QDir().mkpath(out + QStringLiteral("/dopo-avvio"));
+    QDir().mkpath(out + QStringLiteral("/dopo-cambio"));
+    const QString script = QStringLiteral(
+        "set -e; mount -t tmpfs none \"$ROOT\"; cp -a \"$OUT/prima/.\" \"$ROOT/\"; stat -c %d \"$ROOT\" > \"$OUT/disco\"; "
+        "cd \"$INSTALL\"; set +e; \"$SCAMBO\" /A IMPOSTA_ESERCENTE /N Nessuno 2> \"$OUT/avvio.err\"; "
+        "echo $? > \"$OUT/avvio.rc\"; cp -a \"$ROOT/.\" \"$OUT/dopo-avvio/\"; "
+        "\"$SCAMBO\" /A IMPOSTA_ESERCENTE /N \"$NAME\" 2> \"$OUT/cambio.err\"; echo $? > \"$OUT/cambio.rc\"; "
+        "cp -a \"$ROOT/.\" \"$OUT/dopo-cambio/\"");
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), m_root, out + QStringLiteral("/prima")});
+    EXPECT_TRUE(cp.waitForFinished(120000) && cp.exitCode() == 0);
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(variable));
+    env.insert(QStringLiteral("TMPDIR"), m_scratch.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("ROOT"), m_root);
+    env.insert(QStringLiteral("OUT"), out);
+    env.insert(QStringLiteral("NAME"), name);
+    env.insert(QStringLiteral("INSTALL"), installDir());
+    env.insert(QStringLiteral("SCAMBO"), bin("scambo"));
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                            QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+    const bool ran = shell.waitForFinished(240000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+    if (!ran || !QFileInfo::exists(out + QStringLiteral("/disco"))) {
+        if (unavailable)
+            *unavailable = QString::fromUtf8(shell.readAllStandardError());
+        return std::nullopt;
+    }
+    // Another device than the folder's own.
+    struct stat st = {};
+    EXPECT_EQ(::stat(QFile::encodeName(m_root).constData(), &st), 0);
+    EXPECT_NE(readText(out + QStringLiteral("/disco")).trimmed(), QString::number(quint64(st.st_dev)));
+    OnAnotherDisk result;
+    result.start.status = readText(out + QStringLiteral("/avvio.rc")).trimmed().toInt();
+    result.start.err = readText(out + QStringLiteral("/avvio.err"));
+    result.back.status = readText(out + QStringLiteral("/cambio.rc")).trimmed().toInt();
+    result.back.err = readText(out + QStringLiteral("/cambio.err"));
+    emptyFolder(m_root);
+    copyTree(out + QStringLiteral("/dopo-avvio"), m_root);
+    result.afterStart = describe(stores);
+    if (atStart)
+        atStart();
+    emptyFolder(m_root);
+    copyTree(out + QStringLiteral("/dopo-cambio"), m_root);
+    QDir(out).removeRecursively();
+    return result;
+}
+
+int KilledStores::killEachStep(const QString &program, const QStringList &args, const QStringList &stores,
+                               const std::function<void(const Stop &)> &check, int shard, int shards)
+{
     int index = 0;
     int stops = 0;
-    for (const QString &line : steps) {
-        if (notTheChange.match(line).hasMatch())
-            continue;
+    for (const QString &line : changeSteps(program, args)) {
         if (index++ % shards != shard)
             continue;
         const int step = line.section(QLatin1Char(' '), 0, 0).toInt();
@@ -386,9 +545,9 @@ int KilledStores::killEachStep(const QString &program, const QStringList &args, 
         Stop stop;
         stop.step = QStringLiteral("%1 %2").arg(step).arg(stopped.step);
         stop.recovery = Recovery(index % 3);
-        stop.journalLeft = QFileInfo::exists(installDir() + QStringLiteral("/MultiStore.journal"));
+        stop.journalLeft = QFileInfo::exists(ulvo::journal::JournalPath(installDir()));
         stop.left = describe(stores);
-        stop.said = recover(stop.recovery);
+        stop.said = recover(stop.recovery, &stop.logged);
         check(stop);
         ++stops;
     }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 // A program that walks a share of the stops: ULVO_SHARD of ULVO_SHARDS.
@@ -54,7 +55,8 @@ struct Stop
     Recovery recovery;
     bool journalLeft = false; // the stop left the change's journal
     QString left;             // describe() after the stop
-    QString said;             // what the next start said
+    QString said;             // what the next start said on standard error
+    QString logged;           // what it wrote in "Scambo.log" as its own notice
 };
 
 // What the next start said of the change: nothing, that it undid it, or
@@ -84,8 +86,12 @@ public:
     // The working files as the store name's (database and driver files).
     void writeWorking(const StoreData &data) const;
     StoreData working() const;
-    // A store's folder as its files hold them; empty fields when missing.
+    // A store's files as they hold them, where the store keeps them: the
+    // working files for the store in use, its folder for any other; empty
+    // fields when missing.
     StoreData store(const QString &name) const;
+    // A store's folder as its files hold them.
+    StoreData folder(const QString &name) const;
     // The stores of the settings, by number, and the one in use ("" for none).
     QStringList storeNames() const;
     QString current() const;
@@ -97,11 +103,9 @@ public:
     QString describe(const QStringList &stores) const;
 
     // Two stores, made by the programs: Negozio1 in use with dataOf(kFirst),
-    // changed since its folder got dataOf("Negozio1 salvato"), and Negozio2
-    // with dataOf(kSecond) in its folder.
+    // changed since it was last switched away from, and Negozio2 with
+    // dataOf(kSecond) in its folder.
     void twoStores() const;
-    // The data Negozio1's folder holds in twoStores().
-    static StoreData savedFirst() { return dataOf(kFirst + QStringLiteral(" salvato")); }
 
     // The installation as it is now is the one every kill starts from.
     void keepAsStart();
@@ -118,21 +122,45 @@ public:
     // A store change as the options window and the File menu make it.
     ProgramRun storeChild(const QStringList &args, int killAt = 0, QStringList *steps = nullptr) const;
 
-    // The next start: what it said it did with a change cut short, or why
-    // it refused to start; failures of the start are test failures.
-    QString recover(Recovery recovery) const;
+    // The next start: what it said on standard error of a change cut short,
+    // or why it refused to start, and (in *logged) the notices it wrote in
+    // "Scambo.log"; failures of the start are test failures.
+    QString recover(Recovery recovery, QString *logged) const;
+
+    // The steps of the change program makes with args, each "N what path":
+    // its renames and writes, not those of a program's own work beside it
+    // (its databases opened, its lock, log and exit code).
+    QStringList changeSteps(const QString &program, const QStringList &args);
+    // The installation's folder copied away and back, as a restore from a
+    // backup puts it: the same names, bytes and times, other inodes.
+    void copyAwayAndBack() const;
+    // What the next start and then a switch to store name make of the
+    // installation once moved to another file system (a tmpfs mounted in
+    // its place, in a mount namespace of its own): the installation is left
+    // as they left it, and what each said and its status are returned;
+    // atStart is called while the installation is as the start left it.
+    // Empty when no file system can be mounted here (why in *unavailable).
+    struct OnAnotherDisk
+    {
+        ProgramRun start;
+        ProgramRun back;
+        QString afterStart; // describe() once the start ran
+    };
+    std::optional<OnAnotherDisk> startAndSwitchOnAnotherDisk(const QString &name, const QStringList &stores,
+                                                             QString *unavailable,
+                                                             const std::function<void()> &atStart = {}) const;
 
     // Walks every rename and write of the change program makes with args
-    // (steps that are not the change's own, such as a program's opening of
-    // its databases, are passed over): each one a stop there, from the
-    // start, then the next start (ulvo95, scambo and ulvopatch in turn),
-    // then check. Stops whose number modulo shards is not shard are left
-    // to another program. Returns the number of stops made.
+    // (changeSteps): each one a stop there, from the start, then the next
+    // start (ulvo95, scambo and ulvopatch in turn), then check. Stops whose
+    // number modulo shards is not shard are left to another program.
+    // Returns the number of stops made.
     int killEachStep(const QString &program, const QStringList &args, const QStringList &stores,
                      const std::function<void(const Stop &)> &check, int shard = 0, int shards = 1);
 
     // Which of the two texts the next start said; a test failure when it
-    // says one though no journal was left, or none though one was.
+    // says one though no journal was left, or none though one was, or when
+    // it did not say it both on standard error and in "Scambo.log".
     static Said saidOf(const Stop &stop, const QString &undone, const QString &completed);
     // One line on standard output: the stop and what it left, the next
     // start, what it said and left, and the change made after it.

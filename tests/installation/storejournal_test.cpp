@@ -1,14 +1,17 @@
 // The journal of a store switch cut short is outside input: the next start
 // acts on it only when the settings know it, every file it names is a
 // store's file in the installation's folders reached with no link, and every
-// file it would put back or overwrite is the one the switch moved aside or
-// made. Otherwise nothing is touched, the journal stays and the start says
-// why; scambo then ends with 78 and ulvopatch installs nothing.
+// file it would put back or overwrite is, by what it holds, the one the
+// switch moved aside, moved or made. Otherwise nothing is touched, the
+// journal stays and the start says why; scambo then ends with 78 and
+// ulvopatch installs nothing.
 #include "tests/installation/killedstores.h"
 
-#include "lotrix/storechange.h"
+#include "installation/installjournal.h"
+#include "journal/changejournal.h"
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/journal.h"
 #include "resources/strings/ids/multistore.h"
 #include "resources/strings/stringtable.h"
 
@@ -29,7 +32,10 @@
 namespace {
 
 using namespace storekill;
-using namespace ulvo::strings::multistore;
+using namespace ulvo::strings::journal;
+using ulvo::strings::multistore::kStrNotAStoreFile;
+using ulvo::strings::multistore::kStrNotAStoreFolder;
+using ulvo::strings::multistore::kStrSwitchUndone;
 using Files = QMap<QString, QByteArray>;
 
 QString text(int id)
@@ -50,15 +56,20 @@ void writeAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// A switch from Negozio1 to Negozio2 stopped with the working data database
-// and the stores' files replaced, the driver's "default.ctl" put aside and
-// its new copy not yet in place.
+// A switch from Negozio1 to Negozio2 stopped with the working files moved
+// into Negozio1's folder (an older copy of its database found there kept
+// aside) and Negozio2's data database moved in, its "default.ctl" not yet.
 class StoreJournalTest : public ::testing::Test
 {
 public:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(stores.twoStores());
+        // An older copy of Negozio1's database in its folder, as a copy made
+        // across two file systems leaves one: the switch keeps it aside.
+        const QString older = stores.storeFolder(kFirst) + QStringLiteral("/Scale.mdb");
+        EXPECT_TRUE(QFile::copy(stores.installDir() + QStringLiteral("/Database/Scale.mdb"), older));
+        ulvotest::runOn(older, QStringLiteral("UPDATE Opzioni SET DesNegozio = 'Dati vecchi'"));
         stores.keepAsStart();
         QStringList steps;
         stores.scambo(KilledStores::switchArgs(kSecond), 0, &steps);
@@ -70,7 +81,7 @@ public:
         ASSERT_TRUE(QFile::exists(journal()));
     }
 
-    QString journal() const { return stores.installDir() + QStringLiteral("/MultiStore.journal"); }
+    QString journal() const { return ulvo::journal::JournalPath(stores.installDir()); }
     QJsonObject journalObject() const { return QJsonDocument::fromJson(readAll(journal())).object(); }
     // The journal rewritten, and known to the settings as a switch knows its own.
     void rewriteJournal(const QJsonObject &object) const
@@ -78,7 +89,7 @@ public:
         const QByteArray bytes = QJsonDocument(object).toJson();
         writeAll(journal(), bytes);
         platform::SettingsStore settings;
-        settings.setValue(QStringLiteral("MultiStoreGiornale"), QStringLiteral("SHA256"),
+        settings.setValue(QStringLiteral("Giornale"), QStringLiteral("SHA256"),
                           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
         ASSERT_TRUE(settings.sync());
     }
@@ -127,14 +138,19 @@ TEST_P(RefusedJournalTest, TouchesNothingAndSaysWhy)
     const QString why = GetParam().apply(*this);
     const Files before = files();
 
-    QString done;
-    EXPECT_EQ(lotrix::SettleUnfinishedStoreChange(&done), refusal(why));
-    EXPECT_EQ(done, QString());
+    {
+        const ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
+        EXPECT_EQ(settled.refusal, refusal(why));
+        EXPECT_FALSE(settled.busy);
+        EXPECT_EQ(settled.done, QString());
+    }
     EXPECT_EQ(files(), before);
 
     // scambo does not start, and says why in its log too; nor does the installer install.
     const ProgramRun scambo = stores.switchTo(kFirst);
     EXPECT_EQ(scambo.status, 78);
+    // Its reason once, not "X (X)".
+    EXPECT_EQ(scambo.err.count(why), 1) << scambo.err.toStdString();
     EXPECT_TRUE(readAll(stores.installDir() + QStringLiteral("/Scambo.log")).contains(refusal(why).toUtf8()));
     const ProgramRun installer = stores.run(QStringLiteral(ULVO_BIN_DIR "/ulvopatch"), {}, 0);
     EXPECT_EQ(installer.status, 2);
@@ -147,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         Tampering{"NotKnownToTheSettings",
                   [](StoreJournalTest &) {
                       platform::SettingsStore settings;
-                      settings.removeSection(QStringLiteral("MultiStoreGiornale"));
+                      settings.removeSection(QStringLiteral("Giornale"));
                       EXPECT_TRUE(settings.sync());
                       return text(kStrNotAnchored).arg(settings.filePath());
                   }},
@@ -178,17 +194,19 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         Tampering{"KeptFileChanged",
                   [](StoreJournalTest &fixture) {
-                      const QString data = fixture.stores.installDir() + QStringLiteral("/Database/Scale.mdb");
+                      const QString data = fixture.stores.storeFolder(kFirst) + QStringLiteral("/Scale.mdb");
                       const QString kept = fixture.keptOf(data);
                       QFile file(kept);
                       EXPECT_TRUE(file.open(QIODevice::Append));
                       file.write("x");
                       return text(kStrKeptNotOurs).arg(kept, data);
                   }},
-        Tampering{"PlacedFileReplaced",
+        Tampering{"MovedFileChanged",
                   [](StoreJournalTest &fixture) {
+                      // Another file in its place, not a copy of it.
                       const QString data = fixture.stores.installDir() + QStringLiteral("/Database/Scale.mdb");
-                      const QByteArray bytes = readAll(data);
+                      QByteArray bytes = readAll(data);
+                      bytes[100] = char(bytes[100] ^ 1);
                       QFile::remove(data);
                       writeAll(data, bytes);
                       return text(kStrNotPlaced).arg(data);
@@ -210,22 +228,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &row) { return std::string(row.param.name); });
 
 // While another program changes the installation (a switch, a kit's
-// install) the start leaves the journal alone; afterwards it undoes the
-// switch and says so.
+// install) the start leaves the journal alone and is busy; afterwards it
+// undoes the switch and says so.
 TEST_F(StoreJournalTest, WaitsForAnotherProgramChangingTheInstallation)
 {
     platform::FileLock other;
-    ASSERT_TRUE(lotrix::StoreChange::TakeInstallationLock(other, stores.installDir()));
+    ASSERT_TRUE(ulvo::journal::TakeChangeLock(other, stores.installDir()));
     const Files before = files();
-    QString done;
-    EXPECT_EQ(lotrix::SettleUnfinishedStoreChange(&done), text(kStrChangeRunning).arg(stores.installDir()));
+    ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
+    EXPECT_EQ(settled.refusal, text(kStrChangeRunning).arg(stores.installDir()));
+    EXPECT_TRUE(settled.busy);
     EXPECT_EQ(files(), before);
 
     other.unlock();
-    EXPECT_EQ(lotrix::SettleUnfinishedStoreChange(&done), QString());
-    EXPECT_EQ(done, text(kStrSwitchUndone).arg(kFirst, kSecond));
+    settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
+    EXPECT_EQ(settled.refusal, QString());
+    EXPECT_EQ(settled.done, text(kStrSwitchUndone).arg(kFirst, kSecond));
     EXPECT_EQ(stores.current(), kFirst);
     EXPECT_EQ(stores.working(), dataOf(kFirst));
+    EXPECT_EQ(stores.store(kSecond), dataOf(kSecond));
+    EXPECT_EQ(stores.leftovers(), QStringList());
+}
+
+// A copy of the installation put back from a backup holds the same files
+// under other inodes: the journal takes each for what it holds.
+TEST_F(StoreJournalTest, ACopyPutBackIsSettledAsTheFilesItHolds)
+{
+    stores.copyAwayAndBack();
+    const ulvo::installation::StartSettlement settled = ulvo::installation::SettleAtStart(QStringLiteral("ulvo95"));
+    EXPECT_EQ(settled.refusal, QString());
+    EXPECT_EQ(settled.done, text(kStrSwitchUndone).arg(kFirst, kSecond));
+    EXPECT_EQ(stores.working(), dataOf(kFirst));
+    EXPECT_EQ(stores.folder(kFirst).database, QStringLiteral("Dati vecchi"));
     EXPECT_EQ(stores.store(kSecond), dataOf(kSecond));
     EXPECT_EQ(stores.leftovers(), QStringList());
 }

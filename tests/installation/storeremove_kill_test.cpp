@@ -30,12 +30,9 @@ TEST(StoreRemoveKilled, LeavesEveryStoreOrNoneAndTheFilesInUse)
             SCOPED_TRACE(stop.step.toStdString() + ", " + nameOf(stop.recovery));
             const QString after = stores.describe({kFirst, kSecond});
             const Said said = KilledStores::saidOf(stop, undone, completed);
-            // Negozio1's folder as it was, or with the files in use where
-            // scambo's start saved them there.
-            const StoreData first = stores.store(kFirst);
+            // Negozio1 in use with its files, Negozio2's in its folder.
             const bool kept = stores.storeNames() == QStringList({kFirst, kSecond}) && stores.current() == kFirst
-                && (first == KilledStores::savedFirst() || first == dataOf(kFirst))
-                && stores.store(kSecond) == dataOf(kSecond);
+                && stores.store(kFirst) == dataOf(kFirst) && stores.store(kSecond) == dataOf(kSecond);
             const bool gone = stores.storeNames().isEmpty() && !QFileInfo::exists(stores.baseFolder());
             EXPECT_TRUE(kept || gone) << after.toStdString();
             EXPECT_EQ(stores.working(), dataOf(kFirst));
@@ -61,7 +58,8 @@ TEST(StoreRemoveKilled, LeavesEveryStoreOrNoneAndTheFilesInUse)
             EXPECT_EQ(later.status, 0) << later.err.toStdString();
             EXPECT_EQ(stores.working(), dataOf(kFirst));
             stores.report(stop, said, after, later, {kFirst, kSecond});
-        });
+        },
+        ULVO_SHARD, ULVO_SHARDS);
     EXPECT_GT(stops, 5);
 }
 

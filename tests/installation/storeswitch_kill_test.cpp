@@ -48,7 +48,7 @@ TEST(StoreSwitchKilled, LeavesEachStoreItsOwnFilesAndEveryLaterSwitchWorks)
             stores.report(stop, said, after, back, {kFirst, kSecond});
         },
         ULVO_SHARD, ULVO_SHARDS);
-    EXPECT_GT(stops, 20);
+    EXPECT_GT(stops, 12);
 }
 
 } // namespace

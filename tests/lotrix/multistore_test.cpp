@@ -1,5 +1,6 @@
 #include "installation.h"
 
+#include "journal/changejournal.h"
 #include "lotrix/error.h"
 #include "lotrix/multistore.h"
 #include "platform/filelock.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +110,9 @@ TEST_F(MultiStoreTest, CreateMakesTheWorkingSetStoreOne)
                                           {QStringLiteral("Store_01_Name"), QStringLiteral("Shop A")},
                                           {QStringLiteral("Store_01_Dir"), folder(QStringLiteral("Shop A"))}};
     EXPECT_EQ(Installation::settingsSection(kSection), expected);
-    EXPECT_EQ(Installation::storeSet(folder(QStringLiteral("Shop A"))), all(QStringLiteral("A")));
+    // The working files are the store's, in use: its folder holds none of them.
+    EXPECT_TRUE(QFileInfo(folder(QStringLiteral("Shop A"))).isDir());
+    EXPECT_EQ(QDir(folder(QStringLiteral("Shop A"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(inst.workingSet(), all(QStringLiteral("A")));
 
     MultiStore again = store();
@@ -134,7 +138,7 @@ TEST_F(MultiStoreTest, TheBaseFolderIsTheInstallationPathFollowedByMultiStore)
         ms.Create(QStringLiteral("S"));
         EXPECT_EQ(ms.StoreError(), 0) << c.ulvoDir.toStdString();
         EXPECT_EQ(ms.DirStore(1), c.storeFolder);
-        EXPECT_EQ(Installation::storeSet(c.storeFolder), all(QStringLiteral("A")));
+        EXPECT_TRUE(QFileInfo(c.storeFolder).isDir()) << c.storeFolder.toStdString();
     }
 }
 
@@ -175,15 +179,19 @@ TEST_F(MultiStoreTest, SwitchingCarriesEachStoresChangesAndDestroyKeepsTheWorkin
     EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B1")));
 }
 
-TEST_F(MultiStoreTest, LoadingAnUnknownStoreOnlySavesTheWorkingSet)
+// A name no store has, or the store in use, moves no file.
+TEST_F(MultiStoreTest, LoadingAnUnknownStoreOrTheOneInUseChangesNothing)
 {
     twoStores();
     inst.writeWorkingSet(QStringLiteral("B2"));
+    const auto files = inst.snapshot();
     MultiStore ms = store();
     ms.Load(QStringLiteral("Shop Z"));
     EXPECT_EQ(ms.StoreError(), 1);
+    ms.Load(QStringLiteral("shop b"));
+    EXPECT_EQ(ms.StoreError(), 0);
     EXPECT_EQ(ms.Current(), 2);
-    EXPECT_EQ(Installation::storeSet(folder(QStringLiteral("Shop B"))), all(QStringLiteral("B2")));
+    EXPECT_EQ(inst.snapshot(), files);
     EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B2")));
 }
 
@@ -378,7 +386,7 @@ TEST_F(MultiStoreTest, ASwitchIsRefusedWhileAnotherProgramHoldsTheDataDatabase)
     ASSERT_TRUE(otherProgram.tryLock(inst.dataDatabase(), platform::FileLock::Mode::Shared));
 
     MultiStore ms = store();
-    EXPECT_THROW(ms.Load(QStringLiteral("Shop A")), lotrix::Error);
+    EXPECT_THROW(ms.Load(QStringLiteral("Shop A")), ulvo::journal::InstallationBusy);
     EXPECT_EQ(ms.StoreError(), 1);
     EXPECT_EQ(ms.Current(), 2);
     EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B2")));
@@ -394,12 +402,15 @@ TEST_F(MultiStoreTest, ASwitchIsRefusedWhileAnotherProgramHoldsTheDataDatabase)
 TEST_F(MultiStoreTest, ADriverFileThatDoesNotExistYetIsNotCopied)
 {
     ASSERT_TRUE(QFile::remove(inst.driverDir() + QStringLiteral("/Default.ctl")));
+    ASSERT_TRUE(QFile::remove(inst.ulvoDir() + QStringLiteral("/Rq740/default.ctl")));
     MultiStore ms = store();
     ms.Create(QStringLiteral("Sede Bologna"));
     ASSERT_EQ(ms.StoreError(), 0);
     EXPECT_EQ(ms.Count(), 1);
-    const QDir made(folder(QStringLiteral("Sede Bologna")));
-    EXPECT_EQ(made.entryList(QDir::Files, QDir::Name),
+    ms.Add(QStringLiteral("Sede Modena"));
+    ASSERT_EQ(ms.StoreError(), 0);
+    const QDir moved(folder(QStringLiteral("Sede Bologna")));
+    EXPECT_EQ(moved.entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Scale.mdb"), QStringLiteral("T422.LFL"), QStringLiteral("network.ctl")}));
 
     ms.Load(QStringLiteral("Sede Bologna"));
@@ -407,13 +418,14 @@ TEST_F(MultiStoreTest, ADriverFileThatDoesNotExistYetIsNotCopied)
     EXPECT_EQ(ms.Current(), 1);
 }
 
-// An activation whose copy fails leaves the settings and the folders as they were.
+// An activation that cannot make the stores' folder (a file stands under
+// its name) leaves the settings and the folders as they were.
 TEST_F(MultiStoreTest, AFailedCreateLeavesNoHalfMadeStore)
 {
     platform::SettingsStore settings;
     settings.setValue(kSection, QStringLiteral("Other"), QStringLiteral("kept"));
     ASSERT_TRUE(settings.sync());
-    Installation::writeText(inst.dataDatabase(), "rotto");
+    Installation::writeText(inst.baseFolder(), "un file");
     const auto before = inst.snapshot();
 
     MultiStore ms = store();
@@ -457,11 +469,12 @@ TEST_P(FailedSwitchTest, LeavesThePreviousWorkingSet)
     EXPECT_EQ(QDir(inst.driverDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
     EXPECT_EQ(QDir(inst.ulvoDir() + QStringLiteral("/Database")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("EmptyVDB.mdb"), QStringLiteral("Scale.mdb")}));
-    // Undone at once: no journal is left for the next start.
-    EXPECT_FALSE(QFileInfo::exists(inst.ulvoDir() + QStringLiteral("/MultiStore.journal")));
-    EXPECT_EQ(QDir(folder(QStringLiteral("Shop A"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QStringLiteral("Scale.mdb"), QStringLiteral("T422.LFL"), QStringLiteral("default.ctl"),
-                           QStringLiteral("network.ctl")}));
+    // Refused before anything moved, or undone at once: no journal is left
+    // for the next start, and the folder of the store in use holds nothing.
+    EXPECT_FALSE(QFileInfo::exists(inst.ulvoDir() + QStringLiteral("/Ulvo95.journal")));
+    EXPECT_EQ(QDir(folder(QStringLiteral("Shop A"))).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList());
+    EXPECT_EQ(QDir(folder(QStringLiteral("Shop B"))).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".esercente-")),
+              QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -570,13 +583,13 @@ TEST_P(FailedAddTest, LeavesNoStoreBehind)
     }
 
     MultiStore ms = store();
-    EXPECT_THROW(ms.Add(QStringLiteral("Shop C"), GetParam().prepare), lotrix::Error);
+    EXPECT_THROW(ms.Add(QStringLiteral("Shop C"), GetParam().prepare), ulvo::Error);
     EXPECT_EQ(ms.StoreError(), 1);
     EXPECT_EQ(ms.Count(), 2);
     EXPECT_EQ(ms.Current(), 2);
     EXPECT_EQ(Installation::settingsSection(kSection), settingsBefore);
     EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("Shop C"))));
-    EXPECT_FALSE(QFileInfo::exists(inst.ulvoDir() + QStringLiteral("/MultiStore.journal")));
+    EXPECT_FALSE(QFileInfo::exists(inst.ulvoDir() + QStringLiteral("/Ulvo95.journal")));
     EXPECT_EQ(inst.workingSet(), all(QStringLiteral("B2")));
 
     // The name is free again: once the fault is gone the store is made.
@@ -616,9 +629,11 @@ TEST_F(MultiStoreTest, PrepareFinishesTheNewStoresDatabaseBeforeItIsInUse)
         Installation::writeDatabase(database, QStringLiteral("prepared"));
     });
     EXPECT_EQ(ms.StoreError(), 0);
-    // The store's own copy and the working one, each finished before it was put in place.
-    EXPECT_EQ(prepared.size(), 2);
+    // The one copy, in use, finished before it was put in place; it goes
+    // into the store's folder when another store is opened.
+    EXPECT_EQ(prepared.size(), 1);
     EXPECT_EQ(Installation::readDatabase(inst.dataDatabase()), QStringLiteral("prepared"));
+    ms.Load(QStringLiteral("Shop A"));
     EXPECT_EQ(Installation::readDatabase(folder(QStringLiteral("Shop C")) + QStringLiteral("/Scale.mdb")),
               QStringLiteral("prepared"));
 }

@@ -6,6 +6,9 @@
 //   ULVO_STEP_ROOT  the folder whose files count (an absolute, real path)
 //   ULVO_STEP_KILL  the step to stop at, from 1; 0 or unset: never stop
 //   ULVO_STEP_LOG   a file each step is added to as one line: "N what path"
+//   ULVO_RENAME_FAIL_FROM  the rename below the folder, counted from 1, from
+//                   which on every rename there fails with EIO, as a disk
+//                   failing half-way would fail it; 0 or unset: none
 //
 // A sync below the folder is a step, but is not made: a process stopped
 // loses nothing the system already holds, so only where it stops counts,
@@ -132,25 +135,48 @@ mode_t modeOf(int flags, va_list args)
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode_t(va_arg(args, int)) : 0;
 }
 
+int g_renames = 0;
+
+// A rename to name below the folder, its step taken: true when it must fail.
+bool renameFails(int at, const char *name)
+{
+    stepAt("rename", at, name);
+    const int saved = errno;
+    char path[8192];
+    const bool below = absolutePath(at, name, path, sizeof path) && underRoot(path);
+    errno = saved;
+    if (!below)
+        return false;
+    ++g_renames;
+    const char *from = std::getenv("ULVO_RENAME_FAIL_FROM");
+    if (!from || std::atoi(from) <= 0 || g_renames < std::atoi(from))
+        return false;
+    errno = EIO;
+    return true;
+}
+
 } // namespace
 
 extern "C" {
 
 int rename(const char *from, const char *to)
 {
-    stepAt("rename", AT_FDCWD, to);
+    if (renameFails(AT_FDCWD, to))
+        return -1;
     return real<int (*)(const char *, const char *)>("rename")(from, to);
 }
 
 int renameat(int fromAt, const char *from, int toAt, const char *to)
 {
-    stepAt("rename", toAt, to);
+    if (renameFails(toAt, to))
+        return -1;
     return real<int (*)(int, const char *, int, const char *)>("renameat")(fromAt, from, toAt, to);
 }
 
 int renameat2(int fromAt, const char *from, int toAt, const char *to, unsigned int flags)
 {
-    stepAt("rename", toAt, to);
+    if (renameFails(toAt, to))
+        return -1;
     return real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2")(fromAt, from, toAt, to,
                                                                                           flags);
 }

@@ -549,7 +549,7 @@ TEST_F(PatchKit, TheJournalIsTheOwnersAloneUnderAnyUmask)
 {
     kitFile(QStringLiteral("scambo"), "new scambo");
     kitFile(QStringLiteral("Totali.rpt"), "new report");
-    const QString journal = m_inst.ulvoDir() + QStringLiteral("/UlvoPatch.journal");
+    const QString journal = m_inst.ulvoDir() + QStringLiteral("/Ulvo95.journal");
     ulvopatch::InstallOptions options = childCheck();
     int seen = 0;
     options.onStep = [&](int, const QString &done) {
@@ -882,7 +882,8 @@ TEST_F(PatchKit, ProgramReportsOnStandardErrorWithoutAScreen)
     auto [code, text] = run();
     EXPECT_EQ(code, 0) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Service Pack Ulvo95 SP 8"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Insatallazione aggiornamento Ulvo95 completato")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Installazione aggiornamento Ulvo95 completata"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Insatallazione"))) << text.toStdString();
     EXPECT_TRUE(text.contains(reportDir() + QStringLiteral("/Totali.rpt"))) << text.toStdString();
     EXPECT_EQ(Installation::readText(reportDir() + QStringLiteral("/Totali.rpt")), QStringLiteral("new report"));
 
@@ -913,8 +914,8 @@ TEST_F(PatchKit, AKitHoldingADriverProgramIsRefusedAndChangesNothing)
         const QString file = QString::fromLatin1(name);
         const QString refusal = refusedKit([&] { kitFile(file, "10 bytes!!"); }, file);
         EXPECT_TRUE(refusal.contains(QStringLiteral("programma del driver"))) << refusal.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(m_inst.ulvoDir() + QStringLiteral("/UlvoPatch.journal"))) << name;
-        EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString()) << name;
+        EXPECT_FALSE(QFileInfo::exists(m_inst.ulvoDir() + QStringLiteral("/Ulvo95.journal"))) << name;
+        EXPECT_EQ(ulvo::installation::SettleAtStart(QStringLiteral("ulvopatch")).refusal, QString()) << name;
     }
 }
 
@@ -1104,10 +1105,16 @@ TEST_F(PatchKit, AnInstallLeftForTheNextStartSaysSoNotThatNothingChanged)
     EXPECT_FALSE(shown.contains(QStringLiteral("nessun file è stato cambiato"))) << shown.toStdString();
     EXPECT_TRUE(QFileInfo::exists(journal));
 
-    // With room again, the next start settles it: everything as before.
+    // With room again, the next start settles it: everything as before, and
+    // the start says so in the installation's log.
     disk.empty();
-    EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
+    EXPECT_EQ(ulvo::installation::SettleAtStart(QStringLiteral("ulvopatch")).refusal, QString());
     EXPECT_FALSE(QFileInfo::exists(journal));
+    const QString log = m_inst.ulvoDir() + QStringLiteral("/Scambo.log");
+    EXPECT_TRUE(Installation::readText(log).contains(
+        QStringLiteral("Un aggiornamento era stato interrotto ed è stato annullato")))
+        << Installation::readText(log).toStdString();
+    QFile::remove(log);
     EXPECT_EQ(state(), before);
 }
 
@@ -1199,7 +1206,7 @@ TEST_F(PatchKit, TheMarkerIsReplacedWithADatedCopyKept)
     struct stat st{};
     ASSERT_EQ(::stat(QFile::encodeName(dated).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(ulvo::installation::SettleUnfinishedInstall(), QString());
+    EXPECT_EQ(ulvo::installation::SettleAtStart(QStringLiteral("ulvopatch")).refusal, QString());
 }
 
 // "Release.stp" is read as the kit's files are: a pipe, a link (to a

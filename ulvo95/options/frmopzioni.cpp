@@ -396,6 +396,13 @@ void frmOpzioni::cmdRun_Click()
     });
 }
 
+// A change left pending that the store operation settled first is said.
+void frmOpzioni::tellSettled()
+{
+    if (m_store && !m_store->Settled().isEmpty())
+        ShellWindows::ShowMessage(this, m_store->Settled(), LoadResString(kStrAttention));
+}
+
 void frmOpzioni::RemoveMultiStore()
 {
     if (store().Count() <= 0)
@@ -404,6 +411,7 @@ void frmOpzioni::RemoveMultiStore()
     cmdRun->setEnabled(false);
     if (yes) {
         store().Destroy();
+        tellSettled();
         if (QWidget *main = mainWindowOf(this))
             SetMainCaption(main);
     }
@@ -431,6 +439,7 @@ void frmOpzioni::ActivateMultiStore()
         // The outcome, good or bad, is told once the database is back.
         failure = e.message();
     }
+    tellSettled();
     if (shared().gDatabase.isOpen()) {
         OpenRecord();
         if (QWidget *main = mainWindowOf(this)) {

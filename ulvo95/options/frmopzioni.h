@@ -71,6 +71,7 @@ private:
     void cmdUpdate_Click();
     void ActivateMultiStore();
     void RemoveMultiStore();
+    void tellSettled();
     lotrix::MultiStore &store();
 
     std::optional<Opzioni> m_row;  // the options row as loaded

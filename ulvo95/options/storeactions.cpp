@@ -14,6 +14,7 @@
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/widgets/childwindow.h"
+#include "ulvo95/widgets/formwait.h"
 #include "ulvo95/widgets/pointershape.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -88,6 +89,9 @@ bool closeStoreWindows(MDIFormMain &main)
 void finish(MDIFormMain &main, const lotrix::MultiStore &store, int wanted, const QString &login,
             std::exception_ptr failure, int doneText)
 {
+    // A change left pending was settled before this one: said first.
+    if (!store.Settled().isEmpty())
+        Notifier::current().message(Notifier::Kind::Warning, store.Settled(), LoadResString(kStrAttention));
     const bool switched = store.Current() == wanted;
     // The rights in force are always those of a user who logged in to the store in use.
     if (switched && login != shared().gUserLogin)
@@ -102,15 +106,25 @@ void finish(MDIFormMain &main, const lotrix::MultiStore &store, int wanted, cons
         std::rethrow_exception(failure);
 }
 
-// Runs the copy of the store files with the database closed, keeping its error for later.
-std::exception_ptr switchFiles(const std::function<void()> &copy)
+// Runs the change of the store files with the database closed, its steps
+// on the wait window, keeping its error for later.
+std::exception_ptr switchFiles(lotrix::MultiStore &store, const std::function<void()> &change)
 {
+    FormWait wait;
+    wait.StartForm();
+    wait.Title(LoadResString(kStrSwitchingStore));
+    store.setProgress([&wait](int done, int total) {
+        wait.Progress(done, total);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    std::exception_ptr failure;
     try {
-        options::StoreSwitch::WithDatabaseClosed(copy);
+        options::StoreSwitch::WithDatabaseClosed(change);
     } catch (...) {
-        return std::current_exception();
+        failure = std::current_exception();
     }
-    return nullptr;
+    store.setProgress({});
+    return failure;
 }
 
 } // namespace
@@ -138,7 +152,7 @@ void NuovoEsercente(MDIFormMain &main)
         SetMainCaption(&main);
         return;
     }
-    const std::exception_ptr failure = switchFiles([&] {
+    const std::exception_ptr failure = switchFiles(store, [&] {
         store.Add(name, [&hash](const QString &database) { shell::LoginStore::setAdministratorHash(database, hash); });
     });
     finish(main, store, store.FindStore(name), *login, failure, kStrCreated);
@@ -174,7 +188,7 @@ void ApriEsercente(MDIFormMain &main)
         SetMainCaption(&main);
         return;
     }
-    const std::exception_ptr failure = switchFiles([&] { store.Load(name); });
+    const std::exception_ptr failure = switchFiles(store, [&] { store.Load(name); });
     finish(main, store, wanted, *login, failure, kStrActivated);
 }
 

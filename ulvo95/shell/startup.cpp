@@ -5,7 +5,6 @@
 #include "installation/installationlog.h"
 #include "installation/installjournal.h"
 #include "installation/installmarker.h"
-#include "lotrix/storechange.h"
 #include "platform/error.h"
 #include "platform/filenames.h"
 #include "platform/settingsstore.h"
@@ -288,22 +287,18 @@ StartOutcome UlvoStartup::Main()
     // Every wait of the start shows itself from its first moment: settling a
     // change cut short, or checking years of totals, takes seconds.
     waitFor(LoadResString(kStrStartInstallation));
-    // An install of a kit cut short is completed or undone before any file of
-    // the installation is read; while an installer runs nothing is touched.
-    if (const QString unsettled = installation::SettleUnfinishedInstall(); !unsettled.isEmpty()) {
-        m_ui.startFailed(unsettled, LoadResString(kStrAttention));
+    // A change of the installation's files cut short (a kit's install, a
+    // change of the stores) is completed or undone before any file of the
+    // installation is read, and the user is told which; while another
+    // program changes them nothing is touched. The change lock stays shared
+    // until the databases are open, so that no change begins under them.
+    installation::StartSettlement settled = installation::SettleAtStart(kProgramName);
+    if (!settled.refusal.isEmpty()) {
+        m_ui.startFailed(settled.refusal, LoadResString(kStrAttention));
         return StartOutcome::Failed;
     }
-    // So is a change of the stores, and the user is told which it was.
-    QString settledStores;
-    if (const QString unsettled = lotrix::SettleUnfinishedStoreChange(&settledStores); !unsettled.isEmpty()) {
-        m_ui.startFailed(unsettled, LoadResString(kStrAttention));
-        return StartOutcome::Failed;
-    }
-    if (!settledStores.isEmpty()) {
-        qInfo("%s", qUtf8Printable(settledStores));
-        m_ui.settled(settledStores, LoadResString(kStrAttention));
-    }
+    if (!settled.done.isEmpty())
+        m_ui.settled(settled.done, LoadResString(kStrAttention));
 
     // A database that exists but does not open, a missing options row or a
     // driver folder that cannot be prepared ends the start like any other
@@ -337,6 +332,7 @@ StartOutcome UlvoStartup::Main()
         if (!CarryDatabasesForward())
             return StartOutcome::Failed;
         s.gDatabase.open(s.gDBApp, s.gDBDati);
+        settled.hold.reset();
         if (first) {
             const bool relinked = UlvoMain::RelinkTables(s.gDatabase, s.gDBDati);
             UlvoMain::ImportDrivers(s.gDatabase, s.gRq740DriverD);

@@ -351,7 +351,9 @@ TEST_F(OptionsWindowTest, ActivationMakesTheFirstStoreAndReloadsTheStore)
                                            QStringLiteral("Gestione multi-esercente attivata")}));
     EXPECT_EQ(storeSetting("NumStore"), QStringLiteral("1"));
     EXPECT_EQ(storeSetting("CurrentStore"), QStringLiteral("1"));
-    EXPECT_TRUE(QFileInfo::exists(storeFolder("Centro") + QStringLiteral("/Scale.mdb")));
+    // The working files are the store's, in use: its folder is made, empty.
+    EXPECT_TRUE(QFileInfo(storeFolder("Centro")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(storeFolder("Centro") + QStringLiteral("/Scale.mdb")));
     ASSERT_TRUE(shared().gDatabase.isOpen());
     // The edits were saved first, and the store's options loaded afresh.
     EXPECT_EQ(option("DesNegozio").toString(), QStringLiteral("N01 - Negozio"));
@@ -382,8 +384,8 @@ TEST_F(OptionsWindowTest, FailedActivationReopensTheDatabase)
 }
 
 // The demo installation has no "Default.ctl": the activation still makes the
-// whole first store. A copy that fails leaves the settings, the caption and
-// the folders as they were.
+// whole first store. A folder where a store's file must go refuses it,
+// leaving the settings, the caption and the folders as they were.
 struct ActivationCase
 {
     const char *name;
@@ -412,7 +414,7 @@ TEST_P(OptionsActivationTest, MakesTheWholeStoreOrNothing)
     if (GetParam().activated) {
         EXPECT_EQ(storeSetting("NumStore"), QStringLiteral("1"));
         EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Sede Bologna"));
-        EXPECT_TRUE(QFileInfo::exists(storeFolder("Sede Bologna") + QStringLiteral("/Scale.mdb")));
+        EXPECT_TRUE(QFileInfo(storeFolder("Sede Bologna")).isDir());
     } else {
         EXPECT_TRUE(platform::SettingsStore().keys(kMultiStore).isEmpty());
         EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95"));
@@ -428,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          QFile::remove(QDir(driverDir).filePath(QStringLiteral("default.ctl")));
                                      },
                                      true},
-                      ActivationCase{"copyFails",
+                      ActivationCase{"aFolderWhereAFileGoes",
                                      [](const QString &, const QString &storeFolder) {
                                          // A folder where the store's "network.ctl" must go.
                                          QDir().mkpath(storeFolder + QStringLiteral("/network.ctl"));

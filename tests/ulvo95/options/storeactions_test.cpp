@@ -18,6 +18,7 @@
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/users/frmusers.h"
+#include "ulvo95/widgets/formwait.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,6 +30,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -294,6 +296,44 @@ TEST_F(StoreActionsTest, ASwitchTakesTheRightsOfTheLoginToTheOpenedStore)
     EXPECT_EQ(enabledGoverned(), kCashier);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Centro"));
     EXPECT_EQ(texts().size(), 2);
+}
+
+// While the store's files take the working places, the wait window is up
+// and its bar goes through the change's steps to the end.
+TEST_F(StoreActionsTest, TheSwitchShowsItsStepsOnTheWaitWindow)
+{
+    logIn("Amministratore");
+    newStore(QStringLiteral("Nord"), {{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
+    ASSERT_EQ(current(), 2);
+
+    struct Watch : QObject
+    {
+        bool eventFilter(QObject *, QEvent *) override
+        {
+            frmWait *wait = FormWait::current();
+            if (!wait || !wait->isVisible())
+                return false;
+            line = wait->txtTitolo->text();
+            if (wait->prgAvanzamento->isVisible()) {
+                values.insert(wait->prgAvanzamento->value());
+                maximum = wait->prgAvanzamento->maximum();
+            }
+            return false;
+        }
+        QString line;
+        std::set<int> values;
+        int maximum = 0;
+    } watch;
+    qApp->installEventFilter(&watch);
+    openStore(QStringLiteral("Centro"), {{QStringLiteral("cassa"), QStringLiteral("c1")}});
+    qApp->removeEventFilter(&watch);
+
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(watch.line, QStringLiteral("Cambio dei file dell'esercente in corso..."));
+    EXPECT_GT(watch.maximum, 5);
+    EXPECT_GT(watch.values.size(), 3u);
+    EXPECT_EQ(watch.values.count(watch.maximum), 1u);
+    EXPECT_EQ(FormWait::current(), nullptr);
 }
 
 TEST_F(StoreActionsTest, TheLoginWindowNamesTheStoreItOpens)

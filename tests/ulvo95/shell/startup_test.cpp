@@ -407,20 +407,28 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     ASSERT_TRUE(QFile::rename(path, kept));
     inst.writeMarker("NOT_INSTALLED\r\n");
     // As the installer records them: what it moved aside and what it placed,
-    // by digest and, the marker being kept as a database is, as files.
+    // each by what it holds.
+    // The dated copy of the marker it was to make comes first, named with
+    // the install's moment, not made yet.
     installation::InstallJournal journal;
-    const platform::HeldFolder folder = platform::HeldFolder::open(dir);
+    journal.change = QString::fromLatin1(installation::kInstallChange);
+    journal.token = QStringLiteral("x");
+    journal.after = QStringLiteral("SP 2");
+    const QDateTime moment(QDate(2026, 12, 14), QTime(1, 2, 3));
+    const QString dated = installation::DatedCopy(path, moment);
+    journal.files.append({dated, installation::AsideName(dated, QStringLiteral("x"), "new"), QString(), QString(),
+                          QString(), path});
     journal.files.append({path, dir + QStringLiteral("/.Ulvo95Ins.stp.ulvopatch-x.new"), kept,
-                          installation::FileDigest(path), installation::FileDigest(kept), QString(),
-                          installation::FileIdentity(folder, QStringLiteral(".Ulvo95Ins.stp.ulvopatch-x.old")),
-                          installation::FileIdentity(folder, QStringLiteral("Ulvo95Ins.stp"))});
+                          installation::FileDigest(path), installation::FileDigest(kept), QString()});
+    journal.sections.insert(installation::PatchSection(),
+                            {{}, {{QStringLiteral("Data"), moment.toString(Qt::ISODate)}}});
     installation::WriteJournal(installation::JournalPath(dir), journal);
 
     {
         platform::FileLock installer;
-        ASSERT_TRUE(installation::TakeInstallLock(installer, dir));
+        ASSERT_TRUE(journal::TakeChangeLock(installer, dir));
         EXPECT_EQ(start(), StartOutcome::Failed);
-        EXPECT_TRUE(ui.message.contains(QStringLiteral("aggiornamento è in corso"))) << ui.message.toStdString();
+        EXPECT_TRUE(ui.message.contains(QStringLiteral("sta cambiando i file dell'installazione"))) << ui.message.toStdString();
         EXPECT_TRUE(QFile::exists(kept));
         EXPECT_EQ(marker(), QByteArray("NOT_INSTALLED\r\n"));
     }
@@ -444,16 +452,18 @@ QString writeCutShortSwitch(const QString &installDir)
         {QStringLiteral("committed"), false}, {QStringLiteral("files"), QJsonArray()},
         {QStringLiteral("madeFolders"), QJsonArray()}, {QStringLiteral("removedFolders"), QJsonArray()},
         {QStringLiteral("removed"), QJsonArray()},
-        {QStringLiteral("settingsBefore"), QJsonObject{{QStringLiteral("CurrentStore"), QStringLiteral("1")}}},
-        {QStringLiteral("settingsAfter"), QJsonObject{{QStringLiteral("CurrentStore"), QStringLiteral("2")}}}})
+        {QStringLiteral("sections"),
+         QJsonObject{{QStringLiteral("MultiStore"),
+                      QJsonObject{{QStringLiteral("before"), QJsonObject{{QStringLiteral("CurrentStore"), QStringLiteral("1")}}},
+                                  {QStringLiteral("after"), QJsonObject{{QStringLiteral("CurrentStore"), QStringLiteral("2")}}}}}}}})
                                    .toJson();
-    QFile file(QDir(installDir).filePath(QStringLiteral("MultiStore.journal")));
+    QFile file(installation::JournalPath(installDir));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(journal);
     file.close();
     // As the switch left them: the journal known, the new store written.
     platform::SettingsStore settings;
-    settings.setValue(QStringLiteral("MultiStoreGiornale"), QStringLiteral("SHA256"),
+    settings.setValue(QStringLiteral("Giornale"), QStringLiteral("SHA256"),
                       QString::fromLatin1(QCryptographicHash::hash(journal, QCryptographicHash::Sha256).toHex()));
     settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("CurrentStore"), QStringLiteral("2"));
     EXPECT_TRUE(settings.sync());
