@@ -1,5 +1,6 @@
 #include "platform/newfile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -20,6 +21,15 @@ QString systemError(int code)
 
 } // namespace
 
+bool SaysDiskFull(const QString &text)
+{
+    // The C library's words and Qt's own for a file's error, translated
+    // into the program's language.
+    static const char *const kQtWords = "No space left on device";
+    return text.contains(systemError(ENOSPC)) || text.contains(systemError(EDQUOT))
+        || text.contains(QLatin1String(kQtWords)) || text.contains(QCoreApplication::translate("QIODevice", kQtWords));
+}
+
 NewFile::NewFile(const QString &path)
     : m_path(path)
 {
@@ -38,6 +48,11 @@ bool NewFile::fail()
 {
     m_error = systemError(errno);
     return false;
+}
+
+bool NewFile::diskFull() const
+{
+    return SaysDiskFull(m_error);
 }
 
 bool NewFile::open(Start start, mode_t mode)
@@ -205,10 +220,22 @@ bool NewFile::append(const QString &path, const QByteArray &bytes, QString *erro
     struct stat st = {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()
         && ((st.st_mode & 07777 & ~mode) == 0 || ::fchmod(fd, st.st_mode & mode) == 0)) {
-        const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
-        const int code = errno;
+        // One write does it; one cut short (a full disk) goes on with the
+        // rest, so that the system says why it stopped.
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        int code = 0;
+        while (left > 0) {
+            const ssize_t wrote = ::write(fd, data, std::size_t(left));
+            if (wrote <= 0) {
+                code = wrote < 0 ? errno : EIO;
+                break;
+            }
+            data += wrote;
+            left -= wrote;
+        }
         ::close(fd);
-        return written || failed(systemError(code));
+        return code == 0 || failed(systemError(code));
     }
     if (fd >= 0)
         ::close(fd);

@@ -284,6 +284,11 @@ void rethrow(const std::exception &e)
     throw Error(describe(e));
 }
 
+bool StopsTheImport(const std::exception &e)
+{
+    return IsBusy(e) || DbError::IsDiskFull(e);
+}
+
 QString describe(const std::exception &e)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&e))
