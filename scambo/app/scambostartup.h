@@ -25,6 +25,10 @@ enum class Installation {
     Usable = 0,
     StartFailure = 1,   // a folder, the marker, a database or the driver missing, or the driver too old
     NotConfigured = 2,  // ulvo95's first configuration not done
+    // Something that is no fault of the installation stands in the way (a
+    // change of its files cut short or under way, a lock's or the marker's
+    // name that holds no file): its own words say what and what to do.
+    Refused = 3,
 };
 
 // Reads section "Environment" into the shared state, each path as soon as its
@@ -34,10 +38,6 @@ enum class Installation {
 // why an install or a change of the stores cut short was not settled;
 // settled, what was done with a change of the stores cut short.
 Installation CheckEnvironment(SharedState &s, QString *where = nullptr, QString *settled = nullptr);
-
-// The text of an error says the disk is full (SQLite's answer, or the
-// system's for a file).
-bool IsDiskFull(const QString &text);
 
 class ScamboStartup
 {
@@ -59,6 +59,13 @@ private:
     // Another program held what the run needed: the busy message, its
     // detail to the log alone, and the busy code.
     int Busy(const std::exception &e);
+    // The disk was full: the message with the error's words, its detail to
+    // the log alone, and the command's code for it.
+    int DiskFull(const Error &e, int text, const CommandSpec &command);
+    // Opens the databases, carrying an earlier release's forward, loads the
+    // store options and makes the driver environment; the exit code of a
+    // start refused, or none.
+    std::optional<int> OpenDatabases(const Invocation &invocation);
     void LocateLog();
 
     Notifier &m_notifier;
