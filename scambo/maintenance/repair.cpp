@@ -285,18 +285,30 @@ public:
         // Only a file whose pages SQLite reads as the new first page says.
         if (!header.read || header.reserved != 0 || header.encoding != 1)
             return;
+        // A copy that cannot be made (a full disk) stops the repair: its
+        // tables are not lost, only not read.
+        const auto fail = [&](const QString &why) {
+            QFile::remove(m_copy);
+            throw Error(LoadResString(kStrNotRebuilt).arg(damaged, m_copy + QStringLiteral(": ") + why));
+        };
         QFile::remove(m_copy);
-        if (!platform::PrivateFile::create(m_copy))
-            return;
+        if (QString why; !platform::PrivateFile::create(m_copy, &why))
+            fail(why);
         QFile from(damaged);
         QFile to(m_copy);
-        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
-            return;
+        if (!from.open(QIODevice::ReadOnly))
+            fail(from.errorString());
+        if (!to.open(QIODevice::WriteOnly))
+            fail(to.errorString());
         for (QByteArray block = from.read(kBlock); !block.isEmpty(); block = from.read(kBlock)) {
             if (to.write(block) != block.size())
-                return;
+                fail(to.errorString());
         }
-        m_usable = from.error() == QFileDevice::NoError && to.flush();
+        if (from.error() != QFileDevice::NoError)
+            fail(from.errorString());
+        if (!to.flush())
+            fail(to.errorString());
+        m_usable = true;
     }
     ~OneTableAtATime() { QFile::remove(m_copy); }
     OneTableAtATime(const OneTableAtATime &) = delete;

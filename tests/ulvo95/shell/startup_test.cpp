@@ -325,6 +325,20 @@ TEST_P(DamageTest, TheStartNamesTheRepairAndLeavesTheInstallationAsItIs)
     EXPECT_EQ(bytes(database("ScaleApp.mdb")), app);
 }
 
+// A data database another program holds alone (a store switch, a
+// compaction) is no broken installation either: said alone, the marker left.
+TEST_F(StartupTest, ADatabaseAnotherProgramHoldsIsSaidAloneAndLeavesTheMarker)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    platform::FileLock other;
+    ASSERT_TRUE(other.tryLock(database("Scale.mdb"), platform::FileLock::Mode::Exclusive));
+    EXPECT_EQ(start(), StartOutcome::Failed);
+    EXPECT_EQ(ui.message, QStringLiteral("Il database è in uso da un altro programma, che non lo ha liberato entro "
+                                         "l'attesa: riprovare quando avrà finito"));
+    EXPECT_EQ(ui.logins, 0);
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+}
+
 // A page of a database file overwritten, as a bad sector leaves it.
 void DamagePage(TestInstallation &i, const char *file, const char *object)
 {
