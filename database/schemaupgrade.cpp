@@ -1,5 +1,6 @@
 #include "database/schemaupgrade.h"
 
+#include "database/carrymeter.h"
 #include "database/dbcreate.h"
 #include "database/schemacheck.h"
 #include "resources/strings/ids/database.h"
@@ -16,7 +17,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -81,15 +82,15 @@ QString stepOf(const File &f, int version)
     return QStringLiteral(":/database/upgrade/%1/%2.sql").arg(f.steps).arg(version, 3, 10, QLatin1Char('0'));
 }
 
-// The statements of the steps that take f to this version.
-int statementsToCarry(const File &f)
+// The steps that take f to this version, in their order.
+QStringList stepsToCarry(const File &f)
 {
-    int count = 0;
+    QStringList steps;
     for (int version = f.version + 1; version <= kSchemaVersion; ++version) {
         if (QFile::exists(stepOf(f, version)))
-            count += int(SchemaStatements(stepOf(f, version)).size());
+            steps << stepOf(f, version);
     }
-    return count;
+    return steps;
 }
 
 // Virtual-machine steps of SQLite between two questions to goOn while a
@@ -102,7 +103,8 @@ constexpr int kStepsBetweenQuestions = 10000;
 
 std::vector<CarriedForward> SettleObjects(const QSqlDatabase &db, const QString &schemaName, const QString &path,
                                           const Schema &schema, const Schema &reference, ForeignTriggers triggers,
-                                          const CarryStarting &starting)
+                                          const CarryStarting &starting,
+                                          const std::function<void(const SchemaObject &object)> &each)
 {
     std::vector<CarriedForward> done;
     const auto record = [&](CarriedForward::Done what, const SchemaObject &object) {
@@ -117,6 +119,8 @@ std::vector<CarriedForward> SettleObjects(const QSqlDatabase &db, const QString 
         }
     }
     for (const SchemaObject *o : foreign) {
+        if (each)
+            each(*o);
         DropObject(db, schemaName, *o);
         record(CarriedForward::Done::Removed, *o);
     }
@@ -127,12 +131,16 @@ std::vector<CarriedForward> SettleObjects(const QSqlDatabase &db, const QString 
     for (const IndexMismatch &m : IndexMismatches(schema, reference)) {
         if (starting)
             starting(LoadResString(kStrIndexMaking).arg(path, m.index->name));
+        if (each)
+            each(*m.index);
         RemakeIndex(db, schemaName, m);
         record(m.replaced ? CarriedForward::Done::Replaced : CarriedForward::Done::Made, *m.index);
     }
     // A trigger of this version under its name with another definition went
     // above with the foreign ones.
     for (const SchemaObject *o : MissingTriggers(schema, reference)) {
+        if (each)
+            each(*o);
         DropObject(db, schemaName, *o);
         MakeObject(db, schemaName, *o);
         record(CarriedForward::Done::Made, *o);
@@ -202,24 +210,33 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
     // so that two programs starting at once carry them forward once.
     db.execSql(QStringLiteral("BEGIN IMMEDIATE"));
     const File *under = nullptr;
-    // Whoever waits is asked between statements and while one runs.
-    SqliteProgress interrupter(sqliteHandle(db), kStepsBetweenQuestions, watch.goOn);
-    int done = 0;
-    int total = 0;
-    // Before each statement: the work done so far is told, and whoever waits
-    // may stop it.
-    const auto next = [&] {
+    // How far the work got, weighed by what it goes through.
+    CarryMeter meter(db, watch.progress);
+    // Whoever waits is asked between statements and while one runs, and
+    // hears meanwhile how far the one under way got.
+    const bool watched = watch.progress || watch.goOn;
+    SqliteProgress interrupter(sqliteHandle(db), kStepsBetweenQuestions,
+                               watched ? std::function<bool()>([&] {
+                                   meter.worked();
+                                   return !watch.goOn || watch.goOn();
+                               })
+                                       : std::function<bool()>());
+    meter.countSteps(interrupter);
+    // Before each piece of work whoever waits may stop it.
+    const auto next = [&](const QString &statement) {
         if (interrupter.stopNow())
             throw CarryStopped(QString());
-        if (watch.progress)
-            watch.progress(done, total);
-        ++done;
+        meter.start(statement);
     };
     try {
         readVersions(db, files);
-        for (const File &f : files)
-            total += statementsToCarry(f);
         QSqlDatabase connection = db.connection();
+        for (const File &f : files) {
+            for (const QString &step : stepsToCarry(f)) {
+                for (const QString &statement : SchemaStatements(step))
+                    meter.plan(statement, f.schema);
+            }
+        }
         for (const File &f : files) {
             if (f.version == kSchemaVersion)
                 continue;
@@ -227,13 +244,11 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
             tell(LoadResString(kStrSchemaCarrying).arg(f.path).arg(f.version).arg(kSchemaVersion));
             QElapsedTimer took;
             took.start();
-            for (int version = f.version + 1; version <= kSchemaVersion; ++version) {
-                if (QFile::exists(stepOf(f, version))) {
-                    RunSchemaScript(connection, stepOf(f, version), [&](const QString &statement) {
-                        next();
-                        return columnMissing(connection, statement);
-                    });
-                }
+            for (const QString &step : stepsToCarry(f)) {
+                RunSchemaScript(connection, step, [&](const QString &statement) {
+                    next(statement);
+                    return columnMissing(connection, statement);
+                });
             }
             db.execSql(QStringLiteral("PRAGMA %1.user_version = %2").arg(f.schema).arg(kSchemaVersion));
             carried.push_back({f.path, f.version, kSchemaVersion, took.elapsed()});
@@ -242,25 +257,22 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
         // A file short of what its version had is not carried either.
         const std::vector<Schema> described = describe();
         refuseShort(described);
-        // Each object to make again or remove counts as a statement.
-        std::vector<int> settling;
+        // The objects to make again or remove, in the order SettleObjects takes them.
         for (std::size_t i = 0; i < files.size(); ++i) {
-            settling.push_back(int(IndexMismatches(described[i], *delivered[i]).size()
-                                   + ForeignObjects(described[i], *delivered[i]).size()
-                                   + MissingTriggers(described[i], *delivered[i]).size()));
-            total += settling.back();
+            for (const SchemaObject *o : ForeignObjects(described[i], *delivered[i]))
+                meter.plan(*o, files[i].schema, false);
+            for (const IndexMismatch &m : IndexMismatches(described[i], *delivered[i]))
+                meter.plan(*m.index, files[i].schema, true);
+            for (const SchemaObject *o : MissingTriggers(described[i], *delivered[i]))
+                meter.plan(*o, files[i].schema, true);
         }
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (settling[i] > 0) {
-                next();
-                done += settling[i] - 1;
-            }
-            for (CarriedForward &made :
-                 SettleObjects(connection, files[i].schema, files[i].path, described[i], *delivered[i], triggers, tell))
+            const auto each = [&](const SchemaObject &o) { next(ObjectStatement(o, files[i].schema)); };
+            for (CarriedForward &made : SettleObjects(connection, files[i].schema, files[i].path, described[i],
+                                                      *delivered[i], triggers, tell, each))
                 carried.push_back(std::move(made));
         }
-        if (watch.progress)
-            watch.progress(done, total);
+        meter.finish();
         db.execSql(QStringLiteral("COMMIT"));
     } catch (const SchemaRefused &) {
         QSqlQuery(db.connection()).exec(QStringLiteral("ROLLBACK"));

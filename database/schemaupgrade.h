@@ -81,8 +81,10 @@ enum class ForeignTriggers { Refuse, Remove };
 struct CarryWatch
 {
     CarryStarting starting;
-    // How many of the work's statements are done, of how many: told before
-    // each and at the end (an index found to be made again adds one).
+    // How far the work got, done of total, weighed by what it goes through
+    // (an index over years of totals weighs what their rows take): told
+    // before each statement, while one runs as it gets on, and at the end;
+    // each time it changes.
     std::function<void(int done, int total)> progress;
     // Asked before each statement and again and again while one runs (a
     // step's index over years of totals takes seconds): false stops the
@@ -111,11 +113,14 @@ std::vector<CarriedForward> CarryForward(const QString &appPath, const QString &
 
 // Settles the objects of the database attached as schemaName to db
 // (unqualified when empty; the file at path, described as schema, of this
-// version) as CarryForward does, against reference. A trigger refused
-// throws SchemaRefused before anything is changed. Throws DbError.
+// version) as CarryForward does, against reference: first the objects of no
+// version it removes, then the indexes and the triggers it makes, each told
+// to each before it is removed or made. A trigger refused throws
+// SchemaRefused before anything is changed. Throws DbError.
 std::vector<CarriedForward> SettleObjects(const QSqlDatabase &db, const QString &schemaName, const QString &path,
                                           const Schema &schema, const Schema &reference, ForeignTriggers triggers,
-                                          const CarryStarting &starting = {});
+                                          const CarryStarting &starting = {},
+                                          const std::function<void(const SchemaObject &object)> &each = {});
 
 // Why nothing may be stored through db now: an index or trigger on a table
 // the programs write, in either file, that this version does not make as it

@@ -6,6 +6,7 @@ namespace ulvo {
 
 SqliteProgress::SqliteProgress(sqlite3 *handle, int steps, std::function<bool()> goOn)
     : m_handle(goOn ? handle : nullptr)
+    , m_every(steps)
     , m_goOn(std::move(goOn))
 {
     if (m_handle)
@@ -27,7 +28,9 @@ bool SqliteProgress::stopNow()
 
 int SqliteProgress::ask(void *self)
 {
-    return static_cast<SqliteProgress *>(self)->stopNow() ? 1 : 0;
+    auto *watch = static_cast<SqliteProgress *>(self);
+    watch->m_steps += watch->m_every;
+    return watch->stopNow() ? 1 : 0;
 }
 
 } // namespace ulvo

@@ -22,11 +22,16 @@ public:
     // Asks now, unless it was already told to stop; true once stopped.
     bool stopNow();
     bool stopped() const { return m_stopped; }
+    // The steps SQLite has worked while watched, as its calls tell them:
+    // so that how far a statement got can be read while it runs.
+    long long steps() const { return m_steps; }
 
 private:
     static int ask(void *self);
 
     sqlite3 *m_handle;
+    int m_every;
+    long long m_steps = 0;
     std::function<bool()> m_goOn;
     bool m_stopped = false;
 };

@@ -739,7 +739,8 @@ TEST_F(CarryForwardTest, StoppedAtAnyMomentLeavesBothFilesAsTheyWere)
     EXPECT_EQ(whole.told.back(), std::pair(total, total));
     EXPECT_GT(total, 0);
     EXPECT_TRUE(std::is_sorted(whole.told.begin(), whole.told.end()));
-    EXPECT_GT(whole.asked, total) << "asked while a statement runs too";
+    EXPECT_GT(whole.asked, int(SchemaStatements(QStringLiteral(":/database/upgrade/data/003.sql")).size()))
+        << "asked while a statement runs too";
 
     for (const int stopAt : {1, whole.asked / 2, whole.asked}) {
         restore();
@@ -760,6 +761,48 @@ TEST_F(CarryForwardTest, StoppedAtAnyMomentLeavesBothFilesAsTheyWere)
     }
     ASSERT_EQ(CarryForward(app(), data()).size(), 2u);
     EXPECT_EQ(DescribeFile(data()).version, kSchemaVersion);
+    EXPECT_EQ(SchemaDifference(DescribeFile(data()), DescribeFile(delivered("Scale.mdb"))), QString());
+}
+
+// The bar follows the work, not the count of statements: on a file of the
+// second release holding years of product totals, the index the step makes
+// over them is nearly all of it. Asked every so many of SQLite's steps, as
+// the wait window is, the bar stands at no value for more than a tenth of
+// the questions, and never leaps by more than a tenth of its length.
+TEST_F(CarryForwardTest, TheBarFollowsTheRowsNotTheStatements)
+{
+    version2();
+    runOn(app(), data(),
+          {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                          "INSERT INTO dati.Total_Plu (IdData, CodReparto, CodPlu, SalesValue, TransactionCount) "
+                          "SELECT date('2016-12-14', '+' || (i / 1500) || ' days') || ' 20:00:00', i % 20, i % 1500, "
+                          "i * 10, 1 + i % 40 FROM n")});
+    std::vector<std::pair<int, int>> told;
+    std::map<int, int> asked;  // the bar's value when asked -> how many times
+    int questions = 0;
+    const CarryWatch watch{.starting = {},
+                           .progress = [&](int done, int total) { told.emplace_back(done, total); },
+                           .goOn =
+                               [&] {
+                                   ++asked[told.empty() ? -1 : told.back().first];
+                                   ++questions;
+                                   return true;
+                               }};
+    ASSERT_EQ(CarryForward(app(), data(), watch).size(), 2u);
+    ASSERT_FALSE(told.empty());
+    const int total = told.back().second;
+    EXPECT_EQ(told.back().first, total);
+    int leap = told.front().first;
+    for (std::size_t i = 1; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, total);
+        leap = std::max(leap, told[i].first - told[i - 1].first);
+    }
+    EXPECT_LE(leap, total / 10);
+    const auto longest = std::max_element(asked.begin(), asked.end(),
+                                          [](const auto &a, const auto &b) { return a.second < b.second; });
+    EXPECT_LE(longest->second, questions / 10)
+        << "the bar stood at " << longest->first << " of " << total << " for " << longest->second << " of "
+        << questions << " questions";
     EXPECT_EQ(SchemaDifference(DescribeFile(data()), DescribeFile(delivered("Scale.mdb"))), QString());
 }
 

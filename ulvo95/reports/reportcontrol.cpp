@@ -281,11 +281,12 @@ bool ReportControl::run()
     const auto onError = m_onError;
     // A preview stopped while it is painted closes: a part of a report is
     // not to be read, or printed, as the whole. A print from it to a file is
-    // a new file put in place when whole; stopped, it leaves the preview open.
+    // a new file put in place when whole; a print from it stopped, to a file
+    // or a printer, leaves the preview open, to be printed again.
     auto window = std::make_shared<QPointer<QWidget>>();
     auto stopped = std::make_shared<bool>(false);
     m_preview = previewWindow()(m_previewParent, LoadResString(kStrPreviewTitle).arg(title),
-                                [engine, onError, window, stopped](QPrinter *printer) {
+                                [engine, onError, window, stopped](QPrinter *printer) -> bool {
                                     // The preview draws through an engine of its own.
                                     const bool printing = printer->paintEngine()
                                         && printer->paintEngine()->type() == QPaintEngine::Pdf;
@@ -302,7 +303,7 @@ bool ReportControl::run()
                                     } catch (const ReportCancelled &e) {
                                         qCInfo(lcReports).noquote() << e.text();
                                         if (printing)
-                                            return;
+                                            return false;
                                         *stopped = true;
                                         if (QWidget *shown = *window)
                                             QMetaObject::invokeMethod(
@@ -312,6 +313,7 @@ bool ReportControl::run()
                                         if (onError)
                                             onError(e.text());
                                     }
+                                    return true;
                                 });
     *window = m_preview;
     if (*stopped && m_preview) {

@@ -57,9 +57,11 @@ using WaitWindow = std::function<std::unique_ptr<ReportWait>(const QString &capt
 
 // Shows a report on screen (destination 0) in a window of the program:
 // its parent, its title and the painter of its pages, which the window calls
-// whenever it draws them. Returns the window, which stays open on its own.
+// whenever it draws them, and which answers false when a print of them, to
+// a printer or a file, was stopped: the window then stays open, for a print
+// again. Returns the window, which stays open on its own.
 using PreviewWindow =
-    std::function<QWidget *(QWidget *parent, const QString &title, const std::function<void(QPrinter *)> &paint)>;
+    std::function<QWidget *(QWidget *parent, const QString &title, const std::function<bool(QPrinter *)> &paint)>;
 
 class ReportControl
 {

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <optional>
+#include <utility>
 
 namespace ulvo::reports {
 
@@ -67,6 +68,31 @@ private:
     std::optional<PointerShape> m_busy;
 };
 
+// The preview of a report. Its print dialog closes it once a print from it
+// returns; a print the person stopped leaves it open instead, with the
+// keyboard, so that printing again needs neither a new run nor the question
+// of its pages.
+class ReportPreviewDialog : public QPrintPreviewDialog
+{
+public:
+    using QPrintPreviewDialog::QPrintPreviewDialog;
+
+    // Whether the last print from it was stopped.
+    void printStopped(bool stopped) { m_printStopped = stopped; }
+
+    void done(int result) override
+    {
+        if (std::exchange(m_printStopped, false) && result == QDialog::Accepted) {
+            activateWindow();
+            return;
+        }
+        QPrintPreviewDialog::done(result);
+    }
+
+private:
+    bool m_printStopped = false;
+};
+
 // The preview's print at the head of its tool bar, where a narrow screen
 // still shows it (the bar's end folds away behind its "»"), and on Ctrl+P.
 void printFirst(QPrintPreviewDialog *preview)
@@ -93,7 +119,7 @@ void printFirst(QPrintPreviewDialog *preview)
 void usePreviewWindow()
 {
     ReportControl::setPreviewWindow(
-        [](QWidget *parent, const QString &title, const std::function<void(QPrinter *)> &paint) -> QWidget * {
+        [](QWidget *parent, const QString &title, const std::function<bool(QPrinter *)> &paint) -> QWidget * {
             // A long report takes a while to lay out before its window shows:
             // the pointer says so, and the wait window, when one is up, names
             // the report instead of the reading done before it.
@@ -102,11 +128,12 @@ void usePreviewWindow()
                 wait->setStep(LoadResString(ulvo::strings::reports::kStrPreparingPreview).arg(title));
                 wait->repaint();
             }
-            auto *preview = new QPrintPreviewDialog(parent);
+            auto *preview = new ReportPreviewDialog(parent);
             preview->setAttribute(Qt::WA_DeleteOnClose);
             preview->setWindowModality(Qt::NonModal);
             preview->setWindowTitle(title);
-            QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview, paint);
+            QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+                             [preview, paint](QPrinter *printer) { preview->printStopped(!paint(printer)); });
             printFirst(preview);
             new BusyUntilOnScreen(preview);
             preview->show();

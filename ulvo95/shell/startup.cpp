@@ -32,7 +32,6 @@
 #include <QLockFile>
 
 #include <exception>
-#include <optional>
 
 namespace ulvo::shell {
 
@@ -75,11 +74,63 @@ constexpr qint64 kPaintEvery = 50;
 const QString kDBMngName = QStringLiteral("\\Database\\ScaleMng.mdb");
 const QString kImportName = QStringLiteral("\\Import");
 
+// Each window of the start takes the place of its wait window.
+class AfterTheWait : public StartupUi
+{
+public:
+    AfterTheWait(StartupUi &ui, std::unique_ptr<FormWait> &wait)
+        : m_ui(ui)
+        , m_wait(wait)
+    {
+    }
+    QString askDriverFolder(const QString &proposal) override
+    {
+        m_wait.reset();
+        return m_ui.askDriverFolder(proposal);
+    }
+    bool login() override
+    {
+        m_wait.reset();
+        return m_ui.login();
+    }
+    void showSplash() override
+    {
+        m_wait.reset();
+        m_ui.showSplash();
+    }
+    void closeSplash() override { m_ui.closeSplash(); }
+    void showMainWindow() override
+    {
+        m_wait.reset();
+        m_ui.showMainWindow();
+    }
+    void alreadyRunning(const QString &text, const QString &title) override
+    {
+        m_wait.reset();
+        m_ui.alreadyRunning(text, title);
+    }
+    void startFailed(const QString &text, const QString &title) override
+    {
+        m_wait.reset();
+        m_ui.startFailed(text, title);
+    }
+    void settled(const QString &text, const QString &title) override
+    {
+        m_wait.reset();
+        m_ui.settled(text, title);
+    }
+
+private:
+    StartupUi &m_ui;
+    std::unique_ptr<FormWait> &m_wait;
+};
+
 } // namespace
 
 UlvoStartup::UlvoStartup(StartupFolders folders, StartupUi &ui)
     : m_folders(std::move(folders))
-    , m_ui(ui)
+    , m_shown(std::make_unique<AfterTheWait>(ui, m_wait))
+    , m_ui(*m_shown)
 {
     m_folders.installDir = QDir::cleanPath(QDir(m_folders.installDir.trimmed()).absolutePath());
 }
@@ -150,6 +201,17 @@ StartOutcome UlvoStartup::fail()
     return StartOutcome::Failed;
 }
 
+void UlvoStartup::waitFor(const QString &step)
+{
+    if (!m_wait) {
+        m_wait = std::make_unique<FormWait>();
+        m_wait->Caption(LoadResString(kStrStartCaption));
+        m_wait->StartForm();
+    }
+    m_wait->Stoppable(false);
+    m_wait->Title(step);
+}
+
 bool UlvoStartup::CarryDatabasesForward()
 {
     const SharedState &s = shared();
@@ -159,42 +221,42 @@ bool UlvoStartup::CarryDatabasesForward()
         qInfo("%s", qUtf8Printable(text));
         installation::AppendToLog(s.gUlvo95D, kProgramName, kind, text);
     };
-    // The wait window comes up with the first piece of work, titled for it:
-    // it says what is under way and how far it got, keeps painting while a
-    // statement runs, and its Annulla stops the work, both files left whole.
-    std::optional<FormWait> wait;
+    // The wait window is up while the files are checked, and is titled for
+    // the work once there is some: it says what is under way and how far it
+    // got, keeps painting while a statement runs, and its Annulla stops the
+    // work, both files left whole.
+    waitFor(LoadResString(kStrStartDatabases));
     QElapsedTimer painted;
-    const auto shown = [&]() -> FormWait & {
-        if (!wait) {
-            wait.emplace().Caption(LoadResString(kStrUpgradeCaption));
-            wait->StartForm();
-            painted.start();
-        }
-        return *wait;
-    };
+    painted.start();
     CarryWatch watch;
     watch.starting = [&](const QString &text) {
         log(QStringLiteral("info"), text);
-        shown().Title(text);
+        m_wait->Caption(LoadResString(kStrUpgradeCaption));
+        m_wait->Stoppable(true);
+        m_wait->Title(text);
+        painted.restart();
     };
+    // The bar follows the work as it gets on; the window is painted at most
+    // so often, and at the end.
     watch.progress = [&](int done, int total) {
-        shown().Progress(done, total);
+        if (frmWait *window = FormWait::current(); window && done < total && painted.elapsed() < kPaintEvery) {
+            window->setProgress(done, total);
+            return;
+        }
+        m_wait->Progress(done, total);
         painted.restart();
     };
     watch.goOn = [&] {
-        if (!wait)
-            return true;
         if (painted.elapsed() >= kPaintEvery) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             painted.restart();
         }
-        return !wait->cancelRequested();
+        return !m_wait->cancelRequested();
     };
     try {
         for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, watch))
             log(QStringLiteral("info"), CarriedText(carried));
     } catch (const CarryStopped &e) {
-        wait.reset();
         log(QStringLiteral("avviso"), e.message());
         // The installation is sound: its marker stays, and the next start
         // carries the databases forward again.
@@ -224,6 +286,9 @@ StartOutcome UlvoStartup::Main()
         return StartOutcome::Failed;
     }
 
+    // Every wait of the start shows itself from its first moment: settling a
+    // change cut short, or checking years of totals, takes seconds.
+    waitFor(LoadResString(kStrStartInstallation));
     // An install of a kit cut short is completed or undone before any file of
     // the installation is read; while an installer runs nothing is touched.
     if (const QString unsettled = installation::SettleUnfinishedInstall(); !unsettled.isEmpty()) {

@@ -13,6 +13,10 @@
 
 class QLockFile;
 
+namespace ulvo {
+class FormWait;
+}
+
 namespace ulvo::shell {
 
 // What the start shows.
@@ -71,6 +75,8 @@ private:
     // Carries the databases of an earlier release forward under the wait
     // window; false when the person waiting stopped it (already told).
     bool CarryDatabasesForward();
+    // Shows the start's wait window, if it is not up, with step under way.
+    void waitFor(const QString &step);
     // False while another program holds it; notALock then says what stands
     // under its name when that is no lock at all.
     bool takeInstanceLock(QString &notALock);
@@ -78,6 +84,10 @@ private:
     StartOutcome fail();
 
     StartupFolders m_folders;
+    // The wait window of the start: up from before its first slow step
+    // until the next window the start shows takes its place.
+    std::unique_ptr<FormWait> m_wait;
+    std::unique_ptr<StartupUi> m_shown;  // the ui given, each window taking the wait's place
     StartupUi &m_ui;
     std::unique_ptr<QLockFile> m_lock;
 };

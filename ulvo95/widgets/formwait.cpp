@@ -264,6 +264,15 @@ void FormWait::Progress(int done, int total)
     letMessagesRun();
 }
 
+void FormWait::Stoppable(bool stoppable)
+{
+    if (!m_window)
+        return;
+    m_window->cmdAnnulla->setEnabled(stoppable);
+    if (stoppable)
+        m_window->takeKeyboard();
+}
+
 bool FormWait::cancelRequested() const
 {
     return m_started && platform::ProcessRunner::cancelRequested();

@@ -82,6 +82,8 @@ public:
     void Caption(const QString &text);
     // How far the work got: done of total, on a bar under the title line.
     void Progress(int done, int total);
+    // Whether the step under way can be stopped: Annulla is offered only then.
+    void Stoppable(bool stoppable);
     // Annulla was pressed during this wait (also for work that runs no driver).
     bool cancelRequested() const;
 

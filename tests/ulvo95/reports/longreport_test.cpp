@@ -36,6 +36,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <sys/fsuid.h>
@@ -118,6 +119,18 @@ protected:
         return files;
     }
 
+    // The program's window, shown with the keyboard: a question is asked
+    // over it and the preview opens from it.
+    QWidget &programWindow()
+    {
+        m_program = std::make_unique<QWidget>();
+        m_program->resize(640, 480);
+        m_program->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_program.get()));
+        m_control.setPreviewParent(m_program.get());
+        return *m_program;
+    }
+
     test::ReportDb m_db;
     QTemporaryDir m_out;
     QString m_pdf;
@@ -125,6 +138,7 @@ protected:
     ReportContext m_context;
     ReportControl m_control;
     QStringList m_messages;
+    std::unique_ptr<QWidget> m_program;
 };
 
 TEST_F(LongReportTest, PagesLaidOutOneAtATimeAddUpTheRowsTheyClose)
@@ -493,13 +507,7 @@ TEST_F(LongReportTest, EnterOnTheQuestionOfManyPagesAnswersNo)
 TEST_F(LongReportTest, AfterYesThePreviewHasTheKeyboard)
 {
     usePreviewWindow();
-    // The program's window, which the question is asked over and the preview opens from.
-    QWidget program;
-    program.resize(640, 480);
-    program.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program));
-    m_control.setPreviewParent(&program);
-    MessageBoxNotifier boxes(&program);
+    MessageBoxNotifier boxes(&programWindow());
     Notifier::install(&boxes);
     m_context.askAbovePages = 1;
     m_context.confirm = &confirmManyPages;
@@ -635,6 +643,73 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"PreviewPage17OverAFile", true, 17, true}, StopCase{"PreviewPage29", true, 29, false},
                       StopCase{"PrintPage9OverAFile", false, 9, true}, StopCase{"PrintPage21", false, 21, false}),
     [](const auto &param) { return std::string(param.param.name); });
+
+// A print from the preview's own print (Ctrl+P, its print dialog answered)
+// stopped from the wait window at a page leaves the preview open and the
+// keyboard with it: printing again needs no new run of the report and no
+// new question of its pages, and prints it whole; a print done closes the
+// preview, as its print dialog does.
+TEST_F(LongReportTest, AStoppedPrintLeavesThePreviewOpenToPrintAgain)
+{
+    usePreviewWindow();
+    useWaitWindow();
+    programWindow();
+    int questions = 0;
+    m_context.askAbovePages = 1;
+    m_context.confirm = [&questions](const QString &) {
+        ++questions;
+        return true;
+    };
+    m_control.setContext(m_context);
+    m_control.Destination(ReportControl::Preview);
+    ASSERT_TRUE(m_control.Action(1));
+    QPointer<QPrintPreviewDialog> preview = qobject_cast<QPrintPreviewDialog *>(m_control.lastPreview());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview->printer()->setOutputFileName(m_pdf);
+
+    // The print dialog answered as it opens; Esc (Annulla) as the wait window shows page 5, once.
+    int dialogs = 0;
+    bool stop = true;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *print = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            print->accept();
+            return;
+        }
+        frmWait *wait = FormWait::current();
+        if (stop && wait && wait->isVisible() && wait->txtTitolo->text().contains(QStringLiteral("Stampa: pagina 5 di"))) {
+            stop = false;
+            QTest::keyClick(wait, Qt::Key_Escape);
+        }
+    });
+    answer.start();
+    const auto print = [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview)) << "the preview has not the keyboard";
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_P, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    print();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(stop) << "the wait window never showed page 5";
+    ASSERT_TRUE(preview && preview->isVisible()) << "the stopped print closed its preview";
+    EXPECT_FALSE(QFile::exists(m_pdf));
+    EXPECT_EQ(FormWait::current(), nullptr);
+
+    print();
+    answer.stop();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(questions, 1) << "asked again";
+    const QStringList printed = test::pdfPages(m_pdf);
+    EXPECT_GE(printed.size(), 25);
+    EXPECT_TRUE(printed.join(u'\f').contains("Totale generale"));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_TRUE(!preview || !preview->isVisible()) << "a print done left its preview open";
+    ReportControl::setPreviewWindow(nullptr);
+}
 
 // A PDF file that cannot be written is refused before a page is painted,
 // saying in Italian which file and why; nothing is written.

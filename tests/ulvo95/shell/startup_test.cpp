@@ -5,6 +5,7 @@
 #include "tests/support/databasepages.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/pipeguard.h"
+#include "tests/support/qstringprint.h"
 
 #include "platform/settingsstore.h"
 #include "rq740ol/rq740environment.h"
@@ -510,9 +511,10 @@ TEST_F(StartupTest, AnInstallCutShortIsUndoneBeforeTheMarkerIsRead)
     EXPECT_FALSE(QFile::exists(installation::JournalPath(dir)));
 }
 
-// A store switch cut short is undone before the marker is read, as its
-// journal says, and the start tells which it did before the login.
-TEST_F(StartupTest, AStoreSwitchCutShortIsSettledAndToldBeforeTheLogin)
+// A switch from store 1 to store 2 cut short before any file moved: its
+// journal, known to the settings, which already name store 2. Returns the
+// journal's path.
+QString writeCutShortSwitch(const QString &installDir)
 {
     const QByteArray journal = QJsonDocument(QJsonObject{
         {QStringLiteral("change"), QStringLiteral("cambio")}, {QStringLiteral("token"), QStringLiteral("1-a")},
@@ -523,8 +525,8 @@ TEST_F(StartupTest, AStoreSwitchCutShortIsSettledAndToldBeforeTheLogin)
         {QStringLiteral("settingsBefore"), QJsonObject{{QStringLiteral("CurrentStore"), QStringLiteral("1")}}},
         {QStringLiteral("settingsAfter"), QJsonObject{{QStringLiteral("CurrentStore"), QStringLiteral("2")}}}})
                                    .toJson();
-    QFile file(QDir(inst.installDir()).filePath(QStringLiteral("MultiStore.journal")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QFile file(QDir(installDir).filePath(QStringLiteral("MultiStore.journal")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(journal);
     file.close();
     // As the switch left them: the journal known, the new store written.
@@ -532,7 +534,16 @@ TEST_F(StartupTest, AStoreSwitchCutShortIsSettledAndToldBeforeTheLogin)
     settings.setValue(QStringLiteral("MultiStoreGiornale"), QStringLiteral("SHA256"),
                       QString::fromLatin1(QCryptographicHash::hash(journal, QCryptographicHash::Sha256).toHex()));
     settings.setValue(QStringLiteral("MultiStore"), QStringLiteral("CurrentStore"), QStringLiteral("2"));
-    ASSERT_TRUE(settings.sync());
+    EXPECT_TRUE(settings.sync());
+    return file.fileName();
+}
+
+// A store switch cut short is undone before the marker is read, as its
+// journal says, and the start tells which it did before the login.
+TEST_F(StartupTest, AStoreSwitchCutShortIsSettledAndToldBeforeTheLogin)
+{
+    QFile file(writeCutShortSwitch(inst.installDir()));
+    const platform::SettingsStore settings;
 
     EXPECT_EQ(start(), StartOutcome::Started);
     EXPECT_EQ(ui.told, QStringLiteral("Il cambio dall'esercente \"Negozio1\" all'esercente \"Negozio2\" era stato "
@@ -562,12 +573,15 @@ public:
             bar = std::max(bar, std::pair(wait->prgAvanzamento->value(), wait->prgAvanzamento->maximum()));
         if (!wait->txtTitolo->text().isEmpty() && (steps.isEmpty() || steps.last() != wait->txtTitolo->text())) {
             steps << wait->txtTitolo->text();
+            if (onStep)
+                onStep();
             if (cancel && wait->cmdAnnulla->isEnabled())
                 wait->cmdAnnulla->click();
         }
         return false;
     }
     bool cancel = false;
+    std::function<void()> onStep;  // as each step is first shown
     QStringList steps;
     QStringList titles;
     std::pair<int, int> bar{-1, -1};  // value, maximum
@@ -596,15 +610,18 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
     QCoreApplication::instance()->installEventFilter(&wait);
     EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
     QCoreApplication::instance()->removeEventFilter(&wait);
-    // The wait window, titled for the work, said what was under way, file by
-    // file, and how far it got, and was gone before the login.
+    // The wait window of the start, once titled for the work, said what was
+    // under way, file by file, and how far it got, and was gone before the
+    // login.
     const QString folder = QDir(inst.installDir()).filePath(QStringLiteral("Database/"));
     const QStringList steps = {QStringLiteral("Aggiornamento del database \"%1ScaleApp.mdb\" dalla versione 1 dello "
                                               "schema alla 3...").arg(folder),
                                QStringLiteral("Aggiornamento del database \"%1Scale.mdb\" dalla versione 1 dello "
                                               "schema alla 3...").arg(folder)};
-    EXPECT_EQ(wait.steps, steps);
-    EXPECT_EQ(wait.titles, QStringList{QStringLiteral("Aggiornamento dei database")});
+    EXPECT_EQ(wait.steps, QStringList({QStringLiteral("Controllo dell'installazione..."),
+                                       QStringLiteral("Controllo dei database...")})
+                              + steps);
+    EXPECT_EQ(wait.titles, QStringList({QStringLiteral("Avvio di Ulvo95"), QStringLiteral("Aggiornamento dei database")}));
     EXPECT_GT(wait.bar.second, 0);
     EXPECT_EQ(wait.bar.first, wait.bar.second) << "the bar reached its end";
     EXPECT_FALSE(ui.waitAtLogin);
@@ -668,6 +685,75 @@ TEST_F(StartupTest, AnnullaStopsTheCarryingAndLeavesBothFilesAsTheyWere)
     EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
     shared().gDatabase.close();
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+}
+
+// The schema version a database file's header holds, read without opening it.
+int headerVersion(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(60))
+        return -1;
+    const QByteArray bytes = file.read(4);
+    return bytes.size() == 4 ? int(quint32(quint8(bytes[0])) << 24 | quint32(quint8(bytes[1])) << 16
+                                   | quint32(quint8(bytes[2])) << 8 | quint32(quint8(bytes[3])))
+                             : -1;
+}
+
+// Every wait of the start shows itself from its first moment: the wait
+// window, titled for the start, is up saying what is under way before a
+// store switch cut short is settled, and again before the databases are
+// checked, as each step is first shown the journal or the earlier version
+// still there; the message of the settled switch and the login each take
+// its place. On current databases with nothing to settle it is up too.
+TEST_F(StartupTest, TheWaitWindowIsUpBeforeTheFirstSlowStep)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    inst.useEarlierDatabases(2);
+    const QString journal = writeCutShortSwitch(inst.installDir());
+    struct Seen
+    {
+        QString step;
+        QString title;
+        bool journal;
+        int version;
+        bool stoppable;
+    };
+    std::vector<Seen> seen;
+    WaitSteps wait;
+    wait.onStep = [&] {
+        const frmWait *window = FormWait::current();
+        seen.push_back({window->txtTitolo->text(), window->windowTitle(), QFile::exists(journal),
+                        headerVersion(database("Scale.mdb")), window->cmdAnnulla->isEnabled()});
+    };
+    QCoreApplication::instance()->installEventFilter(&wait);
+    EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
+    QCoreApplication::instance()->removeEventFilter(&wait);
+    ASSERT_GE(seen.size(), 3u) << wait.steps.join(u'\n').toStdString();
+    EXPECT_EQ(seen[0].step, QStringLiteral("Controllo dell'installazione..."));
+    EXPECT_EQ(seen[0].title, QStringLiteral("Avvio di Ulvo95"));
+    EXPECT_TRUE(seen[0].journal) << "shown after the switch was settled";
+    EXPECT_FALSE(seen[0].stoppable);
+    EXPECT_EQ(seen[1].step, QStringLiteral("Controllo dei database..."));
+    EXPECT_EQ(seen[1].title, QStringLiteral("Avvio di Ulvo95"));
+    EXPECT_EQ(seen[1].version, 2) << "shown after the databases were carried forward";
+    EXPECT_FALSE(seen[1].stoppable);
+    EXPECT_TRUE(seen[2].step.startsWith(QStringLiteral("Aggiornamento del database"))) << seen[2].step.toStdString();
+    EXPECT_EQ(seen[2].title, QStringLiteral("Aggiornamento dei database"));
+    EXPECT_TRUE(seen[2].stoppable);
+    EXPECT_FALSE(ui.told.isEmpty());
+    EXPECT_FALSE(ui.waitAtLogin);
+    EXPECT_EQ(FormWait::current(), nullptr);
+
+    // Nothing to settle, nothing to carry: up all the same while it checks.
+    shared().gDatabase.close();
+    WaitSteps again;
+    QCoreApplication::instance()->installEventFilter(&again);
+    EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
+    QCoreApplication::instance()->removeEventFilter(&again);
+    EXPECT_EQ(again.steps, QStringList({QStringLiteral("Controllo dell'installazione..."),
+                                        QStringLiteral("Controllo dei database...")}));
+    EXPECT_EQ(again.titles, QStringList{QStringLiteral("Avvio di Ulvo95")});
+    EXPECT_FALSE(ui.waitAtLogin);
 }
 
 // A database these programs cannot use (of a newer release, or holding a

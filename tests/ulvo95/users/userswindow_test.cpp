@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -424,7 +425,17 @@ TEST_F(UsersWindowTest, NewUserLogsInAtTheNextStartWithItsRights)
         }
         dialog->cmdOK->click();
     };
-    ulvotest::whenModal(login);
+    // The start's wait window lets events run before the login shows: the
+    // answers begin once it does.
+    QTimer loginShown;
+    loginShown.setInterval(0);
+    QObject::connect(&loginShown, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<frmLogin *>(QApplication::activeModalWidget())) {
+            loginShown.stop();
+            login(dialog);
+        }
+    });
+    loginShown.start();
     ASSERT_EQ(startup.Main(), StartOutcome::Started);
     EXPECT_EQ(attempts, 2);
     EXPECT_EQ(shared().gUserLogin, QStringLiteral("Mario"));
