@@ -1,6 +1,7 @@
 #include "platform/newfile.h"
 
-#include <QCoreApplication>
+#include "platform/systemerror.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -12,22 +13,15 @@
 
 namespace platform {
 
-namespace {
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-} // namespace
-
 bool SaysDiskFull(const QString &text)
 {
-    // The C library's words and Qt's own for a file's error, translated
-    // into the program's language.
-    static const char *const kQtWords = "No space left on device";
-    return text.contains(systemError(ENOSPC)) || text.contains(systemError(EDQUOT))
-        || text.contains(QLatin1String(kQtWords)) || text.contains(QCoreApplication::translate("QIODevice", kQtWords));
+    // The words these programs give (see SystemError) and the C library's
+    // own, which a library beneath them may give.
+    for (const int code : {ENOSPC, EDQUOT}) {
+        if (text.contains(SystemError(code)) || text.contains(QString::fromLocal8Bit(std::strerror(code))))
+            return true;
+    }
+    return false;
 }
 
 NewFile::NewFile(const QString &path)
@@ -46,7 +40,7 @@ NewFile::~NewFile()
 
 bool NewFile::fail()
 {
-    m_error = systemError(errno);
+    m_error = SystemError(errno);
     return false;
 }
 
@@ -61,11 +55,11 @@ bool NewFile::open(Start start, mode_t mode)
     m_file.close();
     m_error.clear();
     if (!m_folder.isValid()) {
-        m_error = systemError(m_folder.errorCode());
+        m_error = SystemError(m_folder.errorCode());
         return false;
     }
     if (!HeldFolder::isPlainName(m_name)) {
-        m_error = systemError(EINVAL);
+        m_error = SystemError(EINVAL);
         return false;
     }
     QByteArray old;
@@ -110,11 +104,11 @@ bool NewFile::write(const char *bytes, qint64 size)
 bool NewFile::commit(bool sync)
 {
     if (m_temporary.isEmpty()) {
-        m_error = systemError(EBADF);
+        m_error = SystemError(EBADF);
         return false;
     }
     if (!m_file.flush() || (sync && ::fsync(m_file.handle()) != 0)) {
-        m_error = m_file.error() != QFileDevice::NoError ? m_file.errorString() : systemError(errno);
+        m_error = m_file.error() != QFileDevice::NoError ? m_file.errorString() : SystemError(errno);
         cancel();
         return false;
     }
@@ -123,7 +117,7 @@ bool NewFile::commit(bool sync)
     struct stat st = {};
     const bool looked = ::fstat(m_file.handle(), &st) == 0;
     if (!looked || qint64(st.st_size) < m_file.pos()) {
-        m_error = systemError(looked ? EIO : errno);
+        m_error = SystemError(looked ? EIO : errno);
         cancel();
         return false;
     }
@@ -201,10 +195,10 @@ bool NewFile::append(const QString &path, const QByteArray &bytes, QString *erro
     const QFileInfo info(path);
     const HeldFolder folder = HeldFolder::open(info.absolutePath());
     if (!folder.isValid())
-        return failed(systemError(folder.errorCode()));
+        return failed(SystemError(folder.errorCode()));
     const QString name = info.fileName();
     if (!HeldFolder::isPlainName(name))
-        return failed(systemError(EINVAL));
+        return failed(SystemError(EINVAL));
     const QByteArray encoded = QFile::encodeName(name);
     int fd = ::openat(folder.descriptor(), encoded.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
@@ -235,7 +229,7 @@ bool NewFile::append(const QString &path, const QByteArray &bytes, QString *erro
             left -= wrote;
         }
         ::close(fd);
-        return code == 0 || failed(systemError(code));
+        return code == 0 || failed(SystemError(code));
     }
     if (fd >= 0)
         ::close(fd);

@@ -72,8 +72,8 @@ private:
 };
 
 // The system's words for a full disk (no space left, the user's quota
-// spent) stand in text, as every file error of these programs gives them:
-// the same strerror, in the process's language.
+// spent) stand in text, as every file error of these programs gives them
+// (see SystemError) or the C library says them.
 bool SaysDiskFull(const QString &text);
 
 } // namespace platform

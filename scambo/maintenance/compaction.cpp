@@ -330,10 +330,12 @@ void repairFiles(JobContext &context)
         try {
             CheckDb(path);
         } catch (const Error &e) {
-            // A damaged file is rebuilt from what can still be read.
-            context.notifier.message(Notifier::Kind::Warning, e.message());
             if (!QFileInfo(path).isFile())
                 throw;
+            // A damaged file is rebuilt from what can still be read; what
+            // SQLite found in it goes to the log alone, as detail.
+            qWarning("%s", qUtf8Printable(e.detail()));
+            context.notifier.message(Notifier::Kind::Warning, LoadResString(kStrRebuilding).arg(path));
             context.notifier.message(Notifier::Kind::Information,
                                      RepairReport(path, RebuildDb(path, DeliveredName(s, path))));
             // The rebuilt file took the place of the one held.

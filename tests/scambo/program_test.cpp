@@ -560,7 +560,8 @@ TEST_F(ScamboProgramTest, ATriggerOfNoVersionStopsEveryJobButTheRepairWhichRemov
         EXPECT_TRUE(r.err.contains(QStringLiteral("Il database \"%1\" contiene il trigger Raddoppia sulla tabella "
                                                   "Total_Grand, che non è di questa versione")
                                        .arg(Db("Scale.mdb"))))
-            << r.err.toStdString();        ExpectOwnWordsAlone(r.err);
+            << r.err.toStdString();
+        ExpectOwnWordsAlone(r.err);
     }
     EXPECT_EQ(Hash(Db("ScaleApp.mdb")), app);
     EXPECT_EQ(Hash(Db("Scale.mdb")), data);

@@ -145,6 +145,14 @@ TEST_P(RepairTest, TheRepairRunsWhateverPageIsDamagedAndTheNextDayClosesAndStore
     ASSERT_EQ(repaired, 0) << said.toStdString();
     for (const QString &line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         EXPECT_TRUE(line.startsWith(QLatin1String("scambo "))) << "a line of its own: " << line.toStdString();
+    // The file found damaged is said to be rebuilt, in the run's words:
+    // what SQLite found in it is the log's detail alone.
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("Il database \"%1\" è danneggiato: viene ricostruito con ciò che si può ancora leggere.").arg(data)))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("non è stato modificato"))) << said.toStdString();
+    for (const char *sqlite : {"malformed", "btreeInitPage", "*** in database"})
+        EXPECT_FALSE(said.contains(QLatin1String(sqlite))) << said.toStdString();
     const QStringList copies = QDir(QFileInfo(data).absolutePath()).entryList({QStringLiteral("Scale-danneggiato-*.mdb")});
     ASSERT_EQ(copies.size(), 1) << said.toStdString();
     const QString copy = QFileInfo(data).absolutePath() + QLatin1Char('/') + copies.front();
@@ -176,6 +184,11 @@ TEST_P(RepairTest, TheRepairRunsWhateverPageIsDamagedAndTheNextDayClosesAndStore
         EXPECT_EQ(delivered, options ? 1 : 0) << table.toStdString();
         if (table == QLatin1String(c.object)) {
             EXPECT_EQ(now.size() - delivered, before.size() - hit.cells) << table.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("%1: %2; alcune pagine sono illeggibili, le righe che contenevano "
+                                                     "non sono recuperabili")
+                                          .arg(table)
+                                          .arg(now.size() - delivered)))
+                << table.toStdString() << said.toStdString();
         } else if (now.size() != before.size()) {
             EXPECT_TRUE(said.contains(QStringLiteral("%1: %2; %3 righe lasciate fuori perché si riferiscono a righe perse")
                                           .arg(table)
