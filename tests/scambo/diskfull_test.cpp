@@ -1,8 +1,10 @@
 // The demo store on a disk of its own, a small tmpfs (which only root
 // mounts), filled up: each job that meets the full disk says the disk is
 // full, ends with the code the help gives (78; the export 11, its file not
-// written; the day closing 7) and changes nothing: the databases and an
-// earlier export stay byte for byte as they were.
+// written; the day closing 7) and changes nothing: the databases (a damaged
+// one the repair could not rebuild too) and an earlier export stay byte for
+// byte as they were.
+#include "tests/support/databasepages.h"
 #include "tests/support/demoinstallation.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,9 @@ struct FullCase
     qint64 free;        // bytes left free on the disk
     int code;
     const char *said;   // besides the full disk
+    // A table of the application database whose page is first overwritten,
+    // as a bad sector leaves it; none: the databases are sound.
+    const char *damaged = nullptr;
 };
 
 void PrintTo(const FullCase &c, std::ostream *os)
@@ -115,6 +120,12 @@ TEST_P(DiskFullTest, TheJobSaysTheDiskIsFullWithItsCodeAndChangesNothing)
     const FullCase &c = GetParam();
     const QStringList kept{QStringLiteral("Ulvo95/Database/ScaleApp.mdb"), QStringLiteral("Ulvo95/Database/Scale.mdb"),
                            QStringLiteral("Ulvo95/totali.txt")};
+    if (c.damaged) {
+        const QString app = demo->path(kept.front());
+        const std::vector<ulvotest::DatabasePage> leaves = ulvotest::LeavesOf(app, QString::fromLatin1(c.damaged));
+        ASSERT_FALSE(leaves.empty()) << c.damaged;
+        ulvotest::OverwritePage(app, leaves.front().page);
+    }
     std::vector<QByteArray> before;
     for (const QString &file : kept)
         before.push_back(Hash(file));
@@ -149,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"Export", "/A ESPORTA_TOTALI /T KL /C DEMO /F totali.txt /L SI", 0, 11, "totali.txt"},
         FullCase{"Import", "/C DEMO /T KL /F Import/prodotti.txt /L SI", 0, 78,
                  "Il database non ha potuto scrivere perché il disco è pieno"},
-        FullCase{"DayClosing", "/A CHIUSURA_GIORNATA /L SI", 0, 7, "ripetere la chiusura giornata"}),
+        FullCase{"DayClosing", "/A CHIUSURA_GIORNATA /L SI", 0, 7, "ripetere la chiusura giornata"},
+        // Room for the lock, none for the new file of a repair: the damaged
+        // file stays as it was, to be repaired once there is room.
+        FullCase{"RepairOfADamagedFile", "/A RIPARA_DB", 64 * 1024, 78,
+                 "non è stato ricostruito ed è rimasto com'era", "Funzione"}),
     [](const ::testing::TestParamInfo<FullCase> &p) { return std::string(p.param.name); });
 
 } // namespace
