@@ -139,8 +139,12 @@ TEST_P(DiskFullTest, TheJobSaysTheDiskIsFullWithItsCodeAndChangesNothing)
     // Its own lines only, none of SQLite's or of a library's.
     for (const QString &line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         EXPECT_TRUE(line.startsWith(QLatin1String("scambo "))) << "a line of its own: " << line.toStdString();
-    // Every file error in the program's words, the log's own too.
+    // Every file error in the program's words, the log's own too, which is
+    // said once however many lines the log could not take.
     EXPECT_FALSE(said.contains(QLatin1String("No space left on device"))) << said.toStdString();
+    const QString unwritten =
+        QStringLiteral("Il registro \"%1\" non si può scrivere").arg(demo->path(QStringLiteral("Ulvo95/Scambo.log")));
+    EXPECT_LE(said.count(unwritten), 1) << said.toStdString();
     for (qsizetype i = 0; i < kept.size(); ++i)
         EXPECT_EQ(Hash(kept[i]), before[std::size_t(i)]) << kept[i].toStdString();
     QFile::remove(filler());
