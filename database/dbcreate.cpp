@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -186,6 +187,26 @@ QString createSchemaReference(const QString &fileName, const QString &folder)
         return path;
     }
     return QString();
+}
+
+void createDeliveredDatabase(const QString &fileName, const QString &path)
+{
+    for (const Recipe &r : kRecipes) {
+        if (r.fileName.compare(fileName, Qt::CaseInsensitive) != 0 || r.fileName == kEmptyStoreDatabase)
+            continue;
+        // The application database takes the columns of its work tables from
+        // a data database of this version, made aside for the purpose.
+        QTemporaryDir aside;
+        QString data;
+        if (!r.dataFile.isEmpty()) {
+            if (!aside.isValid())
+                throw DbError(path, aside.errorString());
+            data = createSchemaReference(r.dataFile, aside.path());
+        }
+        build(path, r, data);
+        return;
+    }
+    throw DbError(path, fileName);
 }
 
 void createDatabases(const QString &folder)

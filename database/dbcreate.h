@@ -32,6 +32,12 @@ std::vector<QString> SchemaStatements(const QString &path);
 void RunSchemaScript(QSqlDatabase &db, const QString &path,
                      const std::function<bool(const QString &statement)> &wanted = {});
 
+// Makes at path, which must not exist, the database of fileName
+// ("ScaleApp.mdb" or "Scale.mdb", any case) as a new installation gets it:
+// every object of this version and the delivered rows, readable and
+// writable by its owner only. Throws DbError, also for any other name.
+void createDeliveredDatabase(const QString &fileName, const QString &path);
+
 // Makes in folder (which must exist) the delivered database of fileName
 // ("ScaleApp.mdb", "Scale.mdb", "ScaleMng.mdb" or "EmptyVDB.mdb", any case)
 // with every table and column, to hold another file against; its path, or

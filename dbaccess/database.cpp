@@ -96,19 +96,26 @@ void Database::open(const QString &appPath, const QString &dataPath, const Named
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         db.setDatabaseName(uriOf(appPath));
         if (!db.open()) {
-            const QString text = db.lastError().text();
+            const QSqlError error = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw DbError(appPath, text);
+            throw DbError(appPath, error);
         }
     }
     m_connectionName = name;
     m_appPath = appPath;
     m_registry = &registry;
     try {
-        // Journal mode DELETE in both files: one commit must cover both.
-        execSql(QStringLiteral("PRAGMA foreign_keys = ON"));
-        execSql(QStringLiteral("PRAGMA main.journal_mode = DELETE"));
+        // Journal mode DELETE in both files: one commit must cover both. The
+        // application file's schema is read here too, so that a file that
+        // is damaged, or is no database, is named.
+        QSqlQuery setup(connection());
+        for (const char *sql : {"PRAGMA foreign_keys = ON", "PRAGMA main.journal_mode = DELETE",
+                                "SELECT COUNT(*) FROM main.sqlite_master"}) {
+            if (!setup.exec(QString::fromLatin1(sql)))
+                throw DbError(appPath, setup.lastError());
+        }
+        setup.finish();
         attachData(dataPath);
         for (const NamedQuery &table : registry.workTables()) {
             execSql(QStringLiteral("CREATE TEMP TABLE %1 (%2)")
@@ -228,7 +235,7 @@ QSqlQuery Database::prepare(const QString &name) const
         throw DbError(name, LoadResString(kStrUnknownQuery));
     QSqlQuery query(connection());
     if (!query.prepare(sql))
-        throw DbError(name, query.lastError().text());
+        throw DbError(name, query.lastError());
     return query;
 }
 
@@ -236,7 +243,7 @@ QSqlQuery Database::prepareSql(const QString &sql) const
 {
     QSqlQuery query(connection());
     if (!query.prepare(sql))
-        throw DbError(sql, query.lastError().text());
+        throw DbError(sql, query.lastError());
     return query;
 }
 
@@ -244,14 +251,14 @@ QSqlQuery Database::execSql(const QString &sql) const
 {
     QSqlQuery query(connection());
     if (!query.exec(sql))
-        throw DbError(sql, query.lastError().text());
+        throw DbError(sql, query.lastError());
     return query;
 }
 
 void Database::exec(QSqlQuery &query, const QString &operation)
 {
     if (!query.exec())
-        throw DbError(operation, query.lastError().text());
+        throw DbError(operation, query.lastError());
 }
 
 QVariant Database::scalar(QSqlQuery &query, const QString &operation)

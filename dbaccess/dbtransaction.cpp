@@ -22,7 +22,7 @@ DbTransaction::DbTransaction(Database &db, Files files)
     QSqlQuery begin(m_db.connection());
     if (files == Files::Both) {
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DbError(QStringLiteral("BEGIN"), begin.lastError().text());
+            throw DbError(QStringLiteral("BEGIN"), begin.lastError());
         return;
     }
     // BEGIN IMMEDIATE locks every file of the connection. The data file's
@@ -31,13 +31,13 @@ DbTransaction::DbTransaction(Database &db, Files files)
     // nothing in a file that keeps no free-page map (ours keep none), waits
     // as BEGIN IMMEDIATE does.
     if (!begin.exec(QStringLiteral("BEGIN")))
-        throw DbError(QStringLiteral("BEGIN"), begin.lastError().text());
+        throw DbError(QStringLiteral("BEGIN"), begin.lastError());
     QSqlQuery lock(m_db.connection());
     if (!lock.exec(QStringLiteral("PRAGMA %1.incremental_vacuum").arg(QLatin1String(Database::kDataSchema)))) {
-        const QString text = lock.lastError().text();
+        const QSqlError error = lock.lastError();
         lock.finish();
         m_db.connection().rollback();
-        throw DbError(QStringLiteral("BEGIN"), text);
+        throw DbError(QStringLiteral("BEGIN"), error);
     }
 }
 
@@ -51,10 +51,10 @@ void DbTransaction::commit()
 {
     QSqlDatabase connection = m_db.connection();
     if (!connection.commit()) {
-        const QString text = connection.lastError().text();
+        const QSqlError error = connection.lastError();
         connection.rollback();
         m_open = false;
-        throw DbError(QStringLiteral("COMMIT"), text);
+        throw DbError(QStringLiteral("COMMIT"), error);
     }
     m_open = false;
 }

@@ -1,5 +1,6 @@
 #include "dbaccess/filestanding.h"
 
+#include "platform/systemerror.h"
 #include "resources/strings/ids/database.h"
 #include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/stringtable.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 
 #include <sys/stat.h>
 
@@ -19,7 +19,7 @@ QString NoRegularFile(const QString &path, LinkToFile links)
     const QByteArray name = QFile::encodeName(path);
     struct stat st = {};
     if (::lstat(name.constData(), &st) != 0)
-        return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+        return errno == ENOENT ? QString() : platform::SystemError(errno);
     if (S_ISLNK(st.st_mode)) {
         if (::stat(name.constData(), &st) != 0)
             return LoadResString(kStrDanglingLink);

@@ -30,16 +30,20 @@ QString OneLine(QString text)
     return text.trimmed();
 }
 
-bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text)
+bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text,
+                 QString *why)
 {
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ')
         + userName() + QLatin1Char(' ') + command + QLatin1Char(' ') + kind + QStringLiteral(": ") + OneLine(text)
         + QLatin1Char('\n');
     // One write per line, appended: runs of several programs do not mix lines.
     const QString path = platform::FileNames::resolve(folder, QString::fromLatin1(kLogFile));
-    QString why;
-    if (!platform::NewFile::append(path, line.toUtf8(), &why)) {
-        QTextStream(stderr) << path << ": " << why << Qt::endl;
+    QString failure;
+    if (!platform::NewFile::append(path, line.toUtf8(), &failure)) {
+        if (why)
+            *why = failure;
+        else
+            QTextStream(stderr) << path << ": " << failure << Qt::endl;
         return false;
     }
     return true;

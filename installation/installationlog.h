@@ -10,9 +10,11 @@ inline constexpr char kLogFile[] = "Scambo.log";
 
 // Appends one line to "Scambo.log" in folder: the time, the user, the
 // command (or the program), the kind ("info", "avviso", "errore") and the
-// text on one line. False when the log cannot be written (standard error
-// says why).
-bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text);
+// text on one line. False when the log cannot be written: why, when given,
+// receives the reason, which the caller says in its own words; else
+// standard error says it.
+bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text,
+                 QString *why = nullptr);
 
 // A message as the log writes it: its lines joined on one line by " / ".
 QString OneLine(QString text);

@@ -24,6 +24,8 @@ namespace {
 
 // Time a starting program needs between creating its lock file and locking it.
 constexpr qint64 kLockGraceMs = 2000;
+// About what a lock file holds (the owner's process, host and program).
+constexpr qsizetype kLockProbeBytes = 64;
 
 // Removes a lock file that names no owner, is not new and that no process
 // holds; its removal runs under our own hold, as the lock's owners take it.
@@ -75,6 +77,13 @@ std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir, QString *
         return lock;
     if (removeOrphanLock(*lock, path) && lock->tryLock(0))
         return lock;
+    // No program holds it, but it could not be written (a full disk): the
+    // system says why, as a file written there now meets it.
+    if (lock->error() != QLockFile::LockFailedError && notALock) {
+        platform::NewFile probe(path);
+        if (!probe.open() || !probe.write(QByteArray(kLockProbeBytes, '0')) || !probe.close())
+            *notALock = LoadResString(ulvo::strings::shell::kStrLockNotWritten).arg(path, probe.errorString());
+    }
     return nullptr;
 }
 

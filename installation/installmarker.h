@@ -24,7 +24,8 @@ inline constexpr char kInstanceLockName[] = "Ulvo95.lock";
 // regular file is a lock: anything else (a pipe, which would hold the
 // reading of its owner for ever, a folder, a link, dangling or not) is
 // never opened nor taken for a running program; nullptr then, and notALock
-// says what stands there (NotALock).
+// says what stands there (NotALock). So it says why when no program holds
+// the lock but it cannot be written (a full disk).
 std::unique_ptr<QLockFile> takeInstanceLock(const QString &installDir, QString *notALock = nullptr);
 
 // Why the instance lock's name of installDir holds no lock, naming the file

@@ -1,9 +1,10 @@
 #include "platform/filelock.h"
 
+#include "platform/systemerror.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,11 +24,11 @@ bool FileLock::tryLock(const QString &path, Mode mode)
     // Never waiting: a pipe under the name is opened at once, not when a writer comes.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        m_error = SystemError(errno);
         return false;
     }
     if (::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        m_error = SystemError(errno);
         ::close(fd);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "platform/newfile.h"
 
+#include "platform/systemerror.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -15,12 +17,18 @@
 
 namespace platform {
 
-namespace {
-
-QString systemError(int code)
+bool SaysDiskFull(const QString &text)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    // The words these programs give (see SystemError) and the C library's
+    // own, which a library beneath them may give.
+    for (const int code : {ENOSPC, EDQUOT}) {
+        if (text.contains(SystemError(code)) || text.contains(QString::fromLocal8Bit(std::strerror(code))))
+            return true;
+    }
+    return false;
 }
+
+namespace {
 
 // A replaced file this large is removed beside the caller's work: removing
 // it gives its blocks back, which on a disk that discards them as they are
@@ -120,8 +128,13 @@ NewFile::~NewFile()
 
 bool NewFile::fail()
 {
-    m_error = systemError(errno);
+    m_error = SystemError(errno);
     return false;
+}
+
+bool NewFile::diskFull() const
+{
+    return SaysDiskFull(m_error);
 }
 
 bool NewFile::open(Start start, mode_t mode)
@@ -130,11 +143,11 @@ bool NewFile::open(Start start, mode_t mode)
     m_file.close();
     m_error.clear();
     if (!m_folder.isValid()) {
-        m_error = systemError(m_folder.errorCode());
+        m_error = SystemError(m_folder.errorCode());
         return false;
     }
     if (!HeldFolder::isPlainName(m_name)) {
-        m_error = systemError(EINVAL);
+        m_error = SystemError(EINVAL);
         return false;
     }
     QByteArray old;
@@ -179,11 +192,11 @@ bool NewFile::write(const char *bytes, qint64 size)
 bool NewFile::commit(bool sync)
 {
     if (m_temporary.isEmpty()) {
-        m_error = systemError(EBADF);
+        m_error = SystemError(EBADF);
         return false;
     }
     if (!m_file.flush() || (sync && ::fsync(m_file.handle()) != 0)) {
-        m_error = m_file.error() != QFileDevice::NoError ? m_file.errorString() : systemError(errno);
+        m_error = m_file.error() != QFileDevice::NoError ? m_file.errorString() : SystemError(errno);
         cancel();
         return false;
     }
@@ -192,7 +205,7 @@ bool NewFile::commit(bool sync)
     struct stat st = {};
     const bool looked = ::fstat(m_file.handle(), &st) == 0;
     if (!looked || qint64(st.st_size) < m_file.pos()) {
-        m_error = systemError(looked ? EIO : errno);
+        m_error = SystemError(looked ? EIO : errno);
         cancel();
         return false;
     }
@@ -284,10 +297,10 @@ bool NewFile::append(const QString &path, const QByteArray &bytes, QString *erro
     const QFileInfo info(path);
     const HeldFolder folder = HeldFolder::open(info.absolutePath());
     if (!folder.isValid())
-        return failed(systemError(folder.errorCode()));
+        return failed(SystemError(folder.errorCode()));
     const QString name = info.fileName();
     if (!HeldFolder::isPlainName(name))
-        return failed(systemError(EINVAL));
+        return failed(SystemError(EINVAL));
     const QByteArray encoded = QFile::encodeName(name);
     int fd = ::openat(folder.descriptor(), encoded.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
@@ -303,10 +316,22 @@ bool NewFile::append(const QString &path, const QByteArray &bytes, QString *erro
     struct stat st = {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()
         && ((st.st_mode & 07777 & ~mode) == 0 || ::fchmod(fd, st.st_mode & mode) == 0)) {
-        const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
-        const int code = errno;
+        // One write does it; one cut short (a full disk) goes on with the
+        // rest, so that the system says why it stopped.
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        int code = 0;
+        while (left > 0) {
+            const ssize_t wrote = ::write(fd, data, std::size_t(left));
+            if (wrote <= 0) {
+                code = wrote < 0 ? errno : EIO;
+                break;
+            }
+            data += wrote;
+            left -= wrote;
+        }
         ::close(fd);
-        return written || failed(systemError(code));
+        return code == 0 || failed(SystemError(code));
     }
     if (fd >= 0)
         ::close(fd);

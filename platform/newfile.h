@@ -42,6 +42,8 @@ public:
 
     QString fileName() const { return m_path; }
     QString errorString() const { return m_error; }
+    // The last failure was a full disk.
+    bool diskFull() const;
     QFile &file() { return m_file; }
     const HeldFolder &folder() const { return m_folder; }
 
@@ -73,5 +75,10 @@ private:
     QFile m_file;
     QString m_error;
 };
+
+// The system's words for a full disk (no space left, the user's quota
+// spent) stand in text, as every file error of these programs gives them
+// (see SystemError) or the C library says them.
+bool SaysDiskFull(const QString &text);
 
 } // namespace platform

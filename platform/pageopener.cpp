@@ -1,6 +1,7 @@
 #include "platform/pageopener.h"
 
 #include "platform/regularfile.h"
+#include "platform/systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -97,7 +97,7 @@ void PageOpener::open(const QString &page)
     const int output = ::memfd_create("ulvo-page-opener", MFD_CLOEXEC);
     if (output < 0) {
         outcome.is = PageOutcome::Is::NotStarted;
-        outcome.error = QString::fromLocal8Bit(::strerror(errno));
+        outcome.error = SystemError(errno);
         emit ended(outcome);
         return;
     }

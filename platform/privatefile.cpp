@@ -1,9 +1,10 @@
 #include "platform/privatefile.h"
 
+#include "platform/systemerror.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 bool failed(QString *error)
 {
     if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = SystemError(errno);
     return false;
 }
 

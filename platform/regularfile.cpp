@@ -1,25 +1,17 @@
 #include "platform/regularfile.h"
 
+#include "platform/systemerror.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::RegularFile {
-
-namespace {
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-} // namespace
 
 QString notRegularText()
 {
@@ -38,7 +30,7 @@ QString open(QFile &file, const QString &path, qint64 maxBytes, Links links, QIO
     struct stat st = {};
     const int looked = links == Links::Follow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st);
     if (looked != 0)
-        return systemError(errno);
+        return SystemError(errno);
     if (S_ISLNK(st.st_mode))
         return QStringLiteral("è un collegamento simbolico");
     if (!S_ISREG(st.st_mode))
@@ -47,7 +39,7 @@ QString open(QFile &file, const QString &path, qint64 maxBytes, Links links, QIO
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
     const int fd = ::open(name.constData(), flags);
     if (fd < 0)
-        return errno == ELOOP ? QStringLiteral("è un collegamento simbolico") : systemError(errno);
+        return errno == ELOOP ? QStringLiteral("è un collegamento simbolico") : SystemError(errno);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return notRegularText();
@@ -103,7 +95,7 @@ QString refusal(const QString &path)
 {
     struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ENOENT ? QString() : systemError(errno);
+        return errno == ENOENT ? QString() : SystemError(errno);
     return S_ISREG(st.st_mode) ? QString() : notRegularText();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/newfile.h"
 #include "platform/regularfile.h"
+#include "platform/systemerror.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QVariant>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,25 +26,20 @@ namespace {
 // Far beyond what the programs keep there: a larger file is no settings of theirs.
 constexpr qint64 kMaxSettingsBytes = 16 << 20;
 
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
 // Writes bytes as path, a file of this user's alone; empty, or the system's
 // reason, which a write cut short after its first bytes keeps.
 QString writeAll(const QString &path, const QByteArray &bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return systemError(errno);
+        return SystemError(errno);
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
-            return systemError(wrote < 0 ? errno : EIO);
+            return SystemError(wrote < 0 ? errno : EIO);
         done += wrote;
     }
     return QString();
@@ -151,7 +146,7 @@ bool SettingsStore::sync()
     const QFileInfo info(m_path);
     const QFileInfo folder(info.absolutePath());
     if (ok && (info.exists() ? !info.isWritable() : folder.exists() && !folder.isWritable())) {
-        m_error = systemError(EACCES);
+        m_error = SystemError(EACCES);
         ok = false;
     }
     return ok;
@@ -181,16 +176,16 @@ void SettingsStore::change(const std::function<void(QSettings &)> &edit)
         return failed(why);
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
-        return failed(systemError(errno));
+        return failed(SystemError(errno));
     // Two programs changing the settings at once never lose each other's
     // change. The folder itself is locked: taking the lock needs no room on
     // a full disk.
     const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
-        return failed(systemError(errno));
+        return failed(SystemError(errno));
     const auto release = qScopeGuard([folder] { ::close(folder); });
     if (::flock(folder, LOCK_EX) != 0)
-        return failed(systemError(errno));
+        return failed(SystemError(errno));
 
     QByteArray before;
     mode_t mode = 0644;

@@ -1,5 +1,6 @@
 #include "rq740ol/driverclaim.h"
 
+#include "platform/systemerror.h"
 #include "rq740ol/driversettings.h"
 #include "rq740ol/error.h"
 
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,7 +42,7 @@ const QByteArray kClosingMark = "chiusura";
 
 QString SystemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return platform::SystemError(errno);
 }
 
 // Who holds the lock, as its holder wrote it: process, program, host and,

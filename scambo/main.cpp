@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -28,6 +29,26 @@ bool hasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// A batch run's standard error holds its own lines, each also in its log:
+// what the libraries beneath it warn of (SQLite's words, a file's system
+// error, in whatever language) goes to the log alone, as detail.
+ulvo::scambo::BatchNotifier *g_details = nullptr;
+
+void detailToTheLog(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    // A warning of the log's own writing would come back here.
+    static thread_local bool writing = false;
+    if (type == QtFatalMsg) {
+        QTextStream(stderr) << text << Qt::endl;
+        std::abort();
+    }
+    if (!g_details || writing || type == QtDebugMsg)
+        return;
+    writing = true;
+    g_details->note(text);
+    writing = false;
 }
 
 bool asksHelp(const QStringList &args)
@@ -94,6 +115,10 @@ int main(int argc, char **argv)
     ulvo::KeyboardRules::install();
 
     BatchNotifier batchNotifier(invocation ? invocation->command->name : args.join(QLatin1Char(' ')));
+    if (batch) {
+        g_details = &batchNotifier;
+        qInstallMessageHandler(&detailToTheLog);
+    }
     ulvo::MessageBoxNotifier windowNotifier;
     ulvo::Notifier &notifier = batch ? static_cast<ulvo::Notifier &>(batchNotifier) : windowNotifier;
     ulvo::Notifier::install(&notifier);
@@ -103,5 +128,7 @@ int main(int argc, char **argv)
     const std::optional<int> code = refused ? startup.Refuse(*refused) : startup.Run(*invocation);
     const int status = code ? *code : app.exec();
     ulvo::Notifier::install(nullptr);
+    qInstallMessageHandler(nullptr);
+    g_details = nullptr;
     return status;
 }

@@ -62,11 +62,12 @@ int main(int argc, char **argv)
         return 2;
     }
     if (!env) {
-        QString text = ulvo::LoadPatchResString(kStrStartFailed);
-        // A settings file that is no regular file is never read: said as such.
-        if (const QString why = settings.problem(); !why.isEmpty())
-            text += QLatin1Char('\n') + ulvo::LoadPatchResString(kStrFileUnreadable).arg(settings.filePath(), why);
-        report(window, QMessageBox::NoIcon, ulvo::LoadPatchResString(kStrAttention), text);
+        // A settings file that is no regular file is never read: said alone,
+        // as it is, since installing the product again would not mend it.
+        const QString why = settings.problem();
+        report(window, QMessageBox::NoIcon, ulvo::LoadPatchResString(kStrAttention),
+               why.isEmpty() ? ulvo::LoadPatchResString(kStrStartFailed)
+                             : ulvo::LoadPatchResString(kStrFileUnreadable).arg(settings.filePath(), why));
         return 1;
     }
     const QString title = ulvo::LoadPatchResString(kStrTitle) + env->release;

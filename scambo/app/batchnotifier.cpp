@@ -1,5 +1,9 @@
 #include "scambo/app/batchnotifier.h"
 
+#include "platform/filenames.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/stringtable.h"
+
 #include <QTextStream>
 
 namespace ulvo::scambo {
@@ -43,15 +47,27 @@ void BatchNotifier::log(const QString &text)
 
 void BatchNotifier::note(const QString &text)
 {
-    if (!m_folder.isEmpty())
-        AppendToLog(m_folder, m_command, QStringLiteral("dettaglio"), text);
+    append(QStringLiteral("dettaglio"), text);
 }
 
 void BatchNotifier::write(const QString &kind, const QString &text)
 {
     QTextStream(stderr) << "scambo " << m_command << " " << kind << ": " << installation::OneLine(text) << Qt::endl;
-    if (!m_folder.isEmpty())
-        AppendToLog(m_folder, m_command, kind, text);
+    append(kind, text);
+}
+
+void BatchNotifier::append(const QString &kind, const QString &text)
+{
+    if (m_folder.isEmpty())
+        return;
+    QString why;
+    if (AppendToLog(m_folder, m_command, kind, text, &why) || m_toldUnwritten)
+        return;
+    m_toldUnwritten = true;
+    QTextStream(stderr) << "scambo " << m_command << " avviso: "
+                        << LoadResString(ulvo::strings::scambo::kStrRunLogNotWritten)
+                               .arg(platform::FileNames::resolve(m_folder, QString::fromLatin1(kLogFile)), why)
+                        << Qt::endl;
 }
 
 } // namespace ulvo::scambo

@@ -34,9 +34,13 @@ public:
 
 private:
     void write(const QString &kind, const QString &text);
+    // Appends to the log; the first line it cannot take is said once, on
+    // standard error, in the run's own words.
+    void append(const QString &kind, const QString &text);
 
     QString m_command;
     QString m_folder;
+    bool m_toldUnwritten = false;
 };
 
 } // namespace ulvo::scambo

@@ -34,8 +34,10 @@ struct CommandSpec
     // The job's own code when a full disk keeps the installation from
     // starting, which is no fault of the installation (0: the installation's).
     int diskFullCode = 0;
-    // The job repairs the databases: its start removes a trigger of no
-    // version, saying what it was, where every other start refuses it.
+    // The job repairs the databases: the start opens neither, so that a
+    // damaged page anywhere leaves the job reachable; the job carries them
+    // forward once they are sound, removing a trigger of no version (saying
+    // what it was) where every other start refuses it.
     bool repairs = false;
 };
 

@@ -1,6 +1,7 @@
 #include "scambo/app/scambostartup.h"
 
 #include "database/schemaupgrade.h"
+#include "dbaccess/dberror.h"
 #include "installation/installjournal.h"
 #include "installation/installmarker.h"
 #include "platform/filenames.h"
@@ -19,6 +20,7 @@
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/shell/environmentpaths.h"
+#include "ulvo95/shell/startrefusal.h"
 
 #include <QFileInfo>
 
@@ -58,26 +60,29 @@ Installation CheckEnvironment(SharedState &s, QString *where, std::shared_ptr<vo
         return result;
     };
     // A change cut short is settled, and said on standard error and in the
-    // log; one that is not acted on gives its reason, another program at
-    // work on the files is busy.
+    // log; one that is not acted on gives its reason alone, another program
+    // at work on the files is busy.
     const installation::StartSettlement settled = installation::SettleAtStart(QStringLiteral("scambo"));
     if (!settled.refusal.isEmpty())
-        return fail(settled.busy ? Installation::Busy : Installation::StartFailure, settled.refusal);
+        return fail(settled.busy ? Installation::Busy : Installation::Refused, settled.refusal);
     if (hold)
         *hold = settled.hold;
     const platform::SettingsStore settings;
+    // A settings file that cannot be read (a pipe in its place) is said as
+    // it is; a setting missing is the installation's.
     if (!shell::EnvironmentPaths::ReadInstallFolder(settings, s))
-        return fail(Installation::StartFailure, missingSetting(settings, QStringLiteral("Ulvo95D")));
+        return fail(settings.problem().isEmpty() ? Installation::StartFailure : Installation::Refused,
+                    missingSetting(settings, QStringLiteral("Ulvo95D")));
     // A lock's name that holds no lock would keep the jobs that take it waiting or busy.
     if (const QString notALock = installation::NotALock(s.gUlvo95D); !notALock.isEmpty())
-        return fail(Installation::StartFailure, notALock);
+        return fail(Installation::Refused, notALock);
     const QString marker = platform::FileNames::resolve(s.gUlvo95D, QString::fromLatin1(installation::kInstallMarkerName));
     QString unreadable;
     switch (installation::readInstallMarker(s.gUlvo95D, &unreadable)) {
     case installation::InstallState::Missing:
         return fail(Installation::StartFailure, LoadResString(kStrNoInstallMarker).arg(marker));
     case installation::InstallState::Unreadable:
-        return fail(Installation::StartFailure, LoadResString(kStrFileUnreadable).arg(marker, unreadable));
+        return fail(Installation::Refused, LoadResString(kStrFileUnreadable).arg(marker, unreadable));
     case installation::InstallState::NotInstalled:
         return fail(Installation::NotConfigured, marker);
     case installation::InstallState::Installed:
@@ -110,16 +115,6 @@ void ScamboStartup::LocateLog()
         shell::EnvironmentPaths::ReadInstallFolder(platform::SettingsStore(), s);
     if (m_log && !s.gUlvo95D.isEmpty())
         m_log->setLogFolder(s.gUlvo95D);
-}
-
-bool IsDiskFull(const QString &text)
-{
-    // SQLite's answer, and the system's for a file, in either language.
-    for (const char *full : {"database or disk is full", "No space left on device", "Spazio esaurito sul dispositivo"}) {
-        if (text.contains(QLatin1String(full), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
 }
 
 int ScamboStartup::Refuse(const BadArguments &why)
@@ -167,27 +162,22 @@ int ScamboStartup::Busy(const std::exception &e)
     return Finish(ExitCode::Busy);
 }
 
-std::optional<int> ScamboStartup::Run(const Invocation &invocation)
+int ScamboStartup::DiskFull(const Error &e, int text, const CommandSpec &command)
+{
+    if (m_log)
+        m_log->note(e.detail());
+    m_notifier.message(Notifier::Kind::Critical, LoadResString(text).arg(e.message()), LoadResString(kStrAttention));
+    return Finish(command.diskFullCode ? command.diskFullCode : ExitCode::NotInstalled);
+}
+
+std::optional<int> ScamboStartup::OpenDatabases(const Invocation &invocation, std::shared_ptr<void> &hold)
 {
     SharedState &s = shared();
-    QString where;
-    std::shared_ptr<void> hold;
-    const Installation installation = CheckEnvironment(s, &where, &hold);
-    LocateLog();
-    if (installation == Installation::Busy)
-        return Busy(installation::InstallationBusy(where));
-    if (installation != Installation::Usable) {
-        const int text = installation == Installation::NotConfigured ? kStrNotConfigured : kStrStartFailed;
-        m_notifier.message(Notifier::Kind::Critical, LoadResString(text) + QLatin1Char('\n') + where,
-                           LoadResString(kStrAttention));
+    // A database whose journal would hold its open for ever is named alone.
+    if (const QString why = shell::UnusableDatabases(s.gDBApp, s.gDBDati); !why.isEmpty()) {
+        m_notifier.message(Notifier::Kind::Critical, why, LoadResString(kStrAttention));
         return Finish(ExitCode::NotInstalled);
     }
-    // A batch file may pass one set of switches to every command: those this
-    // one does not take are left aside, and the log says which.
-    if (m_log && !invocation.ignored.isEmpty())
-        m_log->message(Notifier::Kind::Warning,
-                       LoadResString(kStrIgnored).arg(invocation.command->name, invocation.ignored.join(QStringLiteral(", "))));
-
     // A database that does not open, an options row that cannot be used or a
     // driver environment that cannot be made ends the start like a failed check.
     try {
@@ -198,8 +188,7 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
             if (m_log)
                 m_log->log(text);
         };
-        const ForeignTriggers triggers = invocation.command->repairs ? ForeignTriggers::Remove : ForeignTriggers::Refuse;
-        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, starting, triggers)) {
+        for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, starting)) {
             if (m_log)
                 m_log->log(CarriedText(carried));
         }
@@ -215,19 +204,59 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
         if (IsBusy(e))
             return Busy(e);
         const Error *error = dynamic_cast<const Error *>(&e);
-        qWarning("Start of scambo failed: %s", error ? qPrintable(error->detail()) : e.what());
-        const QString why = error ? error->message() : QString::fromUtf8(e.what());
+        const Error unexpected(QString::fromUtf8(e.what()));
+        const Error &said = error ? *error : unexpected;
         // A full disk is no fault of the installation: it is named, and the
         // job ends with its own code where it has one.
-        if (IsDiskFull(why + QLatin1Char(' ') + (error ? error->detail() : QString()))) {
-            m_notifier.message(Notifier::Kind::Critical, LoadResString(kStrDiskFull).arg(why),
-                               LoadResString(kStrAttention));
-            return Finish(invocation.command->diskFullCode ? invocation.command->diskFullCode : ExitCode::NotInstalled);
+        if (DbError::IsDiskFull(e))
+            return DiskFull(said, kStrDiskFull, *invocation.command);
+        if (m_log)
+            m_log->note(said.detail());
+        // A damaged database, one Scambo cannot use, a missing options row:
+        // said in their own words, the repair named where it is the way out.
+        if (const QString refusal = shell::StartRefusal(e); !refusal.isEmpty()) {
+            m_notifier.message(Notifier::Kind::Critical, refusal, LoadResString(kStrAttention));
+            return Finish(ExitCode::NotInstalled);
         }
-        m_notifier.message(Notifier::Kind::Critical, LoadResString(kStrStartFailed) + QLatin1Char('\n') + why,
+        m_notifier.message(Notifier::Kind::Critical, LoadResString(kStrStartFailed) + QLatin1Char('\n') + said.message(),
                            LoadResString(kStrAttention));
         return Finish(ExitCode::NotInstalled);
     }
+    return std::nullopt;
+}
+
+std::optional<int> ScamboStartup::Run(const Invocation &invocation)
+{
+    SharedState &s = shared();
+    QString where;
+    std::shared_ptr<void> hold;
+    const Installation installation = CheckEnvironment(s, &where, &hold);
+    LocateLog();
+    if (installation == Installation::Busy)
+        return Busy(installation::InstallationBusy(where));
+    if (installation != Installation::Usable) {
+        // A refusal in its own words stands alone; the others say what the
+        // installation lacks beneath the start's own message.
+        const QString text = installation == Installation::Refused ? where
+            : LoadResString(installation == Installation::NotConfigured ? kStrNotConfigured : kStrStartFailed)
+                + QLatin1Char('\n') + where;
+        m_notifier.message(Notifier::Kind::Critical, text, LoadResString(kStrAttention));
+        return Finish(ExitCode::NotInstalled);
+    }
+    // A batch file may pass one set of switches to every command: those this
+    // one does not take are left aside, and the log says which.
+    if (m_log && !invocation.ignored.isEmpty())
+        m_log->message(Notifier::Kind::Warning,
+                       LoadResString(kStrIgnored).arg(invocation.command->name, invocation.ignored.join(QStringLiteral(", "))));
+
+    // The repair needs nothing of the databases it repairs: its job runs
+    // before any of them is opened, whatever page of them is damaged.
+    if (!invocation.command->repairs) {
+        if (const std::optional<int> refused = OpenDatabases(invocation, hold))
+            return refused;
+    }
+    // The job takes the change lock itself where it changes the files.
+    hold.reset();
 
     JobContext context{s, m_notifier, invocation.arguments};
     const CommandSpec &command = *invocation.command;
@@ -242,7 +271,12 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
     } catch (const Error &e) {
         if (IsBusy(e))
             return Busy(e);
-        qWarning("%s", qPrintable(e.detail()));
+        // Whatever the job was writing, a full disk is said as such, with
+        // the command's code for it.
+        if (DbError::IsDiskFull(e))
+            return DiskFull(e, kStrDiskFullJob, command);
+        if (m_log)
+            m_log->note(e.detail());
         m_notifier.message(Notifier::Kind::Critical, e.message(), LoadResString(kStrAttention));
         code = ExitCode::JobFailed;
     } catch (const std::exception &e) {

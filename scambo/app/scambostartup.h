@@ -27,6 +27,10 @@ enum class Installation {
     StartFailure = 1,   // a folder, the marker, a database or the driver missing, or the driver too old
     NotConfigured = 2,  // ulvo95's first configuration not done
     Busy = 3,           // another program changes the installation's files now
+    // Something that is no fault of the installation stands in the way (a
+    // change of its files cut short and not settled, a lock's or the
+    // marker's name that holds no file): its own words say what and what to do.
+    Refused = 4,
 };
 
 // Reads section "Environment" into the shared state, each path as soon as its
@@ -37,10 +41,6 @@ enum class Installation {
 // that another program changes them now. hold, when given, keeps the change
 // lock shared until the databases are open.
 Installation CheckEnvironment(SharedState &s, QString *where = nullptr, std::shared_ptr<void> *hold = nullptr);
-
-// The text of an error says the disk is full (SQLite's answer, or the
-// system's for a file).
-bool IsDiskFull(const QString &text);
 
 class ScamboStartup
 {
@@ -62,6 +62,13 @@ private:
     // Another program held what the run needed: the busy message, its
     // detail to the log alone, and the busy code.
     int Busy(const std::exception &e);
+    // The disk was full: the message with the error's words, its detail to
+    // the log alone, and the command's code for it.
+    int DiskFull(const Error &e, int text, const CommandSpec &command);
+    // Opens the databases, carrying an earlier release's forward, loads the
+    // store options and makes the driver environment; the exit code of a
+    // start refused, or none.
+    std::optional<int> OpenDatabases(const Invocation &invocation, std::shared_ptr<void> &hold);
     void LocateLog();
 
     Notifier &m_notifier;

@@ -7,6 +7,7 @@
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/commandregistry.h"
+#include "scambo/app/exitcodes.h"
 #include "scambo/app/jobcontext.h"
 #include "scambo/export/exportengine.h"
 #include "scambo/export/exportjobs.h"
@@ -60,23 +61,25 @@ void registerCommands(CommandRegistry &registry)
     const SwitchSpec name{'C', SwitchKind::Text, true};
     const SwitchSpec type{'T', SwitchKind::TypeCode, true};
     const SwitchSpec append{'P', SwitchKind::YesNo};
+    // A full disk leaves the export's file unwritten: its code says so.
+    const int diskFull = ExitCode::ExportBadFile;
     registry.add({QStringLiteral("ESPORTA_TOTALI"), 6170,
                   {file, name, type, append, {'S', SwitchKind::Date}, {'E', SwitchKind::Date}}, &BatchExportTotals,
-                  [](JobContext &) { showExport(kProducts, false); }});
+                  [](JobContext &) { showExport(kProducts, false); }, {}, diskFull});
     registry.add({QStringLiteral("ESPORTA_CARCASSA"), 6171, {file, name, type, append}, &BatchExportCarcass,
-                  [](JobContext &) { showExport(kCarcasses, false); }});
+                  [](JobContext &) { showExport(kCarcasses, false); }, {}, diskFull});
     registry.add({QStringLiteral("SUBTOTALI_PLU"), 6172, {file, name, type, append}, &BatchExportSubtotals,
                   [](JobContext &c) {
                       beforeSubtotals(c, kProducts);
                       showExport(kProducts, true);
                   },
-                  {'V'}});
+                  {'V'}, diskFull});
     registry.add({QStringLiteral("SUBTOTALI_CARCASSA"), 6173, {file, name, type, append}, &BatchExportCarcassSubtotals,
                   [](JobContext &c) {
                       beforeSubtotals(c, kCarcasses);
                       showExport(kCarcasses, true);
                   },
-                  {'V'}});
+                  {'V'}, diskFull});
 }
 
 } // namespace ulvo::scambo::exporting

@@ -313,13 +313,13 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
             throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
     } catch (const Error &e) {
         out.cancel();
-        // A database another program holds is no fault of the export: the run ends busy.
-        if (IsBusy(e))
+        // A database another program holds, or a full disk, is no fault of
+        // the export: the run ends busy, or says the disk is full.
+        if (IsBusy(e) || DbError::IsDiskFull(e))
             throw;
         tell(run, LoadResString(kStrErrors) + e.message());
         if (run.error)
             *run.error = e.message();
-        qWarning("Totals export to %s stopped: %s", qPrintable(run.path), qPrintable(e.detail()));
         return kind == kProducts ? ExitCode::ExportPluErrors : ExitCode::ExportCarcassErrors;
     }
     tell(run, LoadResString(kStrExportDone));

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/regularfile.h"
+#include "platform/systemerror.h"
 #include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/installationlock.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <sys/stat.h>
 
@@ -73,7 +73,7 @@ ImportLineReader::ImportLineReader(const platform::HeldFolder &folder, const QSt
         throw Error(LoadResString(kStrUnreadable).arg(m_path, LoadResString(kStrNotRegular)));
     }
     if (!folder.openFile(m_file, name))
-        throw Error(LoadResString(kStrUnreadable).arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(LoadResString(kStrUnreadable).arg(m_path, platform::SystemError(errno)));
 }
 
 std::optional<QString> ImportLineReader::next()
@@ -282,6 +282,11 @@ void rethrow(const std::exception &e)
     if (const auto *error = dynamic_cast<const Error *>(&e))
         throw *error;
     throw Error(describe(e));
+}
+
+bool StopsTheImport(const std::exception &e)
+{
+    return IsBusy(e) || DbError::IsDiskFull(e);
 }
 
 QString describe(const std::exception &e)

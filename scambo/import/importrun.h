@@ -216,6 +216,9 @@ private:
 
 // A database error of another program holding the file: rethrown as BusyError.
 [[noreturn]] void rethrow(const std::exception &e);
+// No fault of a line: a database another program holds, or a full disk. The
+// whole import stops on it, nothing of it stored.
+bool StopsTheImport(const std::exception &e);
 QString describe(const std::exception &e);
 
 // The run's end: caption and result.

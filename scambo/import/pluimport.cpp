@@ -461,7 +461,7 @@ private:
             if (savepoint)
                 savepoint->release();
         } catch (const std::exception &e) {
-            if (IsBusy(e))
+            if (StopsTheImport(e))
                 rethrow(e);
             m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
         }

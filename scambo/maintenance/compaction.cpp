@@ -68,6 +68,10 @@ QStringList CompactDb(const QString &path, const QString &deliveredName, Foreign
 {
     QStringList remade;
     const auto fail = [&](const QString &why) {
+        // A full disk in the words of a compaction, which needs room for a
+        // copy; SQLite's or the system's go to the detail.
+        if (DbError::SaysDiskFull(why))
+            throw Error(LoadResString(kStrCompactFailed).arg(path, LoadResString(kStrCompactNoRoom)), why);
         throw Error(LoadResString(kStrCompactFailed).arg(path, why));
     };
     requireFile(path);
@@ -200,7 +204,6 @@ private:
         m_connection.reset();
         if (DbError(m_path, why).busy())
             throw BusyError(LoadResString(kStrInstallationBusy), m_path + QStringLiteral(": ") + why);
-        qWarning("%s: %s", qUtf8Printable(m_path), qUtf8Printable(why));
     }
     void release()
     {
@@ -313,10 +316,13 @@ void CompactAfterJob(JobContext &context)
     }
 }
 
-void CloseAndRepair(JobContext &context)
+namespace {
+
+// Checks each file, application database first, rebuilds it when it is
+// damaged and compacts it, stopping at the first failure.
+void repairFiles(JobContext &context)
 {
     SharedState &s = context.state;
-    context.database().close();
     const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Hold);
     WriteHold app(s.gDBApp);
     WriteHold data(s.gDBDati);
@@ -324,10 +330,12 @@ void CloseAndRepair(JobContext &context)
         try {
             CheckDb(path);
         } catch (const Error &e) {
-            // A damaged file is rebuilt from what can still be read.
-            context.notifier.message(Notifier::Kind::Warning, e.message());
             if (!QFileInfo(path).isFile())
                 throw;
+            // A damaged file is rebuilt from what can still be read; what
+            // SQLite found in it goes to the log alone, as detail.
+            qWarning("%s", qUtf8Printable(e.detail()));
+            context.notifier.message(Notifier::Kind::Warning, LoadResString(kStrRebuilding).arg(path));
             context.notifier.message(Notifier::Kind::Information,
                                      RepairReport(path, RebuildDb(path, DeliveredName(s, path))));
             // The rebuilt file took the place of the one held.
@@ -338,6 +346,21 @@ void CloseAndRepair(JobContext &context)
             context.notifier.message(Notifier::Kind::Information, line);
         context.notifier.message(Notifier::Kind::Information, LoadResString(kStrChecked).arg(path));
     }
+}
+
+} // namespace
+
+void CloseAndRepair(JobContext &context)
+{
+    SharedState &s = context.state;
+    context.database().close();
+    repairFiles(context);
+    // Sound now, files of an earlier release are carried forward as a start
+    // carries them, a trigger of no version removed and said.
+    for (const CarriedForward &carried :
+         CarryForward(s.gDBApp, s.gDBDati, [&](const QString &text) { context.notifier.message(Notifier::Kind::Information, text); },
+                      ForeignTriggers::Remove))
+        context.notifier.message(Notifier::Kind::Information, CarriedText(carried));
 }
 
 } // namespace ulvo::scambo::maintenance

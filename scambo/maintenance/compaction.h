@@ -60,7 +60,9 @@ void CheckDb(const QString &path);
 // (CloseAndCompact, whatever space they give back: COMPATTA_DB or a person
 // asked for it), or check each in turn, application database first, rebuild
 // it when it is damaged (see repair.h) and compact it, stopping at the first
-// failure (CloseAndRepair). Failures throw Error.
+// failure, then carry both forward as a start does, a trigger of no version
+// removed (CloseAndRepair: the start of a repair opens neither file).
+// Failures throw Error.
 void CloseAndCompact(JobContext &context);
 void CloseAndRepair(JobContext &context);
 

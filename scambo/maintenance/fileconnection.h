@@ -2,6 +2,8 @@
 // A connection of its own on one database file, for the jobs that check,
 // compact or repair a file closed by every program, and the disk sync their
 // renames rely on.
+#include "platform/systemerror.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -12,7 +14,6 @@
 #include <QVariantList>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -95,7 +96,7 @@ inline bool SyncToDisk(const QString &path, int flags)
 // The text of the last system error.
 inline QString SystemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return platform::SystemError(errno);
 }
 
 } // namespace ulvo::scambo::maintenance

@@ -2,6 +2,7 @@
 
 #include "installation/installmarker.h"
 #include "lotrix/multistore.h"
+#include "dbaccess/dberror.h"
 #include "rq740ol/driverclaim.h"
 #include "rq740ol/error.h"
 #include "resources/strings/ids/scambo.h"
@@ -92,7 +93,7 @@ int BatchDayClose(JobContext &context)
     if (!outcome.message.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, outcome.message);
     // A write the disk refused is said as what it is, beside where it struck.
-    if (IsDiskFull(outcome.message))
+    if (DbError::SaysDiskFull(outcome.message))
         context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrDiskFullDay), LoadResString(kStrAttention));
     // The day's own stops come before the families' bits: each asks for
     // something to be done first, as the message says.

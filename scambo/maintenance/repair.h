@@ -1,11 +1,15 @@
 #pragma once
-// Repair of a damaged database file: a new file is built from what can still
-// be read of the damaged one (its schema, then each table's rows one by one,
-// reading past the pages that cannot be read), checked as a sound file is,
-// and put in the file's place; the damaged file stays beside it as a dated
-// copy. The file must be closed by every program: the caller holds the
+// Repair of a damaged database file: a new file is made with this version's
+// schema and delivered rows, as a new installation gets it, and takes, table
+// by table, every row SQLite can still read of the damaged one (reading past
+// the pages that cannot be read, and past a schema that cannot be read
+// whole); it is checked as a sound file is and put in the file's place. The
+// damaged file stays beside it as a dated copy. Nothing of the damaged file
+// is needed to begin: not its options, not its schema, not even its first
+// page. The file must be closed by every program: the caller holds the
 // installation lock.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -17,24 +21,36 @@ struct TableRecovery
     qint64 rows = 0;       // rows carried into the new file
     qint64 refused = 0;    // rows read but refused by the table (a key met twice)
     bool unreadable = false;  // some of its pages could not be read: their rows are lost
+    // Its definition could not be read (it stood on a page that cannot be
+    // read): none of its rows can be reached.
+    bool definitionLost = false;
+    qint64 delivered = 0;  // delivered rows put back where its own were lost or none
+    qint64 orphans = 0;    // rows left out: they refer to rows of orphanOf that were lost
+    QString orphanOf;
 };
 
 struct RepairOutcome
 {
     QString damagedCopy;  // where the damaged file now is
     std::vector<TableRecovery> tables;
+    // What came back as delivered that a shop must look at, in words: the
+    // options row at its defaults (what it holds now), the administrator.
+    QStringList deliveredBack;
+    // What the damaged file held that is no object of this version and was
+    // not carried into the new file, in words.
+    QStringList notCarried;
 };
 
 // The dated copy's name: "Scale.mdb" damaged at 12:05:09 on 14/12/2026 is
 // kept as "Scale-danneggiato-20261214-120509.mdb" in the same folder.
 QString DamagedCopy(const QString &path, const QString &stamp);
 
-// Rebuilds the file at path. With deliveredName (see DeliveredName), a file
-// of this version gets the indexes this release makes for that file, in
-// place of any index of the damaged file under their names. Throws Error naming the
-// file when no sound file can be built (the schema cannot be read, or the
-// result fails the checks); the file is then left as it was.
-RepairOutcome RebuildDb(const QString &path, const QString &deliveredName = QString());
+// Rebuilds the file at path, the installation's file deliveredName
+// ("ScaleApp.mdb" or "Scale.mdb", see DeliveredName). Throws Error naming the
+// file when no sound file can be built (a file of a later release, no room
+// for the new file, or a result that fails the checks); the file is then
+// left as it was.
+RepairOutcome RebuildDb(const QString &path, const QString &deliveredName);
 
 // What the user reads of a repair: the copy kept and, per table, the rows
 // recovered and what was lost.

@@ -1,6 +1,7 @@
 // The one connection: opening, references between tables, transactions over
 // both files, saved queries and relinking.
 #include "tests/ulvo95/core/dbfixture.h"
+#include "tests/support/databasepages.h"
 #include "tests/support/qstringprint.h"
 
 #include "dbaccess/database.h"
@@ -20,6 +21,9 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 #include <optional>
@@ -616,6 +620,119 @@ TEST(DbErrorTest, ABusyFileHasOneMessageAndOtherFailuresNameTheirOperation)
         EXPECT_EQ(e.busy(), c.busy) << c.driverText;
         EXPECT_EQ(e.message(), c.message) << c.driverText;
         EXPECT_EQ(e.detail(), QStringLiteral("qryPlu: ") + QString::fromUtf8(c.driverText));
+    }
+}
+
+// A full disk and a damaged file are told apart from every other failure
+// wherever SQLite meets them (its code decides, whatever its words: the
+// ATTACH of a file whose schema cannot be read says only "unable to open
+// database"), and passed on as a plain error they are still known by their
+// words. Each is said in the user's words, the damaged file with the repair.
+class DiskFullAndDamageTest : public ::testing::Test
+{
+protected:
+    static QString wayOut()
+    {
+        return QStringLiteral("I programmi non lo usano finché non è riparato: chiudere Ulvo95 e ogni altro programma, "
+                              "poi eseguire \"scambo /A RIPARA_DB\"");
+    }
+    DbFolder folder;
+};
+
+TEST_F(DiskFullAndDamageTest, AWriteBeyondTheRoomLeftIsAFullDiskAndStoresNothing)
+{
+    Database db;
+    db.open(folder.app(), folder.data());
+    // The file may grow no further: SQLite's own answer of a full disk.
+    const qint64 pages = valueOf(db, QStringLiteral("PRAGMA dati.page_count")).toLongLong();
+    db.execSql(QStringLiteral("PRAGMA dati.max_page_count = %1").arg(pages));
+    const qint64 before = valueOf(db, QStringLiteral("SELECT COUNT(*) FROM ErrorLog")).toLongLong();
+    try {
+        DbTransaction transaction(db);
+        QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command, Message) "
+                                                     "VALUES ('2026-12-17 10:00:00', 0, 'PROVA', ?)"));
+        for (int i = 0; i < 100000; ++i) {
+            add.addBindValue(QString(200, QLatin1Char('x')));
+            Database::exec(add, QStringLiteral("qryProva"));
+        }
+        transaction.commit();
+        FAIL() << "the file grew past its room";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(DbError::IsDiskFull(e)) << e.detail().toStdString();
+        EXPECT_FALSE(DbError::IsDamaged(e));
+        EXPECT_FALSE(e.busy());
+        EXPECT_EQ(e.message(), QStringLiteral("Il database non ha potuto scrivere perché il disco è pieno: quanto doveva "
+                                              "scrivervi non è stato scritto."));
+        EXPECT_TRUE(e.detail().startsWith(QStringLiteral("qryProva: database or disk is full"))) << e.detail().toStdString();
+        // Passed on as a plain error, it is still a full disk.
+        EXPECT_TRUE(DbError::IsDiskFull(Error(e.message(), e.detail())));
+    }
+    EXPECT_EQ(valueOf(db, QStringLiteral("SELECT COUNT(*) FROM ErrorLog")).toLongLong(), before);
+}
+
+TEST_F(DiskFullAndDamageTest, APageThatCannotBeReadIsDamageAndTheRepairIsNamed)
+{
+    struct Case
+    {
+        const char *what;
+        const char *object;  // whose first leaf is overwritten; nullptr: the file is no database
+        const char *sql;     // what meets the damage once open; nullptr: the open itself
+        bool namesFile;      // the operation is the file, which the message names
+    };
+    const Case cases[] = {
+        {"the options row's page", "Opzioni", "SELECT * FROM Opzioni", false},
+        {"a page of the schema", "sqlite_schema", nullptr, true},
+        {"no database at all", nullptr, nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DbFolder damaged;
+        if (c.object) {
+            const std::vector<ulvotest::DatabasePage> leaves = ulvotest::LeavesOf(damaged.data(), QString::fromLatin1(c.object));
+            ASSERT_FALSE(leaves.empty());
+            ulvotest::OverwritePage(damaged.data(), leaves.size() > 1 ? leaves[1].page : leaves[0].page);
+        } else {
+            QFile file(damaged.data());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+        }
+        Database db;
+        try {
+            db.open(damaged.app(), damaged.data());
+            if (c.sql)
+                db.execSql(QString::fromLatin1(c.sql));
+            ADD_FAILURE() << "read a damaged file";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(DbError::IsDamaged(e)) << e.detail().toStdString();
+            EXPECT_FALSE(DbError::IsDiskFull(e));
+            const QString head = c.namesFile
+                ? QStringLiteral("Il database \"%1\" è danneggiato: una sua parte non si può leggere. ").arg(damaged.data())
+                : QStringLiteral("Un database dell'installazione è danneggiato: una sua parte non si può leggere. ");
+            EXPECT_TRUE(e.message().startsWith(head + wayOut())) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QLatin1String("malformed"))) << "SQLite's words go to the log";
+        }
+    }
+}
+
+TEST_F(DiskFullAndDamageTest, AFileWritersWordsForAFullDiskAreKnownInEveryLanguageTheyComeIn)
+{
+    struct Case
+    {
+        QString text;
+        bool diskFull;
+    };
+    const Case cases[] = {
+        {QString::fromLocal8Bit(std::strerror(ENOSPC)), true},
+        {QString::fromLocal8Bit(std::strerror(EDQUOT)), true},
+        {QStringLiteral("No space left on device"), true},
+        {QStringLiteral("COMMIT: database or disk is full Impossibile effettuare la transazione"), true},
+        {QString::fromLocal8Bit(std::strerror(EFBIG)), false},
+        {QStringLiteral("no such table: Plu"), false},
+    };
+    for (const Case &c : cases) {
+        const Error e(QStringLiteral("il file \"totali.txt\" non si può scrivere: ") + c.text);
+        EXPECT_EQ(DbError::IsDiskFull(e), c.diskFull) << c.text.toStdString();
+        EXPECT_FALSE(DbError::IsDamaged(e)) << c.text.toStdString();
     }
 }
 

@@ -3,9 +3,11 @@
 // database file.
 #include "tests/scambo/batchdayclosefixture.h"
 #include "tests/scambo/queryregistration.h"
+#include "tests/support/databasepages.h"
 #include "tests/ulvo95/shell/testinstallation.h"
 #include "tests/ulvo95/totals/closingfixture.h"
 
+#include "database/dbcreate.h"
 #include "database/schemacheck.h"
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
@@ -429,52 +431,45 @@ protected:
     ulvotest::RecordingNotifier notifier;
 };
 
-TEST_F(CompactionJobTest, RepairStopsAtADataFileThatCannotBeRebuiltAfterCompactingTheApplicationFile)
+// A data file of which nothing can be read, not even its first page, is
+// made again as delivered, every table named lost with the copy kept of the
+// damaged file, so that the installation works again; the application file
+// is checked and compacted first.
+TEST_F(CompactionJobTest, RepairMakesADataFileWithNothingReadableAgainAndNamesEveryTableLost)
 {
     db().close();
-    // Not even its schema can be read.
     Spoil(m_folder.data());
-    const QByteArray data = Hash(m_folder.data());
-    try {
-        RunJob(&CloseAndRepair);
-        FAIL() << "a file with nothing readable was replaced";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il database \"%1\" non si può ricostruire").arg(m_folder.data())))
-            << e.message().toStdString();
-    }
-    EXPECT_EQ(Hash(m_folder.data()), data);
-    EXPECT_EQ(QDir(install.path()).entryList(QDir::Files), QStringList()) << "no copy, no leftover";
-    ASSERT_EQ(notifier.seen.size(), 2u);
-    EXPECT_EQ(notifier.seen[0].text, LoadResString(1535).arg(m_folder.app()));
-    EXPECT_TRUE(notifier.seen[1].text.startsWith(QStringLiteral("Il database \"%1\" è danneggiato").arg(m_folder.data())));
-}
-
-// The pages of a table as the database's own page statistics give them.
-struct TablePage
-{
-    qint64 page;
-    qint64 cells;
-};
-
-std::vector<TablePage> LeafPages(const QString &path, const QString &table)
-{
-    std::vector<TablePage> pages;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
-                                          "ORDER BY pageno").arg(table)))
-            << q.lastError().text().toStdString();
-        while (q.next())
-            pages.push_back({q.value(0).toLongLong(), q.value(1).toLongLong()});
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return pages;
+    const QByteArray spoiled = Hash(m_folder.data());
+    RunJob(&CloseAndRepair);
+    const QString data = m_folder.data();
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
+    // As a new installation gets it: the options row, the administrator.
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Opzioni")).toInt(), 1);
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT UserLogin FROM Utente")).toString(),
+              QStringLiteral("Amministratore"));
+    const QStringList copies = QDir(QFileInfo(data).absolutePath())
+                                   .entryList({QStringLiteral("Scale-danneggiato-*.mdb")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = QFileInfo(data).absolutePath() + QLatin1Char('/') + copies[0];
+    EXPECT_EQ(Hash(copy), spoiled);
+    QString report;
+    for (const auto &seen : notifier.seen)
+        report += seen.text + QLatin1Char('\n');
+    EXPECT_EQ(notifier.seen.front().text, LoadResString(1535).arg(m_folder.app())) << report.toStdString();
+    const QString lost = QStringLiteral("persa: la sua definizione era in una pagina illeggibile e nessuna sua riga si "
+                                        "può più leggere; le righe di prima vanno riprese da un salvataggio fatto prima "
+                                        "del danno (il file danneggiato è \"%1\")")
+                             .arg(copy);
+    for (const char *table : {"Plu", "Reparto", "Total_Plu", "Opzioni"})
+        EXPECT_TRUE(report.contains(QStringLiteral("\n%1: 0; %2").arg(QLatin1String(table), lost))) << table << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\nOpzioni: la riga delle opzioni non si è potuta leggere ed è tornata ai "
+                                               "valori predefiniti: valuta di riferimento euro, cambio di un euro 1.936,27 "
+                                               "lire, formato dei prezzi ###,###,##0.00 e del secondo prezzo ###,###,##0")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\nUtente: l'utente Amministratore è tornato come alla consegna, con la "
+                                               "password vuota")))
+        << report.toStdString();
 }
 
 TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatItRecovered)
@@ -489,20 +484,15 @@ TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatIt
     const QString schemaSql = QStringLiteral("SELECT group_concat(type || ' ' || name, ',') FROM "
                                              "(SELECT type, name FROM sqlite_master ORDER BY type, name)");
     const QString schema = ulvotest::runOn(m_folder.data(), schemaSql).toString();
-    const std::vector<TablePage> pages = LeafPages(m_folder.data(), QStringLiteral("Plu"));
+    const std::vector<ulvotest::DatabasePage> pages = ulvotest::LeavesOf(m_folder.data(), QStringLiteral("Plu"));
     ASSERT_GT(pages.size(), 20u);
-    // Two leaves in the middle, apart, and the last one, overwritten.
-    const std::vector<TablePage> hit{pages[5], pages[12], pages.back()};
+    // The first leaf, two in the middle, apart, and the last one, overwritten.
+    const std::vector<ulvotest::DatabasePage> hit{pages.front(), pages[5], pages[12], pages.back()};
     qint64 lost = 0;
-    {
-        QFile file(m_folder.data());
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        const int pageSize = ulvotest::runOn(m_folder.data(), QStringLiteral("PRAGMA page_size")).toInt();
-        for (const TablePage &p : hit) {
-            lost += p.cells;
-            ASSERT_TRUE(file.seek((p.page - 1) * pageSize));
-            file.write(QByteArray(pageSize, char(0xA5)));
-        }
+    const int pageSize = ulvotest::runOn(m_folder.data(), QStringLiteral("PRAGMA page_size")).toInt();
+    for (const ulvotest::DatabasePage &p : hit) {
+        lost += p.cells;
+        ulvotest::OverwritePage(m_folder.data(), p.page, pageSize);
     }
     const QByteArray damaged = Hash(m_folder.data());
     const int version = ulvotest::runOn(m_folder.data(), QStringLiteral("PRAGMA user_version")).toInt();
@@ -515,7 +505,11 @@ TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatIt
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Plu")).toLongLong(), 3000 - lost);
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Reparto")).toInt(), departments);
-    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Plu WHERE CodPlu = 1")).toInt(), 1);
+    // The rows of the first leaf are lost, the next ones read.
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Plu WHERE CodPlu = 1")).toInt(), 0);
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Plu WHERE CodPlu = %1").arg(hit.front().cells + 1))
+                  .toInt(),
+              1);
     EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), version);
     EXPECT_EQ(ulvotest::runOn(data, schemaSql).toString(), schema) << "every table, index, view and trigger";
     // The damaged file stays beside it, dated, as it was.
@@ -568,28 +562,13 @@ TEST_F(CompactionJobTest, ClosesTheProgramsOwnDatabaseAndCompactsBothFiles)
 // Every row of every table of a database file, table by table in their order.
 QByteArray Content(const QString &path)
 {
-    QByteArray all;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery tables(db);
-        EXPECT_TRUE(tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
-        while (tables.next()) {
-            all += tables.value(0).toString().toUtf8() + '\n';
-            QSqlQuery rows(db);
-            EXPECT_TRUE(rows.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(tables.value(0).toString())));
-            while (rows.next()) {
-                for (int i = 0; i < rows.record().count(); ++i)
-                    all += rows.value(i).toByteArray() + '|';
-                all += '\n';
-            }
-        }
-        db.close();
+    QStringList all;
+    for (const QString &table :
+         ulvotest::RowsOf(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        all << table;
+        all << ulvotest::RowsOf(path, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
     }
-    QSqlDatabase::removeDatabase(name);
-    return all;
+    return all.join(QLatin1Char('\n')).toUtf8();
 }
 
 TEST_F(CompactionJobTest, AfterAJobOnlyAFileWithATenthOfItsPagesFreeIsCompactedAndNoBoxSaysSo)

@@ -56,6 +56,16 @@ QByteArray Hash(const QString &path)
     return QCryptographicHash::hash(Read(path), QCryptographicHash::Sha256);
 }
 
+// A refusal that is no fault of the installation stands alone in its own
+// words, never under the start's message that sends the user to install the
+// product again; and standard error holds the program's own lines only.
+void ExpectOwnWordsAlone(const QString &err)
+{
+    EXPECT_FALSE(err.contains(QLatin1String("riinstallare"))) << err.toStdString();
+    for (const QString &line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QLatin1String("scambo "))) << "a line of its own: " << line.toStdString();
+}
+
 
 class ScamboProgramTest : public ::testing::Test
 {
@@ -551,6 +561,7 @@ TEST_F(ScamboProgramTest, ATriggerOfNoVersionStopsEveryJobButTheRepairWhichRemov
                                                   "Total_Grand, che non è di questa versione")
                                        .arg(Db("Scale.mdb"))))
             << r.err.toStdString();
+        ExpectOwnWordsAlone(r.err);
     }
     EXPECT_EQ(Hash(Db("ScaleApp.mdb")), app);
     EXPECT_EQ(Hash(Db("Scale.mdb")), data);
@@ -628,6 +639,7 @@ TEST_F(ScamboProgramTest, AFileThatIsAPipeEndsTheStartWith78AtOnce)
             EXPECT_EQ(status, 78) << path.toStdString() << ": " << err.toStdString();
             EXPECT_TRUE(err.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << err.toStdString();
             EXPECT_TRUE(err.contains(says)) << err.toStdString();
+            ExpectOwnWordsAlone(err);
             EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()) << path.toStdString();
         }
         QFile::remove(path);
@@ -713,6 +725,7 @@ TEST_F(ScamboProgramTest, ALockNameThatHoldsNoLockEndsTheStartWith78NamingIt)
                                            .arg(lock, c.says(lock))))
                 << r.err.toStdString();
             EXPECT_FALSE(r.err.contains(kBusy)) << r.err.toStdString();
+            ExpectOwnWordsAlone(r.err);
             EXPECT_TRUE(QFileInfo(lock).isSymLink() || (QFileInfo::exists(lock) && !QFileInfo(lock).isFile()));
             Unplant(lock);
         }

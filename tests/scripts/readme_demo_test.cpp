@@ -2,6 +2,7 @@
 // make-demo.sh makes from this build's programs, with the caller's settings
 // folder somewhere else (as a batch file run by cron or by hand has it).
 #include "tests/ulvo95/widgets/archivefixture.h"
+#include "tests/support/demoinstallation.h"
 #include "ulvo95/departments/frmreparto.h"
 #include "ulvo95/departments/frmsettore.h"
 #include "ulvo95/departments/networklists.h"
@@ -36,21 +37,6 @@ QByteArray Read(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Cents by department of the sales the simulator booked on the scales of a
-// family ("vendita 7 bilancia=3 famiglia=KL reparto=0 ... valore=350 ...").
-std::map<int, qint64> BookedCents(const QString &dump, QLatin1String family)
-{
-    std::map<int, qint64> cents;
-    for (const QString &line : dump.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1String("vendita ")) || !line.contains(QStringLiteral(" famiglia=%1 ").arg(family)))
-            continue;
-        static const QRegularExpression department(QStringLiteral(R"( reparto=(\d+) )"));
-        static const QRegularExpression value(QStringLiteral(R"( valore=(-?\d+) )"));
-        cents[department.match(line).captured(1).toInt()] += value.match(line).captured(1).toLongLong();
-    }
-    return cents;
 }
 
 // Cents by department of the records of the demo's export configuration:
@@ -94,45 +80,21 @@ protected:
     static void SetUpTestSuite()
     {
         root = new QTemporaryDir;
-        QDir(root->path()).mkpath(QStringLiteral("home"));
-        QDir(root->path()).mkpath(QStringLiteral("altrove"));
-        env = new QProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        // The demo's settings are not where the caller's environment points.
-        env->insert(QStringLiteral("HOME"), root->filePath(QStringLiteral("home")));
-        env->insert(QStringLiteral("XDG_CONFIG_HOME"), root->filePath(QStringLiteral("altrove")));
-        env->remove(QStringLiteral("DISPLAY"));
-        env->remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env->remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env->insert(QStringLiteral("ULVO_BIN_DIR"), QStringLiteral(ULVO_BIN_DIR));
-        made = Bash(QStringLiteral("bash '" ULVO_SOURCE_DIR "/scripts/make-demo.sh' demo"));
+        demo = new ulvotest::DemoInstallation(root->path());
     }
     static void TearDownTestSuite()
     {
-        delete env;
+        delete demo;
         delete root;
     }
-    void SetUp() override { ASSERT_EQ(made.first, 0) << made.second.toStdString(); }
+    void SetUp() override { ASSERT_EQ(demo->made().first, 0) << demo->made().second.toStdString(); }
 
     // Runs script with bash in the folder that holds demo/; status and output.
-    static std::pair<int, QString> Bash(const QString &script)
-    {
-        QProcess p;
-        p.setProcessEnvironment(*env);
-        p.setWorkingDirectory(root->path());
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
-        if (!p.waitForFinished(600000)) {
-            p.kill();
-            p.waitForFinished();
-            return {-1, QStringLiteral("did not end")};
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
-    }
-    static QString Demo(const char *relative) { return root->filePath(QStringLiteral("demo/") + QLatin1String(relative)); }
+    static std::pair<int, QString> Bash(const QString &script) { return demo->bash(script); }
+    static QString Demo(const char *relative) { return demo->path(QLatin1String(relative)); }
 
     static inline QTemporaryDir *root = nullptr;
-    static inline QProcessEnvironment *env = nullptr;
-    static inline std::pair<int, QString> made;
+    static inline ulvotest::DemoInstallation *demo = nullptr;
 };
 
 TEST_F(ReadmeDemoTest, EveryCommandLineOfTheReadmeRunsAsWritten)
@@ -165,7 +127,7 @@ TEST_F(ReadmeDemoTest, EveryCommandLineOfTheReadmeRunsAsWritten)
     const auto [dumped, dump] = Bash(QStringLiteral("demo/Rq740/Vx_Relay --dump demo/Rq740"));
     ASSERT_EQ(dumped, 0) << dump.toStdString();
     for (const auto &[family, file] : {std::pair{"KL", "Ulvo95/totali.txt"}, std::pair{"VELDRA", "Ulvo95/totali_serie_r.txt"}}) {
-        const std::map<int, qint64> booked = BookedCents(dump, QLatin1String(family));
+        const std::map<int, qint64> booked = ulvotest::BookedCents(dump, QLatin1String(family));
         EXPECT_GT(booked.count(0), 0u) << family << " scales sold common products";
         EXPECT_EQ(ExportedCents(Read(Demo(file))), booked) << file;
     }

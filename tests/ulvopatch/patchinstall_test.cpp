@@ -898,6 +898,19 @@ TEST_F(PatchKit, ProgramReportsOnStandardErrorWithoutAScreen)
     std::tie(code, text) = run();
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Impossibile effettuare la partenze del sistema"))) << text.toStdString();
+
+    // A settings file that is a pipe is no missing installation: said alone,
+    // at once, with no advice to install the product again.
+    const QString kept = settings.filePath() + QStringLiteral(".tenuto");
+    ASSERT_TRUE(QFile::rename(settings.filePath(), kept));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings.filePath()).constData(), 0600), 0);
+    std::tie(code, text) = run();
+    EXPECT_EQ(code, 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Il file \"%1\" non si può leggere: ").arg(settings.filePath())))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("riinstallare"))) << text.toStdString();
+    ASSERT_TRUE(QFile::remove(settings.filePath()));
+    ASSERT_TRUE(QFile::rename(kept, settings.filePath()));
 }
 
 // The driver's programs come with the driver: a kit holding one, in any

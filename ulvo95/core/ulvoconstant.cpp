@@ -94,7 +94,7 @@ QString LoadOpzioni(Database &db)
     SharedState &s = shared();
     const std::optional<Opzioni> options = OptionsStore::load(db);
     if (!options)
-        throw OpzioniError(LoadResString(kStrNoOptionsRow));
+        throw OpzioniError(LoadResString(kStrNoOptionsRowWayOut));
 
     const double euro = options->valEuro;
     // A zero rate would divide every conversion to euro by zero.

@@ -11,6 +11,7 @@
 #include "ulvo95/transmission/storetablesenders.h"
 #include "ulvo95/widgets/archivemodel.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/savefailure.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -541,7 +542,7 @@ void frmEtichetta::ImportEtichetta(const QString &fileName)
         } catch (const DbError &e) {
             written.clear();
             qWarning("%s", qPrintable(e.detail()));
-            message(kStrCannotSave, false);
+            message(SaveFailure(e), false);
         }
     }();
     // In every case the stored state of the shown (or written) row, in the

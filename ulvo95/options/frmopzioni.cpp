@@ -10,6 +10,7 @@
 #include "ulvo95/core/optionsstore.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/core/savefailure.h"
 #include "ulvo95/options/storeswitch.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/shellwindows.h"
@@ -286,8 +287,8 @@ bool frmOpzioni::SaveRecord()
     o.collScon = chkCollScon[1]->isChecked();
     try {
         OptionsStore::save(shared().gDatabase, o);
-    } catch (const std::exception &) {
-        ShellWindows::ShowMessage(this, LoadResString(kStrCannotSave));
+    } catch (const std::exception &e) {
+        ShellWindows::ShowMessage(this, SaveFailure(e));
         return false;
     }
     m_row = o;

@@ -12,6 +12,7 @@
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/core/savefailure.h"
 #include "ulvo95/transmission/desplu.h"
 #include "ulvo95/widgets/scaletextrule.h"
 
@@ -693,7 +694,7 @@ bool PluRules::SaveRecord()
     } catch (const std::exception &e) {
         qCWarning(lcProducts) << "product save failed:" << e.what();
         m_editor.fSaving = false;
-        Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrCannotSave));
+        Notifier::current().message(Notifier::Kind::Warning, SaveFailure(e));
         return false;
     }
     m_editor.fSaving = false;

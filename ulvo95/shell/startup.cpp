@@ -21,6 +21,7 @@
 #include "ulvo95/core/ulvomain.h"
 #include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/shell/menurights.h"
+#include "ulvo95/shell/startrefusal.h"
 #include "ulvo95/widgets/formwait.h"
 
 #include <QCoreApplication>
@@ -321,11 +322,9 @@ StartOutcome UlvoStartup::Main()
             return fail();
         // A database whose journal would hold its open for ever is named, the
         // installation left as it is.
-        for (const QString &database : {s.gDBApp, s.gDBDati}) {
-            if (const QString why = Database::unusableBeside(database); !why.isEmpty()) {
-                m_ui.startFailed(DbError(database, why).message(), LoadResString(kStrAttention));
-                return StartOutcome::Failed;
-            }
+        if (const QString why = UnusableDatabases(s.gDBApp, s.gDBDati); !why.isEmpty()) {
+            m_ui.startFailed(why, LoadResString(kStrAttention));
+            return StartOutcome::Failed;
         }
         // Databases of an earlier release are carried forward before
         // anything reads them: seconds on years of totals.
@@ -376,6 +375,14 @@ StartOutcome UlvoStartup::Main()
     } catch (const std::exception &e) {
         qWarning("Start of ulvo95 failed: %s", e.what());
         m_ui.closeSplash();
+        // A database another program holds, a full disk or a damaged
+        // database is no fault of the installation: it is said in its own
+        // words and the marker stays, or the next start would configure
+        // the installation again.
+        if (const QString refusal = StartRefusal(e); !refusal.isEmpty()) {
+            m_ui.startFailed(refusal, LoadResString(kStrAttention));
+            return StartOutcome::Failed;
+        }
         return fail();
     }
 }

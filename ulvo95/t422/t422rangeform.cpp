@@ -9,6 +9,7 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/core/savefailure.h"
 #include "ulvo95/products/fieldchecks.h"
 #include "ulvo95/products/plutext.h"
 #include "ulvo95/products/pluwindow.h"
@@ -273,7 +274,7 @@ void T422RangeForm::SaveRecord()
     } catch (const std::exception &e) {
         m_saving = false;
         qWarning("weight range not saved: %s", e.what());
-        message(kStrCannotSave, false);
+        message(SaveFailure(e), false);
         return;
     }
     m_saving = false;

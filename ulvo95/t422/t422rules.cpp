@@ -8,6 +8,7 @@
 #include "ulvo95/core/enums.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/core/savefailure.h"
 #include "ulvo95/products/fieldchecks.h"
 #include "ulvo95/products/optionrules.h"
 #include "ulvo95/products/plurow.h"
@@ -741,7 +742,7 @@ bool T422Rules::SaveRecord()
     } catch (const std::exception &e) {
         qCWarning(lcT422) << "T422 product save failed:" << e.what();
         m_editor.fSaving = false;
-        Notifier::current().message(Notifier::Kind::Warning, LoadResString(kStrCannotSave));
+        Notifier::current().message(Notifier::Kind::Warning, SaveFailure(e));
         return false;
     }
     m_editor.fSaving = false;

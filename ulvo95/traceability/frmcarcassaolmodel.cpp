@@ -6,6 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "dbaccess/dberror.h"
 #include "ulvo95/core/guard.h"
+#include "ulvo95/core/savefailure.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/ulvomainwindows.h"
 
@@ -123,7 +124,7 @@ void frmCarcassaOLModel::SaveRecord()
     } catch (const DbError &e) {
         m_saving = false;
         qWarning("%s", qPrintable(e.detail()));
-        message(kStrCannotSave, false);
+        message(SaveFailure(e), false);
         return;
     }
     m_saving = false;

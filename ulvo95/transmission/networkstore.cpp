@@ -10,6 +10,7 @@
 #include "ulvo95/core/fieldcheck.h"
 #include "ulvo95/core/transcoll.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/core/savefailure.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -386,7 +387,7 @@ int NetworkStore::SaveRecord(Database &db, const NetworkRecord &record)
         runKeyed(db, "qryFrmRete_DeleteLinks", host);
         transaction.commit();
     } catch (const DbError &e) {
-        throw Error(LoadResString(kStrCannotSave), e.detail());
+        throw Error(SaveFailure(e), e.detail());
     }
     rq740ol::Rq740Environment::TransColl(ulvo::GetTransColl(db));
     return host;

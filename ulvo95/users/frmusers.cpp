@@ -6,6 +6,7 @@
 #include "resources/strings/stringtable.h"
 #include "dbaccess/dberror.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/core/savefailure.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/scaletextrule.h"
 #include "ulvo95/widgets/shellwindows.h"
@@ -212,10 +213,10 @@ void frmUsers::SaveRecord()
     try {
         UserStore::save(shared().gDatabase, user, isNew);
         reloadUsers();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // Nothing was stored: the input stays for the user to correct.
         m_saving = false;
-        ShellWindows::ShowMessage(this, LoadResString(kStrCannotSave));
+        ShellWindows::ShowMessage(this, SaveFailure(e));
         return;
     }
     m_saving = false;

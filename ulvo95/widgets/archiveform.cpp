@@ -8,6 +8,7 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/core/savefailure.h"
 #include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/widgets/archivemodel.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
@@ -384,7 +385,7 @@ void ArchiveForm::SaveRecord()
     } catch (const DbError &e) {
         m_saving = false;
         qWarning("%s", qPrintable(e.detail()));
-        message(kStrCannotSave, false);
+        message(SaveFailure(e), false);
         return;
     }
     m_saving = false;

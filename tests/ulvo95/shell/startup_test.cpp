@@ -2,6 +2,7 @@
 // real installation in a temporary folder, with the windows answered by a
 // script.
 #include "testinstallation.h"
+#include "tests/support/databasepages.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/pipeguard.h"
 #include "tests/support/qstringprint.h"
@@ -282,12 +283,89 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"driverMissing", [](TestInstallation &i) { i.removeDriver(); }},
         FailureCase{"reportFolderMissing", [](TestInstallation &i) { i.removeInstallEntry("Report"); }},
         FailureCase{"managementDatabaseMissing",
-                    [](TestInstallation &i) { i.removeInstallEntry("Database/ScaleMng.mdb"); }},
-        FailureCase{"dataFileNotADatabase", [](TestInstallation &i) { i.spoilInstallFile("Database/Scale.mdb"); }},
-        FailureCase{"applicationFileNotADatabase",
-                    [](TestInstallation &i) { i.spoilInstallFile("Database/ScaleApp.mdb"); }},
-        FailureCase{"optionsRowMissing", [](TestInstallation &i) { i.execData("DELETE FROM Opzioni"); }}),
+                    [](TestInstallation &i) { i.removeInstallEntry("Database/ScaleMng.mdb"); }}),
     [](const ::testing::TestParamInfo<FailureCase> &p) { return std::string(p.param.name); });
+
+// A damaged database is no broken installation: the start names the repair,
+// alone, and leaves the marker, the settings and both files as they are, so
+// that the repair finds what there is to save.
+struct DamageCase
+{
+    const char *name;
+    std::function<void(TestInstallation &)> damage;
+    const char *says;  // how the message begins; %1 the file damaged
+    const char *file = "Scale.mdb";
+    // The options are read after the login, as the start has always read them.
+    bool afterLogin = false;
+};
+
+class DamageTest : public StartupTest, public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+TEST_P(DamageTest, TheStartNamesTheRepairAndLeavesTheInstallationAsItIs)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    GetParam().damage(inst);
+    const QByteArray data = bytes(database("Scale.mdb"));
+    const QByteArray app = bytes(database("ScaleApp.mdb"));
+    const QString folder = setting("Rq740DriverD");
+    EXPECT_EQ(start(), StartOutcome::Failed);
+    QString says = QString::fromUtf8(GetParam().says);
+    if (says.contains(QLatin1String("%1")))
+        says = says.arg(database(GetParam().file));
+    EXPECT_TRUE(ui.message.startsWith(says)) << ui.message.toStdString();
+    EXPECT_TRUE(ui.message.contains(QStringLiteral("\"scambo /A RIPARA_DB\""))) << ui.message.toStdString();
+    EXPECT_FALSE(ui.message.contains(QStringLiteral("riinstallare"))) << ui.message.toStdString();
+    EXPECT_EQ(ui.messageTitle, QStringLiteral("Attenzione"));
+    EXPECT_EQ(ui.logins, GetParam().afterLogin ? 1 : 0);
+    EXPECT_EQ(ui.mainWindows, 0);
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+    EXPECT_EQ(setting("Rq740DriverD"), folder);
+    EXPECT_EQ(bytes(database("Scale.mdb")), data);
+    EXPECT_EQ(bytes(database("ScaleApp.mdb")), app);
+}
+
+// A data database another program holds alone (a store switch, a
+// compaction) is no broken installation either: said alone, the marker left.
+TEST_F(StartupTest, ADatabaseAnotherProgramHoldsIsSaidAloneAndLeavesTheMarker)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    platform::FileLock other;
+    ASSERT_TRUE(other.tryLock(database("Scale.mdb"), platform::FileLock::Mode::Exclusive));
+    EXPECT_EQ(start(), StartOutcome::Failed);
+    EXPECT_EQ(ui.message, QStringLiteral("Il database è in uso da un altro programma, che non lo ha liberato entro "
+                                         "l'attesa: riprovare quando avrà finito"));
+    EXPECT_EQ(ui.logins, 0);
+    EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+}
+
+// A page of a database file overwritten, as a bad sector leaves it.
+void DamagePage(TestInstallation &i, const char *file, const char *object)
+{
+    const QString path = QDir(i.installDir()).filePath(QStringLiteral("Database/") + QLatin1String(file));
+    const std::vector<ulvotest::DatabasePage> leaves = ulvotest::LeavesOf(path, QString::fromLatin1(object));
+    ASSERT_FALSE(leaves.empty()) << object;
+    ulvotest::OverwritePage(path, leaves.back().page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, DamageTest,
+    ::testing::Values(
+        DamageCase{"dataFileNotADatabase", [](TestInstallation &i) { i.spoilInstallFile("Database/Scale.mdb"); },
+                   "Il database \"%1\" è danneggiato: una sua parte non si può leggere. "},
+        DamageCase{"applicationFileNotADatabase",
+                   [](TestInstallation &i) { i.spoilInstallFile("Database/ScaleApp.mdb"); },
+                   "Il database \"%1\" è danneggiato: una sua parte non si può leggere. ", "ScaleApp.mdb"},
+        DamageCase{"schemaPageOfTheDataFile", [](TestInstallation &i) { DamagePage(i, "Scale.mdb", "sqlite_schema"); },
+                   "Il database \"%1\" è danneggiato: una sua parte non si può leggere. "},
+        DamageCase{"optionsRowPage", [](TestInstallation &i) { DamagePage(i, "Scale.mdb", "Opzioni"); },
+                   "Un database dell'installazione è danneggiato: una sua parte non si può leggere. ", "Scale.mdb",
+                   true},
+        DamageCase{"optionsRowMissing", [](TestInstallation &i) { i.execData("DELETE FROM Opzioni"); },
+                   "Nel database dei dati manca la riga delle opzioni: \"scambo /A RIPARA_DB\" la rimette con i "
+                   "valori predefiniti, dicendo quali.", "Scale.mdb", true}),
+    [](const ::testing::TestParamInfo<DamageCase> &p) { return std::string(p.param.name); });
 
 TEST_F(StartupTest, MarkerMissingIsCreatedNotInstalled)
 {

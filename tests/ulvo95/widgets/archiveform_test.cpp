@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -307,6 +308,34 @@ TEST_F(ArchiveFormTest, SaveStampsTheMomentAsTheDatabaseKeepsMomentsAndLogsARefu
         EXPECT_LE(moment, after);
         EXPECT_EQ(value(QStringLiteral("SELECT fEdit FROM Iva WHERE CodIva = %1").arg(code)).toInt(), 1);
     }
+}
+
+// Applica on a full disk (the data file may grow no further: SQLite's own
+// answer of a full disk) says the disk is full, not that the data has a
+// wrong format, and the table keeps its rows as they were.
+TEST_F(ArchiveFormTest, ApplicaOnAFullDiskSaysTheDiskIsFullAndKeepsTheRows)
+{
+    run(QStringLiteral("PRAGMA dati.max_page_count = %1").arg(value(QStringLiteral("PRAGMA dati.page_count")).toLongLong()));
+    // Rows smaller than the editor's, until the file is full: none of its rows fits.
+    for (int code = 100;; ++code) {
+        QSqlQuery add = db().prepareSql(QStringLiteral("INSERT INTO Iva (CodIva, ValoreIva, fEdit, LastEdit) "
+                                                       "VALUES (?, 0, 0, NULL)"));
+        add.addBindValue(code);
+        if (!add.exec())
+            break;
+        ASSERT_LT(code, 1000000) << "the file never filled";
+    }
+    const QVariant rows = value(QStringLiteral("SELECT group_concat(CodIva || '=' || ValoreIva) FROM Iva"));
+    auto w = open();
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    type(w->txtFields[0], QStringLiteral("7"));
+    type(w->txtFields[1], QStringLiteral("22"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(seen(), QStringList{QStringLiteral("Il disco è pieno: i dati non sono stati salvati e l'archivio è rimasto "
+                                                 "com'era. Liberare spazio sul disco, poi premere di nuovo Applica.")});
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(CodIva || '=' || ValoreIva) FROM Iva")), rows);
+    // What was typed stays for the next Applica.
+    EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("7"));
 }
 
 TEST_F(ArchiveFormTest, GramsShowTheThousandsSeparatorAndPageKeysMove)
