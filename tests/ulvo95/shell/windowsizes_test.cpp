@@ -701,9 +701,10 @@ TEST_F(WindowSizesTest, NoMenuOfTheBarSharesAnAccessKey)
     EXPECT_TRUE(none(shared));
 }
 
-// No two items of one menu share an access key, so that the letter chooses
-// the one item it shows, also the items shown only in multi-store mode.
-TEST_F(WindowSizesTest, NoItemOfAMenuSharesAnAccessKey)
+// Every item of a menu has an access key, and no two items of one menu
+// share one, so that the letter chooses the one item it shows, also the
+// items shown only in multi-store mode.
+TEST_F(WindowSizesTest, EveryItemOfAMenuHasAnAccessKeyOfItsOwn)
 {
     QStringList shared;
     int menus = 0;
@@ -711,8 +712,12 @@ TEST_F(WindowSizesTest, NoItemOfAMenuSharesAnAccessKey)
         ++menus;
         QMultiMap<QString, QString> holders;
         for (QAction *item : menu->actions()) {
+            if (item->isSeparator() || item->text().isEmpty())
+                continue;
             const QKeySequence key = QKeySequence::mnemonic(item->text());
-            if (!item->isSeparator() && !key.isEmpty())
+            if (key.isEmpty())
+                shared.append(QStringLiteral("%1: no key for %2").arg(shown(menu->title()), shown(item->text())));
+            else
                 holders.insert(key.toString(), shown(item->text()));
         }
         for (const QString &key : holders.uniqueKeys()) {
