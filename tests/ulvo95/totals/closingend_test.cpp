@@ -20,8 +20,8 @@ const QString kComplete = QStringLiteral(
     "^Chiusura giornata completata il \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d: totali letti, memorizzati e macchine "
     "azzerate \\(bilance KL, confezionatrici T422, bilance SERIE R\\)\\.$");
 const QString kNotComplete = QStringLiteral(
-    "^Chiusura giornata del \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d non completata: cosa è stato memorizzato e "
-    "azzerato, e perché non tutto, è nel Log trasmissioni \\(Strumenti › Log trasmissioni\\.\\.\\.\\)\\.$");
+    "^Chiusura giornata del \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d non completata: cosa ha memorizzato e "
+    "azzerato, e perché non tutto, è in Strumenti › Log trasmissioni\\.\\.\\.$");
 
 struct EndCase
 {
