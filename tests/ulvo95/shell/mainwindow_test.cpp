@@ -89,7 +89,7 @@ TEST_P(MenuCaptionTest, ItemCarriesItsItalianCaption)
 INSTANTIATE_TEST_SUITE_P(
     Tree, MenuCaptionTest,
     ::testing::Values(CaptionCase{"mnuMain(0)", "&File"}, CaptionCase{"mnuFile(0)", "&Nuovo esercente..."},
-                      CaptionCase{"mnuFile(1)", "Ap&ri esercente...."}, CaptionCase{"mnuFile(5)", "Esporta totali &carcassa..."},
+                      CaptionCase{"mnuFile(1)", "Ap&ri esercente..."}, CaptionCase{"mnuFile(5)", "Esporta totali &carcassa..."},
                       CaptionCase{"mnuFile(11)", "&Esci"}, CaptionCase{"mnuMain(1)", "&Modifica"},
                       CaptionCase{"mnuModifica(1)", "&Comandi..."}, CaptionCase{"mnuMain(2)", "&Archivio"},
                       CaptionCase{"mnuArchivioTabelle(2)", "&Barcode"},
