@@ -15,8 +15,10 @@
 // they take on no history. Beside them: the peak memory of a year's export
 // (a process of its own, as the batch export runs; goal: at most 64 MiB)
 // and of a year's "Totali per prodotto" printed to PDF (547,500 rows, some
-// 7,000 pages, in a process of its own; goal: at most 256 MiB), and the time the list of closing days of the totals analysis
-// takes to open on three years (goal: at most 0.2 s).
+// 7,000 pages, in a process of its own; goal: at most 256 MiB), the time
+// the list of closing days of the totals analysis takes to open on three
+// years (goal: at most 0.2 s), and the time its first rows, those it shows
+// at once, take on ten years read cold, from the disk (goal: at most 0.2 s).
 //
 // The stand-in driver hands over product total files prepared before the
 // run, as the scales' answer, so the figures are the program's own work.
@@ -27,9 +29,12 @@
 // the DAYS up to the closing's day of the store in FOLDER ("none" or
 // "history" under it), "--report DAYS FOLDER" prints their "Totali per
 // prodotto" to a PDF beside it, "--days FOLDER" reads the list of closing
-// days; each prints its peak memory in MiB.
+// days; each prints its peak memory in MiB. "--days-cold FOLDER" reads the
+// list with the database files' pages dropped from the system's cache first,
+// and prints the days and the time it took.
 #include "scaleanswers.h"
 #include "ratioreporter.h"
+#include "residentmemory.h"
 
 #include "database/dbcreate.h"
 #include "dbaccess/namedqueries.h"
@@ -49,6 +54,7 @@
 #include "ulvo95/totals/totalreports.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -58,6 +64,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -328,6 +337,43 @@ void BM_ClosingDaysOnYears(benchmark::State &state)
     });
 }
 
+// The pages of the database files of folder dropped from the system's cache,
+// where it lets them go: the next reading comes from the disk, as the first
+// after the PC starts.
+void DropCached(const QString &folder)
+{
+    for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
+        const int fd = ::open(QFile::encodeName(QDir(folder).filePath(QLatin1String(name))).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// Analisi's first list of closing days on ten years, the rows it shows at
+// once, cold: on a connection opened afresh, the database files' pages
+// dropped from the system's cache (the connection is opened, and the pages
+// dropped again, untimed).
+void BM_ClosingDaysColdOnTenYears(benchmark::State &state)
+{
+    Store &store = TheStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ulvo::shared().gDatabase.close();
+        DropCached(folderOf(kTenYears, store.root()));
+        store.open(kTenYears);
+        DropCached(folderOf(kTenYears, store.root()));
+        state.ResumeTiming();
+        const ulvo::totals::ClosingDatesStep first = ulvo::totals::ClosingDatesBefore(
+            ulvo::shared().gDatabase, QString(), ulvo::totals::kFirstClosingDates);
+        if (first.rows.size() != std::min(ulvo::totals::kFirstClosingDates, kDecade + 1)) {
+            state.SkipWithError("the first list of days is short");
+            break;
+        }
+    }
+}
+
 // A notifier that keeps the jobs' lines to itself: the figures are the
 // jobs' own work, not the console's.
 class Quiet : public ulvo::Notifier
@@ -411,29 +457,40 @@ void BM_ReportYearMemory(benchmark::State &state)
     YearInChild(state, QStringLiteral("--report"), {}, 30);
 }
 
-// The peak of this program's own memory in MiB (a forked process counts its
-// parent's in its resource usage).
-double PeakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // One piece of work by hand (see the top), on the store in folder.
 int ByHand(const QStringList &args)
 {
     const QString what = args.value(1);
-    const bool days = what == QLatin1String("--days");
+    const bool days = what == QLatin1String("--days") || what == QLatin1String("--days-cold")
+        || what == QLatin1String("--days-first");
     const QString folder = args.value(days ? 2 : 3);
     ulvo::scambo::exporting::registerExportQueries(ulvo::NamedQueries::global());
+    if (what == QLatin1String("--days-cold") || what == QLatin1String("--days-first"))
+        DropCached(folder);
     ulvo::shared().gDatabase.open(QDir(folder).filePath(QStringLiteral("ScaleApp.mdb")),
                                   QDir(folder).filePath(QStringLiteral("Scale.mdb")));
+    if (what == QLatin1String("--days-cold")) {
+        // The first list, cold, in milliseconds.
+        DropCached(folder);
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype rows = ulvo::totals::ClosingDates(ulvo::shared().gDatabase).size();
+        std::printf("%lld days in %.1f ms\n", static_cast<long long>(rows), double(clock.nsecsElapsed()) / 1e6);
+        ulvo::shared().gDatabase.close();
+        return rows > 0 ? 0 : 1;
+    }
+    if (what == QLatin1String("--days-first")) {
+        // Analisi's first rows, cold, in milliseconds.
+        DropCached(folder);
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype rows =
+            ulvo::totals::ClosingDatesBefore(ulvo::shared().gDatabase, QString(), ulvo::totals::kFirstClosingDates)
+                .rows.size();
+        std::printf("%lld days in %.1f ms\n", static_cast<long long>(rows), double(clock.nsecsElapsed()) / 1e6);
+        ulvo::shared().gDatabase.close();
+        return rows > 0 ? 0 : 1;
+    }
     const QDate first = kClosing.date().addDays(1 - args.value(2).toInt());
     bool done = false;
     if (what == QLatin1String("--export")) {
@@ -452,7 +509,7 @@ int ByHand(const QStringList &args)
         done = !ulvo::totals::ClosingDates(ulvo::shared().gDatabase).isEmpty();
     }
     ulvo::shared().gDatabase.close();
-    std::printf("%.1f\n", PeakMemory());
+    std::printf("%.1f\n", bench::ResidentMiB("VmHWM:"));
     return done ? 0 : 1;
 }
 
@@ -463,6 +520,7 @@ BENCHMARK(BM_ExportDayOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportDayOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportDayOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClosingDaysOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClosingDaysColdOnTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJobOnNone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJobOnYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJobOnTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -507,7 +565,9 @@ int main(int argc, char **argv)
          bench::Limit{"BM_ReportYearMemory/iterations:1", "peak_MiB",
                       "peak memory of a year's \"Totali per prodotto\", MiB", 256},
          bench::Limit{"BM_ClosingDaysOnYears/iterations:3", nullptr,
-                      "opening the list of closing days on 3 years, ms", 200}});
+                      "opening the list of closing days on 3 years, ms", 200},
+         bench::Limit{"BM_ClosingDaysColdOnTenYears/iterations:3", nullptr,
+                      "Analisi's first list of closing days on 10 years, cold, ms", 200}});
     ulvo::shared().gDatabase.close();
     return result;
 }

@@ -1,21 +1,32 @@
-// The question before a large report, on two a shop prints: a year of its
+// The question before a large report, on those a shop prints: a year of its
 // product totals (1,500 products closed on each of 365 days: 547,500 rows,
 // some 8,000 pages of "Totali per prodotto"), printed as the totals analysis
-// prints it, and a transmission log of 987,319 rows whose messages take two
-// to eight lines (some 140,000 pages), printed as the log window prints it,
-// each to a PDF file through the report control:
+// prints it; a transmission log of 987,319 rows whose messages take two to
+// eight lines (some 140,000 pages), printed as the log window prints it; and
+// a log of 480,000 rows whose texts vary, almost every message different in
+// its words and not only its figures; each to a PDF file through the report
+// control:
 //   - the time from the rows read (the wait window's last reading step) to
 //     the question "Il report … è di N pagine"; goal: at most 1 s;
+//   - the memory the print takes up to the question, over what the program
+//     held before it (the peak of its resident memory); goal, on the log of
+//     varied texts: under 256 MiB;
 //   - after Sì, the time to the first page painted: the pages are laid out
-//     once, there; for information.
+//     once, there; for information;
+//   - on the log of varied texts, how far the question's pages (estimated
+//     from rows drawn by lot) are from the pages counted row by row, in per
+//     cent of those; goal: at most 5.
 // The print is stopped at its first page: what is measured comes before it.
 // Each figure is the median of three interleaved rounds.
 #include "productyear.h"
 #include "ratioreporter.h"
+#include "residentmemory.h"
 
 #include "database/dbcreate.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/reports/reportcontrol.h"
+#include "ulvo95/reports/reportdefinition.h"
+#include "ulvo95/reports/reportengine.h"
 #include "ulvo95/totals/totalreports.h"
 
 #include <QDir>
@@ -24,6 +35,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -32,6 +44,7 @@ namespace {
 const int kDays = bench::Sized(365, 20);
 const int kProducts = bench::Sized(1500, 150);
 const int kLogRows = bench::Sized(987319, 3000);
+const int kVariedRows = bench::Sized(480000, 6000);
 const QDate kLastDay(2026, 12, 16);
 
 // The clock of one print: when the rows were last told read, when the
@@ -78,22 +91,42 @@ class Store
 public:
     Store()
     {
-        ulvo::createDatabases(m_dir.path());
         const QDir dir(m_dir.path());
-        ulvo::shared().gDatabase.open(dir.filePath(QStringLiteral("ScaleApp.mdb")),
-                                      dir.filePath(QStringLiteral("Scale.mdb")));
+        dir.mkdir(QStringLiteral("year"));
+        dir.mkdir(QStringLiteral("varied"));
+        ulvo::createDatabases(dir.filePath(QStringLiteral("year")));
+        ulvo::createDatabases(dir.filePath(QStringLiteral("varied")));
+        open("year");
         for (const QString &sql : bench::ProductDays(kDays, kProducts, kLastDay))
             run(sql);
         run(bench::LogRows(kLogRows, kLastDay.addYears(-1)));
+        open("varied");
+        m_made = bench::VariedLogRows(ulvo::shared().gDatabase.connection(), kVariedRows, kLastDay.addYears(-1));
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(dir.filePath(QStringLiteral("year.pdf")));
     }
     ~Store() { ulvo::shared().gDatabase.close(); }
 
-    // The year's "Totali per prodotto" (what "plu") or the log to the PDF
-    // file, the question answered yes or no; the times noted in moments.
+    // The databases of folder "year" or "varied", open as the programs open them.
+    void open(const char *folder)
+    {
+        if (m_open == folder && ulvo::shared().gDatabase.isOpen())
+            return;
+        ulvo::shared().gDatabase.close();
+        const QDir dir(QDir(m_dir.path()).filePath(QLatin1String(folder)));
+        ulvo::shared().gDatabase.open(dir.filePath(QStringLiteral("ScaleApp.mdb")),
+                                      dir.filePath(QStringLiteral("Scale.mdb")));
+        m_open = folder;
+    }
+
+    // The year's "Totali per prodotto" (what "plu"), the log ("log") or the
+    // log of varied texts ("varied") to the PDF file, the question answered
+    // yes or no; the times noted in moments.
     bool print(Moments &moments, bool yes, const std::string &what)
     {
+        if (!m_made)
+            return false;
+        open(what == "varied" ? "varied" : "year");
         ulvo::reports::ReportControl control;
         ulvo::reports::ReportContext context{ulvo::shared().gDatabase.connection(), QStringLiteral(ULVO_REPORT_DIR),
                                              ulvo::shared().gDatabase.appPath(), 1, &m_printer};
@@ -121,9 +154,29 @@ public:
         return moments.asked && moments.rowsRead && (!yes || moments.firstPage);
     }
 
+    // The pages the question names for the log of varied texts on the
+    // printer, and the pages counted row by row; nullopt when the report
+    // does not run.
+    std::optional<std::pair<int, int>> variedPages()
+    {
+        if (!m_made)
+            return std::nullopt;
+        open("varied");
+        const QString path = QDir(QStringLiteral(ULVO_REPORT_DIR)).filePath(QStringLiteral("errorlog.rpt"));
+        const QSqlDatabase db = ulvo::shared().gDatabase.connection();
+        // Each formula holds its own name, as the log window's titles do.
+        QHash<QString, QString> formulas;
+        for (const QString &name : ulvo::reports::ReportDefinition::load(path, db).formulas)
+            formulas.insert(name, name.section(u'_', 1));
+        const ulvo::reports::ReportEngine engine(path, db, formulas, QString(), 1);
+        return std::pair(engine.estimatedPages(m_printer), engine.pageCount(m_printer));
+    }
+
 private:
     QTemporaryDir m_dir;
     QPrinter m_printer;
+    std::string m_open;
+    bool m_made = false;
 };
 
 Store &TheStore()
@@ -142,11 +195,14 @@ void BM_QuestionAfterRows(benchmark::State &state, const std::string &what)
     Store &store = TheStore();
     for (auto _ : state) {
         Moments moments;
+        const double before = bench::ResidentMiB("VmRSS:");
+        bench::ResetPeakMemory();
         if (!store.print(moments, false, what)) {
             state.SkipWithError("the report did not ask, or its rows were not read");
             break;
         }
         state.counters["delay_ms"] = Milliseconds(*moments.asked - *moments.rowsRead);
+        state.counters["memory_mib"] = bench::ResidentMiB("VmHWM:") - before;
     }
 }
 
@@ -163,10 +219,28 @@ void BM_LayoutAfterYes(benchmark::State &state, const std::string &what)
     }
 }
 
+void BM_EstimateOnVaried(benchmark::State &state)
+{
+    Store &store = TheStore();
+    for (auto _ : state) {
+        const std::optional<std::pair<int, int>> pages = store.variedPages();
+        if (!pages || pages->second <= 0) {
+            state.SkipWithError("the log of varied texts has no pages");
+            break;
+        }
+        state.counters["estimated_pages"] = pages->first;
+        state.counters["counted_pages"] = pages->second;
+        state.counters["error_pct"] = 100.0 * std::abs(pages->first - pages->second) / pages->second;
+    }
+}
+
 BENCHMARK_CAPTURE(BM_QuestionAfterRows, plu, std::string("plu"))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LayoutAfterYes, plu, std::string("plu"))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_QuestionAfterRows, log, std::string("log"))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LayoutAfterYes, log, std::string("log"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_QuestionAfterRows, varied, std::string("varied"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LayoutAfterYes, varied, std::string("varied"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EstimateOnVaried)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -185,5 +259,19 @@ int main(int argc, char **argv)
          bench::Limit{"BM_QuestionAfterRows/log/iterations:1", "delay_ms",
                       "the page question after a long log's rows are read, ms", 1000},
          bench::Limit{"BM_LayoutAfterYes/log/iterations:1", "layout_ms",
-                      "laying out a long log's pages after Si, to the first page painted, ms", 0}});
+                      "laying out a long log's pages after Si, to the first page painted, ms", 0},
+         bench::Limit{"BM_QuestionAfterRows/log/iterations:1", "memory_mib",
+                      "memory the long log's print takes up to the question, MiB", 0},
+         bench::Limit{"BM_QuestionAfterRows/varied/iterations:1", "delay_ms",
+                      "the page question after the rows of a log of varied texts are read, ms", 1000},
+         bench::Limit{"BM_QuestionAfterRows/varied/iterations:1", "memory_mib",
+                      "memory a log of varied texts takes up to the question, MiB", 256},
+         bench::Limit{"BM_LayoutAfterYes/varied/iterations:1", "layout_ms",
+                      "laying out a log of varied texts after Si, to the first page painted, ms", 0},
+         bench::Limit{"BM_EstimateOnVaried/iterations:1", "estimated_pages",
+                      "pages the question names for a log of varied texts", 0},
+         bench::Limit{"BM_EstimateOnVaried/iterations:1", "counted_pages",
+                      "pages of a log of varied texts counted row by row", 0},
+         bench::Limit{"BM_EstimateOnVaried/iterations:1", "error_pct",
+                      "the question's pages of a log of varied texts off those counted, per cent", 5}});
 }

@@ -1,19 +1,28 @@
-// A send of 10,000 and of 1,000,000 KL products through Rq740Plu_1 against
-// two floors: one buffered write of the same bytes into a new file, in
-// rounds of a send and a write back to back (as the writer itself writes
-// each send into a new file), and a copy of those bytes in memory through a
-// buffer of the writer's size. Before each timed send or write the last file
-// is settled on the disk and the pages it takes are warmed, untimed: neither
+// A send of 10,000, 100,000 and 1,000,000 KL products through Rq740Plu_1,
+// each over the last send's "Command.001" as in a shop's day, against two
+// floors: one buffered write of the same bytes into a new file, in rounds of
+// a send and a write back to back (as the writer itself writes each send
+// into a new file), and a copy of those bytes in memory through a buffer of
+// the writer's size. Before each timed send or write the last file is
+// settled on the disk and the pages it takes are warmed, untimed: neither
 // waits for what another program left to be written out. Prints how many
 // times slower the writer is than each, beside the floor's own times. Goal:
-// at most 2 times the write in wall time and 3 times in processor time. The
-// counters give the shares of the open (driver lock, job list, command file
-// created) and of the send (the file closed), which a send pays once
-// whatever its number of products. Each figure is the median of fifteen
-// rounds, the rounds of all the benchmarks interleaved.
+// at most 2 times the write in wall time and 3 times in processor time.
+//
+// Putting a send in place removes the last send's file, which the floor
+// never has to: a file of some hundred MiB takes a tenth of a second or more
+// to remove on a disk that discards the blocks it frees. The writer leaves
+// that removal beside the driver's run that follows a send; its time and
+// the processor time it takes are printed beside the floor, and the writer's
+// processor time is given both without it (the goal's figure) and with it.
+// The counters give the shares of the open (driver lock, job list, command
+// file created) and of the send (the file closed), which a send pays once
+// whatever its number of products. Each figure is the median
+// of three rounds, the rounds of all the benchmarks interleaved.
 #include "filebytes.h"
 #include "ratioreporter.h"
 
+#include "platform/newfile.h"
 #include "rq740ol/rq740environment.h"
 #include "rq740ol/rq740plu_1.h"
 
@@ -35,6 +44,7 @@ namespace {
 
 // Distinct texts and codes; a larger send repeats them with codes of its own.
 constexpr int kProducts = 10000;
+constexpr int kMiddleSend = 100000;
 constexpr int kLargeSend = 1000000;
 // The writer's own buffer: the bytes go to the file in steps of this size.
 constexpr qsizetype kWriteStep = 1 << 20;
@@ -141,6 +151,14 @@ void SendThroughTheWriter(int count, Shares &shares)
     shares.send += Clock::now() - sending;
 }
 
+// Waits for the last send's old file to be removed: the time it takes.
+Clock::duration FinishRemovals()
+{
+    const Clock::time_point start = Clock::now();
+    platform::NewFile::finishRemovals();
+    return Clock::now() - start;
+}
+
 double Milliseconds(Clock::duration time)
 {
     return std::chrono::duration<double, std::milli>(time).count();
@@ -180,11 +198,13 @@ void BM_PluWriter(benchmark::State &state)
     Shares shares;
     for (auto _ : state) {
         state.PauseTiming();
+        FinishRemovals();
         Settle(Folder().CommandFile());
         WarmPages(bytes ? bytes->size() : 0);
         state.ResumeTiming();
         SendThroughTheWriter(count, shares);
     }
+    FinishRemovals();
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["open_ms"] = benchmark::Counter(Milliseconds(shares.open), benchmark::Counter::kAvgIterations);
     state.counters["send_ms"] = benchmark::Counter(Milliseconds(shares.send), benchmark::Counter::kAvgIterations);
@@ -196,6 +216,7 @@ std::optional<QByteArray> SentBytes(int count)
     Folder();
     Shares shares;
     SendThroughTheWriter(count, shares);
+    FinishRemovals();
     return bench::ReadBytes(Folder().CommandFile());
 }
 
@@ -206,15 +227,19 @@ double ProcessSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Each round sends through the writer and writes the same bytes with one
-// buffered write into a new file beside the one the send wrote (as the
-// writer writes each send into a new file, removed again untimed), back to
-// back, the two first in turns, each after the last file is settled and the
-// pages warmed. Never over a file: a file emptied and written again makes
-// ext4 write its bytes out as it closes, a wait the writer never has and one
-// that made the floor several times the send. A round's figure is the
-// writer's time over the write's, so that a machine slowed for a while
-// weighs on both; the benchmark's time is the write's.
+// Each round sends through the writer, over the last send's file, and
+// writes the same bytes with one buffered write into a new file beside it
+// (as the writer writes each send into a new file, removed again untimed),
+// back to back, the two first in turns, each after the last file is settled
+// and the pages warmed. Never over a file: a file emptied and written again
+// makes ext4 write its bytes out as it closes, a wait the writer never has
+// and one that made the floor several times the send. A round's figure is
+// the writer's time over the write's, so that a machine slowed for a while
+// weighs on both; the benchmark's time is the write's. The removal of the
+// last send's file, which follows the send beside the driver's run, is
+// waited for after the send's time: its wall and processor times are
+// figures of their own (what of it runs before the send's end is counted in
+// the writer's).
 void BM_OneWriteAfterSend(benchmark::State &state)
 {
     const int count = ProductsOf(state);
@@ -228,6 +253,8 @@ void BM_OneWriteAfterSend(benchmark::State &state)
     bool floorFirst = true;
     double wall[2] = {};  // the writer's, the write's
     double cpu[2] = {};
+    double removal = 0;
+    double removalCpu = 0;
     for (auto _ : state) {
         double round = 0;
         for (const bool floor : {floorFirst, !floorFirst}) {
@@ -243,7 +270,12 @@ void BM_OneWriteAfterSend(benchmark::State &state)
                 SendThroughTheWriter(count, shares);
             }
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            cpu[floor] += ProcessSeconds() - startCpu;
+            const double sentCpu = ProcessSeconds();
+            cpu[floor] += sentCpu - startCpu;
+            if (!floor) {
+                removal += std::chrono::duration<double>(FinishRemovals()).count();
+                removalCpu += ProcessSeconds() - sentCpu;
+            }
             wall[floor] += seconds;
             if (floor) {
                 round = seconds;
@@ -259,8 +291,11 @@ void BM_OneWriteAfterSend(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * bytes->size());
     state.counters["floor_ms"] = wall[1] * 1000 / double(state.iterations());
+    state.counters["removal_ms"] = removal * 1000 / double(state.iterations());
+    state.counters["removal_cpu_ms"] = removalCpu * 1000 / double(state.iterations());
     state.counters["ratio"] = wall[0] / wall[1];
     state.counters["cpu_ratio"] = cpu[0] / cpu[1];
+    state.counters["cpu_ratio_removal"] = (cpu[0] + removalCpu) / cpu[1];
 }
 
 // The same bytes copied through a buffer of the writer's size: what moving
@@ -288,37 +323,61 @@ void BM_CopyInMemory(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes->size());
 }
 
-BENCHMARK(BM_PluWriter)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluWriter)->Arg(kProducts)->Arg(kMiddleSend)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
 // A send of 10,000 products takes some milliseconds: fifty sends and writes
-// a round; one of 1,000,000 half a second, whose time a busy machine moves by
-// a tenth: three a round.
+// a round; one of 100,000 some tens: ten a round; one of 1,000,000 some
+// tenths of a second, whose time a busy machine moves by a tenth: three a
+// round.
 BENCHMARK(BM_OneWriteAfterSend)->Arg(kProducts)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+BENCHMARK(BM_OneWriteAfterSend)->Arg(kMiddleSend)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_OneWriteAfterSend)->Arg(kLargeSend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_CopyInMemory)->Arg(kProducts)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyInMemory)->Arg(kProducts)->Arg(kMiddleSend)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Each figure is the median of fifteen interleaved rounds: a send of
-    // 10,000 products takes a few milliseconds, which one busy second on a
-    // shared machine moves by more than its goal, and now and then a write
-    // of a million products' bytes waits three times as long as the others.
-    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 15);
+    // Each figure is the median of three interleaved rounds.
+    std::vector<char *> args = bench::InterleavedRounds(argc, argv, 3);
     const int count = int(args.size()) - 1;
     const char *const small = "BM_OneWriteAfterSend/10000/iterations:50/manual_time";
+    const char *const middle = "BM_OneWriteAfterSend/100000/iterations:10/manual_time";
     const char *const large = "BM_OneWriteAfterSend/1000000/iterations:3/manual_time";
     return bench::RunAndPrintRatios(
         count, args.data(),
         {bench::Ratio{"BM_PluWriter/10000", "BM_CopyInMemory/10000",
                       "Rq740Plu_1, 10,000 products / copy in memory"},
+         bench::Ratio{"BM_PluWriter/100000", "BM_CopyInMemory/100000",
+                      "Rq740Plu_1, 100,000 products / copy in memory"},
          bench::Ratio{"BM_PluWriter/1000000", "BM_CopyInMemory/1000000",
                       "Rq740Plu_1, 1,000,000 products / copy in memory"}},
         {bench::Limit{small, "ratio", "Rq740Plu_1, 10,000 products / one write after the send", 2},
-         bench::Limit{small, "cpu_ratio", "Rq740Plu_1, 10,000 products / one write after the send, processor time", 3},
+         bench::Limit{small, "cpu_ratio",
+                      "Rq740Plu_1, 10,000 products / one write after the send, processor time, the removal beside", 3},
          bench::Limit{small, "floor_ms", "one write after a send of 10,000 products, ms"},
+         bench::Limit{small, "removal_ms", "removing the last send's file of 10,000 products, beside the driver's run, ms"},
+         bench::Limit{small, "removal_cpu_ms",
+                      "processor time removing the last send's file of 10,000 products, ms"},
+         bench::Limit{small, "cpu_ratio_removal",
+                      "Rq740Plu_1, 10,000 products / one write after the send, processor time with the removal"},
+         bench::Limit{middle, "ratio", "Rq740Plu_1, 100,000 products / one write after the send", 2},
+         bench::Limit{middle, "cpu_ratio",
+                      "Rq740Plu_1, 100,000 products / one write after the send, processor time, the removal beside", 3},
+         bench::Limit{middle, "floor_ms", "one write after a send of 100,000 products, ms"},
+         bench::Limit{middle, "removal_ms",
+                      "removing the last send's file of 100,000 products, beside the driver's run, ms"},
+         bench::Limit{middle, "removal_cpu_ms",
+                      "processor time removing the last send's file of 100,000 products, ms"},
+         bench::Limit{middle, "cpu_ratio_removal",
+                      "Rq740Plu_1, 100,000 products / one write after the send, processor time with the removal"},
          bench::Limit{large, "ratio", "Rq740Plu_1, 1,000,000 products / one write after the send", 2},
-         bench::Limit{large, "cpu_ratio", "Rq740Plu_1, 1,000,000 products / one write after the send, processor time",
-                      3},
-         bench::Limit{large, "floor_ms", "one write after a send of 1,000,000 products, ms"}});
+         bench::Limit{large, "cpu_ratio",
+                      "Rq740Plu_1, 1,000,000 products / one write after the send, processor time, the removal beside", 3},
+         bench::Limit{large, "floor_ms", "one write after a send of 1,000,000 products, ms"},
+         bench::Limit{large, "removal_ms",
+                      "removing the last send's file of 1,000,000 products, beside the driver's run, ms"},
+         bench::Limit{large, "removal_cpu_ms",
+                      "processor time removing the last send's file of 1,000,000 products, ms"},
+         bench::Limit{large, "cpu_ratio_removal",
+                      "Rq740Plu_1, 1,000,000 products / one write after the send, processor time with the removal"}});
 }

@@ -6,8 +6,14 @@
 #include "ulvo95/reports/reportcontrol.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+
+#include <random>
+#include <vector>
 
 namespace bench {
 
@@ -51,6 +57,57 @@ inline QString LogRows(int rows, const QDate &firstDay)
                "FROM n")
         .arg(rows)
         .arg(firstDay.toString(Qt::ISODate));
+}
+
+// A transmission log whose texts vary: rows messages of one to eight lines,
+// each naming a scale and saying what befell it in words drawn from a
+// vocabulary of some thousands (product names, files, places, as a driver
+// that names what it handled writes them), so that almost every message,
+// and its shape, differs from every other in its letters, not only in its
+// digits; the sends' names vary too. One row every minute from firstDay,
+// one in nine an error. False when a row cannot be stored.
+inline bool VariedLogRows(QSqlDatabase db, int rows, const QDate &firstDay)
+{
+    std::mt19937 random(20261216);
+    const auto below = [&](int n) { return int(random() % std::mt19937::result_type(n)); };
+    static const char *const syllables[] = {"ba", "ce", "di", "fo", "gu", "la", "me", "ni", "po", "ru", "sa", "te",
+                                            "vi", "zo", "ca", "de", "fi", "go", "lu", "ma", "ne", "pi", "ro", "su",
+                                            "ta", "ve", "bri", "str", "gna", "sci", "qua", "tto", "lle", "nda"};
+    constexpr int kSyllables = int(sizeof syllables / sizeof *syllables);
+    std::vector<QString> words;
+    for (int w = 0; w < 6000; ++w) {
+        QString word;
+        for (int n = 1 + below(4); n > 0; --n)
+            word += QLatin1String(syllables[below(kSyllables)]);
+        if (below(5) == 0)
+            word[0] = word[0].toUpper();
+        words.push_back(word);
+    }
+    const auto phrase = [&](int count) {
+        QStringList parts;
+        for (int n = 0; n < count; ++n)
+            parts << words[std::size_t(below(int(words.size())))];
+        return parts.join(u' ');
+    };
+    static const char *const sends[] = {"Trasmissione prodotti reparto", "Chiusura giornata", "Aggiornamento tabelle",
+                                        "Stato della rete", "Lettura totali"};
+    if (!db.transaction())
+        return false;
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command, Message) VALUES (?, ?, ?, ?)"));
+    const QDateTime first(firstDay, QTime(7, 0));
+    for (int i = 0; i < rows; ++i) {
+        QStringList lines;
+        for (int line = 1 + below(8); line > 0; --line)
+            lines << QStringLiteral("Bilancia %1: ").arg(1 + below(40)) + phrase(3 + below(8));
+        insert.bindValue(0, first.addSecs(qint64(i) * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        insert.bindValue(1, i % 9 == 0 ? 1 : 0);
+        insert.bindValue(2, QLatin1String(sends[below(5)]) + u' ' + phrase(1 + below(2)));
+        insert.bindValue(3, lines.join(QStringLiteral("\r\n")));
+        if (!insert.exec())
+            return false;
+    }
+    return db.commit();
 }
 
 // control set to print the log in appPath as the log window prints it.

@@ -3,7 +3,11 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +21,86 @@ QString systemError(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
+
+// A replaced file this large is removed beside the caller's work: removing
+// it gives its blocks back, which on a disk that discards them as they are
+// freed takes as long as writing it did, and nothing needs to wait for it.
+constexpr qint64 kRemovedAside = qint64(1) << 20;
+
+// The files put aside by commits without a sync, each a name in a folder
+// held by its own descriptor, removed one after the other by one thread.
+class Removals
+{
+public:
+    static Removals &instance()
+    {
+        static Removals removals;
+        return removals;
+    }
+
+    // Takes folder, a descriptor of its own.
+    void add(int folder, QByteArray name)
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(Item{folder, std::move(name)});
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { run(); });
+        m_wake.notify_one();
+    }
+
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    }
+
+    ~Removals()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_wake.notify_one();
+        }
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+
+private:
+    struct Item
+    {
+        int folder;
+        QByteArray name;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            const Item item = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_busy = true;
+            lock.unlock();
+            // A file or a link, never followed; a name gone meanwhile is no harm.
+            (void)::unlinkat(item.folder, item.name.constData(), 0);
+            ::close(item.folder);
+            lock.lock();
+            m_busy = false;
+            if (m_queue.empty())
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Item> m_queue;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_worker;
+};
 
 } // namespace
 
@@ -133,17 +217,31 @@ bool NewFile::replaceUnsynced()
     // (as a guard for files replaced without a sync), which costs a large
     // command file more than writing it; swapping the two names does not.
     // The old entry, now under the temporary name, goes: a file or a link,
-    // never followed. Anything else (nothing under the name, a folder, a
-    // file system that cannot swap) is left to the rename.
+    // never followed; a large file beside the caller's work. Anything else
+    // (nothing under the name, a folder, a file system that cannot swap) is
+    // left to the rename.
     if (!m_folder.exchange(m_temporary, m_name))
         return false;
-    if (!m_folder.remove(m_temporary)) {
+    const HeldFolder::Entry old = m_folder.entry(m_temporary);
+    if (old.kind == HeldFolder::Kind::File && old.size >= kRemovedAside) {
+        if (const int folder = ::fcntl(m_folder.descriptor(), F_DUPFD_CLOEXEC, 0); folder >= 0) {
+            Removals::instance().add(folder, QFile::encodeName(m_temporary));
+            m_temporary.clear();
+            return true;
+        }
+    }
+    if (old.kind == HeldFolder::Kind::Folder || !m_folder.remove(m_temporary)) {
         // A folder: back under its name, where the rename refuses it.
         (void)m_folder.exchange(m_temporary, m_name);
         return false;
     }
     m_temporary.clear();
     return true;
+}
+
+void NewFile::finishRemovals()
+{
+    Removals::instance().wait();
 }
 
 void NewFile::cancel()

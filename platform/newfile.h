@@ -32,7 +32,8 @@ public:
     bool write(const char *bytes, qint64 size);
     // Puts the file in place of whatever the name held; the file stays open
     // and what is written after goes on reaching it. sync: its bytes on disk
-    // before the rename.
+    // before the rename. Without a sync, a large file the name held is
+    // removed beside the caller's work (see finishRemovals).
     bool commit(bool sync = true);
     // Writes nothing more and removes the file not yet put in place.
     void cancel();
@@ -47,6 +48,10 @@ public:
     // path made at once with bytes; false and why when it cannot be.
     static bool writeWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                            mode_t mode = 0644);
+
+    // Waits until every file that a commit without a sync put aside is
+    // removed. A program's end waits for them too.
+    static void finishRemovals();
 
     // bytes added at the end of path in one write, so that the lines of
     // programs adding at once never mix: only to a regular file of this

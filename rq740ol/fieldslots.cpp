@@ -92,6 +92,8 @@ FieldSlots::FieldSlots(const QStringList &defaults)
     : m_at(std::size_t(defaults.size()), 0)
     , m_caps(Padded(std::size_t(defaults.size()), kLanes), 0)
     , m_used(m_caps.size(), 0)
+    , m_heldValue(std::size_t(defaults.size()), 0)
+    , m_heldDigits(std::size_t(defaults.size()), kNotHeld)
     , m_refused(std::size_t(defaults.size()), 0)
     , m_lazy(defaults.size() <= kMaskBits)
 {
@@ -209,6 +211,7 @@ bool FieldSlots::SetText(qsizetype index, QStringView text)
 
 qsizetype FieldSlots::SetTextUntil(qsizetype index, QStringView text, char16_t stop, bool &accepted)
 {
+    m_heldDigits[std::size_t(index)] = kNotHeld;
     qsizetype bytes = 0;
     const qsizetype end = EncodeIntoSlot(m_bytes, index, text, stop, bytes, accepted);
     Store(index, bytes);
@@ -224,6 +227,7 @@ void FieldSlots::SetAnyNumber(qsizetype index, qint64 value, qsizetype leastDigi
     m_scratch.resize(std::size_t(leastDigits + kNumberRoom));
     const qsizetype size = FieldText::WriteMasked(m_scratch.data(), value, leastDigits);
     std::memcpy(TextRoom(index, size), m_scratch.data(), std::size_t(size));
+    Hold(std::size_t(index), value, leastDigits);
 }
 
 void FieldSlots::SetDigits(qsizetype index, QStringView digits, qsizetype leastDigits)
@@ -250,6 +254,7 @@ void FieldSlots::Restore()
         const std::size_t at = m_at[i];
         std::memcpy(m_bytes.data() + at, m_defaultBytes.data() + at, m_defaultUsed[i]);
         m_used[i] = m_defaultUsed[i];
+        m_heldDigits[i] = kNotHeld;
         if (m_refused[i])
             Accept(qsizetype(i));
     }

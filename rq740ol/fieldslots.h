@@ -44,6 +44,7 @@ public:
         }
         std::copy(m_defaultBytes.cbegin(), m_defaultBytes.cend(), m_bytes.begin());
         std::copy(m_defaultUsed.cbegin(), m_defaultUsed.cend(), m_used.begin());
+        std::fill(m_heldDigits.begin(), m_heldDigits.end(), kNotHeld);
         if (m_refusedCount > 0)
             ClearRefused();
     }
@@ -73,12 +74,19 @@ public:
     // value with at least leastDigits digits, zeros in front ("-" before them).
     [[gnu::always_inline]] void SetNumber(qsizetype index, qint64 value, qsizetype leastDigits)
     {
+        const auto i = std::size_t(index);
+        // A field set again to the value its slot holds, as most fields of a
+        // send are product after product (a flag, a tax code, a zero): only
+        // marked as set.
+        if (m_heldValue[i] == value && m_heldDigits[i] == leastDigits) {
+            Touch(index);
+            return;
+        }
         // Inline for what nearly every number field holds, a value within
         // its mask of up to eight digits, in a slot that has held as many;
         // a field set with a constant mask is then a few stores, none past
         // the field: the next slot follows at once.
         const qsizetype digits = std::max<qsizetype>(leastDigits, 1);
-        const auto i = std::size_t(index);
         if (digits <= kInlineDigits && value >= 0 && std::uint64_t(value) < FieldText::kPowersOfTen[digits]
             && Used(digits + 3) <= m_caps[i] && !m_refused[i]) {
             char *const slot = m_bytes.data() + m_at[i];
@@ -95,6 +103,7 @@ public:
             }
             std::memcpy(slot + digits + 1, "|,", 2);
             m_used[i] = Used(digits + 3);
+            Hold(i, value, leastDigits);
             Touch(index);
             return;
         }
@@ -107,6 +116,7 @@ public:
     char *TextRoom(qsizetype index, qsizetype size)
     {
         const auto i = std::size_t(index);
+        m_heldDigits[i] = kNotHeld;
         if (Used(size + 3) > m_caps[i])
             Grow(index, size + 3);
         char *const slot = m_bytes.data() + m_at[i];
@@ -157,6 +167,15 @@ private:
     // as long as a whole number of such steps, the fields past Count() empty.
     static constexpr std::size_t kLanes = 16;
 
+    // The number a slot holds, and the least digits it was written with;
+    // kNotHeld when the slot holds anything else.
+    static constexpr qsizetype kNotHeld = -1;
+    void Hold(std::size_t index, qint64 value, qsizetype leastDigits)
+    {
+        m_heldValue[index] = value;
+        m_heldDigits[index] = leastDigits;
+    }
+
     using Mask = std::uint64_t;
     // Fields past the mask's bits are reset at once (m_lazy false).
     static constexpr qsizetype kMaskBits = 64;
@@ -204,6 +223,8 @@ private:
     std::vector<char> m_defaultBytes;  // the defaults' slots, the same layout
     std::vector<Used> m_used;          // bytes used of each slot, bars and comma included
     std::vector<Used> m_defaultUsed;
+    std::vector<qint64> m_heldValue;   // the number each slot holds (see Hold)
+    std::vector<qsizetype> m_heldDigits;
     std::vector<char> m_scratch;       // a field written aside, before its slot is widened
     std::vector<std::uint8_t> m_refused;  // per field: holds "|", CR, LF or NUL
     std::uint64_t m_layout = 0;

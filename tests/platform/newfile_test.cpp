@@ -40,10 +40,12 @@ protected:
 // Whatever stands under the name, the file written takes its place, with a
 // sync or without: a link is replaced, never followed nor read, a pipe
 // replaced without blocking, a file's other name (a hard link) keeps the old
-// bytes; adding starts from the old content of a regular file only.
+// bytes; adding starts from the old content of a regular file only. A large
+// file replaced without a sync is removed beside the caller's work: the name
+// holds the new file at once, and nothing is left once the removals are done.
 TEST_F(NewFileTest, TheNameIsReplacedWhateverStandsThere)
 {
-    enum class Standing { Nothing, File, HardLink, LinkOutside, DanglingLink, Pipe };
+    enum class Standing { Nothing, File, HardLink, LinkOutside, DanglingLink, Pipe, LargeFile, LargeHardLink };
     struct Case
     {
         const char *label;
@@ -60,7 +62,10 @@ TEST_F(NewFileTest, TheNameIsReplacedWhateverStandsThere)
         {"collegamento a niente", Standing::DanglingLink, NewFile::Start::Empty, "nuovo\r\n"},
         {"sopra una pipe", Standing::Pipe, NewFile::Start::WithOldContent, "nuovo\r\n"},
         {"sopra un file con un altro nome", Standing::HardLink, NewFile::Start::Empty, "nuovo\r\n"},
+        {"sopra un file grande", Standing::LargeFile, NewFile::Start::Empty, "nuovo\r\n"},
+        {"sopra un file grande con un altro nome", Standing::LargeHardLink, NewFile::Start::Empty, "nuovo\r\n"},
     };
+    const QByteArray large(3 << 20, 'v');
     for (const bool sync : {true, false})
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -78,6 +83,13 @@ TEST_F(NewFileTest, TheNameIsReplacedWhateverStandsThere)
             break;
         case Standing::HardLink:
             writeFile(outside, "vecchio\r\n");
+            ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData()), 0);
+            break;
+        case Standing::LargeFile:
+            writeFile(name, large);
+            break;
+        case Standing::LargeHardLink:
+            writeFile(outside, large);
             ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData()), 0);
             break;
         case Standing::LinkOutside:
@@ -101,6 +113,10 @@ TEST_F(NewFileTest, TheNameIsReplacedWhateverStandsThere)
         EXPECT_EQ(readFile(name), c.expected);
         if (c.standing == Standing::HardLink) {
             EXPECT_EQ(readFile(outside), QByteArray("vecchio\r\n")) << "written through the other name";
+        }
+        NewFile::finishRemovals();
+        if (c.standing == Standing::LargeHardLink) {
+            EXPECT_EQ(readFile(outside), large) << "removed or written through the other name";
         }
         if (link)
             link->expectReplaced();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -283,6 +284,59 @@ TEST(FieldSlotsRecords, RecordsOfChangingWidthsMakeTheLinesOfTheirTexts)
             line.truncate(fields.JoinInto(line.data()) - line.constData());
             ASSERT_EQ(line, expected) << count << " fields, record " << record;
             ASSERT_EQ(fields.Texts(), texts) << count << " fields, record " << record;
+        }
+    }
+}
+
+// A number set again to the value its slot last held is only marked, not
+// written again: after whatever else came between (its default put back by
+// a record that left it, a text, a room filled, digits, another mask, a
+// default changed), it is still the number that is written. With a product
+// line's count, put back when read, and with more, reset at once.
+TEST(FieldSlotsRecords, ANumberSetAgainIsWrittenWhateverCameBetween)
+{
+    struct Between
+    {
+        const char *name;
+        std::function<void(FieldSlots &, qsizetype)> step;
+    };
+    const Between cases[] = {
+        {"a record that leaves it", [](FieldSlots &f, qsizetype) { f.Reset(); }},
+        {"a record that leaves it, read", [](FieldSlots &f, qsizetype) {
+             f.Reset();
+             f.Settle();
+             (void)f.Field(0);
+         }},
+        {"a text", [](FieldSlots &f, qsizetype i) { f.SetText(i, QStringLiteral("testo")); }},
+        {"a room filled", [](FieldSlots &f, qsizetype i) { std::memcpy(f.TextRoom(i, 2), "xy", 2); }},
+        {"digits", [](FieldSlots &f, qsizetype i) { f.SetDigits(i, QStringLiteral("42"), 13); }},
+        {"another mask", [](FieldSlots &f, qsizetype i) { f.SetNumber(i, 5, 6); }},
+        {"another value", [](FieldSlots &f, qsizetype i) { f.SetNumber(i, 6, 2); }},
+        {"a wide value", [](FieldSlots &f, qsizetype i) { f.SetNumber(i, 123456789012LL, 2); }},
+        {"its default changed", [](FieldSlots &f, qsizetype i) {
+             f.SetDefault(i, QStringLiteral("77"));
+             f.Reset();
+         }},
+    };
+    for (const int count : {46, 90}) {
+        for (const Between &c : cases) {
+            FieldSlots fields(QStringList(count, QStringLiteral("0")));
+            const qsizetype i = count - 2;
+            fields.SetNumber(i, 5, 2);
+            fields.Settle();
+            c.step(fields, i);
+            fields.Settle();
+            // A line between, as a send writes one.
+            QByteArray line(fields.JoinedBound() + FieldSlots::kJoinSlack, '\0');
+            (void)fields.JoinInto(line.data());
+            fields.Reset();
+            fields.SetNumber(i, 5, 2);
+            fields.Settle();
+            EXPECT_EQ(fields.Field(i), "05") << count << " fields, " << c.name;
+            EXPECT_EQ(fields.Field(0), "0") << count << " fields, " << c.name;
+            line = QByteArray(fields.JoinedBound() + FieldSlots::kJoinSlack, '\0');
+            line.truncate(fields.JoinInto(line.data()) - line.constData());
+            EXPECT_TRUE(line.contains("|05|,|0|,")) << count << " fields, " << c.name << ": " << line.toStdString();
         }
     }
 }

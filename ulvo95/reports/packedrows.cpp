@@ -1,8 +1,10 @@
 #include "ulvo95/reports/packedrows.h"
 
 #include <QDataStream>
+#include <QHashFunctions>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +18,13 @@ enum Tag : unsigned char { kNull = 0, kWhole = 1, kWholeDouble = 2, kDouble = 3,
 constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 // Doubles up to this size are whole numbers exactly.
 constexpr double kExactWhole = 9007199254740992.0;   // 2^53
+// The texts of a field are kept in blocks of this size; a longer text has one of its own.
+constexpr qsizetype kTextBlock = qsizetype(1) << 20;
+// The first texts of a field are also kept as strings: reading a row of
+// them costs no decoding, while a field of many different texts keeps only
+// its bytes.
+constexpr int kDecodedTexts = 4096;
+constexpr std::uint32_t kWide = 0x80000000U;
 
 void putVarint(std::string &out, quint64 v)
 {
@@ -49,8 +58,94 @@ qint64 unzigzag(quint64 v)
 
 } // namespace
 
+PackedRows::Texts::Texts()
+    : m_table(64, -1)
+{
+}
+
+bool PackedRows::Texts::same(int id, QStringView text) const
+{
+    const std::uint64_t place = m_place[std::size_t(id)];
+    const char *const bytes = m_blocks[std::size_t(place >> 32)].get() + (place & 0xFFFFFFFFU);
+    const std::uint32_t length = m_length[std::size_t(id)];
+    if (qsizetype(length & ~kWide) != text.size())
+        return false;
+    if (length & kWide)
+        return std::memcmp(bytes, text.utf16(), std::size_t(text.size()) * sizeof(char16_t)) == 0;
+    return QLatin1String(bytes, text.size()) == text;
+}
+
+QString PackedRows::Texts::at(int id) const
+{
+    if (id < m_decoded.size())
+        return m_decoded.at(id);
+    const std::uint64_t place = m_place[std::size_t(id)];
+    const char *const bytes = m_blocks[std::size_t(place >> 32)].get() + (place & 0xFFFFFFFFU);
+    const std::uint32_t length = m_length[std::size_t(id)];
+    if (length == 0)
+        return QStringLiteral("");
+    if (length & kWide) {
+        QString text(qsizetype(length & ~kWide), Qt::Uninitialized);
+        std::memcpy(text.data(), bytes, std::size_t(text.size()) * sizeof(char16_t));
+        return text;
+    }
+    return QString::fromLatin1(bytes, qsizetype(length));
+}
+
+void PackedRows::Texts::grow()
+{
+    std::vector<int> table(m_table.size() * 2, -1);
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t id = 0; id < m_hash.size(); ++id) {
+        std::size_t at = m_hash[id] & mask;
+        while (table[at] >= 0)
+            at = (at + 1) & mask;
+        table[at] = int(id);
+    }
+    m_table.swap(table);
+}
+
+int PackedRows::Texts::add(QStringView text)
+{
+    const auto hash = std::uint32_t(qHash(text, 0));
+    const std::size_t mask = m_table.size() - 1;
+    std::size_t at = hash & mask;
+    for (; m_table[at] >= 0; at = (at + 1) & mask) {
+        const int id = m_table[at];
+        if (m_hash[std::size_t(id)] == hash && same(id, text))
+            return id;
+    }
+    // A new text: one byte a character where Latin-1 has them all.
+    const bool wide = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    const qsizetype bytes = wide ? text.size() * qsizetype(sizeof(char16_t)) : text.size();
+    // Two bytes a character start on an even byte.
+    qsizetype offset = (m_blockUsed + 1) & ~qsizetype(1);
+    if (m_blocks.empty() || offset + bytes > m_blockSize) {
+        m_blockSize = std::max(kTextBlock, bytes);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(m_blockSize)));
+        offset = 0;
+    }
+    char *const out = m_blocks.back().get() + offset;
+    if (wide)
+        std::memcpy(out, text.utf16(), std::size_t(bytes));
+    else
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = char(text[i].unicode());
+    m_blockUsed = offset + bytes;
+    const int id = size();
+    m_place.push_back((std::uint64_t(m_blocks.size() - 1) << 32) | std::uint64_t(offset));
+    m_length.push_back(std::uint32_t(text.size()) | (wide ? kWide : 0U));
+    m_hash.push_back(hash);
+    m_table[at] = id;
+    if (id < kDecodedTexts)
+        m_decoded.append(text.toString());
+    if (std::size_t(size()) * 2 > m_table.size())
+        grow();
+    return id;
+}
+
 PackedRows::PackedRows(int fields)
-    : m_fields(fields), m_textIds(std::size_t(fields)), m_texts(std::size_t(fields))
+    : m_fields(fields), m_texts(std::size_t(fields))
 {
 }
 
@@ -83,14 +178,8 @@ void PackedRows::writeValue(std::string &out, int field, const QVariant &value)
     }
     case QMetaType::QString: {
         const QString text = value.toString();
-        QHash<QString, int> &ids = m_textIds[std::size_t(field)];
-        auto it = ids.constFind(text);
-        if (it == ids.cend()) {
-            it = ids.insert(text, int(m_texts[std::size_t(field)].size()));
-            m_texts[std::size_t(field)].append(text);
-        }
         out.push_back(char(kText));
-        putVarint(out, quint64(*it));
+        putVarint(out, quint64(m_texts[std::size_t(field)].add(text)));
         return;
     }
     default:

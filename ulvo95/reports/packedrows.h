@@ -18,12 +18,18 @@
 //
 // A text is stored once per field and named by its number, so a column of
 // names or dates costs a few bytes a row; the number also keys the caches of
-// formatted and measured texts (textId).
+// formatted and measured texts (textId). The texts themselves are kept in
+// their own bytes, one a character where every character has one in Latin-1
+// (as the texts of a shop's scales do), two otherwise: a log of hundreds of
+// thousands of different messages costs what their characters take, not
+// twice that and a string for each.
 #include <QString>
 #include <QStringList>
-#include <QHash>
+#include <QStringView>
 #include <QVariant>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +42,9 @@ public:
 
     int fields() const { return m_fields; }
     int size() const { return m_rows; }
-    // Every text field gave, once each, by its number.
-    const QStringList &texts(int field) const { return m_texts[std::size_t(field)]; }
+    // How many different texts field gave, and each by its number.
+    int textCount(int field) const { return m_texts[std::size_t(field)].size(); }
+    QString text(int field, int id) const { return m_texts[std::size_t(field)].at(id); }
     // values: exactly fields() of them.
     void append(const QVariantList &values);
 
@@ -71,13 +78,36 @@ public:
     Reader reader() const { return Reader(*this); }
 
 private:
+    // The different texts of one field, each once, by number.
+    class Texts
+    {
+    public:
+        Texts();
+        // The number of text, the same for the same text.
+        int add(QStringView text);
+        int size() const { return int(m_place.size()); }
+        QString at(int id) const;
+
+    private:
+        bool same(int id, QStringView text) const;
+        void grow();
+
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        qsizetype m_blockUsed = 0;
+        qsizetype m_blockSize = 0;
+        std::vector<std::uint64_t> m_place;  // block << 32 | offset
+        std::vector<std::uint32_t> m_length; // characters; the top bit: two bytes each
+        std::vector<std::uint32_t> m_hash;
+        std::vector<int> m_table;            // numbers by hash, -1 where empty
+        QStringList m_decoded;               // the first texts as strings, kept
+    };
+
     void writeValue(std::string &out, int field, const QVariant &value);
 
     int m_fields = 0;
     int m_rows = 0;
     std::vector<std::string> m_chunks;         // whole rows; a row never spans two
-    std::vector<QHash<QString, int>> m_textIds;
-    std::vector<QStringList> m_texts;
+    std::vector<Texts> m_texts;
     std::string m_scratch;
 };
 

@@ -116,7 +116,7 @@ bool writesPdfFile(QPrinter &printer)
 // once whole: a print stopped, declined or failed leaves what the name held.
 // Every print to a file goes this way, from the preview too.
 bool printPdf(const ReportEngine &engine, QPrinter &printer, const ReportProgress &progress,
-              const std::function<bool(int pages)> &confirmed)
+              const std::function<bool(int pages, bool exact)> &confirmed)
 {
     checkPdfTarget(printer.outputFileName());
     platform::NewFile file(printer.outputFileName());
@@ -127,7 +127,7 @@ bool printPdf(const ReportEngine &engine, QPrinter &printer, const ReportProgres
     writer.setCreator(printer.creator());
     writer.setTitle(printer.docName());
     writer.setPdfVersion(printer.pdfVersion());
-    if (!confirmed(engine.estimatedPages(writer)))
+    if (!confirmed(engine.estimatedPages(writer), engine.pagesExact(writer)))
         return false;
     if (!file.open())
         pdfNotWritten(file);
@@ -229,12 +229,13 @@ bool ReportControl::Action(int action)
     return false;
 }
 
-bool ReportControl::confirmed(int pages, const QString &title) const
+bool ReportControl::confirmed(int pages, bool exact, const QString &title) const
 {
     if (pages <= m_context.askAbovePages)
         return true;
-    const QString question =
-        LoadResString(kStrManyPagesAbout).arg(title, platform::AppLocale::locale().toString(pages));
+    // "circa" only where the pages are estimated, not counted.
+    const QString question = LoadResString(exact ? kStrManyPages : kStrManyPagesAbout)
+                                 .arg(title, platform::AppLocale::locale().toString(pages));
     // The log keeps the page count whatever the answer, and where no one
     // can answer (a batch run) the report is printed as it was asked for.
     qCInfo(lcReports).noquote() << question;
@@ -255,7 +256,7 @@ bool ReportControl::run()
     const QString title = engine->title();
     // Asked as soon as the rows are read, on an estimate: the pages are laid
     // out once, after the answer.
-    const auto ask = [this, &title](int pages) { return confirmed(pages, title); };
+    const auto ask = [this, &title](int pages, bool exact) { return confirmed(pages, exact, title); };
 
     if (m_destination == Printer) {
         QPrinter fallback;
@@ -265,7 +266,7 @@ bool ReportControl::run()
         printer->setDocName(title);
         if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
             return printPdf(*engine, *printer, progress, ask);
-        if (!ask(engine->estimatedPages(*printer)))
+        if (!ask(engine->estimatedPages(*printer), engine->pagesExact(*printer)))
             return false;
         engine->render(*printer, progress);
         return true;
@@ -276,7 +277,7 @@ bool ReportControl::run()
         throw ReportError(LoadResString(kStrNoPreview));
     // Estimated as the preview's own printer lays it out.
     QPrinter preview;
-    if (!ask(engine->estimatedPages(preview)))
+    if (!ask(engine->estimatedPages(preview), engine->pagesExact(preview)))
         return false;
     const auto onError = m_onError;
     // A preview stopped while it is painted closes: a part of a report is
@@ -296,7 +297,7 @@ bool ReportControl::run()
                                         if (writesPdfFile(*printer)) {
                                             printer->setDocName(engine->title());
                                             printPdf(*engine, *printer, paintWait.progress(),
-                                                     [](int) { return true; });
+                                                     [](int, bool) { return true; });
                                         } else {
                                             engine->render(*printer, paintWait.progress());
                                         }

@@ -122,7 +122,7 @@ public:
 private:
     // False when the user declined the report's many pages.
     bool run();
-    bool confirmed(int pages, const QString &title) const;
+    bool confirmed(int pages, bool exact, const QString &title) const;
 
     QString m_reportFileName;
     QString m_dataFile;

@@ -48,6 +48,23 @@ constexpr int kWorkPerStep = 1000000;
 constexpr int kSampleRows = 2000;
 // The wrapped texts an estimate measures each of, where they are no more.
 constexpr std::size_t kMeasuredTexts = 4000;
+// The shapes of a column's texts, and of their words, kept each for the
+// layout to measure, where they are no more; beyond, only the longest.
+constexpr qsizetype kShapesNoted = 4000;
+constexpr qsizetype kWordsNoted = 20000;
+// The texts of a column kept as shown, formatted once, where they are no
+// more; beyond, each is formatted when it is shown.
+constexpr int kShownTexts = 4096;
+
+// text with its digits as 0.
+QString shapeOf(QStringView text)
+{
+    QString shape = text.toString();
+    for (QChar &ch : shape)
+        if (ch.isDigit())
+            ch = u'0';
+    return shape;
+}
 
 QPageSize::PageSizeId pageId(const QString &page)
 {
@@ -159,9 +176,8 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     m_figures.resize(n);
     m_otherValues.resize(n);
     m_cells.resize(n);
-    m_shapedTexts.resize(n);
-    m_shapes.resize(n);
-    m_wordShapes.resize(n);
+    m_shapes.assign(n, Shapes(kShapesNoted));
+    m_wordShapes.assign(n, Shapes(kWordsNoted));
     std::vector<int> textsNoted(n, 0);
     const int apart = m_def.apart.isEmpty() ? -1 : fieldIndex(m_def.apart);
     bool inApart = false;
@@ -178,7 +194,7 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
         m_rows.append(values);
         for (std::size_t c = 0; c < n; ++c)
             if (m_columnField[c] >= 0)
-                for (int &noted = textsNoted[c]; noted < m_rows.texts(m_columnField[c]).size(); ++noted)
+                for (int &noted = textsNoted[c]; noted < m_rows.textCount(m_columnField[c]); ++noted)
                     noteText(c, noted);
         for (int c : summed) {
             const double v = values.at(m_columnField[std::size_t(c)]).toDouble();
@@ -315,36 +331,75 @@ QString ReportEngine::cell(const Row &row, std::size_t c) const
     return shownText(c, text);
 }
 
-const QString &ReportEngine::shownText(std::size_t c, int text) const
+QString ReportEngine::shownText(std::size_t c, int text) const
 {
+    const int field = m_columnField[c];
+    // A column of many different texts shows each as it comes: kept, they
+    // would be every text of the rows again, in twice their size.
+    if (m_rows.textCount(field) > kShownTexts)
+        return formatValue(m_rows.text(field, text), m_def.columns[c], m_currency, m_priceFactor);
     std::vector<std::optional<QString>> &known = m_cells[c];
     if (known.size() <= std::size_t(text))
         known.resize(std::size_t(text) + 1);
     std::optional<QString> &formatted = known[std::size_t(text)];
     if (!formatted)
-        formatted = formatValue(m_rows.texts(m_columnField[c]).at(text), m_def.columns[c], m_currency, m_priceFactor);
+        formatted = formatValue(m_rows.text(field, text), m_def.columns[c], m_currency, m_priceFactor);
     return *formatted;
+}
+
+bool ReportEngine::Shapes::note(const QString &shape, const QString &example)
+{
+    if (!many) {
+        if (all.contains(shape))
+            return false;
+        all.insert(shape, example);
+        many = all.size() >= most;
+        return true;
+    }
+    if (longest.size() >= kLongest && example.size() <= longestFloor)
+        return false;
+    longest.push_back(example);
+    if (longest.size() >= 2 * kLongest) {
+        // The longest ones kept, the others let go.
+        const auto longer = [](const QString &a, const QString &b) { return a.size() > b.size(); };
+        std::nth_element(longest.begin(), longest.begin() + (kLongest - 1), longest.end(), longer);
+        longest.resize(kLongest);
+        longestFloor = std::min_element(longest.cbegin(), longest.cend(), [](const QString &a, const QString &b) {
+                           return a.size() < b.size();
+                       })->size();
+    }
+    return true;
 }
 
 void ReportEngine::noteText(std::size_t c, int text)
 {
     const ColumnFormat format = m_def.columns[c].format;
-    const QString &stored = m_rows.texts(m_columnField[c]).at(text);
-    // A date is shown in the shape it is stored in; a text as it is.
-    const bool asStored = format == ColumnFormat::Text || format == ColumnFormat::Date
-        || format == ColumnFormat::DateTime || format == ColumnFormat::Time;
-    QString shape = asStored ? stored : shownText(c, text);
-    for (QChar &ch : shape)
-        if (ch.isDigit())
-            ch = u'0';
-    if (m_shapes[c].contains(shape))
+    const QString stored = m_rows.text(m_columnField[c], text);
+    Shapes &shapes = m_shapes[c];
+    Shapes &words = m_wordShapes[c];
+    if (format == ColumnFormat::Text) {
+        // Beyond the most, a text and its words only where they are long
+        // enough to be among the longest: nothing is made of the others.
+        if (!shapes.many || stored.size() > shapes.shortest()) {
+            const QString shape = shapeOf(stored);
+            if (!shapes.note(shape, shape) && !shapes.many)
+                return;
+        }
+        for (const QStringView word : QStringView(stored).tokenize(u' ', Qt::SkipEmptyParts)) {
+            if (words.many && word.size() <= words.shortest())
+                continue;
+            const QString shape = shapeOf(word);
+            words.note(shape, shape);
+        }
         return;
-    if (format == ColumnFormat::Text)
-        for (const QString &word : shape.split(u' ', Qt::SkipEmptyParts))
-            m_wordShapes[c].insert(word);
-    else
-        m_shapedTexts[c].push_back(text);
-    m_shapes[c].insert(std::move(shape));
+    }
+    // A date is shown in the shape it is stored in.
+    const bool asStored = format == ColumnFormat::Date || format == ColumnFormat::DateTime
+        || format == ColumnFormat::Time;
+    const QString shown = shownText(c, text);
+    if (shapes.many && shown.size() <= shapes.shortest())
+        return;
+    shapes.note(shapeOf(asStored ? stored : shown), shown);
 }
 
 void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage, int done, int total,
@@ -536,16 +591,10 @@ ReportEngine::Measures ReportEngine::measure(QPagedPaintDevice &device, int poin
                 lengthen(word);
         }
         // Figures, dates, texts and words of one shape are as wide as each
-        // other: one of each is measured.
-        if (!text) {
-            for (int shaped : m_shapedTexts[c])
-                widen(shownText(c, shaped));
-            continue;
-        }
-        for (const QString &shape : m_shapes[c])
-            widen(shape);
-        for (const QString &word : m_wordShapes[c])
-            lengthen(word);
+        // other: one of each is measured (of many, the longest).
+        m_shapes[c].forEach(widen);
+        if (text)
+            m_wordShapes[c].forEach(lengthen);
     }
     return out;
 }
@@ -831,7 +880,7 @@ public:
     {
         std::vector<int> &known = m_layout.heights[std::size_t(c)];
         if (known.size() <= std::size_t(text))
-            known.resize(m_engine.m_rows.texts(m_engine.m_columnField[std::size_t(c)]).size(), 0);
+            known.resize(std::size_t(m_engine.m_rows.textCount(m_engine.m_columnField[std::size_t(c)])), 0);
         int &height = known[std::size_t(text)];
         if (height == 0)
             height = measuredHeight(c, m_engine.shownText(std::size_t(c), text));
@@ -1145,7 +1194,7 @@ void ReportEngine::count(QPagedPaintDevice &device, Layout &lay) const
     // short than the rest.
     std::size_t texts = 0;
     for (int c : wrapped)
-        texts += std::size_t(m_rows.texts(m_columnField[std::size_t(c)]).size());
+        texts += std::size_t(m_rows.textCount(m_columnField[std::size_t(c)]));
     const bool everyText = texts <= kMeasuredTexts;
     const int stride = everyText ? 1 : std::max(1, (rows + kSampleRows - 1) / kSampleRows);
     const auto lot = [](int row) {
@@ -1215,6 +1264,16 @@ int ReportEngine::estimatedPages(QPagedPaintDevice &device) const
     if (lay.estimate < 0)
         count(device, lay);
     return lay.estimate;
+}
+
+bool ReportEngine::pagesExact(QPagedPaintDevice &device) const
+{
+    Layout &lay = layout(device);
+    if (lay.pages >= 0)
+        return true;
+    if (lay.estimate < 0)
+        count(device, lay);
+    return lay.exact;
 }
 
 int ReportEngine::render(QPagedPaintDevice &device, const ReportProgress &progress) const

@@ -78,6 +78,9 @@ public:
     // number, or "di circa" where it is an estimate, which grows with the
     // pages painted when they pass it.
     int estimatedPages(QPagedPaintDevice &device) const;
+    // Whether estimatedPages on device counted every page as render paints
+    // it (every row one line, or every text measured), not an estimate.
+    bool pagesExact(QPagedPaintDevice &device) const;
     // Sets the page on device and paints every page; returns the number of
     // pages. Every column is as wide as its widest value and the longest
     // word of its caption, so no figure is ever cut; when the page is too
@@ -94,6 +97,35 @@ private:
     class PageWriter;
     struct Sums;
     struct Measures;
+    // What the layout measures of a column's texts or of their words: one
+    // of each shape (its digits as 0) while they are some thousands at
+    // most; beyond, whatever the rows hold, only the longest, the ones that
+    // make a column wide, so that the memory a report takes does not grow
+    // with the texts it shows.
+    struct Shapes
+    {
+        explicit Shapes(qsizetype most) : most(most) {}
+        // Notes shape (an example of which is example); false where it is
+        // one already noted, or, beyond the most, none of the longest.
+        bool note(const QString &shape, const QString &example);
+        // The length below which a text is none of the longest, once they are many.
+        qsizetype shortest() const { return many && longest.size() >= kLongest ? longestFloor : 0; }
+        template <typename Each>
+        void forEach(Each each) const
+        {
+            for (const QString &example : all)
+                each(example);
+            for (const QString &example : longest)
+                each(example);
+        }
+
+        static constexpr std::size_t kLongest = 64;
+        qsizetype most;
+        QHash<QString, QString> all;     // shape -> an example of it
+        std::vector<QString> longest;    // beyond the most: the longest examples
+        qsizetype longestFloor = 0;      // the shortest of those kept
+        bool many = false;
+    };
     // Where the groups end and begin before a row, found as the rows are
     // read, so that the pages are counted and laid out without reading the
     // rows again.
@@ -133,8 +165,9 @@ private:
     void breakLines(PageWriter &pages, const Break &at, Sums *sums, const Row *row) const;
     // The text of column c in row, formatted once for each text it shows.
     QString cell(const Row &row, std::size_t c) const;
-    // Text number text of column c as the column shows it, formatted once.
-    const QString &shownText(std::size_t c, int text) const;
+    // Text number text of column c as the column shows it, formatted once
+    // where the column's texts are few enough to keep.
+    QString shownText(std::size_t c, int text) const;
     // Notes text number text of column c, met for the first time while the
     // rows are read: its shape (its digits as 0), and a text's word shapes or
     // another value's number where the shape is new, for the layout.
@@ -155,11 +188,10 @@ private:
     std::vector<int> m_groupField;           // the source field of each group level
     std::vector<QStringList> m_sumTexts;     // per column: its total and, signed, the sum of its magnitudes
     mutable std::vector<std::vector<std::optional<QString>>> m_cells;   // per column, by text number
-    // Per column, the shapes of its texts; of those of a text column, the
-    // shapes of their words; of another column, a text of each shape.
-    std::vector<QSet<QString>> m_shapes;
-    std::vector<QSet<QString>> m_wordShapes;
-    std::vector<std::vector<int>> m_shapedTexts;
+    // Per column, the shapes of its texts, each with a text of its shape as
+    // shown, and of a text column the shapes of their words.
+    std::vector<Shapes> m_shapes;
+    std::vector<Shapes> m_wordShapes;
     // Per column, a value of each shape of figure the rows show, and of each
     // shape of another value that is no text (those are in m_rows' texts).
     std::vector<std::vector<std::pair<int, QVariant>>> m_figures;

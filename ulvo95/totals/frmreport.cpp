@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ulvo::totals {
@@ -94,13 +95,33 @@ void frmReport::Form_Load()
 {
     LoadCaptions();
     m_lstData->clear();
+    // The newest days at once, the rows the list shows; the years before
+    // them a step at a time while the window is already in use.
+    m_nextDates.reset();
+    AddDates(kFirstClosingDates);
+    m_options[Plu]->setChecked(true);
+}
+
+void frmReport::AddDates(int count)
+{
     try {
-        m_lstData->addItems(ClosingDates(shared().gDatabase));
+        const ClosingDatesStep step =
+            ClosingDatesBefore(shared().gDatabase, m_nextDates.value_or(QString()), count);
+        m_lstData->addItems(step.rows);
+        if (step.next.isEmpty()) {
+            m_nextDates.reset();
+            return;
+        }
+        m_nextDates = step.next;
+        QTimer::singleShot(0, this, [this] {
+            if (m_nextDates)
+                AddDates(kClosingDatesStep);
+        });
     } catch (const Error &e) {
+        m_nextDates.reset();
         qWarning("%s", qPrintable(e.detail()));
         message(e.message());
     }
-    m_options[Plu]->setChecked(true);
 }
 
 void frmReport::LoadCaptions()

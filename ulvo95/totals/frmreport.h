@@ -5,6 +5,7 @@
 #include "ulvo95/totals/totalreports.h"
 
 #include <array>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -23,6 +24,9 @@ public:
 
 private:
     void Form_Load();
+    // count more days of the list, and the next ones after the events
+    // waiting, until the oldest.
+    void AddDates(int count);
     void LoadCaptions();
     void cmdAdd_Click() override;
 
@@ -30,6 +34,8 @@ private:
     QListWidget *m_lstData = nullptr;
     QGroupBox *m_frame = nullptr;
     std::array<QRadioButton *, kKindCount> m_options{};
+    // The day the list goes on below while it is filled; none once it is whole.
+    std::optional<QString> m_nextDates;
 };
 
 } // namespace ulvo::totals

@@ -144,8 +144,33 @@ const NamedQuery kViews[] = {
 
 #undef ULVO_FIRST_ABOVE
 
+// The last stamp of the permanent totals below bound, table by table (each
+// a seek in its index on IdData).
+#define ULVO_LAST_BELOW(bound)                                                                                    \
+    "SELECT MAX(IdData) FROM (SELECT MAX(IdData) AS IdData FROM Total_Grand WHERE IdData < " bound                  \
+    " UNION ALL SELECT MAX(IdData) FROM Total_Plu WHERE IdData < " bound                                            \
+    " UNION ALL SELECT MAX(IdData) FROM Total_Reparto WHERE IdData < " bound                                        \
+    " UNION ALL SELECT MAX(IdData) FROM Total_GruppoMerc WHERE IdData < " bound                                     \
+    " UNION ALL SELECT MAX(IdData) FROM Total_Operatore WHERE IdData < " bound                                      \
+    " UNION ALL SELECT MAX(IdData) FROM Total_Orario WHERE IdData < " bound                                         \
+    " UNION ALL SELECT MAX(IdData) FROM Total_Macchina WHERE IdData < " bound                                       \
+    " UNION ALL SELECT MAX(IdData) FROM Total_Carcassa WHERE IdData < " bound                                       \
+    " UNION ALL SELECT MAX(IdData) FROM Total_Hand WHERE IdData < " bound ")"
+
 const NamedQuery kQueries[] = {
     {"qryRpt_DateRichiestaTotali", "SELECT DataSel FROM serDateRichiestaTotali"},
+    // The rows of serDateRichiestaTotali a step at a time, newest first: at
+    // most :P_Quanti closing days whose stamps are below :P_Prima, walked
+    // from the last stamp below it a day at a time, each day's first
+    // stamp's day ("yyyy-MM-dd") bounding the next; Giorno is the day to go
+    // on below. A step costs the days it gives, read from the newest: the
+    // list shows its first rows at once, whatever years lie before them.
+    {"qryRpt_DateRichiestaTotaliPrima",
+     "WITH RECURSIVE Chiusure(Stamp, n) AS (SELECT (" ULVO_LAST_BELOW(":P_Prima") "), 1"
+     " UNION ALL SELECT (" ULVO_LAST_BELOW("substr(c.Stamp, 1, 10)") "), c.n + 1 FROM Chiusure c"
+     " WHERE c.Stamp IS NOT NULL AND c.n < :P_Quanti) "
+     "SELECT strftime('%d/%m/%Y', date(Stamp)) AS DataSel, substr(Stamp, 1, 10) AS Giorno FROM Chiusure "
+     "WHERE Stamp IS NOT NULL ORDER BY n"},
     // The common products of department 0 go to every KL and VELDRA scale
     // whether or not a network links them, and are stored under it.
     {"qryRpt_RepartiUsatiNome",
@@ -157,6 +182,8 @@ const NamedQuery kQueries[] = {
     {"rptTotal_Hand_append_Tot",
      "INSERT INTO Total_Hand_Rpt SELECT * FROM Total_Hand WHERE IdData >= :P_DataDa AND IdData < :P_DataOltre"},
 };
+
+#undef ULVO_LAST_BELOW
 
 void fillHandTable(Database &db, const QDate &start, const QDate &end)
 {
@@ -260,6 +287,29 @@ QStringList ClosingDates(Database &db)
     while (q.next())
         rows.append(q.value(0).toString());
     return rows;
+}
+
+ClosingDatesStep ClosingDatesBefore(Database &db, const QString &before, int count)
+{
+    QSqlQuery q = db.prepare(QStringLiteral("qryRpt_DateRichiestaTotaliPrima"));
+    // "~" sorts above every stamp: the newest first.
+    q.bindValue(QStringLiteral(":P_Prima"), before.isEmpty() ? QStringLiteral("~") : before);
+    q.bindValue(QStringLiteral(":P_Quanti"), count);
+    Database::exec(q, QStringLiteral("qryRpt_DateRichiestaTotaliPrima"));
+    ClosingDatesStep step;
+    int days = 0;
+    while (q.next()) {
+        ++days;
+        step.next = q.value(1).toString();
+        // A stamp that holds no date gives no row, as in the whole list.
+        const QString row = q.value(0).toString();
+        if (!row.isEmpty() && (step.rows.isEmpty() || step.rows.back() != row))
+            step.rows.append(row);
+    }
+    // Fewer days than asked: the oldest was reached.
+    if (days < count)
+        step.next.clear();
+    return step;
 }
 
 QDate DateOfRow(const QString &row)

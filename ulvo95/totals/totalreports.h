@@ -47,6 +47,20 @@ void SetTabPlu(reports::ReportControl &control, int typeSelect, const QDate &fro
 
 // The rows of the date list: DataSel of serDateRichiestaTotali, newest first.
 QStringList ClosingDates(Database &db);
+// The same a step at a time: at most count rows of the days before the day
+// before ("yyyy-MM-dd"; empty: from the newest), newest first, and the day
+// the next step goes on below (next), empty once the oldest was given.
+struct ClosingDatesStep
+{
+    QStringList rows;
+    QString next;
+};
+ClosingDatesStep ClosingDatesBefore(Database &db, const QString &before, int count);
+// The rows the totals analysis lists at once, more than its list shows; the
+// rest follow a step at a time, each short enough, read cold from the disk,
+// to leave the window answering the keys.
+inline constexpr int kFirstClosingDates = 40;
+inline constexpr int kClosingDatesStep = 50;
 // The date of a row: the text after its first blank, or the whole text,
 // "dd/mm/yyyy". Throws Error naming the text when it is no date.
 QDate DateOfRow(const QString &row);

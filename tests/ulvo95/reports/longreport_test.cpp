@@ -107,6 +107,24 @@ protected:
 
     void TearDown() override { ReportControl::setWaitWindow(nullptr); }
 
+    // The report file name, of definition, is the one printed.
+    void useReport(const char *name, const QByteArray &definition)
+    {
+        test::writeFile(m_db.folder(), name, definition);
+        m_control.ReportFileName(m_db.folder() + u'\\' + QLatin1String(name));
+    }
+
+    // Every report asks, its question noted in questions and answered No.
+    void answerNo(QStringList &questions)
+    {
+        m_context.askAbovePages = 1;
+        m_context.confirm = [&questions](const QString &question) {
+            questions << question;
+            return false;
+        };
+        m_control.setContext(m_context);
+    }
+
     // What the output folder holds: file name -> bytes.
     std::map<QString, QByteArray> outputFolder() const
     {
@@ -248,10 +266,10 @@ class ManyPages : public LongReportTest, public ::testing::WithParamInterface<Qu
 {
 };
 
-// The number of pages a question names, "circa N"; 0 when none does.
+// The number of pages a question names, "N" or "circa N"; 0 when none does.
 int PagesAsked(const QStringList &questions)
 {
-    static const QRegularExpression about(QStringLiteral(" è di circa ([\\d.]+) pagine\\."));
+    static const QRegularExpression about(QStringLiteral(" è di (?:circa )?([\\d.]+) pagine\\."));
     const QRegularExpressionMatch m = about.match(questions.value(0));
     return m.hasMatch() ? m.captured(1).remove(u'.').toInt() : 0;
 }
@@ -280,10 +298,11 @@ TEST_P(ManyPages, AskNamingThePagesAndNoPrintsNothing)
     test::writeFile(m_db.folder(), "Vendite.rpt", Definition("Vendite del mese"));
     EXPECT_EQ(m_control.Action(1), GetParam().printed);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
-    // Asked before the pages are laid out: their number is an estimate, near the pages printed.
+    // Asked before the pages are laid out: every row is one line, so they
+    // are counted, not estimated, and said without "circa".
     const int estimate = PagesAsked(asked());
-    EXPECT_NEAR(estimate, pages, pages / 5.0) << asked().join(u'\n').toStdString();
-    const QString question = QStringLiteral("Il report \"Vendite del mese\" è di circa %1 pagine.%2Continuare comunque?")
+    EXPECT_EQ(estimate, pages) << asked().join(u'\n').toStdString();
+    const QString question = QStringLiteral("Il report \"Vendite del mese\" è di %1 pagine.%2Continuare comunque?")
                                  .arg(estimate)
                                  .arg(person ? QStringLiteral("\n") : QStringLiteral(" / "));
     EXPECT_EQ(asked(), QStringList{person ? question : QStringLiteral("Attenzione: ") + question});
@@ -318,21 +337,77 @@ TEST_F(LongReportTest, APreviewOfManyPagesAsksBeforeItsWindowOpens)
         return nullptr;
     });
     QStringList questions;
-    m_context.askAbovePages = 1;
-    m_context.confirm = [&questions](const QString &question) {
-        questions << question;
-        return false;
-    };
-    m_control.setContext(m_context);
+    answerNo(questions);
     m_control.Destination(ReportControl::Preview);
     EXPECT_FALSE(m_control.Action(1));
     ReportControl::setPreviewWindow(nullptr);
     EXPECT_FALSE(opened);
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions.front().contains(QRegularExpression(" è di circa \\d+ pagine\\.")))
+    EXPECT_TRUE(questions.front().contains(QRegularExpression(" è di \\d+ pagine\\.")))
         << questions.front().toStdString();
     EXPECT_TRUE(m_messages.isEmpty());
 }
+
+struct CircaCase
+{
+    const char *name;
+    int rows;        // of a text that goes on over more lines
+    bool distinct;   // every text a different one, in its words
+    bool estimated;  // the pages are estimated, so said "circa"
+};
+
+void PrintTo(const CircaCase &c, std::ostream *os) { *os << c.name; }
+
+class TheQuestion : public LongReportTest, public ::testing::WithParamInterface<CircaCase>
+{
+};
+
+// "circa" where the pages are estimated only: the question about a report
+// whose texts go on over more lines counts its pages where it measures every
+// text (a few thousand at most, however many rows show them), and says them
+// as counted, the number the print then has; where the texts are more it
+// measures rows drawn by lot and says "circa". (A report of one line a row
+// is counted: ManyPages.)
+TEST_P(TheQuestion, SaysCircaOnlyOfPagesItEstimated)
+{
+    const CircaCase &c = GetParam();
+    m_db.run(QStringLiteral("CREATE TABLE Note (N INTEGER, Testo TEXT)"));
+    // Words of letters that differ from text to text where they are to be distinct.
+    m_db.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO Note SELECT i, 'Nota ' || substr('abcdefghijklmnopqrstuvwxyz', 1 + i % 26, 1) "
+                            "|| substr('abcdefghijklmnopqrstuvwxyz', 1 + (i / 26) % 26, 1) "
+                            "|| substr('abcdefghijklmnopqrstuvwxyz', 1 + (i / 676) % 26, 1) "
+                            "|| ' su una bilancia che ha scritto un messaggio lungo di parole e parole per andare "
+                            "a capo' FROM n")
+                     .arg(c.rows));
+    if (!c.distinct)
+        m_db.run(QStringLiteral("UPDATE Note SET Testo = 'Nota ' || (N % 40) || ' su una bilancia che ha scritto "
+                                "un messaggio lungo di parole e parole per andare a capo'"));
+    useReport("Note.rpt", "[report]\nsource = SELECT * FROM Note\norder = N\ntitle = Note\n"
+                          "[column]\nfield = N\ncaption = N\nformat = integer\n"
+                          "[column]\nfield = Testo\ncaption = Testo\nwidth = 25\nwrap = yes\n");
+    QStringList questions;
+    answerNo(questions);
+    EXPECT_FALSE(m_control.Action(1));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.front().contains(QStringLiteral(" è di circa ")), c.estimated) << questions.front().toStdString();
+    const int asked = PagesAsked(questions);
+    ASSERT_GT(asked, 1) << questions.front().toStdString();
+    if (!c.estimated) {
+        // Counted: the pages the print has.
+        m_context.askAbovePages = kAskAbovePages * 1000;
+        m_control.setContext(m_context);
+        ASSERT_TRUE(m_control.Action(1));
+        EXPECT_EQ(int(test::pdfPages(m_pdf).size()), asked);
+    }
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wrapped, TheQuestion,
+                         ::testing::Values(CircaCase{"FewTextsManyRows", 3000, false, false},
+                                           CircaCase{"SomeHundredTexts", 400, true, false},
+                                           CircaCase{"ThousandsOfTexts", 6000, true, true}),
+                         [](const auto &param) { return std::string(param.param.name); });
 
 // Annulla while the pages are painted: the print ends, the file the name
 // held stays as it was, and no part of the new one is left beside it.
@@ -379,11 +454,10 @@ TEST_F(LongReportTest, AnnullaInTheWaitWindowStopsThePrintAndWritesNothing)
 TEST_F(LongReportTest, AnnullaWhileTheDatabaseWorksStopsTheQuery)
 {
     useWaitWindow();
-    test::writeFile(m_db.folder(), "Milione.rpt",
-                    "[report]\nsource = WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)\n"
-                    "  SELECT i AS Numero, -i AS Rovescio FROM n\norder = Rovescio\ntitle = Un milione\n"
-                    "[column]\nfield = Numero\ncaption = Numero\nformat = integer\n");
-    m_control.ReportFileName(m_db.folder() + "\\Milione.rpt");
+    useReport("Milione.rpt",
+              "[report]\nsource = WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)\n"
+              "  SELECT i AS Numero, -i AS Rovescio FROM n\norder = Rovescio\ntitle = Un milione\n"
+              "[column]\nfield = Numero\ncaption = Numero\nformat = integer\n");
     QString seen;
     QTimer annulla;
     annulla.setInterval(0);

@@ -18,8 +18,10 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+#include <array>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace ulvo::reports {
 namespace {
@@ -196,6 +198,53 @@ INSTANTIATE_TEST_SUITE_P(EveryReport, PageEstimate, ::testing::Combine(::testing
                              return std::string(std::get<0>(info.param).name) + "_"
                                  + QFileInfo(std::get<1>(info.param)).baseName().toStdString();
                          });
+
+// A log whose messages differ in their words, many more than the layout
+// keeps a shape of each (it keeps the longest of the others): the pages are
+// estimated from rows drawn by lot, said as an estimate, and within 5 % of
+// the pages counted row by row.
+TEST(VariedTexts, AreEstimatedWithinFivePercentOfThePagesCounted)
+{
+    test::ReportDb store;
+    std::mt19937 random(115);
+    const auto below = [&](int n) { return int(random() % std::mt19937::result_type(n)); };
+    QStringList words;
+    for (int w = 0; w < 3000; ++w) {
+        QString word;
+        for (int n = 1 + below(4); n > 0; --n)
+            word += QLatin1String(std::array{"ba", "ce", "di", "fo", "gu", "la", "me", "ni", "po", "ru", "str", "gna"}
+                                      [std::size_t(below(12))]);
+        words << word;
+    }
+    QSqlDatabase db = store.db();
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO ErrorLog (IdDate, Error, Command, Message) VALUES (?, ?, ?, ?)"));
+    for (int r = 0; r < 7000; ++r) {
+        QStringList lines;
+        for (int line = 1 + below(6); line > 0; --line) {
+            QStringList phrase;
+            for (int n = 3 + below(8); n > 0; --n)
+                phrase << words[below(int(words.size()))];
+            lines << QStringLiteral("Bilancia %1: ").arg(1 + below(20)) + phrase.join(u' ');
+        }
+        insert.bindValue(0, QDateTime(QDate(2026, 1, 1), QTime(7, 0)).addSecs(60 * r).toString(Qt::ISODate));
+        insert.bindValue(1, r % 9 == 0 ? 1 : 0);
+        insert.bindValue(2, QStringLiteral("Trasmissione prodotti ") + words[below(int(words.size()))]);
+        insert.bindValue(3, lines.join(QStringLiteral("\r\n")));
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+    db.commit();
+    const QString path = QDir(QStringLiteral(ULVO_REPORT_DIR)).filePath(QStringLiteral("errorlog.rpt"));
+    const ReportEngine engine(path, db, Formulas(path, db), QString(), 1);
+    QTemporaryDir out;
+    QPdfWriter writer(out.filePath(QStringLiteral("report.pdf")));
+    writer.setResolution(QPrinter().resolution());
+    const int estimate = engine.estimatedPages(writer);
+    EXPECT_FALSE(engine.pagesExact(writer));
+    const int printed = engine.pageCount(writer);
+    EXPECT_LE(std::abs(estimate - printed), 0.05 * printed) << estimate << " estimated, " << printed << " printed";
+}
 
 // The layout measures one figure of each shape it is told of: two figures
 // have one shape exactly when they are shown with the same characters but

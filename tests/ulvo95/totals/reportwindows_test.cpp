@@ -112,6 +112,31 @@ TEST_F(ReportWindowsTest, TheAnalysisWindowListsTheClosingDaysAndOffersTenKinds)
         EXPECT_EQ(window->optReport(kind)->text(), captions[kind]) << kind;
 }
 
+// Years of closings: the window opens with the newest days listed at once
+// and the older ones follow while it is in use, until the oldest, each day
+// once, newest first, a row selected meanwhile staying selected.
+TEST_F(ReportWindowsTest, TheAnalysisWindowListsTheNewestDaysAtOnceAndTheOthersAfter)
+{
+    const int days = kFirstClosingDates + 2 * kClosingDatesStep + 17;
+    run(QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < %1) "
+                       "INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue) "
+                       "SELECT datetime('2026-02-28 20:00:00', '-' || n || ' days'), 3, 1, 100 FROM d")
+            .arg(days));
+    const auto window = analysis();
+    QListWidget *list = window->lstData();
+    ASSERT_EQ(list->count(), kFirstClosingDates);
+    EXPECT_EQ(list->item(0)->text(), "05/03/2026");
+    list->item(1)->setSelected(true);
+    QTRY_COMPARE(list->count(), days + 3);
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows << list->item(row)->text();
+    EXPECT_EQ(rows, ClosingDates(db()));
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_TRUE(list->item(1)->isSelected());
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
 TEST_F(ReportWindowsTest, WithoutASelectedDayNothingIsPrinted)
 {
     const auto window = analysis();

@@ -321,19 +321,49 @@ TEST_F(TotalReportsTest, TheDateListHoldsEveryClosingDayNewestFirst)
     EXPECT_THROW(DateOfRow(QStringLiteral("ieri")), Error);
 }
 
+// Days stored in one table alone, two closings in one day, stamps with no
+// time, with no date, empty and missing.
+void storeDaysOfOtherTables()
+{
+    Database &db = shared().gDatabase;
+    db.execSql(QStringLiteral("INSERT INTO Total_Hand (IdData) VALUES ('2026-02-27 08:00:00'), ('2026-02-27 21:00:00')"));
+    db.execSql(QStringLiteral("INSERT INTO Total_Carcassa (IdData) VALUES ('2026-03-03 23:59:59'), (''), (NULL)"));
+    db.execSql(QStringLiteral("INSERT INTO Total_Macchina (IdData) VALUES ('2026-03-04'), ('2026-13-45 10:00:00'), "
+                              "('2026-03-04 12:00:00')"));
+    db.execSql(QStringLiteral("INSERT INTO Total_Operatore (IdData) VALUES ('2027-01-01 00:00:00')"));
+}
+
 // Every day any table of the totals holds, once, whichever table holds it
 // alone, however many closings it had, with or without their journal row;
 // a stamp that is no date is no day.
 TEST_F(TotalReportsTest, TheDateListHoldsTheDaysOfEveryTable)
 {
-    run(QStringLiteral("INSERT INTO Total_Hand (IdData) VALUES ('2026-02-27 08:00:00'), ('2026-02-27 21:00:00')"));
-    run(QStringLiteral("INSERT INTO Total_Carcassa (IdData) VALUES ('2026-03-03 23:59:59'), (''), (NULL)"));
-    run(QStringLiteral("INSERT INTO Total_Macchina (IdData) VALUES ('2026-03-04'), ('2026-13-45 10:00:00'), "
-                       "('2026-03-04 12:00:00')"));
-    run(QStringLiteral("INSERT INTO Total_Operatore (IdData) VALUES ('2027-01-01 00:00:00')"));
+    storeDaysOfOtherTables();
     run(QStringLiteral("INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('2026-03-04 12:00:00', 1, 3)"));
     EXPECT_EQ(ClosingDates(db()), QStringList({"01/01/2027", "05/03/2026", "04/03/2026", "03/03/2026", "02/03/2026",
                                                "01/03/2026", "27/02/2026"}));
+}
+
+// The list a step at a time, of any size from one day, as the totals
+// analysis fills it: the rows of the whole list, newest first, each once,
+// and no further step once the oldest day was given.
+TEST_F(TotalReportsTest, TheDateListAStepAtATimeIsTheWholeList)
+{
+    storeDaysOfOtherTables();
+    const QStringList whole = ClosingDates(db());
+    ASSERT_EQ(whole.size(), 7);
+    for (const int count : {1, 2, 3, 7, kFirstClosingDates}) {
+        QStringList rows;
+        QString next;
+        int steps = 0;
+        do {
+            const ClosingDatesStep step = ClosingDatesBefore(db(), next, count);
+            rows += step.rows;
+            next = step.next;
+            ASSERT_LT(++steps, 20) << count;
+        } while (!next.isEmpty());
+        EXPECT_EQ(rows, whole) << count;
+    }
 }
 
 TEST_F(TotalReportsTest, TheProductTableSelectsDatesThenDepartment)
