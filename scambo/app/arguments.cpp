@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 
 namespace ulvo::scambo {
 
@@ -16,6 +18,16 @@ using namespace ulvo::strings::scambo;
 bool isSwitch(const QString &arg)
 {
     return arg.size() == 2 && arg.at(0) == QLatin1Char('/') && arg.at(1).isLetter();
+}
+
+// "/Ftot.txt": a switch a command takes with its value glued to it, as the
+// earlier release read it. No path is written so (a path goes on with
+// another "/"), and taken as a word of another switch's value it would
+// name a file never meant: it is refused, saying how to write it.
+bool gluedValue(const QString &arg)
+{
+    return arg.size() > 2 && arg.at(0) == QLatin1Char('/') && arg.at(1).isLetter()
+        && std::strchr(kSwitchLetters, arg.at(1).toUpper().toLatin1()) != nullptr && arg.indexOf(QLatin1Char('/'), 1) < 0;
 }
 
 } // namespace
@@ -83,6 +95,9 @@ ParsedLine SplitCommandLine(const QStringList &args)
         words.clear();
     };
     for (const QString &arg : args) {
+        if (gluedValue(arg))
+            throw BadArguments(
+                LoadResString(kStrGluedValue).arg(arg, QStringLiteral("/%1").arg(arg.at(1).toUpper()), arg.mid(2)));
         if (!isSwitch(arg)) {
             if (current == 0)
                 throw BadArguments(LoadResString(kStrStrayArgument).arg(arg));

@@ -93,20 +93,20 @@ frmDefKeys::frmDefKeys(QWidget *parent)
     m_rep = {txtNumRep, field("Rep. Mac:", txtNumRep, 2, 0)};
     m_tara = {txtNumTara, field("Cod Tara:", txtNumTara, 2, 2)};
     m_panel = {cmbPannello, field("Pannello:", cmbPannello, 3, 0)};
-    cmdImposta = new QPushButton(text("Imposta"), frame);
+    cmdImposta = new QPushButton(LoadResString(kStrButtonSet), frame);
     cmdImposta->setObjectName(QStringLiteral("cmdImposta"));
     frameGrid->addWidget(cmdImposta, 3, 3);
 
-    auto button = [this](const char *caption, const char *name) {
-        auto *b = new QPushButton(text(caption), this);
+    auto button = [this](int caption, const char *name) {
+        auto *b = new QPushButton(LoadResString(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    cmdApri = button("Apri...", "cmdApri");
-    cmdNuovo = button("Nuovo...", "cmdNuovo");
-    cmdSalva = button("Salva", "cmdSalva");
-    cmdTrasmetti = button("Trasmetti...", "cmdTrasmetti");
-    cmdChiudi = button("Chiudi", "cmdChiudi");
+    cmdApri = button(kStrButtonOpen, "cmdApri");
+    cmdNuovo = button(kStrButtonNew, "cmdNuovo");
+    cmdSalva = button(kStrButtonSave, "cmdSalva");
+    cmdTrasmetti = button(kStrButtonSend, "cmdTrasmetti");
+    cmdChiudi = button(kStrButtonClose, "cmdChiudi");
     cmdSalva->setEnabled(false);
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {cmdApri, cmdNuovo, cmdSalva, cmdTrasmetti, cmdChiudi})

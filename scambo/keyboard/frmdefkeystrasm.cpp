@@ -1,5 +1,7 @@
 #include "scambo/keyboard/frmdefkeystrasm.h"
 
+#include "resources/strings/ids/shell.h"
+#include "resources/strings/stringtable.h"
 #include "scambo/keyboard/frmdefkeys.h"
 #include "scambo/keyboard/keyboardsend.h"
 #include "scambo/keyboard/keyboardstore.h"
@@ -28,9 +30,9 @@ frmDefKeysTrasm::frmDefKeysTrasm(frmDefKeys &editor)
     lstListMc->setObjectName(QStringLiteral("lstListMc"));
     auto *label = new QLabel(QStringLiteral("Macchine"), this);
     label->setBuddy(lstListMc);
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
+    auto *ok = new QPushButton(LoadResString(ulvo::strings::shell::kStrOk), this);
     ok->setObjectName(QStringLiteral("cmdOk"));
-    auto *cancel = new QPushButton(QStringLiteral("Annulla"), this);
+    auto *cancel = new QPushButton(LoadResString(ulvo::strings::shell::kStrCancel), this);
     cancel->setObjectName(QStringLiteral("cmdAnnulla"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

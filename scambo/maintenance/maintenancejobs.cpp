@@ -14,10 +14,12 @@
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/options/storeswitch.h"
+#include "ulvo95/totals/closingend.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/usercommands/commandstore.h"
 #include "ulvo95/usercommands/runcommand.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include <exception>
@@ -118,8 +120,13 @@ int BatchDayClose(JobContext &context)
     if (outcome.result == totals::kClosed && outcome.notCleared)
         return ExitCode::DayCloseNotCleared;
     // The families' bits say which failed; once others were stored, the
-    // last line says which, never that no totals were read.
+    // last line says which, never that no totals were read. A day closed
+    // whole says so as its last line, so that a log read later tells it
+    // from a run that never got as far.
     context.lastLine = outcome.inPart;
+    if (const QString complete = totals::DayCompleteWords(context.database(), outcome, QDateTime::currentDateTime());
+        !complete.isEmpty())
+        context.notifier.message(Notifier::Kind::Information, complete);
     return outcome.result;
 }
 

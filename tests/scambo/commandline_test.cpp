@@ -143,8 +143,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"a switch followed by a switch", {"/A", "RUN_CMD", "/C", "/E", "SI"}, "", false, {}, 1502, {"/C"}},
         LineCase{"/A without value", {"/A"}, "", false, {}, 1502, {"/A"}},
         LineCase{"a value before any switch", {"CHIUSURA_GIORNATA"}, "", false, {}, 1503, {"CHIUSURA_GIORNATA"}},
-        LineCase{"a switch glued to its value", {"/FC:\\DATA.TXT", "/A", "RUN_CMD"}, "", false, {}, 1503,
-                 {"/FC:\\DATA.TXT"}},
+        // A value glued to its switch, as the earlier release took it, is
+        // refused wherever it stands, saying how to write it: taken as a
+        // word of the value before it, it would name another file, or drop
+        // an optional switch.
+        LineCase{"a switch glued to its value", {"/FC:\\DATA.TXT", "/A", "RUN_CMD"}, "", false, {}, 10650,
+                 {"/FC:\\DATA.TXT", "/F", "C:\\DATA.TXT"}},
+        LineCase{"a required switch's value glued to it after another value",
+                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "DEMO", "/Ftot.txt"}, "", false, {}, 10650,
+                 {"/Ftot.txt", "/F", "tot.txt"}},
+        LineCase{"an optional switch glued to its value after a path",
+                 {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "A", "/F", "tot.txt", "/Psi"}, "", false, {}, 10650,
+                 {"/Psi", "/P", "si"}},
+        LineCase{"a lower-case switch glued to its value", {"/A", "CHIUSURA_GIORNATA", "/zSI"}, "", false, {}, 10650,
+                 {"/zSI", "/Z", "SI"}},
         LineCase{"a required switch missing", {"/A", "RUN_CMD", "/E", "SI"}, "", false, {}, 1507, {"/C", "RUN_CMD"}},
         LineCase{"store switch without a name", {"/A", "IMPOSTA_ESERCENTE", "/L", "SI"}, "", false, {}, 1507,
                  {"/N", "IMPOSTA_ESERCENTE"}},

@@ -54,6 +54,15 @@ TEST_F(BatchDayCloseTest, StoresWhatEveryFamilyBookedAndClearsTheScales)
               klAndT422);
     EXPECT_EQ(Count(QStringLiteral("Total_Grand")), 2) << "KL and VELDRA closings";
     EXPECT_TRUE(PendingFamilies(db()).empty());
+    // A day closed whole says so as the job's last line, so that a log read
+    // later tells it from a run that never got that far.
+    ASSERT_FALSE(notifier.seen.empty());
+    EXPECT_TRUE(lastLine.isEmpty());
+    EXPECT_EQ(notifier.seen.back().kind, Notifier::Kind::Information);
+    EXPECT_TRUE(notifier.seen.back().text.contains(QRegularExpression(QStringLiteral(
+        "^Chiusura giornata completata il \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d: totali letti, memorizzati e "
+        "macchine azzerate \\(bilance KL, confezionatrici T422, bilance SERIE R\\)\\.$"))))
+        << Told(notifier).toStdString();
 }
 
 TEST_F(BatchDayCloseTest, AFailingFamilyGivesItsCodeAndTheOthersClose)
@@ -65,6 +74,7 @@ TEST_F(BatchDayCloseTest, AFailingFamilyGivesItsCodeAndTheOthersClose)
     EXPECT_EQ(OpenValue("KL"), kl) << "nothing cleared";
     EXPECT_EQ(OpenValue("T422") + OpenValue("VELDRA"), 0.0);
     EXPECT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Macchina WHERE IdScale IN (1, 2, 3)")), 0.0);
+    EXPECT_FALSE(Told(notifier).contains(QStringLiteral("completata"))) << Told(notifier).toStdString();
 }
 
 TEST_F(BatchDayCloseTest, AClearingOwedByAnEarlierClosingIsDoneFirstAndTheDayStoredOnce)

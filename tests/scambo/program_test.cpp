@@ -142,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "L'opzione /S vuole una data"},
                       RefusedLine{"repeated", {"/A", "IMPOSTA_ESERCENTE", "/N", "A", "/n", "B"}, "Opzione ripetuta: /N"},
                       RefusedLine{"no command: the product import wants its file", {"/T", "KL"},
-                                  "Manca l'opzione /F richiesta dal comando IMPORTA_PLU"}));
+                                  "Manca l'opzione /F richiesta dal comando IMPORTA_PLU"},
+                      RefusedLine{"a value glued to its switch",
+                                  {"/A", "ESPORTA_TOTALI", "/T", "KL", "/C", "DEMO", "/Ftot.txt"},
+                                  "L'argomento \"/Ftot.txt\" è l'opzione /F con il valore attaccato: il valore va "
+                                  "separato dall'opzione da uno spazio (/F tot.txt)."}));
 
 struct StartCase
 {

@@ -96,6 +96,9 @@ void finish(MDIFormMain &main, const lotrix::MultiStore &store, int wanted, cons
     // The rights in force are always those of a user who logged in to the store in use.
     if (switched && login != shared().gUserLogin)
         frmLogin::LogIn(login);
+    // How another store's day closing ended says nothing of this one's.
+    if (switched)
+        main.setStatusNote(QString());
     main.InitMenu();
     main.SetUserRights();
     if (!failure && store.StoreError() == 0)

@@ -207,6 +207,9 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     }
     if (query.lastError().isValid())
         fail();
+    // The line ends on the rows read, not on the last round hundred before them.
+    if (m_rows.size() % kRowsPerStep != 0)
+        step(progress, ReportStep::Stage::Reading, m_rows.size(), 0);
     // The groups open at the end close.
     Break end{m_rows.size(), false, m_def.groups.size(), m_def.groups.size(), m_breakLines.size()};
     if (m_rows.size() > 0) {

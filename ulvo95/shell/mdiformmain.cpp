@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -280,6 +281,13 @@ MDIFormMain::MDIFormMain(QWidget *parent)
     m_area->setBackground(QColor(64, 64, 64));
     setCentralWidget(m_area);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    // A widget of the bar, not a message: a menu's empty tip passing over it
+    // does not wipe it.
+    m_statusNote = new QLabel(statusBar());
+    m_statusNote->setObjectName(QStringLiteral("lblStatusNote"));
+    // However long, it asks the window for no width: cut at the edge, whole in its tip.
+    m_statusNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(m_statusNote, 1);
     buildMenus();
     m_helpOpener = new platform::PageOpener(this);
     m_helpOpener->setObjectName(QStringLiteral("helpOpener"));
@@ -693,6 +701,17 @@ void MDIFormMain::closeEvent(QCloseEvent *event)
 QPrinter &MDIFormMain::printer()
 {
     return reports::programPrinter();
+}
+
+void MDIFormMain::setStatusNote(const QString &text)
+{
+    m_statusNote->setText(text);
+    m_statusNote->setToolTip(text);
+}
+
+QString MDIFormMain::statusNote() const
+{
+    return m_statusNote->text();
 }
 
 } // namespace ulvo::shell

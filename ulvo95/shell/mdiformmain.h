@@ -26,6 +26,7 @@
 #include <functional>
 #include <span>
 
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -108,6 +109,12 @@ public:
     // The printer chosen with "Imposta pagine...", used by the prints.
     static QPrinter &printer();
 
+    // The status bar's line where an action that ends without a message box
+    // (a day closing closed whole) says how it ended; it stays until the next
+    // one replaces it. Empty text clears it.
+    void setStatusNote(const QString &text);
+    QString statusNote() const;
+
     // Click handlers of the menu arrays; an index not in the menu does nothing.
     void mnuFile_Click(int index);
     void mnuModifica_Click(int index);
@@ -138,6 +145,7 @@ private:
     void helpEnded(const platform::PageOutcome &outcome);
 
     QMdiArea *m_area = nullptr;
+    QLabel *m_statusNote = nullptr;
     platform::PageOpener *m_helpOpener = nullptr;
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_menus;             // item array name -> its menu

@@ -259,9 +259,11 @@ bool runRoutine(Database &db, int kind, bool print, reports::ReportControl *cont
     int entry = 0;
     for (const Formula &f : r.formulas)
         control->Formulas(entry++, QString::fromLatin1(f.name) + QStringLiteral("= '") + LoadResString(f.text) + u'\'');
+    // The manual operations' title carries the moment of the reading, the
+    // others the day, in words alike.
     if (kind == SubHand)
-        control->Formulas(entry++, QStringLiteral("00_Titolo= '") + LoadResString(kStrHandSubtotalsTitle).arg(stamp) + u'\'');
-    else if (kind != SubCarcassa)
+        control->Formulas(entry++, QStringLiteral("00_Titolo= '") + LoadResString(kStrHandNowTitle).arg(stamp) + u'\'');
+    else
         control->Formulas(entry++, QStringLiteral("DataA= '") + stamp.left(10) + u'\'');
     if (r.currencyLabel)
         control->Formulas(entry++, QStringLiteral("Lire= '") + LoadResString(1004) + u'\'');

@@ -10,6 +10,7 @@
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/shell/mdiformmain.h"
 #include "ulvo95/reports/programreports.h"
+#include "ulvo95/totals/closingend.h"
 #include "ulvo95/totals/dayclose.h"
 #include "ulvo95/totals/frmreport.h"
 #include "ulvo95/totals/frmsubreport.h"
@@ -102,13 +103,19 @@ void OpChiusuraGiornata(MDIFormMain &main)
         // The question shows the PC's clock: the user says whether it is right.
         [&main](const QString &, const QString &question) { return AskClearApart(main, question); });
     wait.StopForm();
+    // The status line says how the day ended, whatever the option and
+    // whether or not a box follows: a day closed whole is told there alone.
+    const QString endLine = DayEndLine(shared().gDatabase, outcome, QDateTime::currentDateTime());
+    main.setStatusNote(endLine);
     // A day closed whole is told as news, one that left a clearing to do as
     // a warning, one that failed as an error.
     if (!outcome.message.isEmpty()) {
         const Notifier::Kind kind = outcome.result != kClosed                  ? Notifier::Kind::Critical
                                     : outcome.notCleared || outcome.leftSplit ? Notifier::Kind::Warning
                                                                               : Notifier::Kind::Information;
-        Notifier::current().message(kind, outcome.message, LoadResString(kStrAttention));
+        // News of a whole day ends with the same word as the status line.
+        const QString text = DayComplete(outcome) ? outcome.message + QStringLiteral("\n\n") + endLine : outcome.message;
+        Notifier::current().message(kind, text, LoadResString(kStrAttention));
     }
 }
 

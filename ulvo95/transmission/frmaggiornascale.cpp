@@ -45,6 +45,12 @@ int captionOf(int box)
     }
 }
 
+// A caption as the user reads it, without its access-key mark.
+QString plainCaption(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
 // The two columns, top to bottom, and the lower frame.
 constexpr int kLeftColumn[] = {0, 1, 2, 3, 4, 5, 14, 16};
 constexpr int kRightColumn[] = {6, 7, 8, 9, 10, 11, 15};
@@ -158,17 +164,24 @@ void frmAggiornaScale::cmdAdd_Click()
 {
     Notifier &notifier = Notifier::current();
     const QString attention = LoadResString(kStrAttention);
-    bool yes = true;
     if (cmbReparti->currentIndex() == 0 && opnTrasm[Prodotti]->isChecked())
         notifier.message(Notifier::Kind::Information, LoadResString(kStrAllProductsInfo), attention);
-    if (opnTrasm[AzzeraTotali]->isChecked())
-        yes = notifier.question(LoadResString(kStrAskClearTotals), attention, Notifier::Answer::No)
-            == Notifier::Answer::Yes;
-    if (yes && opnTrasm[AzzeraProdotti]->isChecked())
-        yes = notifier.question(LoadResString(kStrAskClearProducts), attention, Notifier::Answer::No)
-            == Notifier::Answer::Yes;
-    if (yes)
-        RunTransmission();
+    // A No to either clearing calls off the whole run: the window says so,
+    // and how to send the rest without that clearing.
+    for (const auto &[box, question] : {std::pair{AzzeraTotali, kStrAskClearTotals}, std::pair{AzzeraProdotti, kStrAskClearProducts}}) {
+        if (!opnTrasm[box]->isChecked()
+            || notifier.question(LoadResString(question), attention, Notifier::Answer::No) == Notifier::Answer::Yes)
+            continue;
+        QString told = LoadResString(kStrRunCalledOff).arg(LoadResString(question));
+        bool others = false;
+        for (int job = 0; job < JobCount; ++job)
+            others = others || (job != AzzeraTotali && job != AzzeraProdotti && opnTrasm[job]->isChecked());
+        if (others)
+            told += LoadResString(kStrRunCalledOffUntick).arg(plainCaption(opnTrasm[box]->text()), plainCaption(cmdAdd->text()));
+        notifier.message(Notifier::Kind::Information, told, attention);
+        return;
+    }
+    RunTransmission();
 }
 
 void frmAggiornaScale::RunTransmission()

@@ -100,6 +100,8 @@ public:
     // Page Up moves to the previous row, Page Down to the next; at either end,
     // on an empty window and for any other key nothing happens.
     void MoveByKey(int key);
+    // Whether the keys of the window reach MoveByKey (EditorButtons::pageKeys).
+    bool movesByPageKeys() const { return m_buttons.pageKeys; }
 
     // The shown row (0-based), -1 when there is none; the row count.
     int position() const { return m_position; }

@@ -156,17 +156,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{397, "Prodotti SERIE RW"},
                       TextCase{65507, "Scambo.exe /A IMPORTA_CARCASSA"}));
 
-TEST(PatchEdition, RewordsThreeTexts)
+// The patch edition words two job names of the SERIE R family as the
+// programs' own table now does, and 1103 its own way.
+TEST(PatchEdition, RewordsOneTextAndSaysTheSerieRJobsAsThePrograms)
 {
-    EXPECT_EQ(LoadResString(85), QStringLiteral("AGG. PERIODO PROMO R"));
-    EXPECT_EQ(LoadPatchResString(85), QStringLiteral("AGG. PERIODO PROMO SERIE R"));
-    EXPECT_EQ(LoadResString(87), QStringLiteral("AGG. GRUPPI MERCEOLOGICI VELDRA"));
-    EXPECT_EQ(LoadPatchResString(87), QStringLiteral("AGG. GRUPPI MERCEOLOGICI SERIE R"));
+    EXPECT_EQ(LoadResString(85), QStringLiteral("AGG. PERIODO PROMO SERIE R"));
+    EXPECT_EQ(LoadPatchResString(85), LoadResString(85));
+    EXPECT_EQ(LoadResString(87), QStringLiteral("AGG. GRUPPI MERCEOLOGICI SERIE R"));
+    EXPECT_EQ(LoadPatchResString(87), LoadResString(87));
     EXPECT_EQ(LoadPatchResString(1103), QStringLiteral("Incasso"));
     // The common 1103 belongs to the totals reports.
     if (HasResString(1103)) {
         EXPECT_EQ(LoadResString(1103), QStringLiteral("Totale importo"));
     }
+}
+
+// The transmission log names the VELDRA family as the user knows it,
+// "SERIE R", in every job of the family: a row never says "VELDRA" or a
+// bare "R" beside the "SERIE R" rows of the same sends.
+TEST(StringTable, JobNamesCallTheVeldraFamilySerieR)
+{
+    const QRegularExpression job(QStringLiteral("^(AGG\\.|RICEZIONE|CHIUSURA GIORNATA|AZZERA)"));
+    const QRegularExpression otherName(QStringLiteral("\\bVELDRA\\b|(?<!SERIE) R\\s*$"));
+    QStringList named;
+    for (const int number : ulvo::ResStringNumbers()) {
+        const QString text = LoadResString(number);
+        if (text.contains(job) && text.contains(otherName))
+            named << QString::number(number) + u' ' + text;
+    }
+    EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
 }
 
 TEST(PatchEdition, KeepsEveryOtherCommonTextUnchanged)

@@ -2,6 +2,7 @@
 // types, choosing and applying keys, the store, the open, the close question
 // and the send of a configuration to two simulated scales.
 #include "tests/scambo/keyboard/keyboardfixture.h"
+#include "tests/ulvo95/shell/windowkeys.h"
 #include "tests/ulvo95/transmission/logrows.h"
 
 #include "scambo/keyboard/frmdefkeys.h"
@@ -102,6 +103,23 @@ TEST_F(EditorTest, OpensEmptyWithItsListsAndNothingToSend)
     EXPECT_EQ(editor->findChild<frmDefKeysTrasm *>(), nullptr);
     // No system close box: "Chiudi" is the way out.
     EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+// Every command button of the editor, and of its send dialog, is reached
+// with Alt and its own letter; the keys of the scale's keyboard drawn in
+// the tabs are the scale's, not the window's.
+TEST_F(EditorTest, EveryCommandButtonHasItsOwnAccessLetter)
+{
+    QList<QAbstractButton *> commands;
+    for (QPushButton *b : editor->findChildren<QPushButton *>())
+        if (!tabs()->isAncestorOf(b))
+            commands << b;
+    ASSERT_EQ(commands.size(), 6);
+    QStringList faults = ulvotest::lettersMissingOrShared(commands);
+    frmDefKeysTrasm send(*editor);
+    faults += ulvotest::lettersMissingOrShared({send.findChild<QPushButton *>(QStringLiteral("cmdOk")),
+                                                send.findChild<QPushButton *>(QStringLiteral("cmdAnnulla"))});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // ---- Layouts --------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The options window: loading and saving the options row, and the switch
 // between single and multi-store operation.
+#include "tests/ulvo95/shell/windowkeys.h"
 #include "tests/ulvo95/shell/messagescript.h"
 #include "tests/ulvo95/shell/testinstallation.h"
 
@@ -276,6 +277,16 @@ TEST_F(OptionsWindowTest, StoreModeOptionsSwitchTheNameBox)
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_TRUE(w->cmdRun->isEnabled());
     EXPECT_EQ(storeSetting("NumStore"), QStringLiteral("1"));
+}
+
+// The store management's choices and its Esegui are reached with Alt and
+// their letter, as OK and Annulla are, none shared.
+TEST_F(OptionsWindowTest, TheStoreManagementHasItsAccessLetters)
+{
+    frmOpzioni *w = open();
+    const QStringList faults =
+        ulvotest::lettersMissingOrShared({w->opnEserc[0], w->opnEserc[1], w->cmdRun, w->cmdUpdate, w->cmdAnnulla});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 TEST_F(OptionsWindowTest, SingleStoreRefusesRemovalAndNamelessActivation)

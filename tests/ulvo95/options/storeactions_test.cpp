@@ -276,11 +276,15 @@ TEST_F(StoreActionsTest, ASwitchTakesTheRightsOfTheLoginToTheOpenedStore)
     ASSERT_EQ(current(), 2);
     ASSERT_EQ(enabledGoverned(), everyGoverned());
 
+    // How the day closing of "Nord" ended is no word of "Centro".
+    const QString closed = QStringLiteral("Chiusura giornata completata il 17/12/2026 18:58: ...");
+    main.setStatusNote(closed);
     openStore(QStringLiteral("Centro"), {{QStringLiteral("cassa"), QStringLiteral("c1")}});
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(shared().gUserLogin, QStringLiteral("cassa"));
     EXPECT_EQ(enabledGoverned(), kCashier);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Centro"));
+    EXPECT_TRUE(main.statusNote().isEmpty()) << main.statusNote().toStdString();
     EXPECT_EQ(platform::SettingsStore().value(QStringLiteral("Profile"), QStringLiteral("LastLogin")),
               QStringLiteral("cassa"));
 
@@ -296,6 +300,11 @@ TEST_F(StoreActionsTest, ASwitchTakesTheRightsOfTheLoginToTheOpenedStore)
     EXPECT_EQ(enabledGoverned(), kCashier);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Ulvo 95 / Esercente: Centro"));
     EXPECT_EQ(texts().size(), 2);
+    main.setStatusNote(closed);
+    openStore(QStringLiteral("Nord"),
+              {{QStringLiteral("cassa"), QStringLiteral("c1")}, {QStringLiteral("Amministratore"), QString()}},
+              &messages);
+    EXPECT_EQ(main.statusNote(), closed) << "no switch, the store's own word stays";
 }
 
 // While the store's files take the working places, the wait window is up

@@ -536,7 +536,8 @@ TEST_F(LongReportTest, TheQuestionComesAsTheRowsAreReadAndNoRowIsReadAgainToLayT
         m_control.setContext(m_context);
         EXPECT_EQ(m_control.Action(1), yes);
         ASSERT_GT(seen.stepsBeforeQuestion, 0) << "asked before the rows were read";
-        EXPECT_TRUE(seen.steps.at(seen.stepsBeforeQuestion - 1).contains("Lettura dei dati: 2.000 righe"))
+        // The line ends on the 2,100 rows read, not the round hundreds before them.
+        EXPECT_TRUE(seen.steps.at(seen.stepsBeforeQuestion - 1).contains("Lettura dei dati: 2.100 righe"))
             << seen.steps.join(u'|').toStdString();
         EXPECT_EQ(seen.layingOut(true), QStringList()) << "laid out before the question";
         if (!yes) {

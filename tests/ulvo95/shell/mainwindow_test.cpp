@@ -89,7 +89,7 @@ TEST_P(MenuCaptionTest, ItemCarriesItsItalianCaption)
 INSTANTIATE_TEST_SUITE_P(
     Tree, MenuCaptionTest,
     ::testing::Values(CaptionCase{"mnuMain(0)", "&File"}, CaptionCase{"mnuFile(0)", "&Nuovo esercente..."},
-                      CaptionCase{"mnuFile(1)", "Ap&ri esercente...."}, CaptionCase{"mnuFile(5)", "Esporta totali &carcassa..."},
+                      CaptionCase{"mnuFile(1)", "Ap&ri esercente..."}, CaptionCase{"mnuFile(5)", "Esporta totali &carcassa..."},
                       CaptionCase{"mnuFile(11)", "&Esci"}, CaptionCase{"mnuMain(1)", "&Modifica"},
                       CaptionCase{"mnuModifica(1)", "&Comandi..."}, CaptionCase{"mnuMain(2)", "&Archivio"},
                       CaptionCase{"mnuArchivioTabelle(2)", "&Barcode"},
@@ -97,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{"mnuArchivioPreset(0)", "Traciabilità &Preset..."},
                       CaptionCase{"mnuArchivio(14)", "Tracciabilità bovina &Non-Preset"},
                       CaptionCase{"mnuArchivioTracc(7)", "&Genere"}, CaptionCase{"mnuArchivio(17)", "&Reparto..."},
-                      CaptionCase{"mnuMain(4)", "Comunica&zione"}, CaptionCase{"mnuComunicazione(4)", "Definizione tastiera..."},
-                      CaptionCase{"mnuMain(6)", "Rapp&orti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni manuali"},
+                      CaptionCase{"mnuMain(4)", "Comunica&zione"}, CaptionCase{"mnuComunicazione(4)", "Definizione ta&stiera..."},
+                      CaptionCase{"mnuMain(6)", "Rapp&orti"}, CaptionCase{"mnuReport(9)", "Subtotale operazioni ma&nuali"},
                       CaptionCase{"mnuReport(12)", "Pro&dotti..."}, CaptionCase{"mnuMain(7)", "&Strumenti"},
-                      CaptionCase{"mnuStrumenti(4)", "Profilo utenti..."}, CaptionCase{"mnuMain(8)", "Utilit&à"},
-                      CaptionCase{"mnuUtilita(11)", "Altri..."}, CaptionCase{"mnuMain(9)", "Finest&ra"},
+                      CaptionCase{"mnuStrumenti(4)", "Profilo &utenti..."}, CaptionCase{"mnuMain(8)", "Utilit&à"},
+                      CaptionCase{"mnuUtilita(11)", "A&ltri..."}, CaptionCase{"mnuMain(9)", "Finest&ra"},
                       CaptionCase{"mnuMain(10)", "&?"}, CaptionCase{"mnuHelp(2)", "&Informazioni su..."}));
 
 TEST_F(MainWindowTest, MenuTreeHasEveryItemUnderItsArrayAndIndex)

@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMultiMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -122,6 +123,25 @@ inline QStringList heldLetters(QWidget *window)
                 add(tabs->tabText(i));
     }
     return held;
+}
+
+// The buttons among these that have no access letter, or share theirs with
+// another of them, one line each: Alt and the letter must reach each one.
+inline QStringList lettersMissingOrShared(const QList<QAbstractButton *> &buttons)
+{
+    QStringList faults;
+    QMultiMap<QString, QString> holders;
+    for (const QAbstractButton *button : buttons) {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (key.isEmpty())
+            faults << QStringLiteral("no access letter: \"%1\"").arg(shown(button->text()));
+        else
+            holders.insert(key.toString(), shown(button->text()));
+    }
+    for (const QString &key : holders.uniqueKeys())
+        if (holders.count(key) > 1)
+            faults << QStringLiteral("%1: %2").arg(key, holders.values(key).join(u','));
+    return faults;
 }
 
 // The button Esc must press in window: its Annulla when it shows one that

@@ -14,6 +14,7 @@
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/usercommands/frmcommandadd.h"
 #include "ulvo95/usercommands/frmcommanddt.h"
+#include "ulvo95/widgets/editorframe.h"
 #include "ulvo95/widgets/formwait.h"
 #include "ulvo95/widgets/messageboxnotifier.h"
 #include "ulvo95/widgets/shellwindows.h"
@@ -44,12 +45,15 @@
 #include <QMultiMap>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <utility>
 
 using namespace ulvo;
@@ -461,6 +465,56 @@ TEST_F(WindowSizesTest, NoWindowSharesAnAccessKey)
     EXPECT_TRUE(none(shared));
 }
 
+// The help names the archives that Pagina su and Pagina giù move through
+// (its span "tasti-pagina" lists their windows): exactly those editors
+// move by them, and no other, the windows a T422 product opens beside it
+// included.
+TEST_F(WindowSizesTest, PageKeysMoveInTheArchivesTheHelpNamesAndNoOther)
+{
+    QFile help(QStringLiteral(ULVO_SOURCE_DIR "/resources/help/index.html"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    static const QRegularExpression named(QStringLiteral("<span class=\"tasti-pagina\" data-finestre=\"([^\"]+)\">"));
+    const QRegularExpressionMatch m = named.match(QString::fromUtf8(help.readAll()));
+    ASSERT_TRUE(m.hasMatch());
+    const QStringList list = m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const std::set<QString> told(list.cbegin(), list.cend());
+
+    ulvotest::RecordingNotifier notifier;
+    Notifier::install(&notifier);
+    std::set<QString> moving;
+    int editors = 0;
+    const auto note = [&](const QString &name, QWidget *window) {
+        if (const auto *frame = qobject_cast<const EditorFrame *>(window)) {
+            ++editors;
+            if (frame->movesByPageKeys())
+                moving.insert(name);
+        }
+    };
+    const auto close = [](QWidget *window) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            frame->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    forEveryWindow([&](const QString &name, QWidget *window) {
+        note(name, window);
+        if (name == QLatin1String("frmPlu_T422")) {
+            for (const char *button : {"cmdCustomer", "cmdSubPlu"}) {
+                window->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+                QApplication::processEvents();
+                QMdiSubWindow *beside = main.findChild<QMdiArea *>()->activeSubWindow();
+                ASSERT_TRUE(beside && beside->widget() && beside->widget() != window) << button;
+                note(beside->widget()->objectName(), beside->widget());
+                close(beside->widget());
+            }
+        }
+        close(window);
+    });
+    Notifier::install(nullptr);
+    EXPECT_GT(editors, 20);
+    EXPECT_EQ(moving, told);
+}
+
 // With an editor open, Alt and a menu's letter opens that menu and Alt and
 // a button's letter presses that button, wherever the focus is in the
 // editor; Esc closing the menu, or after Alt alone, gives the keyboard back
@@ -701,9 +755,10 @@ TEST_F(WindowSizesTest, NoMenuOfTheBarSharesAnAccessKey)
     EXPECT_TRUE(none(shared));
 }
 
-// No two items of one menu share an access key, so that the letter chooses
-// the one item it shows, also the items shown only in multi-store mode.
-TEST_F(WindowSizesTest, NoItemOfAMenuSharesAnAccessKey)
+// Every item of a menu has an access key, and no two items of one menu
+// share one, so that the letter chooses the one item it shows, also the
+// items shown only in multi-store mode.
+TEST_F(WindowSizesTest, EveryItemOfAMenuHasAnAccessKeyOfItsOwn)
 {
     QStringList shared;
     int menus = 0;
@@ -711,8 +766,12 @@ TEST_F(WindowSizesTest, NoItemOfAMenuSharesAnAccessKey)
         ++menus;
         QMultiMap<QString, QString> holders;
         for (QAction *item : menu->actions()) {
+            if (item->isSeparator() || item->text().isEmpty())
+                continue;
             const QKeySequence key = QKeySequence::mnemonic(item->text());
-            if (!item->isSeparator() && !key.isEmpty())
+            if (key.isEmpty())
+                shared.append(QStringLiteral("%1: no key for %2").arg(shown(menu->title()), shown(item->text())));
+            else
                 holders.insert(key.toString(), shown(item->text()));
         }
         for (const QString &key : holders.uniqueKeys()) {

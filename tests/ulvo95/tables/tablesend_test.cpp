@@ -188,7 +188,7 @@ TEST_F(GroupMessageOperatorSendTest, AppliedRowsReachTheKlAndVeldraScales)
     apply(*operatore);
 
     EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. GRUPPI MERCEOLOGICI"),
-                                            QStringLiteral("AGG. GRUPPI MERCEOLOGICI VELDRA"),
+                                            QStringLiteral("AGG. GRUPPI MERCEOLOGICI SERIE R"),
                                             QStringLiteral("AGG. MESSAGGI PUBBLICITARI KL"),
                                             QStringLiteral("AGG. MESSAGGI PUBBLICITARI SERIE R"),
                                             QStringLiteral("AGG. OPERATORI KL"), QStringLiteral("AGG. OPERATORI SERIE R")}));

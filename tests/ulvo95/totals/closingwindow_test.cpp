@@ -2,13 +2,10 @@
 // boxes answered by the test as a person would: which answers each box
 // offers, what it says and with which icon, and every sale stored once
 // against the simulator's book, nothing owed at the end.
-#include "closingfixture.h"
+#include "closingwindowfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/ulvo95/shell/messagescript.h"
 
-#include "ulvo95/shell/mainwindowparts.h"
-#include "ulvo95/shell/mdiformmain.h"
-#include "ulvo95/widgets/messageboxnotifier.h"
 
 #include <QAction>
 #include <QLocale>
@@ -27,32 +24,20 @@ namespace {
 using ulvo::test::ClosingFixture;
 using Button = QMessageBox::StandardButton;
 
-class ClosingWindowTest : public ClosingFixture
+class ClosingWindowTest : public ulvo::test::ClosingWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ClosingFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        shared().gUserLogin = QStringLiteral("Amministratore");
+        ClosingWindowFixture::SetUp();
         shared().gPriceFactor = 100;
         shared().gValutaRif = CurrencyCode::Euro;
-        main.emplace();
-        boxes.emplace(&*main);
-        Notifier::install(&*boxes);
-        shell::RegisterMainWindowParts(*main);
-        main->Form_Load();
-        main->show();
     }
     void TearDown() override
     {
-        Notifier::install(nullptr);
         script.reset();
-        boxes.reset();
-        main.reset();
         setClock({});
-        ClosingFixture::TearDown();
+        ClosingWindowFixture::TearDown();
     }
 
     // Chiusura giornata from the menu, its boxes answered in turn (Yes, or
@@ -95,8 +80,6 @@ protected:
                        .arg(day.toString(QStringLiteral("yyyy-MM-dd"))));
     }
 
-    std::optional<shell::MDIFormMain> main;
-    std::optional<MessageBoxNotifier> boxes;
     std::optional<ulvotest::MessageScript> script;
 };
 

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -65,6 +66,10 @@ struct Currency
 const std::set<QString> kKlVeldra = {QStringLiteral("KL"), QStringLiteral("VELDRA")};
 const std::set<QString> kAll = {QStringLiteral("KL"), QStringLiteral("T422"), QStringLiteral("VELDRA")};
 const std::set<QString> kKlT422 = {QStringLiteral("KL"), QStringLiteral("T422")};
+// How the reports' words name the families a report leaves out.
+const QMap<QString, QString> kFamilyWords = {{QStringLiteral("KL"), QStringLiteral("bilance KL")},
+                                             {QStringLiteral("T422"), QStringLiteral("confezionatrici T422")},
+                                             {QStringLiteral("VELDRA"), QStringLiteral("bilance SERIE R")}};
 
 const FigureCase kCases[] = {
     {"departments", SubReparto, Reparto, kKlVeldra, "Totale", Measure::Value},
@@ -174,6 +179,29 @@ protected:
         }
     }
 
+    // A report that leaves out a family of those the day booked says which,
+    // on a line of its own; one that holds every family says nothing of
+    // the kind.
+    static void CheckFamiliesNamed(const QString &report, const QString &text, const FigureCase &c)
+    {
+        QStringList leftOut;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String(" non tengono ")))
+                leftOut << line.simplified();
+        for (const QString &family : kAll) {
+            if (c.families.count(family))
+                continue;
+            const QString named = kFamilyWords.value(family);
+            EXPECT_TRUE(std::any_of(leftOut.cbegin(), leftOut.cend(),
+                                    [&](const QString &line) { return line.contains(named); }))
+                << report.toStdString() << " " << c.name << " leaves out the " << named.toStdString()
+                << " without a word:\n" << text.toStdString();
+        }
+        if (c.families == kAll) {
+            EXPECT_TRUE(leftOut.isEmpty()) << report.toStdString() << ": " << leftOut.join(u'|').toStdString();
+        }
+    }
+
     QTemporaryDir m_out;
     QPrinter m_printer;
     ReportControl m_control;
@@ -194,7 +222,9 @@ TEST_P(ReportFigures, SubtotalsAndClosedTotalsReadAsTheBookedSales)
             continue;
         m_messages.clear();
         ASSERT_TRUE(PrintSub(db(), c.subKind, true, &m_control)) << c.name << m_messages.join(u'\n').toStdString();
-        Check(QStringLiteral("subtotale %1").arg(c.subKind), Pdf(), c, sales);
+        const QString text = Pdf();
+        Check(QStringLiteral("subtotale %1").arg(c.subKind), text, c, sales);
+        CheckFamiliesNamed(QStringLiteral("subtotale %1").arg(c.subKind), text, c);
     }
 
     ASSERT_EQ(CloseAllFamilies(db(), [](const QString &) {}), 0)
@@ -205,7 +235,9 @@ TEST_P(ReportFigures, SubtotalsAndClosedTotalsReadAsTheBookedSales)
         m_messages.clear();
         ASSERT_TRUE(Print(db(), m_control, c.totalKind, today, today, QStringLiteral("*")))
             << c.name << m_messages.join(u'\n').toStdString();
-        Check(QStringLiteral("totali %1").arg(c.totalKind), Pdf(), c, sales);
+        const QString text = Pdf();
+        Check(QStringLiteral("totali %1").arg(c.totalKind), text, c, sales);
+        CheckFamiliesNamed(QStringLiteral("totali %1").arg(c.totalKind), text, c);
     }
 }
 

@@ -84,27 +84,29 @@ TEST_F(SubtotalTest, AReadingReplacesTheRowsOfTheLastOne)
     EXPECT_TRUE(pdf().contains(money(Sum(QStringLiteral("SELECT SUM(SalesValue) FROM Total_Macchina_Tmp")))));
 }
 
-// Every kind prints under a title that says what the scales hold now, read
-// on a day, never totals "dal" a day as if of a range of closed days.
-TEST_F(SubtotalTest, EveryKindPrintsThroughItsReport)
+// Every kind prints under a title that says, in the same words for each,
+// what the scales hold now and the day it was read, never totals "dal" a
+// day as if of a range of closed days.
+TEST_F(SubtotalTest, EveryKindPrintsThroughItsReportUnderTitlesAlike)
 {
     BookSales(10);
-    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString now = QStringLiteral(": totali presenti ora sulle bilance, letti il ") + QDate::currentDate().toString("dd/MM/yyyy");
     const QString titles[] = {
-        QStringLiteral("Subtotali per reparto: totali presenti ora sulle bilance, letti il ") + today,
-        QStringLiteral("Subtotali per prodotto: totali presenti ora sulle bilance, letti il ") + today,
-        QStringLiteral("Sub-Totali per Gruppo Merceologico al ") + today,
-        QStringLiteral("Sub-Totali per Operatore al ") + today,
-        QStringLiteral("Sub-Totali Orari al ") + today,
-        QStringLiteral("Sub-Totali per Macchina al ") + today,
-        QStringLiteral("Subtotali per carcassa: totali presenti ora sulle bilance"),
-        QStringLiteral("Subtotali operazioni manuali del ") + today};
+        QStringLiteral("Subtotali per reparto") + now,
+        QStringLiteral("Subtotali per prodotto") + now,
+        QStringLiteral("Subtotali per gruppo merceologico") + now,
+        QStringLiteral("Subtotali per operatore") + now,
+        QStringLiteral("Subtotali orari") + now,
+        QStringLiteral("Subtotali per macchina") + now,
+        QStringLiteral("Subtotali per carcassa") + now,
+        QStringLiteral("Subtotali per operazioni manuali") + now + QLatin1Char(' ')};
     for (int kind = 1; kind <= kSubKindCount; ++kind) {
         m_messages.clear();
         EXPECT_TRUE(PrintSub(db(), kind, true, &m_control)) << kind << m_messages.join(u'\n').toStdString();
         const QString text = pdf();
         EXPECT_TRUE(text.contains(titles[kind - 1])) << kind << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral(" dal "))) << kind << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Sub-Totali"))) << kind << "\n" << text.toStdString();
     }
     EXPECT_FALSE(PrintSub(db(), 9, true, &m_control));
 }

@@ -255,14 +255,53 @@ TEST_F(UpdateWindowTest, ChiudiClosesItsFrameToo)
     EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
-TEST_F(UpdateWindowTest, NoToTheTotalsQuestionCancelsTheWholeRun)
+// A No to a clearing's question calls off the whole run, the tables and
+// products ticked beside it too: the window says that nothing was sent,
+// why, and which box to untick to send the rest ("Seleziona tutto" ticks
+// the clearings as well).
+TEST_F(UpdateWindowTest, NoToAClearingsQuestionCancelsTheWholeRunAndSaysSo)
 {
-    tick({transmission::AzzeraTotali, transmission::AzzeraProdotti, transmission::Iva});
-    answering.answers = {Notifier::Answer::No};
-    window->cmdAdd->click();
-    EXPECT_EQ(answering.questions, std::vector<QString>{QStringLiteral("Tutti i totali verranno cancellati, vuoi continuare?")});
-    EXPECT_TRUE(jobs().empty());
-    EXPECT_TRUE(window->opnTrasm[transmission::Iva]->isChecked());
+    const QString totals = QStringLiteral("Tutti i totali verranno cancellati, vuoi continuare?");
+    const QString products = QStringLiteral("Tutti i prodotti verranno eliminati dalle bilance, vuoi continuare?");
+    const QString nothing = QStringLiteral("Non è stato trasmesso né azzerato nulla: alla domanda \"%1\" è stato "
+                                           "risposto No, e quella risposta annulla tutto l'invio.");
+    const QString untick = QStringLiteral(" Anche le tabelle e i prodotti spuntati non sono stati trasmessi. Per "
+                                          "trasmetterli senza azzerare, togliere la spunta da \"%1\" e premere di "
+                                          "nuovo \"Esegui...\".");
+    const struct
+    {
+        const char *name;
+        bool all;                              // "Seleziona tutto", else the boxes below
+        std::initializer_list<int> boxes;
+        std::deque<Notifier::Answer> answers;
+        std::vector<QString> asked;
+        QString told;
+    } cases[] = {
+        {"everything, No to the totals", true, {}, {Notifier::Answer::No}, {totals},
+         nothing.arg(totals) + untick.arg(QStringLiteral("Azzera Totali"))},
+        {"everything, Yes then No to the products", true, {}, {Notifier::Answer::Yes, Notifier::Answer::No},
+         {totals, products}, nothing.arg(products) + untick.arg(QStringLiteral("Azzera Prodotti"))},
+        {"the totals' clearing alone", false, {transmission::AzzeraTotali}, {Notifier::Answer::No}, {totals},
+         nothing.arg(totals)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->cmdSelAll[0]->click();
+        if (c.all)
+            window->cmdSelAll[1]->click();
+        tick(c.boxes);
+        answering.answers = c.answers;
+        answering.questions.clear();
+        answering.seen.clear();
+        window->cmdAdd->click();
+        EXPECT_EQ(answering.questions, c.asked);
+        EXPECT_TRUE(jobs().empty()) << "nothing sent, no log row";
+        ASSERT_FALSE(answering.seen.empty());
+        EXPECT_EQ(answering.seen.back().kind, Notifier::Kind::Information);
+        EXPECT_EQ(answering.seen.back().text, c.told);
+        // The choice stays as it was, for the user to mend and run again.
+        EXPECT_EQ(window->opnTrasm[transmission::Iva]->isChecked(), c.all);
+    }
 }
 
 TEST_F(UpdateWindowTest, AllDepartmentsWithProductsInformsThenSendsEveryDepartment)

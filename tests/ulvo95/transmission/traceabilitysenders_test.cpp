@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     Families, PeriodTest,
     ::testing::Values(PeriodCase{"Kl", nullptr, 0, -1, "Command.041", "periods_kl.txt", "AGG. PERIODO PROMO KL"},
                       PeriodCase{"Veldra", nullptr, 2, -1, "CommandVEL.041", "|41|,|898|\r\n|1|,|WEEKEND|",
-                                 "AGG. PERIODO PROMO R"},
+                                 "AGG. PERIODO PROMO SERIE R"},
                       PeriodCase{"DepartmentZeroStaysZero", nullptr, 0, 0, "Command.041", "|41|,|0|\r\n",
                                  "AGG. PERIODO PROMO KL"},
                       PeriodCase{"T422", nullptr, 1, -1, nullptr, nullptr, nullptr},
@@ -241,7 +241,7 @@ TEST_F(TraceabilityTest, PeriodWithoutAValidDateStopsTheSend)
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].error, 1);
-    EXPECT_EQ(rows[0].command, QStringLiteral("AGG. PERIODO PROMO R"));
+    EXPECT_EQ(rows[0].command, QStringLiteral("AGG. PERIODO PROMO SERIE R"));
     EXPECT_EQ(rows[0].message, QStringLiteral("Record 41: periodo 99 senza date valide\r\n"));
 }
 

@@ -60,6 +60,16 @@ protected:
         ms.setUlvoDir(inst.ulvoDir());
         return ms;
     }
+    // Three stores, "Sud", the last made, in use.
+    MultiStore centroNordSud() const
+    {
+        MultiStore ms = store();
+        ms.Create(QStringLiteral("Centro"));
+        ms.Add(QStringLiteral("Nord"));
+        ms.Add(QStringLiteral("Sud"));
+        EXPECT_EQ(ms.Current(), 3);
+        return ms;
+    }
     Installation inst;
 };
 
@@ -111,11 +121,7 @@ TEST_P(StoreListTest, GivesTheChosenNameOrNothing)
 // A store whose files are not all there could never be opened: it is not offered.
 TEST_F(DialogTest, AStoreThatCannotBeOpenedIsNotListed)
 {
-    MultiStore ms = store();
-    ms.Create(QStringLiteral("Centro"));
-    ms.Add(QStringLiteral("Nord"));
-    ms.Add(QStringLiteral("Sud"));
-    ASSERT_EQ(ms.Current(), 3);
+    const MultiStore ms = centroNordSud();
     QFile::remove(inst.baseFolder() + QStringLiteral("/Nord/network.ctl"));
 
     frmMultiStore_Apri dialog;
@@ -123,7 +129,44 @@ TEST_F(DialogTest, AStoreThatCannotBeOpenedIsNotListed)
     auto *list = child<QListWidget>(&dialog, "lstEsercente");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Centro"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Sud"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Sud (in uso)"));
+}
+
+// The list opens on the store in use, marked, with the keys: Enter alone
+// keeps that store (the menu then says it is in use already) instead of
+// closing on no choice, and the arrows choose another.
+TEST_F(DialogTest, OpensOnTheStoreInUseMarkedAndTheKeysChoose)
+{
+    const MultiStore ms = centroNordSud();
+    frmMultiStore_Apri dialog;
+    dialog.setMultiStore(ms);
+    auto *list = child<QListWidget>(&dialog, "lstEsercente");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Nord"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Sud (in uso)"));
+    const struct
+    {
+        const char *name;
+        std::vector<Qt::Key> keys;
+        QString result;
+    } cases[] = {
+        {"Enter keeps the store in use", {Qt::Key_Return}, QStringLiteral("Sud")},
+        {"Up, then Enter", {Qt::Key_Up, Qt::Key_Return}, QStringLiteral("Nord")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.setMultiStore(ms);
+        QWidget *focused = nullptr;
+        whenModal([&](QWidget *d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            focused = QApplication::focusWidget();
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(QApplication::focusWidget(), key);
+        });
+        dialog.exec();
+        EXPECT_EQ(focused, list) << "the list has the keys when the window opens";
+        EXPECT_EQ(dialog.resultText(), c.result);
+    }
 }
 
 void selectSecond(QWidget *dialog)

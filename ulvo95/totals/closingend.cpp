@@ -1,0 +1,54 @@
+#include "ulvo95/totals/closingend.h"
+
+#include "resources/strings/ids/totals.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/totals/totalsstore.h"
+
+#include <QStringList>
+
+namespace ulvo::totals {
+
+namespace {
+
+using namespace ulvo::strings::totals;
+
+QString when(const QDateTime &end)
+{
+    return end.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+} // namespace
+
+bool DayComplete(const DayOutcome &outcome)
+{
+    return outcome.result == kClosed && outcome.stored && !outcome.notCleared && !outcome.leftSplit
+        && !outcome.wayOutRefused && !outcome.busy && !outcome.outcomeNotRecorded && !outcome.clockBehind;
+}
+
+QString DayCompleteWords(Database &db, const DayOutcome &outcome, const QDateTime &end)
+{
+    if (!DayComplete(outcome))
+        return QString();
+    // Every family in use was closed: a day closed whole reaches them all.
+    static constexpr struct
+    {
+        rq740ol::ScaleFamily family;
+        int name;
+    } kNames[] = {{rq740ol::ScaleFamily::KL, kStrFamilyKl},
+                  {rq740ol::ScaleFamily::T422, kStrFamilyT422},
+                  {rq740ol::ScaleFamily::VELDRA, kStrFamilyVeldra}};
+    QStringList families;
+    for (const auto &f : kNames) {
+        if (isGroupUsed(db, f.family))
+            families << LoadResString(f.name);
+    }
+    return LoadResString(kStrDayComplete).arg(when(end), families.join(QStringLiteral(", ")));
+}
+
+QString DayEndLine(Database &db, const DayOutcome &outcome, const QDateTime &end)
+{
+    const QString complete = DayCompleteWords(db, outcome, end);
+    return complete.isEmpty() ? LoadResString(kStrDayNotComplete).arg(when(end)) : complete;
+}
+
+} // namespace ulvo::totals
