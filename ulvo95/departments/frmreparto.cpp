@@ -49,7 +49,6 @@ const ArchiveSpec kReparto = {
     .formulas = {{"00_Titolo", 1200}, {"01_Settore", 1201}, {"02_Reparto", 1202}, {"03_Pagina", 1000}},
     .fields = {{"CodReparto", 211, BoxKind::Integer}, {"DesReparto", 212}},
     .groupNode = true,
-    .pageKeys = true,
     .send = [] { transmission::SendDepartmentConfiguration(shared().gDatabase); },
 };
 

@@ -29,7 +29,6 @@ const ArchiveSpec kSettore = {
     .formulas = {{"00_Titolo", 1230}, {"01_Codice", 1231}, {"02_Descr", 1232}, {"03_Pagina", 1000}},
     .fields = {{"CodSettore", 181, BoxKind::Integer}, {"DesSettore", 182}},
     .groupNode = false,
-    .pageKeys = true,
     .send = {},
 };
 

@@ -83,7 +83,6 @@ const ArchiveSpec kIva = {
     .reportFile = "TabIva.rpt",
     .formulas = {{"00_Titolo", 1150}, {"01_Codice", 1151}, {"02_Valore", 1152}},
     .fields = {{"CodIva", 161, BoxKind::Integer}, percentage("ValoreIva", 162)},
-    .pageKeys = true,
     .send = sendAll(&transmission::SendTaxRates),
 };
 
@@ -102,7 +101,6 @@ const ArchiveSpec kSconto = {
     .reportFile = "TabSconto.rpt",
     .formulas = {{"00_Titolo", 1210}, {"01_Codice", 1211}, {"02_Valore", 1212}},
     .fields = {{"CodSconto", 231, BoxKind::Integer}, rate("ValoreSconto", 232)},
-    .pageKeys = true,
     .send = sendAll(&transmission::SendDiscountRates),
 };
 
@@ -141,7 +139,6 @@ const ArchiveSpec kPesoFisso = {
     .reportFile = "TabPesoFisso.rpt",
     .formulas = {{"00_Titolo", 1190}, {"01_Codice", 1191}, {"02_Valore", 1192}},
     .fields = {{"CodPesoFisso", 171, BoxKind::Integer, 2}, grams("ValPesoFisso", 172, 0)},
-    .pageKeys = true,
     .send = sendAll(&transmission::SendNetWeights),
 };
 
@@ -162,7 +159,6 @@ const ArchiveSpec kCliente = {
     .formulas = {{"00_Titolo", 1270}, {"01_Codice", 1271}, {"02_Descr", 1272}, {"03_Pagina", 1000}},
     .fields = {{"CodCliente", 191, BoxKind::Integer}, {"DesCliente", 192}},
     .groupNode = false,
-    .pageKeys = true,
     .resetReportOnClose = false,
     .send = {},
 };
@@ -187,7 +183,6 @@ const ArchiveSpec kGruppoMerc = {
     .fields = {{"CodGruppoMerc", 151, BoxKind::Integer, 2},
                {"DesGruppoMerc", 152, BoxKind::Text, 18},
                {"HALO", 153, BoxKind::Number, 10, 2, true}},
-    .pageKeys = true,
     .positionSeparator = ": ",
     .send = sendAll(&transmission::SendLocalGroups),
 };
@@ -208,7 +203,6 @@ const ArchiveSpec kMesPubblicita = {
     .formulas = {{"00_Titolo", 1170}, {"01_Codice", 1171}, {"02_Descr", 1172}, {"03_Pagina", 1000}},
     // The message's box is the window's own (buildExtra).
     .fields = {{"CodMesPub", 521, BoxKind::Integer}},
-    .pageKeys = true,
     .send = sendAll(&transmission::SendScrollMsg),
 };
 
@@ -230,7 +224,6 @@ const ArchiveSpec kOperatore = {
     .fields = {{"CodOperatore", 201, BoxKind::Integer},
                {"NomeOperatore", 202, BoxKind::Text, 12},
                {"PIN", 5903, BoxKind::Text, 4}},
-    .pageKeys = true,
     .send = sendAll(&transmission::SendOperators),
 };
 

@@ -143,20 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"ExistingCode", "5", "Forno", 1, 65521}),
     [](const ::testing::TestParamInfo<SaveCase> &p) { return std::string(p.param.name); });
 
-// Page Down and Page Up move one department from a box or a button, as in
-// the store's tables.
-TEST_F(RepartoTest, PageKeysMoveOneDepartment)
-{
-    auto w = open();
-    const QString first = w->txtFields[0]->text();
-    QTest::keyClick(w->txtFields[1], Qt::Key_PageDown);
-    EXPECT_EQ(w->position(), 1);
-    EXPECT_NE(w->txtFields[0]->text(), first);
-    QTest::keyClick(w->cmdClose, Qt::Key_PageUp);
-    EXPECT_EQ(w->position(), 0);
-    EXPECT_EQ(w->txtFields[0]->text(), first);
-}
-
 TEST_F(RepartoTest, NessunaStoresNoCarcassAndShelfLife30)
 {
     auto w = open();

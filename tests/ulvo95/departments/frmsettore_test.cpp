@@ -55,20 +55,6 @@ TEST_F(SettoreTest, OpensOnTheFirstRowWithThePositionInTheNavigator)
     EXPECT_FALSE(w->cmdUpdate->isEnabled());
 }
 
-// Page Down and Page Up move one sector from a box or a button, as in the
-// store's tables; at the last row Page Down stays.
-TEST_F(SettoreTest, PageKeysMoveOneRow)
-{
-    auto w = open();
-    QTest::keyClick(w->txtFields[1], Qt::Key_PageDown);
-    EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("Banco"));
-    QTest::keyClick(w->cmdAdd, Qt::Key_PageDown);
-    QTest::keyClick(w->txtFields[0], Qt::Key_PageDown);
-    EXPECT_EQ(w->Data1->text(), QStringLiteral("Settore:3/3"));
-    QTest::keyClick(w->cmdClose, Qt::Key_PageUp);
-    EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("Banco"));
-}
-
 struct CodeCase
 {
     const char *code;

@@ -11,17 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <ostream>
-#include <utility>
 
 using namespace ulvo;
 using namespace ulvo::tables;
@@ -364,24 +361,6 @@ TEST_P(TableEditorTest, TrasmettiOnlyWhereTheTableGoesToTheScales)
     EXPECT_EQ(w->cmbSend != nullptr, e().sends);
 }
 
-// Page Down and Page Up move one row from the boxes, the buttons and the
-// tabs, as in every table of the store, and stop at either end.
-TEST_P(TableEditorTest, PageKeysMoveOneRowAndStopAtTheEnds)
-{
-    run(QStringLiteral("DELETE FROM ") + table());
-    insertCodes(1, 3);
-    auto w = open();
-    const std::pair<QWidget *, Qt::Key> presses[] = {
-        {w->txtFields[0], Qt::Key_PageDown}, {w->cmdAdd, Qt::Key_PageDown},   {w->cmdClose, Qt::Key_PageDown},
-        {w->txtFields[1], Qt::Key_PageUp},   {w->SSTab1->tabBar(), Qt::Key_PageUp}, {w->txtFields[0], Qt::Key_PageUp}};
-    const char *const shown[] = {"2", "3", "3", "2", "1", "1"};
-    for (size_t i = 0; i < std::size(presses); ++i) {
-        QTest::keyClick(presses[i].first, presses[i].second);
-        EXPECT_EQ(w->txtFields[0]->text(), QString::fromLatin1(shown[i])) << "press " << i;
-    }
-    EXPECT_EQ(w->Data1->text(), caption() + QLatin1String(e().separator) + QStringLiteral("1/3"));
-}
-
 INSTANTIATE_TEST_SUITE_P(Editors, TableEditorTest, ::testing::ValuesIn(kEditors),
                          [](const ::testing::TestParamInfo<Editor> &p) { return std::string(p.param.name); });
 
@@ -568,9 +547,10 @@ TEST_F(OwnRulesTest, TheFixedWeightCodeBoxTakesTwoCharacters)
     EXPECT_EQ(w->txtFields[1]->text(), QStringLiteral("12345"));
 }
 
-TEST_F(OwnRulesTest, APageKeyDropsTheUnsavedInputOfATare)
+TEST_F(OwnRulesTest, PageKeysMoveBetweenTaresOnly)
 {
     run(QStringLiteral("INSERT INTO Tara (CodTara, ValoreTara) VALUES (1, 10), (2, 20)"));
+    run(QStringLiteral("INSERT INTO PesoFisso (CodPesoFisso, ValPesoFisso) VALUES (1, 10), (2, 20)"));
     auto tara = openEditor<frmTara>();
     QTest::keyClick(tara->txtFields[1], Qt::Key_PageDown);
     EXPECT_EQ(tara->position(), 1);
@@ -588,6 +568,11 @@ TEST_F(OwnRulesTest, APageKeyDropsTheUnsavedInputOfATare)
     QTest::keyClick(tara->txtFields[0], Qt::Key_PageUp);
     QTest::keyClick(tara->txtFields[0], Qt::Key_PageUp);
     EXPECT_EQ(tara->position(), 0);
+
+    auto peso = openEditor<frmPesoFisso>();
+    QTest::keyClick(peso->txtFields[1], Qt::Key_PageDown);
+    QTest::keyClick(peso->cmdAdd, Qt::Key_PageDown);
+    EXPECT_EQ(peso->position(), 0);
 }
 
 TEST_F(OwnRulesTest, TheTareReportTakesItsFormulasByName)

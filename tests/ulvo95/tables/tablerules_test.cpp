@@ -258,24 +258,6 @@ TEST_F(TableRulesTest, MessageCodesRunFromOneToNine)
     EXPECT_EQ(lastSeen(), kMessageCodeRefusal);
 }
 
-// Page Down moves to the next message from the code box or a button; in the
-// message's own box of several lines it stays there, with what was typed.
-TEST_F(TableRulesTest, PageDownMovesFromTheCodeBoxNotFromTheMessage)
-{
-    run(QStringLiteral("INSERT INTO MesPubblicita (CodMesPub, DesMesPub) VALUES (1, 'Pane'), (2, 'Latte')"));
-    auto w = openEditor<frmMesPubblicita>();
-    QTest::keyClick(w->txtFields[0], Qt::Key_PageDown);
-    EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("1"));
-    QTest::keyClick(w->txtText, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(w->txtText, QStringLiteral(" fresco"));
-    QTest::keyClick(w->txtText, Qt::Key_PageDown);
-    EXPECT_EQ(w->txtFields[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->txtText->toPlainText(), QStringLiteral("Pane fresco"));
-    QTest::mouseClick(w->cmdAnnulla, Qt::LeftButton);
-    QTest::keyClick(w->cmdAdd, Qt::Key_PageDown);
-    EXPECT_EQ(w->txtText->toPlainText(), QStringLiteral("Latte"));
-}
-
 // ---- Operators ---------------------------------------------------------------
 
 class OperatorTest : public TableRulesTest
