@@ -7,6 +7,7 @@
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
 #include "platform/settingsstore.h"
+#include "platform/systemerror.h"
 #include "resources/strings/ids/journal.h"
 #include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/stringtable.h"
@@ -246,7 +247,7 @@ void WriteJournal(const QString &path, const InstallJournal &journal)
 {
     const platform::HeldFolder folder = platform::HeldFolder::open(QFileInfo(path).absolutePath());
     if (!folder.isValid())
-        throw ulvo::Error(QString::fromLocal8Bit(std::strerror(folder.errorCode())));
+        throw ulvo::Error(platform::SystemError(folder.errorCode()));
     platform::SettingsStore settings;
     journal::WriteJournal(folder, journal, settings);
 }

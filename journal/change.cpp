@@ -3,6 +3,7 @@
 #include "journal/fileidentity.h"
 #include "platform/heldfolder.h"
 #include "platform/settingsstore.h"
+#include "platform/systemerror.h"
 #include "resources/strings/ids/journal.h"
 #include "resources/strings/stringtable.h"
 
@@ -30,7 +31,7 @@ QString text(int id)
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return platform::SystemError(errno);
 }
 
 QString folderOf(const QString &path)

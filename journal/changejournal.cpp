@@ -5,6 +5,7 @@
 #include "platform/heldfolder.h"
 #include "platform/regularfile.h"
 #include "platform/settingsstore.h"
+#include "platform/systemerror.h"
 #include "resources/strings/ids/journal.h"
 #include "resources/strings/stringtable.h"
 
@@ -47,7 +48,7 @@ QString text(int id)
 
 QString systemError(int code = errno)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return platform::SystemError(code);
 }
 
 QString digestOf(const QByteArray &bytes)

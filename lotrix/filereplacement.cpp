@@ -4,6 +4,7 @@
 #include "lotrix/sqliteconnection.h"
 #include "platform/newfile.h"
 #include "platform/privatefile.h"
+#include "platform/systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ QString copyFailure(const QString &source, const QString &destination, const QSt
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return platform::SystemError(errno);
 }
 
 QString renameFailure(const QString &from, const QString &to)

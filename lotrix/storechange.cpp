@@ -6,6 +6,7 @@
 #include "platform/filelock.h"
 #include "platform/heldfolder.h"
 #include "platform/settingsstore.h"
+#include "platform/systemerror.h"
 #include "resources/strings/ids/journal.h"
 #include "resources/strings/ids/multistore.h"
 #include "resources/strings/stringtable.h"
@@ -44,7 +45,7 @@ QString text(int id)
 
 QString systemError(int code = errno)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return platform::SystemError(code);
 }
 
 bool isControlFile(const QString &name)

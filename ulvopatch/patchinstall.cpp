@@ -13,6 +13,7 @@
 #include "platform/processrunner.h"
 #include "platform/regularfile.h"
 #include "platform/settingsstore.h"
+#include "platform/systemerror.h"
 #include "resources/strings/ids/patchinstaller.h"
 #include "resources/strings/stringtable.h"
 
@@ -62,7 +63,7 @@ QString installedVersion(const InstallFolders::Place &place)
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return platform::SystemError(errno);
 }
 
 // The system's temporary folder: where TMPDIR names one that does not exist,
@@ -150,7 +151,7 @@ public:
                 return ulvo::Error(ulvo::LoadPatchResString(kStrKitFileRefused).arg(name, why));
             };
             if (!m_kit.isValid())
-                throw refused(QString::fromLocal8Bit(std::strerror(m_kit.errorCode())));
+                throw refused(platform::SystemError(m_kit.errorCode()));
             const platform::HeldFolder::Entry entry = m_kit.entry(name);
             if (entry.kind == platform::HeldFolder::Kind::Link)
                 throw refused(ulvo::LoadPatchResString(kStrKitLink));
@@ -184,7 +185,7 @@ public:
         const platform::HeldFolder temporary = platform::HeldFolder::open(folder);
         if (!temporary.isValid())
             throw ulvo::Error(ulvo::LoadPatchResString(kStrNotCopied)
-                                  .arg(m_kit.path(), folder, QString::fromLocal8Bit(std::strerror(temporary.errorCode()))));
+                                  .arg(m_kit.path(), folder, platform::SystemError(temporary.errorCode())));
         SpaceNeeded space(freeBytes);
         space.add(temporary, m_bytes + scratchBytes);
         space.check();

@@ -11,6 +11,7 @@
 #include "journal/changejournal.h"
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
+#include "platform/systemerror.h"
 #include "resources/strings/ids/journal.h"
 #include "resources/strings/ids/multistore.h"
 #include "resources/strings/stringtable.h"
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       const QString elsewhere = fixture.stores.root() + QStringLiteral("/Altrove");
                       EXPECT_TRUE(QDir().rename(folder, elsewhere));
                       EXPECT_TRUE(QFile::link(elsewhere, folder));
-                      return text(kStrUnreachable).arg(folder, QString::fromLocal8Bit(std::strerror(ELOOP)));
+                      return text(kStrUnreachable).arg(folder, platform::SystemError(ELOOP));
                   }},
         Tampering{"KeptFileChanged",
                   [](StoreJournalTest &fixture) {

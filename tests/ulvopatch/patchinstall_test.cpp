@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
+#include "platform/systemerror.h"
 #include "tests/support/delivereddatabases.h"
 
 #include <QDir>
@@ -1059,7 +1060,7 @@ TEST_F(PatchKit, OnAFullSettingsDiskAnInstallIsWholeOrChangesNothing)
             install(childCheck());
             installed = true;
         } catch (const ulvo::Error &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.what();
+            EXPECT_TRUE(e.message().contains(platform::SystemError(ENOSPC))) << e.what();
         }
         disk.empty();
         QFile now(platform::SettingsStore().filePath());
