@@ -17,7 +17,13 @@
 // processor time is given both without it (the goal's figure) and with it.
 // The counters give the shares of the open (driver lock, job list, command
 // file created) and of the send (the file closed), which a send pays once
-// whatever its number of products. Each figure is the median
+// whatever its number of products.
+//
+// Each round also makes the calls a caller makes for each product (a new
+// product, its properties set one by one) with no line written and no file:
+// what the record's interface costs before any byte is made, given beside
+// the floor, as the writer's time can be no less than it and the write
+// together. Each figure is the median
 // of three rounds, the rounds of all the benchmarks interleaved.
 #include "filebytes.h"
 #include "ratioreporter.h"
@@ -112,11 +118,17 @@ struct Shares
     Clock::duration send{};
 };
 
-void SendThroughTheWriter(int count, Shares &shares)
+// What a round times: the whole send, or only the calls that set each
+// product's properties, with no line written.
+enum class Send { Whole, PropertiesOnly };
+
+void SendThroughTheWriter(int count, Shares &shares, Send send = Send::Whole)
 {
+    const bool whole = send == Send::Whole;
     rq740ol::Rq740Plu_1 plu;
     const Clock::time_point opening = Clock::now();
-    plu.OpenPlu(5, count, 1);
+    if (whole)
+        plu.OpenPlu(5, count, 1);
     shares.open += Clock::now() - opening;
     const std::vector<Product> &products = Products();
     for (int code = 1; code <= count; ++code) {
@@ -144,8 +156,11 @@ void SendThroughTheWriter(int count, Shares &shares)
         plu.CodPromoTimePeriod(0);
         plu.NetWeightValue(0);
         plu.DiscountPerc(0);
-        plu.UpdatePlu();
+        if (whole)
+            plu.UpdatePlu();
     }
+    if (!whole)
+        return;
     const Clock::time_point sending = Clock::now();
     plu.SendPlu(0);
     shares.send += Clock::now() - sending;
@@ -255,7 +270,14 @@ void BM_OneWriteAfterSend(benchmark::State &state)
     double cpu[2] = {};
     double removal = 0;
     double removalCpu = 0;
+    double properties = 0;  // the calls alone, wall time
     for (auto _ : state) {
+        {
+            Shares shares;
+            const Clock::time_point start = Clock::now();
+            SendThroughTheWriter(count, shares, Send::PropertiesOnly);
+            properties += std::chrono::duration<double>(Clock::now() - start).count();
+        }
         double round = 0;
         for (const bool floor : {floorFirst, !floorFirst}) {
             Settle(path);
@@ -296,6 +318,7 @@ void BM_OneWriteAfterSend(benchmark::State &state)
     state.counters["ratio"] = wall[0] / wall[1];
     state.counters["cpu_ratio"] = cpu[0] / cpu[1];
     state.counters["cpu_ratio_removal"] = (cpu[0] + removalCpu) / cpu[1];
+    state.counters["properties_ratio"] = properties / wall[1];
 }
 
 // The same bytes copied through a buffer of the writer's size: what moving
@@ -360,6 +383,8 @@ int main(int argc, char **argv)
                       "processor time removing the last send's file of 10,000 products, ms"},
          bench::Limit{small, "cpu_ratio_removal",
                       "Rq740Plu_1, 10,000 products / one write after the send, processor time with the removal"},
+         bench::Limit{small, "properties_ratio",
+                      "the property calls of 10,000 products alone, no line written / one write after the send"},
          bench::Limit{middle, "ratio", "Rq740Plu_1, 100,000 products / one write after the send", 2},
          bench::Limit{middle, "cpu_ratio",
                       "Rq740Plu_1, 100,000 products / one write after the send, processor time, the removal beside", 3},
@@ -370,6 +395,8 @@ int main(int argc, char **argv)
                       "processor time removing the last send's file of 100,000 products, ms"},
          bench::Limit{middle, "cpu_ratio_removal",
                       "Rq740Plu_1, 100,000 products / one write after the send, processor time with the removal"},
+         bench::Limit{middle, "properties_ratio",
+                      "the property calls of 100,000 products alone, no line written / one write after the send"},
          bench::Limit{large, "ratio", "Rq740Plu_1, 1,000,000 products / one write after the send", 2},
          bench::Limit{large, "cpu_ratio",
                       "Rq740Plu_1, 1,000,000 products / one write after the send, processor time, the removal beside", 3},
@@ -379,5 +406,7 @@ int main(int argc, char **argv)
          bench::Limit{large, "removal_cpu_ms",
                       "processor time removing the last send's file of 1,000,000 products, ms"},
          bench::Limit{large, "cpu_ratio_removal",
-                      "Rq740Plu_1, 1,000,000 products / one write after the send, processor time with the removal"}});
+                      "Rq740Plu_1, 1,000,000 products / one write after the send, processor time with the removal"},
+         bench::Limit{large, "properties_ratio",
+                      "the property calls of 1,000,000 products alone, no line written / one write after the send"}});
 }
