@@ -41,7 +41,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -356,6 +358,49 @@ BENCHMARK(BM_OneWriteAfterSend)->Arg(kMiddleSend)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_OneWriteAfterSend)->Arg(kLargeSend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_CopyInMemory)->Arg(kProducts)->Arg(kMiddleSend)->Arg(kLargeSend)->Unit(benchmark::kMillisecond);
 
+// The figures of each send's rounds, its products' number in place of "{}";
+// a goal of 0 is printed for information.
+struct RoundFigure
+{
+    const char *counter;
+    const char *label;
+    double goal;
+};
+
+const RoundFigure kRoundFigures[] = {
+    {"ratio", "Rq740Plu_1, {} products / one write after the send", 2},
+    {"cpu_ratio", "Rq740Plu_1, {} products / one write after the send, processor time, the removal beside", 3},
+    {"floor_ms", "one write after a send of {} products, ms", 0},
+    {"removal_ms", "removing the last send's file of {} products, beside the driver's run, ms", 0},
+    {"removal_cpu_ms", "processor time removing the last send's file of {} products, ms", 0},
+    {"cpu_ratio_removal", "Rq740Plu_1, {} products / one write after the send, processor time with the removal", 0},
+    {"properties_ratio", "the property calls of {} products alone, no line written / one write after the send", 0},
+};
+
+// Every figure of every send's rounds, send after send.
+std::vector<bench::Limit> Limits()
+{
+    static const struct
+    {
+        const char *benchmark;
+        const char *products;
+    } kSends[] = {{"BM_OneWriteAfterSend/10000/iterations:50/manual_time", "10,000"},
+                  {"BM_OneWriteAfterSend/100000/iterations:10/manual_time", "100,000"},
+                  {"BM_OneWriteAfterSend/1000000/iterations:3/manual_time", "1,000,000"}};
+    // The labels stay for the whole run: a deque never moves them.
+    static std::deque<std::string> labels;
+    std::vector<bench::Limit> limits;
+    for (const auto &send : kSends) {
+        for (const RoundFigure &figure : kRoundFigures) {
+            std::string label = figure.label;
+            label.replace(label.find("{}"), 2, send.products);
+            labels.push_back(std::move(label));
+            limits.push_back(bench::Limit{send.benchmark, figure.counter, labels.back().c_str(), figure.goal});
+        }
+    }
+    return limits;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -363,9 +408,6 @@ int main(int argc, char **argv)
     // Each figure is the median of three interleaved rounds.
     std::vector<char *> args = bench::InterleavedRounds(argc, argv, 3);
     const int count = int(args.size()) - 1;
-    const char *const small = "BM_OneWriteAfterSend/10000/iterations:50/manual_time";
-    const char *const middle = "BM_OneWriteAfterSend/100000/iterations:10/manual_time";
-    const char *const large = "BM_OneWriteAfterSend/1000000/iterations:3/manual_time";
     return bench::RunAndPrintRatios(
         count, args.data(),
         {bench::Ratio{"BM_PluWriter/10000", "BM_CopyInMemory/10000",
@@ -374,39 +416,5 @@ int main(int argc, char **argv)
                       "Rq740Plu_1, 100,000 products / copy in memory"},
          bench::Ratio{"BM_PluWriter/1000000", "BM_CopyInMemory/1000000",
                       "Rq740Plu_1, 1,000,000 products / copy in memory"}},
-        {bench::Limit{small, "ratio", "Rq740Plu_1, 10,000 products / one write after the send", 2},
-         bench::Limit{small, "cpu_ratio",
-                      "Rq740Plu_1, 10,000 products / one write after the send, processor time, the removal beside", 3},
-         bench::Limit{small, "floor_ms", "one write after a send of 10,000 products, ms"},
-         bench::Limit{small, "removal_ms", "removing the last send's file of 10,000 products, beside the driver's run, ms"},
-         bench::Limit{small, "removal_cpu_ms",
-                      "processor time removing the last send's file of 10,000 products, ms"},
-         bench::Limit{small, "cpu_ratio_removal",
-                      "Rq740Plu_1, 10,000 products / one write after the send, processor time with the removal"},
-         bench::Limit{small, "properties_ratio",
-                      "the property calls of 10,000 products alone, no line written / one write after the send"},
-         bench::Limit{middle, "ratio", "Rq740Plu_1, 100,000 products / one write after the send", 2},
-         bench::Limit{middle, "cpu_ratio",
-                      "Rq740Plu_1, 100,000 products / one write after the send, processor time, the removal beside", 3},
-         bench::Limit{middle, "floor_ms", "one write after a send of 100,000 products, ms"},
-         bench::Limit{middle, "removal_ms",
-                      "removing the last send's file of 100,000 products, beside the driver's run, ms"},
-         bench::Limit{middle, "removal_cpu_ms",
-                      "processor time removing the last send's file of 100,000 products, ms"},
-         bench::Limit{middle, "cpu_ratio_removal",
-                      "Rq740Plu_1, 100,000 products / one write after the send, processor time with the removal"},
-         bench::Limit{middle, "properties_ratio",
-                      "the property calls of 100,000 products alone, no line written / one write after the send"},
-         bench::Limit{large, "ratio", "Rq740Plu_1, 1,000,000 products / one write after the send", 2},
-         bench::Limit{large, "cpu_ratio",
-                      "Rq740Plu_1, 1,000,000 products / one write after the send, processor time, the removal beside", 3},
-         bench::Limit{large, "floor_ms", "one write after a send of 1,000,000 products, ms"},
-         bench::Limit{large, "removal_ms",
-                      "removing the last send's file of 1,000,000 products, beside the driver's run, ms"},
-         bench::Limit{large, "removal_cpu_ms",
-                      "processor time removing the last send's file of 1,000,000 products, ms"},
-         bench::Limit{large, "cpu_ratio_removal",
-                      "Rq740Plu_1, 1,000,000 products / one write after the send, processor time with the removal"},
-         bench::Limit{large, "properties_ratio",
-                      "the property calls of 1,000,000 products alone, no line written / one write after the send"}});
+        Limits());
 }

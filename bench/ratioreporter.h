@@ -120,7 +120,7 @@ inline std::vector<char *> InterleavedRounds(int argc, char **argv, int rounds)
 // Returns 1 when a benchmark stopped with an error (or skipped), or when a
 // ratio lacks one of its figures while no filter chose the benchmarks run.
 inline int RunAndPrintRatios(int argc, char **argv, std::initializer_list<Ratio> ratios,
-                             std::initializer_list<Limit> limits = {})
+                             const std::vector<Limit> &limits = {})
 {
     bool filtered = false;
     for (int i = 1; i < argc; ++i)
