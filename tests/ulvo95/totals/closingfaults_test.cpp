@@ -96,12 +96,15 @@ TEST_P(OwedClearingTest, StoresTheSalesMadeSinceBeforeClearing)
     ASSERT_EQ(PendingFamilies(db()), std::vector{f.family});
     const double firstDay = StoredValue(f);
     ASSERT_EQ(firstDay, BookedValue(f.name));
-    // A carcass clearing not known to have gone through is asked about only
-    // when the closing stored carcass totals for it to take.
-    const bool owedOnIt = QLatin1String(c.clearing) != QLatin1String("CANCELLAZIONE TOTALI CARCASSA")
-        || Count(QStringLiteral("Total_Carcassa")) > 0;
+    const bool ofCarcasses = QLatin1String(c.clearing) == QLatin1String("CANCELLAZIONE TOTALI CARCASSA");
+    const bool carcassesStored = Count(QStringLiteral("Total_Carcassa")) > 0;
 
     BookSales(4);  // the next day's sales, before the clearing is retried
+    // A carcass clearing not known to have gone through is asked about only
+    // when the closing stored carcass totals for it to take, and a carcass
+    // was sold since (the products are drawn at random): carcass totals read
+    // just as stored are presumed still held, and nobody is asked.
+    const bool owedOnIt = !ofCarcasses || (carcassesStored && SoldCarcassSince(f.name, firstSales));
     const double booked = BookedValue(f.name);
     ASSERT_GT(booked, firstDay);
 

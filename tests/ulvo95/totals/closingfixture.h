@@ -570,6 +570,18 @@ protected:
         }
         return false;
     }
+    // Whether the family sold a carcass's cut in a sale booked after the sale
+    // numbered after.
+    bool SoldCarcassSince(const char *family, qint64 after) const
+    {
+        for (const QString &line : folder.dump()) {
+            if (line.startsWith(QLatin1String("vendita ")) && line.section(QLatin1Char(' '), 1, 1).toLongLong() > after
+                && !line.contains(QLatin1String(" carcassa=-"))
+                && line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family))))
+                return true;
+        }
+        return false;
+    }
     // Value of every sale the simulator booked for the family, open or cleared.
     double BookedValue(const char *family) const { return SalesValue(family, false); }
 
