@@ -108,6 +108,8 @@ frmDefKeys::frmDefKeys(QWidget *parent)
     cmdTrasmetti = button(kStrButtonSend, "cmdTrasmetti");
     cmdChiudi = button(kStrButtonClose, "cmdChiudi");
     cmdSalva->setEnabled(false);
+    // Nothing to send until a layout is chosen.
+    cmdTrasmetti->setEnabled(false);
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {cmdApri, cmdNuovo, cmdSalva, cmdTrasmetti, cmdChiudi})
         buttons->addWidget(b);
@@ -297,6 +299,7 @@ void frmDefKeys::ImpostaTastiera(int type)
     SetLayoutCaptions(type);
     m_tabs->setCurrentIndex(mainTab);
     m_type = type;
+    cmdTrasmetti->setEnabled(true);
     m_keys.assign(static_cast<std::size_t>(layout->keyCount) + 1, KeySetting{});
     for (std::size_t pos = 0; pos < m_keys.size(); ++pos)
         m_keys[pos].KeyPos = static_cast<int>(pos);

@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/keyboard/frmdefkeys.h"
 #include "scambo/keyboard/keylayout.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -53,6 +54,8 @@ frmDefKeysNew::frmDefKeysNew(frmDefKeys &editor)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    // The window manager would cut a title longer than the layout is wide.
+    FitTitle(this);
 
     connect(ok, &QPushButton::clicked, this, [this] { this->ok(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);

@@ -9,6 +9,7 @@
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +52,8 @@ frmDefKeysOpen::frmDefKeysOpen(frmDefKeys &editor)
     layout->addWidget(label);
     layout->addWidget(lstNome);
     layout->addLayout(buttons);
+    // The window manager would cut a title longer than the layout is wide.
+    FitTitle(this);
 
     guarded([this] { m_configs = KeyboardStore::Configurations(shared().gDatabase); });
     for (const StoredConfig &config : m_configs)

@@ -7,6 +7,7 @@
 #include "scambo/keyboard/keyboardstore.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,8 @@ frmDefKeysTrasm::frmDefKeysTrasm(frmDefKeys &editor)
     layout->addWidget(label);
     layout->addWidget(lstListMc);
     layout->addLayout(buttons);
+    // The window manager would cut a title longer than the layout is wide.
+    FitTitle(this);
 
     std::vector<ListEntry> machines;
     guarded([&] { machines = KeyboardStore::Machines(shared().gDatabase); });

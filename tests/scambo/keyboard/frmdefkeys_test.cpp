@@ -9,6 +9,7 @@
 #include "scambo/keyboard/frmdefkeysnew.h"
 #include "scambo/keyboard/frmdefkeysopen.h"
 #include "scambo/keyboard/frmdefkeystrasm.h"
+#include "ulvo95/widgets/ulvomainwindows.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ TEST_F(EditorTest, OpensEmptyWithItsListsAndNothingToSend)
         EXPECT_EQ(line(name)->text(), QStringLiteral("0")) << name;
     }
     EXPECT_FALSE(button("cmdSalva")->isEnabled());
+    EXPECT_FALSE(button("cmdTrasmetti")->isEnabled());
     button("cmdTrasmetti")->click();
     EXPECT_EQ(editor->findChild<frmDefKeysTrasm *>(), nullptr);
     // No system close box: "Chiudi" is the way out.
@@ -120,6 +122,19 @@ TEST_F(EditorTest, EveryCommandButtonHasItsOwnAccessLetter)
     faults += ulvotest::lettersMissingOrShared({send.findChild<QPushButton *>(QStringLiteral("cmdOk")),
                                                 send.findChild<QPushButton *>(QStringLiteral("cmdAnnulla"))});
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The new, open and send dialogs are laid out narrower than their titles:
+// each is wide enough for the window manager to show its title whole.
+TEST_F(EditorTest, EveryDialogShowsItsTitleWhole)
+{
+    frmDefKeysNew added(*editor);
+    frmDefKeysOpen open(*editor);
+    frmDefKeysTrasm send(*editor);
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&added, &open, &send}) {
+        dialog->show();
+        EXPECT_GE(dialog->width(), TitleWidth(dialog)) << dialog->windowTitle().toStdString();
+    }
 }
 
 // ---- Layouts --------------------------------------------------------------
@@ -151,6 +166,7 @@ TEST_P(LayoutTest, TabsBlocksAndKeypad)
     editor->ImpostaTastiera(c.type);
     EXPECT_EQ(editor->TipoTastiera(), c.type);
     EXPECT_TRUE(tabs()->isVisible());
+    EXPECT_TRUE(button("cmdTrasmetti")->isEnabled());
     QStringList visible;
     for (int tab = 0; tab < tabs()->count(); ++tab) {
         if (tabs()->isTabVisible(tab))
