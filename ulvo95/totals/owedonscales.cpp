@@ -228,6 +228,26 @@ std::vector<PartScales> OwedOnScales::StillOn(const QString &part) const
     return on;
 }
 
+OwedOnScales::PartStillOn OwedOnScales::GatherStillOn(const QString &part) const
+{
+    PartStillOn on;
+    for (const PartScales &held : StillOn(part)) {
+        on.unknown = on.unknown || !held.unknown.empty();
+        on.cleared.insert(held.cleared.begin(), held.cleared.end());
+        for (const int scale : held.notCleared) {
+            if (TentativeAt(held.place.closing, part, scale))
+                on.tentativeHolding.insert(scale);
+        }
+        for (const int scale : held.cleared) {
+            if (TentativeAt(held.place.closing, part, scale))
+                on.tentativeCleared.insert(scale);
+        }
+        on.places.push_back(held.place);
+        on.closings.insert(held.place.closing);
+    }
+    return on;
+}
+
 std::vector<StoredPlace> OwedOnScales::TogetherPlaces(const std::set<int> &scales) const
 {
     std::vector<StoredPlace> together;
@@ -838,27 +858,17 @@ bool OwedOnScales::Withdraw(const ScaleFigures &figures)
             parts.insert(place.part);
     }
     for (const QString &part : parts) {
-        std::vector<StoredPlace> ofPart;
-        std::set<int> tentative;
-        std::set<int> closings;
-        bool allHold = true;
-        for (const PartScales &held : StillOn(part)) {
-            allHold = allHold && held.cleared.empty() && held.unknown.empty();
-            for (const int scale : held.notCleared) {
-                if (TentativeAt(held.place.closing, part, scale))
-                    tentative.insert(scale);
-            }
-            ofPart.push_back(held.place);
-            closings.insert(held.place.closing);
-        }
-        if (!allHold || ofPart.empty() || tentative.empty() || tentative.contains(kUnlistedScales))
+        const PartStillOn on = GatherStillOn(part);
+        const std::set<int> &tentative = on.tentativeHolding;
+        if (on.unknown || !on.cleared.empty() || on.places.empty() || tentative.empty()
+            || tentative.contains(kUnlistedScales))
             continue;
-        const KeysCompared keys = figures.keys(ofPart);
+        const KeysCompared keys = figures.keys(on.places);
         if (Say(keys) != FiguresSay::Cleared)
             continue;
         for (const int scale : tentative) {
             m_withdrawn.insert(scale);
-            m_together[scale] = {keys, tentative, closings, {}};
+            m_together[scale] = {keys, tentative, on.closings, {}};
         }
     }
     // A part split between scales cleared and scales that hold their share,
@@ -870,31 +880,17 @@ bool OwedOnScales::Withdraw(const ScaleFigures &figures)
     if (m_pending.remainders.empty() && m_pending.apart.empty()
         && NothingSoldSince(figures.readsMachines, figures.stored, figures.read).value_or(false)) {
         for (const QString &part : parts) {
-            std::vector<StoredPlace> ofPart;
-            std::set<int> tentative;
-            std::set<int> cleared;
-            std::set<int> closings;
-            bool known = true;
-            for (const PartScales &held : StillOn(part)) {
-                known = known && held.unknown.empty();
-                cleared.insert(held.cleared.begin(), held.cleared.end());
-                for (const std::set<int> *scales : {&held.notCleared, &held.cleared}) {
-                    for (const int scale : *scales) {
-                        if (TentativeAt(held.place.closing, part, scale))
-                            tentative.insert(scale);
-                    }
-                }
-                ofPart.push_back(held.place);
-                closings.insert(held.place.closing);
-            }
-            if (!known || cleared.empty() || tentative.empty() || tentative.contains(kUnlistedScales))
+            const PartStillOn on = GatherStillOn(part);
+            std::set<int> tentative = on.tentativeHolding;
+            tentative.insert(on.tentativeCleared.begin(), on.tentativeCleared.end());
+            if (on.unknown || on.cleared.empty() || tentative.empty() || tentative.contains(kUnlistedScales))
                 continue;
-            const KeysCompared keys = figures.keys(ofPart);
+            const KeysCompared keys = figures.keys(on.places);
             if (!keys.differs && !keys.more)
                 continue;
             for (const int scale : tentative) {
                 m_withdrawn.insert(scale);
-                m_together[scale] = {keys, tentative, closings, cleared};
+                m_together[scale] = {keys, tentative, on.closings, on.cleared};
             }
         }
     }

@@ -290,6 +290,18 @@ private:
     std::vector<StoredPlace> OwnPlacesFrom(int scale, int closing) const;
     // The places of a part the scales hold together still on some of them.
     std::vector<PartScales> StillOn(const QString &part) const;
+    // Those places of a part gathered, with what rests on a word or a
+    // presumption among their scales.
+    struct PartStillOn
+    {
+        std::vector<StoredPlace> places;
+        std::set<int> closings;
+        std::set<int> tentativeHolding;  // holding their share on a word or presumption
+        std::set<int> tentativeCleared;  // cleared on one
+        std::set<int> cleared;
+        bool unknown = false;  // some scale of them is not known
+    };
+    PartStillOn GatherStillOn(const QString &part) const;
     // The parts the scales hold together where one of scales is held so.
     std::set<QString> PartsWhere(std::set<int> PartScales::*held, const std::set<int> &scales) const;
     std::vector<StoredPlace> TogetherPlaces(const std::set<int> &scales) const;

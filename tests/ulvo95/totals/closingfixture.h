@@ -560,22 +560,17 @@ protected:
     double OpenValue(const char *family) const { return SalesValue(family, true); }
     // Whether a sale of the family still open in the carcass totals was
     // booked: the products are drawn at random, and a few sales may hold none.
-    bool HoldsOpenCarcass(const char *family) const
-    {
-        for (const QString &line : folder.dump()) {
-            if (line.startsWith(QLatin1String("vendita ")) && line.contains(QLatin1String(" totalicarcassa=1"))
-                && !line.contains(QLatin1String(" carcassa=-"))
-                && line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family))))
-                return true;
-        }
-        return false;
-    }
+    bool HoldsOpenCarcass(const char *family) const { return CarcassSale(family, 0, true); }
     // Whether the family sold a carcass's cut in a sale booked after the sale
     // numbered after.
-    bool SoldCarcassSince(const char *family, qint64 after) const
+    bool SoldCarcassSince(const char *family, qint64 after) const { return CarcassSale(family, after, false); }
+    // Whether a sale of a carcass's cut was booked for the family after the
+    // sale numbered after (open: still in the carcass totals).
+    bool CarcassSale(const char *family, qint64 after, bool openOnly) const
     {
         for (const QString &line : folder.dump()) {
             if (line.startsWith(QLatin1String("vendita ")) && line.section(QLatin1Char(' '), 1, 1).toLongLong() > after
+                && (!openOnly || line.contains(QLatin1String(" totalicarcassa=1")))
                 && !line.contains(QLatin1String(" carcassa=-"))
                 && line.contains(QStringLiteral(" famiglia=%1 ").arg(QLatin1String(family))))
                 return true;
