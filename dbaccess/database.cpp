@@ -21,10 +21,6 @@ namespace {
 
 using namespace ulvo::strings::database;
 
-// A writer waiting for another program's lock gives up after this many
-// milliseconds rather than waiting for ever.
-constexpr int kBusyTimeoutMs = 5000;
-
 QString newConnectionName()
 {
     static QAtomicInteger<int> counter;
@@ -93,7 +89,7 @@ void Database::open(const QString &appPath, const QString &dataPath, const Named
     const QString name = newConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Database::kBusyTimeoutMs));
         db.setDatabaseName(uriOf(appPath));
         if (!db.open()) {
             const QSqlError error = db.lastError();

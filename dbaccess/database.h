@@ -19,6 +19,9 @@ class Database
 public:
     // Schema name under which the data database is attached.
     static constexpr const char *kDataSchema = "dati";
+    // A writer waiting for another program's lock gives up after this many
+    // milliseconds rather than waiting for ever.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     Database();
     ~Database();

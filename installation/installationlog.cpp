@@ -4,6 +4,7 @@
 #include "platform/newfile.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <pwd.h>
@@ -24,10 +25,9 @@ QString userName()
 
 QString OneLine(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" / "));
-    text.replace(QLatin1Char('\n'), QLatin1String(" / "));
-    text.replace(QLatin1Char('\r'), QLatin1String(" / "));
-    return text.trimmed();
+    // A blank line between paragraphs is one break, as is each line's end.
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n][\\s]*"));
+    return text.trimmed().replace(breaks, QStringLiteral(" / "));
 }
 
 bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text,

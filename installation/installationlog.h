@@ -16,7 +16,8 @@ inline constexpr char kLogFile[] = "Scambo.log";
 bool AppendToLog(const QString &folder, const QString &command, const QString &kind, const QString &text,
                  QString *why = nullptr);
 
-// A message as the log writes it: its lines joined on one line by " / ".
+// A message as the log writes it: its lines joined on one line by " / ",
+// its paragraphs too (a blank line is no line of its own).
 QString OneLine(QString text);
 
 } // namespace ulvo::installation

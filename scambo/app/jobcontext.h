@@ -19,9 +19,11 @@ struct JobContext
     SharedState &state;
     Notifier &notifier;
     const Arguments &arguments;
-    // The run's last line in place of its code's own text (see ExitMessage),
-    // when the job knows it to be untrue: a day closing that stored some
-    // families and not others. Empty: the code's text.
+    // What the job did, said as the run's last line before its code: what it
+    // wrote, read, changed or left, and where (a job that ends well gives
+    // it); for a failure, the job's own words in place of its code's text
+    // when it knows better (a day closing that stored some families and not
+    // others). Empty: the code's text. A job that throws has none.
     QString lastLine = QString();
 
     Database &database() const { return state.gDatabase; }

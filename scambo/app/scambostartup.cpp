@@ -269,6 +269,8 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
     try {
         code = command.job(context);
     } catch (const Error &e) {
+        // What the job had done before it stopped is not how it went.
+        context.lastLine.clear();
         if (IsBusy(e))
             return Busy(e);
         // Whatever the job was writing, a full disk is said as such, with
@@ -280,12 +282,19 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
         m_notifier.message(Notifier::Kind::Critical, e.message(), LoadResString(kStrAttention));
         code = ExitCode::JobFailed;
     } catch (const std::exception &e) {
+        context.lastLine.clear();
         m_notifier.message(Notifier::Kind::Critical, LoadResString(kStrUnexpected).arg(QString::fromUtf8(e.what())),
                            LoadResString(kStrAttention));
         code = ExitCode::Unexpected;
     }
-    if (const QString text = ExitMessage(code, context.lastLine); !text.isEmpty())
-        m_notifier.message(Notifier::Kind::Critical, text, LoadResString(kStrAttention));
+    // The last line before the code says how the job went: what it did, or
+    // why it did not.
+    if (const QString text = ExitMessage(code, context.lastLine); !text.isEmpty()) {
+        if (code == ExitCode::Success)
+            m_notifier.message(Notifier::Kind::Information, text);
+        else
+            m_notifier.message(Notifier::Kind::Critical, text, LoadResString(kStrAttention));
+    }
     return Finish(code);
 }
 

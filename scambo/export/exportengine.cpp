@@ -270,10 +270,10 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
     // Added to, an earlier export is taken only from a regular file under the
     // name, never through a link.
     platform::NewFile out(run.path);
+    qint64 counter = 0;
     try {
         if (!out.open(run.append ? platform::NewFile::Start::WithOldContent : platform::NewFile::Start::Empty))
             throw ExportFailed(LoadResString(kStrNotWritten).arg(run.path, out.errorString()));
-        qint64 counter = 0;
         qint64 rowNumber = 0;
         QSqlQuery rows = readTotals(db, name, run, false);
         while (rows.next()) {
@@ -322,6 +322,8 @@ int exportTotals(Database &db, int kind, const ExportConfig &config, const Expor
             *run.error = e.message();
         return kind == kProducts ? ExitCode::ExportPluErrors : ExitCode::ExportCarcassErrors;
     }
+    if (run.written)
+        *run.written = counter;
     tell(run, LoadResString(kStrExportDone));
     return ExitCode::Success;
 }

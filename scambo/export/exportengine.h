@@ -49,6 +49,9 @@ struct ExportRun
     // closing: the closings stored apart (non-separable totals), each with
     // its family and amount; empty when none.
     QString *leftOut = nullptr;
+    // Set to the records the file got from this run (an appended file's
+    // earlier lines not counted) when the export went well.
+    qint64 *written = nullptr;
 };
 
 // The product totals: ExitCode::Success, ExportNoTotals or ExportPluErrors (an

@@ -1,17 +1,37 @@
 #include "scambo/export/exportjobs.h"
 
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
+#include "scambo/app/jobaccount.h"
 #include "scambo/export/exportengine.h"
 #include "scambo/maintenance/compaction.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/totals/subtotalreports.h"
 
+#include <QFileInfo>
+
 namespace ulvo::scambo::exporting {
 
 namespace {
 
+using namespace ulvo::strings::scambo;
 using namespace ulvo::strings::shell;
+
+// What a clean export wrote, and where.
+QString exported(const JobContext &context, int kind, const ExportRun &run, qint64 written)
+{
+    const QString what = LoadResString(kind == kCarcasses ? kStrOfCarcasses : kStrOfProducts);
+    const QString where = QFileInfo(run.path).absoluteFilePath();
+    const QString lines = run.append ? Counted(written, kStrRecordAppended, kStrRecordsAppended).arg(where)
+                                     : Counted(written, kStrRecordWritten, kStrRecordsWritten).arg(where);
+    const QString name = context.arguments.value('C');
+    const QString type = context.arguments.value('T').trimmed().toUpper();
+    if (run.mode == TotalsMode::Subtotals)
+        return LoadResString(kStrExportedLive).arg(what, name, type, lines);
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    return LoadResString(kStrExportedClosed).arg(what, run.from.toString(format), run.to.toString(format), name, type, lines);
+}
 
 int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first, const QDate &last)
 {
@@ -39,6 +59,8 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     run.error = &error;
     QString leftOut;
     run.leftOut = &leftOut;
+    qint64 written = 0;
+    run.written = &written;
     if (!TestOutputFile(run.path, run.append))
         return ExitCode::ExportBadFile;
     if (mode == TotalsMode::Subtotals)
@@ -50,8 +72,10 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     // On standard error and in the log, whatever the export's outcome.
     if (!leftOut.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, leftOut, LoadResString(kStrAttention));
-    if (code == ExitCode::Success)
+    if (code == ExitCode::Success) {
         maintenance::CompactAfterJob(context);
+        context.lastLine = exported(context, kind, run, written);
+    }
     return code;
 }
 

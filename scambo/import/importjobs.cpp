@@ -8,6 +8,7 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
+#include "scambo/app/jobaccount.h"
 #include "scambo/import/importrun.h"
 #include "scambo/import/promofilter.h"
 #include "scambo/maintenance/compaction.h"
@@ -60,6 +61,29 @@ std::optional<qint64> usableFile(JobContext &context, const QString &file, const
     return count;
 }
 
+// What an import that ended well, or with lines left out, did: the lines
+// it imported and left out of which file, and the send after it.
+QString imported(const JobContext &context, const ImportRun &run, const QString &file, bool carcasses, bool sent)
+{
+    QString did = Counted(run.linesRead - run.linesRefused, kStrLineImported, kStrLinesImported);
+    if (run.linesRefused > 0)
+        did += QStringLiteral(", ")
+            + Counted(run.linesRefused, kStrLineLeftOut, kStrLinesLeftOut).arg(QFileInfo(run.errorLog()).absoluteFilePath());
+    if (sent)
+        did += QStringLiteral("; ") + LoadResString(carcasses ? kStrCarcassesSent : kStrProductsSent);
+    return LoadResString(carcasses ? kStrImportedCarcasses : kStrImportedProducts)
+        .arg(file == QLatin1String("*") ? file : QFileInfo(file).absoluteFilePath(), context.arguments.value('C'),
+             context.arguments.value('T').trimmed().toUpper(), did);
+}
+
+// The account of an import whose code says no failure of the send: the
+// job's own words for a clean run and for one with lines left out.
+void account(JobContext &context, int result, const ImportRun &run, const QString &file, bool carcasses)
+{
+    if (result == ExitCode::Success || result == ExitCode::ImportErrors)
+        context.lastLine = imported(context, run, file, carcasses, context.arguments.yes('S'));
+}
+
 int importCarcassFile(JobContext &context, const QString &file)
 {
     const QString name = context.arguments.value('C');
@@ -83,6 +107,7 @@ int importCarcassFile(JobContext &context, const QString &file)
         result = result != ExitCode::Success ? ExitCode::CarcassBothFailed : ExitCode::CarcassSendFailed;
     if (result == ExitCode::Success)
         maintenance::CompactAfterJob(context);
+    account(context, result, run, file, true);
     return result;
 }
 
@@ -190,6 +215,7 @@ int BatchImportPlu(JobContext &context)
     }
     if (result == ExitCode::Success)
         maintenance::CompactAfterJob(context);
+    account(context, result, run, file, false);
     return result;
 }
 
@@ -242,10 +268,15 @@ int BatchScannerImportCarcass(JobContext &context)
 int ScannerFile(JobContext &context)
 {
     QString why;
-    if (!ConvertScannerFile(context.arguments.value('F'), context.arguments.value('O'), &why)) {
+    const QString input = context.arguments.value('F');
+    const QString output = context.arguments.value('O');
+    if (!ConvertScannerFile(input, output, &why)) {
         tell(context, Notifier::Kind::Critical, LoadResString(kStrNotConverted).arg(why));
         return ExitCode::ImportBadFile;
     }
+    context.lastLine = LoadResString(kStrConverted)
+                           .arg(QFileInfo(input).absoluteFilePath(), QFileInfo(output).absoluteFilePath(),
+                                Counted(CountFileRows(output).value_or(0), kStrLineConverted, kStrLinesConverted));
     return ExitCode::Success;
 }
 

@@ -195,6 +195,8 @@ ErrorLog::ErrorLog(ImportRun &run)
     // A new file of its own put at once in place of whatever the name held.
     if (!m_file.open() || !m_file.commit(false))
         throw Error(LoadResString(kStrLogNotWritten).arg(m_path, m_file.errorString()));
+    run.linesRead = run.refusedBefore.size();
+    run.linesRefused = 0;
     for (const RefusedLine &r : std::as_const(run.refusedBefore)) {
         entry(LoadResString(kStrBadLine).arg(QFileInfo(r.file).fileName()).arg(r.physical).arg(r.why), r.text,
               r.physical, r.why, r.file);
@@ -217,6 +219,11 @@ void ErrorLog::entry(const QString &text, const std::optional<QString> &line, qi
                      const QString &file)
 {
     m_any = true;
+    if (const QString where = file.isEmpty() ? m_run.path : file; where != m_lastFile || physical != m_lastPhysical) {
+        ++m_run.linesRefused;
+        m_lastFile = where;
+        m_lastPhysical = physical;
+    }
     QString body = text + QStringLiteral("\r\n");
     if (line)
         body += *line + QStringLiteral("\r\n");
@@ -341,6 +348,7 @@ int runLines(Database &db, ImportRun &run, const ErrorLog &log, const std::funct
             if (isBlank(*line) && !reader.overLong())
                 continue;
             showProgress(run, ++counter);
+            ++run.linesRead;
             importLine({std::move(*line), reader.physical(), reader.overLong()});
             if (run.cancelRequested && run.cancelRequested()) {
                 cancelled = true;

@@ -62,6 +62,12 @@ struct ImportRun
     std::function<bool()> cancelRequested;
 
     QString errorLog() const { return logPath.isEmpty() ? path + QStringLiteral(" Errori.txt") : logPath; }
+
+    // What the run did, for its caller to say: the lines it took up (those
+    // refused before it included) and, of those, the lines its error log
+    // lists as left out.
+    qint64 linesRead = 0;
+    qint64 linesRefused = 0;
 };
 
 // The product and carcass engines: ExitCode::Success, ImportErrors or
@@ -176,6 +182,9 @@ public:
 
 private:
     ImportRun &m_run;
+    // The line of the last entry: a line's several entries count it once.
+    QString m_lastFile;
+    qint64 m_lastPhysical = -1;
     QString m_path;
     QString m_name;
     platform::NewFile m_file;  // the run's own file, whatever its name comes to hold

@@ -149,7 +149,7 @@ int SwitchCurrency(JobContext &context, CurrencyCode to)
                                  LoadResString(kStrAttention));
         return ExitCode::JobFailed;
     }
-    context.notifier.message(Notifier::Kind::Information, LoadResString(target.done));
+    context.lastLine = LoadResString(target.done);
     return ExitCode::Success;
 }
 

@@ -1,6 +1,9 @@
 // The maintenance commands of Scambo: the day closing, the compaction and
 // repair of the databases, the marker reset, the currency and store
 // switches and the user commands.
+#include "platform/locale.h"
+#include "resources/strings/ids/scambo.h"
+#include "resources/strings/stringtable.h"
 #include "scambo/app/commandregistry.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/jobcontext.h"
@@ -14,13 +17,31 @@
 #include "dbaccess/namedqueries.h"
 #include "ulvo95/usercommands/frmcommand.h"
 
+#include <QFileInfo>
+
 namespace ulvo::scambo::maintenance {
 
 namespace {
 
+using namespace ulvo::strings::scambo;
+
+// A file's size in KiB, as the account of a compaction gives it.
+QString kib(const QString &path)
+{
+    return platform::AppLocale::locale().toString((QFileInfo(path).size() + 1023) / 1024);
+}
+
 int compact(JobContext &context)
 {
+    const QStringList files{context.state.gDBApp, context.state.gDBDati};
+    QStringList before;
+    for (const QString &path : files)
+        before << kib(path);
     CloseAndCompact(context);
+    QStringList each;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        each << LoadResString(kStrCompactedFile).arg(files[i], before[i], kib(files[i]));
+    context.lastLine = LoadResString(kStrCompactedBoth).arg(each.join(QStringLiteral(", ")));
     return ExitCode::Success;
 }
 

@@ -10,6 +10,7 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/installationlock.h"
+#include "scambo/app/jobaccount.h"
 #include "scambo/app/scambostartup.h"
 #include "ulvo95/core/notifier.h"
 #include "ulvo95/core/sharedstate.h"
@@ -94,9 +95,7 @@ int BatchDayClose(JobContext &context)
         throw BusyError(LoadResString(kStrInstallationBusy), outcome.message);
     if (!outcome.message.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, outcome.message);
-    // A write the disk refused is said as what it is, beside where it struck.
-    if (DbError::SaysDiskFull(outcome.message))
-        context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrDiskFullDay), LoadResString(kStrAttention));
+    const bool diskFull = DbError::SaysDiskFull(outcome.message);
     // The day's own stops come before the families' bits: each asks for
     // something to be done first, as the message says.
     if (outcome.outcomeNotRecorded)
@@ -120,13 +119,15 @@ int BatchDayClose(JobContext &context)
     if (outcome.result == totals::kClosed && outcome.notCleared)
         return ExitCode::DayCloseNotCleared;
     // The families' bits say which failed; once others were stored, the
-    // last line says which, never that no totals were read. A day closed
-    // whole says so as its last line, so that a log read later tells it
-    // from a run that never got as far.
-    context.lastLine = outcome.inPart;
+    // last line says which, never that no totals were read. A write the
+    // disk refused is said last as what it is, with what to do: the bits'
+    // own text would send the worker to the scales. A day closed whole says
+    // so as its last line, so that a log read later tells it from a run
+    // that never got as far.
+    context.lastLine = diskFull ? LoadResString(kStrDiskFullDay) : outcome.inPart;
     if (const QString complete = totals::DayCompleteWords(context.database(), outcome, QDateTime::currentDateTime());
         !complete.isEmpty())
-        context.notifier.message(Notifier::Kind::Information, complete);
+        context.lastLine = complete;
     return outcome.result;
 }
 
@@ -136,8 +137,7 @@ int ResetInstallMarker(JobContext &context)
     // driver release is installed from there.
     const QString folder = QDir::currentPath();
     if (installation::readInstallMarker(folder) == installation::InstallState::Missing) {
-        context.notifier.message(Notifier::Kind::Information,
-                                 LoadResString(kStrNoJobMarker).arg(QString::fromLatin1(installation::kInstallMarkerName), folder));
+        context.lastLine = LoadResString(kStrNoJobMarker).arg(QString::fromLatin1(installation::kInstallMarkerName), folder);
         return ExitCode::Success;
     }
     if (!installation::WriteInstallMarker(folder, true)) {
@@ -146,6 +146,7 @@ int ResetInstallMarker(JobContext &context)
                                  LoadResString(kStrAttention));
         return ExitCode::JobFailed;
     }
+    context.lastLine = LoadResString(kStrMarkerReset).arg(folder);
     return ExitCode::Success;
 }
 
@@ -174,6 +175,7 @@ int SetStore(JobContext &context)
         context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrStoreFailed), LoadResString(kStrAttention));
         return ExitCode::JobFailed;
     }
+    context.lastLine = LoadResString(kStrStoreActive).arg(context.arguments.value('N'));
     return ExitCode::Success;
 }
 
@@ -181,7 +183,8 @@ int BatchRunCommand(JobContext &context)
 {
     // Codes are stored upper-case.
     const QString code = context.arguments.value('C').toUpper();
-    if (usercommands::CommandStore::lines(context.database(), code).isEmpty()) {
+    const qsizetype lines = usercommands::CommandStore::lines(context.database(), code).size();
+    if (lines == 0) {
         context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrNoUserCommand).arg(code),
                                  LoadResString(kStrAttention));
         return ExitCode::JobFailed;
@@ -202,7 +205,11 @@ int BatchRunCommand(JobContext &context)
     const bool ok = usercommands::RunCommand(context.database(), code, log);
     if (!pending.trimmed().isEmpty())
         context.notifier.message(Notifier::Kind::Information, pending.trimmed());
-    return ok ? ExitCode::Success : ExitCode::JobFailed;
+    if (!ok)
+        return ExitCode::JobFailed;
+    context.lastLine =
+        LoadResString(kStrUserCommandRun).arg(code, Counted(lines, kStrCommandLine, kStrCommandLines));
+    return ExitCode::Success;
 }
 
 } // namespace ulvo::scambo::maintenance

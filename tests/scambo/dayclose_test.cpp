@@ -56,10 +56,8 @@ TEST_F(BatchDayCloseTest, StoresWhatEveryFamilyBookedAndClearsTheScales)
     EXPECT_TRUE(PendingFamilies(db()).empty());
     // A day closed whole says so as the job's last line, so that a log read
     // later tells it from a run that never got that far.
-    ASSERT_FALSE(notifier.seen.empty());
-    EXPECT_TRUE(lastLine.isEmpty());
-    EXPECT_EQ(notifier.seen.back().kind, Notifier::Kind::Information);
-    EXPECT_TRUE(notifier.seen.back().text.contains(QRegularExpression(QStringLiteral(
+    EXPECT_FALSE(Told(notifier).contains(QStringLiteral("completata"))) << "said once, as the last line";
+    EXPECT_TRUE(lastLine.contains(QRegularExpression(QStringLiteral(
         "^Chiusura giornata completata il \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d: totali letti, memorizzati e "
         "macchine azzerate \\(bilance KL, confezionatrici T422, bilance SERIE R\\)\\.$"))))
         << Told(notifier).toStdString();

@@ -75,7 +75,7 @@ TEST_P(DayCloseInPartTest, TheLastLineNamesTheFamiliesStoredAndThoseNot)
     // Repeated once the cause is gone: KL stored, T422's clearing done,
     // every sale once.
     EXPECT_EQ(Close(), ExitCode::Success);
-    EXPECT_EQ(lastLine, QString());
+    EXPECT_TRUE(lastLine.startsWith(QStringLiteral("Chiusura giornata completata il "))) << lastLine.toStdString();
     EXPECT_EQ(Open(), 0.0);
     for (const ulvo::test::Family *f : {&ulvo::test::kKl, &ulvo::test::kT422, &ulvo::test::kVeldra})
         EXPECT_EQ(Unbalanced(*f), QStringList()) << f->name;

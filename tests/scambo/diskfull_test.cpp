@@ -137,8 +137,21 @@ TEST_P(DiskFullTest, TheJobSaysTheDiskIsFullWithItsCodeAndChangesNothing)
     EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
     EXPECT_FALSE(said.contains(QLatin1String("in uso da un altro programma"))) << said.toStdString();
     // Its own lines only, none of SQLite's or of a library's.
-    for (const QString &line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
         EXPECT_TRUE(line.startsWith(QLatin1String("scambo "))) << "a line of its own: " << line.toStdString();
+    // The job's last line before the code (and before the exit-code file
+    // that the full disk left unwritten) says the disk is full and what to
+    // do, never to look at the scales.
+    ASSERT_GE(lines.size(), 2) << said.toStdString();
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral("Codice di uscita %1").arg(c.code))) << said.toStdString();
+    qsizetype job = lines.size() - 2;
+    if (job > 0 && lines[job].contains(QLatin1String("SetErrorLevelUlvo.bat")))
+        --job;
+    const QString last = lines[job];
+    EXPECT_TRUE(last.contains(QStringLiteral("Il disco è pieno")) && last.contains(QStringLiteral("Liberare spazio"), Qt::CaseInsensitive))
+        << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("controllare le macchine"))) << last.toStdString();
     // Every file error in the program's words, the log's own too, which is
     // said once however many lines the log could not take.
     EXPECT_FALSE(said.contains(QLatin1String("No space left on device"))) << said.toStdString();

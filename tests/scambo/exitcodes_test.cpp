@@ -99,7 +99,9 @@ TEST(BatchNotifier, AppendsOneLineWithTimeUserAndCommandPerMessage)
     notifier.setLogFolder(dir.path());
     EXPECT_EQ(notifier.question(QStringLiteral("Continuare?"), QString(), ulvo::Notifier::Answer::Yes),
               ulvo::Notifier::Answer::Yes);
-    notifier.message(ulvo::Notifier::Kind::Critical, QStringLiteral("prima riga\r\nseconda riga"),
+    // A blank line between paragraphs, as a day closing in part writes
+    // them, is one break.
+    notifier.message(ulvo::Notifier::Kind::Critical, QStringLiteral("prima riga\r\nseconda riga\n\nun altro paragrafo"),
                      QStringLiteral("Attenzione"));
 
     const QList<QByteArray> lines = Read(dir.filePath(QStringLiteral("Scambo.log"))).split('\n');
@@ -112,7 +114,7 @@ TEST(BatchNotifier, AppendsOneLineWithTimeUserAndCommandPerMessage)
     const QRegularExpressionMatch error = shape.match(QString::fromUtf8(lines[2]));
     ASSERT_TRUE(error.hasMatch()) << lines[2].toStdString();
     EXPECT_FALSE(error.captured(1).isEmpty());
-    EXPECT_EQ(error.captured(2), QStringLiteral("errore: Attenzione: prima riga / seconda riga"));
+    EXPECT_EQ(error.captured(2), QStringLiteral("errore: Attenzione: prima riga / seconda riga / un altro paragrafo"));
     EXPECT_TRUE(lines[3].isEmpty());
 }
 

@@ -76,7 +76,9 @@ protected:
     {
         const Arguments none;
         JobContext context{shared(), notifier, none};
-        return SwitchCurrency(context, to);
+        const int code = SwitchCurrency(context, to);
+        lastLine = context.lastLine;
+        return code;
     }
     static QVariantList Row(const QString &sql)
     {
@@ -90,6 +92,7 @@ protected:
     }
 
     ulvotest::RecordingNotifier notifier;
+    QString lastLine;  // what the job said it did
 };
 
 TEST_F(CurrencySwitchTest, ToEuroConvertsPricesToCentsAndTotalsToCentUnitsInOneGo)
@@ -125,8 +128,8 @@ TEST_F(CurrencySwitchTest, ToEuroConvertsPricesToCentsAndTotalsToCentUnitsInOneG
               (QVariantList{100000.0, 2500.0}));
     EXPECT_EQ(Row(QStringLiteral("SELECT ValutaRif, ValEuro, PriceFormat, PriceFormat_Sec FROM Opzioni")),
               (QVariantList{1, 1936.27, QStringLiteral("###,###,##0.00"), QStringLiteral("###,###,##0")}));
-    ASSERT_EQ(notifier.seen.size(), 1u);
-    EXPECT_EQ(notifier.seen[0].text, QStringLiteral("La valuta di riferimento è stata portata a Euro"));
+    EXPECT_TRUE(notifier.seen.empty());
+    EXPECT_EQ(lastLine, QStringLiteral("La valuta di riferimento è stata portata a Euro"));
 }
 
 TEST_F(CurrencySwitchTest, BackToLireGivesWholeLire)

@@ -85,6 +85,9 @@ public:
     // True when this build gives the item what it does (a window, an
     // action, a submenu), whatever the rights and the active child say.
     bool isAvailable(const QString &name) const;
+    // The child window the item opens by the menu tree; empty for an item
+    // that opens none (an action, a submenu).
+    QString itemWindow(const QString &name) const { return m_itemWindow.value(name); }
 
     void setWindowFactory(const QString &windowName, WindowFactory factory);
     void setCommand(const QString &itemName, Command command);

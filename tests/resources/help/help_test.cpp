@@ -4,19 +4,30 @@
 // Scambo never returns.
 #include "tests/ulvo95/shell/testinstallation.h"
 
+#include "dbaccess/database.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/driversettings.h"
 #include "scambo/app/exitcodes.h"
+#include "scambo/import/importrun.h"
 #include "ulvo95/reports/reportcontrol.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/shell/mainwindowparts.h"
 #include "ulvo95/shell/mdiformmain.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +35,15 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
+
+// What a check found, printed in words when a comparison fails, not as the
+// numbers of its characters.
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 using namespace ulvo;
 using namespace ulvo::shell;
@@ -248,6 +267,226 @@ QStringList notThePrograms(const QStringList &quoted)
     return missing;
 }
 
+// ---- The figures the page gives ---------------------------------------------
+
+// What a unit measures, and how many of the measure's base one of it is.
+struct Unit
+{
+    const char *measure;  // "s", "byte", "pagine"
+    long long base;
+};
+
+const std::map<QString, Unit> &units()
+{
+    static const std::map<QString, Unit> known = {
+        {QStringLiteral("secondo"), {"s", 1}},       {QStringLiteral("secondi"), {"s", 1}},
+        {QStringLiteral("minuto"), {"s", 60}},       {QStringLiteral("minuti"), {"s", 60}},
+        {QStringLiteral("ore"), {"s", 3600}},
+        {QStringLiteral("giorno"), {"s", 86400}},    {QStringLiteral("giorni"), {"s", 86400}},
+        {QStringLiteral("byte"), {"byte", 1}},       {QStringLiteral("KiB"), {"byte", 1LL << 10}},
+        {QStringLiteral("MiB"), {"byte", 1LL << 20}}, {QStringLiteral("GiB"), {"byte", 1LL << 30}},
+        {QStringLiteral("pagina"), {"pagine", 1}},   {QStringLiteral("pagine"), {"pagine", 1}},
+    };
+    return known;
+}
+
+// A quantity the programs fix: so many of a measure.
+struct Quantity
+{
+    long long amount;
+    const char *measure;
+};
+
+// The page as a reader reads it, with what its writers only see (comments)
+// and a batch file's lines left out.
+QString prose(QString html)
+{
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression pre(QStringLiteral("<pre>.*?</pre>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression style(QStringLiteral("<style>.*?</style>"), QRegularExpression::DotMatchesEverythingOption);
+    return html.remove(comment).remove(pre).remove(style);
+}
+
+// Every figure the page gives with a unit, in words: one marked
+// <span class="valore" data-valore="name">figure</span> unit must be, with
+// its unit, the programs' quantity of that name; one with a unit and no mark
+// is a figure nothing holds to the programs.
+QStringList figureProblems(const QString &html, const std::map<QString, Quantity> &programs)
+{
+    QString text = prose(html);
+    QStringList found;
+    std::set<QString> given;
+    static const QRegularExpression marked(QStringLiteral(
+        "<span class=\"valore\" data-valore=\"([^\"]*)\">([^<]*)</span>((?:\\s|&nbsp;)*)([^\\s<.,;:)]*)"));
+    for (auto it = marked.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1);
+        const QString figure = m.captured(2).trimmed();
+        const QString unitWord = m.captured(4);
+        given.insert(name);
+        const auto program = programs.find(name);
+        if (program == programs.end()) {
+            found << QStringLiteral("figure \"%1 %2\" is marked %3, a figure the programs do not fix")
+                         .arg(figure, unitWord, name);
+            continue;
+        }
+        bool isNumber = false;
+        const long long amount = QString(figure).remove(QLatin1Char('.')).toLongLong(&isNumber);
+        const auto unit = units().find(unitWord);
+        if (!isNumber) {
+            found << QStringLiteral("figure %1: \"%2\" is no whole number").arg(name, figure);
+        } else if (unit == units().end()) {
+            found << QStringLiteral("figure %1: \"%2\" is followed by \"%3\", which is no unit the check knows")
+                         .arg(name, figure, unitWord);
+        } else if (QLatin1String(unit->second.measure) != QLatin1String(program->second.measure)
+                   || amount * unit->second.base != program->second.amount) {
+            found << QStringLiteral("figure %1: the page says \"%2 %3\", which is %4 %5; the programs' is %6 %7")
+                         .arg(name, figure, unitWord)
+                         .arg(amount * unit->second.base)
+                         .arg(QLatin1String(unit->second.measure))
+                         .arg(program->second.amount)
+                         .arg(QLatin1String(program->second.measure));
+        }
+    }
+    for (const auto &[name, quantity] : programs) {
+        if (!given.count(name))
+            found << QStringLiteral("figure %1 is not given").arg(name);
+    }
+    text.remove(marked);
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    text.replace(tag, QStringLiteral(" ")).replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    static const QRegularExpression figure(QStringLiteral("(?<![\\w./-])(\\d[\\d.,]*)\\s+(\\w+)"));
+    for (auto it = figure.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (units().count(m.captured(2)))
+            found << QStringLiteral("figure \"%1 %2\" is not marked as the programs' own").arg(m.captured(1), m.captured(2));
+    }
+    return found;
+}
+
+// ---- The texts quoted beside a window ---------------------------------------
+
+// What a window shows as captions: its title, buttons, labels, group boxes,
+// tabs and the items of its lists, as a reader reads them.
+std::set<QString> captionsOf(const QWidget *window)
+{
+    std::set<QString> captions{plain(window->windowTitle())};
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        captions.insert(plain(button->text()));
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        captions.insert(plain(label->text()));
+    for (const QGroupBox *box : window->findChildren<QGroupBox *>())
+        captions.insert(plain(box->title()));
+    for (const QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            captions.insert(plain(tabs->tabText(i)));
+    }
+    for (const QComboBox *list : window->findChildren<QComboBox *>()) {
+        for (int i = 0; i < list->count(); ++i)
+            captions.insert(plain(list->itemText(i)));
+    }
+    captions.erase(QString());
+    return captions;
+}
+
+// A quote that follows a menu item in one sentence speaks of the window the
+// item opens: a caption quoted there is a caption of that window, never one
+// of another window the page names. windowOf gives the window an item opens
+// (none: the item opens no window) and captions what a window shows.
+QStringList placeProblems(const QString &html, const std::function<QString(const QString &path)> &windowOf,
+                          const std::function<std::set<QString>(const QString &window)> &captions)
+{
+    QString text = prose(html);
+    static const QRegularExpression italic(QStringLiteral("\"[^\"<]*<i>[^\"]*\""));
+    text.remove(italic);
+    // The menu items stand as one mark each, so that their "..." ends no sentence.
+    static const QRegularExpression menu(QStringLiteral("<span class=\"menu\">([^<]*)</span>"));
+    QStringList items;
+    for (auto it = menu.globalMatch(text); it.hasNext();)
+        items << it.next().captured(1).simplified();
+    qsizetype index = 0;
+    text.replace(menu, QStringLiteral("\x01"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    text.remove(tag);
+    // And the quotes as one mark each, so that a "..." in one ends no sentence.
+    static const QRegularExpression quote(QStringLiteral("\"([^\"]+)\""));
+    QStringList quotes;
+    for (auto it = quote.globalMatch(text); it.hasNext();)
+        quotes << plain(it.next().captured(1));
+    qsizetype quoteIndex = 0;
+    text.replace(quote, QStringLiteral("\x02"));
+    struct Said
+    {
+        QString item;
+        QString quote;
+    };
+    std::vector<Said> beside;
+    std::set<QString> windows;
+    static const QRegularExpression sentence(QStringLiteral("[^.!?]+(?:[.!?]+|$)"));
+    for (auto s = sentence.globalMatch(text); s.hasNext();) {
+        QString item;
+        for (const QChar c : s.next().captured(0)) {
+            if (c == QLatin1Char('\x01')) {
+                item = items.value(index++);
+                if (const QString window = windowOf(item); !window.isEmpty())
+                    windows.insert(window);
+            } else if (c == QLatin1Char('\x02')) {
+                const QString quoted = quotes.value(quoteIndex++);
+                if (!item.isEmpty())
+                    beside.push_back({item, quoted});
+            }
+        }
+    }
+    std::map<QString, std::set<QString>> shown;
+    for (const QString &window : windows)
+        shown[window] = captions(window);
+    QStringList found;
+    for (const Said &said : beside) {
+        const QString window = windowOf(said.item);
+        if (window.isEmpty() || shown[window].count(said.quote))
+            continue;
+        for (const auto &[other, its] : shown) {
+            if (its.count(said.quote)) {
+                found << QStringLiteral("\"%1\" is quoted beside %2 (%3), but it is a caption of %4")
+                             .arg(said.quote, said.item, window, other);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// ---- The keys named beside a menu item --------------------------------------
+
+// A key written beside a menu item, "(Ctrl+T)", that is not that item's key,
+// in words.
+QStringList keyProblems(const QString &html, const MDIFormMain &main, int *named = nullptr)
+{
+    std::map<QString, QString> paths;
+    collect(main.menuBar()->actions(), QString(), paths);
+    static const QRegularExpression keyed(
+        QStringLiteral("<span class=\"menu\">([^<]*)</span>\\s*\\((Ctrl\\+[^)]+|F\\d+)\\)"));
+    QStringList found;
+    int keys = 0;
+    for (auto it = keyed.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++keys;
+        const QString path = m.captured(1).simplified();
+        const QAction *item = paths.count(path) ? main.menuItem(paths[path]) : nullptr;
+        if (!item) {
+            found << QStringLiteral("key %1 is named beside %2, which is no menu item").arg(m.captured(2), path);
+            continue;
+        }
+        const QString key = item->shortcut().toString(QKeySequence::PortableText);
+        if (key != m.captured(2))
+            found << QStringLiteral("key %1 is named beside %2, whose key is %3")
+                         .arg(m.captured(2), path, key.isEmpty() ? QStringLiteral("none") : key);
+    }
+    if (named)
+        *named = keys;
+    return found;
+}
+
 // The main window as the program builds it, every concern registered.
 class HelpTest : public ::testing::Test
 {
@@ -338,46 +577,172 @@ TEST_F(HelpTest, TheQuoteCheckNamesWhatNoProgramShows)
     EXPECT_EQ(notThePrograms(quoted), QStringList{QStringLiteral("Chiusura mensile completata")});
 }
 
-// The figures the page gives are the programs' own: <span class="valore"
-// data-valore="name">figure</span>.
-TEST_F(HelpTest, TheFiguresItGivesAreThePrograms)
+// The quantities the programs fix that the page gives, by the name of its mark.
+std::map<QString, Quantity> programFigures()
 {
     rq740ol::DriverSettings::SetDriverTimeout(std::nullopt);
-    const std::map<QString, long long> programs = {
-        {QStringLiteral("pagine-domanda"), reports::kAskAbovePages},
+    return {
+        {QStringLiteral("pagine-domanda"), {reports::kAskAbovePages, "pagine"}},
         {QStringLiteral("minuti-driver"),
-         std::chrono::duration_cast<std::chrono::minutes>(rq740ol::DriverSettings::DriverTimeout()).count()},
+         {std::chrono::duration_cast<std::chrono::seconds>(rq740ol::DriverSettings::DriverTimeout()).count(), "s"}},
+        {QStringLiteral("secondi-attesa"), {Database::kBusyTimeoutMs / 1000, "s"}},
+        {QStringLiteral("riga-importazione"), {scambo::import::importframe::kLongestLine, "byte"}},
     };
-    static const QRegularExpression figure(
-        QStringLiteral("<span class=\"valore\" data-valore=\"([^\"]+)\">([\\d.]+)</span>"));
-    std::map<QString, int> given;
-    for (auto it = figure.globalMatch(page()); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        ++given[m.captured(1)];
-        const auto program = programs.find(m.captured(1));
-        ASSERT_NE(program, programs.end()) << m.captured(1).toStdString();
-        EXPECT_EQ(QString(m.captured(2)).remove(QLatin1Char('.')).toLongLong(), program->second) << m.captured(1).toStdString();
-    }
-    for (const auto &[name, value] : programs)
-        EXPECT_TRUE(given.count(name)) << name.toStdString() << " is not given";
+}
+
+// Every figure the page gives with its unit is the programs' own, and marked
+// so: <span class="valore" data-valore="name">figure</span> unit.
+TEST_F(HelpTest, TheFiguresItGivesAreThePrograms)
+{
+    const QStringList found = figureProblems(page(), programFigures());
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check finds a wrong figure, a wrong unit beside a right figure, a
+// figure with no unit, a mark of no figure of the programs, and figures with
+// a unit left unmarked, and says each in words.
+TEST_F(HelpTest, TheFigureCheckNamesAWrongFigureUnitOrMark)
+{
+    const std::map<QString, Quantity> programs = {
+        {QStringLiteral("minuti-driver"), {1800, "s"}},
+        {QStringLiteral("pagine-domanda"), {500, "pagine"}},
+        {QStringLiteral("secondi-attesa"), {5, "s"}},
+        {QStringLiteral("riga-importazione"), {16LL << 20, "byte"}},
+    };
+    const QString right = QStringLiteral(
+        "<p>Fermato dopo <span class=\"valore\" data-valore=\"minuti-driver\">30</span> minuti; più di "
+        "<span class=\"valore\" data-valore=\"pagine-domanda\">500</span> pagine; l'attesa di "
+        "<span class=\"valore\" data-valore=\"secondi-attesa\">5</span> secondi; una riga di più di "
+        "<span class=\"valore\" data-valore=\"riga-importazione\">16</span> MiB. Il codice 78, "
+        "01/12/2026, Ulvo 95.</p><pre>sleep 5 secondi</pre><!-- 3 minuti -->");
+    EXPECT_EQ(figureProblems(right, programs), QStringList());
+
+    const QString wrong = QStringLiteral(
+        "<p>Fermato dopo <span class=\"valore\" data-valore=\"minuti-driver\">30</span> secondi; più di "
+        "<span class=\"valore\" data-valore=\"pagine-domanda\">5.000</span> pagine; l'attesa di "
+        "<span class=\"valore\" data-valore=\"secondi-attesa\">5</span>; "
+        "<span class=\"valore\" data-valore=\"giorni-log\">90</span> giorni; "
+        "una riga di più di 16 MiB, per 5 secondi.</p>");
+    const QStringList expected{
+        QStringLiteral("figure minuti-driver: the page says \"30 secondi\", which is 30 s; the programs' is 1800 s"),
+        QStringLiteral("figure pagine-domanda: the page says \"5.000 pagine\", which is 5000 pagine; the programs' is "
+                       "500 pagine"),
+        QStringLiteral("figure secondi-attesa: \"5\" is followed by \"\", which is no unit the check knows"),
+        QStringLiteral("figure \"90 giorni\" is marked giorni-log, a figure the programs do not fix"),
+        QStringLiteral("figure riga-importazione is not given"),
+        QStringLiteral("figure \"16 MiB\" is not marked as the programs' own"),
+        QStringLiteral("figure \"5 secondi\" is not marked as the programs' own"),
+    };
+    EXPECT_EQ(figureProblems(wrong, programs), expected) << figureProblems(wrong, programs).join(QLatin1Char('\n')).toStdString();
 }
 
 // A key the page names beside a menu item, "(Ctrl+T)", is that item's key.
 TEST_F(HelpTest, TheKeysItNamesBesideAMenuItemAreTheItems)
 {
+    int keys = 0;
+    const QStringList found = keyProblems(page(), *s_main, &keys);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(keys, 2);
+}
+
+// The key check says in words which key the page names wrongly, and beside
+// what.
+TEST_F(HelpTest, TheKeyCheckNamesAWrongKeyInWords)
+{
     std::map<QString, QString> paths;
     collect(s_main->menuBar()->actions(), QString(), paths);
-    static const QRegularExpression keyed(
-        QStringLiteral("<span class=\"menu\">([^<]*)</span>\\s*\\((Ctrl\\+[^)]+|F\\d+)\\)"));
-    int keys = 0;
-    for (auto it = keyed.globalMatch(page()); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        ++keys;
-        const QAction *item = s_main->menuItem(paths[m.captured(1).simplified()]);
-        ASSERT_NE(item, nullptr) << m.captured(1).toStdString();
-        EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText), m.captured(2)) << m.captured(1).toStdString();
+    QString path;
+    QString key;
+    for (const auto &[itemPath, name] : paths) {
+        key = s_main->menuItem(name)->shortcut().toString(QKeySequence::PortableText);
+        if (key.startsWith(QLatin1String("Ctrl+"))) {
+            path = itemPath;
+            break;
+        }
     }
-    EXPECT_GE(keys, 2);
+    ASSERT_FALSE(path.isEmpty()) << "an item with a Ctrl key";
+    const QString html = QStringLiteral("<p><span class=\"menu\">%1</span> (Ctrl+Y), "
+                                        "<span class=\"menu\">File › Chiusura mensile</span> (F12)</p>")
+                             .arg(path);
+    EXPECT_EQ(keyProblems(html, *s_main),
+              (QStringList{QStringLiteral("key Ctrl+Y is named beside %1, whose key is %2").arg(path, key),
+                           QStringLiteral("key F12 is named beside File › Chiusura mensile, which is no menu item")}));
+}
+
+// Opens each window the page quotes a caption beside, once, and reads its
+// captions; a dialog it asks first is closed unanswered.
+class WindowCaptions
+{
+public:
+    explicit WindowCaptions(MDIFormMain &main) : m_main(main) {}
+    QString windowOf(const QString &path) const
+    {
+        const auto item = paths().find(path);
+        return item == paths().end() ? QString() : m_main.itemWindow(item->second);
+    }
+    std::set<QString> captions(const QString &window)
+    {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(0);
+        QWidget *shown = m_main.showChild(window);
+        closer.stop();
+        if (!shown)
+            return {};
+        std::set<QString> seen = captionsOf(shown);
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(shown->parentWidget()))
+            frame->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return seen;
+    }
+
+private:
+    const std::map<QString, QString> &paths() const
+    {
+        if (m_paths.empty())
+            collect(m_main.menuBar()->actions(), QString(), m_paths);
+        return m_paths;
+    }
+    MDIFormMain &m_main;
+    mutable std::map<QString, QString> m_paths;
+};
+
+// A caption quoted beside a menu item is a caption of the window that item
+// opens.
+TEST_F(HelpTest, ACaptionQuotedBesideAWindowIsThatWindows)
+{
+    WindowCaptions windows(*s_main);
+    const QStringList found = placeProblems(
+        page(), [&](const QString &path) { return windows.windowOf(path); },
+        [&](const QString &window) { return windows.captions(window); });
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check finds a real caption of one window quoted beside another; a
+// caption quoted in a sentence of its own, or beside its own window, passes.
+TEST_F(HelpTest, ThePlaceCheckNamesACaptionQuotedBesideAnotherWindow)
+{
+    const std::map<QString, std::set<QString>> shows = {
+        {QStringLiteral("frmOpzioni"), {QStringLiteral("Gestione esercente"), QStringLiteral("Esegui")}},
+        {QStringLiteral("frmLogTrasm"), {QStringLiteral("Report"), QStringLiteral("Svuota")}},
+    };
+    const std::map<QString, QString> opens = {
+        {QStringLiteral("Strumenti › Opzioni..."), QStringLiteral("frmOpzioni")},
+        {QStringLiteral("Strumenti › Log trasmissioni..."), QStringLiteral("frmLogTrasm")},
+    };
+    const QString html = QStringLiteral(
+        "<p>In <span class=\"menu\">Strumenti › Opzioni...</span>, \"Gestione esercente\": premere \"Esegui\". "
+        "<span class=\"menu\">Strumenti › Log trasmissioni...</span> mostra gli invii; \"Gestione esercente\" "
+        "li stampa, \"Svuota\" li cancella. Un'altra frase cita \"Report\".</p>");
+    const QStringList found = placeProblems(
+        html, [&](const QString &path) { return opens.count(path) ? opens.at(path) : QString(); },
+        [&](const QString &window) { return shows.at(window); });
+    EXPECT_EQ(found, QStringList{QStringLiteral("\"Gestione esercente\" is quoted beside Strumenti › Log "
+                                                "trasmissioni... (frmLogTrasm), but it is a caption of frmOpzioni")});
 }
 
 // The page an installation keeps is the page of the source tree.

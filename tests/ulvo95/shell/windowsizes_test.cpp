@@ -512,7 +512,11 @@ TEST_F(WindowSizesTest, PageKeysMoveInTheArchivesTheHelpNamesAndNoOther)
     });
     Notifier::install(nullptr);
     EXPECT_GT(editors, 20);
-    EXPECT_EQ(moving, told);
+    // By their names, as a reader reads them.
+    const auto names = [](const std::set<QString> &windows) {
+        return QStringList(windows.cbegin(), windows.cend()).join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(names(moving), names(told));
 }
 
 // With an editor open, Alt and a menu's letter opens that menu and Alt and
