@@ -281,12 +281,7 @@ StartSettlement SettleAtStart(const QString &program, const std::function<void(i
     if (!journal::TakeChangeLock(*outcome.hold, installDir, false))
         return busy(*outcome.hold);
     // The usual start: no journal, nothing written.
-    const auto there = [&installDir](const QString &name) {
-        const QFileInfo file(QDir(installDir).filePath(name));
-        return file.exists() || file.isSymLink();
-    };
-    const QString name = QString::fromLatin1(journal::kJournalName);
-    if (!there(name) && !there(name + QStringLiteral(".new")))
+    if (!journal::JournalLeft(installDir))
         return outcome;
 
     // Settled alone: no other program starts or changes anything meanwhile.

@@ -154,13 +154,14 @@ int SetStore(JobContext &context)
     SharedState &s = context.state;
     lotrix::MultiStore store;
     store.setUlvoDir(s.gUlvo95D);
+    const QString name = context.arguments.value('N');
     std::exception_ptr failure;
     try {
         options::StoreSwitch::WithDatabaseClosed([&] {
             // ulvo95 and the other programs must have let the files go; the
             // store switch itself holds the data database while it moves it.
             const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Check);
-            store.Load(context.arguments.value('N'));
+            store.Load(name);
         });
     } catch (...) {
         failure = std::current_exception();
@@ -168,8 +169,14 @@ int SetStore(JobContext &context)
     // A change left pending is settled before this one, and said.
     if (!store.Settled().isEmpty())
         context.notifier.message(Notifier::Kind::Warning, store.Settled(), LoadResString(kStrAttention));
-    if (failure)
-        std::rethrow_exception(failure);
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const options::StoreSwitch::ChangePending &e) {
+        // The installation stays unusable until a start settles the change.
+        context.notifier.message(Notifier::Kind::Critical, e.message(), LoadResString(kStrAttention));
+        return ExitCode::NotInstalled;
+    }
     if (store.StoreError() != 0) {
         context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrStoreFailed), LoadResString(kStrAttention));
         return ExitCode::JobFailed;
