@@ -155,6 +155,18 @@ int SetStore(JobContext &context)
     lotrix::MultiStore store;
     store.setUlvoDir(s.gUlvo95D);
     const QString name = context.arguments.value('N');
+    // A store that does not exist is named, beside those that do; nothing
+    // is touched.
+    if (store.Count() <= 0 || store.FindStore(name) == 0) {
+        QStringList stores;
+        for (int k = 1; k <= store.Count(); ++k)
+            stores << QStringLiteral("\"%1\"").arg(store.NameStore(k));
+        context.notifier.message(Notifier::Kind::Critical,
+                                 stores.isEmpty() ? LoadResString(kStrNoStores).arg(name)
+                                                  : LoadResString(kStrNoSuchStore).arg(name, stores.join(QStringLiteral(", "))),
+                                 LoadResString(kStrAttention));
+        return ExitCode::JobFailed;
+    }
     std::exception_ptr failure;
     try {
         options::StoreSwitch::WithDatabaseClosed([&] {

@@ -271,7 +271,10 @@ QStringList KilledStores::leftovers() const
         if (name.contains(QLatin1String(".journal")))
             found << name;
     }
-    for (const QString &folder : {installDir() + QStringLiteral("/Database"), driverDir(), baseFolder()}) {
+    // The settings' folder too: a write of the settings stopped half way
+    // leaves its new file there.
+    for (const QString &folder : {installDir() + QStringLiteral("/Database"), driverDir(), baseFolder(),
+                                  m_root + QStringLiteral("/config/Ulvo95")}) {
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();

@@ -96,8 +96,8 @@ public:
     // The stores of the settings, by number, and the one in use ("" for none).
     QStringList storeNames() const;
     QString current() const;
-    // Hidden files left in the folders of the stores' files, and journals
-    // left in the installation folder.
+    // Hidden files left in the folders of the stores' files and in the
+    // settings' folder, and journals left in the installation folder.
     QStringList leftovers() const;
     // The journal left in the installation folder, as read; empty when none.
     QJsonObject journalObject() const;

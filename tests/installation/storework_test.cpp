@@ -10,6 +10,7 @@
 #include "tests/support/qstringprint.h"
 
 #include "resources/strings/ids/multistore.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 
 #include <QFile>
@@ -25,6 +26,7 @@ namespace {
 using namespace storekill;
 using ulvo::strings::multistore::kStrSwitchCompleted;
 using ulvo::strings::multistore::kStrSwitchUndone;
+using ulvo::strings::scambo::kStrNoSuchStore;
 
 QString text(int id)
 {
@@ -147,6 +149,20 @@ TEST_F(StoreWorkTest, ACommittedJournalRemovesOnlyTheFilesItFound)
     const QString said = stores.recover(Recovery::Ulvo95Start, &logged);
     EXPECT_TRUE(said.contains(text(kStrSwitchCompleted).arg(kFirst, kSecond))) << said.toStdString();
     stores.expectInUseThenSwitch(kSecond, kFirst);
+}
+
+// Before: "Non è stato possibile attivare l'esercente, chiudere le
+// applicazioni e riprovare", naming neither the store nor those there are.
+TEST_F(StoreWorkTest, AStoreThatDoesNotExistIsNamedBesideThoseThatDo)
+{
+    stores.backToStart();
+    const QString before = stores.describe({kFirst, kSecond});
+    const ProgramRun run = stores.switchTo(QStringLiteral("Negozio3"));
+    EXPECT_EQ(run.status, 30) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(text(kStrNoSuchStore).arg(QStringLiteral("Negozio3"),
+                                                           QStringLiteral("\"Negozio1\", \"Negozio2\""))))
+        << run.err.toStdString();
+    EXPECT_EQ(stores.describe({kFirst, kSecond}), before);
 }
 
 } // namespace
