@@ -1,6 +1,7 @@
 #include "installation/installjournal.h"
 
 #include "installation/installationlog.h"
+#include "installation/tempfolder.h"
 #include "lotrix/environment.h"
 #include "lotrix/storechange.h"
 #include "platform/error.h"
@@ -265,7 +266,15 @@ QString SettleJournal(const PatchEnvironment &env, platform::SettingsStore &sett
 StartSettlement SettleAtStart(const QString &program, const std::function<void(int done, int total)> &progress)
 {
     StartSettlement outcome;
+    // Every program writes its working files there, the settling included:
+    // a folder it cannot write is named before anything is touched.
+    if (const QString why = TemporaryFolderRefusal(); !why.isEmpty()) {
+        outcome.refusal = why;
+        return outcome;
+    }
     platform::SettingsStore settings;
+    // What a write of the settings stopped half way left beside them goes.
+    settings.removeLeftovers();
     const QString installDir = QDir::cleanPath(lotrix::Environment::path(settings, QStringLiteral("Ulvo95D")).trimmed());
     // Without an installation folder the start's own checks say what is missing.
     if (installDir.isEmpty() || !QFileInfo(installDir).isDir())
@@ -281,12 +290,7 @@ StartSettlement SettleAtStart(const QString &program, const std::function<void(i
     if (!journal::TakeChangeLock(*outcome.hold, installDir, false))
         return busy(*outcome.hold);
     // The usual start: no journal, nothing written.
-    const auto there = [&installDir](const QString &name) {
-        const QFileInfo file(QDir(installDir).filePath(name));
-        return file.exists() || file.isSymLink();
-    };
-    const QString name = QString::fromLatin1(journal::kJournalName);
-    if (!there(name) && !there(name + QStringLiteral(".new")))
+    if (!journal::JournalLeft(installDir))
         return outcome;
 
     // Settled alone: no other program starts or changes anything meanwhile.

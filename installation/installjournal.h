@@ -104,11 +104,12 @@ struct StartSettlement
     std::shared_ptr<platform::FileLock> hold;
 };
 
-// The start-up call of the programs: on the installation the settings name,
-// waits for no other program (busy while one changes the installation),
-// settles a change cut short, and says what it did on standard error and in
-// "Scambo.log", for program (the name the log gives it). progress hears the
-// settling's steps, for a wait window.
+// The start-up call of the programs: refuses a temporary folder no file
+// can be made in (TemporaryFolderRefusal); on the installation the settings
+// name, waits for no other program (busy while one changes the
+// installation), settles a change cut short, and says what it did on
+// standard error and in "Scambo.log", for program (the name the log gives
+// it). progress hears the settling's steps, for a wait window.
 StartSettlement SettleAtStart(const QString &program, const std::function<void(int done, int total)> &progress = {});
 
 } // namespace ulvo::installation

@@ -107,7 +107,11 @@ void Change::makeFolder(const QString &path)
 
 void Change::remove(const QString &path)
 {
+    // Known by what it holds now: only that file goes once the change is made.
+    const Rules::Place there = m_rules.place(path);
     m_journal.removed << path;
+    m_journal.removedIdentities << (there.folder ? EntryIdentity(*there.folder, there.name).value_or(QString())
+                                                : QString());
 }
 
 void Change::removeFolder(const QString &path)

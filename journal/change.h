@@ -68,7 +68,8 @@ public:
     void move(const QString &from, const QString &destination);
     // A folder made before any file is placed; undone, removed when empty.
     void makeFolder(const QString &path);
-    // Once the change is made: a file removed, a folder removed when empty.
+    // Once the change is made: a file removed, while it holds what it holds
+    // now; a folder removed when empty.
     void remove(const QString &path);
     void removeFolder(const QString &path);
     // A section of the settings as the change leaves it.

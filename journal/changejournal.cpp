@@ -174,6 +174,13 @@ Journal parseJournal(const QByteArray &bytes)
     journal.madeFolders = read.strings("madeFolders");
     journal.removedFolders = read.strings("removedFolders");
     journal.removed = read.strings("removed");
+    // A journal written before removals were known by what they hold has
+    // none: it removes nothing.
+    if (!read.value("removedIdentities").isUndefined()) {
+        journal.removedIdentities = read.strings("removedIdentities");
+        if (journal.removedIdentities.size() != journal.removed.size())
+            throw Reader::notAJournal(QStringLiteral("removedIdentities"));
+    }
     const QJsonObject sections = read.object("sections");
     for (auto it = sections.begin(); it != sections.end(); ++it) {
         if (!it.value().isObject())
@@ -192,7 +199,7 @@ QString beyondBounds(const Journal &journal)
     for (const JournalFile &file : journal.files)
         texts << file.destination << file.staged << file.kept << file.placed << file.keptIdentity << file.copyOf
               << file.from;
-    texts << journal.madeFolders << journal.removedFolders << journal.removed;
+    texts << journal.madeFolders << journal.removedFolders << journal.removed << journal.removedIdentities;
     for (auto it = journal.sections.begin(); it != journal.sections.end(); ++it) {
         texts << it.key();
         for (const Section *values : {&it->before, &it->after})
@@ -245,6 +252,17 @@ void writeSettings(platform::SettingsStore &settings, const QStringList &digests
 
 // --- what stands where -------------------------------------------------------
 
+// A folder the change makes may not be there yet, and one it removes may be
+// gone already; any other holds files of the change.
+bool mayBeMissing(const Journal &journal, const QString &folder)
+{
+    const auto within = [&folder](const QString &made) {
+        return folder == made || folder.startsWith(made + QLatin1Char('/'));
+    };
+    return std::any_of(journal.madeFolders.begin(), journal.madeFolders.end(), within)
+        || std::any_of(journal.removedFolders.begin(), journal.removedFolders.end(), within);
+}
+
 // What every path the journal names holds now, by EntryIdentity ("" for
 // nothing, kOther for what is no file), read once through the rules' folders.
 class View
@@ -258,6 +276,8 @@ public:
             const Rules::Place place = rules.place(path);
             if (!place.folder) {
                 m_ids.insert(path, QString());
+                if (m_missing.isEmpty() && !mayBeMissing(journal, folderOf(path)))
+                    m_missing = folderOf(path);
                 return;
             }
             m_ids.insert(path, EntryIdentity(*place.folder, place.name).value_or(kOther));
@@ -271,9 +291,13 @@ public:
     QString at(const QString &path) const { return m_ids.value(path); }
     bool there(const QString &path) const { return !path.isEmpty() && !at(path).isEmpty(); }
     void set(const QString &path, const QString &identity) { m_ids.insert(path, identity); }
+    // A folder holding files of the change that is not there (a disk not
+    // connected): nothing of it can be told; empty when every one is there.
+    const QString &missing() const { return m_missing; }
 
 private:
     QMap<QString, QString> m_ids;
+    QString m_missing;
 };
 
 bool isMove(const JournalFile &file)
@@ -303,6 +327,41 @@ bool newInPlace(const Journal &journal, qsizetype i, const View &view)
             return false;
     }
     return true;
+}
+
+// What the change found at the place of the i-th file of journal, when the
+// file standing there now holds something else: the file it found there,
+// put back by an undo (or never moved) and changed since, is taken for what
+// it is where the change's own file for that place stands elsewhere and the
+// found one nowhere else. Its identity as the change found it; nothing when
+// the file cannot be placed so.
+std::optional<QString> foundChanged(const Journal &journal, qsizetype i, const View &view)
+{
+    const JournalFile &file = journal.files[i];
+    const QString now = view.at(file.destination);
+    // A change said committed may have removed what it kept aside: the file
+    // in its place could be its own.
+    if (journal.committed || now.isEmpty() || now == kOther || now == file.placed)
+        return std::nullopt;
+    QString found = file.keptIdentity;
+    // Nothing stood there but the file an earlier move of the change took away.
+    for (qsizetype j = i - 1; j >= 0 && found.isEmpty(); --j) {
+        const JournalFile &earlier = journal.files[j];
+        if (earlier.from != file.destination)
+            continue;
+        if (view.at(earlier.destination) == earlier.placed)
+            return std::nullopt;
+        found = earlier.placed;
+    }
+    if (found.isEmpty())
+        return std::nullopt;
+    // The change's own file: back where its move took it from, or a copy
+    // never renamed in (before it would be, the found file is moved aside).
+    const bool ownElsewhere = isMove(file) ? view.at(file.from) == file.placed
+                                           : view.there(file.staged) || !file.keptIdentity.isEmpty();
+    if (!ownElsewhere)
+        return std::nullopt;
+    return found;
 }
 
 // What undoing a file does, one act each; nullptr: the walk only looks.
@@ -341,6 +400,12 @@ QString undoWalk(const Journal &journal, View &view, const UndoActs *acts = null
             bool expected = now == file.keptIdentity;
             for (qsizetype j = 0; j < i && !expected; ++j)
                 expected = journal.files[j].from == file.destination && now == journal.files[j].placed;
+            // Work done in it since (a program that went on over the
+            // pending change) does not make it another file.
+            if (const std::optional<QString> found = expected ? std::nullopt : foundChanged(journal, i, view)) {
+                view.set(file.destination, *found);
+                expected = true;
+            }
             if (!expected)
                 return file.keptIdentity.isEmpty() ? text(kStrNotPlaced).arg(file.destination)
                                                    : text(kStrLost).arg(file.destination, file.kept);
@@ -408,8 +473,11 @@ void checkNames(const Journal &journal, Rules &rules)
         if (!file.kept.isEmpty() && file.kept != AsideName(file.destination, rules.mark(), journal.token, "old"))
             throw Error(text(kStrNotAside).arg(file.kept, file.destination));
     }
-    for (const QString &path : journal.removed)
+    for (const QString &path : journal.removed) {
         fileOk(path);
+        if (const QString why = rules.removalRefusal(path); !why.isEmpty())
+            throw Error(why);
+    }
     for (const QString &path : journal.madeFolders + journal.removedFolders) {
         const QString why = isCleanAbsolute(path) ? rules.folderRefusal(path) : text(kStrNotAFolderOfAChange).arg(path);
         if (!why.isEmpty())
@@ -451,6 +519,8 @@ Decision decide(const Journal &journal, Rules &rules, const platform::SettingsSt
 {
     checkNames(journal, rules);
     View view(journal, rules);
+    if (!view.missing().isEmpty())
+        throw Error(text(kStrFolderMissing).arg(view.missing()));
     for (const JournalFile &file : journal.files) {
         for (const QString *path : {&file.destination, &file.staged, &file.kept, &file.from}) {
             if (view.at(*path) == kOther)
@@ -514,10 +584,15 @@ void undo(const Journal &journal, Rules &rules, platform::SettingsStore &setting
             removeFolder(*parent, nameOf(*it));
     }
     rules.sync();
-    if (!journal.sections.isEmpty()) {
-        QMap<QString, Section> before;
-        for (auto it = journal.sections.begin(); it != journal.sections.end(); ++it)
-            before.insert(it.key(), it->before);
+    // Settings already as they were are not written again: a change whose
+    // commit the disk refused undoes itself on a disk that is still full.
+    QMap<QString, Section> before;
+    bool asBefore = true;
+    for (auto it = journal.sections.begin(); it != journal.sections.end(); ++it) {
+        before.insert(it.key(), it->before);
+        asBefore = asBefore && readSection(settings, it.key()) == it->before;
+    }
+    if (!asBefore) {
         settings.replaceSections(before);
         if (!settings.sync())
             left << settings.filePath() + QStringLiteral(": ") + settings.error();
@@ -530,12 +605,27 @@ void undo(const Journal &journal, Rules &rules, platform::SettingsStore &setting
 void complete(const Journal &journal, Rules &rules, const QString &journalPath)
 {
     QStringList left;
-    QStringList gone = journal.removed;
+    QStringList gone;
     for (const JournalFile &file : journal.files)
         gone << file.kept << file.staged;
     for (const QString &path : gone) {
         if (!path.isEmpty())
             removeIfThere(rules.place(path), path, left);
+    }
+    // A file is removed only while it holds what the change found there:
+    // one put there or changed since is no file the change meant.
+    for (qsizetype i = 0; i < journal.removed.size(); ++i) {
+        const QString &path = journal.removed[i];
+        const Rules::Place place = rules.place(path);
+        if (!place.folder)
+            continue;
+        const std::optional<QString> now = EntryIdentity(*place.folder, place.name);
+        if (now && now->isEmpty())
+            continue;
+        if (i < journal.removedIdentities.size() && now == journal.removedIdentities[i])
+            removeIfThere(place, path, left);
+        else
+            qWarning("giornale: %s non si rimuove: non è il file che il cambio vi aveva trovato", qUtf8Printable(path));
     }
     // A folder that still holds something stays, as a removal leaves it.
     for (const QString &path : journal.removedFolders) {
@@ -553,6 +643,11 @@ void complete(const Journal &journal, Rules &rules, const QString &journalPath)
 QString Rules::folderRefusal(const QString &path) const
 {
     return text(kStrNotAFolderOfAChange).arg(path);
+}
+
+QString Rules::removalRefusal(const QString &path) const
+{
+    return fileRefusal(path);
 }
 
 QString Rules::guard(const Journal &, const JournalFile &, bool)
@@ -576,6 +671,17 @@ void TakeChangeLockOrBusy(platform::FileLock &lock, const QString &installDir)
 QString JournalPath(const QString &installDir)
 {
     return QDir::cleanPath(installDir) + QLatin1Char('/') + QString::fromLatin1(kJournalName);
+}
+
+bool JournalLeft(const QString &installDir)
+{
+    if (installDir.trimmed().isEmpty())
+        return false;
+    const auto there = [&installDir](const QString &name) {
+        const QFileInfo file(QDir(installDir).filePath(name));
+        return file.exists() || file.isSymLink();
+    };
+    return there(QString::fromLatin1(kJournalName)) || there(nextName());
 }
 
 QString AsideName(const QString &destination, const QString &mark, const QString &token, const char *tag)
@@ -609,6 +715,7 @@ QByteArray JournalText(const Journal &journal)
                                      {QStringLiteral("madeFolders"), QJsonArray::fromStringList(journal.madeFolders)},
                                      {QStringLiteral("removedFolders"), QJsonArray::fromStringList(journal.removedFolders)},
                                      {QStringLiteral("removed"), QJsonArray::fromStringList(journal.removed)},
+                                     {QStringLiteral("removedIdentities"), QJsonArray::fromStringList(journal.removedIdentities)},
                                      {QStringLiteral("sections"), sections}})
         .toJson();
 }

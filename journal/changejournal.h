@@ -22,8 +22,12 @@
 // and every file it would put back, remove or overwrite is, by what it
 // holds, the one the change moved aside or placed; the state it declares is
 // checked against the files and the settings it finds, and where they
-// contradict a completion it is undone if the files allow, else refused.
-// Refused, nothing is touched and the words say why.
+// contradict a completion it is undone if the files allow, else refused. A
+// file the change found, put back (or never moved) and written since, is
+// still that file where the change's own stands elsewhere; a folder that
+// holds files of the change and is not there (a disk not connected) refuses
+// the journal; a file it removes once made goes only while it holds what the
+// change found there. Refused, nothing is touched and the words say why.
 #include "platform/error.h"
 
 #include <QByteArray>
@@ -80,7 +84,11 @@ struct Journal
     QList<JournalFile> files;
     QStringList madeFolders;    // undone: removed when left empty
     QStringList removedFolders; // completed: removed when left empty
-    QStringList removed;        // completed: removed
+    QStringList removed;        // completed: removed, each only while it holds what the change found
+    // What each file of removed held when the change was planned
+    // (EntryIdentity); a file holding anything else, or named by a journal
+    // that records none, stays.
+    QStringList removedIdentities;
     QMap<QString, SectionChange> sections;
 };
 
@@ -126,6 +134,9 @@ public:
     virtual QString fileRefusal(const QString &path) const = 0;
     // The same for a folder the change makes or removes.
     virtual QString folderRefusal(const QString &path) const;
+    // Why the journal may not name path as a file it removes once made;
+    // empty when it may. fileRefusal by default.
+    virtual QString removalRefusal(const QString &path) const;
     // Why the journal may not act on file, beyond what every journal is
     // checked for, as it is about to complete (completing) or undo it.
     virtual QString guard(const Journal &journal, const JournalFile &file, bool completing);
@@ -144,6 +155,9 @@ bool TakeChangeLock(platform::FileLock &lock, const QString &installDir, bool ex
 void TakeChangeLockOrBusy(platform::FileLock &lock, const QString &installDir);
 
 QString JournalPath(const QString &installDir);
+// A journal, or the next one not yet in place, stands in the installation
+// folder at installDir: a change is pending there.
+bool JournalLeft(const QString &installDir);
 // The hidden name beside destination under which a change stages its new
 // copy (tag "new") or keeps what it replaces (tag "old").
 QString AsideName(const QString &destination, const QString &mark, const QString &token, const char *tag);

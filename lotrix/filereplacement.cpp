@@ -53,11 +53,27 @@ QString keptName(const platform::HeldFolder &folder, const QString &name)
     return QString();
 }
 
-// The whole of in written to out.
+// The whole of in written to out. A write cut short (a full disk) goes on
+// with the rest, so that the system says why it stopped: a short write alone
+// leaves Qt with no reason to give.
 void copyInto(QFile &in, QFile &out, const QString &source, const QString &destination)
 {
+    if (!out.flush())
+        throw Error(copyFailure(source, destination, out.errorString()));
     for (QByteArray chunk = in.read(kChunk); !chunk.isEmpty(); chunk = in.read(kChunk)) {
-        if (out.write(chunk) != chunk.size())
+        const char *data = chunk.constData();
+        qsizetype left = chunk.size();
+        while (left > 0) {
+            const ssize_t wrote = ::write(out.handle(), data, std::size_t(left));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                throw Error(copyFailure(source, destination, platform::SystemError(wrote < 0 ? errno : EIO)));
+            data += wrote;
+            left -= wrote;
+        }
+        // The file's own count of what it holds, for the checks of its caller.
+        if (!out.seek(out.pos() + chunk.size()))
             throw Error(copyFailure(source, destination, out.errorString()));
     }
     if (in.error() != QFileDevice::NoError)
@@ -72,12 +88,7 @@ void copyPlain(const QString &source, const QString &target, const QString &dest
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(copyFailure(source, destination, out.errorString()));
-    for (QByteArray chunk = in.read(kChunk); !chunk.isEmpty(); chunk = in.read(kChunk)) {
-        if (out.write(chunk) != chunk.size())
-            throw Error(copyFailure(source, destination, out.errorString()));
-    }
-    if (in.error() != QFileDevice::NoError)
-        throw Error(copyFailure(source, destination, in.errorString()));
+    copyInto(in, out, source, destination);
     if (!out.flush() || ::fsync(out.handle()) != 0)
         throw Error(copyFailure(source, destination, systemError()));
 }
@@ -98,7 +109,10 @@ void copyDatabase(const QString &source, const QString &target, const QString &d
     }
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Error(copyFailure(source, destination, QString::fromUtf8(sqlite3_errstr(rc))));
+        throw Error(copyFailure(source, destination,
+                                // A full disk in the programs' words, as every other file error says it.
+                                (rc & 0xff) == SQLITE_FULL ? platform::SystemError(ENOSPC)
+                                                           : QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 } // namespace

@@ -126,6 +126,15 @@ public:
         return path == base || isStoreFolder(path) ? QString() : text(kStrNotAStoreFolder).arg(path);
     }
 
+    QString removalRefusal(const QString &path) const override
+    {
+        // A working file is replaced by a change, never removed: only a
+        // store's folder loses files.
+        if (const QString why = fileRefusal(path); !why.isEmpty())
+            return why;
+        return isStoreFolder(folderOf(path)) ? QString() : text(kStrNotRemoved).arg(path);
+    }
+
     Place place(const QString &path) override { return Place{reach(folderOf(path)), nameOf(path)}; }
 
     const platform::HeldFolder *reach(const QString &path) override
@@ -225,6 +234,27 @@ std::unique_ptr<Rules> StoreRules()
     return std::make_unique<StorePlaces>(platform::SettingsStore());
 }
 
+QString SettleStoreChangeLeft()
+{
+    platform::SettingsStore settings;
+    StorePlaces places(settings);
+    platform::FileLock lock;
+    ulvo::journal::TakeChangeLockOrBusy(lock, places.installDir);
+    const platform::HeldFolder *install = places.reach(places.installDir);
+    if (!install)
+        return QString();
+    const std::optional<ulvo::journal::Pending> pending = ulvo::journal::ReadPending(*install);
+    if (!pending) {
+        // Stopped before its first journal was in place: nothing was changed.
+        if (ulvo::journal::JournalLeft(places.installDir))
+            ulvo::journal::RemoveJournal(*install, settings);
+        return QString();
+    }
+    if (!places.owns(pending->journal.change))
+        throw Error(text(kStrOtherPending));
+    return ulvo::journal::Settle(*install, *pending, places, settings);
+}
+
 struct StoreChange::Plan
 {
     Plan()
@@ -312,11 +342,15 @@ void StoreChange::move(const QString &from, const QString &destination)
     if (!origin.folder || origin.folder->entry(origin.name).kind != platform::HeldFolder::Kind::File)
         throw Error(text(kStrNoSource).arg(source, to));
     // A rename stays within one file system; across two the file is copied
-    // as it is (the change holds the data database alone), and the source,
-    // once replaced or left as an older copy, is no store's working file.
+    // as it is (the change holds the data database alone). A working file
+    // copied out is replaced by the chosen store's; a store's file copied in
+    // goes from its folder once the change is made, as a rename would take
+    // it: the folder of the store in use holds no older copy of its files.
     const dev_t device = plan.places.deviceOf(to);
     if (device == 0 || device != plan.places.deviceOf(source)) {
         copy(source, to, FileReplacement::Kind::Plain);
+        if (plan.places.isStoreFolder(folderOf(source)))
+            plan.change->remove(source);
         return;
     }
     plan.change->move(source, to);

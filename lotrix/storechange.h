@@ -38,6 +38,13 @@ const QStringList &StoreControlFiles();
 // stores' base folder), reached with no link followed.
 std::unique_ptr<ulvo::journal::Rules> StoreRules();
 
+// The change of the stores a program left pending (its change failed and
+// could not be undone at once), settled now as the next start would settle
+// it: what was said of it, empty when no journal was left. Throws
+// InstallationBusy while another program changes the installation, and
+// JournalRefused or Error when it cannot be settled now: the journal stays.
+QString SettleStoreChangeLeft();
+
 class StoreChange
 {
 public:

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -43,6 +44,19 @@ QString writeAll(const QString &path, const QByteArray &bytes)
         done += wrote;
     }
     return QString();
+}
+
+// Removes from the settings' folder, held by descriptor folder and locked by
+// the caller, the new files of writes of the settings named name that were
+// stopped before their rename: no write is under way while the lock is held.
+void removeStopped(int folder, const QString &dir, const QString &name)
+{
+    // As NewFile names them: ".<name>.<pid>.<attempt>".
+    const QRegularExpression stopped(QStringLiteral("^\\.%1\\.\\d+\\.\\d+$").arg(QRegularExpression::escape(name)));
+    for (const QFileInfo &entry : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (stopped.match(entry.fileName()).hasMatch())
+            (void)::unlinkat(folder, QFile::encodeName(entry.fileName()).constData(), 0);
+    }
 }
 
 QString configHome()
@@ -163,6 +177,17 @@ QString SettingsStore::problem() const
     return RegularFile::refusal(m_path);
 }
 
+void SettingsStore::removeLeftovers() const
+{
+    const QFileInfo info(m_path);
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    const auto release = qScopeGuard([folder] { ::close(folder); });
+    if (::flock(folder, LOCK_EX | LOCK_NB) == 0)
+        removeStopped(folder, info.absolutePath(), info.fileName());
+}
+
 void SettingsStore::failed(const QString &why)
 {
     m_writeFailed = true;
@@ -186,6 +211,7 @@ void SettingsStore::change(const std::function<void(QSettings &)> &edit)
     const auto release = qScopeGuard([folder] { ::close(folder); });
     if (::flock(folder, LOCK_EX) != 0)
         return failed(SystemError(errno));
+    removeStopped(folder, info.absolutePath(), info.fileName());
 
     QByteArray before;
     mode_t mode = 0644;

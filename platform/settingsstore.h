@@ -46,6 +46,10 @@ public:
     QString filePath() const;
     // Why the settings file cannot be used; empty when it can (missing included).
     QString problem() const;
+    // Removes the new files that writes of the settings stopped half way (a
+    // program killed meanwhile) left beside them; every write does so too.
+    // Nothing is done while another program writes the settings.
+    void removeLeftovers() const;
 
 private:
     // Applies edit to a copy of the file and puts the whole copy in its place.

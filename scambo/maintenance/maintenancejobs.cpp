@@ -155,13 +155,26 @@ int SetStore(JobContext &context)
     SharedState &s = context.state;
     lotrix::MultiStore store;
     store.setUlvoDir(s.gUlvo95D);
+    const QString name = context.arguments.value('N');
+    // A store that does not exist is named, beside those that do; nothing
+    // is touched.
+    if (store.Count() <= 0 || store.FindStore(name) == 0) {
+        QStringList stores;
+        for (int k = 1; k <= store.Count(); ++k)
+            stores << QStringLiteral("\"%1\"").arg(store.NameStore(k));
+        context.notifier.message(Notifier::Kind::Critical,
+                                 stores.isEmpty() ? LoadResString(kStrNoStores).arg(name)
+                                                  : LoadResString(kStrNoSuchStore).arg(name, stores.join(QStringLiteral(", "))),
+                                 LoadResString(kStrAttention));
+        return ExitCode::JobFailed;
+    }
     std::exception_ptr failure;
     try {
         options::StoreSwitch::WithDatabaseClosed([&] {
             // ulvo95 and the other programs must have let the files go; the
             // store switch itself holds the data database while it moves it.
             const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Check);
-            store.Load(context.arguments.value('N'));
+            store.Load(name);
         });
     } catch (...) {
         failure = std::current_exception();
@@ -169,8 +182,14 @@ int SetStore(JobContext &context)
     // A change left pending is settled before this one, and said.
     if (!store.Settled().isEmpty())
         context.notifier.message(Notifier::Kind::Warning, store.Settled(), LoadResString(kStrAttention));
-    if (failure)
-        std::rethrow_exception(failure);
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const options::StoreSwitch::ChangePending &e) {
+        // The installation stays unusable until a start settles the change.
+        context.notifier.message(Notifier::Kind::Critical, e.message(), LoadResString(kStrAttention));
+        return ExitCode::NotInstalled;
+    }
     if (store.StoreError() != 0) {
         context.notifier.message(Notifier::Kind::Critical, LoadResString(kStrStoreFailed), LoadResString(kStrAttention));
         return ExitCode::JobFailed;

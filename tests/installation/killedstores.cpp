@@ -3,13 +3,17 @@
 #include "installation/installationlog.h"
 #include "installation/installjournal.h"
 #include "journal/changejournal.h"
+#include "journal/fileidentity.h"
 #include "platform/filenames.h"
+#include "platform/heldfolder.h"
 #include "platform/settingsstore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -267,7 +271,10 @@ QStringList KilledStores::leftovers() const
         if (name.contains(QLatin1String(".journal")))
             found << name;
     }
-    for (const QString &folder : {installDir() + QStringLiteral("/Database"), driverDir(), baseFolder()}) {
+    // The settings' folder too: a write of the settings stopped half way
+    // leaves its new file there.
+    for (const QString &folder : {installDir() + QStringLiteral("/Database"), driverDir(), baseFolder(),
+                                  m_root + QStringLiteral("/config/Ulvo95")}) {
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
@@ -276,6 +283,28 @@ QStringList KilledStores::leftovers() const
         }
     }
     return found;
+}
+
+QJsonObject KilledStores::journalObject() const
+{
+    QFile file(ulvo::journal::JournalPath(installDir()));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+void KilledStores::rewriteJournal(const QJsonObject &object) const
+{
+    const QByteArray bytes = QJsonDocument(object).toJson();
+    writeText(ulvo::journal::JournalPath(installDir()), bytes);
+    platform::SettingsStore settings;
+    settings.setValue(QStringLiteral("Giornale"), QStringLiteral("SHA256"),
+                      QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    ASSERT_TRUE(settings.sync());
+}
+
+QString KilledStores::identityOf(const QString &path)
+{
+    const platform::HeldFolder folder = platform::HeldFolder::open(QFileInfo(path).path());
+    return ulvo::journal::EntryIdentity(folder, QFileInfo(path).fileName()).value_or(QString());
 }
 
 QString KilledStores::describe(const QStringList &stores) const
@@ -308,6 +337,18 @@ void KilledStores::twoStores() const
     ASSERT_EQ(switchTo(kFirst).status, 0);
     writeWorking(dataOf(kFirst));
     ASSERT_EQ(store(kSecond), dataOf(kSecond));
+}
+
+void KilledStores::expectInUseThenSwitch(const QString &inUse, const QString &other) const
+{
+    EXPECT_EQ(current(), inUse);
+    EXPECT_EQ(working(), dataOf(inUse));
+    EXPECT_EQ(store(other), dataOf(other));
+    EXPECT_EQ(leftovers(), QStringList());
+    const ProgramRun then = switchTo(other);
+    EXPECT_EQ(then.status, 0) << then.err.toStdString();
+    EXPECT_EQ(working(), dataOf(other));
+    EXPECT_EQ(store(inUse), dataOf(inUse));
 }
 
 void KilledStores::keepAsStart()

@@ -8,6 +8,7 @@
 // files, never what the programs recorded.
 #include "tests/ulvo95/shell/testinstallation.h"
 
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -95,12 +96,23 @@ public:
     // The stores of the settings, by number, and the one in use ("" for none).
     QStringList storeNames() const;
     QString current() const;
-    // Hidden files left in the folders of the stores' files, and journals
-    // left in the installation folder.
+    // Hidden files left in the folders of the stores' files and in the
+    // settings' folder, and journals left in the installation folder.
     QStringList leftovers() const;
+    // The journal left in the installation folder, as read; empty when none.
+    QJsonObject journalObject() const;
+    // The journal replaced by object, known to the settings as a change of
+    // this installation knows its own (as a hand that rewrote both leaves it).
+    void rewriteJournal(const QJsonObject &object) const;
+    // What a change records of the file at path as it holds it now.
+    static QString identityOf(const QString &path);
     // The stores in use and the working files, and each store's folder, in
     // one line: what each file holds, by the names the test gave.
     QString describe(const QStringList &stores) const;
+
+    // Store inUse in use with its own files, other's in its folder, nothing
+    // left behind; then a switch to other works and each keeps its own.
+    void expectInUseThenSwitch(const QString &inUse, const QString &other) const;
 
     // Two stores, made by the programs: Negozio1 in use with dataOf(kFirst),
     // changed since it was last switched away from, and Negozio2 with

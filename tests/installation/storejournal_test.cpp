@@ -16,12 +16,10 @@
 #include "resources/strings/ids/multistore.h"
 #include "resources/strings/stringtable.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -36,6 +34,7 @@ using namespace storekill;
 using namespace ulvo::strings::journal;
 using ulvo::strings::multistore::kStrNotAStoreFile;
 using ulvo::strings::multistore::kStrNotAStoreFolder;
+using ulvo::strings::multistore::kStrNotRemoved;
 using ulvo::strings::multistore::kStrSwitchUndone;
 using Files = QMap<QString, QByteArray>;
 
@@ -83,17 +82,8 @@ public:
     }
 
     QString journal() const { return ulvo::journal::JournalPath(stores.installDir()); }
-    QJsonObject journalObject() const { return QJsonDocument::fromJson(readAll(journal())).object(); }
-    // The journal rewritten, and known to the settings as a switch knows its own.
-    void rewriteJournal(const QJsonObject &object) const
-    {
-        const QByteArray bytes = QJsonDocument(object).toJson();
-        writeAll(journal(), bytes);
-        platform::SettingsStore settings;
-        settings.setValue(QStringLiteral("Giornale"), QStringLiteral("SHA256"),
-                          QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
-        ASSERT_TRUE(settings.sync());
-    }
+    QJsonObject journalObject() const { return stores.journalObject(); }
+    void rewriteJournal(const QJsonObject &object) const { stores.rewriteJournal(object); }
     // The file moved aside for destination, as the journal names it.
     QString keptOf(const QString &destination) const
     {
@@ -173,8 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                       QJsonObject object = fixture.journalObject();
                       const QString application = fixture.stores.installDir() + QStringLiteral("/Database/ScaleApp.mdb");
                       object.insert(QStringLiteral("removed"), QJsonArray{application});
+                      object.insert(QStringLiteral("removedIdentities"), QJsonArray{QString()});
                       fixture.rewriteJournal(object);
                       return text(kStrNotAStoreFile).arg(application);
+                  }},
+        // Before: a journal could name the working data database among the
+        // files a change removes once made.
+        Tampering{"RemovesAWorkingFile",
+                  [](StoreJournalTest &fixture) {
+                      QJsonObject object = fixture.journalObject();
+                      const QString data = fixture.stores.installDir() + QStringLiteral("/Database/Scale.mdb");
+                      object.insert(QStringLiteral("removed"), QJsonArray{data});
+                      object.insert(QStringLiteral("removedIdentities"), QJsonArray{KilledStores::identityOf(data)});
+                      fixture.rewriteJournal(object);
+                      return text(kStrNotRemoved).arg(data);
                   }},
         Tampering{"NamesAFolderOutsideTheStores",
                   [](StoreJournalTest &fixture) {

@@ -9,14 +9,11 @@
 
 #include "journal/changejournal.h"
 #include "platform/filelock.h"
-#include "platform/settingsstore.h"
 #include "resources/strings/ids/journal.h"
 #include "resources/strings/ids/multistore.h"
 #include "resources/strings/stringtable.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,14 +92,7 @@ TEST_F(StorePendingTest, TheWindowsRetrySettlesTheJournalLeftFirstAndSaysSo)
     EXPECT_EQ(retry.status, 0) << retry.err.toStdString();
     // The first switch failed and could not be undone.
     EXPECT_TRUE(retry.err.contains(QStringLiteral("non si è potuto annullare subito"))) << retry.err.toStdString();
-    EXPECT_EQ(stores.current(), kSecond);
-    EXPECT_EQ(stores.working(), dataOf(kSecond));
-    EXPECT_EQ(stores.store(kFirst), dataOf(kFirst));
-    EXPECT_EQ(stores.leftovers(), QStringList());
-    const ProgramRun back = stores.switchTo(kFirst);
-    EXPECT_EQ(back.status, 0) << back.err.toStdString();
-    EXPECT_EQ(stores.working(), dataOf(kFirst));
-    EXPECT_EQ(stores.store(kSecond), dataOf(kSecond));
+    stores.expectInUseThenSwitch(kSecond, kFirst);
 }
 
 TEST_F(StorePendingTest, WhatTheWindowsRetrySettledFirstIsSaid)
@@ -129,7 +119,10 @@ TEST_F(StorePendingTest, ScambosRetrySettlesTheJournalAtItsStartAndSaysSo)
     const int from = renameOfTheDriverFile();
     ASSERT_GT(from, 0);
     const ProgramRun failed = failingSwitch(QStringLiteral(ULVO_BIN_DIR "/scambo"), KilledStores::switchArgs(kSecond), from);
-    EXPECT_NE(failed.status, 0);
+    // Not undone, not even at once: the installation is unusable until a
+    // start settles it, and the job opens no database over it.
+    EXPECT_EQ(failed.status, 78) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("Il cambio dei file dell'esercente non è riuscito"))) << failed.err.toStdString();
     ASSERT_TRUE(QFile::exists(journal()));
     const ProgramRun retry = stores.switchTo(kSecond);
     EXPECT_EQ(retry.status, 0) << retry.err.toStdString();
@@ -160,18 +153,10 @@ TEST_F(StorePendingTest, AJournalMarkedCommittedThatTheFilesContradictIsUndone)
     ASSERT_GT(step, 0);
     stores.backToStart();
     ASSERT_TRUE(stores.scambo(KilledStores::switchArgs(kSecond), step).killed);
-    QJsonObject object = QJsonDocument::fromJson(readAll(journal())).object();
+    QJsonObject object = stores.journalObject();
     ASSERT_FALSE(object.isEmpty());
     object.insert(QStringLiteral("committed"), true);
-    const QByteArray bytes = QJsonDocument(object).toJson();
-    QFile file(journal());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
-    platform::SettingsStore settings;
-    settings.setValue(QStringLiteral("Giornale"), QStringLiteral("SHA256"),
-                      QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
-    ASSERT_TRUE(settings.sync());
+    ASSERT_NO_FATAL_FAILURE(stores.rewriteJournal(object));
 
     const ProgramRun start = stores.switchTo(QStringLiteral("Nessuno"));
     EXPECT_EQ(start.status, 30) << start.err.toStdString();

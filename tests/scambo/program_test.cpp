@@ -6,6 +6,8 @@
 
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/installation.h"
+#include "resources/strings/ids/scambo.h"
 #include "resources/strings/stringtable.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
@@ -28,10 +31,16 @@
 #include <utility>
 #include <vector>
 
+#include <cstdio>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using namespace ulvo::strings::installation;
+using ulvo::strings::scambo::kStrNoStores;
 
 // The busy message: whoever holds the databases (ulvo95, another Scambo or
 // a program that is none of this system's), it names none.
@@ -292,12 +301,62 @@ TEST_F(ScamboProgramTest, TheCurrencyInForceEndsWith30AndSaysSo)
     EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=30\r\n"));
 }
 
-TEST_F(ScamboProgramTest, AnUnknownStoreEndsWith30AndTheStoreMessage)
+// Before: "Non è stato possibile attivare l'esercente, chiudere le
+// applicazioni e riprovare", which names neither the store nor the cause.
+TEST_F(ScamboProgramTest, AnUnknownStoreEndsWith30NamingIt)
 {
+    const QByteArray data = Hash(Db("Scale.mdb"));
     const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("IMPOSTA_ESERCENTE"), QStringLiteral("/N"),
                           QStringLiteral("Nessuno")});
     EXPECT_EQ(r.status, 30);
-    EXPECT_TRUE(r.err.contains(ulvo::LoadResString(1524))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(ulvo::LoadResString(kStrNoStores).arg(QStringLiteral("Nessuno")))) << r.err.toStdString();
+    EXPECT_EQ(Hash(Db("Scale.mdb")), data);
+}
+
+// Before: the start's words that send the user to install the product
+// again, beside a system error in English.
+TEST_F(ScamboProgramTest, ATemporaryFolderNoFileCanBeMadeInEndsWith78NamingIt)
+{
+    QTemporaryDir scratch;
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        int why;
+    };
+    std::vector<Case> cases{{"missing", scratch.filePath(QStringLiteral("manca")), kStrTempMissing},
+                            {"a file", scratch.filePath(QStringLiteral("file")), kStrTempMissing}};
+    QFile file(cases[1].folder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // A disk mounted read-only, where one can be mounted (by root).
+    const QString readOnly = scratch.filePath(QStringLiteral("solalettura"));
+    QDir().mkpath(readOnly);
+    const bool mounted = ::geteuid() == 0
+        && ::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY, "size=1m") == 0;
+    if (mounted)
+        cases.push_back({"read-only", readOnly, kStrTempReadOnly});
+    else
+        std::printf("no read-only disk can be mounted here: the folder missing and a file stand for it\n");
+    const QByteArray marker = Read(Install("Ulvo95Ins.stp"));
+    const QByteArray settings = Read(platform::SettingsStore().filePath());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), c.folder);
+        const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                                  QStringLiteral("SI")},
+                                 QString(), environment);
+        EXPECT_EQ(r.status, 78);
+        EXPECT_TRUE(r.err.contains(ulvo::LoadResString(kStrTempUnusable).arg(c.folder, ulvo::LoadResString(c.why))))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QLatin1String("riinstallare"))) << r.err.toStdString();
+        EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=78\r\n"));
+        EXPECT_EQ(Read(Install("Ulvo95Ins.stp")), marker);
+        EXPECT_EQ(Read(platform::SettingsStore().filePath()), settings);
+    }
+    if (mounted)
+        EXPECT_EQ(::umount2(QFile::encodeName(readOnly).constData(), MNT_DETACH), 0);
 }
 
 TEST_F(ScamboProgramTest, AUserCommandRunsHeadlessWithOrWithoutClose)

@@ -1081,11 +1081,13 @@ TEST_F(PatchKit, OnAFullSettingsDiskAnInstallIsWholeOrChangesNothing)
     }
 }
 
-// An install that fails once its journal is on disk, on a disk so full that
-// the settings cannot be put back as they were: nothing can be undone at
-// once, so the user is told that the journal and its digest stay for the
-// next start, never that no file was changed; that start puts every file and
-// the settings back.
+// An install that fails on a disk so full that the settings cannot be
+// written. Once the settings say it made, before its journal does, nothing
+// can be undone at once: the user is told that the journal and its digest
+// stay for the next start, never that no file was changed, and that start
+// puts every file and the settings back. Before it wrote the settings, they
+// need no writing back: it is undone at once, and says so. (Before, that
+// one too was left for the next start.)
 TEST_F(PatchKit, AnInstallLeftForTheNextStartSaysSoNotThatNothingChanged)
 {
     const SmallSettingsDisk disk;
@@ -1093,43 +1095,54 @@ TEST_F(PatchKit, AnInstallLeftForTheNextStartSaysSoNotThatNothingChanged)
         GTEST_SKIP() << disk.unavailable().toStdString();
     kitFile(QStringLiteral("leggimi.txt"), "notes");
     const auto before = state();
-
-    ulvopatch::InstallOptions options = childCheck();
-    options.onStep = [&](int, const QString &done) {
-        if (done != QLatin1String("giornale scritto"))
-            return;
-        disk.fill();
-        throw ulvo::Error(QString::fromLocal8Bit(std::strerror(ENOSPC)));
-    };
     const QString journal = ulvo::installation::JournalPath(m_inst.ulvoDir());
-    QString shown;
-    try {
-        install(options);
-        ADD_FAILURE() << "installed";
-    } catch (const ulvo::Error &e) {
-        shown = ulvopatch::FailureText(e);
-    }
-    EXPECT_TRUE(shown.startsWith(QStringLiteral(
-        "Aggiornamento non completato e non ancora annullato: il giornale \"%1\" e la sua impronta nelle "
-        "impostazioni \"%2\" restano, e la prossima partenza di ulvopatch, Ulvo95 o Scambo completerà "
-        "l'aggiornamento o rimetterà ogni file com'era.\n%3\n")
-                                          .arg(journal, platform::SettingsStore().filePath(),
-                                               QString::fromLocal8Bit(std::strerror(ENOSPC)))))
-        << shown.toStdString();
-    EXPECT_FALSE(shown.contains(QStringLiteral("nessun file è stato cambiato"))) << shown.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(journal));
-
-    // With room again, the next start settles it: everything as before, and
-    // the start says so in the installation's log.
-    disk.empty();
-    EXPECT_EQ(ulvo::installation::SettleAtStart(QStringLiteral("ulvopatch")).refusal, QString());
-    EXPECT_FALSE(QFileInfo::exists(journal));
     const QString log = m_inst.ulvoDir() + QStringLiteral("/Scambo.log");
-    EXPECT_TRUE(Installation::readText(log).contains(
-        QStringLiteral("Un aggiornamento era stato interrotto ed è stato annullato")))
-        << Installation::readText(log).toStdString();
-    QFile::remove(log);
-    EXPECT_EQ(state(), before);
+
+    for (const char *failingAt : {"giornale scritto", "impostazioni scritte"}) {
+        SCOPED_TRACE(failingAt);
+        const bool settingsWritten = QLatin1String(failingAt) == QLatin1String("impostazioni scritte");
+        ulvopatch::InstallOptions options = childCheck();
+        options.onStep = [&](int, const QString &done) {
+            if (done != QLatin1String(failingAt))
+                return;
+            disk.fill();
+            throw ulvo::Error(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        };
+        QString shown;
+        try {
+            install(options);
+            ADD_FAILURE() << "installed";
+        } catch (const ulvo::Error &e) {
+            shown = ulvopatch::FailureText(e);
+        }
+        if (!settingsWritten) {
+            EXPECT_TRUE(shown.contains(QStringLiteral("nessun file è stato cambiato"))) << shown.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(journal));
+            disk.empty();
+            EXPECT_EQ(state(), before);
+            continue;
+        }
+        EXPECT_TRUE(shown.startsWith(QStringLiteral(
+            "Aggiornamento non completato e non ancora annullato: il giornale \"%1\" e la sua impronta nelle "
+            "impostazioni \"%2\" restano, e la prossima partenza di ulvopatch, Ulvo95 o Scambo completerà "
+            "l'aggiornamento o rimetterà ogni file com'era.\n%3\n")
+                                              .arg(journal, platform::SettingsStore().filePath(),
+                                                   QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("nessun file è stato cambiato"))) << shown.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(journal));
+
+        // With room again, the next start settles it: everything as before,
+        // and the start says so in the installation's log.
+        disk.empty();
+        EXPECT_EQ(ulvo::installation::SettleAtStart(QStringLiteral("ulvopatch")).refusal, QString());
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_TRUE(Installation::readText(log).contains(
+            QStringLiteral("Un aggiornamento era stato interrotto ed è stato annullato")))
+            << Installation::readText(log).toStdString();
+        QFile::remove(log);
+        EXPECT_EQ(state(), before);
+    }
 }
 
 // TMPDIR naming a folder that does not exist: the kit is refused before any

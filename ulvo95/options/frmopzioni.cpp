@@ -41,6 +41,7 @@ using ulvo::strings::options::kStrAskActivate;
 using ulvo::strings::options::kStrAskRemove;
 using ulvo::strings::options::kStrAutomatic;
 using ulvo::strings::options::kStrCheckPromo;
+using ulvo::strings::options::kStrClosingToSettle;
 using ulvo::strings::options::kStrCollScon;
 using ulvo::strings::options::kStrEuro;
 using ulvo::strings::options::kStrGeneral;
@@ -436,6 +437,15 @@ void frmOpzioni::ActivateMultiStore()
     QString failure;
     try {
         options::StoreSwitch::WithDatabaseClosed([this, &name] { store().Create(name); });
+    } catch (const options::StoreSwitch::ChangePending &e) {
+        // Nothing more is done on the files the change left half made: the
+        // program closes, and its next start settles the change.
+        tellSettled();
+        ShellWindows::ShowMessage(this, e.message() + QLatin1Char('\n') + LoadResString(kStrClosingToSettle),
+                                  LoadResString(kStrAttention));
+        if (QWidget *main = mainWindowOf(this))
+            main->close();
+        return;
     } catch (const Error &e) {
         // The outcome, good or bad, is told once the database is back.
         failure = e.message();

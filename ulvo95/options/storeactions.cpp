@@ -3,6 +3,7 @@
 #include "lotrix/multistore.h"
 #include "platform/filenames.h"
 #include "resources/strings/ids/mainwindow.h"
+#include "resources/strings/ids/options.h"
 #include "resources/strings/ids/shell.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
@@ -36,6 +37,7 @@ namespace {
 
 using namespace ulvo::strings::mainwindow;
 using namespace ulvo::strings::shell;
+using ulvo::strings::options::kStrClosingToSettle;
 
 const QString kDatabaseFile = QStringLiteral("Scale.mdb");
 
@@ -84,6 +86,26 @@ bool closeStoreWindows(MDIFormMain &main)
     return true;
 }
 
+// A change left pending that could not be settled: no more work is done on
+// the files it names. The program says so and closes; its next start
+// settles the change. False for any other outcome.
+bool closedToSettle(MDIFormMain &main, const std::exception_ptr &failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StoreSwitch::ChangePending &e) {
+        Notifier::current().message(Notifier::Kind::Critical,
+                                    e.message() + QLatin1Char('\n') + LoadResString(kStrClosingToSettle),
+                                    LoadResString(kStrAttention));
+        main.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // After a switch, finished or failed: the user of the store now in use, its
 // menus, the caption, the message; a failure is rethrown last.
 void finish(MDIFormMain &main, const lotrix::MultiStore &store, int wanted, const QString &login,
@@ -92,6 +114,8 @@ void finish(MDIFormMain &main, const lotrix::MultiStore &store, int wanted, cons
     // A change left pending was settled before this one: said first.
     if (!store.Settled().isEmpty())
         Notifier::current().message(Notifier::Kind::Warning, store.Settled(), LoadResString(kStrAttention));
+    if (closedToSettle(main, failure))
+        return;
     const bool switched = store.Current() == wanted;
     // The rights in force are always those of a user who logged in to the store in use.
     if (switched && login != shared().gUserLogin)

@@ -4,11 +4,18 @@
 #include "tests/ulvo95/shell/messagescript.h"
 #include "tests/ulvo95/shell/testinstallation.h"
 
+#include "installation/installjournal.h"
+#include "journal/changejournal.h"
 #include "lotrix/multistore.h"
 #include "platform/error.h"
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/options.h"
+#include "resources/strings/stringtable.h"
+#include "tests/support/qstringprint.h"
+#include "tests/ulvo95/core/dbfixture.h"
 #include "tests/support/recordingnotifier.h"
 #include "dbaccess/passwordhash.h"
+#include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"
 #include "ulvo95/options/storeactions.h"
 #include "ulvo95/options/storemanagement.h"
@@ -32,13 +39,22 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 using namespace ulvo;
 using namespace ulvo::options;
@@ -490,3 +506,238 @@ TEST_F(StoreActionsTest, OpeningTheStoreInUseKeepsItsUser)
                                                   "lavorarci con un altro utente chiudere il programma e accedere "
                                                   "di nuovo.")});
 }
+
+// ulvo95's own switch (File › Apri esercente) meeting a disk that fails once
+// every file of the chosen store is in place, before the switch is made: it
+// fills up, so that the settings can be written neither by the commit nor by
+// an undo, or it turns read-only, so that nothing can be put back either.
+// Then work, then the next start: each store keeps its own files, and the
+// work stays in the store it was done in.
+struct DiskFault
+{
+    const char *name;
+    bool readOnly;
+};
+
+void PrintTo(const DiskFault &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The installation, its settings and its stores on a disk of their own (a
+// tmpfs, which only root mounts), from before the installation is made.
+class OnADiskOfItsOwn
+{
+public:
+    OnADiskOfItsOwn()
+        : m_tmp(qgetenv("TMPDIR"))
+        , m_config(qgetenv("XDG_CONFIG_HOME"))
+    {
+        // Made once for the program, where it stays.
+        ulvo::test::deliveredFolder();
+        if (::geteuid() != 0) {
+            unavailable = QStringLiteral("a tmpfs of its own is mounted only by root");
+            return;
+        }
+        disk = m_root.filePath(QStringLiteral("disco"));
+        QDir().mkpath(disk);
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, kOptions) != 0) {
+            unavailable = QStringLiteral("no tmpfs can be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        m_mounted = true;
+        QDir().mkpath(disk + QStringLiteral("/config/Ulvo95"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk + QStringLiteral("/config")));
+        qputenv("TMPDIR", QFile::encodeName(disk));
+    }
+    ~OnADiskOfItsOwn()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config);
+        if (m_mounted)
+            EXPECT_EQ(::umount2(QFile::encodeName(disk).constData(), MNT_DETACH), 0) << std::strerror(errno);
+    }
+
+    // Once the installation is made: the programs' temporary files elsewhere.
+    void madeOnIt() { qputenv("TMPDIR", m_tmp); }
+    void fill()
+    {
+        struct statvfs room = {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &room), 0);
+        QFile filler(disk + QStringLiteral("/riempimento"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::posix_fallocate(filler.handle(), 0, off_t(room.f_bavail * room.f_frsize)), 0);
+        ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &room), 0);
+        ASSERT_EQ(room.f_bavail, 0u);
+    }
+    void remount(bool readOnly)
+    {
+        ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk).constData(), nullptr,
+                          MS_REMOUNT | (readOnly ? MS_RDONLY : 0), kOptions),
+                  0)
+            << std::strerror(errno);
+    }
+    // The shop frees the disk or mends it.
+    void mend()
+    {
+        remount(false);
+        QFile::remove(disk + QStringLiteral("/riempimento"));
+    }
+
+    QString disk;
+    QString unavailable;
+
+private:
+    static constexpr const char *kOptions = "size=64m,mode=0755";
+    QTemporaryDir m_root;
+    QByteArray m_tmp;
+    QByteArray m_config;
+    bool m_mounted = false;
+};
+
+class DiskFaultTest : public OnADiskOfItsOwn, public StoreActionsTest, public ::testing::WithParamInterface<DiskFault>
+{
+protected:
+    void SetUp() override
+    {
+        madeOnIt();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+    }
+
+    // The shop named in a data database, read through a connection of its own.
+    static QString shopOf(const QString &database)
+    {
+        return ulvotest::runOn(database, QStringLiteral("SELECT DesNegozio FROM Opzioni")).toString();
+    }
+    QString working() const { return inst.installDir() + QStringLiteral("/Database/Scale.mdb"); }
+    void writeNetwork(const QByteArray &text) const
+    {
+        QFile network(QDir(inst.driverDir()).filePath(QStringLiteral("network.ctl")));
+        ASSERT_TRUE(network.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        network.write(text);
+    }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<manca>");
+    }
+    // Hidden files left where the stores' files and the settings lie.
+    QStringList leftovers() const
+    {
+        QStringList found;
+        for (const QString &folder : {inst.installDir(), inst.installDir() + QStringLiteral("/Database"), inst.driverDir(),
+                                      inst.installDir() + QStringLiteral(".MultiStore/Centro"),
+                                      inst.installDir() + QStringLiteral(".MultiStore/Nord"),
+                                      disk + QStringLiteral("/config/Ulvo95")}) {
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String(".journal")))
+                    found << folder + QLatin1Char('/') + name;
+            }
+        }
+        return found;
+    }
+};
+
+// Before: a full disk left the journal although every file was back, and
+// ulvo95 went on: after the next write every start ended 78 ("il file
+// …/Scale.mdb non è quello che il cambio vi aveva messo né quello che vi
+// aveva trovato"), and so did every switch. A disk that failed so that
+// nothing could be put back had ulvo95 reopen store Nord's database under
+// Centro's name and go on working in it.
+TEST_P(DiskFaultTest, LeavesNoWorkOverThePendingSwitchAndTheNextStartSettlesIt)
+{
+    logIn("Amministratore");
+    newStore(QStringLiteral("Nord"), {{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
+    ASSERT_EQ(current(), 2);
+    inst.execShared(QStringLiteral("UPDATE Opzioni SET DesNegozio = 'Dati Nord'"));
+    ASSERT_NO_FATAL_FAILURE(writeNetwork("rete Nord"));
+    openStore(QStringLiteral("Centro"), {{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
+    ASSERT_EQ(current(), 1);
+    inst.execShared(QStringLiteral("UPDATE Opzioni SET DesNegozio = 'Dati Centro'"));
+    ASSERT_NO_FATAL_FAILURE(writeNetwork("rete Centro"));
+    notifier.seen.clear();
+    main.show();
+
+    // The disk fails on the wait window's step after the last of Nord's
+    // files left its folder.
+    struct Fault : QObject
+    {
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            auto *wait = qobject_cast<frmWait *>(object);
+            if (wait && event->type() == QEvent::Show && !connected) {
+                connected = true;
+                QObject::connect(wait->prgAvanzamento, &QProgressBar::valueChanged, this, [this] {
+                    if (!struck && QDir(folder).isEmpty()) {
+                        struck = true;
+                        strike();
+                    }
+                });
+            }
+            return false;
+        }
+        QString folder;
+        std::function<void()> strike;
+        bool connected = false;
+        bool struck = false;
+    } fault;
+    fault.folder = inst.installDir() + QStringLiteral(".MultiStore/Nord");
+    fault.strike = [this] {
+        if (GetParam().readOnly)
+            remount(true);
+        else
+            fill();
+    };
+    qApp->installEventFilter(&fault);
+    guarded([this] { openStore(QStringLiteral("Nord"), {{QStringLiteral("Amministratore"), QStringLiteral("centro")}}); });
+    qApp->removeEventFilter(&fault);
+    ASSERT_TRUE(fault.struck);
+    ASSERT_EQ(notifier.seen.size(), 1u) << texts().join(u'\n').toStdString();
+    const QString said = notifier.seen.front().text;
+
+    if (GetParam().readOnly) {
+        // Nothing could be put back: no database is opened over the files
+        // the switch left half made, and the program closes.
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Il cambio dei file dell'esercente non è riuscito"))) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(LoadResString(strings::options::kStrClosingToSettle))) << said.toStdString();
+        EXPECT_FALSE(shared().gDatabase.isOpen());
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_TRUE(journal::JournalLeft(inst.installDir()));
+        ASSERT_NO_FATAL_FAILURE(mend());
+    } else {
+        // Undone at once, on a disk still full: Centro is in use and open,
+        // and its work goes on.
+        EXPECT_TRUE(said.contains(disk + QStringLiteral("/config/Ulvo95/Ulvo95.ini"))) << said.toStdString();
+        EXPECT_TRUE(shared().gDatabase.isOpen());
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(current(), 1);
+        EXPECT_FALSE(journal::JournalLeft(inst.installDir()));
+        ASSERT_NO_FATAL_FAILURE(mend());
+        inst.execShared(QStringLiteral("UPDATE Opzioni SET DesNegozio = 'Lavoro Centro'"));
+        ASSERT_NO_FATAL_FAILURE(writeNetwork("rete Centro, lavorata"));
+    }
+    shared().gDatabase.close();
+
+    // The next start: as ulvo95's own begins.
+    installation::StartSettlement settled = installation::SettleAtStart(QStringLiteral("ulvo95"));
+    EXPECT_EQ(settled.refusal, QString());
+    // Held until the start's databases are open.
+    settled.hold.reset();
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(shopOf(working()), GetParam().readOnly ? QStringLiteral("Dati Centro") : QStringLiteral("Lavoro Centro"));
+    EXPECT_EQ(readAll(QDir(inst.driverDir()).filePath(QStringLiteral("network.ctl"))),
+              GetParam().readOnly ? QByteArray("rete Centro") : QByteArray("rete Centro, lavorata"));
+    EXPECT_EQ(shopOf(storeDatabase(QStringLiteral("Nord"))), QStringLiteral("Dati Nord"));
+    EXPECT_EQ(readAll(inst.installDir() + QStringLiteral(".MultiStore/Nord/network.ctl")), QByteArray("rete Nord"));
+    EXPECT_EQ(leftovers(), QStringList());
+
+    // And the switch then works.
+    inst.openShared();
+    openStore(QStringLiteral("Nord"), {{QStringLiteral("Amministratore"), QStringLiteral("centro")}});
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(shopOf(working()), QStringLiteral("Dati Nord"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, DiskFaultTest,
+                         ::testing::Values(DiskFault{"TheDiskFillsUp", false}, DiskFault{"TheDiskTurnsReadOnly", true}),
+                         [](const auto &row) { return std::string(row.param.name); });

@@ -8,6 +8,8 @@
 #include "tests/support/qstringprint.h"
 
 #include "platform/settingsstore.h"
+#include "resources/strings/ids/installation.h"
+#include "resources/strings/stringtable.h"
 #include "rq740ol/rq740environment.h"
 #include "ulvo95/core/sharedstate.h"
 #include "installation/installmarker.h"
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QLockFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +50,7 @@
 
 using namespace ulvo;
 using namespace ulvo::installation;
+using namespace ulvo::strings::installation;
 using namespace ulvo::shell;
 using ulvotest::TestInstallation;
 
@@ -373,6 +377,32 @@ TEST_F(StartupTest, MarkerMissingIsCreatedNotInstalled)
     EXPECT_EQ(start(), StartOutcome::Failed);
     EXPECT_EQ(marker(), QByteArray("NOT_INSTALLED\r\n"));
     EXPECT_EQ(ui.logins, 0);
+}
+
+// Before: the start's words that send the user to install the product
+// again, beside a system error in English, and the marker set so that the
+// next start configured the installation anew.
+TEST_F(StartupTest, ATemporaryFolderNoFileCanBeMadeInIsNamedAndLeavesTheInstallation)
+{
+    inst.writeMarker("INSTALLED\r\n");
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QByteArray before = qgetenv("TMPDIR");
+    const QByteArray settings = bytes(platform::SettingsStore().filePath());
+    for (const QString &folder : {scratch.filePath(QStringLiteral("manca")), file}) {
+        SCOPED_TRACE(folder.toStdString());
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        const StartOutcome outcome = start();
+        qputenv("TMPDIR", before);
+        EXPECT_EQ(outcome, StartOutcome::Failed);
+        EXPECT_EQ(ui.message, LoadResString(kStrTempUnusable).arg(folder, LoadResString(kStrTempMissing)));
+        EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
+        EXPECT_EQ(bytes(platform::SettingsStore().filePath()), settings);
+        EXPECT_EQ(ui.logins, 0);
+    }
+    // The folder back, the start goes on.
+    EXPECT_EQ(start(), StartOutcome::Started);
 }
 
 TEST_F(StartupTest, DriverNewerThanExpectedStarts)
