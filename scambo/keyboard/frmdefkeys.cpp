@@ -529,11 +529,21 @@ void frmDefKeys::showOpen()
 
 void frmDefKeys::closeEvent(QCloseEvent *event)
 {
-    if (cmdSalva->isEnabled() &&
-        Notifier::current().question(LoadResString(kStrLeaveUnsaved), LoadResString(kStrAttention),
-                                     Notifier::Answer::No) != Notifier::Answer::Yes) {
-        event->ignore();
-        return;
+    // A layout with changes not stored is offered to be saved first; No to
+    // that asks whether to leave without it, and No again stays.
+    if (cmdSalva->isEnabled()) {
+        Notifier &notifier = Notifier::current();
+        const QString attention = LoadResString(kStrAttention);
+        const bool leave =
+            notifier.question(LoadResString(kStrSaveBeforeLeaving).arg(sNameConfig), attention, Notifier::Answer::Yes)
+                    == Notifier::Answer::Yes
+                ? SaveConfig()
+                : notifier.question(LoadResString(kStrLeaveUnsaved), attention, Notifier::Answer::No)
+                      == Notifier::Answer::Yes;
+        if (!leave) {
+            event->ignore();
+            return;
+        }
     }
     for (QWidget *dialog : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_open),
                             static_cast<QWidget *>(m_send)}) {

@@ -28,7 +28,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLockFile>
+
+#include <algorithm>
 
 #include <exception>
 
@@ -68,6 +72,35 @@ const QString kProgramName = QStringLiteral("ulvo95");
 // While a statement of the carrying forward runs: how often the wait window
 // is painted and its Annulla heard, in milliseconds.
 constexpr qint64 kPaintEvery = 50;
+
+// A step as the wait window shows it: each database path in it ends the
+// line it starts on, whole folders cut from its start where it would not
+// ("…/Ulvo95/Database/ScaleApp.mdb", the file's name and its own folder
+// always kept), so that the step reads on two lines; the installation's log
+// keeps the paths whole.
+QString shownStep(QString step, const QStringList &paths)
+{
+    const frmWait *window = FormWait::current();
+    if (!window)
+        return step;
+    const QFontMetrics metrics(window->txtTitolo->font());
+    const int line = std::max(window->txtTitolo->width(), window->txtTitolo->minimumWidth());
+    const QString cut = QStringLiteral("…");
+    for (const QString &path : paths) {
+        const qsizetype at = path.isEmpty() ? -1 : step.indexOf(path);
+        if (at < 0)
+            continue;
+        // What stands before it on its line, and the quote after it.
+        const int room = line - metrics.horizontalAdvance(step.left(at)) % line - metrics.horizontalAdvance(u'"');
+        if (metrics.horizontalAdvance(path) <= room)
+            continue;
+        QStringList parts = path.split(u'/');
+        while (parts.size() > 2 && metrics.horizontalAdvance(cut + u'/' + parts.join(u'/')) > room)
+            parts.removeFirst();
+        step.replace(path, cut + u'/' + parts.join(u'/'));
+    }
+    return step;
+}
 
 // Fixed names of the program, not numbered texts.
 const QString kDBMngName = QStringLiteral("\\Database\\ScaleMng.mdb");
@@ -232,7 +265,7 @@ bool UlvoStartup::CarryDatabasesForward()
         log(QStringLiteral("info"), text);
         m_wait->Caption(LoadResString(kStrUpgradeCaption));
         m_wait->Stoppable(true);
-        m_wait->Title(text);
+        m_wait->Title(shownStep(text, {s.gDBApp, s.gDBDati}));
         painted.restart();
     };
     // The bar follows the work as it gets on; the window is painted at most

@@ -22,13 +22,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <iterator>
+#include <tuple>
+
 namespace ulvo::totals {
 
 namespace {
 
 using namespace ulvo::strings::shell;
-using ulvo::strings::totalreports::kStrKl;
-using ulvo::strings::totalreports::kStrKlR;
+using ulvo::strings::totalreports::kStrEveryFamily;
+using ulvo::strings::totalreports::kStrKlAndR;
+using ulvo::strings::totalreports::kStrKlAndT422;
+using ulvo::strings::totalreports::kStrKlOnly;
+using ulvo::strings::totalreports::kStrNoClosing;
+using ulvo::strings::totalreports::kStrNoDay;
+using ulvo::strings::totalreports::kStrROnly;
 using ulvo::strings::totalreports::kStrRange;
 using ulvo::strings::totalreports::kStrReportCaption;
 using ulvo::strings::totalreports::kStrTab;
@@ -37,6 +46,21 @@ constexpr int kIconWindow = 30019;
 
 // The option captions by kind.
 constexpr int kCaptions[kKindCount] = {537, 538, 535, 539, 540, 541, 536, 4800, 4801, 4802};
+
+// The kinds grouped by the scales whose totals their reports hold, each
+// group under a heading that names them as the reports do.
+struct KindGroup
+{
+    int heading;
+    std::initializer_list<int> kinds;
+};
+const KindGroup kGroups[] = {
+    {kStrEveryFamily, {Plu, FornPlu, Carcassa}},
+    {kStrKlAndR, {Gran, Reparto, GruppoMerc, Operatore}},
+    {kStrKlAndT422, {Macchina}},
+    {kStrKlOnly, {Orario}},
+    {kStrROnly, {Hand}},
+};
 
 } // namespace
 
@@ -63,21 +87,20 @@ frmReport::frmReport(const reports::ReportContext &context, QWidget *parent) : R
         group->addButton(option, kind);
         m_options[std::size_t(kind)] = option;
     }
-    // From the top: three kinds for every family, then the KL and VELDRA
-    // kinds under their heading, then the KL-only kind.
+    static_assert(std::size(kGroups) + 1 == std::tuple_size_v<decltype(m_labels)>);
     auto *frameLayout = new QVBoxLayout(m_frame);
     QList<QAbstractButton *> onScreen;
-    const auto addOptions = [&](std::initializer_list<int> kinds) {
-        for (int kind : kinds) {
-            frameLayout->addWidget(m_options[std::size_t(kind)]);
+    for (std::size_t g = 0; g < std::size(kGroups); ++g) {
+        frameLayout->addWidget(m_labels[g + 1]);
+        for (int kind : kGroups[g].kinds) {
+            // Indented under its heading.
+            auto *row = new QHBoxLayout;
+            row->addSpacing(m_frame->fontMetrics().averageCharWidth() * 2);
+            row->addWidget(m_options[std::size_t(kind)]);
+            frameLayout->addLayout(row);
             onScreen.append(m_options[std::size_t(kind)]);
         }
-    };
-    addOptions({2, 6, 8});
-    frameLayout->addWidget(m_labels[1]);
-    addOptions({0, 1, 7, 4, 3, 9});
-    frameLayout->addWidget(m_labels[2]);
-    addOptions({5});
+    }
     frameLayout->addStretch();
 
     auto *dates = new QVBoxLayout;
@@ -99,6 +122,12 @@ void frmReport::Form_Load()
     // them a step at a time while the window is already in use.
     m_nextDates.reset();
     AddDates(kFirstClosingDates);
+    // The newest day is the one the list shows in front: it is chosen, so
+    // that Esegui prints it at once.
+    if (m_lstData->count() > 0) {
+        m_lstData->item(0)->setSelected(true);
+        m_lstData->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    }
     m_options[Plu]->setChecked(true);
 }
 
@@ -132,8 +161,8 @@ void frmReport::LoadCaptions()
     m_cmdClose->setText(LoadResString(kStrClose));
     m_tab->setTabText(0, LoadResString(kStrTab));
     m_labels[0]->setText(LoadResString(kStrRange));
-    m_labels[1]->setText(LoadResString(kStrKlR));
-    m_labels[2]->setText(LoadResString(kStrKl));
+    for (std::size_t g = 0; g < std::size(kGroups); ++g)
+        m_labels[g + 1]->setText(LoadResString(kGroups[g].heading));
     m_frame->setTitle(LoadResString(kStrTotals));
     for (int kind = 0; kind < kKindCount; ++kind)
         m_options[std::size_t(kind)]->setText(LoadResString(kCaptions[kind]));
@@ -151,8 +180,12 @@ void frmReport::cmdAdd_Click()
             last = row;
         }
     }
-    if (first < 0)
+    if (first < 0) {
+        // Esegui never does nothing: it says what it needs.
+        message(LoadResString(m_lstData->count() == 0 ? kStrNoClosing : kStrNoDay));
+        m_lstData->setFocus(Qt::OtherFocusReason);
         return;
+    }
     int kind = 0;
     for (int k = 0; k < kKindCount; ++k)
         if (m_options[std::size_t(k)]->isChecked())

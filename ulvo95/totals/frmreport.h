@@ -30,7 +30,8 @@ private:
     void LoadCaptions();
     void cmdAdd_Click() override;
 
-    std::array<QLabel *, 3> m_labels{};
+    // The range's caption, then the headings of the groups of kinds.
+    std::array<QLabel *, 6> m_labels{};
     QListWidget *m_lstData = nullptr;
     QGroupBox *m_frame = nullptr;
     std::array<QRadioButton *, kKindCount> m_options{};

@@ -259,12 +259,12 @@ bool runRoutine(Database &db, int kind, bool print, reports::ReportControl *cont
     int entry = 0;
     for (const Formula &f : r.formulas)
         control->Formulas(entry++, QString::fromLatin1(f.name) + QStringLiteral("= '") + LoadResString(f.text) + u'\'');
-    // The manual operations' title carries the moment of the reading, the
-    // others the day, in words alike.
+    // Every title carries the moment of the reading, day and time, in words
+    // alike: what the scales held then.
     if (kind == SubHand)
         control->Formulas(entry++, QStringLiteral("00_Titolo= '") + LoadResString(kStrHandNowTitle).arg(stamp) + u'\'');
     else
-        control->Formulas(entry++, QStringLiteral("DataA= '") + stamp.left(10) + u'\'');
+        control->Formulas(entry++, QStringLiteral("DataA= '") + stamp + u'\'');
     if (r.currencyLabel)
         control->Formulas(entry++, QStringLiteral("Lire= '") + LoadResString(1004) + u'\'');
     return control->Action(1);

@@ -176,8 +176,15 @@ void frmAggiornaScale::cmdAdd_Click()
         bool others = false;
         for (int job = 0; job < JobCount; ++job)
             others = others || (job != AzzeraTotali && job != AzzeraProdotti && opnTrasm[job]->isChecked());
+        // Every clearing ticked is named, so that one unticking sends the rest.
+        QStringList ticked;
+        for (int clearing : kClearings)
+            if (opnTrasm[clearing]->isChecked())
+                ticked << plainCaption(opnTrasm[clearing]->text());
+        const QString boxes = ticked.size() == 1 ? LoadResString(kStrOneBox).arg(ticked[0])
+                                                 : LoadResString(kStrTwoBoxes).arg(ticked[0], ticked[1]);
         if (others)
-            told += LoadResString(kStrRunCalledOffUntick).arg(plainCaption(opnTrasm[box]->text()), plainCaption(cmdAdd->text()));
+            told += LoadResString(kStrRunCalledOffUntick).arg(boxes, plainCaption(cmdAdd->text()));
         notifier.message(Notifier::Kind::Information, told, attention);
         return;
     }

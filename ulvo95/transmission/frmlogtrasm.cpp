@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -149,7 +150,10 @@ frmLogTrasm::LogReport frmLogTrasm::Report()
 
 void frmLogTrasm::showCount(qint64 count)
 {
-    const QString text = LoadResString(kStrCountBefore) + QString::number(count) + LoadResString(kStrCountAfter);
+    // The count as numbers read, with the thousands points ("1.000.036").
+    const QString text = count == 1 ? LoadResString(kStrCountOne)
+                                    : LoadResString(kStrCountBefore) + QLocale().toString(count)
+                                          + LoadResString(kStrCountAfter);
     txtDes->setText(text);
     // The whole text in view, from its start.
     txtDes->setMinimumWidth(txtDes->fontMetrics().horizontalAdvance(text + QStringLiteral("  ")));

@@ -1,5 +1,6 @@
 #include "ulvo95/transmission/plusend.h"
 
+#include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "rq740ol/error.h"
 #include "rq740ol/rq740environment.h"
@@ -23,8 +24,9 @@ namespace {
 
 using rq740ol::ScaleFamily;
 
-constexpr int kJobChangedKl = 34;
-constexpr int kJobAll = 35;
+using namespace ulvo::strings::transmission;
+
+constexpr int kJobChangedKlVeldra = 34;
 constexpr int kJobChangedZt = 93;
 
 constexpr int kProgressStep = 1000;
@@ -76,6 +78,11 @@ const NamedQuery kQueries[] = {
     {"qryTxPlu_5bis_AllAll",
      "SELECT " ULVO_TXPLU_COLUMNS " FROM Plu WHERE CodReparto = ? AND CodCustomer = 0 AND fAttivo = 0 "
      "ORDER BY CodPlu"},
+    // The families whose networks serve the department: the scales a KL send
+    // of its products reaches.
+    {"qryTxPlu_Families",
+     "SELECT DISTINCT n.CodGroupScale FROM \"Rete-Reparto\" rr JOIN Rete n ON n.IdHostRete = rr.IdHostrete "
+     "WHERE rr.CodReparto = :P_CodReparto"},
     // The deleted products: no longer on the scales, nothing left to send.
     {"qryTxPlu_6_UpdateStatus",
      "UPDATE Plu SET fAttivo = 2, fEdit = 0 WHERE " ULVO_TXPLU_SELECTION " AND fAttivo = 1 AND " ULVO_SENT_AS_READ},
@@ -86,15 +93,13 @@ const NamedQuery kQueries[] = {
      "OR (fEdit = 2 AND :P_PriceList <> 0) OR (fEdit <> 0 AND :P_AllProducts <> 0)) AND " ULVO_SENT_AS_READ},
 };
 
-// Where the families differ: the records of a ZT product and the job name
-// of an incremental send.
+// Where the families differ: the records of a ZT product.
 struct Road
 {
     bool zt;
-    int jobChanged;
 };
-constexpr Road kRoadKl{false, kJobChangedKl};
-constexpr Road kRoadZt{true, kJobChangedZt};
+constexpr Road kRoadKl{false};
+constexpr Road kRoadZt{true};
 
 struct Send
 {
@@ -211,9 +216,27 @@ void writeProduct(rq740ol::Rq740Plu_1 &plu, ProductRow &p, bool zt)
     }
 }
 
+// The job name of the send: it names the families it reaches, those of the
+// department's networks for the KL and SERIE R send (the common products of
+// department 0 go to both).
 QString job(const Send &s)
 {
-    return LoadResString(s.full ? kJobAll : s.road.jobChanged);
+    if (s.road.zt)
+        return LoadResString(s.full ? kStrJobAllZt : kJobChangedZt);
+    bool kl = false;
+    bool veldra = false;
+    SqliteStatement q = SqliteStatement::named(s.db, QStringLiteral("qryTxPlu_Families"));
+    q.bind(q.parameter(":P_CodReparto"), s.department);
+    while (q.next()) {
+        const ScaleFamily family = rq740ol::scaleFamilyOf(int(q.integer(0)));
+        kl = kl || family == ScaleFamily::KL;
+        veldra = veldra || family == ScaleFamily::VELDRA;
+    }
+    if (kl == veldra)
+        return LoadResString(s.full ? kStrJobAllKlVeldra : kJobChangedKlVeldra);
+    if (kl)
+        return LoadResString(s.full ? kStrJobAllKl : kStrJobChangedKl);
+    return LoadResString(s.full ? kStrJobAllVeldra : kStrJobChangedVeldra);
 }
 
 void report(const Send &s, int written)
@@ -330,8 +353,9 @@ bool sendProducts(const Send &s)
     // A batch of its own: an error on the way frees the driver with it.
     rq740ol::Rq740Environment batch;
     SentProducts sent;
-    LeftOutProducts leftOut(s.db, job(s), s.department);
-    const bool ran = RunProductBatch(s.db, batch, job(s), s.showMessage, [&] {
+    const QString jobName = job(s);
+    LeftOutProducts leftOut(s.db, jobName, s.department);
+    const bool ran = RunProductBatch(s.db, batch, jobName, s.showMessage, [&] {
         report(s, 0);
         {
             DbTransaction tracking(s.db, DbTransaction::Files::Data);

@@ -57,15 +57,27 @@ std::vector<ScaleFamily> clearedFamilies(Database &db, ScaleFamily family)
     return families;
 }
 
+// The job of a family's clearing of the products.
+int clearProductsJob(ScaleFamily family)
+{
+    switch (family) {
+    case ScaleFamily::T422: return kStrJobClearProductsT422;
+    case ScaleFamily::VELDRA: return kStrJobClearProductsVeldra;
+    default: return kStrJobClearProductsKl;
+    }
+}
+
 // Every product of the department, or of each family's group number, off the
-// scales; logged and told like every other driver run.
+// scales; logged and told like every other driver run, under the family's name.
 void clearProducts(Database &db, int department, ScaleFamily family, const Title &title)
 {
-    SenderRun run(db, [&title](const QString &job) { title(job); }, kStrClearProductsJob);
+    const std::vector<ScaleFamily> families = clearedFamilies(db, family);
+    SenderRun run(db, [&title](const QString &job) { title(job); },
+                  clearProductsJob(families.empty() ? family : families.front()));
     run.run([&] {
         rq740ol::PluClear_5 clear;
-        for (ScaleFamily g : clearedFamilies(db, family)) {
-            run.job(kStrClearProductsJob);
+        for (ScaleFamily g : families) {
+            run.job(clearProductsJob(g));
             clear.PluClear(department == -1 ? GetNumGroupScale(db, g) : department);
             run.logged(clear);
             if (clear.IsError())

@@ -25,13 +25,10 @@ using rq740ol::ScaleFamily;
 using Rows = std::vector<QSqlRecord>;
 
 
-constexpr int kJobCarcassKl = 82;
-constexpr int kJobCarcassVeldra = 83;
+using namespace ulvo::strings::transmission;
+
 constexpr int kJobPeriodsKl = 84;
 constexpr int kJobPeriodsVeldra = 85;
-constexpr int kJobCarcassOnLineT422 = 92;
-
-using namespace ulvo::strings::transmission;
 
 constexpr int kLineTextLength = 40;
 constexpr int kPresetLines = 10;
@@ -118,19 +115,26 @@ SendResult walkDepartments(Database &db, const char *view, int department, std::
             record.OpenCarcass(code);
             fill(record, run, code);
             (record.*to->send)();
-            run.logged(record);
+            // One row a department: its line names the department.
+            run.logged(record, LoadResString(kStrDepartment) + QString::number(code));
         }
     });
 }
 
+// The texts and the format go by one record in runs of their own, each
+// under its own job name.
 const Dispatch<rq740ol::Rq740Carcass_45> kCarcassTexts[] = {
-    {ScaleFamily::KL, kJobCarcassKl, &rq740ol::Rq740Carcass_45::SendCarcass},
-    {ScaleFamily::VELDRA, kJobCarcassVeldra, &rq740ol::Rq740Carcass_45::SendCarcassVELDRA},
+    {ScaleFamily::KL, kStrJobCarcassTextsKl, &rq740ol::Rq740Carcass_45::SendCarcass},
+    {ScaleFamily::VELDRA, kStrJobCarcassTextsVeldra, &rq740ol::Rq740Carcass_45::SendCarcassVELDRA},
+};
+const Dispatch<rq740ol::Rq740Carcass_45> kCarcassFormats[] = {
+    {ScaleFamily::KL, kStrJobCarcassFormatKl, &rq740ol::Rq740Carcass_45::SendCarcass},
+    {ScaleFamily::VELDRA, kStrJobCarcassFormatVeldra, &rq740ol::Rq740Carcass_45::SendCarcassVELDRA},
 };
 
 const Dispatch<rq740ol::CarcassOnLine_56> kPresets[] = {
-    {ScaleFamily::T422, kJobCarcassOnLineT422, &rq740ol::CarcassOnLine_56::SendCarcassT422},
-    {ScaleFamily::VELDRA, kJobCarcassVeldra, &rq740ol::CarcassOnLine_56::SendCarcassVELDRA},
+    {ScaleFamily::T422, kStrJobCarcassPresetT422, &rq740ol::CarcassOnLine_56::SendCarcassT422},
+    {ScaleFamily::VELDRA, kStrJobCarcassPresetVeldra, &rq740ol::CarcassOnLine_56::SendCarcassVELDRA},
 };
 
 using TextLine = void (rq740ol::CarcassOnLine_56::*)(const QString &, const QString &);
@@ -189,7 +193,7 @@ SendResult SendCarcassFormats(Database &db, int department, ScaleFamily, const P
 {
     using Record = rq740ol::Rq740Carcass_45;
     return walkDepartments<Record>(
-        db, "qryTxRepartiCarcassa", department, kCarcassTexts,
+        db, "qryTxRepartiCarcassa", department, kCarcassFormats,
         [&db](Record &record, SenderRun &, int) {
             const Rows rows = ReadRows(db, "qryTxCarcassaFrm");
             // Empty texts would wipe the format on the scales.

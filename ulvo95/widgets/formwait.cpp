@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMoveEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -37,14 +38,39 @@ void letMessagesRun()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Top-left corner of the main window's client area (its MDI area when it has one).
-QPoint clientTopLeft(QWidget *main)
+// The main window's client area (its MDI area when it has one), on the screen.
+QRect clientArea(QWidget *main)
 {
-    if (!main)
-        return {};
-    if (auto *area = main->findChild<QMdiArea *>())
-        return area->mapToGlobal(QPoint(0, 0));
-    return main->mapToGlobal(QPoint(0, 0));
+    QWidget *client = main->findChild<QMdiArea *>();
+    if (!client)
+        client = main;
+    return {client->mapToGlobal(QPoint(0, 0)), client->size()};
+}
+
+// The window the work started from, on the screen: the child window, or a
+// window of its own, that had the keyboard; the client area when none had
+// it (the main window's own menus).
+QRect startedOver(const QWidget *focus, QWidget *main)
+{
+    for (const QWidget *w = focus; w; w = w->parentWidget()) {
+        if (const auto *child = qobject_cast<const QMdiSubWindow *>(w))
+            return {child->mapToGlobal(QPoint(0, 0)), child->size()};
+        if (w->isWindow()) {
+            if (w != main && w->isVisible())
+                return w->frameGeometry();
+            break;
+        }
+    }
+    return clientArea(main);
+}
+
+// The place of a frame of that size centred over the window, whole inside
+// the client area where it fits (never over the menus above it).
+QPoint centredIn(const QRect &over, const QSize &frame, const QRect &client)
+{
+    const QPoint centred = over.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    return {std::clamp(centred.x(), client.left(), std::max(client.left(), client.right() + 1 - frame.width())),
+            std::clamp(centred.y(), client.top(), std::max(client.top(), client.bottom() + 1 - frame.height()))};
 }
 } // namespace
 
@@ -70,7 +96,8 @@ frmWait::frmWait(QWidget *mainWindow)
     txtTitolo->setObjectName(QStringLiteral("txtTitolo"));
     txtTitolo->setWordWrap(true);
     txtTitolo->setTextFormat(Qt::PlainText);
-    txtTitolo->setMinimumWidth(platform::twipsToPixels(4500));
+    // Wide enough for a step that names a file to read on two lines.
+    txtTitolo->setMinimumWidth(platform::twipsToPixels(6800));
     QFont bold = txtTitolo->font();
     bold.setBold(true);
     txtTitolo->setFont(bold);
@@ -103,10 +130,10 @@ void frmWait::setStep(const QString &text)
     txtTitolo->setText(text);
     adjustSize();
     // By now the window manager has told the frame: a title bar it left
-    // above the corner, over the menus, goes back below them at each step.
-    if (m_corner && isVisible() && frameGeometry().top() < m_corner->y()) {
+    // above its place, over the menus, goes back below them at each step.
+    if (m_place && isVisible() && frameGeometry().top() < m_place->y()) {
         m_replaced = 0;
-        move(*m_corner);
+        move(*m_place);
     }
 }
 
@@ -145,23 +172,24 @@ void frmWait::takeKeyboard()
         cmdAnnulla->setFocus(Qt::OtherFocusReason);
 }
 
-void frmWait::placeAt(const QPoint &corner)
+void frmWait::placeAt(const QPoint &place)
 {
-    m_corner = corner;
+    m_place = place;
     m_replaced = 0;
-    move(corner);
+    move(place);
 }
 
 void frmWait::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
     // A window manager may place the window by its inside first, or once its
-    // frame is known, which puts the title bar over the menu bar (seen at
-    // 1024x768): the frame goes back to the corner, whole, below the menus.
+    // frame is known, which puts the title bar above its place, over the menu
+    // bar when that is at the top of the client area (seen at 1024x768): the
+    // frame goes back to its place, whole.
     constexpr int kMostPlacings = 3;
-    if (m_corner && isVisible() && frameGeometry().top() < m_corner->y() && m_replaced < kMostPlacings) {
+    if (m_place && isVisible() && frameGeometry().top() < m_place->y() && m_replaced < kMostPlacings) {
         ++m_replaced;
-        move(*m_corner);
+        move(*m_place);
     }
 }
 
@@ -221,16 +249,22 @@ void FormWait::StartForm()
         letMessagesRun();
         return;
     }
-    const QPoint corner = clientTopLeft(m_main);
-    m_window->placeAt(corner);
+    // Over the window the work started from, where the user is looking.
+    const QRect over = startedOver(m_focus, m_main);
+    const QRect client = clientArea(m_main);
+    m_window->adjustSize();
+    m_window->placeAt(centredIn(over, m_window->frameGeometry().size(), client));
     m_window->show();
     // A window owned by a disabled window may be enabled on its own.
     m_window->setEnabled(true);
     m_window->takeKeyboard();
     letMessagesRun();
-    // Once the frame is known, it goes to the corner whole.
-    if (m_window && m_window->frameGeometry().topLeft() != corner)
-        m_window->move(corner);
+    // Once the frame is known, it goes to its place whole, centred by it.
+    if (m_window) {
+        const QPoint place = centredIn(over, m_window->frameGeometry().size(), client);
+        if (m_window->frameGeometry().topLeft() != place)
+            m_window->placeAt(place);
+    }
 }
 
 void FormWait::Title(const QString &sStr)

@@ -8,8 +8,11 @@
 //   wait.StopForm();          // also done by the destructor
 //
 // The pointer is the hourglass while the wait is up (a question asked
-// meanwhile shows the arrow). Without a main window (the start, before the
-// login) the window stands in the middle of the screen. The destructor stops a running wait, so an exception or an early return
+// meanwhile shows the arrow). The window stands centred over the window the
+// work started from (the child window that had the keyboard; the main
+// window's client area for its own menus), whole inside the client area;
+// without a main window (the start, before the login) in the middle of the
+// screen. The destructor stops a running wait, so an exception or an early return
 // inside the operation can never leave the main window disabled. The stop
 // gives the keyboard back to the control that had it at the start. Annulla
 // ends the driver run under way as its time-out would, and the rest of the
@@ -44,10 +47,10 @@ public:
     void reject() override;
     // The window gets the keyboard, its Annulla the focus.
     void takeKeyboard();
-    // Places the window's frame at corner (the main window's client area)
-    // and puts it back there when a window manager first puts its title bar
-    // above it, over the menus.
-    void placeAt(const QPoint &corner);
+    // Places the window's frame at place (inside the main window's client
+    // area) and puts it back there when a window manager first puts its
+    // title bar above it, over the menus.
+    void placeAt(const QPoint &place);
 
     QLabel *Image1 = nullptr;
     QLabel *txtTitolo = nullptr;
@@ -60,7 +63,7 @@ protected:
 
 private:
     bool m_finished = false;
-    std::optional<QPoint> m_corner;
+    std::optional<QPoint> m_place;
     int m_replaced = 0;  // the placings undone: a window dragged later goes where it is dragged
 };
 

@@ -191,15 +191,13 @@ bool KeyboardRules::pressCancel(QWidget *content)
         }
         if (shown.size() > 1)
             return false;
-        if (shown.isEmpty() || !shown.first()->isEnabled()) {
-            // An editor's Annulla that is off has nothing to cancel: Esc
-            // never closes the editor in its place. Elsewhere an Annulla
-            // that is off cancels a run that is not under way, and Esc is
-            // the window's Chiudi.
-            if (!shown.isEmpty() && dynamic_cast<EditingChild *>(content))
-                return false;
+        // An Annulla that is off has nothing to cancel (an editor's row is
+        // as stored, a run is not under way): Esc is the window's Chiudi,
+        // which closes it as its button does. An editor's edits are never
+        // dropped by it: while there are some, its Annulla is on and Esc
+        // cancels them first.
+        if (shown.isEmpty() || !shown.first()->isEnabled())
             continue;
-        }
         shown.first()->click();
         return true;
     }

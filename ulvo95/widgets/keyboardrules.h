@@ -9,8 +9,8 @@
 //   department). Alt with Ctrl stays a character: it is AltGr on some
 //   keyboards.
 // - Esc that no control of a window took presses the window's Annulla, or
-//   its Chiudi when it shows no Annulla or one that is off; in an editor an
-//   Annulla that is off (nothing to cancel) leaves the editor as it is.
+//   its Chiudi when it shows no Annulla or one that is off: an editor with
+//   edits cancels them first, and the next Esc closes it as Chiudi does.
 //   Dialogs keep their own Esc.
 // - Esc that closes a menu of the menu bar gives the keyboard back to the
 //   window it was in at once, not to the menu bar (which would want a
@@ -43,9 +43,8 @@ public:
     static void install();
 
     // Presses the Annulla of the window whose content is content, or its
-    // Chiudi when it shows no Annulla or one that is off; false in an
-    // editor whose Annulla is off, when the window has neither, or two alike
-    // that it cannot choose between.
+    // Chiudi when it shows no Annulla or one that is off; false when the
+    // window has neither, or two alike that it cannot choose between.
     static bool pressCancel(QWidget *content);
 
     // The button Esc presses in the window whose content is content, where

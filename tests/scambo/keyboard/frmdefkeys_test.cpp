@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -65,6 +66,15 @@ protected:
         emit function()->activated(position);
     }
     void apply() const { button("cmdImposta")->click(); }
+    // Nuovo..., the name typed and Ok: a new layout of the first type.
+    void newLayout(const QString &name) const
+    {
+        button("cmdNuovo")->click();
+        auto *dialog = editor->findChild<frmDefKeysNew *>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtNomeConf"))->setText(name);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+    }
     const KeySetting &setting(int pos) const { return editor->keyTable()[static_cast<std::size_t>(pos)]; }
     static QColor colour(const QPushButton *key) { return key->palette().color(QPalette::Button); }
 
@@ -336,22 +346,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Close ------------------------------------------------------------------
 
+// Chiudi after changes not stored offers to save them first; No asks
+// whether to leave without them, and No again keeps the window and its
+// changes; Yes then leaves, storing nothing.
 TEST_F(EditorTest, ChiudiAsksOnlyAfterUnsavedChanges)
 {
+    editor->sNameConfig = QStringLiteral("Banco");
     editor->ImpostaTastiera(0);
     program(1, 5);
-    notifier.answer({Notifier::Answer::No});
+    notifier.answer({Notifier::Answer::No, Notifier::Answer::No});
     button("cmdChiudi")->click();
     EXPECT_EQ(notifier.questions,
-              QStringList{QStringLiteral("I cambiamenti non sono stati salvati vuoi uscire ugualmente?")});
+              (QStringList{QStringLiteral("La configurazione \"Banco\" ha modifiche non salvate. Salvarla prima di uscire?"),
+                           QStringLiteral("I cambiamenti non sono stati salvati vuoi uscire ugualmente?")}));
     EXPECT_EQ(notifier.titles.last(), QStringLiteral("Attenzione"));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(setting(1).KeyFn, QStringLiteral("212"));
 
-    notifier.answer({Notifier::Answer::Yes});
+    notifier.answer({Notifier::Answer::No, Notifier::Answer::Yes});
     button("cmdChiudi")->click();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(stored().empty());
+}
+
+// Yes to the offer stores the layout, new as it is, and leaves.
+TEST_F(EditorTest, ChiudiSavesANewLayoutWhenAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(newLayout(QStringLiteral("Prova")));
+    program(3, 5);
+    notifier.answer({Notifier::Answer::Yes});
+    button("cmdChiudi")->click();
+    EXPECT_EQ(notifier.questions,
+              QStringList{QStringLiteral("La configurazione \"Prova\" ha modifiche non salvate. Salvarla prima di uscire?")});
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(stored(), (std::vector<Row>{Row{0, "Prova", 3, "212", 0, 0, 0, 0, 3}}));
 }
 
 TEST_F(EditorTest, ChiudiWithNothingToSaveClosesAtOnce)
@@ -414,6 +442,7 @@ TEST_F(EditorTest, NewStoreReopenAndSendToTwoScales)
         EXPECT_EQ(machines->item(row)->checkState(), Qt::Unchecked);
     machines->item(0)->setCheckState(Qt::Checked);
     machines->item(1)->setCheckState(Qt::Checked);
+    const QStringList ticked{machines->item(0)->text(), machines->item(1)->text()};
     send->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
     const std::vector<test::LogRow> log = test::logRows();
     ASSERT_EQ(log.size(), 2u);
@@ -425,6 +454,10 @@ TEST_F(EditorTest, NewStoreReopenAndSendToTwoScales)
     for (const QString &line : driver.dump())
         held += line.startsWith(QStringLiteral("bilancia 1 124 ")) || line.startsWith(QStringLiteral("bilancia 2 124 "));
     EXPECT_EQ(held, 6);
+    // The screen says what went where.
+    EXPECT_TRUE(notifier.questions.isEmpty());
+    EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("Configurazione \"Demo\" (Tasti KL-C+64, 3 tasti) trasmessa a %1 e %2.")
+                                                 .arg(ticked[0], ticked[1])});
 }
 
 TEST_F(EditorTest, AFailedStoreIsShownAndKeepsSalvaOnAndTheStoredRows)
@@ -456,8 +489,74 @@ TEST_F(EditorTest, TrasmettiStoresUnsavedChangesFirst)
     EXPECT_EQ(stored(), (std::vector<Row>{Row{2, "Banco", 1, "303", 0, 0, 6, 0, 3}}));
     auto *send = editor->findChild<frmDefKeysTrasm *>();
     ASSERT_NE(send, nullptr);
+    // Ok with no scale ticked sends nothing, says so and stays.
     send->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
-    EXPECT_TRUE(test::logRows().empty());  // no scale ticked
+    EXPECT_TRUE(test::logRows().empty());
+    EXPECT_EQ(notifier.messages, QStringList{QStringLiteral(
+                                     "Nessuna bilancia spuntata: non è stato trasmesso nulla. Spuntare nell'elenco "
+                                     "\"Macchine\" le bilance a cui trasmettere la configurazione (barra spaziatrice), "
+                                     "poi premere Ok.")});
+    EXPECT_TRUE(send->isVisible());
+}
+
+// A new layout with no key set, sent as it is, would leave the ticked
+// scales' keys without a function: the send asks first, No (the answer
+// offered) sends nothing; Yes sends it and says so.
+TEST_F(EditorTest, ALayoutWithNoKeySetIsSentOnlyAfterAsking)
+{
+    ASSERT_NO_FATAL_FAILURE(newLayout(QStringLiteral("Prova")));
+    button("cmdTrasmetti")->click();
+    QPointer<frmDefKeysTrasm> send = editor->findChild<frmDefKeysTrasm *>();
+    ASSERT_NE(send, nullptr);
+    auto *machines = send->findChild<QListWidget *>(QStringLiteral("lstListMc"));
+    ASSERT_GE(machines->count(), 1);
+    machines->item(0)->setCheckState(Qt::Checked);
+    const QString scale = machines->item(0)->text();
+    const QString question =
+        QStringLiteral("La configurazione \"Prova\" non dà una funzione a nessun tasto: trasmessa, lascia senza funzione "
+                       "tutti i tasti programmabili di %1. Trasmetterla ugualmente?")
+            .arg(scale);
+
+    notifier.answer({});
+    send->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+    EXPECT_EQ(notifier.questions, QStringList{question});
+    EXPECT_TRUE(test::logRows().empty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
+    for (const QString &line : driver.dump())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("bilancia 1 124"))) << line.toStdString();
+
+    notifier.answer({Notifier::Answer::Yes});
+    send->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+    const std::vector<test::LogRow> log = test::logRows();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].error, 0) << log[0].message.toStdString();
+    EXPECT_EQ(notifier.messages,
+              QStringList{QStringLiteral("Configurazione \"Prova\" (Tasti KL-C+64, nessun tasto impostato) trasmessa a %1.")
+                              .arg(scale)});
+}
+
+// A scale the send did not reach is named apart from those it reached.
+TEST_F(EditorTest, TheSendNamesTheScalesItDidNotReach)
+{
+    run(QStringLiteral("INSERT INTO TabTastiera (TipoTast, NomeConfig, KeyPos, KeyFn) VALUES (0, 'Banco', 9, '212')"));
+    frmDefKeysOpen::Load(*editor, 0, QStringLiteral("Banco"));
+    button("cmdTrasmetti")->click();
+    auto *send = editor->findChild<frmDefKeysTrasm *>();
+    ASSERT_NE(send, nullptr);
+    auto *machines = send->findChild<QListWidget *>(QStringLiteral("lstListMc"));
+    ASSERT_GE(machines->count(), 2);
+    machines->item(0)->setCheckState(Qt::Checked);
+    machines->item(1)->setCheckState(Qt::Checked);
+    const QStringList ticked{machines->item(0)->text(), machines->item(1)->text()};
+    // The first driver run fails, the second goes.
+    driver.write(QStringLiteral("simulator.fault"), "fail\n");
+    send->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+    ASSERT_EQ(test::logRows().size(), 2u);
+    EXPECT_TRUE(notifier.questions.isEmpty());
+    EXPECT_EQ(notifier.messages.value(notifier.messages.size() - 1),
+              QStringLiteral("Configurazione \"Banco\" (Tasti KL-C+64, 1 tasto) trasmessa a %1. Non trasmessa a %2: il "
+                             "motivo è nel log delle trasmissioni.")
+                  .arg(ticked[1], ticked[0]));
 }
 
 TEST_F(EditorTest, OpeningAnotherConfigurationDiscardsChangesWithoutAsking)

@@ -23,6 +23,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -613,6 +615,10 @@ public:
             bar = std::max(bar, std::pair(wait->prgAvanzamento->value(), wait->prgAvanzamento->maximum()));
         if (!wait->txtTitolo->text().isEmpty() && (steps.isEmpty() || steps.last() != wait->txtTitolo->text())) {
             steps << wait->txtTitolo->text();
+            const QFontMetrics metrics(wait->txtTitolo->font());
+            const QRect need = metrics.boundingRect(QRect(0, 0, wait->txtTitolo->contentsRect().width(), 100000),
+                                                    Qt::TextWordWrap, wait->txtTitolo->text());
+            mostLines = std::max(mostLines, need.height() / metrics.lineSpacing());
             if (onStep)
                 onStep();
             if (cancel && wait->cmdAnnulla->isEnabled())
@@ -623,6 +629,7 @@ public:
     bool cancel = false;
     std::function<void()> onStep;  // as each step is first shown
     QStringList steps;
+    int mostLines = 0;  // the lines of the longest step, as the window wraps it
     QStringList titles;
     std::pair<int, int> bar{-1, -1};  // value, maximum
 };
@@ -658,9 +665,20 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
                                               "schema alla 3...").arg(folder),
                                QStringLiteral("Aggiornamento del database \"%1Scale.mdb\" dalla versione 1 dello "
                                               "schema alla 3...").arg(folder)};
-    EXPECT_EQ(wait.steps, QStringList({QStringLiteral("Controllo dell'installazione..."),
-                                       QStringLiteral("Controllo dei database...")})
-                              + steps);
+    ASSERT_EQ(wait.steps.size(), 4) << wait.steps.join(u'\n').toStdString();
+    EXPECT_EQ(wait.steps.mid(0, 2), QStringList({QStringLiteral("Controllo dell'installazione..."),
+                                                 QStringLiteral("Controllo dei database...")}));
+    // On screen each path is cut from its start, the file's name and the
+    // folders nearest it whole, so that the step reads on two lines; the log
+    // below keeps it whole.
+    for (int i = 0; i < 2; ++i) {
+        const QString shown = wait.steps[2 + i];
+        const QRegularExpression step(QStringLiteral("^Aggiornamento del database \"…[^\"]*/Database/%1\" dalla "
+                                                     "versione 1 dello schema alla 3\\.\\.\\.$")
+                                          .arg(QLatin1String(i == 0 ? "ScaleApp\\.mdb" : "Scale\\.mdb")));
+        EXPECT_TRUE(shown.contains(step)) << shown.toStdString();
+    }
+    EXPECT_LE(wait.mostLines, 2);
     EXPECT_EQ(wait.titles, QStringList({QStringLiteral("Avvio di Ulvo95"), QStringLiteral("Aggiornamento dei database")}));
     EXPECT_GT(wait.bar.second, 0);
     EXPECT_EQ(wait.bar.first, wait.bar.second) << "the bar reached its end";

@@ -218,29 +218,75 @@ TEST_F(WaitTest, StartTitlesStopLeaveTheMainWindowEnabled)
     EXPECT_EQ(FormWait::current(), nullptr);
 }
 
-// The wait window stands below the menu bar, at the corner of the main
-// window's client area: a window manager that puts its title bar above that
-// corner (over the menus) sees it put back; one that does so more often than
-// the window puts it back (or tells the frame late, seen at 1024x768 in a
-// day closing) sees the next step put it back below the menus.
+// The wait window stands over the window the work started from: the child
+// window that had the keyboard, or the middle of the client area when the
+// main window's own menus started it; whole inside the client area, so
+// never over the menu bar.
+TEST_F(WaitTest, TheWaitWindowStandsOverTheWindowThatStartedIt)
+{
+    main.resize(1000, 700);
+    const QRect client(main.mdiArea()->mapToGlobal(QPoint(0, 0)), main.mdiArea()->size());
+    const auto centreOf = [](const QRect &r) { return r.topLeft() + QPoint(r.width() / 2, r.height() / 2); };
+    const auto near = [](const QPoint &a, const QPoint &b) { return (a - b).manhattanLength() <= 2; };
+    for (const bool fromChild : {false, true}) {
+        SCOPED_TRACE(fromChild ? "from a child window" : "from the main window");
+        QRect over = client;
+        QPointer<QMdiSubWindow> sub;
+        if (fromChild) {
+            QLineEdit *box = focusedBox();
+            sub = qobject_cast<QMdiSubWindow *>(box->parentWidget()->parentWidget());
+            ASSERT_NE(sub, nullptr);
+            sub->setGeometry(250, 250, 420, 300);
+            box->setFocus();
+            over = QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+        } else {
+            main.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        }
+        {
+            FormWait wait(&main);
+            wait.StartForm();
+            frmWait *w = FormWait::current();
+            ASSERT_NE(w, nullptr);
+            const QRect frame = w->frameGeometry();
+            EXPECT_TRUE(near(centreOf(frame), centreOf(over)))
+                << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height() << " over " << over.x()
+                << ',' << over.y() << ' ' << over.width() << 'x' << over.height();
+            EXPECT_TRUE(client.contains(frame)) << frame.y() << " below " << client.y();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (sub)
+            delete sub;
+    }
+}
+
+// A window manager that puts the wait window's title bar above its place
+// (over the menus) sees it put back; one that does so more often than the
+// window puts it back (or tells the frame late, seen at 1024x768 in a day
+// closing) sees the next step put it back below the menus. A child window
+// at the top of the client area puts the place at its top.
 TEST_F(WaitTest, TheWaitWindowNeverCoversTheMenuBar)
 {
     main.show();
+    QLineEdit *box = focusedBox();
+    box->parentWidget()->parentWidget()->setGeometry(0, 0, 200, 40);
+    box->setFocus();
     FormWait wait(&main);
     wait.StartForm();
     frmWait *w = FormWait::current();
     ASSERT_NE(w, nullptr);
-    const QPoint corner = main.mdiArea()->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(w->frameGeometry().topLeft(), corner);
-    const auto below = [&] { return QTest::qWaitFor([&] { return w->frameGeometry().top() >= corner.y(); }); };
-    w->move(corner - QPoint(0, 20));
-    EXPECT_TRUE(below()) << w->frameGeometry().top() << " above " << corner.y();
+    const QPoint top = main.mdiArea()->mapToGlobal(QPoint(0, 0));
+    const QPoint place = w->frameGeometry().topLeft();
+    EXPECT_EQ(place.y(), top.y());
+    const auto below = [&] { return QTest::qWaitFor([&] { return w->frameGeometry().top() >= top.y(); }); };
+    w->move(place - QPoint(0, 20));
+    EXPECT_TRUE(below()) << w->frameGeometry().top() << " above " << top.y();
     for (int i = 0; i < 5; ++i) {
-        w->move(corner - QPoint(0, 20));
+        w->move(place - QPoint(0, 20));
         QCoreApplication::processEvents();
     }
     wait.Title(QStringLiteral("Chiusura giornaliera confezionatrici T422 - AZZERA TOTALI"));
-    EXPECT_TRUE(below()) << w->frameGeometry().top() << " above " << corner.y() << " after a step";
+    EXPECT_TRUE(below()) << w->frameGeometry().top() << " above " << top.y() << " after a step";
     wait.StopForm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

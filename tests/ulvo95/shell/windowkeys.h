@@ -144,21 +144,23 @@ inline QStringList lettersMissingOrShared(const QList<QAbstractButton *> &button
     return faults;
 }
 
+// The button of window shown with caption (without its access mark), or nullptr.
+inline QPushButton *shownButton(QWidget *window, const char *caption)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->isVisibleTo(window) && shown(b->text()).trimmed() == QLatin1String(caption))
+            return b;
+    return nullptr;
+}
+
 // The button Esc must press in window: its Annulla when it shows one that
-// is on, or one that is off in an editor (nothing to cancel: Esc then
-// presses nothing); else its Chiudi.
+// is on; else (nothing to cancel) its Chiudi.
 inline QPushButton *escButton(QWidget *window)
 {
-    const auto button = [window](const char *caption) -> QPushButton * {
-        for (QPushButton *b : window->findChildren<QPushButton *>())
-            if (b->isVisibleTo(window) && shown(b->text()).trimmed() == QLatin1String(caption))
-                return b;
-        return nullptr;
-    };
-    QPushButton *cancel = button("Annulla");
-    if (cancel && (cancel->isEnabled() || dynamic_cast<ulvo::EditingChild *>(window)))
+    QPushButton *cancel = shownButton(window, "Annulla");
+    if (cancel && cancel->isEnabled())
         return cancel;
-    return button("Chiudi");
+    return shownButton(window, "Chiudi");
 }
 
 inline void closePopups()

@@ -613,8 +613,9 @@ TEST_F(WindowSizesTest, AfterAnAltChordNobodyHoldsTheNextLettersReachTheBox)
 // Every window the main window opens and the dialogs they open, keyboard
 // only: Alt and a letter no control of the window holds changes no box,
 // combo or list wherever the focus stands; Esc presses the window's
-// Annulla, or its Chiudi when it has no Annulla to press, or closes the
-// dialog; Tab passes over read-only boxes.
+// Annulla (an editor's new record is dropped, the window stays), or its
+// Chiudi when it has no Annulla to press, or closes the dialog; Tab passes
+// over read-only boxes.
 TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
 {
     ulvotest::RecordingNotifier notifier;
@@ -639,31 +640,31 @@ TEST_F(WindowSizesTest, AltChordsTypeNothingAndEscClosesInEveryWindow)
         for (const QString &box : ulvotest::tabStopsOnReadOnly(window))
             tabStops << name + u' ' + box;
 
-        QPushButton *expected = ulvotest::escButton(window);
         const auto escape = [&] {
             const QList<QWidget *> inputs = ulvotest::reachableInputs(window);
             (inputs.isEmpty() ? static_cast<QWidget *>(window) : inputs.first())->setFocus();
             QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
             QApplication::processEvents();
         };
-        if (!expected) {
-            escMissed << name + QStringLiteral(": no Annulla or Chiudi");
-        } else if (!expected->isEnabled()) {
-            // An editor with nothing to cancel stays open; a new record
-            // gives its Annulla something to cancel.
+        // An editor's new record gives its Annulla something to cancel: Esc
+        // presses it and the window stays, with the record dropped.
+        auto *add = window->findChild<QPushButton *>(QStringLiteral("cmdAdd"));
+        QPushButton *cancel = ulvotest::shownButton(window, "Annulla");
+        if (dynamic_cast<ulvo::EditingChild *>(window.data()) && add && add->isVisible() && add->isEnabled() && cancel) {
+            add->click();
+            QApplication::processEvents();
+            QSignalSpy pressed(cancel, &QPushButton::clicked);
             escape();
+            if (pressed.count() != 1)
+                escMissed << name + QStringLiteral(": Esc did not press Annulla of a new record");
             if (!window || !window->isVisible())
-                escMissed << name + QStringLiteral(": Esc closed it with nothing to cancel");
-            auto *add = window ? window->findChild<QPushButton *>(QStringLiteral("cmdAdd")) : nullptr;
-            if (add && add->isVisible() && add->isEnabled()) {
-                add->click();
-                QApplication::processEvents();
-                QSignalSpy pressed(expected, &QPushButton::clicked);
-                escape();
-                if (pressed.count() != 1)
-                    escMissed << name + QStringLiteral(": Esc did not press Annulla of a new record");
-            }
-        } else {
+                escMissed << name + QStringLiteral(": Esc closed it with a new record to cancel");
+        }
+        // Then, with nothing to cancel, Esc is its Chiudi.
+        QPushButton *expected = window ? ulvotest::escButton(window) : nullptr;
+        if (window && !expected) {
+            escMissed << name + QStringLiteral(": no Annulla or Chiudi");
+        } else if (expected) {
             QSignalSpy pressed(expected, &QPushButton::clicked);
             escape();
             if (pressed.count() != 1)

@@ -5,10 +5,15 @@
 #include "tests/ulvo95/widgets/archivefixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "ulvo95/tables/tableeditors.h"
+#include "ulvo95/widgets/keyboardrules.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -359,6 +364,46 @@ TEST_P(TableEditorTest, TrasmettiOnlyWhereTheTableGoesToTheScales)
 {
     auto w = open();
     EXPECT_EQ(w->cmbSend != nullptr, e().sends);
+}
+
+// Esc closes an editor as its Chiudi does, once nothing is left to cancel:
+// a row typed over is first put back as stored, the window still open, and
+// the next Esc closes it; nothing typed is written.
+TEST_P(TableEditorTest, EscCancelsAnEditFirstThenClosesTheWindow)
+{
+    KeyboardRules::install();
+    insertCodes(1, 1);
+    const QVariant before = stored(1);
+    const int count = rows();
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    QPointer<ArchiveForm> w = open().release();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> sub = area->addSubWindow(w);
+    main.show();
+    sub->show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const QString shown = w->txtFields[1]->text();
+    w->txtFields[1]->setFocus();
+    type(w->txtFields[1], QString::fromUtf8(e().typedValue));
+    ASSERT_TRUE(w->changed());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(sub.isNull()) << "the edit is cancelled, the window stays";
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(w->txtFields[1]->text(), shown);
+    EXPECT_FALSE(w->cmdAnnulla->isEnabled());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull()) << "nothing left to cancel: Esc is Chiudi";
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_EQ(stored(1), before);
+    EXPECT_EQ(rows(), count);
+    EXPECT_TRUE(notifier.seen.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, TableEditorTest, ::testing::ValuesIn(kEditors),

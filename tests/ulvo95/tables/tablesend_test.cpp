@@ -187,7 +187,7 @@ TEST_F(GroupMessageOperatorSendTest, AppliedRowsReachTheKlAndVeldraScales)
     operatore->opnFlag[1]->click();
     apply(*operatore);
 
-    EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. GRUPPI MERCEOLOGICI"),
+    EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. GRUPPI MERCEOLOGICI KL"),
                                             QStringLiteral("AGG. GRUPPI MERCEOLOGICI SERIE R"),
                                             QStringLiteral("AGG. MESSAGGI PUBBLICITARI KL"),
                                             QStringLiteral("AGG. MESSAGGI PUBBLICITARI SERIE R"),

@@ -4,6 +4,9 @@
 #include "tests/ulvo95/core/dbfixture.h"
 #include "tests/ulvo95/reports/reportfixture.h"
 #include "tests/ulvo95/shell/modal.h"
+#include "resources/strings/ids/totalreports.h"
+#include "resources/strings/stringtable.h"
+#include "ulvo95/reports/ulvoreport.h"
 #include "ulvo95/totals/clschoserep.h"
 #include "ulvo95/totals/frmchoserep.h"
 #include "ulvo95/totals/frmreport.h"
@@ -22,6 +25,9 @@
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -102,14 +108,55 @@ TEST_F(ReportWindowsTest, TheAnalysisWindowListsTheClosingDaysAndOffersTenKinds)
     ASSERT_EQ(window->lstData()->count(), 3);
     EXPECT_EQ(window->lstData()->item(0)->text(), "05/03/2026");
     EXPECT_EQ(window->lstData()->item(2)->text(), "01/03/2026");
-    EXPECT_TRUE(window->lstData()->selectedItems().isEmpty());
     EXPECT_TRUE(window->optReport(Plu)->isChecked());
     const char *captions[] = {"Gran totale", "Totali per reparto", "Totali per prodotto",
                               "Totali per gruppi merceologici", "Totali per operatore", "Totali orari",
-                              "Totali per macchina (no serie R)", "Totali per carcassa",
+                              "Totali per macchina", "Totali per carcassa",
                               "Totali per Reparto, Gruppo e Prodotto", "Totali operazioni manuali"};
     for (int kind = 0; kind < kKindCount; ++kind)
         EXPECT_EQ(window->optReport(kind)->text(), captions[kind]) << kind;
+}
+
+// Each kind stands under a heading that says whose totals its report holds,
+// in the words of the report's own line under its title ("Solo bilance KL e
+// bilance SERIE R: ..."); a report without such a line holds every family.
+TEST_F(ReportWindowsTest, EachKindStandsUnderTheFamiliesItsReportHolds)
+{
+    const struct
+    {
+        int kind;
+        const char *file;
+    } reportsOf[] = {{Gran, "GranEuro.rpt"},         {Reparto, "RepartoEuro.rpt"},     {Plu, "PluEuro.rpt"},
+                     {GruppoMerc, "GruppoMercEuro.rpt"}, {Operatore, "OperatoreEuro.rpt"}, {Orario, "OrarioEuro.rpt"},
+                     {Macchina, "MacchinaEuro.rpt"}, {Carcassa, "CarcassaEuro.rpt"}, {FornPlu, "FornPluEuro.rpt"},
+                     {Hand, "HandEuro.rpt"}};
+    const auto window = analysis();
+    const QList<QLabel *> labels =
+        window->optReport(Gran)->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(labels.isEmpty());
+    for (const auto &r : reportsOf) {
+        QFile file(QDir(QStringLiteral(ULVO_REPORT_DIR)).filePath(QString::fromLatin1(r.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.file;
+        const QRegularExpressionMatch header =
+            QRegularExpression(QStringLiteral("^header = \\{Text(\\d+)\\}"), QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(file.readAll()));
+        const QString holds = header.hasMatch() ? LoadResString(header.captured(1).toInt()).section(u':', 0, 0)
+                                                : QStringLiteral("Ogni famiglia");
+        // The heading: the nearest label above the option.
+        const QWidget *option = window->optReport(r.kind);
+        const int top = option->mapTo(window.get(), QPoint(0, 0)).y();
+        const QLabel *heading = nullptr;
+        for (const QLabel *label : labels) {
+            const int y = label->mapTo(window.get(), QPoint(0, 0)).y();
+            if (label->isVisible() && y < top && (!heading || y > heading->mapTo(window.get(), QPoint(0, 0)).y()))
+                heading = label;
+        }
+        ASSERT_NE(heading, nullptr) << r.file;
+        if (header.hasMatch())
+            EXPECT_EQ(heading->text(), holds) << r.file;
+        else
+            EXPECT_TRUE(heading->text().startsWith(holds)) << r.file << ": " << heading->text().toStdString();
+    }
 }
 
 // Years of closings: the window opens with the newest days listed at once
@@ -126,6 +173,7 @@ TEST_F(ReportWindowsTest, TheAnalysisWindowListsTheNewestDaysAtOnceAndTheOthersA
     QListWidget *list = window->lstData();
     ASSERT_EQ(list->count(), kFirstClosingDates);
     EXPECT_EQ(list->item(0)->text(), "05/03/2026");
+    list->clearSelection();
     list->item(1)->setSelected(true);
     QTRY_COMPARE(list->count(), days + 3);
     QStringList rows;
@@ -137,13 +185,36 @@ TEST_F(ReportWindowsTest, TheAnalysisWindowListsTheNewestDaysAtOnceAndTheOthersA
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
-TEST_F(ReportWindowsTest, WithoutASelectedDayNothingIsPrinted)
+// The newest day is chosen as the window opens: Esegui prints it at once.
+// With no day chosen Esegui prints nothing and says what it needs, with the
+// keyboard back in the list of days.
+TEST_F(ReportWindowsTest, EseguiPrintsTheNewestDayAtOnceAndSaysWhenNoDayIsChosen)
 {
     const auto window = analysis();
     window->optReport(Gran)->click();
     QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_TRUE(pdf().contains(QLatin1String("Gran totale dal 05/03/2026 al 05/03/2026"))) << pdf().toStdString();
+
+    QFile::remove(pdfPath());
+    window->lstData()->clearSelection();
+    reports::UlvoReport::ResetReport(window->rptReport());
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList{LoadResString(strings::totalreports::kStrNoDay)});
+    EXPECT_TRUE(m_messages.value(0).contains(QLatin1String("Nessun giorno selezionato")));
     EXPECT_TRUE(window->rptReport().ReportFileName().isEmpty());
-    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+    EXPECT_TRUE(window->lstData()->hasFocus() || !window->isActiveWindow());
+}
+
+TEST_F(ReportWindowsTest, WithoutAnyClosingEseguiSaysThereIsNothingToPrint)
+{
+    for (const char *table : {"Total_Grand", "Total_Plu"})
+        run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    const auto window = analysis();
+    ASSERT_EQ(window->lstData()->count(), 0);
+    QTest::mouseClick(window->cmdAdd(), Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList{LoadResString(strings::totalreports::kStrNoClosing)});
     EXPECT_FALSE(QFile::exists(pdfPath()));
 }
 
@@ -175,7 +246,7 @@ TEST_F(ReportWindowsTest, TheKeyboardTicksTheKindThatIsPrinted)
     const auto window = analysis();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    const int onScreen[] = {Plu, Macchina, FornPlu, Gran, Reparto, Carcassa, Operatore, GruppoMerc, Hand, Orario};
+    const int onScreen[] = {Plu, FornPlu, Carcassa, Gran, Reparto, GruppoMerc, Operatore, Macchina, Orario, Hand};
     QList<QWidget *> chain;
     for (QWidget *w = window->optReport(Plu); chain.size() < kKindCount; w = w->nextInFocusChain())
         if (qobject_cast<QRadioButton *>(w))
@@ -184,6 +255,7 @@ TEST_F(ReportWindowsTest, TheKeyboardTicksTheKindThatIsPrinted)
         EXPECT_EQ(chain.at(i), window->optReport(onScreen[i])) << i;
 
     window->lstData()->setFocus();
+    window->lstData()->clearSelection();
     window->lstData()->item(1)->setSelected(true);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), window->optReport(Plu));
@@ -519,9 +591,10 @@ TEST_F(ReportWindowsTest, TheSubtotalPreviewShowsItIsPreparing)
     QTest::mouseClick(window->cmdExec(), Qt::LeftButton);
     ASSERT_TRUE(seen.shown);
     EXPECT_TRUE(seen.hourglass);
-    EXPECT_EQ(seen.step, QStringLiteral("Preparazione in corso: Anteprima di stampa - Subtotali per reparto: totali "
-                                        "presenti ora sulle bilance, letti il ")
-                             + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_TRUE(seen.step.contains(QRegularExpression(
+        QStringLiteral("^Preparazione in corso: Anteprima di stampa - Subtotali per reparto: totali presenti ora sulle "
+                       "bilance, letti il \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))))
+        << seen.step.toStdString();
     // The hourglass lasts until the preview is on screen, then the arrow is back.
     EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }, 10000))
         << "the arrow is back";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace ulvo::test {
 namespace {
@@ -85,12 +86,12 @@ TEST_F(SubtotalTest, AReadingReplacesTheRowsOfTheLastOne)
 }
 
 // Every kind prints under a title that says, in the same words for each,
-// what the scales hold now and the day it was read, never totals "dal" a
-// day as if of a range of closed days.
+// what the scales hold now and the moment it was read, day and time, never
+// totals "dal" a day as if of a range of closed days.
 TEST_F(SubtotalTest, EveryKindPrintsThroughItsReportUnderTitlesAlike)
 {
     BookSales(10);
-    const QString now = QStringLiteral(": totali presenti ora sulle bilance, letti il ") + QDate::currentDate().toString("dd/MM/yyyy");
+    const QString now = QStringLiteral(": totali presenti ora sulle bilance, letti il ");
     const QString titles[] = {
         QStringLiteral("Subtotali per reparto") + now,
         QStringLiteral("Subtotali per prodotto") + now,
@@ -99,12 +100,14 @@ TEST_F(SubtotalTest, EveryKindPrintsThroughItsReportUnderTitlesAlike)
         QStringLiteral("Subtotali orari") + now,
         QStringLiteral("Subtotali per macchina") + now,
         QStringLiteral("Subtotali per carcassa") + now,
-        QStringLiteral("Subtotali per operazioni manuali") + now + QLatin1Char(' ')};
+        QStringLiteral("Subtotali per operazioni manuali") + now};
     for (int kind = 1; kind <= kSubKindCount; ++kind) {
         m_messages.clear();
         EXPECT_TRUE(PrintSub(db(), kind, true, &m_control)) << kind << m_messages.join(u'\n').toStdString();
         const QString text = pdf();
-        EXPECT_TRUE(text.contains(titles[kind - 1])) << kind << "\n" << text.toStdString();
+        const QRegularExpression title(QRegularExpression::escape(titles[kind - 1])
+                                       + QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d"));
+        EXPECT_TRUE(text.contains(title)) << kind << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral(" dal "))) << kind << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Sub-Totali"))) << kind << "\n" << text.toStdString();
     }

@@ -58,8 +58,8 @@ TEST_P(TransmitTest, TrasmettiSendsTheStoredTextsOfTheKind)
     QTest::keyClicks(w.txtDescrizione, QStringLiteral("NON SALVATO"));
     QTest::mouseClick(w.cmbSend, Qt::LeftButton);
 
-    const QString kl = QStringLiteral("AGG. CARCASSA KL");
-    EXPECT_EQ(jobs(), (std::vector<QString>{kl, kl, QStringLiteral("AGG. CARCASSA SERIE R")}));
+    const QString kl = QStringLiteral("AGG. MESSAGGI CARCASSA KL");
+    EXPECT_EQ(jobs(), (std::vector<QString>{kl, kl, QStringLiteral("AGG. MESSAGGI CARCASSA SERIE R")}));
     for (const test::LogRow &row : log())
         EXPECT_EQ(row.error, 0) << row.message.toStdString();
     EXPECT_EQ(command(QStringLiteral("Command.045")), test::ExpectedFile(QLatin1String(GetParam().kl)));
@@ -112,8 +112,8 @@ TEST_F(PresetTransmitTest, TrasmettiSendsTheSavedCarcass)
     QTest::mouseClick(w.cmbSend, Qt::LeftButton);
     EXPECT_TRUE(notifier.seen.empty());
 
-    EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. CARCASSA SERIE R"),
-                                            QStringLiteral("AGG. CARCASSA ON-LINE T422 ")}));
+    EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. CARCASSA PRESET SERIE R"),
+                                            QStringLiteral("AGG. CARCASSA PRESET T422")}));
     for (const test::LogRow &row : log())
         EXPECT_EQ(row.error, 0) << row.message.toStdString();
     const QByteArray line = "|01|,|IT002|,|\x1b<F2>NATO IN ITALIA|,||,||,||,||,||,||,||,||,||,";

@@ -39,6 +39,14 @@ class LogWindowTest : public test::SharedDbTest
 protected:
     static void addRows(int count)
     {
+        // Beyond a few rows the log is filled at once, as years of sends left it.
+        if (count > 10) {
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO ErrorLog (IdDate, Error, Command, Message) "
+                               "SELECT '2024-03-05 17:02:09', i % 2, 'AGG. IVA KL', '' FROM n")
+                    .arg(count));
+            return;
+        }
         for (int i = 0; i < count; ++i)
             ulvo::WriteLog(db(), i % 2 == 0, QStringLiteral("05/03/24 17:02:09"), QStringLiteral("AGG. IVA KL"), QString());
     }
@@ -63,7 +71,7 @@ TEST_F(LogWindowTest, CaptionsComeFromTheStringTable)
     EXPECT_EQ(w.frmLabels[0]->title(), QStringLiteral("Elenco log delle trasmissioni"));
     EXPECT_EQ(w.frmLabels[1]->title(), QStringLiteral("Svuota log"));
     EXPECT_EQ(w.cmdReport->text(), QStringLiteral("&Report"));
-    EXPECT_EQ(w.cmdTestRete->text(), QStringLiteral("Test rete"));
+    EXPECT_EQ(w.cmdTestRete->text(), QStringLiteral("&Test rete"));
     EXPECT_EQ(w.cmdSvuota->text(), QStringLiteral("S&vuota"));
     EXPECT_EQ(w.cmdChiudi->text(), QStringLiteral("&Chiudi"));
     EXPECT_TRUE(w.txtDes->isReadOnly());
@@ -97,8 +105,9 @@ TEST_P(LogCountTest, ShowsTheRowCountAndTheBin)
 
 INSTANTIATE_TEST_SUITE_P(Counts, LogCountTest,
                          ::testing::Values(CountCase{0, "Il log contiene 0 elementi", 1},
-                                           CountCase{1, "Il log contiene 1 elementi", 0},
-                                           CountCase{12, "Il log contiene 12 elementi", 0}));
+                                           CountCase{1, "Il log contiene 1 elemento", 0},
+                                           CountCase{12, "Il log contiene 12 elementi", 0},
+                                           CountCase{12345, "Il log contiene 12.345 elementi", 0}));
 
 TEST_F(LogWindowTest, EmptyingNeedsNoConfirmation)
 {

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -227,7 +228,7 @@ TEST_F(PluSendTest, FullSendHasNoPriceListAndSendsEveryActiveProduct)
               ExpectedFile(QStringLiteral("plusend/all5/command001.txt")));
     const std::vector<LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].command, QStringLiteral("AGG. PRODOTTI ALL"));
+    EXPECT_EQ(rows[0].command, QStringLiteral("AGG. TUTTI I PRODOTTI KL/SERIE R"));
     for (const int code : {1, 2, 4})
         EXPECT_EQ(marks(5, code), (Marks{0, 0})) << code;
     EXPECT_EQ(marks(5, 3), (Marks{2, 0}));
@@ -249,7 +250,45 @@ TEST_F(PluSendTest, FullZtSendWritesTheZtRecordsUnderTheCommonJobName)
     EXPECT_EQ(fields[44], QStringLiteral("|0|"));
     EXPECT_EQ(fields[45], QStringLiteral("|0|"));
     ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0].command, QStringLiteral("AGG. PRODOTTI ALL"));
+    EXPECT_EQ(log()[0].command, QStringLiteral("AGG. TUTTI I PRODOTTI ZT"));
+}
+
+// The job name of a KL or SERIE R send names the families it reaches: those
+// of the networks that serve the department (the common products of
+// department 0 reach both); without a network it names both.
+TEST_F(PluSendTest, TheJobNameNamesTheFamiliesTheSendReaches)
+{
+    run(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale, CodTipoScale) VALUES "
+                       "(1, 'Banco KL', 0, 1), (2, 'Banco SERIE R', 2, 3)"));
+    const struct
+    {
+        const char *name;
+        std::initializer_list<int> networks;
+        bool full;
+        const char *job;
+    } cases[] = {
+        {"changed, KL", {1}, false, "AGG. PRODOTTI KL"},
+        {"changed, SERIE R", {2}, false, "AGG. PRODOTTI SERIE R"},
+        {"changed, both", {1, 2}, false, "AGG. PRODOTTI KL/SERIE R"},
+        {"all, KL", {1}, true, "AGG. TUTTI I PRODOTTI KL"},
+        {"all, SERIE R", {2}, true, "AGG. TUTTI I PRODOTTI SERIE R"},
+        {"all, both", {1, 2}, true, "AGG. TUTTI I PRODOTTI KL/SERIE R"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM \"Rete-Reparto\""));
+        run(QStringLiteral("DELETE FROM ErrorLog"));
+        for (const int network : c.networks)
+            run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (7, %1, 1)")
+                    .arg(network));
+        if (c.full)
+            EXPECT_TRUE(transmission::SendAllPluByGroup(ulvo::shared().gDatabase, 7, ScaleFamily::KL));
+        else
+            EXPECT_TRUE(transmission::SendPluByGroup(ulvo::shared().gDatabase, 7, ScaleFamily::KL, QStringLiteral("*")));
+        const std::vector<LogRow> rows = log();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].command, QString::fromUtf8(c.job));
+    }
 }
 
 TEST_F(PluSendTest, OneProductSelectorSendsThatProductAlone)

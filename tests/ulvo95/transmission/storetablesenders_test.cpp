@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "AGG. SCONTI SERIE R"},
         TableCase{"tare", SendStoredTares, "Command.055", "CommandVEL.055", "AGG. TARA KL", "AGG. TARA SERIE R"},
         TableCase{"tax", SendTaxRates, "Command.051", "CommandVEL.051", "AGG. IVA KL", "AGG. IVA SERIE R"},
-        TableCase{"group", SendLocalGroups, "Command.037", "CommandVEL.037", "AGG. GRUPPI MERCEOLOGICI",
+        TableCase{"group", SendLocalGroups, "Command.037", "CommandVEL.037", "AGG. GRUPPI MERCEOLOGICI KL",
                   "AGG. GRUPPI MERCEOLOGICI SERIE R"},
         TableCase{"netweight", SendNetWeights, "Command.054", nullptr, "AGG. PESO FISSO KL", nullptr},
         TableCase{"sign", SendSignMsg, "Command.334", "CommandVEL.334", "AGG. SCONTRINO KL",

@@ -33,8 +33,9 @@ using namespace ulvo::transmission;
 namespace {
 
 using Jobs = std::vector<QString>;
-const QString kClearProducts = QStringLiteral("CANCELLAZIONE PRODOTTI ");
-const QString kAllProducts = QStringLiteral("AGG. PRODOTTI ALL");
+// The jobs of a KL department.
+const QString kClearProducts = QStringLiteral("CANCELLAZIONE PRODOTTI KL");
+const QString kAllProducts = QStringLiteral("AGG. TUTTI I PRODOTTI KL");
 const QString kClearTotals = QStringLiteral("AZZERA TOTALI ");
 
 class TableUpdateTest : public test::SenderRowsTest
@@ -84,7 +85,8 @@ TEST_F(TableUpdateTest, AllDepartmentsClearProductsOfEachFamilyInUseButZt)
 {
     unlinkNetworks("5");  // no T422 in use
     run(choose(std::nullopt, {transmission::AzzeraProdotti}));
-    EXPECT_EQ(jobs(), (Jobs{kClearProducts, kClearProducts})) << seen();
+    // Each family's clearing under its own name, with no blank after it.
+    EXPECT_EQ(jobs(), (Jobs{kClearProducts, QStringLiteral("CANCELLAZIONE PRODOTTI SERIE R")})) << seen();
     for (const test::LogRow &row : log())
         EXPECT_EQ(row.error, 0) << row.message.toStdString();
 }
@@ -266,8 +268,9 @@ TEST_F(UpdateWindowTest, NoToAClearingsQuestionCancelsTheWholeRunAndSaysSo)
     const QString nothing = QStringLiteral("Non è stato trasmesso né azzerato nulla: alla domanda \"%1\" è stato "
                                            "risposto No, e quella risposta annulla tutto l'invio.");
     const QString untick = QStringLiteral(" Anche le tabelle e i prodotti spuntati non sono stati trasmessi. Per "
-                                          "trasmetterli senza azzerare, togliere la spunta da \"%1\" e premere di "
+                                          "trasmetterli senza azzerare, togliere la spunta da %1 e premere di "
                                           "nuovo \"Esegui...\".");
+    const QString both = QStringLiteral("\"Azzera Totali\" e \"Azzera Prodotti\"");
     const struct
     {
         const char *name;
@@ -277,10 +280,14 @@ TEST_F(UpdateWindowTest, NoToAClearingsQuestionCancelsTheWholeRunAndSaysSo)
         std::vector<QString> asked;
         QString told;
     } cases[] = {
+        // Both clearings ticked: both named, whichever question had the No,
+        // so that unticking what the message names sends the rest at once.
         {"everything, No to the totals", true, {}, {Notifier::Answer::No}, {totals},
-         nothing.arg(totals) + untick.arg(QStringLiteral("Azzera Totali"))},
+         nothing.arg(totals) + untick.arg(both)},
         {"everything, Yes then No to the products", true, {}, {Notifier::Answer::Yes, Notifier::Answer::No},
-         {totals, products}, nothing.arg(products) + untick.arg(QStringLiteral("Azzera Prodotti"))},
+         {totals, products}, nothing.arg(products) + untick.arg(both)},
+        {"a table and the products' clearing", false, {transmission::Iva, transmission::AzzeraProdotti},
+         {Notifier::Answer::No}, {products}, nothing.arg(products) + untick.arg(QStringLiteral("\"Azzera Prodotti\""))},
         {"the totals' clearing alone", false, {transmission::AzzeraTotali}, {Notifier::Answer::No}, {totals},
          nothing.arg(totals)},
     };
@@ -300,7 +307,8 @@ TEST_F(UpdateWindowTest, NoToAClearingsQuestionCancelsTheWholeRunAndSaysSo)
         EXPECT_EQ(answering.seen.back().kind, Notifier::Kind::Information);
         EXPECT_EQ(answering.seen.back().text, c.told);
         // The choice stays as it was, for the user to mend and run again.
-        EXPECT_EQ(window->opnTrasm[transmission::Iva]->isChecked(), c.all);
+        EXPECT_EQ(window->opnTrasm[transmission::Iva]->isChecked(),
+                  c.all || std::find(c.boxes.begin(), c.boxes.end(), int(transmission::Iva)) != c.boxes.end());
     }
 }
 
@@ -310,10 +318,12 @@ TEST_F(UpdateWindowTest, AllDepartmentsWithProductsInformsThenSendsEveryDepartme
     window->cmdAdd->click();
     ASSERT_FALSE(answering.seen.empty());
     EXPECT_EQ(answering.seen.front().text, QStringLiteral("Tutti i prodotti attivi verranno trasmessi"));
-    // One full send per department in use: KL, VELDRA and ZT (0, 5 and 6)
-    // under the common job name, the T422 departments 7 and 8 under theirs.
+    // One full send per department in use, each under the name of the
+    // families its networks hold: KL (0 and 5), SERIE R (6, whose ZT
+    // network takes no KL record), the T422 departments 7 and 8.
     const Jobs done = jobs();
-    EXPECT_EQ(std::count(done.begin(), done.end(), kAllProducts), 3) << seen();
+    EXPECT_EQ(std::count(done.begin(), done.end(), kAllProducts), 2) << seen();
+    EXPECT_EQ(std::count(done.begin(), done.end(), QStringLiteral("AGG. TUTTI I PRODOTTI SERIE R")), 1) << seen();
     EXPECT_EQ(std::count(done.begin(), done.end(), QStringLiteral("AGG. PRODOTTI T422")), 2) << seen();
 }
 
@@ -369,9 +379,10 @@ TEST_F(UpdateWindowTest, ChangedProductsOfEveryDepartmentAfterYes)
 
     EXPECT_TRUE(transmission::SendChangedProducts(ulvo::shared().gDatabase, [&](const QString &t) { shown.push_back(t); }));
     // One changed-product send per department in use, each named in the
-    // wait window: KL, VELDRA and ZT, then the T422 departments 7 and 8.
-    EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. PRODOTTI KL/SERIE R"), QStringLiteral("AGG. PRODOTTI KL/SERIE R"),
-                            QStringLiteral("AGG. PRODOTTI KL/SERIE R"), QStringLiteral("AGG. PRODOTTI T422"),
+    // wait window and under the families it reaches: KL (0 and 5), SERIE R
+    // (6), then the T422 departments 7 and 8.
+    EXPECT_EQ(jobs(), (Jobs{QStringLiteral("AGG. PRODOTTI KL"), QStringLiteral("AGG. PRODOTTI KL"),
+                            QStringLiteral("AGG. PRODOTTI SERIE R"), QStringLiteral("AGG. PRODOTTI T422"),
                             QStringLiteral("AGG. PRODOTTI T422")}))
         << seen();
     for (const char *title : {"Reparto 0", "Reparto 5", "Reparto 6", "Reparto 7", "Reparto 8"})

@@ -60,14 +60,22 @@ protected:
     }
 };
 
-const QString kKl = QStringLiteral("AGG. CARCASSA KL");
-const QString kVeldra = QStringLiteral("AGG. CARCASSA SERIE R");
+const QString kKl = QStringLiteral("AGG. MESSAGGI CARCASSA KL");
+const QString kVeldra = QStringLiteral("AGG. MESSAGGI CARCASSA SERIE R");
+const QString kFormatKl = QStringLiteral("AGG. FORMATO CARCASSA KL");
+const QString kFormatVeldra = QStringLiteral("AGG. FORMATO CARCASSA SERIE R");
 
 TEST_F(TraceabilityTest, EveryTextToEachDepartmentByItsFamilyInCodeOrder)
 {
     ASSERT_TRUE(SendCarcassMessages(ulvo::shared().gDatabase, QStringLiteral("*"), -1, ScaleFamily::All));
     // 0 and 5 KL, 6 VELDRA; the T422 department 7 gets nothing.
     EXPECT_EQ(jobs(), (std::vector<QString>{kKl, kKl, kVeldra}));
+    // Each row names its department first.
+    const std::vector<test::LogRow> rows = log();
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].message.startsWith(QStringLiteral("Reparto %1\r\n").arg(i == 0 ? 0 : i == 1 ? 5 : 6)))
+            << rows[i].message.toStdString();
     EXPECT_EQ(command(QStringLiteral("Command.045")), expected("texts_kl.txt"));
     EXPECT_EQ(command(QStringLiteral("CommandVEL.045")), expected("texts_veldra.txt"));
     expectAllRunsOk();
@@ -100,7 +108,7 @@ TEST_F(TraceabilityTest, DepartmentOutsideTheViewOrOfAFamilyWithoutSendGetsNothi
 TEST_F(TraceabilityTest, FormatAndBarcodesAloneToEachDepartment)
 {
     ASSERT_TRUE(SendCarcassFormats(ulvo::shared().gDatabase, -1, ScaleFamily::All));
-    EXPECT_EQ(jobs(), (std::vector<QString>{kKl, kKl, kVeldra}));
+    EXPECT_EQ(jobs(), (std::vector<QString>{kFormatKl, kFormatKl, kFormatVeldra}));
     EXPECT_EQ(command(QStringLiteral("Command.045")), expected("format_kl.txt"));
     EXPECT_EQ(command(QStringLiteral("CommandVEL.045")), expected("format_veldra.txt"));
     expectAllRunsOk();
@@ -109,9 +117,23 @@ TEST_F(TraceabilityTest, FormatAndBarcodesAloneToEachDepartment)
 TEST_F(TraceabilityTest, PresetCarcassesToT422AndVeldraDepartments)
 {
     ASSERT_TRUE(SendCarcassOnLine(ulvo::shared().gDatabase, -1, ScaleFamily::All));
-    EXPECT_EQ(jobs(), (std::vector<QString>{kVeldra, QStringLiteral("AGG. CARCASSA ON-LINE T422 ")}));
+    EXPECT_EQ(jobs(), (std::vector<QString>{QStringLiteral("AGG. CARCASSA PRESET SERIE R"),
+                                            QStringLiteral("AGG. CARCASSA PRESET T422")}));
     EXPECT_EQ(command(QStringLiteral("CommandVEL.056")), expected("preset_veldra.txt"));
     EXPECT_EQ(command(QStringLiteral("CommandT422.056")), expected("preset_t422.txt"));
+    expectAllRunsOk();
+}
+
+// The texts and the format of one department are two runs, each under a
+// name of its own that names the family: no job twice in one run of the
+// table update's "Carcassa Non-Preset".
+TEST_F(TraceabilityTest, TextsAndFormatOfOneDepartmentAreTwoJobsOfTheirOwn)
+{
+    ASSERT_TRUE(SendCarcassMessages(ulvo::shared().gDatabase, QStringLiteral("*"), 5, ScaleFamily::KL));
+    ASSERT_TRUE(SendCarcassFormats(ulvo::shared().gDatabase, 5, ScaleFamily::KL));
+    EXPECT_EQ(jobs(), (std::vector<QString>{kKl, kFormatKl}));
+    for (const QString &job : jobs())
+        EXPECT_EQ(job, job.trimmed());
     expectAllRunsOk();
 }
 

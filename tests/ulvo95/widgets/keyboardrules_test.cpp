@@ -264,9 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, EscTest,
     ::testing::Values(
         EscCase{"AnnullaBeforeChiudi", {{"&Nuovo"}, {"Ann&ulla"}, {"&Applica"}, {"&Chiudi"}}, 1},
-        // An editor with nothing to cancel stays open; another window with
-        // no run under way to cancel closes.
-        EscCase{"EditorNothingWhileAnnullaIsOff", {{"&Nuovo"}, {"Ann&ulla", true, false}, {"&Chiudi"}}, -1,
+        // An editor with nothing to cancel closes by its Chiudi, as any
+        // other window with no run under way to cancel.
+        EscCase{"EditorChiudiWhileAnnullaIsOff", {{"&Nuovo"}, {"Ann&ulla", true, false}, {"&Chiudi"}}, 2,
                 Qt::NoModifier, true},
         EscCase{"EditorAnnullaWhenOn", {{"&Nuovo"}, {"Ann&ulla"}, {"&Chiudi"}}, 1, Qt::NoModifier, true},
         EscCase{"ChiudiWhenAnnullaIsOff", {{"&Esegui"}, {"&Annulla", true, false}, {"&Chiudi"}}, 2},
