@@ -331,6 +331,8 @@ void repairFiles(JobContext &context)
     WriteHold app(s.gDBApp);
     WriteHold data(s.gDBDati);
     const auto tell = [&](const QString &text) { context.notifier.message(Notifier::Kind::Information, text); };
+    // The run's last line: what the repair did to each file.
+    QStringList done;
     for (const QString &path : {s.gDBApp, s.gDBDati}) {
         // An empty file, or one that is no database, holds nothing to check:
         // it is replaced by a delivered one and named for what it was.
@@ -349,8 +351,10 @@ void repairFiles(JobContext &context)
             }
         }
         if (rebuild) {
-            context.notifier.message(Notifier::Kind::Information,
-                                     RepairReport(path, RebuildDb(path, DeliveredName(s, path), tell)));
+            const RepairOutcome outcome = RebuildDb(path, DeliveredName(s, path), tell);
+            context.notifier.message(Notifier::Kind::Information, RepairReport(path, outcome));
+            done << RepairSummary(path, outcome);
+            context.lastLine = LoadResString(kStrRepairDone).arg(done.join(QStringLiteral("; ")));
             // The rebuilt file took the place of the one held; it is made
             // whole and compact already, and is not written again.
             (path == s.gDBApp ? app : data).renew();
@@ -360,7 +364,9 @@ void repairFiles(JobContext &context)
         for (const QString &line : CompactDb(path, DeliveredName(s, path), ForeignTriggers::Remove))
             context.notifier.message(Notifier::Kind::Information, line);
         context.notifier.message(Notifier::Kind::Information, LoadResString(kStrChecked).arg(path));
+        done << LoadResString(kStrRepairFileSound).arg(path);
     }
+    context.lastLine = LoadResString(kStrRepairDone).arg(done.join(QStringLiteral("; ")));
 }
 
 } // namespace

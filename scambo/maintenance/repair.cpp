@@ -1258,4 +1258,26 @@ QString RepairReport(const QString &path, const RepairOutcome &outcome)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString RepairSummary(const QString &path, const RepairOutcome &outcome)
+{
+    if (outcome.found != RepairOutcome::Found::Database)
+        return LoadResString(kStrRepairFileReplaced).arg(path, outcome.damagedCopy);
+    qint64 rows = 0;
+    qint64 lost = 0;
+    bool more = false;  // rows lost that no count tells
+    for (const TableRecovery &t : outcome.tables) {
+        rows += t.rows;
+        lost += t.lostAtMost;
+        more = more || t.headLost || t.tailLost || (t.definitionLost && !t.placed) || (t.unreadable && t.lostAtMost == 0);
+    }
+    QString line = LoadResString(kStrRepairFileRebuilt).arg(path).arg(rows);
+    if (lost > 0)
+        line += LoadResString(kStrRepairFileLost).arg(lost);
+    if (more)
+        line += LoadResString(kStrRepairFileMoreLost);
+    if (outcome.unplacedRows > 0)
+        line += LoadResString(kStrRepairFileUnplaced).arg(outcome.unplacedRows).arg(outcome.unplacedFile);
+    return line + LoadResString(kStrRepairFileCopy).arg(outcome.damagedCopy);
+}
+
 } // namespace ulvo::scambo::maintenance

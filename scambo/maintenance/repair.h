@@ -84,5 +84,8 @@ RepairOutcome::Found FoundAt(const QString &path);
 // What the user reads of a repair: the copy kept and, per table, the rows
 // recovered and what was lost.
 QString RepairReport(const QString &path, const RepairOutcome &outcome);
+// The same in a few words, for the run's last line: the rows taken back, at
+// most how many lost, where the damaged file is.
+QString RepairSummary(const QString &path, const RepairOutcome &outcome);
 
 } // namespace ulvo::scambo::maintenance

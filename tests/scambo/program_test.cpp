@@ -610,8 +610,13 @@ TEST_F(ScamboProgramTest, ADamagedIndexPageEndsTheCompactionWith78NamingTheRepai
     EXPECT_TRUE(r.err.contains(QStringLiteral("\"scambo /A RIPARA_DB\""))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("malformed"))) << r.err.toStdString();
     EXPECT_EQ(Hash(Db("Scale.mdb")), data);
-    // The repair takes every row back: the index is made again.
+    // The repair takes every row back: the index is made again. Its last
+    // line says what it did to each file.
     EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RIPARA_DB")}).status, 0);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Riparazione dei database conclusa: \"%1\" integro, verificato e compattato; "
+                                              "\"%2\" ricostruito con ")
+                                   .arg(Db("ScaleApp.mdb"), Db("Scale.mdb"))))
+        << Log().toStdString();
     EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Total_Plu")).toInt(), 3000);
     EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }

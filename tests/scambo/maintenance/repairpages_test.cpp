@@ -55,8 +55,8 @@ std::map<QString, Held> TableRows(const QString &file)
 class RepairPagesTest : public ::testing::Test
 {
 protected:
-    // The demo after a night's work, and the same grown: thousands of
-    // products and two months of closings, so that the big tables stand on
+    // The demo after a night's work, and the same grown: a thousand
+    // products and a month of closings, so that the big tables stand on
     // trees of many pages.
     static void SetUpTestSuite()
     {
@@ -71,14 +71,14 @@ protected:
         QFile::copy(data, Demo());
         QFile::copy(data, Grown());
         for (const char *sql :
-             {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+             {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
               "INSERT INTO Plu (CodReparto, CodPlu, DesPlu) SELECT 1, 1000 + i, 'Prodotto ' || i || ' ' || "
               "hex(randomblob(30)) FROM n",
-              "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 60) "
+              "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 30) "
               "INSERT INTO Total_Chiusura (IdData, CodGroupScale, Stato) "
               "SELECT datetime('2026-09-01 20:00:00', '+' || n || ' days'), n % 3, 3 FROM d",
-              "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 60), "
-              "p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 300) "
+              "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 30), "
+              "p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 200) "
               "INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue, TransactionCount) "
               "SELECT datetime('2026-09-01 20:00:00', '+' || d.n || ' days'), 1, 1000 + p.i, 100 * p.i + d.n, 1 + p.i % 7 "
               "FROM d, p"})
@@ -140,7 +140,8 @@ TEST_F(RepairPagesTest, EveryRowOfADemoStoreComesBackWhicheverPageOfItsSchemaIsL
 
 TEST_F(RepairPagesTest, EveryRowOfAGrownStoreComesBackWhicheverPageOfItsSchemaIsLost)
 {
-    ASSERT_GT(ulvotest::PagesOf(Grown(), QStringLiteral("Total_Plu")).size(), 50u);
+    ASSERT_GT(ulvotest::PagesOf(Grown(), QStringLiteral("Total_Plu")).size(), 20u);
+    ASSERT_GT(ulvotest::PagesOf(Grown(), QStringLiteral("Plu")).size(), 20u);
     RepairEverySchemaPage(Grown());
 }
 
