@@ -324,7 +324,7 @@ namespace {
 
 // Checks each file, application database first, rebuilds it when it is
 // damaged and compacts it, stopping at the first failure.
-void repairFiles(JobContext &context)
+QStringList repairFiles(JobContext &context)
 {
     SharedState &s = context.state;
     const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Hold);
@@ -354,7 +354,6 @@ void repairFiles(JobContext &context)
             const RepairOutcome outcome = RebuildDb(path, DeliveredName(s, path), tell);
             context.notifier.message(Notifier::Kind::Information, RepairReport(path, outcome));
             done << RepairSummary(path, outcome);
-            context.lastLine = LoadResString(kStrRepairDone).arg(done.join(QStringLiteral("; ")));
             // The rebuilt file took the place of the one held; it is made
             // whole and compact already, and is not written again.
             (path == s.gDBApp ? app : data).renew();
@@ -366,7 +365,7 @@ void repairFiles(JobContext &context)
         context.notifier.message(Notifier::Kind::Information, LoadResString(kStrChecked).arg(path));
         done << LoadResString(kStrRepairFileSound).arg(path);
     }
-    context.lastLine = LoadResString(kStrRepairDone).arg(done.join(QStringLiteral("; ")));
+    return done;
 }
 
 } // namespace
@@ -375,13 +374,15 @@ void CloseAndRepair(JobContext &context)
 {
     SharedState &s = context.state;
     context.database().close();
-    repairFiles(context);
+    const QStringList done = repairFiles(context);
     // Sound now, files of an earlier release are carried forward as a start
     // carries them, a trigger of no version removed and said.
     for (const CarriedForward &carried :
          CarryForward(s.gDBApp, s.gDBDati, [&](const QString &text) { context.notifier.message(Notifier::Kind::Information, text); },
                       ForeignTriggers::Remove))
         context.notifier.message(Notifier::Kind::Information, CarriedText(carried));
+    // The job's own last line: what it did to each file.
+    context.notifier.message(Notifier::Kind::Information, LoadResString(kStrRepairDone).arg(done.join(QStringLiteral("; "))));
 }
 
 } // namespace ulvo::scambo::maintenance
