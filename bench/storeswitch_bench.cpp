@@ -13,6 +13,7 @@
 // the next run.
 #include "productyear.h"
 #include "ratioreporter.h"
+#include "writtenbytes.h"
 
 #include "database/dbcreate.h"
 #include "lotrix/multistore.h"
@@ -38,19 +39,6 @@ const int kDecade = bench::Sized(3650, 40);
 const QDate kLastDay(2026, 12, 16);
 const QStringList kDriverFiles = {QStringLiteral("default.ctl"), QStringLiteral("network.ctl"),
                                   QStringLiteral("T422.LFL")};
-
-// The bytes this process has written through the system so far.
-qint64 WrittenBytes()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
 
 bool Grow(const QString &database, int days)
 {
@@ -181,7 +169,7 @@ void SwitchThereAndBack(benchmark::State &state, int which)
     stores.setUlvoDir(installation.install());
     qint64 written = 0;
     for (auto _ : state) {
-        const qint64 before = WrittenBytes();
+        const qint64 before = bench::WrittenBytes();
         for (const QString &name : {QStringLiteral("Due"), QStringLiteral("Uno")}) {
             stores.Load(name);
             if (stores.StoreError() != 0) {
@@ -189,7 +177,7 @@ void SwitchThereAndBack(benchmark::State &state, int which)
                 return;
             }
         }
-        written += WrittenBytes() - before;
+        written += bench::WrittenBytes() - before;
     }
     state.counters["written_MiB"] = double(written) / double(state.iterations()) / (1024.0 * 1024.0);
     state.counters["database_MiB"] = double(QFileInfo(installation.install() + QStringLiteral("/Database/Scale.mdb")).size())

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,8 +51,16 @@ void readVersions(const Database &db, std::vector<File> &files)
         f.version = versionOf(db, f.schema);
         if (f.version > kSchemaVersion)
             throw SchemaRefused(LoadResString(kStrSchemaNewer).arg(f.path).arg(f.version).arg(kSchemaVersion));
-        if (f.version < kOldestSchemaVersion)
+        if (f.version < kOldestSchemaVersion) {
+            // An empty file, or one with no table of ours, is no database of
+            // an old release: the repair puts a delivered one in its place.
+            if (QFileInfo(f.path).isFile() && QFileInfo(f.path).size() == 0)
+                throw SchemaRefused(LoadResString(kStrDbEmptyFile).arg(f.path));
+            QSqlQuery tables = db.execSql(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(f.schema));
+            if (f.version == 0 && tables.next() && tables.value(0).toInt() == 0)
+                throw SchemaRefused(LoadResString(kStrDbNoSchema).arg(f.path));
             throw SchemaRefused(LoadResString(kStrSchemaUnknown).arg(f.path).arg(f.version).arg(kSchemaVersion));
+        }
     }
 }
 

@@ -280,7 +280,9 @@ std::optional<int> ScamboStartup::Run(const Invocation &invocation)
         if (m_log)
             m_log->note(e.detail());
         m_notifier.message(Notifier::Kind::Critical, e.message(), LoadResString(kStrAttention));
-        code = ExitCode::JobFailed;
+        // A damaged database met by the job is the installation's, as at
+        // the start: its words name the repair.
+        code = DbError::IsDamaged(e) ? ExitCode::NotInstalled : ExitCode::JobFailed;
     } catch (const std::exception &e) {
         context.lastLine.clear();
         m_notifier.message(Notifier::Kind::Critical, LoadResString(kStrUnexpected).arg(QString::fromUtf8(e.what())),

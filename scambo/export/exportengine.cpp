@@ -51,17 +51,36 @@ using ulvo::strings::scambo::kStrRunning2;
 // A family's export holds what its scales sold: a closing's rows belong to
 // the family whose closing stamped them, as the closing journal tells, the
 // common products of department 0 included, whichever networks link that
-// department today. Rows of a closing that no journal row tells (carried over
-// from an archive that kept none) are taken as the family of their
-// department's networks. A closing stored apart (Total_NonSeparabile) mixes
-// new sales with those of closings exported already: it is left out.
+// department today. Where no journal row tells (a closing carried over from
+// an archive that kept none, or one whose row a repair could not read), a
+// closing is still one family's: the one that its departments linked to
+// networks of one family alone name, when they name one and only one. A
+// row of a closing that stays untold is placed by its department only where
+// that department is one family's; else (the common products of department
+// 0, sold under several families) it is no family's, left out of every
+// family's export and said. A closing stored apart (Total_NonSeparabile)
+// mixes new sales with those of closings exported already: it is left out.
 #define ULVO_EXPORT_NOT_APART(alias)                                                                               \
     "AND NOT EXISTS (SELECT 1 FROM Total_NonSeparabile x WHERE x.IdData = " alias ".IdData) "
+// The departments linked to networks of one family alone, with it.
+#define ULVO_EXPORT_ONE_FAMILY                                                                                     \
+    "(SELECT rr.CodReparto AS CodReparto, MIN(n.CodGroupScale) AS CodGroupScale FROM [Rete-Reparto] rr "            \
+    "JOIN Rete n ON n.IdHostRete = rr.IdHostrete WHERE rr.CodReparto IS NOT NULL GROUP BY rr.CodReparto "           \
+    "HAVING COUNT(DISTINCT n.CodGroupScale) = 1)"
+// Each closing of the range no journal row tells, with the family its
+// departments name (Fam; none unless they name one alone), read once.
+#define ULVO_EXPORT_UNTOLD                                                                                         \
+    "LEFT JOIN (SELECT o.IdData AS IdData, CASE WHEN COUNT(DISTINCT f.CodGroupScale) = 1 "                          \
+    "THEN MIN(f.CodGroupScale) END AS Fam FROM (SELECT DISTINCT p.IdData AS IdData, p.CodReparto AS CodReparto "    \
+    "FROM Total_Plu p WHERE p.IdData BETWEEN :DataDa AND :DataA AND NOT EXISTS (SELECT 1 FROM Total_Chiusura k "    \
+    "WHERE k.IdData = p.IdData)) o LEFT JOIN " ULVO_EXPORT_ONE_FAMILY " f ON f.CodReparto = o.CodReparto "          \
+    "GROUP BY o.IdData) c ON c.IdData = t.IdData "
+#define ULVO_EXPORT_FAMILY_OF_ROW                                                                                  \
+    "COALESCE(j.CodGroupScale, c.Fam, (SELECT d.CodGroupScale FROM " ULVO_EXPORT_ONE_FAMILY " d "                   \
+    "WHERE d.CodReparto = t.CodReparto))"
 #define ULVO_EXPORT_PLU_FROM                                                                                       \
-    "FROM Total_Plu t LEFT JOIN Total_Chiusura j ON j.IdData = t.IdData "                                          \
-    "WHERE (:Rep = '*' OR COALESCE(j.CodGroupScale, "                                                              \
-    "(SELECT u.CodGroupScale FROM serRepartiUsati u WHERE u.CodReparto = t.CodReparto)) = :Rep) "                 \
-    ULVO_EXPORT_NOT_APART("t")
+    "FROM Total_Plu t LEFT JOIN Total_Chiusura j ON j.IdData = t.IdData " ULVO_EXPORT_UNTOLD                        \
+    "WHERE (:Rep = '*' OR " ULVO_EXPORT_FAMILY_OF_ROW " = :Rep) " ULVO_EXPORT_NOT_APART("t")
 // The subtotals keep the family of the scales each row was read from.
 #define ULVO_EXPORT_PLU_SUB_FROM "FROM Total_Plu_Tmp t WHERE (:Rep = '*' OR t.CodGroupScale = :Rep) "
 #define ULVO_EXPORT_CARCASS_COLUMNS                                                                                \
@@ -106,8 +125,15 @@ const NamedQuery kQueries[] = {
      "ORDER BY j.rowid DESC LIMIT 1) "
      "UNION ALL SELECT DataF FROM (SELECT t.IdData AS DataF FROM Total_Plu t "
      "WHERE NOT EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.IdData = t.IdData) AND (:Rep = '*' OR "
-     "(SELECT u.CodGroupScale FROM serRepartiUsati u WHERE u.CodReparto = t.CodReparto) = :Rep) "
+     "(SELECT d.CodGroupScale FROM " ULVO_EXPORT_ONE_FAMILY " d WHERE d.CodReparto = t.CodReparto) = :Rep) "
      ULVO_EXPORT_NOT_APART("t") "ORDER BY t.rowid DESC LIMIT 1) LIMIT 1"},
+    // The rows of the range that belong to no family the export can tell,
+    // left out of each family's export: how many, and their amount.
+    {"qryExportUntoldPlu",
+     "SELECT COUNT(*), TOTAL(t.SalesValue) / :Factor, MIN(t.IdData), MAX(t.IdData) FROM Total_Plu t "
+     "LEFT JOIN Total_Chiusura j ON j.IdData = t.IdData " ULVO_EXPORT_UNTOLD
+     "WHERE :Rep <> '*' AND " ULVO_EXPORT_FAMILY_OF_ROW " IS NULL " ULVO_EXPORT_NOT_APART("t")
+     ULVO_EXPORT_RANGE("t.IdData")},
     // The closings stored apart in the range, each with its family and amount.
     {"qryExportApartPlu", ULVO_EXPORT_APART("TOTAL(p.SalesValue)", "Total_Plu")},
     {"qryExportApartCarcassa", ULVO_EXPORT_APART("TOTAL(p.TotalValue)", "Total_Carcassa")},
@@ -122,6 +148,9 @@ const NamedQuery kQueries[] = {
 #undef ULVO_EXPORT_APART
 #undef ULVO_EXPORT_RANGE
 #undef ULVO_EXPORT_NOT_APART
+#undef ULVO_EXPORT_ONE_FAMILY
+#undef ULVO_EXPORT_UNTOLD
+#undef ULVO_EXPORT_FAMILY_OF_ROW
 #undef ULVO_EXPORT_CARCASS_FROM
 #undef ULVO_EXPORT_CARCASS_COLUMNS
 #undef ULVO_EXPORT_PLU_SUB_FROM
@@ -243,11 +272,40 @@ void tell(const ExportRun &run, const QString &text)
         run.status(text);
 }
 
+// The product totals of the range that belong to no family the export can
+// tell, left out of a family's export: one line, empty when there are none.
+QString untoldLeftOut(Database &db, int kind, const ExportRun &run)
+{
+    if (run.mode != TotalsMode::Closed || kind != kProducts || run.family == ConfigTypeCode::All)
+        return QString();
+    QSqlQuery q = db.prepare(QStringLiteral("qryExportUntoldPlu"));
+    q.bindValue(QStringLiteral(":Rep"), rep(run.family));
+    const int factor = std::max(shared().gPriceFactor, 1);
+    q.bindValue(QStringLiteral(":Factor"), double(factor));
+    q.bindValue(QStringLiteral(":DataDa"), run.from.toString(kDbFormat));
+    q.bindValue(QStringLiteral(":DataA"), run.to.toString(kDbFormat));
+    Database::exec(q, QStringLiteral("qryExportUntoldPlu"));
+    if (!q.next() || q.value(0).toLongLong() == 0)
+        return QString();
+    const auto shown = [](const QVariant &stamp) {
+        return QDateTime::fromString(stamp.toString(), kDbFormat).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    };
+    return LoadResString(kStrUntoldLeftOut)
+        .arg(q.value(0).toLongLong())
+        .arg(LoadResString(shared().gValutaRif == CurrencyCode::Euro ? strings::totals::kStrAmountEuro
+                                                                     : strings::totals::kStrAmountLire)
+                 .arg(platform::AppLocale::toString(q.value(1).toDouble(), factor > 1 ? 2 : 0)),
+             shown(q.value(2)), shown(q.value(3)));
+}
+
 int exportTotals(Database &db, int kind, const ExportConfig &config, const ExportRun &run)
 {
     const SmallPageCache cache(db);
-    if (run.leftOut)
-        *run.leftOut = apartLeftOut(db, kind, run);
+    if (run.leftOut) {
+        QStringList lines{apartLeftOut(db, kind, run), untoldLeftOut(db, kind, run)};
+        lines.removeAll(QString());
+        *run.leftOut = lines.join(QLatin1Char('\n'));
+    }
     const QString name = totalsQuery(kind, run);
     int count = 0;
     {

@@ -89,6 +89,10 @@ QStringList CompactDb(const QString &path, const QString &deliveredName, Foreign
         if (!db.run(query, QStringLiteral("VACUUM INTO ?"), {QFileInfo(copy).absoluteFilePath()})) {
             const QString why = db.error();
             QFile::remove(copy);
+            // A page that cannot be read: the file is named with the repair,
+            // SQLite's words go to the detail.
+            if (const DbError said(path, why); DbError::IsDamaged(said))
+                throw said;
             fail(why);
         }
     }
@@ -142,7 +146,7 @@ QStringList SettleCopyObjects(const QString &file, const QString &path, const QS
     return settled;
 }
 
-void CheckDb(const QString &path)
+void CheckDb(const QString &path, Check check)
 {
     const auto damaged = [&](const QString &why) {
         throw Error(LoadResString(kStrDamaged).arg(path, why));
@@ -151,7 +155,7 @@ void CheckDb(const QString &path)
         damaged(LoadResString(kStrNoFile));
     FileConnection db(path);
     QSqlQuery query;
-    if (!db.run(query, QStringLiteral("PRAGMA integrity_check")))
+    if (!db.run(query, check == Check::Quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")))
         damaged(db.error());
     if (query.next() && query.value(0).toString() != QLatin1String("ok"))
         damaged(query.value(0).toString());
@@ -320,32 +324,48 @@ namespace {
 
 // Checks each file, application database first, rebuilds it when it is
 // damaged and compacts it, stopping at the first failure.
-void repairFiles(JobContext &context)
+QStringList repairFiles(JobContext &context)
 {
     SharedState &s = context.state;
     const InstallationLock alone(s.gUlvo95D, s.gDBDati, InstallationLock::DataFile::Hold);
     WriteHold app(s.gDBApp);
     WriteHold data(s.gDBDati);
+    const auto tell = [&](const QString &text) { context.notifier.message(Notifier::Kind::Information, text); };
+    // The run's last line: what the repair did to each file.
+    QStringList done;
     for (const QString &path : {s.gDBApp, s.gDBDati}) {
-        try {
-            CheckDb(path);
-        } catch (const Error &e) {
-            if (!QFileInfo(path).isFile())
-                throw;
-            // A damaged file is rebuilt from what can still be read; what
-            // SQLite found in it goes to the log alone, as detail.
-            qWarning("%s", qUtf8Printable(e.detail()));
-            context.notifier.message(Notifier::Kind::Warning, LoadResString(kStrRebuilding).arg(path));
-            context.notifier.message(Notifier::Kind::Information,
-                                     RepairReport(path, RebuildDb(path, DeliveredName(s, path))));
-            // The rebuilt file took the place of the one held.
+        // An empty file, or one that is no database, holds nothing to check:
+        // it is replaced by a delivered one and named for what it was.
+        bool rebuild = QFileInfo(path).isFile() && FoundAt(path) != RepairOutcome::Found::Database;
+        if (!rebuild) {
+            try {
+                CheckDb(path);
+            } catch (const Error &e) {
+                if (!QFileInfo(path).isFile())
+                    throw;
+                // A damaged file is rebuilt from what can still be read; what
+                // SQLite found in it goes to the log alone, as detail.
+                qWarning("%s", qUtf8Printable(e.detail()));
+                context.notifier.message(Notifier::Kind::Warning, LoadResString(kStrRebuilding).arg(path));
+                rebuild = true;
+            }
+        }
+        if (rebuild) {
+            const RepairOutcome outcome = RebuildDb(path, DeliveredName(s, path), tell);
+            context.notifier.message(Notifier::Kind::Information, RepairReport(path, outcome));
+            done << RepairSummary(path, outcome);
+            // The rebuilt file took the place of the one held; it is made
+            // whole and compact already, and is not written again.
             (path == s.gDBApp ? app : data).renew();
+            continue;
         }
         // The repair is what removes a trigger of no version: the start refuses it.
         for (const QString &line : CompactDb(path, DeliveredName(s, path), ForeignTriggers::Remove))
             context.notifier.message(Notifier::Kind::Information, line);
         context.notifier.message(Notifier::Kind::Information, LoadResString(kStrChecked).arg(path));
+        done << LoadResString(kStrRepairFileSound).arg(path);
     }
+    return done;
 }
 
 } // namespace
@@ -354,13 +374,15 @@ void CloseAndRepair(JobContext &context)
 {
     SharedState &s = context.state;
     context.database().close();
-    repairFiles(context);
+    const QStringList done = repairFiles(context);
     // Sound now, files of an earlier release are carried forward as a start
     // carries them, a trigger of no version removed and said.
     for (const CarriedForward &carried :
          CarryForward(s.gDBApp, s.gDBDati, [&](const QString &text) { context.notifier.message(Notifier::Kind::Information, text); },
                       ForeignTriggers::Remove))
         context.notifier.message(Notifier::Kind::Information, CarriedText(carried));
+    // The job's own last line: what it did to each file.
+    context.notifier.message(Notifier::Kind::Information, LoadResString(kStrRepairDone).arg(done.join(QStringLiteral("; "))));
 }
 
 } // namespace ulvo::scambo::maintenance

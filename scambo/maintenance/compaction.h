@@ -52,7 +52,10 @@ QStringList SettleCopyObjects(const QString &file, const QString &path, const QS
 
 // Checks the file: the database's integrity and its foreign keys. Throws
 // Error naming the file and the first fault found; the file is left alone.
-void CheckDb(const QString &path);
+// Quick: each page and row read as SQLite lays them out, without holding
+// every index against its table (for a file SQLite has just made whole).
+enum class Check { Whole, Quick };
+void CheckDb(const QString &path, Check check = Check::Whole);
 
 // The jobs: close the program's database and take the installation lock
 // (BusyError while another program uses the files), then compact the

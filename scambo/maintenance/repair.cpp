@@ -11,8 +11,10 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/maintenance/compaction.h"
 #include "scambo/maintenance/fileconnection.h"
+#include "scambo/maintenance/pagescan.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -20,11 +22,19 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -160,7 +170,12 @@ enum class Walk { Whole, PagesLost, NoRowid };
 
 // Visits, in order, every rowid of source (a table, schema-qualified) that
 // can be reached, past the pages that cannot be read.
-Walk walkRowids(const QSqlDatabase &db, const QString &source, const std::function<void(qint64)> &visit)
+// gap, when given, hears of each run of keys that could not be read: the
+// last key read before it (none at the start) and the next one read after
+// it (none when nothing readable follows).
+using Gap = std::function<void(std::optional<qint64> last, std::optional<qint64> next)>;
+Walk walkRowids(const QSqlDatabase &db, const QString &source, const std::function<void(qint64)> &visit,
+                const Gap &gap = {})
 {
     // The next rowid to read: a search from "rowid >= from" is led to the
     // page that holds from, never to the one before it that cannot be read.
@@ -190,6 +205,9 @@ Walk walkRowids(const QSqlDatabase &db, const QString &source, const std::functi
         // From the last row read, or from below the first when the first
         // page read could not be.
         const std::optional<qint64> next = nextReadable(db, source, last ? *last : std::numeric_limits<qint64>::min());
+        if (gap)
+            gap(last ? last : (start > std::numeric_limits<qint64>::min() ? std::optional<qint64>(start - 1) : std::nullopt),
+                next);
         if (!next)
             return walk;
         // Every round moves on, whatever the pages say.
@@ -226,6 +244,7 @@ std::vector<Entry> readEntries(const QSqlDatabase &db, bool &whole)
 struct TableShape
 {
     QStringList columns;
+    QStringList defaults;  // each column's default as SQL, empty for none
     int rowidAlias = -1;  // the column that is its rowid ("INTEGER PRIMARY KEY"), or none
     bool withoutRowid = false;
 };
@@ -348,7 +367,9 @@ private:
         // definition keeps the page whole.
         QStringList columns;
         for (qsizetype i = 0; i < shape.columns.size(); ++i)
-            columns << quoted(shape.columns[i]) + (i == shape.rowidAlias ? QStringLiteral(" INTEGER PRIMARY KEY") : QString());
+            columns << quoted(shape.columns[i]) + (i == shape.rowidAlias ? QStringLiteral(" INTEGER PRIMARY KEY") : QString())
+                    + (i < shape.defaults.size() && !shape.defaults[i].isEmpty() ? QStringLiteral(" DEFAULT ") + shape.defaults[i]
+                                                                                  : QString());
         const QString connection = QUuid::createUuid().toString();
         bool made = false;
         {
@@ -380,36 +401,177 @@ private:
     bool m_usable = false;
 };
 
+// Tells, while the repair works, which table or index it is on: at the
+// start of each, and while one statement runs long (a table of years of
+// totals, its index, the check of the new file), every second, from a
+// thread of its own that does nothing else, so that a long step of SQLite
+// that calls nobody back is not a silence.
+class RepairProgress
+{
+public:
+    RepairProgress(const QString &path, std::function<void(const QString &)> tell)
+        : m_path(path)
+        , m_tell(std::move(tell))
+    {
+        m_clock.start();
+        if (m_tell)
+            m_ticker = std::thread([this] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                while (!m_done.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stop; })) {
+                    if (m_told >= 0 && m_clock.elapsed() - m_told >= kEvery)
+                        say();
+                }
+            });
+    }
+    ~RepairProgress()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        if (m_ticker.joinable())
+            m_ticker.join();
+    }
+    RepairProgress(const RepairProgress &) = delete;
+    RepairProgress &operator=(const RepairProgress &) = delete;
+
+    // Now on a table or an index (text, with the file, its name, its number
+    // and how many), or on the check of the new file (text with the file).
+    void on(int text, const QString &name = QString(), qsizetype number = 0, qsizetype of = 0)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_text = name.isEmpty() ? LoadResString(text).arg(m_path) : LoadResString(text).arg(m_path, name).arg(number).arg(of);
+        if (m_told < 0 || m_clock.elapsed() - m_told >= kEvery)
+            say();
+    }
+
+private:
+    // Under the lock.
+    void say()
+    {
+        m_told = m_clock.elapsed();
+        if (m_tell && !m_text.isEmpty())
+            m_tell(m_text);
+    }
+    // A line a second at most, so that whatever runs long is named at least
+    // every two.
+    static constexpr qint64 kEvery = 1000;
+    QString m_path;
+    std::function<void(const QString &)> m_tell;
+    QElapsedTimer m_clock;
+    qint64 m_told = -1;
+    QString m_text;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::thread m_ticker;
+};
+
+bool corrupt(const QSqlQuery &q)
+{
+    const int code = q.lastError().nativeErrorCode().toInt() % 256;
+    return code == kSqliteCorrupt || code == 26;
+}
+
 // Carries every row of source (a table, schema-qualified) that can be read
-// into the new file's table, by the columns both have.
-void copyRows(const QSqlDatabase &db, TableRecovery &table, const QString &source, const QStringList &columns)
+// into the new file's table, by the columns both have: the whole table in
+// one statement where its pages read, and only where they do not, run by
+// run of the keys that read, row by row only within a run that still fails
+// (a record spilled over onto a page that cannot be read). A failed
+// statement takes back what it wrote.
+void copyRows(const QSqlDatabase &db, TableRecovery &table, const QString &source, const QStringList &columns,
+              bool sameColumns = false)
 {
     QStringList names;
     for (const QString &c : columns)
         names << quoted(c);
     const QString list = names.join(QLatin1Char(','));
-    QSqlQuery copy(db);
-    copy.prepare(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 WHERE rowid = ?")
-                     .arg(quoted(table.table), list, source));
-    const Walk walk = walkRowids(db, source, [&](qint64 rowid) {
-        copy.bindValue(0, rowid);
-        if (copy.exec() && copy.numRowsAffected() == 1)
-            ++table.rows;
-        else if (copy.lastError().nativeErrorCode().toInt() % 256 == kSqliteCorrupt)
-            table.unreadable = true;  // its row lies on a page that cannot be read
-        else
-            ++table.refused;
-    });
+    const QString insert = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3").arg(quoted(table.table), list, source);
+    QSqlQuery all(db);
+    // Where both tables have the same columns in the same order, SQLite
+    // moves the rows as they are stored, without reading them value by value.
+    if (all.exec(sameColumns ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(quoted(table.table), source)
+                             : insert)) {
+        table.rows += all.numRowsAffected();
+        return;
+    }
+    const bool damaged = corrupt(all);
+    all.finish();
+    // The runs of keys that read, and what lies between them.
+    std::vector<std::pair<qint64, qint64>> runs;
+    bool newRun = true;
+    const Walk walk = walkRowids(
+        db, source,
+        [&](qint64 rowid) {
+            if (newRun)
+                runs.emplace_back(rowid, rowid);
+            else
+                runs.back().second = rowid;
+            newRun = false;
+        },
+        [&](std::optional<qint64> last, std::optional<qint64> next) {
+            newRun = true;
+            table.unreadable = true;
+            if (!next) {
+                table.tailLost = true;
+                table.tailAfter = last.value_or(0);
+            } else if (!last || *last < 0) {
+                table.headLost = true;
+                table.headBefore = *next;
+            } else if (*next - *last > 1) {
+                table.lostAtMost += *next - *last - 1;
+                table.lostFrom = table.lostFrom == 0 ? *last + 1 : std::min(table.lostFrom, *last + 1);
+                table.lostTo = std::max(table.lostTo, *next - 1);
+            }
+        });
+    if (walk == Walk::NoRowid) {
+        // A table without rowids: all or nothing, a key met twice left out.
+        table.unreadable = damaged;
+        QSqlQuery ignoring(db);
+        if (!damaged && ignoring.exec(QString(insert).replace(0, 6, QStringLiteral("INSERT OR IGNORE"))))
+            table.rows += ignoring.numRowsAffected();
+        return;
+    }
     if (walk == Walk::PagesLost)
         table.unreadable = true;
-    if (walk != Walk::NoRowid)
-        return;
-    // A table without rowids: all or nothing.
-    QSqlQuery all(db);
-    if (all.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3").arg(quoted(table.table), list, source)))
-        table.rows = all.numRowsAffected();
-    else
-        table.unreadable = true;
+    QSqlQuery range(db);
+    range.prepare(insert + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
+    QSqlQuery one(db);
+    one.prepare(insert + QStringLiteral(" WHERE rowid = ?"));
+    QSqlQuery keys(db);
+    keys.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid").arg(source));
+    for (const auto &[first, last] : runs) {
+        range.bindValue(0, first);
+        range.bindValue(1, last);
+        if (range.exec()) {
+            table.rows += range.numRowsAffected();
+            continue;
+        }
+        range.finish();
+        // Row by row within the run: a row that cannot be read is lost, one
+        // the new table refuses (a key met twice) is counted apart.
+        std::vector<qint64> rowids;
+        keys.bindValue(0, first);
+        keys.bindValue(1, last);
+        if (keys.exec()) {
+            while (keys.next())
+                rowids.push_back(keys.value(0).toLongLong());
+        }
+        keys.finish();
+        for (qint64 rowid : rowids) {
+            one.bindValue(0, rowid);
+            if (one.exec() && one.numRowsAffected() == 1) {
+                ++table.rows;
+            } else if (corrupt(one)) {
+                table.unreadable = true;
+                ++table.lostAtMost;
+            } else {
+                ++table.refused;
+            }
+            one.finish();
+        }
+    }
 }
 
 // The columns of the new file's table that source's table has too, in the
@@ -505,9 +667,270 @@ QStringList notCarried(const std::vector<Entry> &entries, const QSqlDatabase &db
     return lines;
 }
 
-// Builds the new file at rebuilt from the damaged one at path.
+// A table of this version as the new file makes it: its columns, their
+// affinities and whether they take no null, for placing rows by them.
+struct Made
+{
+    QString table;
+    TableShape shape;
+    std::vector<std::uint8_t> strict;  // per column, the kinds its values take
+    std::vector<std::uint8_t> loose;   // the same, as SQLite would store anything
+};
+
+Made madeTable(const QSqlDatabase &db, const QString &table)
+{
+    Made made;
+    made.table = table;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name, upper(type), \"notnull\", pk, dflt_value FROM pragma_table_info(?, 'main') "
+                             "ORDER BY cid"));
+    q.addBindValue(table);
+    int keys = 0;
+    int key = -1;
+    if (q.exec()) {
+        while (q.next()) {
+            const QString type = q.value(1).toString();
+            const bool notNull = q.value(2).toInt() != 0;
+            if (q.value(3).toInt() > 0) {
+                ++keys;
+                key = type == QLatin1String("INTEGER") ? int(made.shape.columns.size()) : -1;
+            }
+            made.shape.columns << q.value(0).toString();
+            made.shape.defaults << q.value(4).toString();
+            using namespace ValueKind;
+            // SQLite's rules of affinity, by the declared type's words.
+            std::uint8_t strict = Null | Integer | Real | Text | Blob;
+            std::uint8_t loose = strict;
+            if (type.contains(QLatin1String("INT"))) {
+                strict = Null | Integer | Real;
+            } else if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB"))
+                       || type.contains(QLatin1String("TEXT"))) {
+                strict = Null | Text;
+                loose = Null | Text | Blob;
+            } else if (!type.isEmpty() && !type.contains(QLatin1String("BLOB"))) {
+                strict = Null | Integer | Real;
+            }
+            if (notNull) {
+                strict &= std::uint8_t(~Null);
+                loose &= std::uint8_t(~Null);
+            }
+            made.strict.push_back(strict);
+            made.loose.push_back(loose);
+        }
+    }
+    if (keys == 1 && key >= 0) {
+        // The rowid's own column is stored as a null.
+        made.shape.rowidAlias = key;
+        made.strict[std::size_t(key)] = ValueKind::Null;
+        made.loose[std::size_t(key)] = ValueKind::Null;
+    }
+    return made;
+}
+
+// How a tree's rows fit a table: not at all, as SQLite could have stored
+// anything, or as it stores what this system writes.
+enum class Fit { None, Loose, Strict };
+
+Fit fitOf(const PageTree &tree, const Made &made)
+{
+    const auto columns = qsizetype(made.strict.size());
+    if (tree.mostColumns > columns || tree.fewestColumns < 1)
+        return Fit::None;
+    Fit fit = Fit::Strict;
+    for (std::size_t c = 0; c < tree.kinds.size(); ++c) {
+        if ((tree.kinds[c] & ~made.loose[c]) != 0)
+            return Fit::None;
+        if ((tree.kinds[c] & ~made.strict[c]) != 0)
+            fit = Fit::Loose;
+    }
+    return fit;
+}
+
+// The tables a tree's rows fit, of those whose definitions were lost: the
+// best fit alone, a table of as many columns as its widest row before one
+// of more (rows written before a column was added are shorter).
+std::vector<const Made *> fitting(const PageTree &tree, const std::vector<Made> &lost)
+{
+    for (Fit wanted : {Fit::Strict, Fit::Loose}) {
+        for (bool exact : {true, false}) {
+            std::vector<const Made *> found;
+            for (const Made &made : lost) {
+                const bool width = (qsizetype(made.strict.size()) == tree.mostColumns) == exact;
+                if (width && fitOf(tree, made) == wanted)
+                    found.push_back(&made);
+            }
+            if (!found.empty())
+                return found;
+        }
+    }
+    return {};
+}
+
+// Places the trees of rows found apart on the tables whose definitions were
+// lost: a tree whose rows fit one of them alone goes to it. Tables of the
+// same columns (the VAT rates and the tares) are told apart by where their
+// trees begin: a table's first page is taken when it is made, so where the
+// file's readable tables begin in the order this version makes them, the
+// lost ones between two of them begin between theirs, in the same order; a
+// run of them is placed that way only when it holds exactly as many trees
+// (empty ones too) as tables, each fitting its own.
+void place(const std::vector<PageTree> &trees, const std::vector<Made> &lost, const QStringList &tables,
+           const std::vector<Entry> &entries, std::map<QString, std::vector<qint64>> &placed)
+{
+    for (const PageTree &tree : trees) {
+        if (tree.rows == 0)
+            continue;
+        const std::vector<const Made *> fit = fitting(tree, lost);
+        if (fit.size() == 1)
+            placed[fit.front()->table].push_back(tree.root);
+    }
+    // Where each table of this version begins, as far as it is known.
+    std::vector<qint64> roots;
+    for (const QString &table : tables) {
+        qint64 root = 0;
+        for (const Entry &e : entries) {
+            if (e.type == QLatin1String("table") && e.name.compare(table, Qt::CaseInsensitive) == 0)
+                root = e.root;
+        }
+        if (const auto it = placed.find(table); root == 0 && it != placed.end() && it->second.size() == 1)
+            root = it->second.front();
+        roots.push_back(root);
+    }
+    qint64 previous = 0;
+    for (qint64 root : roots) {
+        if (root == 0)
+            continue;
+        if (root <= previous)
+            return;  // the file's tables were not made in this version's order
+        previous = root;
+    }
+    for (qsizetype i = 0; i < tables.size();) {
+        if (roots[std::size_t(i)] != 0) {
+            ++i;
+            continue;
+        }
+        // A run of tables not placed, between two that begin at low and high.
+        qsizetype end = i;
+        while (end < tables.size() && roots[std::size_t(end)] == 0)
+            ++end;
+        const qint64 low = i > 0 ? roots[std::size_t(i - 1)] : 1;
+        const qint64 high = end < tables.size() ? roots[std::size_t(end)] : std::numeric_limits<qint64>::max();
+        std::vector<const PageTree *> between;
+        for (const PageTree &tree : trees) {
+            if (tree.root > low && tree.root < high)
+                between.push_back(&tree);
+        }
+        std::vector<const Made *> run;
+        for (qsizetype t = i; t < end; ++t) {
+            const auto made = std::find_if(lost.begin(), lost.end(), [&](const Made &m) { return m.table == tables[t]; });
+            if (made != lost.end())
+                run.push_back(&*made);
+        }
+        bool fits = between.size() == run.size() && qsizetype(run.size()) == end - i;
+        for (std::size_t k = 0; fits && k < run.size(); ++k)
+            fits = between[k]->rows == 0 || fitOf(*between[k], *run[k]) != Fit::None;
+        for (std::size_t k = 0; fits && k < run.size(); ++k)
+            placed[run[k]->table] = {between[k]->root};
+        i = end;
+    }
+}
+
+// The shape of a schema's rows, for the pieces of a schema found apart.
+TableShape schemaShape()
+{
+    TableShape shape;
+    shape.columns = {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"), QStringLiteral("rootpage"),
+                     QStringLiteral("sql")};
+    return shape;
+}
+
+// The rows of the pieces of the schema whose page above them is lost, read
+// by SQLite under a first page of their own; a name found twice with two
+// roots is left out (one of them is a page freed long ago).
+void readSchemaPieces(const QSqlDatabase &db, OneTableAtATime &apart, const std::vector<PageTree> &trees,
+                      std::vector<Entry> &entries)
+{
+    std::map<QString, Entry> found;
+    std::set<QString> doubtful;
+    for (const PageTree &tree : trees) {
+        if (!tree.schemaRows || !apart.attach(db, schemaShape(), tree.root))
+            continue;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (q.exec(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM s.t"))) {
+                while (q.next()) {
+                    const Entry e{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(4).toString(),
+                                  q.value(3).toLongLong()};
+                    const auto it = found.find(e.name.toLower());
+                    if (it != found.end() && it->second.root != e.root)
+                        doubtful.insert(e.name.toLower());
+                    found[e.name.toLower()] = e;
+                }
+            }
+        }
+        OneTableAtATime::detach(db);
+    }
+    for (const auto &[name, entry] : found) {
+        const bool known = std::any_of(entries.begin(), entries.end(),
+                                       [&](const Entry &e) { return e.name.compare(entry.name, Qt::CaseInsensitive) == 0; });
+        if (!known && !doubtful.count(name))
+            entries.push_back(entry);
+    }
+}
+
+// The roots of the trees the schema's rows name.
+std::set<qint64> rootsOf(const std::vector<Entry> &entries)
+{
+    std::set<qint64> roots{1};
+    for (const Entry &e : entries) {
+        if (e.root > 1)
+            roots.insert(e.root);
+    }
+    return roots;
+}
+
+// Keeps the rows of the trees that fit no one table in a file of their own,
+// a table a tree, columns c1, c2...: nothing read is thrown away.
+void keepUnplaced(const QSqlDatabase &db, OneTableAtATime &apart, const std::vector<PageTree> &trees, const QString &file,
+                  const QString &path, RepairOutcome &outcome)
+{
+    if (trees.empty())
+        return;
+    QFile::remove(file);
+    if (QString why; !platform::PrivateFile::create(file, &why))
+        throw Error(LoadResString(kStrNotRebuilt).arg(path, file + QStringLiteral(": ") + why));
+    QSqlQuery q(db);
+    exec(q, QStringLiteral("ATTACH DATABASE ? AS r"), path, {FileConnection::Uri(file, "rw")});
+    for (const PageTree &tree : trees) {
+        TableShape shape;
+        for (int c = 1; c <= tree.mostColumns; ++c)
+            shape.columns << QStringLiteral("c%1").arg(c);
+        if (!apart.attach(db, shape, tree.root))
+            continue;
+        const QString table = QStringLiteral("r.\"Pagina_%1\"").arg(tree.root);
+        exec(q, QStringLiteral("CREATE TABLE %1 AS SELECT rowid AS chiave, * FROM s.t WHERE 0").arg(table), path);
+        TableRecovery kept;
+        kept.table = QStringLiteral("Pagina_%1").arg(tree.root);
+        QStringList columns{QStringLiteral("chiave")};
+        columns << shape.columns;
+        const QString list = columns.join(QLatin1Char(','));
+        QSqlQuery copy(db);
+        if (copy.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT rowid, %3 FROM s.t").arg(table, list, shape.columns.join(QLatin1Char(','))))) {
+            outcome.unplacedRows += copy.numRowsAffected();
+        }
+        copy.finish();
+        ++outcome.unplacedGroups;
+        OneTableAtATime::detach(db);
+    }
+    exec(q, QStringLiteral("DETACH DATABASE r"), path);
+}
+
+// Builds the new file at rebuilt from the damaged one at path: this
+// version's tables made afresh, each table's rows carried whole where its
+// pages read, its indexes made once the rows are in; the file written once.
 void build(const QString &path, const QString &rebuilt, const QString &deliveredName, const Header &header,
-           RepairOutcome &outcome)
+           RepairOutcome &outcome, RepairProgress &progress)
 {
     try {
         createDeliveredDatabase(deliveredName, rebuilt);
@@ -520,11 +943,15 @@ void build(const QString &path, const QString &rebuilt, const QString &delivered
         throw Error(LoadResString(kStrNotRebuilt).arg(path, target.error()));
     QSqlQuery q(db);
     exec(q, QStringLiteral("PRAGMA foreign_keys = OFF"), path);
-    // A file of its own until it is checked and synced whole: no journal, no
-    // sync per row. A read of the damaged file that fails ends only its own
-    // statement, never a transaction of the new one.
-    exec(q, QStringLiteral("PRAGMA main.journal_mode = OFF"), path);
+    // A file of its own until it is checked and synced whole: no sync per
+    // statement. Each statement is its own transaction, so that a read of
+    // the damaged file that fails takes back only what that statement
+    // wrote; its journal is kept in memory.
+    exec(q, QStringLiteral("PRAGMA main.journal_mode = MEMORY"), path);
     exec(q, QStringLiteral("PRAGMA main.synchronous = OFF"), path);
+    // Room to sort an index of years of totals in memory, rather than
+    // through files of its own.
+    exec(q, QStringLiteral("PRAGMA main.cache_size = -65536"), path);
     // This version's tables, in the order they are made; their delivered
     // rows set aside, to come back only where the file's own are lost.
     QStringList tables;
@@ -542,6 +969,14 @@ void build(const QString &path, const QString &rebuilt, const QString &delivered
         exec(q, QStringLiteral("DELETE FROM main.%1").arg(quoted(table)), path);
         setAside << table;
     }
+    // The indexes are made once the rows are in: sorted once, not row by row.
+    std::vector<std::pair<QString, QString>> indexes;
+    exec(q, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid"),
+         path);
+    while (q.next())
+        indexes.emplace_back(q.value(0).toString(), q.value(1).toString());
+    for (const auto &[name, sql] : indexes)
+        exec(q, QStringLiteral("DROP INDEX main.%1").arg(quoted(name)), path);
     // The damaged file, read-only, its schema read as far as it can be:
     // SQLite then takes what it read of it and goes on.
     exec(q, QStringLiteral("PRAGMA writable_schema = ON"), path);
@@ -552,12 +987,56 @@ void build(const QString &path, const QString &rebuilt, const QString &delivered
     std::vector<Entry> entries;
     if (attached)
         entries = readEntries(db, whole);
-    // Where the schema could not be read whole, each table is read under a
-    // first page of its own.
+    // Where the schema could not be read whole, the file's pages are read as
+    // bytes: the trees of tables no readable row of the schema names are
+    // found there, and each table is read under a first page of its own.
+    std::optional<PageScan> scan;
     std::optional<OneTableAtATime> apart;
-    if (attached && !whole)
-        apart.emplace(path, header, rebuilt + QStringLiteral(".lettura"));
-    for (const QString &table : tables) {
+    std::map<QString, std::vector<qint64>> placed;
+    std::vector<PageTree> unplaced;
+    if (!whole) {
+        scan = PageScan::Read(path, header.read ? header.pageSize : 0);
+        Header pages = header;
+        if (!header.read && scan) {
+            // The first page is lost: this system's files are UTF-8 and keep
+            // no bytes aside on their pages.
+            pages.read = true;
+            pages.pageSize = scan->pageSize();
+            pages.encoding = 1;
+            pages.reserved = 0;
+        }
+        apart.emplace(path, pages, rebuilt + QStringLiteral(".lettura"));
+    }
+    if (scan) {
+        readSchemaPieces(db, *apart, scan->OrphanTrees(rootsOf(entries)), entries);
+        std::vector<Made> lost;
+        for (const QString &table : tables) {
+            const bool known = std::any_of(entries.begin(), entries.end(), [&](const Entry &e) {
+                return e.type == QLatin1String("table") && e.name.compare(table, Qt::CaseInsensitive) == 0;
+            });
+            if (!known)
+                lost.push_back(madeTable(db, table));
+        }
+        std::vector<PageTree> trees;
+        for (PageTree &tree : scan->OrphanTrees(rootsOf(entries))) {
+            if (!tree.schemaRows)
+                trees.push_back(std::move(tree));
+        }
+        // A free page keeps the rows it held: while the free pages are not
+        // known, no tree is placed.
+        if (scan->freeListKnown())
+            place(trees, lost, tables, entries, placed);
+        for (const PageTree &tree : trees) {
+            const bool taken = std::any_of(placed.begin(), placed.end(), [&](const auto &table) {
+                return std::find(table.second.begin(), table.second.end(), tree.root) != table.second.end();
+            });
+            if (!taken && tree.rows > 0)
+                unplaced.push_back(tree);
+        }
+    }
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QString &table = tables[i];
+        progress.on(kStrRebuildTable, table, i + 1, tables.size());
         TableRecovery recovery;
         recovery.table = table;
         const auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) {
@@ -565,12 +1044,26 @@ void build(const QString &path, const QString &rebuilt, const QString &delivered
         });
         const std::optional<TableShape> shape = entry == entries.end() ? std::nullopt : shapeOf(entry->sql, entry->name);
         if (entry == entries.end()) {
-            // A table of a later version than the file's is new, not lost.
+            // A table of a later version than the file's is new, not lost;
+            // one whose definition is lost is taken from the trees its
+            // rows were found to fit.
             recovery.definitionLost = !whole;
+            if (const auto trees = placed.find(table); trees != placed.end()) {
+                const Made made = madeTable(db, table);
+                for (qint64 root : trees->second) {
+                    if (apart->attach(db, made.shape, root)) {
+                        copyRows(db, recovery, QStringLiteral("s.t"), made.shape.columns);
+                        OneTableAtATime::detach(db);
+                    }
+                }
+                recovery.placed = true;
+            }
         } else if (!shape) {
             recovery.unreadable = true;
         } else if (whole) {
-            copyRows(db, recovery, QStringLiteral("d.%1").arg(quoted(entry->name)), commonColumns(db, table, shape->columns));
+            const QStringList common = commonColumns(db, table, shape->columns);
+            copyRows(db, recovery, QStringLiteral("d.%1").arg(quoted(entry->name)), common,
+                     common == shape->columns && common.size() == madeTable(db, table).shape.columns.size());
         } else if (apart->attach(db, *shape, entry->root)) {
             copyRows(db, recovery, QStringLiteral("s.t"), commonColumns(db, table, shape->columns));
             OneTableAtATime::detach(db);
@@ -580,7 +1073,7 @@ void build(const QString &path, const QString &rebuilt, const QString &delivered
         // The delivered rows come back where the file's own are lost or
         // none: a store's options row, the administrator, the "none" rows
         // the others refer to.
-        const bool lost = recovery.unreadable || recovery.definitionLost;
+        const bool lost = recovery.unreadable || (recovery.definitionLost && !recovery.placed);
         if (setAside.contains(table) && (lost || count(db, table) == 0)) {
             const QString aside = quoted(QStringLiteral("consegna_") + table);
             exec(q, QStringLiteral("INSERT OR IGNORE INTO main.%1 SELECT * FROM temp.%2 WHERE %3")
@@ -596,11 +1089,21 @@ void build(const QString &path, const QString &rebuilt, const QString &delivered
         }
         outcome.tables.push_back(recovery);
     }
+    if (apart) {
+        outcome.unplacedFile = rebuilt + QStringLiteral(".righe");
+        keepUnplaced(db, *apart, unplaced, outcome.unplacedFile, path, outcome);
+        if (outcome.unplacedGroups == 0)
+            outcome.unplacedFile.clear();
+    }
     apart.reset();
-    outcome.notCarried = notCarried(entries, db, path);
     if (attached)
         exec(q, QStringLiteral("DETACH DATABASE d"), path);
     exec(q, QStringLiteral("PRAGMA writable_schema = OFF"), path);
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        progress.on(kStrRebuildIndex, indexes[i].first, qsizetype(i + 1), qsizetype(indexes.size()));
+        exec(q, indexes[i].second, path);
+    }
+    outcome.notCarried = notCarried(entries, db, path);
     leaveOutOrphans(db, outcome.tables, path);
     exec(q, QStringLiteral("PRAGMA main.journal_mode = DELETE"), path);
 }
@@ -615,7 +1118,19 @@ QString DamagedCopy(const QString &path, const QString &stamp)
         + suffix;
 }
 
-RepairOutcome RebuildDb(const QString &path, const QString &deliveredName)
+RepairOutcome::Found FoundAt(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0)
+        return RepairOutcome::Found::Empty;
+    if (readHeader(path).read)
+        return RepairOutcome::Found::Database;
+    // No header: a database whose first page is lost still has pages of one.
+    return PageScan::Read(path, 0) ? RepairOutcome::Found::Database : RepairOutcome::Found::Foreign;
+}
+
+RepairOutcome RebuildDb(const QString &path, const QString &deliveredName,
+                        const std::function<void(const QString &)> &tell)
 {
     // Decided before anything is written: a file of a later release is
     // repaired by the programs that made it.
@@ -626,33 +1141,75 @@ RepairOutcome RebuildDb(const QString &path, const QString &deliveredName)
     }
     const QString rebuilt = path + QStringLiteral(".ricostruito");
     QFile::remove(rebuilt);
+    QFile::remove(rebuilt + QStringLiteral(".righe"));
     RepairOutcome outcome;
+    // Said from the start to the file's last sync, whatever runs long.
+    RepairProgress progress(path, tell);
+    progress.on(kStrRebuildStart);
+    outcome.found = FoundAt(path);
     try {
-        build(path, rebuilt, deliveredName, header, outcome);
-        // The same checks as a sound file passes.
-        CheckDb(rebuilt);
+        if (outcome.found == RepairOutcome::Found::Database) {
+            build(path, rebuilt, deliveredName, header, outcome, progress);
+            // The new file is made by SQLite afresh: its pages are checked
+            // once, and that no row refers to one left out.
+            progress.on(kStrRebuildCheck);
+            CheckDb(rebuilt, Check::Quick);
+        } else {
+            // Nothing to take rows from: the file is replaced by a delivered
+            // one, and what that puts back the shop must look at is said.
+            createDeliveredDatabase(deliveredName, rebuilt);
+            FileConnection made(rebuilt);
+            if (deliveredName.compare(QStringLiteral("Scale.mdb"), Qt::CaseInsensitive) == 0)
+                outcome.deliveredBack << optionsDefaults(made.database()) << LoadResString(kStrAdministratorBack);
+        }
     } catch (const Error &) {
         QFile::remove(rebuilt);
+        QFile::remove(rebuilt + QStringLiteral(".righe"));
         throw;
     }
     const auto fail = [&](const QString &why) {
         QFile::remove(rebuilt);
+        QFile::remove(rebuilt + QStringLiteral(".righe"));
         throw Error(LoadResString(kStrNotRebuilt).arg(path, why));
     };
     if (!SyncToDisk(rebuilt, 0))
         fail(SystemError());
     // The damaged file stays under a dated name: a second name first, so that
-    // the file's own name never goes missing; then the new file over it.
-    outcome.damagedCopy =
-        DamagedCopy(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(outcome.damagedCopy).constData()) != 0
-        && !QFile::copy(path, outcome.damagedCopy))
+    // the file's own name never goes missing; then the new file over it. A
+    // name a repair of the same second took gets a number of its own.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1;; ++n) {
+        outcome.damagedCopy = DamagedCopy(path, n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n));
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(outcome.damagedCopy).constData()) == 0)
+            break;
+        if (errno == EEXIST && n < 1000)
+            continue;
+        // Where the folder takes no second name, a copy.
+        if (errno != EEXIST && !QFileInfo::exists(outcome.damagedCopy) && QFile::copy(path, outcome.damagedCopy))
+            break;
         fail(outcome.damagedCopy + QStringLiteral(": ") + SystemError());
+    }
     // The damaged copy holds the same data: the owner's alone too.
     if (QString why; !platform::PrivateFile::restrict(outcome.damagedCopy, &why))
         fail(outcome.damagedCopy + QStringLiteral(": ") + why);
-    // A journal of the damaged file would be played onto the new one.
+    if (!outcome.unplacedFile.isEmpty()) {
+        const QFileInfo copy(outcome.damagedCopy);
+        const QString unplaced =
+            copy.absolutePath() + QLatin1Char('/') + copy.completeBaseName() + QStringLiteral("-righe.") + copy.suffix();
+        if (!SyncToDisk(outcome.unplacedFile, 0)
+            || std::rename(QFile::encodeName(outcome.unplacedFile).constData(), QFile::encodeName(unplaced).constData()) != 0)
+            fail(unplaced + QStringLiteral(": ") + SystemError());
+        outcome.unplacedFile = unplaced;
+    }
+    // A journal of the damaged file would be played onto the new one; one
+    // SQLite would not play (no journal's first bytes: the hold's own on an
+    // empty file) holds nothing to keep.
     const QString journal = path + QStringLiteral("-journal");
+    if (QFile j(journal); QFileInfo(journal).isFile() && j.open(QIODevice::ReadOnly)
+                          && j.read(8) != QByteArray::fromHex("d9d505f920a163d7")) {
+        j.close();
+        QFile::remove(journal);
+    }
     if (QFileInfo::exists(journal)
         && std::rename(QFile::encodeName(journal).constData(),
                        QFile::encodeName(outcome.damagedCopy + QStringLiteral("-journal")).constData())
@@ -666,13 +1223,27 @@ RepairOutcome RebuildDb(const QString &path, const QString &deliveredName)
 
 QString RepairReport(const QString &path, const RepairOutcome &outcome)
 {
+    if (outcome.found != RepairOutcome::Found::Database) {
+        QStringList lines{LoadResString(outcome.found == RepairOutcome::Found::Empty ? kStrReplacedEmpty : kStrReplacedForeign)
+                              .arg(path, outcome.damagedCopy)};
+        lines << outcome.deliveredBack;
+        return lines.join(QLatin1Char('\n'));
+    }
     QStringList lines{LoadResString(kStrRebuilt).arg(path, outcome.damagedCopy)};
     for (const TableRecovery &t : outcome.tables) {
         QString line = LoadResString(kStrTableRows).arg(t.table).arg(t.rows);
-        if (t.definitionLost)
-            line += QStringLiteral("; ") + LoadResString(kStrTableDefinitionLost).arg(outcome.damagedCopy);
+        if (t.definitionLost && t.placed)
+            line += QStringLiteral("; ") + LoadResString(kStrTablePlaced);
+        else if (t.definitionLost)
+            line += QStringLiteral("; ") + LoadResString(kStrTableNothingFound).arg(outcome.damagedCopy);
         else if (t.unreadable)
             line += QStringLiteral("; ") + LoadResString(kStrTableLost);
+        if (t.lostAtMost > 0)
+            line += QStringLiteral("; ") + LoadResString(kStrTableRowsLost).arg(t.lostAtMost).arg(t.lostFrom).arg(t.lostTo);
+        if (t.headLost)
+            line += QStringLiteral("; ") + LoadResString(kStrTableHeadLost).arg(t.headBefore);
+        if (t.tailLost)
+            line += QStringLiteral("; ") + LoadResString(kStrTableTailLost).arg(t.tailAfter);
         if (t.refused > 0)
             line += QStringLiteral("; ") + LoadResString(kStrTableRefused).arg(t.refused);
         if (t.orphans > 0)
@@ -681,8 +1252,32 @@ QString RepairReport(const QString &path, const RepairOutcome &outcome)
             line += QStringLiteral("; ") + LoadResString(kStrTableDelivered).arg(t.delivered);
         lines << line;
     }
+    if (outcome.unplacedGroups > 0)
+        lines << LoadResString(kStrUnplaced).arg(outcome.unplacedRows).arg(outcome.unplacedGroups).arg(outcome.unplacedFile);
     lines << outcome.deliveredBack << outcome.notCarried;
     return lines.join(QLatin1Char('\n'));
+}
+
+QString RepairSummary(const QString &path, const RepairOutcome &outcome)
+{
+    if (outcome.found != RepairOutcome::Found::Database)
+        return LoadResString(kStrRepairFileReplaced).arg(path, outcome.damagedCopy);
+    qint64 rows = 0;
+    qint64 lost = 0;
+    bool more = false;  // rows lost that no count tells
+    for (const TableRecovery &t : outcome.tables) {
+        rows += t.rows;
+        lost += t.lostAtMost;
+        more = more || t.headLost || t.tailLost || (t.definitionLost && !t.placed) || (t.unreadable && t.lostAtMost == 0);
+    }
+    QString line = LoadResString(kStrRepairFileRebuilt).arg(path).arg(rows);
+    if (lost > 0)
+        line += LoadResString(kStrRepairFileLost).arg(lost);
+    if (more)
+        line += LoadResString(kStrRepairFileMoreLost);
+    if (outcome.unplacedRows > 0)
+        line += LoadResString(kStrRepairFileUnplaced).arg(outcome.unplacedRows).arg(outcome.unplacedFile);
+    return line + LoadResString(kStrRepairFileCopy).arg(outcome.damagedCopy);
 }
 
 } // namespace ulvo::scambo::maintenance

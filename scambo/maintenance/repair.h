@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace ulvo::scambo::maintenance {
@@ -24,6 +25,18 @@ struct TableRecovery
     // Its definition could not be read (it stood on a page that cannot be
     // read): none of its rows can be reached.
     bool definitionLost = false;
+    // The keys between those read that could not be: at most so many rows
+    // lost (the keys need not have been all in use), from lostFrom to lostTo.
+    qint64 lostAtMost = 0;
+    qint64 lostFrom = 0;
+    qint64 lostTo = 0;
+    bool headLost = false;  // rows before headBefore may have been lost
+    qint64 headBefore = 0;
+    bool tailLost = false;  // rows after tailAfter may have been lost
+    qint64 tailAfter = 0;
+    // Its definition was lost, but its rows were found among the pages by
+    // their columns and taken in.
+    bool placed = false;
     qint64 delivered = 0;  // delivered rows put back where its own were lost or none
     qint64 orphans = 0;    // rows left out: they refer to rows of orphanOf that were lost
     QString orphanOf;
@@ -39,6 +52,14 @@ struct RepairOutcome
     // What the damaged file held that is no object of this version and was
     // not carried into the new file, in words.
     QStringList notCarried;
+    // The file was none to take rows from: empty, or no database at all.
+    enum class Found { Database, Empty, Foreign };
+    Found found = Found::Database;
+    // Rows found on readable pages that fit no one table: kept, a group of
+    // pages a table, in the file unplacedFile.
+    qint64 unplacedRows = 0;
+    qint64 unplacedGroups = 0;
+    QString unplacedFile;
 };
 
 // The dated copy's name: "Scale.mdb" damaged at 12:05:09 on 14/12/2026 is
@@ -50,10 +71,21 @@ QString DamagedCopy(const QString &path, const QString &stamp);
 // file when no sound file can be built (a file of a later release, no room
 // for the new file, or a result that fails the checks); the file is then
 // left as it was.
-RepairOutcome RebuildDb(const QString &path, const QString &deliveredName);
+// progress, when given, hears which table or index the repair is on, at the
+// start of each and at least every two seconds while one takes long.
+RepairOutcome RebuildDb(const QString &path, const QString &deliveredName,
+                        const std::function<void(const QString &)> &progress = {});
+
+// What the file at path is before anything reads it as a database: empty
+// (no bytes), no database at all (none of its pages reads as a page of
+// one), or a database, sound or not.
+RepairOutcome::Found FoundAt(const QString &path);
 
 // What the user reads of a repair: the copy kept and, per table, the rows
 // recovered and what was lost.
 QString RepairReport(const QString &path, const RepairOutcome &outcome);
+// The same in a few words, for the run's last line: the rows taken back, at
+// most how many lost, where the damaged file is.
+QString RepairSummary(const QString &path, const RepairOutcome &outcome);
 
 } // namespace ulvo::scambo::maintenance

@@ -16,6 +16,7 @@
 #include "scambo/maintenance/compaction.h"
 #include "scambo/maintenance/currencyswitch.h"
 #include "scambo/maintenance/maintenancejobs.h"
+#include "scambo/maintenance/repair.h"
 #include "scambo/maintenance/tableclear.h"
 #include "ulvo95/core/sharedstate.h"
 #include "dbaccess/sqlitestatement.h"
@@ -434,45 +435,74 @@ protected:
     ulvotest::RecordingNotifier notifier;
 };
 
-// A data file of which nothing can be read, not even its first page, is
-// made again as delivered, every table named lost with the copy kept of the
-// damaged file, so that the installation works again; the application file
-// is checked and compacted first.
-TEST_F(CompactionJobTest, RepairMakesADataFileWithNothingReadableAgainAndNamesEveryTableLost)
+// A file of no bytes (a copy cut short, a restore gone wrong) or one of
+// which no page reads as a page of a database is named for what it is and
+// replaced by a database as delivered, the file kept aside as it was; never
+// a list of tables "lost" that it never held. Either database, the data
+// file with what a shop must look at again.
+TEST_F(CompactionJobTest, AnEmptyOrForeignFileIsNamedAsSuchAndReplacedByADeliveredOne)
 {
+    struct Case
+    {
+        const char *what;
+        bool data;         // the data file, else the application file
+        QByteArray bytes;  // what the file holds
+        const char *said;  // how the repair names it
+    };
+    const Case cases[] = {
+        {"empty data", true, QByteArray(), "Il database \"%1\" era vuoto (0 byte) e non conteneva nulla da riprendere: "
+                                           "è stato sostituito con un database come alla consegna; il file trovato è "
+                                           "conservato in \"%2\"."},
+        {"foreign data", true, QByteArray(8192, 'z'),
+         "Il file \"%1\" non era un database (nessuna sua parte si legge come una pagina di database): è stato "
+         "sostituito con un database come alla consegna; il file trovato è conservato in \"%2\"."},
+        {"empty application", false, QByteArray(), "Il database \"%1\" era vuoto (0 byte)"},
+    };
     db().close();
-    Spoil(m_folder.data());
-    const QByteArray spoiled = Hash(m_folder.data());
-    RunJob(&CloseAndRepair);
-    const QString data = m_folder.data();
-    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
-    // As a new installation gets it: the options row, the administrator.
-    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT COUNT(*) FROM Opzioni")).toInt(), 1);
-    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("SELECT UserLogin FROM Utente")).toString(),
-              QStringLiteral("Amministratore"));
-    const QStringList copies = QDir(QFileInfo(data).absolutePath())
-                                   .entryList({QStringLiteral("Scale-danneggiato-*.mdb")}, QDir::Files);
-    ASSERT_EQ(copies.size(), 1);
-    const QString copy = QFileInfo(data).absolutePath() + QLatin1Char('/') + copies[0];
-    EXPECT_EQ(Hash(copy), spoiled);
-    QString report;
-    for (const auto &seen : notifier.seen)
-        report += seen.text + QLatin1Char('\n');
-    EXPECT_EQ(notifier.seen.front().text, LoadResString(1535).arg(m_folder.app())) << report.toStdString();
-    const QString lost = QStringLiteral("persa: la sua definizione era in una pagina illeggibile e nessuna sua riga si "
-                                        "può più leggere; le righe di prima vanno riprese da un salvataggio fatto prima "
-                                        "del danno (il file danneggiato è \"%1\")")
-                             .arg(copy);
-    for (const char *table : {"Plu", "Reparto", "Total_Plu", "Opzioni"})
-        EXPECT_TRUE(report.contains(QStringLiteral("\n%1: 0; %2").arg(QLatin1String(table), lost))) << table << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("\nOpzioni: la riga delle opzioni non si è potuta leggere ed è tornata ai "
-                                               "valori predefiniti: valuta di riferimento euro, cambio di un euro 1.936,27 "
-                                               "lire, formato dei prezzi ###,###,##0.00 e del secondo prezzo ###,###,##0")))
-        << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("\nUtente: l'utente Amministratore è tornato come alla consegna, con la "
-                                               "password vuota")))
-        << report.toStdString();
+    for (const Case &c : cases) {
+        const QString path = c.data ? m_folder.data() : m_folder.app();
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        notifier.seen.clear();
+        RunJob(&CloseAndRepair);
+        EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << c.what;
+        EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion) << c.what;
+        const QString base = QFileInfo(path).completeBaseName();
+        const QStringList copies =
+            QDir(QFileInfo(path).absolutePath()).entryList({base + QStringLiteral("-danneggiato-*")}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1) << c.what;
+        const QString copy = QFileInfo(path).absolutePath() + QLatin1Char('/') + copies[0];
+        {
+            QFile kept(copy);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.bytes) << c.what << ": the file found is kept as it was";
+        }
+        QString report;
+        for (const auto &seen : notifier.seen)
+            report += seen.text + QLatin1Char('\n');
+        EXPECT_TRUE(report.contains(QString::fromUtf8(c.said).arg(path, copy))) << c.what << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("persa"))) << c.what << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("Righe recuperate"))) << c.what << report.toStdString();
+        if (c.data) {
+            // As a new installation gets it, which the shop is told to look at.
+            EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("SELECT COUNT(*) FROM Opzioni")).toInt(), 1);
+            EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("SELECT UserLogin FROM Utente")).toString(),
+                      QStringLiteral("Amministratore"));
+            EXPECT_TRUE(report.contains(QStringLiteral("\nOpzioni: la riga delle opzioni non si è potuta leggere ed è "
+                                                       "tornata ai valori predefiniti: valuta di riferimento euro")))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(QStringLiteral("\nUtente: l'utente Amministratore è tornato come alla consegna, "
+                                                       "con la password vuota")))
+                << report.toStdString();
+        }
+        // The other file was checked and compacted, its rows as they were.
+        const QString other = c.data ? m_folder.app() : m_folder.data();
+        EXPECT_TRUE(report.contains(LoadResString(1535).arg(other))) << c.what << report.toStdString();
+        QDir(QFileInfo(path).absolutePath()).remove(copies[0]);
+    }
 }
 
 TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatItRecovered)
@@ -532,12 +562,62 @@ TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatIt
         report += seen.text + QLatin1Char('\n');
     EXPECT_TRUE(report.contains(QStringLiteral("\nPlu: %1; alcune pagine sono illeggibili").arg(3000 - lost)))
         << report.toStdString();
+    // The keys are given one after the other: the rows lost between those
+    // read are counted, and those before the first and after the last read
+    // named by the keys they lie beyond.
+    EXPECT_TRUE(report.contains(QStringLiteral("; al più %1 righe perse con le pagine illeggibili, con chiavi tra ")
+                                    .arg(hit[1].cells + hit[2].cells)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("; perse con le pagine illeggibili anche le righe prima della chiave %1")
+                                    .arg(hit[0].cells + 1)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("; perse con le pagine illeggibili anche le righe dopo la chiave %1")
+                                    .arg(3000 - hit[3].cells)))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("\nReparto: %1\n").arg(departments))) << report.toStdString();
-    EXPECT_TRUE(report.contains(LoadResString(1535).arg(data))) << report.toStdString();
+    // Made whole and compact by the repair, the file is not written again.
+    EXPECT_TRUE(report.contains(LoadResString(1535).arg(m_folder.app()))) << report.toStdString();
+    EXPECT_FALSE(report.contains(LoadResString(1535).arg(data))) << report.toStdString();
     // A second repair finds the file sound.
     notifier.seen.clear();
     RunJob(&CloseAndRepair);
     EXPECT_EQ(QDir(QFileInfo(data).absolutePath()).entryList({QStringLiteral("Scale-danneggiato-*")}, QDir::Files).size(), 1);
+}
+
+// A repair that finds the dated name of the damaged copy taken (a repair
+// of the same second, the file damaged again at once) keeps its damaged
+// file under a name of its own and says where, never a system's error.
+TEST_F(CompactionJobTest, TwoRepairsInOneSecondKeepEachDamagedFileUnderANameOfItsOwn)
+{
+    db().close();
+    const QString data = m_folder.data();
+    // The names of this second and the next two are taken already.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int s = 0; s < 3; ++s) {
+        taken << DamagedCopy(data, now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        QFile f(taken.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("riparazione di prima");
+    }
+    Spoil(data);
+    const QByteArray spoiled = Hash(data);
+    RunJob(&CloseAndRepair);
+    QString report;
+    for (const auto &seen : notifier.seen)
+        report += seen.text + QLatin1Char('\n');
+    for (const QString &name : taken) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("riparazione di prima")) << name.toStdString();
+    }
+    const QStringList copies = QDir(QFileInfo(data).absolutePath())
+                                   .entryList({QStringLiteral("Scale-danneggiato-*-2.mdb")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << report.toStdString();
+    const QString copy = QFileInfo(data).absolutePath() + QLatin1Char('/') + copies[0];
+    EXPECT_EQ(Hash(copy), spoiled);
+    EXPECT_TRUE(report.contains(QStringLiteral("conservato in \"%1\"").arg(copy))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("exists"))) << report.toStdString();
 }
 
 TEST_F(CompactionJobTest, AnApplicationFileThatCannotBeCompactedLeavesTheDataFileAlone)

@@ -603,6 +603,83 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
     }
 }
 
+// A database of no bytes (a copy cut short, a restore gone wrong) ends
+// every start with 78 saying so and naming the way out, the file as it was;
+// RIPARA_DB names it empty and puts a delivered database in its place, the
+// empty file kept aside, and the jobs run again.
+TEST_F(ScamboProgramTest, AnEmptyDatabaseEndsEveryStartNamingTheRepairWhichReplacesIt)
+{
+    for (const char *database : {"Scale.mdb", "ScaleApp.mdb"}) {
+        {
+            QFile f(Db(database));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CAMBIO_VALUTA_DA_EURO_A_LIRE"),
+                                  QStringLiteral("/L"), QStringLiteral("SI")});
+        EXPECT_EQ(r.status, 78) << database << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Il database \"%1\" è vuoto (0 byte)").arg(Db(database))))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\"scambo /A RIPARA_DB\""))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("versione 0"))) << r.err.toStdString();
+        EXPECT_EQ(QFileInfo(Db(database)).size(), 0);
+
+        const Outcome repaired = Scambo({QStringLiteral("/A"), QStringLiteral("RIPARA_DB")});
+        EXPECT_EQ(repaired.status, 0) << database << repaired.err.toStdString();
+        EXPECT_TRUE(Log().contains(QStringLiteral("Il database \"%1\" era vuoto (0 byte)").arg(Db(database))))
+            << Log().toStdString();
+        EXPECT_EQ(ulvotest::runOn(Db(database), QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        const QStringList kept = QDir(QFileInfo(Db(database)).absolutePath())
+                                     .entryList({QFileInfo(Db(database)).completeBaseName() + QStringLiteral("-danneggiato-*")},
+                                                QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << database;
+        EXPECT_EQ(QFileInfo(QFileInfo(Db(database)).absolutePath() + QLatin1Char('/') + kept[0]).size(), 0);
+        EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
+                          QStringLiteral("SI")})
+                      .status,
+                  0)
+            << database;
+    }
+}
+
+// A page of an index that cannot be read ends the compaction as it ends the
+// start: 78, the file named damaged with the repair as the way out, in the
+// programs' words (SQLite's go to the log), the file as it was.
+TEST_F(ScamboProgramTest, ADamagedIndexPageEndsTheCompactionWith78NamingTheRepair)
+{
+    ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                    "WHERE i < 3000) INSERT INTO Total_Plu (IdData, CodReparto, CodPlu) "
+                                                    "SELECT '2026-03-05 18:30:00', 1, i FROM n"));
+    const QString page = ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT pageno FROM dbstat WHERE name = "
+                                                                          "'Total_Plu_IdData' AND pagetype = 'leaf' "
+                                                                          "ORDER BY pageno LIMIT 1 OFFSET 2"))
+                             .toString();
+    ASSERT_FALSE(page.isEmpty());
+    {
+        QFile f(Db("Scale.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((page.toLongLong() - 1) * 4096));
+        f.write(QByteArray(4096, char(0xA5)));
+    }
+    const QByteArray data = Hash(Db("Scale.mdb"));
+    const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")});
+    EXPECT_EQ(r.status, 78) << r.err.toStdString();
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=78\r\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Il database \"%1\" è danneggiato").arg(Db("Scale.mdb"))))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"scambo /A RIPARA_DB\""))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("malformed"))) << r.err.toStdString();
+    EXPECT_EQ(Hash(Db("Scale.mdb")), data);
+    // The repair takes every row back: the index is made again. Its last
+    // line says what it did to each file.
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RIPARA_DB")}).status, 0);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Riparazione dei database conclusa: \"%1\" integro, verificato e compattato; "
+                                              "\"%2\" ricostruito con ")
+                                   .arg(Db("ScaleApp.mdb"), Db("Scale.mdb"))))
+        << Log().toStdString();
+    EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Total_Plu")).toInt(), 3000);
+    EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 // A trigger of no version on a table the programs write ends every start
 // with 78 naming it, before any job, the files as they were; RIPARA_DB's
 // start removes it and says what it was, and the jobs run again. An index of

@@ -162,18 +162,26 @@ TEST_P(RepairTest, TheRepairRunsWhateverPageIsDamagedAndTheNextDayClosesAndStore
 
     // Table by table: every row it holds is one of the file's before, and it
     // lost what the damaged page held, or the rows that refer to rows lost
-    // (said so); a table whose definition was on the page is named lost,
-    // with the damaged copy.
+    // (said so); a table whose definition was on the page has every row back.
     for (const QString &table : tablesBefore) {
         if (table.startsWith(QLatin1String("sqlite_")))
             continue;
+        const QStringList now = RowsOf(data, QStringLiteral("SELECT * FROM \"%1\"").arg(table));
         if (lostTables.contains(table)) {
-            EXPECT_TRUE(said.contains(QStringLiteral("%1: 0; persa: la sua definizione era in una pagina illeggibile").arg(table)))
+            // Its rows stand whole on the file's other pages: each is found
+            // by its columns and taken back, every one of them.
+            EXPECT_TRUE(said.contains(QStringLiteral("%1: %2; la sua definizione era in una pagina illeggibile: le sue "
+                                                     "righe sono state riconosciute dalle loro colonne e riprese")
+                                          .arg(table)
+                                          .arg(rowsBefore[table].size())))
                 << table.toStdString() << said.toStdString();
-            EXPECT_TRUE(said.contains(copy)) << said.toStdString();
+            QStringList sorted = now;
+            QStringList expected = rowsBefore[table];
+            sorted.sort();
+            expected.sort();
+            EXPECT_EQ(sorted, expected) << table.toStdString();
             continue;
         }
-        const QStringList now = RowsOf(data, QStringLiteral("SELECT * FROM \"%1\"").arg(table));
         const QStringList &before = rowsBefore[table];
         const std::set<QString> known(before.begin(), before.end());
         qsizetype delivered = 0;

@@ -296,6 +296,39 @@ TEST_F(TotalReportsTest, LinesTellClosingsProductsAndGroupsApart)
     EXPECT_TRUE(groups.contains(QLatin1String("Totale 0 (nessun gruppo)"))) << groups.toStdString();
 }
 
+// Closings the journal does not list (a repair could not read it): each
+// line still shows the family of its closing, the common products of
+// department 0 (linked to the KL and the Serie R networks) that of the
+// closing's other departments; a line nothing ties to one family shows none.
+TEST_F(TotalReportsTest, ALineOfAClosingTheJournalDoesNotListShowsItsClosingsFamily)
+{
+    shared().gDatabase.execSql(QStringLiteral("INSERT INTO Reparto (CodReparto, DesReparto) VALUES (5, 'Macelleria'), "
+                                              "(6, 'Pescheria')"));
+    shared().gDatabase.execSql(QStringLiteral("INSERT INTO Rete (IdHostRete, DesRete, CodGroupScale) VALUES "
+                                              "(1, 'KL', 0), (2, 'SERIE R', 2)"));
+    shared().gDatabase.execSql(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) "
+                                              "VALUES (5, 1, 1), (6, 2, 1), (0, 1, 9), (0, 2, 9)"));
+    for (const char *row : {"'2026-03-01 11:00:00', 5, 51, 1111", "'2026-03-01 11:00:00', 0, 52, 2222",
+                            "'2026-03-01 12:00:00', 6, 61, 3333", "'2026-03-01 12:00:00', 0, 53, 4444",
+                            "'2026-03-01 13:00:00', 0, 54, 5555"})
+        shared().gDatabase.execSql(
+            QStringLiteral("INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, SalesValue) VALUES (%1)").arg(QLatin1String(row)));
+    const QString text = printed(Plu);
+    const auto lineOf = [&](const char *amount) {
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String(amount)))
+                return line;
+        }
+        return QString();
+    };
+    EXPECT_TRUE(lineOf("11,11").contains(QLatin1String("KL"))) << text.toStdString();
+    EXPECT_TRUE(lineOf("22,22").contains(QLatin1String("KL"))) << text.toStdString();
+    EXPECT_TRUE(lineOf("33,33").contains(QLatin1String("Serie R"))) << text.toStdString();
+    EXPECT_TRUE(lineOf("44,44").contains(QLatin1String("Serie R"))) << lineOf("44,44").toStdString();
+    EXPECT_FALSE(lineOf("55,55").contains(QLatin1String("KL"))) << lineOf("55,55").toStdString();
+    EXPECT_FALSE(lineOf("55,55").contains(QLatin1String("Serie R"))) << lineOf("55,55").toStdString();
+}
+
 TEST_F(TotalReportsTest, RangeTextHasNoLeadingZerosAcrossYears)
 {
     EXPECT_EQ(RangeText(QDate(2002, 12, 30), QDate(2003, 1, 2)),
