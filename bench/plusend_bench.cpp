@@ -401,7 +401,7 @@ const RoundFigure kRoundFigures[] = {
     {"removal_cpu_ms", "processor time removing the last send's file of {} products, ms", 0},
     {"cpu_ratio_removal", "Rq740Plu_1, {} products / one write after the send, processor time with the removal", 0},
     {"properties_ratio", "the property calls of {} products alone, no line written / one write after the send", 0},
-    {"empty_send_ms", "a safe send of no product (lock, job list, new file put in place), ms", 0},
+    {"empty_send_ms", "a safe send of no product (lock, job list, new file put in place), in the rounds of {} products, ms", 0},
     {"bound_ms", "the interface's bound for {} products: the property calls, the write, a send of no product, ms", 0},
     {"bound_ratio", "Rq740Plu_1, {} products / the interface's bound", 1.5},
 };
