@@ -8,6 +8,9 @@
 // control:
 //   - the time from the rows read (the wait window's last reading step) to
 //     the question "Il report … è di N pagine"; goal: at most 1 s;
+//   - the time from the print's start to the rows read and to the
+//     question, which the reading of the rows makes; for information, to
+//     be read beside an earlier build's (--store and --ask, below);
 //   - the memory the print takes up to the question, over what the program
 //     held before it (the peak of its resident memory); goal, on the log of
 //     varied texts: under 256 MiB;
@@ -36,6 +39,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -89,9 +94,17 @@ void run(const QString &sql)
 class Store
 {
 public:
-    Store()
+    // The stores in folder, made there unless made is true; in a temporary
+    // folder when folder is empty.
+    explicit Store(const QString &folder = QString(), bool made = false)
+        : m_folder(folder.isEmpty() ? m_dir.path() : folder)
+        , m_made(made)
     {
-        const QDir dir(m_dir.path());
+        const QDir dir(m_folder);
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(dir.filePath(QStringLiteral("year.pdf")));
+        if (made)
+            return;
         dir.mkdir(QStringLiteral("year"));
         dir.mkdir(QStringLiteral("varied"));
         ulvo::createDatabases(dir.filePath(QStringLiteral("year")));
@@ -102,9 +115,8 @@ public:
         run(bench::LogRows(kLogRows, kLastDay.addYears(-1)));
         open("varied");
         m_made = bench::VariedLogRows(ulvo::shared().gDatabase.connection(), kVariedRows, kLastDay.addYears(-1));
-        m_printer.setOutputFormat(QPrinter::PdfFormat);
-        m_printer.setOutputFileName(dir.filePath(QStringLiteral("year.pdf")));
     }
+    bool made() const { return m_made; }
     ~Store() { ulvo::shared().gDatabase.close(); }
 
     // The databases of folder "year" or "varied", open as the programs open them.
@@ -113,7 +125,7 @@ public:
         if (m_open == folder && ulvo::shared().gDatabase.isOpen())
             return;
         ulvo::shared().gDatabase.close();
-        const QDir dir(QDir(m_dir.path()).filePath(QLatin1String(folder)));
+        const QDir dir(QDir(m_folder).filePath(QLatin1String(folder)));
         ulvo::shared().gDatabase.open(dir.filePath(QStringLiteral("ScaleApp.mdb")),
                                       dir.filePath(QStringLiteral("Scale.mdb")));
         m_open = folder;
@@ -174,6 +186,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_folder;
     QPrinter m_printer;
     std::string m_open;
     bool m_made = false;
@@ -202,6 +215,8 @@ void BM_QuestionAfterRows(benchmark::State &state, const std::string &what)
             break;
         }
         state.counters["delay_ms"] = Milliseconds(*moments.asked - *moments.rowsRead);
+        state.counters["rows_ms"] = Milliseconds(*moments.rowsRead);
+        state.counters["question_ms"] = Milliseconds(*moments.asked);
         state.counters["memory_mib"] = bench::ResidentMiB("VmHWM:") - before;
     }
 }
@@ -248,6 +263,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // A whole process for each print, so that two builds can be timed in
+    // turns on the same stores (and profiled): --store FOLDER makes them;
+    // --ask plu|log|varied FOLDER prints one to its question, answered No,
+    // and writes "rows_ms question_ms".
+    if (argc == 3 && std::strcmp(argv[1], "--store") == 0)
+        return Store(QString::fromLocal8Bit(argv[2])).made() ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--ask") == 0) {
+        Store store(QString::fromLocal8Bit(argv[3]), true);
+        Moments moments;
+        if (!store.print(moments, false, argv[2]))
+            return 1;
+        std::printf("%.1f %.1f\n", Milliseconds(*moments.rowsRead), Milliseconds(*moments.asked));
+        return 0;
+    }
     std::vector<char *> args = bench::InterleavedRounds(argc, argv, 3);
     const int count = int(args.size()) - 1;
     return bench::RunAndPrintRatios(
@@ -256,8 +285,14 @@ int main(int argc, char **argv)
                       "the page question after a year's rows are read, ms", 1000},
          bench::Limit{"BM_LayoutAfterYes/plu/iterations:1", "layout_ms",
                       "laying out a year's pages after Si, to the first page painted, ms", 0},
+         bench::Limit{"BM_QuestionAfterRows/plu/iterations:1", "question_ms",
+                      "the page question on a year's products from the print's start, ms", 0},
+         bench::Limit{"BM_QuestionAfterRows/log/iterations:1", "rows_ms",
+                      "reading a long log's rows, from the print's start, ms", 0},
          bench::Limit{"BM_QuestionAfterRows/log/iterations:1", "delay_ms",
                       "the page question after a long log's rows are read, ms", 1000},
+         bench::Limit{"BM_QuestionAfterRows/log/iterations:1", "question_ms",
+                      "the page question on a long log from the print's start, ms", 0},
          bench::Limit{"BM_LayoutAfterYes/log/iterations:1", "layout_ms",
                       "laying out a long log's pages after Si, to the first page painted, ms", 0},
          bench::Limit{"BM_QuestionAfterRows/log/iterations:1", "memory_mib",

@@ -6,8 +6,11 @@
 // the writer's size. Before each timed send or write the last file is
 // settled on the disk and the pages it takes are warmed, untimed: neither
 // waits for what another program left to be written out. Prints how many
-// times slower the writer is than each, beside the floor's own times. Goal:
-// at most 2 times the write in wall time and 3 times in processor time.
+// times slower the writer is than each, beside the floor's own times; the
+// goal in processor time is at most 3 times the write's. In wall time no
+// writer through the record's interface can come near the write alone (the
+// calls that set a product's properties take more than the write): its goal
+// is the interface's bound, below.
 //
 // Putting a send in place removes the last send's file, which the floor
 // never has to: a file of some hundred MiB takes a tenth of a second or more
@@ -23,8 +26,11 @@
 // product, its properties set one by one) with no line written and no file:
 // what the record's interface costs before any byte is made, given beside
 // the floor, as the writer's time can be no less than it and the write
-// together. Each figure is the median
-// of three rounds, the rounds of all the benchmarks interleaved.
+// together; and a safe send of no product (the driver lock, the job list,
+// a new file put in place): what every send pays whatever it holds. The
+// three together are the bound of the interface, against which the writer
+// is held: goal, at most 1.5 times it at every size. Each figure is the
+// median of three rounds, the rounds of all the benchmarks interleaved.
 #include "filebytes.h"
 #include "ratioreporter.h"
 
@@ -123,6 +129,16 @@ struct Shares
 // What a round times: the whole send, or only the calls that set each
 // product's properties, with no line written.
 enum class Send { Whole, PropertiesOnly };
+
+// A send of no product, through the same interface into the ZT file, so
+// that the last send's "Command.001" stays for the next: the driver lock,
+// the job list, the command file made and put in place.
+void SendNoProduct()
+{
+    rq740ol::Rq740Plu_1 plu;
+    plu.OpenPluZT(5, 0, 1);
+    plu.SendPlu(0);
+}
 
 void SendThroughTheWriter(int count, Shares &shares, Send send = Send::Whole)
 {
@@ -273,12 +289,19 @@ void BM_OneWriteAfterSend(benchmark::State &state)
     double removal = 0;
     double removalCpu = 0;
     double properties = 0;  // the calls alone, wall time
+    double empty = 0;       // a send of no product, wall time
     for (auto _ : state) {
         {
             Shares shares;
             const Clock::time_point start = Clock::now();
             SendThroughTheWriter(count, shares, Send::PropertiesOnly);
             properties += std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        {
+            const Clock::time_point start = Clock::now();
+            SendNoProduct();
+            empty += std::chrono::duration<double>(Clock::now() - start).count();
+            FinishRemovals();
         }
         double round = 0;
         for (const bool floor : {floorFirst, !floorFirst}) {
@@ -321,6 +344,9 @@ void BM_OneWriteAfterSend(benchmark::State &state)
     state.counters["cpu_ratio"] = cpu[0] / cpu[1];
     state.counters["cpu_ratio_removal"] = (cpu[0] + removalCpu) / cpu[1];
     state.counters["properties_ratio"] = properties / wall[1];
+    state.counters["empty_send_ms"] = empty * 1000 / double(state.iterations());
+    state.counters["bound_ms"] = (properties + wall[1] + empty) * 1000 / double(state.iterations());
+    state.counters["bound_ratio"] = wall[0] / (properties + wall[1] + empty);
 }
 
 // The same bytes copied through a buffer of the writer's size: what moving
@@ -368,13 +394,16 @@ struct RoundFigure
 };
 
 const RoundFigure kRoundFigures[] = {
-    {"ratio", "Rq740Plu_1, {} products / one write after the send", 2},
+    {"ratio", "Rq740Plu_1, {} products / one write after the send", 0},
     {"cpu_ratio", "Rq740Plu_1, {} products / one write after the send, processor time, the removal beside", 3},
     {"floor_ms", "one write after a send of {} products, ms", 0},
     {"removal_ms", "removing the last send's file of {} products, beside the driver's run, ms", 0},
     {"removal_cpu_ms", "processor time removing the last send's file of {} products, ms", 0},
     {"cpu_ratio_removal", "Rq740Plu_1, {} products / one write after the send, processor time with the removal", 0},
     {"properties_ratio", "the property calls of {} products alone, no line written / one write after the send", 0},
+    {"empty_send_ms", "a safe send of no product (lock, job list, new file put in place), in the rounds of {} products, ms", 0},
+    {"bound_ms", "the interface's bound for {} products: the property calls, the write, a send of no product, ms", 0},
+    {"bound_ratio", "Rq740Plu_1, {} products / the interface's bound", 1.5},
 };
 
 // Every figure of every send's rounds, send after send.

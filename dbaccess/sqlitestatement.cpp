@@ -39,6 +39,20 @@ SqliteStatement::SqliteStatement(const Database &db, const QString &sql, const Q
     : m_db(sqliteHandle(db))
     , m_operation(operation)
 {
+    prepare(sql);
+}
+
+SqliteStatement::SqliteStatement(const QSqlDatabase &connection, const QString &sql, const QString &operation)
+    : m_db(sqliteHandle(connection))
+    , m_operation(operation)
+{
+    if (!m_db)
+        throw DbError(operation, QStringLiteral("sqlite3"));
+    prepare(sql);
+}
+
+void SqliteStatement::prepare(const QString &sql)
+{
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                       &m_statement, nullptr);

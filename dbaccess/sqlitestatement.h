@@ -27,6 +27,8 @@ public:
     // Prepares sql (a statement of the program itself) on the open database;
     // operation names it in a DbError.
     SqliteStatement(const Database &db, const QString &sql, const QString &operation);
+    // The same on a Qt connection to a database of the program (a report's).
+    SqliteStatement(const QSqlDatabase &connection, const QString &sql, const QString &operation);
     // A saved query of the program's registry, by its name.
     static SqliteStatement named(const Database &db, const QString &name);
     ~SqliteStatement();
@@ -81,6 +83,7 @@ public:
     int column(const char *name) const;
 
 private:
+    void prepare(const QString &sql);
     [[noreturn]] void fail(int rc) const;
     // A failed step: resets the statement for its next use and throws.
     [[noreturn]] void failStep(int rc);

@@ -63,16 +63,12 @@ PackedRows::Texts::Texts()
 {
 }
 
-bool PackedRows::Texts::same(int id, QStringView text) const
+PackedRows::TextBytes PackedRows::Texts::bytes(int id) const
 {
     const std::uint64_t place = m_place[std::size_t(id)];
-    const char *const bytes = m_blocks[std::size_t(place >> 32)].get() + (place & 0xFFFFFFFFU);
     const std::uint32_t length = m_length[std::size_t(id)];
-    if (qsizetype(length & ~kWide) != text.size())
-        return false;
-    if (length & kWide)
-        return std::memcmp(bytes, text.utf16(), std::size_t(text.size()) * sizeof(char16_t)) == 0;
-    return QLatin1String(bytes, text.size()) == text;
+    return {m_blocks[std::size_t(place >> 32)].get() + (place & 0xFFFFFFFFU), qsizetype(length & ~kWide),
+            (length & kWide) != 0};
 }
 
 QString PackedRows::Texts::at(int id) const
@@ -107,39 +103,67 @@ void PackedRows::Texts::grow()
 
 int PackedRows::Texts::add(QStringView text)
 {
-    const auto hash = std::uint32_t(qHash(text, 0));
+    // One byte a character where Latin-1 has them all.
+    const bool wide = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    if (wide)
+        return addBytes(reinterpret_cast<const char *>(text.utf16()), text.size(), true);
+    m_narrow.resize(std::size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        m_narrow[std::size_t(i)] = char(text[i].unicode());
+    return addBytes(m_narrow.data(), text.size(), false);
+}
+
+int PackedRows::Texts::addUtf8(QByteArrayView utf8)
+{
+    // Plain ASCII, as a shop's texts mostly are, is its own Latin-1.
+    const char *const bytes = utf8.data();
+    const qsizetype size = utf8.size();
+    std::uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= static_cast<unsigned char>(bytes[i]);
+    if ((high & 0x8080808080808080ULL) == 0)
+        return addBytes(bytes, size, false);
+    return add(QString::fromUtf8(utf8));
+}
+
+int PackedRows::Texts::addBytes(const char *bytes, qsizetype characters, bool wide)
+{
+    const qsizetype size = wide ? characters * qsizetype(sizeof(char16_t)) : characters;
+    const auto hash = std::uint32_t(qHash(QByteArrayView(bytes, size), 0));
     const std::size_t mask = m_table.size() - 1;
     std::size_t at = hash & mask;
     for (; m_table[at] >= 0; at = (at + 1) & mask) {
         const int id = m_table[at];
-        if (m_hash[std::size_t(id)] == hash && same(id, text))
+        if (m_hash[std::size_t(id)] != hash)
+            continue;
+        const TextBytes known = this->bytes(id);
+        if (known.wide == wide && known.size == characters && std::memcmp(known.bytes, bytes, std::size_t(size)) == 0)
             return id;
     }
-    // A new text: one byte a character where Latin-1 has them all.
-    const bool wide = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
-    const qsizetype bytes = wide ? text.size() * qsizetype(sizeof(char16_t)) : text.size();
     // Two bytes a character start on an even byte.
     qsizetype offset = (m_blockUsed + 1) & ~qsizetype(1);
-    if (m_blocks.empty() || offset + bytes > m_blockSize) {
-        m_blockSize = std::max(kTextBlock, bytes);
+    if (m_blocks.empty() || offset + size > m_blockSize) {
+        m_blockSize = std::max(kTextBlock, size);
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(m_blockSize)));
         offset = 0;
     }
-    char *const out = m_blocks.back().get() + offset;
-    if (wide)
-        std::memcpy(out, text.utf16(), std::size_t(bytes));
-    else
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = char(text[i].unicode());
-    m_blockUsed = offset + bytes;
-    const int id = size();
+    if (size > 0)
+        std::memcpy(m_blocks.back().get() + offset, bytes, std::size_t(size));
+    m_blockUsed = offset + size;
+    const int id = this->size();
     m_place.push_back((std::uint64_t(m_blocks.size() - 1) << 32) | std::uint64_t(offset));
-    m_length.push_back(std::uint32_t(text.size()) | (wide ? kWide : 0U));
+    m_length.push_back(std::uint32_t(characters) | (wide ? kWide : 0U));
     m_hash.push_back(hash);
     m_table[at] = id;
     if (id < kDecodedTexts)
-        m_decoded.append(text.toString());
-    if (std::size_t(size()) * 2 > m_table.size())
+        m_decoded.append(this->at(id));
+    if (std::size_t(this->size()) * 2 > m_table.size())
         grow();
     return id;
 }
@@ -198,11 +222,30 @@ void PackedRows::append(const QVariantList &values)
     m_scratch.clear();
     for (int i = 0; i < m_fields; ++i)
         writeValue(m_scratch, i, values.at(i));
-    if (m_chunks.empty() || m_chunks.back().size() + m_scratch.size() > m_chunks.back().capacity()) {
-        m_chunks.emplace_back();
-        m_chunks.back().reserve(std::max(kChunkBytes, m_scratch.size()));
+    store(m_scratch);
+}
+
+void PackedRows::append(const Row &row)
+{
+    m_scratch.clear();
+    for (int i = 0; i < m_fields; ++i) {
+        if (const int text = row.textIds[std::size_t(i)]; text >= 0) {
+            m_scratch.push_back(char(kText));
+            putVarint(m_scratch, quint64(text));
+        } else {
+            writeValue(m_scratch, i, row.values.at(i));
+        }
     }
-    m_chunks.back().append(m_scratch);
+    store(m_scratch);
+}
+
+void PackedRows::store(const std::string &row)
+{
+    if (m_chunks.empty() || m_chunks.back().size() + row.size() > m_chunks.back().capacity()) {
+        m_chunks.emplace_back();
+        m_chunks.back().reserve(std::max(kChunkBytes, row.size()));
+    }
+    m_chunks.back().append(row);
     ++m_rows;
 }
 

@@ -23,6 +23,7 @@
 // (as the texts of a shop's scales do), two otherwise: a log of hundreds of
 // thousands of different messages costs what their characters take, not
 // twice that and a string for each.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -45,6 +46,19 @@ public:
     // How many different texts field gave, and each by its number.
     int textCount(int field) const { return m_texts[std::size_t(field)].size(); }
     QString text(int field, int id) const { return m_texts[std::size_t(field)].at(id); }
+    // Text number id of field where it is kept, without making a string of
+    // it: its bytes, one a character (Latin-1), or two (UTF-16) where wide.
+    struct TextBytes
+    {
+        const char *bytes;
+        qsizetype size;  // characters
+        bool wide;
+    };
+    TextBytes textBytes(int field, int id) const { return m_texts[std::size_t(field)].bytes(id); }
+    // The number of a text of field given in UTF-8, as the database keeps
+    // it, the same as for the same text given as a string; made no string
+    // of where it is plain ASCII.
+    int addText(int field, QByteArrayView utf8) { return m_texts[std::size_t(field)].addUtf8(utf8); }
     // values: exactly fields() of them.
     void append(const QVariantList &values);
 
@@ -55,6 +69,9 @@ public:
         QVariantList values;
         std::vector<int> textIds;
     };
+    // A row whose texts were added already (addText): a field whose number
+    // is not -1 is that text, whatever its value holds.
+    void append(const Row &row);
 
     class Reader
     {
@@ -85,11 +102,16 @@ private:
         Texts();
         // The number of text, the same for the same text.
         int add(QStringView text);
+        // The same of a text in UTF-8.
+        int addUtf8(QByteArrayView utf8);
         int size() const { return int(m_place.size()); }
         QString at(int id) const;
+        TextBytes bytes(int id) const;
 
     private:
-        bool same(int id, QStringView text) const;
+        // The number of the text whose bytes (narrow: one a character) are
+        // given, added when new.
+        int addBytes(const char *bytes, qsizetype characters, bool wide);
         void grow();
 
         std::vector<std::unique_ptr<char[]>> m_blocks;
@@ -100,9 +122,11 @@ private:
         std::vector<std::uint32_t> m_hash;
         std::vector<int> m_table;            // numbers by hash, -1 where empty
         QStringList m_decoded;               // the first texts as strings, kept
+        std::string m_narrow;                // a text's bytes on its way in
     };
 
     void writeValue(std::string &out, int field, const QVariant &value);
+    void store(const std::string &row);
 
     int m_fields = 0;
     int m_rows = 0;

@@ -1,5 +1,6 @@
 #include "ulvo95/reports/reportengine.h"
 
+#include "dbaccess/dberror.h"
 #include "dbaccess/sqliteprogress.h"
 #include "dbaccess/sqlitestatement.h"
 #include "platform/locale.h"
@@ -9,6 +10,7 @@
 #include "ulvo95/reports/reportformat.h"
 #include "ulvo95/reports/selectionformula.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -18,14 +20,11 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace ulvo::reports {
@@ -124,8 +123,6 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     int work = 0;
     // While SQLite works on the query it gives no row for a while (a year's
     // rows are sorted before the first one comes): it calls back every
@@ -139,20 +136,28 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
             return false;
         }
     }) : std::function<bool()>());
-    const auto fail = [&] {
+    const auto fail = [&](const DbError &e) {
         if (watch.stopped())
             throw ReportCancelled(LoadResString(kStrPrintCancelled).arg(title()));
-        throw ReportError(LoadResString(kStrDbError).arg(m_def.fileName, query.lastError().text()));
+        throw ReportError(LoadResString(kStrDbError).arg(m_def.fileName, e.driverText()));
     };
-    if (!query.prepare(sql))
-        fail();
-    int bind = 0;
-    for (const QString &name : parameters)
-        query.bindValue(bind++, builtInText(name).value_or(m_formulas.value(name.toLower())));
-    for (const QVariant &v : condition.values)
-        query.bindValue(bind++, v);
-    if (!query.exec())
-        fail();
+    // The rows are read through SQLite's own interface: a text goes from
+    // the database's bytes to the packed rows with no string and no QVariant
+    // made for it, as a long log's hundreds of thousands of messages are.
+    std::optional<SqliteStatement> query;
+    try {
+        query.emplace(db, sql, m_def.fileName);
+        int bind = 1;
+        for (const QString &name : parameters)
+            query->bind(bind++, QVariant(builtInText(name).value_or(m_formulas.value(name.toLower()))));
+        for (const QVariant &v : condition.values)
+            query->bind(bind++, v);
+    } catch (const DbError &e) {
+        // Worded as Qt's query words a statement it cannot run.
+        throw ReportError(LoadResString(kStrDbError)
+                              .arg(m_def.fileName, e.driverText() + QLatin1Char(' ')
+                                       + QCoreApplication::translate("QSQLiteResult", "Unable to execute statement")));
+    }
 
     // The columns summed by a group or the total line, with their sums
     // over every row: a group's sum is never wider than the sum of the
@@ -183,30 +188,53 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     bool inApart = false;
 
     const int fieldCount = m_rows.fields();
-    QVariantList values(fieldCount);
-    QVariantList previous(fieldCount);
-    while (query.next()) {
-        for (int i = 0; i < fieldCount; ++i)
-            values[i] = query.value(i);
-        const bool apartBegins = apart >= 0 && !inApart && values.at(apart).toDouble() != 0;
-        inApart = inApart || apartBegins;
-        noteRow(values, m_rows.size() > 0 ? &previous : nullptr, apartBegins);
-        m_rows.append(values);
-        for (std::size_t c = 0; c < n; ++c)
-            if (m_columnField[c] >= 0)
-                for (int &noted = textsNoted[c]; noted < m_rows.textCount(m_columnField[c]); ++noted)
-                    noteText(c, noted);
-        for (int c : summed) {
-            const double v = values.at(m_columnField[std::size_t(c)]).toDouble();
-            total[std::size_t(c)] += v;
-            magnitude[std::size_t(c)] += std::abs(v);
+    Row row{QVariantList(fieldCount), std::vector<int>(std::size_t(fieldCount), -1)};
+    Row previous = row;
+    // A summed or apart field's value as a number, a text's too.
+    const auto number = [&](const Row &r, int field) {
+        const int text = r.textIds[std::size_t(field)];
+        return text >= 0 ? QVariant(m_rows.text(field, text)).toDouble() : r.values.at(field).toDouble();
+    };
+    try {
+        while (query->next()) {
+            for (int i = 0; i < fieldCount; ++i) {
+                int &text = row.textIds[std::size_t(i)];
+                text = -1;
+                switch (query->kind(i)) {
+                case SqliteStatement::Kind::Text:
+                    text = m_rows.addText(i, query->utf8(i));
+                    break;
+                case SqliteStatement::Kind::Integer:
+                    row.values[i] = QVariant(qlonglong(query->integer(i)));
+                    break;
+                case SqliteStatement::Kind::Real:
+                    row.values[i] = QVariant(query->real(i));
+                    break;
+                default:
+                    row.values[i] = query->value(i);
+                    break;
+                }
+            }
+            const bool apartBegins = apart >= 0 && !inApart && number(row, apart) != 0;
+            inApart = inApart || apartBegins;
+            noteRow(row, m_rows.size() > 0 ? &previous : nullptr, apartBegins);
+            m_rows.append(row);
+            for (std::size_t c = 0; c < n; ++c)
+                if (m_columnField[c] >= 0)
+                    for (int &noted = textsNoted[c]; noted < m_rows.textCount(m_columnField[c]); ++noted)
+                        noteText(c, noted);
+            for (int c : summed) {
+                const double v = number(row, m_columnField[std::size_t(c)]);
+                total[std::size_t(c)] += v;
+                magnitude[std::size_t(c)] += std::abs(v);
+            }
+            std::swap(row, previous);
+            if (m_rows.size() % kRowsPerStep == 0)
+                step(progress, ReportStep::Stage::Reading, m_rows.size(), 0);
         }
-        values.swap(previous);
-        if (m_rows.size() % kRowsPerStep == 0)
-            step(progress, ReportStep::Stage::Reading, m_rows.size(), 0);
+    } catch (const DbError &e) {
+        fail(e);
     }
-    if (query.lastError().isValid())
-        fail();
     // The line ends on the rows read, not on the last round hundred before them.
     if (m_rows.size() % kRowsPerStep != 0)
         step(progress, ReportStep::Stage::Reading, m_rows.size(), 0);
@@ -227,8 +255,17 @@ ReportEngine::ReportEngine(const QString &path, const QSqlDatabase &db, const QH
     }
 }
 
-void ReportEngine::noteRow(const QVariantList &values, const QVariantList *previous, bool apartBegins)
+void ReportEngine::noteRow(const Row &row, const Row *previous, bool apartBegins)
 {
+    const QVariantList &values = row.values;
+    // A text is the same as another of its field where its number is.
+    const auto same = [&](int field) {
+        const int text = row.textIds[std::size_t(field)];
+        const int before = previous->textIds[std::size_t(field)];
+        if (text >= 0 || before >= 0)
+            return text == before;
+        return values.at(field) == previous->values.at(field);
+    };
     const std::size_t levels = m_def.groups.size();
     Break at{m_rows.size(), apartBegins, levels, levels, m_breakLines.size()};
     if (apartBegins || !previous) {
@@ -238,8 +275,7 @@ void ReportEngine::noteRow(const QVariantList &values, const QVariantList *previ
     } else {
         std::size_t changed = 0;
         while (changed < levels
-               && (m_groupField[changed] < 0
-                   || values.at(m_groupField[changed]) == previous->at(m_groupField[changed])))
+               && (m_groupField[changed] < 0 || same(m_groupField[changed])))
             ++changed;
         at.close = changed;
         at.open = changed;
@@ -255,7 +291,7 @@ void ReportEngine::noteRow(const QVariantList &values, const QVariantList *previ
         if (m_columnField[c] < 0)
             continue;
         const QVariant &value = values.at(m_columnField[c]);
-        if (value.isNull() || value.typeId() == QMetaType::QString)
+        if (row.textIds[std::size_t(m_columnField[c])] >= 0 || value.isNull() || value.typeId() == QMetaType::QString)
             continue;
         const ReportColumn &column = m_def.columns[c];
         if (const std::optional<int> shape = figureShape(value, column, m_currency, m_priceFactor)) {
@@ -273,10 +309,9 @@ void ReportEngine::noteRow(const QVariantList &values, const QVariantList *previ
     }
 }
 
-void ReportEngine::noteClosing(Break &at, const QVariantList &previous)
+void ReportEngine::noteClosing(Break &at, const Row &last)
 {
     const std::size_t levels = m_def.groups.size();
-    const Row last{previous, std::vector<int>(std::size_t(previous.size()), -1)};
     at.lines = m_breakLines.size();
     for (std::size_t g = levels; g-- > at.close;) {
         const ReportGroup &group = m_def.groups[g];
@@ -319,6 +354,8 @@ QString ReportEngine::fieldText(const Row &row, const QString &field) const
     for (std::size_t c = 0; c < m_def.columns.size(); ++c)
         if (m_def.columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
             return cell(row, c);
+    if (const int text = row.textIds[std::size_t(index)]; text >= 0)
+        return m_rows.text(index, text);
     return row.values.at(index).toString();
 }
 
@@ -371,20 +408,44 @@ bool ReportEngine::Shapes::note(const QString &shape, const QString &example)
     return true;
 }
 
+const QString &ReportEngine::keptShape(int field, int text)
+{
+    const PackedRows::TextBytes kept = m_rows.textBytes(field, text);
+    // The buffer keeps its room from one text to the next: a shape met
+    // before costs no string.
+    m_shape.resize(kept.size);
+    QChar *const out = m_shape.data();
+    if (kept.wide) {
+        std::memcpy(static_cast<void *>(out), kept.bytes, std::size_t(kept.size) * sizeof(char16_t));
+        for (qsizetype i = 0; i < kept.size; ++i)
+            if (out[i].isDigit())
+                out[i] = u'0';
+    } else {
+        // The only digits Latin-1 has are 0 to 9.
+        for (qsizetype i = 0; i < kept.size; ++i) {
+            const auto ch = static_cast<unsigned char>(kept.bytes[i]);
+            out[i] = ch >= '0' && ch <= '9' ? QChar(u'0') : QChar(char16_t(ch));
+        }
+    }
+    return m_shape;
+}
+
 void ReportEngine::noteText(std::size_t c, int text)
 {
     const ColumnFormat format = m_def.columns[c].format;
-    const QString stored = m_rows.text(m_columnField[c], text);
+    const int field = m_columnField[c];
     Shapes &shapes = m_shapes[c];
     Shapes &words = m_wordShapes[c];
     if (format == ColumnFormat::Text) {
         // Beyond the most, a text and its words only where they are long
         // enough to be among the longest: nothing is made of the others.
-        if (!shapes.many || stored.size() > shapes.shortest()) {
-            const QString shape = shapeOf(stored);
-            if (!shapes.note(shape, shape) && !shapes.many)
+        if (!shapes.many || m_rows.textBytes(field, text).size > shapes.shortest()) {
+            const QString &shape = keptShape(field, text);
+            if (shapes.knows(shape))
                 return;
+            shapes.note(shape, shape);
         }
+        const QString stored = m_rows.text(field, text);
         for (const QStringView word : QStringView(stored).tokenize(u' ', Qt::SkipEmptyParts)) {
             if (words.many && word.size() <= words.shortest())
                 continue;
@@ -393,13 +454,17 @@ void ReportEngine::noteText(std::size_t c, int text)
         }
         return;
     }
-    // A date is shown in the shape it is stored in.
+    // A date is shown in the shape it is stored in: one of a shape known
+    // already is not shown at all, as every closing's or send's is not.
     const bool asStored = format == ColumnFormat::Date || format == ColumnFormat::DateTime
         || format == ColumnFormat::Time;
+    if (asStored && shapes.knows(keptShape(field, text)))
+        return;
+    const QString shape = asStored ? m_shape : QString();
     const QString shown = shownText(c, text);
     if (shapes.many && shown.size() <= shapes.shortest())
         return;
-    shapes.note(shapeOf(asStored ? stored : shown), shown);
+    shapes.note(asStored ? shape : shapeOf(shown), shown);
 }
 
 void ReportEngine::step(const ReportProgress &progress, ReportStep::Stage stage, int done, int total,

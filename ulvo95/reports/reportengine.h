@@ -108,6 +108,8 @@ private:
         // Notes shape (an example of which is example); false where it is
         // one already noted, or, beyond the most, none of the longest.
         bool note(const QString &shape, const QString &example);
+        // Whether shape is one noted while they are not many.
+        bool knows(const QString &shape) const { return !many && all.contains(shape); }
         // The length below which a text is none of the longest, once they are many.
         qsizetype shortest() const { return many && longest.size() >= kLongest ? longestFloor : 0; }
         template <typename Each>
@@ -153,9 +155,9 @@ private:
     // Notes what one row read tells the layout and the page count: the
     // shapes of its figures, where its groups break (previous: the row
     // before it, in the same part of the report; nothing for the first).
-    void noteRow(const QVariantList &values, const QVariantList *previous, bool apartBegins);
-    // The sum lines of the group levels from close inwards, ended by previous.
-    void noteClosing(Break &at, const QVariantList &previous);
+    void noteRow(const Row &row, const Row *previous, bool apartBegins);
+    // The sum lines of the group levels from close inwards, ended by last.
+    void noteClosing(Break &at, const Row &last);
     // The pages of the layout, counted as estimatedPages says, into lay.
     void count(QPagedPaintDevice &device, Layout &lay) const;
     // Every row through pages, with its group and total lines.
@@ -172,6 +174,9 @@ private:
     // rows are read: its shape (its digits as 0), and a text's word shapes or
     // another value's number where the shape is new, for the layout.
     void noteText(std::size_t c, int text);
+    // The shape of text number text of field (its digits as 0), made from
+    // the bytes the rows keep, into m_shape.
+    const QString &keptShape(int field, int text);
     QString expand(const QString &text, int page, const Row *row) const;
     QString fieldText(const Row &row, const QString &field) const;
     int fieldIndex(const QString &field) const;
@@ -205,6 +210,7 @@ private:
     // Each group line's caption once per level, in the order they come.
     std::vector<std::pair<std::size_t, int>> m_levelCaptions;
     mutable std::deque<Layout> m_layouts;
+    QString m_shape;                         // keptShape's buffer
 };
 
 } // namespace ulvo::reports

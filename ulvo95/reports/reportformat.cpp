@@ -92,8 +92,92 @@ QString number(double value, int decimals)
     return text;
 }
 
+// A day and a time as the database stores them.
+struct StoredMoment
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The number of the size digits at text[at], -1 when one is no digit.
+int digitsAt(QStringView text, qsizetype at, qsizetype size)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// text as the database stores a day ("2026-03-05") or a day and its time
+// ("2026-03-05 09:07:30", or with "T"), read digit by digit; false for any
+// other text and for a day or a time that does not exist. A stored time is
+// the time on the shop's clock: it is shown as stored, never moved by a
+// time zone, and read without asking the system for one (which looks at
+// the zone's file, a row at a time).
+bool readStored(QStringView text, StoredMoment &m)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    if (text[4] != u'-' || text[7] != u'-')
+        return false;
+    m.year = digitsAt(text, 0, 4);
+    m.month = digitsAt(text, 5, 2);
+    m.day = digitsAt(text, 8, 2);
+    if (text.size() == 19) {
+        if ((text[10] != u' ' && text[10] != u'T') || text[13] != u':' || text[16] != u':')
+            return false;
+        m.hour = digitsAt(text, 11, 2);
+        m.minute = digitsAt(text, 14, 2);
+        m.second = digitsAt(text, 17, 2);
+    }
+    return m.year > 0 && QDate::isValid(m.year, m.month, m.day) && QTime::isValid(m.hour, m.minute, m.second);
+}
+
+// value in size digits, zeros in front, at out.
+void putDigits(QChar *out, int value, int size)
+{
+    for (int i = size - 1; i >= 0; --i, value /= 10)
+        out[i] = QChar(u'0' + value % 10);
+}
+
+// Three numbers of two digits, but the last of lastSize, separator between
+// them, at out; where they end.
+QChar *putThree(QChar *out, int first, int second, int last, int lastSize, char16_t separator)
+{
+    putDigits(out, first, 2);
+    out[2] = separator;
+    putDigits(out + 3, second, 2);
+    out[5] = separator;
+    putDigits(out + 6, last, lastSize);
+    return out + 6 + lastSize;
+}
+
+// m as "dd/MM/yyyy", "hh:mm:ss" or both, a blank between.
+QString shownMoment(const StoredMoment &m, bool day, bool time)
+{
+    QString out((day ? 10 : 0) + (day && time ? 1 : 0) + (time ? 8 : 0), Qt::Uninitialized);
+    QChar *at = out.data();
+    if (day)
+        at = putThree(at, m.day, m.month, m.year, 4, u'/');
+    if (day && time)
+        *at++ = u' ';
+    if (time)
+        putThree(at, m.hour, m.minute, m.second, 2, u':');
+    return out;
+}
+
 QString dateTime(const QString &text, const QString &format, bool withTime)
 {
+    if (StoredMoment m; readStored(text, m))
+        return shownMoment(m, true, withTime);
     QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
     if (!dt.isValid()) {
         const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
@@ -134,6 +218,8 @@ QString formatValue(const QVariant &value, const ReportColumn &column, int curre
         return dateTime(value.toString(), QStringLiteral("dd/MM/yyyy hh:mm:ss"), true);
     case ColumnFormat::Time: {
         const QString text = value.toString();
+        if (StoredMoment m; text.size() == 19 && readStored(text, m))
+            return shownMoment(m, false, true);
         const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
         if (dt.isValid())
             return dt.toString(QStringLiteral("hh:mm:ss"));

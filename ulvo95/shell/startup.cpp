@@ -22,11 +22,11 @@
 #include "ulvo95/shell/environmentpaths.h"
 #include "ulvo95/shell/menurights.h"
 #include "ulvo95/shell/startrefusal.h"
+#include "ulvo95/shell/upgradebar.h"
 #include "ulvo95/widgets/formwait.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -69,10 +69,6 @@ const QString kLastLogin = ProfileKeys::lastLogin();
 
 // How the program names itself in the installation's log.
 const QString kProgramName = QStringLiteral("ulvo95");
-// While a statement of the carrying forward runs: how often the wait window
-// is painted and its Annulla heard, in milliseconds.
-constexpr qint64 kPaintEvery = 50;
-
 // A step as the wait window shows it: each database path in it ends the
 // line it starts on, whole folders cut from its start where it would not
 // ("…/Ulvo95/Database/ScaleApp.mdb", the file's name and its own folder
@@ -258,33 +254,13 @@ bool UlvoStartup::CarryDatabasesForward()
     // got, keeps painting while a statement runs, and its Annulla stops the
     // work, both files left whole.
     waitFor(LoadResString(kStrStartDatabases));
-    QElapsedTimer painted;
-    painted.start();
-    CarryWatch watch;
-    watch.starting = [&](const QString &text) {
+    shell::UpgradeBar bar(*m_wait);
+    const CarryWatch watch = bar.watch([&](const QString &text) {
         log(QStringLiteral("info"), text);
         m_wait->Caption(LoadResString(kStrUpgradeCaption));
         m_wait->Stoppable(true);
         m_wait->Title(shownStep(text, {s.gDBApp, s.gDBDati}));
-        painted.restart();
-    };
-    // The bar follows the work as it gets on; the window is painted at most
-    // so often, and at the end.
-    watch.progress = [&](int done, int total) {
-        if (frmWait *window = FormWait::current(); window && done < total && painted.elapsed() < kPaintEvery) {
-            window->setProgress(done, total);
-            return;
-        }
-        m_wait->Progress(done, total);
-        painted.restart();
-    };
-    watch.goOn = [&] {
-        if (painted.elapsed() >= kPaintEvery) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            painted.restart();
-        }
-        return !m_wait->cancelRequested();
-    };
+    });
     try {
         for (const CarriedForward &carried : CarryForward(s.gDBApp, s.gDBDati, watch))
             log(QStringLiteral("info"), CarriedText(carried));

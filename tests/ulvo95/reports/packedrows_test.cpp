@@ -106,6 +106,54 @@ TEST(PackedRowsTest, ATextShownAgainKeepsItsNumberInItsField)
     EXPECT_NE(ids[0][1], ids[2][1]);
 }
 
+// A text read from the database in its UTF-8 is the same text as the same
+// one given as a string: the same number, the same characters back, kept in
+// one byte a character where Latin-1 has them all.
+struct Utf8Case
+{
+    const char *name;
+    const char *text;
+    bool wide;
+};
+
+void PrintTo(const Utf8Case &c, std::ostream *os) { *os << c.name; }
+
+class PackedUtf8 : public ::testing::TestWithParam<Utf8Case>
+{
+};
+
+TEST_P(PackedUtf8, IsTheSameTextAsItsString)
+{
+    const QString text = QString::fromUtf8(GetParam().text);
+    PackedRows rows(2);
+    rows.append({QStringLiteral("prima"), text});
+    const int id = rows.addText(1, QByteArrayView(GetParam().text));
+    EXPECT_EQ(rows.textCount(1), 1) << "no second copy of the text";
+    EXPECT_EQ(rows.text(1, id), text);
+    const PackedRows::TextBytes kept = rows.textBytes(1, id);
+    EXPECT_EQ(kept.size, text.size());
+    EXPECT_EQ(kept.wide, GetParam().wide);
+
+    // A row whose text was added so reads back with the text as its value.
+    PackedRows more(2);
+    const int first = more.addText(0, QByteArrayView(GetParam().text));
+    more.append(PackedRows::Row{{QVariant(), qlonglong(5)}, {first, -1}});
+    PackedRows::Row row;
+    PackedRows::Reader reader = more.reader();
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(row.values.at(0), QVariant(text));
+    EXPECT_EQ(row.textIds[0], first);
+    EXPECT_EQ(row.values.at(1), QVariant(qlonglong(5)));
+    EXPECT_FALSE(reader.next(row));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PackedUtf8,
+                         ::testing::Values(Utf8Case{"ascii", "Trasmissione prodotti reparto 12", false},
+                                           Utf8Case{"empty", "", false},
+                                           Utf8Case{"latin1", "Caff\xc3\xa8 d'orzo", false},
+                                           Utf8Case{"wide", "Prezzo in \xe2\x82\xac al chilo", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Rows past the first block of storage read back whole and in order.
 TEST(PackedRowsTest, ManyRowsReadBackInOrder)
 {
