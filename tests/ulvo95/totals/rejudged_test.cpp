@@ -399,10 +399,13 @@ INSTANTIATE_TEST_SUITE_P(By, SplitBesideClearedTest, ::testing::Values(true, fal
 // clearing missed it, its answer naming no scale, the machine totals read
 // after it failing. Then scale 2 does what the records allow and a sale is
 // not: a return its product and department lines do not count, a void, a
-// discount on a product or on a receipt. Its product line (and, for a
-// discount, its machine totals) then reads as many transactions as stored
-// with another value, which proves nothing there; its grand, operator and
-// hourly totals count the event. It is asked (it still holds the day, as
+// discount on a product or on a receipt, on a receipt of its own or given
+// on a line already sold. Its product line (and, for a discount, its
+// machine totals) then reads as many transactions as stored with another
+// value, which proves nothing there; its grand, operator and hourly totals
+// count the event, or (a discount with no receipt of its own) carry it in
+// their discount values alone, which leaves their other values open as
+// well. It is asked (it still holds the day, as
 // its subtotals show), and every sale is stored once; a batch run refuses
 // the family, and "/Z SI" stores every sale once.
 struct EventCase
@@ -454,6 +457,10 @@ const EventCase kEventCases[] = {
     {"VoidWindow", Event::Void, true},                       {"VoidBatch", Event::Void, false},
     {"PluDiscountWindow", Event::PluDiscount, true},         {"PluDiscountBatch", Event::PluDiscount, false},
     {"ReceiptDiscountWindow", Event::ReceiptDiscount, true}, {"ReceiptDiscountBatch", Event::ReceiptDiscount, false},
+    {"PluDiscountNoReceiptWindow", Event::PluDiscountNoReceipt, true},
+    {"PluDiscountNoReceiptBatch", Event::PluDiscountNoReceipt, false},
+    {"ReceiptDiscountNoReceiptWindow", Event::ReceiptDiscountNoReceipt, true},
+    {"ReceiptDiscountNoReceiptBatch", Event::ReceiptDiscountNoReceipt, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, KeyAccountsTest, ::testing::ValuesIn(kEventCases),
