@@ -246,6 +246,20 @@ QString wereCleared(const QStringList &scales)
 
 namespace {
 
+// A clearing run as the texts name it: "l'azzeramento delle carcasse della
+// chiusura del ...".
+QString runOf(const QString &part, const QString &stamp)
+{
+    if (part == carcassPart())
+        return LoadResString(kStrRunOfCarcasses).arg(stamp);
+    for (const auto &[prefix, text] : {std::pair{QStringLiteral("reparto "), kStrRunOfDepartment},
+                                       std::pair{QStringLiteral("macchina "), kStrRunOfMachine}}) {
+        if (part.startsWith(prefix))
+            return LoadResString(text).arg(stamp, part.mid(prefix.size()));
+    }
+    return LoadResString(kStrRunOfTotals).arg(stamp);
+}
+
 // What a key that proved a clearing says, after the scales named (named)
 // and the closings: fewer transactions, or as many with another figure.
 QString proofOf(const KeysCompared &keys, const QString &named, const QString &closings, int fewer, int differs)
@@ -326,9 +340,16 @@ QString judgedAlone(const Judgement &judgement, const std::function<QStringList(
     }
     if (judgement.say == FiguresSay::Cleared)
         return proofOf(judgement.keys, named(scales), closings, kStrProvedFewer, kStrProvedDiffers);
-    return scalesText(scales, kStrProvedSameOne, kStrProvedSame)
-        .arg(scaleList(scales), closings, QString::number(judgement.figures.storedCount),
-             money(judgement.figures.storedValue));
+    QString text = scalesText(scales, kStrProvedSameOne, kStrProvedSame)
+                       .arg(scaleList(scales), closings, QString::number(judgement.figures.storedCount),
+                            money(judgement.figures.storedValue));
+    if (!judgement.runsPresumed.empty()) {
+        QStringList runs;
+        for (const auto &[stamp, part] : judgement.runsPresumed)
+            runs.append(runOf(part, stamp));
+        text += scalesText(scales, kStrPresumedRunOne, kStrPresumedRun).arg(runs.join(LoadResString(kStrRunsJoined)));
+    }
+    return text;
 }
 
 QString holdContradicted(const QString &title, const QStringList &answered, const QStringList &scales,

@@ -512,8 +512,10 @@ struct OwedSettled
     // The scales the user's answer settled, as cleared and as still holding.
     std::set<int> answeredCleared;
     std::set<int> answeredHeld;
-    // What the figures overruled of earlier words and presumptions, for the log.
-    QString overruled;
+    // What the figures decided, for the log: a warning where they overruled
+    // a person's word, else news.
+    QString logged;
+    bool wordOverruled = false;
 };
 
 // The scales of the parts that are held one way, all together.
@@ -758,6 +760,12 @@ QStringList ClosingsOf(const PendingClearing &pending, const OwedOnScales &owed,
     return StampsOf(pending, closings);
 }
 
+// The figures overrule what a person said of the scales: a warning, not news.
+bool WordOverruled(const Judgement &j)
+{
+    return j.overruled && WeightOf(*j.overruled) == Weight::Word;
+}
+
 // The verdict in words: why nothing is stored yet, and what to ask.
 OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending, OwedFacts facts,
                  const OwedVerdict &verdict, const Answers &answers)
@@ -863,18 +871,15 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
     }
     }
     // What the figures settled without asking is told with what was stored,
-    // and the log keeps every word or presumption they overruled.
+    // and kept in the log.
     QStringList proofs;
-    QStringList overruled;
     for (const Judgement &j : facts.owed.Judged()) {
         proofs.append(words::judged(j, idsOf, StampsOf(pending, j.closings)));
-        if (j.overruled)
-            overruled.append(proofs.back());
+        settled.wordOverruled = settled.wordOverruled || WordOverruled(j);
     }
     if (!proofs.isEmpty())
         settled.decided = words::decided(title, proofs);
-    if (!overruled.isEmpty())
-        settled.overruled = words::decided(title, overruled);
+    settled.logged = settled.decided;
     // A refusal says first what the figures decided: the rest follows from it.
     if (!settled.decided.isEmpty() && !settled.refusal.isEmpty()) {
         settled.refusal = settled.decided + QLatin1Char('\n') + settled.refusal;
@@ -960,11 +965,16 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
     journal.Settle(ProvedAtOnce(db, plan, stamp, pending, facts));
     if (facts) {
         QStringList proofs;
-        for (const Judgement &j : facts->owed.Judged())
+        bool wordOverruled = false;
+        for (const Judgement &j : facts->owed.Judged()) {
             proofs.append(words::judged(j, [&](const std::set<int> &scales) { return scaleIds(db, plan.family, scales); },
                                         StampsOf(*pending, j.closings)));
-        if (!proofs.isEmpty())
+            wordOverruled = wordOverruled || WordOverruled(j);
+        }
+        if (!proofs.isEmpty()) {
             proved = words::decided(titleOf(plan.family), proofs);
+            ulvo::WriteLog(db, wordOverruled, stamp, LoadResString(plan.jobString), proved + QStringLiteral("\r\n"));
+        }
     }
     if (!ask)
         return;
@@ -1281,8 +1291,8 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         transaction.commit();
         out.stored = true;
         c.decided = owed.decided;
-        if (!owed.overruled.isEmpty())
-            ulvo::WriteLog(db, false, c.stamp, c.job, owed.overruled + QStringLiteral("\r\n"));
+        if (!owed.logged.isEmpty())
+            ulvo::WriteLog(db, owed.wordOverruled, c.stamp, c.job, owed.logged + QStringLiteral("\r\n"));
         c.answeredCleared = owed.answeredCleared;
         c.answeredHeld = owed.answeredHeld;
     } catch (const Error &e) {

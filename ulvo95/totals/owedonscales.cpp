@@ -788,16 +788,29 @@ void OwedOnScales::StandOrAsk(const ScaleFigures &figures)
         const bool allHeld = !priors.empty() && std::all_of(priors.begin(), priors.end(), [](const auto &p) {
             return Settled(p.second) == RunOutcome::NotCleared;
         });
-        if (j.say == FiguresSay::Same) {
-            // As stored on every key: presumed to hold them still, unless a
-            // word says so already; a word that it was cleared is overruled.
-            j.overruled = Overruled(j.scales, RunOutcome::NotCleared);
+        // The presumption weighs less than a word: one that the scale was
+        // cleared stands against it (and the scale is judged on that word).
+        const bool wordAgainst = std::any_of(priors.begin(), priors.end(), [](const auto &p) {
+            return WeightOf(p.second) > Weight::Presumption && Settled(p.second) != RunOutcome::NotCleared;
+        });
+        if (j.say == FiguresSay::Same && !wordAgainst) {
+            // As stored on every key: presumed to hold them still where
+            // nothing weightier says so already (a word that they do stays
+            // a word), and where nothing was known of a run.
             for (const auto &[at, prior] : priors)
-                m_runs[at.first].scales[at.second] =
-                    prior == RunOutcome::SaidNotCleared ? RunOutcome::SaidNotCleared : RunOutcome::PresumedNotCleared;
+                m_runs[at.first].scales[at.second] = prior;
+            for (std::size_t r = 0; r < m_runs.size() && !priors.empty(); ++r) {
+                for (const auto &[scale, outcome] : m_runs[r].scales) {
+                    const std::pair<QString, QString> run{m_runs[r].stamp, m_runs[r].part};
+                    if (j.scales.contains(scale) && Settled(outcome) == RunOutcome::Unknown
+                        && std::find(j.runsPresumed.begin(), j.runsPresumed.end(), run) == j.runsPresumed.end())
+                        j.runsPresumed.push_back(run);
+                }
+            }
             Assume(j.scales, RunOutcome::PresumedNotCleared);
-            // Told once: when it is first presumed, or a word is overruled.
-            if (priors.empty() || j.overruled)
+            // Told when it settles a run nothing was known of; a
+            // presumption that stands as it was is not told again.
+            if (priors.empty() || !covered)
                 m_judged.push_back(j);
         } else if (!priors.empty() && !(j.say == FiguresSay::Cleared && allHeld)) {
             // The word, or the presumption, stands: nothing read contradicts

@@ -137,6 +137,10 @@ struct Judgement
     std::set<int> clearedBeside;
     std::set<int> togetherClosings;
     KeysCompared together;
+    // Presumed again to hold the closings still (FiguresSay::Same), as said
+    // or presumed before: the later runs (their closings' stamps and parts,
+    // in order) whose outcome nothing told, which the presumption now settles.
+    std::vector<std::pair<QString, QString>> runsPresumed;
 };
 
 class OwedOnScales
@@ -157,11 +161,14 @@ public:
     //   one), to the last proof the proofs lead to;
     // - then a word or a presumption stands where the figures leave it
     //   open, and is overruled where they prove otherwise (Judgement::overruled);
-    // - exactly what was stored on every key, with no word, is presumed to
-    //   be still held (the likely case: a scale the clearing did not reach
-    //   that sold nothing since; the other, a scale cleared that made again
-    //   exactly the same transactions to the cent and the gram, on every
-    //   product, operator and hour, a shop does not see);
+    // - exactly what was stored on every key is presumed to be still held
+    //   (the likely case: a scale the clearing did not reach that sold
+    //   nothing since; the other, a scale cleared that made again exactly
+    //   the same transactions to the cent and the gram, on every product,
+    //   operator and hour, a shop does not see), but never against a word:
+    //   a proof outweighs a word, a word a presumption (see Weight), so a
+    //   person's word that the scale was cleared stands, and the
+    //   presumption settles only runs nothing else told (Judgement::runsPresumed);
     // - words and presumptions of scales that hold a part together are
     //   withdrawn when its keys prove that not all of them still hold it
     //   (Judgement::withdrawn), and so are those of T422 machines whose

@@ -6,9 +6,7 @@
 // judged against the sales the simulator booked: stored once (or apart
 // beside what was stored already, where the scales hold together what
 // cannot be parted), nothing left on the scales, nothing owed.
-#include "closingfixture.h"
-
-#include "ulvo95/totals/clearingruns.h"
+#include "rejudgedfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,94 +27,7 @@ using test::kVeldra;
 
 using test::kNo;
 using test::kYes;
-
-class RejudgedFixture : public ClosingFixture
-{
-protected:
-    void SetUp() override
-    {
-        ClosingFixture::SetUp();
-        shared().gPriceFactor = 100;
-        shared().gValutaRif = CurrencyCode::Euro;
-    }
-
-    // The person at the window right after a clearing whose answer named no
-    // scale: "Sì" for the scales of yes, whatever they hold; of the others
-    // as their subtotals show it.
-    AskCleared FirstAnswers(const std::set<int> &yes, qint64 heldUpTo, QStringList *questions = nullptr) const
-    {
-        return [yes, questions, truthful = Truthful(heldUpTo)](rq740ol::ScaleFamily family, const QString &question) {
-            if (questions)
-                questions->append(question);
-            const QRegularExpressionMatch scale =
-                QRegularExpression(QStringLiteral("raggiunto la macchina n\\. (\\d+)")).match(question);
-            if (scale.hasMatch() && yes.contains(scale.captured(1).toInt()))
-                return ClearedAnswer::StillOnScales;
-            return truthful(family, question);
-        };
-    }
-
-    // A day closing as the window runs it, the person answering as the
-    // scales' subtotals show it and agreeing to the way out; each question
-    // goes to asked.
-    DayOutcome ByWindow(qint64 heldUpTo)
-    {
-        return CloseDayOfEveryFamily(
-            db(), kYes,
-            [this, truthful = Truthful(heldUpTo)](rq740ol::ScaleFamily family, const ClearedQuestion &question) {
-                asked.push_back(question);
-                return truthful(family, question);
-            },
-            [](const QString &) {}, true, kYes, ClosingBy::Window);
-    }
-    // A batch run: nobody to ask; with wayOut, "/Z SI".
-    DayOutcome ByBatch(bool wayOut)
-    {
-        return CloseDayOfEveryFamily(
-            db(), kYes, [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; },
-            [](const QString &) {}, true, wayOut ? kYes : kNo, ClosingBy::Batch);
-    }
-
-    // Every family balanced; f's closings stored apart hold, beside the
-    // sales since, what the scales held of the first day (up to firstDay),
-    // but for the totals stored exactly (exact: the carcasses, and each
-    // scale's machine totals where the scale's clearing was known).
-    void ExpectOnce(const Family &f, qint64 firstDay, const std::set<int> &held, bool machinesApart = false) const
-    {
-        QStringList exact{QStringLiteral("carcassa ")};
-        if (!machinesApart)
-            exact.append(QStringLiteral("macchina "));
-        const std::map<QString, double> overlap = Overlap(f, firstDay, held, exact);
-        for (const Family *family : {&kKl, &kT422, &kVeldra}) {
-            EXPECT_EQ(OpenValue(family->name), 0.0) << family->name;
-            EXPECT_EQ(Unbalanced(*family, family == &f ? &overlap : nullptr), QStringList()) << family->name;
-        }
-        EXPECT_TRUE(PendingFamilies(db()).empty());
-    }
-
-    // A batch run refuses the family, clearing nothing; "/Z SI" then closes
-    // it, every sale once (see ExpectOnce). The refusal.
-    DayOutcome RefusedThenWayOut(const Family &f, qint64 firstDay, const std::set<int> &held, bool machinesApart)
-    {
-        const double open = OpenValue(f.name);
-        const DayOutcome refused = ByBatch(false);
-        EXPECT_NE(refused.result & f.failedBit, 0) << refused.message.toStdString();
-        EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
-        const DayOutcome wayOut = ByBatch(true);
-        EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
-        ExpectOnce(f, firstDay, held, machinesApart);
-        return refused;
-    }
-
-    // The transmission log holds a row whose message has text.
-    static bool Logged(const QString &text)
-    {
-        const std::vector<LogRow> rows = Log();
-        return std::any_of(rows.begin(), rows.end(), [&](const LogRow &row) { return row.message.contains(text); });
-    }
-
-    std::vector<ClearedQuestion> asked;
-};
+using test::RejudgedFixture;
 
 // ---- A word kept against later figures --------------------------------------
 
@@ -191,7 +102,8 @@ TEST_P(WordOverruledTest, TheFiguresWinByTheWindow)
         << day.message.toStdString();
     if (c.family == &kKl) {
         EXPECT_TRUE(asked.empty()) << asked.front().text.toStdString();
-        EXPECT_TRUE(Logged(QStringLiteral("è smentita da queste cifre e non viene applicata")));
+        // A person's word overruled is a warning in the log, not news.
+        EXPECT_TRUE(Logged(QStringLiteral("è smentita da queste cifre e non viene applicata"), true));
         ExpectOnce(*c.family, firstDay, {});
     } else {
         ASSERT_EQ(asked.size(), 1u) << day.message.toStdString();
