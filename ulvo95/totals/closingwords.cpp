@@ -295,9 +295,11 @@ QString judged(const Judgement &judgement, const std::function<QStringList(const
 }
 
 QString withdrawn(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
-                  const QStringList &stamps)
+                  const QStringList &stamps, bool askedAgain)
 {
-    const QString which = LoadResString(kStrWithdrawnWhich).arg(named(ids(judgement.scales)));
+    const QStringList asked = ids(judgement.scales);
+    const QString which = askedAgain ? LoadResString(kStrWithdrawnWhich).arg(named(asked))
+                                     : scalesText(asked, kStrWithdrawnUnaskedOne, kStrWithdrawnUnasked).arg(named(asked));
     if (!judgement.clearedBeside.empty()) {
         const QStringList cleared = ids(judgement.clearedBeside);
         QString text = scalesText(cleared, kStrSplitClearedOne, kStrSplitCleared).arg(scaleList(cleared));
@@ -317,8 +319,21 @@ QString withdrawn(const Judgement &judgement, const std::function<QStringList(co
     if (!judgement.together.fewer && !judgement.together.differs)
         return scalesText(scales, kStrWithdrawnT422One, kStrWithdrawnT422).arg(scaleList(scales)) + which;
     return QLatin1Char(' ')
-        + proofOf(judgement.together, named(scales), storedBy(stamps), kStrContradictionFewer, kStrContradictionDiffers)
+        + capitalised(
+            proofOf(judgement.together, named(scales), storedBy(stamps), kStrContradictionFewer, kStrContradictionDiffers))
         + which;
+}
+
+QString capitalised(const QString &text)
+{
+    return text.isEmpty() ? text : text.front().toUpper() + text.mid(1);
+}
+
+QString withAside(const QString &text, const QString &aside)
+{
+    if (aside.isEmpty() || !text.endsWith(QLatin1Char('.')))
+        return text + aside;
+    return text.chopped(1) + aside + QLatin1Char('.');
 }
 
 QString judgedAlone(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
@@ -424,12 +439,19 @@ QString figuresRead(const OwedFigures &figures, const std::vector<MachineFigures
     QStringList text{LoadResString(figures.products ? kStrReadProductFigures : kStrReadFigures)
                          .arg(figures.readCount)
                          .arg(money(figures.readValue))};
-    for (const MachineFigures &m : machines)
+    double count = 0;
+    double value = 0;
+    for (const MachineFigures &m : machines) {
+        count += m.figures[kTransactionCount];
+        value += m.figures[0];
         text.append(LoadResString(kStrMachineFigures)
                         .arg(m.scale)
                         .arg(qint64(m.figures[kTransactionCount]))
                         .arg(money(m.figures[0])));
-    return text.join(QStringLiteral("; "));
+    }
+    // Figures side by side add up, or say why not.
+    const bool addUp = std::abs(count - double(figures.readCount)) < 0.5 && std::abs(value - figures.readValue) < 0.5;
+    return text.join(QStringLiteral("; ")) + (machines.empty() || addUp ? QString() : LoadResString(kStrMachinesDoNotAddUp));
 }
 
 QString remainderKept(const QStringList &holding, const QString &closings)

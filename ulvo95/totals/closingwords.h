@@ -100,9 +100,16 @@ QString judgedAlone(const Judgement &judgement, const std::function<QStringList(
 QString overruled(const Judgement &judgement, const QStringList &scales);
 // Of a doubt whose word or presumption was withdrawn (see
 // Judgement::withdrawn): the keys, read with the others held so, that
-// contradict it (of the closings of stamps), and that it is asked again.
+// contradict it (of the closings of stamps), and that it is asked again
+// (askedAgain: the window), or that it is not known again (a batch run,
+// which asks nobody).
 QString withdrawn(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
-                  const QStringList &stamps);
+                  const QStringList &stamps, bool askedAgain);
+// The text with its first letter a capital, as a sentence starts.
+QString capitalised(const QString &text);
+// A sentence with an aside (" (la risposta data prima ...)") before its full
+// stop; appended where it has none.
+QString withAside(const QString &text, const QString &aside);
 // That the scales hold, or were cleared: "la macchina n. 2 conserva ancora
 // quelle vendite".
 QString stillHold(const QStringList &scales);

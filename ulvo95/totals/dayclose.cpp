@@ -785,8 +785,10 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
             ClosingsOf(pending, facts.owed, verdict.parts, doubt.scales), idsOf(doubt.scales),
             words::figures(doubt.figures), doubt.comparable, doubt.withdrawn ? FiguresSay::Nothing : doubt.say,
             doubt.keys, doubt.alongside.empty() ? QStringList() : idsOf(doubt.alongside));
-        return doubt.withdrawn ? text + words::withdrawn(doubt, idsOf, StampsOf(pending, doubt.togetherClosings))
-                               : text + words::overruled(doubt, idsOf(doubt.scales));
+        return doubt.withdrawn ? text
+                + words::withdrawn(doubt, idsOf, StampsOf(pending, doubt.togetherClosings),
+                                   g_closingBy == ClosingBy::Window)
+                               : words::withAside(text, words::overruled(doubt, idsOf(doubt.scales)));
     };
     OwedSettled settled;
     switch (verdict.is) {
@@ -920,6 +922,9 @@ struct Closed
     bool leftSplit = false;
     // Of them, refused because only the way out is left (see DayOutcome::wayOutRefused).
     bool wayOutRefused = false;
+    // Refused for a person's answer or the way out, which nobody gave: no
+    // fault stopped it.
+    bool awaitsAnswer = false;
     bool clockBehind = false;  // refused: the clock is behind the latest closing
 };
 
@@ -1397,8 +1402,12 @@ int Tell(Database &db, const Closing &c, Closed &out)
     const Closing::Left &left = c.left;
     QString text;
     if (out.cleared && !c.apartStamp.isEmpty()) {
-        text = scalesText(db, plan.family, c.apartScales, kStrApartStoredOne, kStrApartStored)
-                   .arg(c.title, c.pending->stamp, c.stamp, scaleList(db, plan.family, c.apartScales), c.apartStamp);
+        // A closing that stores nothing is named nowhere.
+        text = c.sold ? scalesText(db, plan.family, c.apartScales, kStrApartStoredOne, kStrApartStored)
+                            .arg(c.title, c.pending->stamp, c.stamp, scaleList(db, plan.family, c.apartScales),
+                                 c.apartStamp)
+                      : scalesText(db, plan.family, c.apartScales, kStrApartOnlyOne, kStrApartOnly)
+                            .arg(c.title, c.pending->stamp, scaleList(db, plan.family, c.apartScales), c.apartStamp);
     } else if (out.cleared && c.pending && (!c.answeredCleared.empty() || !c.answeredHeld.empty())) {
         // After the user's answers: which scales' whole reading, or which part.
         QStringList said;
@@ -1526,6 +1535,7 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
             // Left so, the scales go on mixing what they hold with new sales.
             out.leftSplit = undecided.to == Undecided::To::Apart;
             out.wayOutRefused = out.leftSplit;
+            out.awaitsAnswer = true;
             return plan.failedBit;
         }
     }
@@ -1606,6 +1616,8 @@ struct Day
     // The families that stored their totals, and whether their scales were
     // then cleared whole (a retry followed by the closing: the closing's).
     std::map<rq740ol::ScaleFamily, bool> storedFamilies;
+    // The families refused for an answer nobody gave (see Closed::awaitsAnswer).
+    std::set<rq740ol::ScaleFamily> awaiting;
     // The family under way and what its closing or retry did so far.
     QString under;
     rq740ol::ScaleFamily family = rq740ol::ScaleFamily::KL;
@@ -1621,6 +1633,8 @@ struct Day
         notCleared = notCleared || (current.stored && !current.cleared);
         if (current.stored)
             storedFamilies[family] = current.cleared && result == kClosed;
+        if (current.awaitsAnswer)
+            awaiting.insert(family);
         if (!current.done.isEmpty())
             closed.append(current.done);
         if (!current.unread.isEmpty())
@@ -1692,12 +1706,13 @@ struct Day
         QStringList cleared;
         QStringList notCleared;
         QStringList notStored;
+        QStringList waiting;
         for (const Family &f : kFamilies) {
             const auto storedHere = storedFamilies.find(f.family);
             const bool failed = (result & f.failedBit) != 0;
             if (storedHere == storedFamilies.end()) {
                 if (failed)
-                    notStored.append(LoadResString(f.name));
+                    (awaiting.contains(f.family) ? waiting : notStored).append(LoadResString(f.name));
             } else {
                 (storedHere->second && !failed ? cleared : notCleared).append(LoadResString(f.name));
             }
@@ -1708,6 +1723,8 @@ struct Day
             text += LoadResString(kStrInPartClosed).arg(cleared.join(comma));
         if (!notCleared.isEmpty())
             text += LoadResString(kStrInPartNotCleared).arg(notCleared.join(comma));
+        if (!waiting.isEmpty())
+            text += LoadResString(kStrInPartAwaiting).arg(waiting.join(comma));
         if (!notStored.isEmpty())
             text += LoadResString(kStrInPartNotStored).arg(notStored.join(comma));
         return text;

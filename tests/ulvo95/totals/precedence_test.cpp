@@ -83,6 +83,7 @@ TEST_P(WordOutweighsPresumptionTest, AWordThatTheScaleWasClearedStandsAgainstExa
 
     const DayOutcome day = c.window ? ByWindow(firstDay) : RefusedThenWayOut(kKl, firstDay, {2}, false);
     EXPECT_FALSE(day.message.contains(QLatin1String("smentit"))) << day.message.toStdString();
+    ExpectSentences(day.message);
     EXPECT_FALSE(Logged(QStringLiteral("smentit")));
     if (c.window) {
         EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
@@ -91,6 +92,7 @@ TEST_P(WordOutweighsPresumptionTest, AWordThatTheScaleWasClearedStandsAgainstExa
             << day.message.toStdString();
         ExpectOnce(kKl, firstDay, {2});
     } else {
+        EXPECT_FALSE(day.message.contains(QStringLiteral("disco"))) << day.message.toStdString();
         // The split is told as the word has it: 1 reached, 2 not.
         EXPECT_TRUE(day.message.contains(QRegularExpression(
             QStringLiteral("ha raggiunto (la macchina n\\. 1|le macchine n\\. 1, 3) ma non la macchina n\\. 2"))))
@@ -180,6 +182,8 @@ TEST_P(PresumptionSaysSoTest, APresumptionThatSettlesALaterRunIsTold)
                                         "carcasse della chiusura del %1, che non ne ha detto l'esito")
                              .arg(secondStamp);
     EXPECT_TRUE(third.message.contains(told)) << third.message.toStdString();
+    ExpectSentences(second.message);
+    ExpectSentences(third.message);
     EXPECT_TRUE(Logged(told, false));
     EXPECT_TRUE(asked.empty());
     // Both runs presumed; the day's own clearings went through.

@@ -95,6 +95,9 @@ TEST_P(WordOverruledTest, TheFiguresWinByTheWindow)
     ASSERT_FALSE(HasFailure());
     const DayOutcome day = ByWindow(firstDay);
     EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    ExpectSentences(day.message);
+    for (const ClearedQuestion &q : asked)
+        ExpectSentences(q.text);
     EXPECT_TRUE(day.message.contains(QStringLiteral("la risposta data prima, \"Sì: la macchina n. %1 conserva ancora "
                                                     "quelle vendite\", è smentita da queste cifre e non viene applicata")
                                          .arg(c.wrong))
@@ -119,6 +122,8 @@ TEST_P(WordOverruledTest, TheFiguresWinByABatchRun)
     const qint64 firstDay = SaidHeldThenSoldFewer();
     ASSERT_FALSE(HasFailure());
     const DayOutcome batch = ByBatch(false);
+    ExpectSentences(batch.message);
+    EXPECT_FALSE(batch.message.contains(QStringLiteral("la domanda viene fatta di nuovo"))) << batch.message.toStdString();
     EXPECT_TRUE(batch.message.contains(QStringLiteral("la risposta data prima, \"Sì: la macchina n. %1 conserva ancora "
                                                       "quelle vendite\", è smentita da queste cifre")
                                            .arg(c.wrong))
@@ -132,6 +137,11 @@ TEST_P(WordOverruledTest, TheFiguresWinByABatchRun)
     EXPECT_NE(batch.result & c.family->failedBit, 0) << batch.message.toStdString();
     const DayOutcome wayOut = ByBatch(true);
     EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
+    // The SERIE R scales read no totals of one scale: everything goes apart,
+    // and no closing that stores nothing is named.
+    EXPECT_FALSE(wayOut.message.contains(QStringLiteral("memorizzate come chiusura del"))) << wayOut.message.toStdString();
+    EXPECT_TRUE(wayOut.message.contains(QStringLiteral("nulla si può separare"))) << wayOut.message.toStdString();
+    ExpectSentences(wayOut.message);
     ExpectOnce(*c.family, firstDay, {c.right});
 }
 
@@ -246,8 +256,17 @@ TEST_P(OnlyProofsChainTest, ThePresumptionOfOneScaleNeverJudgesTheOther)
         ExpectOnce(kKl, firstDay, {c.holds});
         return;
     }
+    // A batch run asks nobody, and never says it asks again.
     const DayOutcome refused = RefusedThenWayOut(kKl, firstDay, {c.holds}, true);
-    EXPECT_TRUE(refused.message.contains(QStringLiteral("la domanda viene fatta di nuovo per la macchina n. 1")))
+    EXPECT_TRUE(refused.message.contains(
+        QStringLiteral("e di nuovo non si sa se la macchina n. 1 conservi ancora quelle vendite")))
+        << refused.message.toStdString();
+    EXPECT_FALSE(refused.message.contains(QStringLiteral("la domanda viene fatta di nuovo"))) << refused.message.toStdString();
+    ExpectSentences(refused.message);
+    // Refused for the way out nobody took: no fault, no full disk, to remove.
+    EXPECT_FALSE(refused.message.contains(QStringLiteral("disco"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("Nulla memorizzato né azzerato, in attesa di quanto detto "
+                                                        "sopra: bilance KL;")))
         << refused.message.toStdString();
     EXPECT_FALSE(refused.message.contains(QStringLiteral("ha raggiunto la macchina"))) << refused.message.toStdString();
 }

@@ -103,6 +103,16 @@ protected:
         });
     }
 
+    // Sentences that join end with a full stop and the next starts with a
+    // capital; an aside stands inside its sentence, before its full stop.
+    static void ExpectSentences(const QString &text)
+    {
+        static const QRegularExpression lowerAfterStop(QStringLiteral("[.;:] ?\\. |\\. [a-zàèéìòù]|\\.\\s*\\("));
+        const QRegularExpressionMatch found = lowerAfterStop.match(text);
+        EXPECT_FALSE(found.hasMatch()) << "at \"" << text.mid(std::max<qsizetype>(found.capturedStart() - 40, 0), 80).toStdString()
+                                       << "\" in\n" << text.toStdString();
+    }
+
     // What the journal of the clearing runs records of the scale for the
     // part, run by run in the order the closings stored them.
     static std::vector<RunOutcome> Recorded(int scale, const QString &part)
