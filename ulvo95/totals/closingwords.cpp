@@ -204,14 +204,18 @@ Figures figures(const OwedFigures &figures)
 }
 
 QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales,
-                        bool share)
+                        bool share, const QStringList &holdersBeside)
 {
+    const QString no = holdersBeside.isEmpty()
+        ? clearedAnswer(say, scales)
+        : scalesText(scales, kStrNoBesideOne, kStrNoBeside)
+              .arg(scalesText(holdersBeside, kStrHoldersBesideOne, kStrHoldersBeside).arg(scaleList(holdersBeside)));
     if (scales.size() == 1)
         return LoadResString(share ? kStrOutcomeQuestionShare : kStrOutcomeQuestionOne)
-            .arg(title, known, scaleList(scales), clearedAnswer(say, scales));
+            .arg(title, known, scaleList(scales), no);
     if (say == FiguresSay::Cleared)
         return LoadResString(kStrOutcomeQuestionFewer).arg(title, known);
-    return LoadResString(kStrOutcomeQuestion).arg(title, known, clearedAnswer(say, scales));
+    return LoadResString(kStrOutcomeQuestion).arg(title, known, no);
 }
 
 QString annulDrops(const QStringList &scales)
@@ -246,6 +250,14 @@ QString wereCleared(const QStringList &scales)
 
 namespace {
 
+// "a, b e c".
+QString joined(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + LoadResString(kStrAnd) + items.back();
+}
+
 // A clearing run as the texts name it: "l'azzeramento delle carcasse della
 // chiusura del ...".
 QString runOf(const QString &part, const QString &stamp)
@@ -275,10 +287,26 @@ QString proofOf(const KeysCompared &keys, const QString &named, const QString &c
 
 } // namespace
 
-QString overruled(const Judgement &judgement, const QStringList &scales)
+QString overruled(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids)
 {
     if (!judgement.overruled)
         return QString();
+    // Each word as its own box gave it.
+    QStringList quotes;
+    std::set<int> said;
+    for (const auto &[scale, prior] : judgement.overruledEach) {
+        const QStringList one = ids({scale});
+        if (prior == RunOutcome::SaidNotCleared)
+            quotes.append(LoadResString(kStrQuoted).arg(LoadResString(kStrAnswerYes).arg(stillHold(one))));
+        else if (prior == RunOutcome::SaidCleared)
+            quotes.append(LoadResString(kStrQuoted).arg(LoadResString(kStrAnswerNo).arg(wereCleared(one))));
+        else
+            continue;
+        said.insert(scale);
+    }
+    if (quotes.size() > 1)
+        return LoadResString(kStrOverruledEach).arg(joined(quotes));
+    const QStringList scales = ids(said.size() == 1 ? said : judgement.scales);
     switch (*judgement.overruled) {
     case RunOutcome::SaidNotCleared: return LoadResString(kStrOverruledHeld).arg(stillHold(scales));
     case RunOutcome::SaidCleared: return LoadResString(kStrOverruledCleared).arg(wereCleared(scales));
@@ -291,7 +319,7 @@ QString overruled(const Judgement &judgement, const QStringList &scales)
 QString judged(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
                const QStringList &stamps)
 {
-    return judgedAlone(judgement, ids, stamps) + overruled(judgement, ids(judgement.scales));
+    return judgedAlone(judgement, ids, stamps) + overruled(judgement, ids);
 }
 
 QString withdrawn(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
@@ -362,7 +390,7 @@ QString judgedAlone(const Judgement &judgement, const std::function<QStringList(
         QStringList runs;
         for (const auto &[stamp, part] : judgement.runsPresumed)
             runs.append(runOf(part, stamp));
-        text += scalesText(scales, kStrPresumedRunOne, kStrPresumedRun).arg(runs.join(LoadResString(kStrRunsJoined)));
+        text += scalesText(scales, kStrPresumedRunOne, kStrPresumedRun).arg(joined(runs));
     }
     return text;
 }

@@ -74,8 +74,10 @@ QString clearedAnswer(FiguresSay say, const QStringList &scales = {});
 // Of the owed closing whose clearing left the scales unknown (known: see
 // outcomeKnown): the question whether they still hold its sales, of one
 // scale in the singular (share: its share of what it holds with others).
+// holdersBeside: the scales that hold the closing still beside them, when
+// all sold since: "No" then leads to the way out, and says so.
 QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales,
-                        bool share = false);
+                        bool share = false, const QStringList &holdersBeside = {});
 // Of a box after others (scales: those already answered for): what
 // Annulla does with their answers, dropped or kept.
 QString annulDrops(const QStringList &scales);
@@ -96,8 +98,9 @@ QString judged(const Judgement &judgement, const std::function<QStringList(const
 QString judgedAlone(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
                     const QStringList &stamps);
 // The word or presumption on the scales that the judgement overrules (see
-// Judgement::overruled), after what the figures say; empty when none.
-QString overruled(const Judgement &judgement, const QStringList &scales);
+// Judgement::overruled), after what the figures say, each word quoted as
+// its box gave it (see Judgement::overruledEach); empty when none.
+QString overruled(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids);
 // Of a doubt whose word or presumption was withdrawn (see
 // Judgement::withdrawn): the keys, read with the others held so, that
 // contradict it (of the closings of stamps), and that it is asked again

@@ -788,7 +788,7 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         return doubt.withdrawn ? text
                 + words::withdrawn(doubt, idsOf, StampsOf(pending, doubt.togetherClosings),
                                    g_closingBy == ClosingBy::Window)
-                               : words::withAside(text, words::overruled(doubt, idsOf(doubt.scales)));
+                               : words::withAside(text, words::overruled(doubt, idsOf));
     };
     OwedSettled settled;
     switch (verdict.is) {
@@ -841,12 +841,26 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         QStringList knowns;
         std::size_t scales = 0;
         std::set<int> before;
+        // Were they cleared, the scales that would still hold the closings
+        // beside them, once all of them sold since: "No" then leads to the
+        // way out, as no store can part the two.
+        const auto holdersBeside = [&](const Judgement &doubt) {
+            OwedOnScales ifCleared = facts.owed;
+            ifCleared.Assume(doubt.scales, RunOutcome::SaidCleared);
+            const std::vector<PartScales> split = ifCleared.Split();
+            if (split.empty()
+                || ifCleared.NothingSoldSince(facts.figures.readsMachines, facts.figures.stored, facts.figures.read)
+                       .value_or(true))
+                return QStringList();
+            return idsOf(scalesWhere(split, &PartScales::notCleared));
+        };
         for (const Judgement &doubt : verdict.doubts) {
             const QString said = known(doubt);
             knowns.append(said);
             scales += doubt.scales.size();
             // A box after others says that Annulla drops their answers.
-            QString question = words::outcomeQuestion(title, said, doubt.say, idsOf(doubt.scales), !doubt.alongside.empty());
+            QString question = words::outcomeQuestion(title, said, doubt.say, idsOf(doubt.scales),
+                                                      !doubt.alongside.empty(), holdersBeside(doubt));
             if (!before.empty())
                 question += words::annulDrops(idsOf(before));
             before.insert(doubt.scales.begin(), doubt.scales.end());

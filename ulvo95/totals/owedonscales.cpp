@@ -984,6 +984,22 @@ void OwedOnScales::Judge(const ScaleFigures &figures)
             outcome = prior;
     }
     SettleEmpty(true);
+    Quote(m_judged);
+    Quote(m_doubts);
+}
+
+void OwedOnScales::Quote(std::vector<Judgement> &judgements) const
+{
+    for (Judgement &j : judgements) {
+        j.overruledEach.clear();
+        if (!j.overruled)
+            continue;
+        // In the runs' order: each scale's first word or presumption of that sense.
+        for (const auto &[at, prior] : m_priors) {
+            if (j.scales.contains(at.second) && Settled(prior) == Settled(*j.overruled))
+                j.overruledEach.emplace(at.second, prior);
+        }
+    }
 }
 
 void OwedOnScales::SettleEmpty(bool now)

@@ -120,8 +120,10 @@ struct Judgement
     std::set<int> alongside;
     // What a person said, or an earlier closing presumed, of these scales
     // that the figures read now overrule: the figures' verdict is applied
-    // instead (none: nothing overruled).
+    // instead (none: nothing overruled); and, scale by scale, each word or
+    // presumption of that sense, as each was given.
     std::optional<RunOutcome> overruled;
+    std::map<int, RunOutcome> overruledEach;
     // Their word or presumption, which their own figures leave standing,
     // is withdrawn: the keys they read together with others (withdrawnWith,
     // each held on a word or a presumption too) prove that not all of them
@@ -271,6 +273,9 @@ private:
     bool HeldNothing(Judgement &j, const Reading &reading);
     // What no proof settles: presumed, left on its word, or a doubt.
     void StandOrAsk(const ScaleFigures &figures);
+    // Each judgement that overrules a word or presumption gets them scale
+    // by scale (Judgement::overruledEach).
+    void Quote(std::vector<Judgement> &judgements) const;
     // The words and presumptions that the keys read together contradict,
     // withdrawn; whether any more were.
     bool Withdraw(const ScaleFigures &figures);

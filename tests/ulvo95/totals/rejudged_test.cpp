@@ -31,6 +31,12 @@ using test::RejudgedFixture;
 
 // ---- A word kept against later figures --------------------------------------
 
+// The SERIE R scales' words, given right after the clearing one box a scale,
+// as the figures overrule them.
+const QString kBoxByBox = QStringLiteral("(le risposte date prima, \"Sì: la macchina n. 30 conserva ancora quelle "
+                                         "vendite\" e \"Sì: la macchina n. 31 conserva ancora quelle vendite\", sono "
+                                         "smentite da queste cifre e non vengono applicate).");
+
 struct WordCase
 {
     const char *name;
@@ -111,7 +117,8 @@ TEST_P(WordOverruledTest, TheFiguresWinByTheWindow)
     } else {
         ASSERT_EQ(asked.size(), 1u) << day.message.toStdString();
         EXPECT_FALSE(asked.front().offersStillOnScales) << asked.front().text.toStdString();
-        EXPECT_TRUE(asked.front().text.contains(QStringLiteral("la risposta data prima"))) << asked.front().text.toStdString();
+        // The words were given box by box, one a scale: each is quoted so.
+        EXPECT_TRUE(asked.front().text.contains(kBoxByBox)) << asked.front().text.toStdString();
         ExpectOnce(*c.family, firstDay, {c.right});
     }
 }
@@ -124,10 +131,11 @@ TEST_P(WordOverruledTest, TheFiguresWinByABatchRun)
     const DayOutcome batch = ByBatch(false);
     ExpectSentences(batch.message);
     EXPECT_FALSE(batch.message.contains(QStringLiteral("la domanda viene fatta di nuovo"))) << batch.message.toStdString();
-    EXPECT_TRUE(batch.message.contains(QStringLiteral("la risposta data prima, \"Sì: la macchina n. %1 conserva ancora "
-                                                      "quelle vendite\", è smentita da queste cifre")
-                                           .arg(c.wrong))
-                || batch.message.contains(QStringLiteral("la risposta data prima")))
+    EXPECT_TRUE(batch.message.contains(c.family == &kKl
+                                           ? QStringLiteral("la risposta data prima, \"Sì: la macchina n. %1 conserva "
+                                                            "ancora quelle vendite\", è smentita da queste cifre")
+                                                 .arg(c.wrong)
+                                           : kBoxByBox))
         << batch.message.toStdString();
     if (c.family == &kKl) {
         EXPECT_EQ(batch.result, kClosed) << batch.message.toStdString();

@@ -1,0 +1,70 @@
+// What the closing's judge says when it asks: every answer a box offers
+// says what follows from it, as it then follows. Judged against the
+// simulator's booked sales.
+#include "rejudgedfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+using namespace ulvo;
+using namespace ulvo::totals;
+
+namespace {
+
+using test::kKl;
+using test::kYes;
+using test::RejudgedFixture;
+
+class JudgeWordsTest : public RejudgedFixture
+{
+};
+
+// KL scales 1 and 2 sell five times each; the clearing reaches scale 1 and
+// not 2, its answer naming neither and the machine totals read after it
+// failing; nobody answers. Scale 1 then sells six times: its machine totals
+// read more transactions than stored, which leaves open whether it was
+// cleared, and it is asked; scale 2 sold nothing and is presumed to hold
+// the day still. "No" for scale 1 then leaves the day on scale 2 beside
+// scale 1's sales since, which cannot be parted: its answer says that the
+// way out follows, not a store, and the way out follows. Every sale once.
+TEST_F(JudgeWordsTest, TheNoOfAScaleBesideAnotherPresumedHoldingSaysTheWayOutFollows)
+{
+    BookSales(5, 1);
+    BookSales(5, 2);
+    const qint64 firstDay = LastSale();
+    ClearingUntold(QStringLiteral("2"));
+    ASSERT_EQ(kKl.closeDay(), kClosed);
+    setProgress({});
+    ASSERT_FALSE(Holds(totalsPart(), 1, firstDay));
+    ASSERT_TRUE(Holds(totalsPart(), 2, firstDay));
+    BookSales(6, 1);
+    QStringList wayOut;
+    const DayOutcome day = CloseDayOfEveryFamily(
+        db(), kYes,
+        [this, truthful = Truthful(firstDay)](rq740ol::ScaleFamily family, const ClearedQuestion &question) {
+            asked.push_back(question);
+            return truthful(family, question);
+        },
+        [](const QString &) {}, true,
+        [&wayOut](rq740ol::ScaleFamily, const QString &question) {
+            wayOut.append(question);
+            return true;
+        },
+        ClosingBy::Window);
+    ASSERT_EQ(asked.size(), 1u) << day.message.toStdString();
+    const QString &q = asked.front().text;
+    EXPECT_TRUE(q.contains(QStringLiteral("La macchina n. 1 conserva ancora quelle vendite?"))) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("\nNo: è stata azzerata; la macchina n. 2 invece conserva ancora quelle "
+                                          "vendite, e da allora le macchine hanno venduto: quanto segnano insieme "
+                                          "non si può separare, e viene proposto di azzerarle comunque, memorizzando "
+                                          "a parte quanto conservano.")))
+        << q.toStdString();
+    EXPECT_FALSE(q.contains(QStringLiteral("tutto quanto segna ora viene memorizzato"))) << q.toStdString();
+    ExpectSentences(q);
+    EXPECT_EQ(wayOut.size(), 1) << day.message.toStdString();
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    ExpectOnce(kKl, firstDay, {2});
+}
+
+} // namespace
