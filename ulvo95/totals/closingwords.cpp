@@ -432,10 +432,10 @@ QString clearedContradicted(const QString &title, const QString &known)
     return LoadResString(kStrAnswerRefused).arg(title, known);
 }
 
-QString scaleQuestion(const QString &title, const QString &stamp, const QString &scale, const QString &figures,
+QString scaleQuestion(const QString &title, const QString &closings, const QString &scale, const QString &figures,
                       FiguresSay say)
 {
-    return LoadResString(kStrScaleQuestion).arg(title, stamp, scale, figures, scaleClearedAnswer(say));
+    return LoadResString(kStrScaleQuestion).arg(title, closings, scale, figures, scaleClearedAnswer(say));
 }
 
 QString apartRefused(const QString &title, const QString &situation, const QString &fromScambo,

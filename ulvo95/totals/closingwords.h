@@ -141,10 +141,10 @@ QString scaleClearedAnswer(FiguresSay say);
 // Of T422 machines that each read their own totals but their department's
 // products together: why only the way out is offered.
 QString onlyWayOut(const QStringList &scales);
-// Right after the clearing of the closing of stamp: whether the scale (as
-// named) still holds its sales, with its figures when they compare like with
-// like (none: empty).
-QString scaleQuestion(const QString &title, const QString &stamp, const QString &scale, const QString &figures,
+// Right after a clearing: whether the scale (as named) still holds the
+// sales of closings (as closingList names them: those it may still hold),
+// with its figures when they compare like with like (none: empty).
+QString scaleQuestion(const QString &title, const QString &closings, const QString &scale, const QString &figures,
                       FiguresSay say);
 // The way out (see ClearApart) of situation: the refusal while it is not
 // agreed (fromScambo, fromUlvo95: see partlyCleared), and the question,

@@ -1003,17 +1003,29 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
         const QString named = scaleList(db, plan.family, {scale});
         // Its own figures, where it reads them.
         Judgement doubt;
+        // The closings it may still hold: asked about those alone, never
+        // about one that stored nothing on it.
+        QStringList holds{stamp};
         if (facts) {
             for (const Judgement &j : facts->owed.Doubts()) {
                 if (j.own && j.scales == std::set<int>{scale})
                     doubt = j;
             }
+            std::set<int> closings;
+            for (const PartScales &p : facts->owed.Unknown()) {
+                if (p.unknown.contains(scale) && !facts->owed.Empty(p.place.closing, scale))
+                    closings.insert(p.place.closing);
+            }
+            if (closings.empty())
+                continue;
+            holds = StampsOf(*pending, closings);
         }
         const QString figures = doubt.comparable
             ? words::scaleFigures(QString::number(scale), words::figures(doubt.figures), doubt.say, doubt.keys)
             : QString();
         // A box after others says that Annulla keeps their answers.
-        QString question = words::scaleQuestion(titleOf(plan.family), stamp, named, figures, doubt.say);
+        QString question =
+            words::scaleQuestion(titleOf(plan.family), words::closingList(holds), named, figures, doubt.say);
         if (!answered.empty())
             question += words::annulKeeps(scaleIds(db, plan.family, answered));
         const ClearedAnswer answer = ask(plan.family, {question, doubt.say != FiguresSay::Same});

@@ -80,6 +80,19 @@ OwedOnScales::State OwedOnScales::StateAt(int closing, const QString &part, int 
     return state;
 }
 
+bool OwedOnScales::ClearedBefore(int closing, const QString &part, int scale, std::size_t run) const
+{
+    for (std::size_t r = 0; r < m_runs.size(); ++r) {
+        if (r == run || m_runClosing[r] < closing || m_runClosing[r] >= m_runClosing[run] || m_runs[r].part != part)
+            continue;
+        const auto at = m_runs[r].scales.find(scale);
+        if (at != m_runs[r].scales.end() && WeightOf(at->second) == Weight::Proof
+            && Settled(at->second) == RunOutcome::Cleared)
+            return true;
+    }
+    return false;
+}
+
 bool OwedOnScales::TentativeAt(int closing, const QString &part, int scale) const
 {
     const std::vector<RunOutcome> outcomes = OutcomesAt(closing, part, scale);
@@ -1010,10 +1023,13 @@ void OwedOnScales::SettleEmpty(bool now)
         bool agree = true;
         std::vector<int> empty;
         for (const auto &[scale, outcome] : run.scales) {
+            // Nothing of the closings the run takes is on it: they stored
+            // nothing of it, or an earlier run proved it cleared of them.
             const bool holdsNothing = scale != kUnlistedScales
                 && std::all_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
                        return p.scale != kTogether || p.part != run.part || p.closing > m_runClosing[r]
-                           || Empty(p.closing, scale);
+                           || Empty(p.closing, scale)
+                           || (p.closing < m_runClosing[r] && ClearedBefore(p.closing, p.part, scale, r));
                    })
                 && std::any_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
                        return p.scale == kTogether && p.part == run.part && p.closing <= m_runClosing[r];

@@ -256,6 +256,10 @@ private:
     // did to the scale (or to every scale, where they named none).
     std::vector<RunOutcome> OutcomesAt(int closing, const QString &part, int scale) const;
     State StateAt(int closing, const QString &part, int scale) const;
+    // Whether a run of an earlier closing than the run's (its index), from
+    // the closing's on, proved the scale cleared of the closing's rows of
+    // the part.
+    bool ClearedBefore(int closing, const QString &part, int scale, std::size_t run) const;
     // Whether the state rests on a person's word or the closing's
     // presumption, not on a proof.
     bool TentativeAt(int closing, const QString &part, int scale) const;

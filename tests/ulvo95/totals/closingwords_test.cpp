@@ -314,7 +314,8 @@ TEST(ClosingWordsOfOneScaleTest, FiguresReadWithOtherScalesAreSaidAsTheirsAll)
 // its share, answering in the singular.
 TEST(ClosingWordsOfAnswersTest, EachAnswerSaysWhatItStoresIfWrong)
 {
-    const QString atOnce = words::scaleQuestion(kTitle, kStamp, QStringLiteral("n. 2"), QString(), FiguresSay::Nothing);
+    const QString atOnce = words::scaleQuestion(kTitle, words::closingList({kStamp}), QStringLiteral("n. 2"), QString(),
+                                                FiguresSay::Nothing);
     EXPECT_TRUE(atOnce.contains(QStringLiteral(
         "Sì: non è stata azzerata; verrà azzerata alla prossima chiusura (se invece è stata azzerata, la prossima "
         "chiusura toglierebbe quelle vendite da ciò che avrà venduto dopo, e quanto tolto andrebbe perso, a meno che le "

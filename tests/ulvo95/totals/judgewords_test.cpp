@@ -67,4 +67,35 @@ TEST_F(JudgeWordsTest, TheNoOfAScaleBesideAnotherPresumedHoldingSaysTheWayOutFol
     ExpectOnce(kKl, firstDay, {2});
 }
 
+// KL scales 1 and 2 sell, scale 3 never does. Two clearings in a row are
+// answered "error" alone, the machine totals read after each failing: the
+// day's (it went through: the retry's reading proves scales 1 and 2
+// cleared), then, nothing sold since, the retry's, which stored nothing on
+// any scale. Right after the second nobody is asked about a closing that
+// stored nothing on the scale asked, nor about scale 3, of which no closing
+// stored anything: no scale holds anything in doubt, and the clearing is
+// whole. Every sale once.
+TEST_F(JudgeWordsTest, AfterTwoSilentClearingsAScaleThatHoldsNothingIsNeverAskedAbout)
+{
+    BookSales(5, 1);
+    BookSales(5, 2);
+    const qint64 firstDay = LastSale();
+    ClearedAnsweredError();
+    ASSERT_EQ(kKl.closeDay(), kClosed);
+    setProgress({});
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    QFile::remove(folder.path(QStringLiteral("doctored")));
+    ClearedAnsweredError();
+    QStringList questions;
+    const DayOutcome day = CloseDayOfEveryFamily(db(), kYes, Truthful(firstDay, &questions), [](const QString &) {},
+                                                 true, kYes, ClosingBy::Window);
+    setProgress({});
+    EXPECT_EQ(questions, QStringList()) << day.message.toStdString();
+    EXPECT_FALSE(day.message.contains(QStringLiteral("non si sa se"))) << day.message.toStdString();
+    EXPECT_FALSE(day.message.contains(QStringLiteral("macchina n. 3"))) << day.message.toStdString();
+    ExpectSentences(day.message);
+    EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    ExpectOnce(kKl, firstDay, {});
+}
+
 } // namespace
