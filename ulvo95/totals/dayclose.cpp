@@ -819,7 +819,15 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         }
         const QStringList unknownMachines = machinesApart.empty() ? QStringList() : idsOf(machinesApart);
         const QString figuresRead = FiguresApart(db, plan, pending, facts);
-        settled.undecided.questions = {{{}, {words::apartQuestion(title, situation, figuresRead, pending.stamp,
+        // What goes apart is what the scales may still hold of the earliest
+        // closing in doubt or split: never one their figures proved cleared.
+        std::optional<int> earliest;
+        for (const PartScales &p : verdict.parts) {
+            if (!earliest || p.place.closing < *earliest)
+                earliest = p.place.closing;
+        }
+        const QString apartSince = earliest ? pending.stamps.value(*earliest) : pending.stamp;
+        settled.undecided.questions = {{{}, {words::apartQuestion(title, situation, figuresRead, apartSince,
                                                                   words::apartMachines(facts.figures.readsMachines,
                                                                                        unknownMachines))}}};
         settled.undecided.refusal = settled.refusal;

@@ -98,4 +98,64 @@ TEST_F(JudgeWordsTest, AfterTwoSilentClearingsAScaleThatHoldsNothingIsNeverAsked
     ExpectOnce(kKl, firstDay, {});
 }
 
+// KL scales 1 and 2 sell; the clearing reaches both, answered "error"
+// alone. Both sell twice, fewer than stored: the retry's reading proves them
+// cleared, and stores the four sales; its own clearing reaches 1 and not 2,
+// its answer naming neither, and nobody answers right after it. Both sell
+// three times more; asked about scale 1, the person answers Annulla: the
+// way out is offered, and speaks of what is left of the retry's closing,
+// never of the first, which the figures proved cleared on both. Every sale
+// once.
+TEST_F(JudgeWordsTest, TheWayOutAfterAnnullaNamesNoClosingTheFiguresProvedCleared)
+{
+    BookSales(5, 1);
+    BookSales(5, 2);
+    const qint64 firstDay = LastSale();
+    ClearedAnsweredError();
+    ASSERT_EQ(kKl.closeDay(), kClosed);
+    setProgress({});
+    QSqlQuery first = db().execSql(QStringLiteral("SELECT IdData FROM Total_Chiusura WHERE CodGroupScale = 0"));
+    ASSERT_TRUE(first.next());
+    const QString firstStamp = QDateTime::fromString(first.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                   .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    BookSales(2, 1);
+    BookSales(2, 2);
+    const qint64 secondDay = LastSale();
+    ClearingUntold(QStringLiteral("2"));
+    const AskCleared nobody = [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; };
+    const DayOutcome second = CloseDayOfEveryFamily(db(), kYes, nobody, [](const QString &) {}, true, kYes,
+                                                    ClosingBy::Window);
+    setProgress({});
+    ASSERT_TRUE(second.message.contains(QStringLiteral("è stata azzerata"))) << second.message.toStdString();
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    BookSales(3, 1);
+    BookSales(3, 2);
+    QStringList wayOut;
+    const DayOutcome third = CloseDayOfEveryFamily(
+        db(), kYes, nobody, [](const QString &) {}, true,
+        [&wayOut](rq740ol::ScaleFamily, const QString &question) {
+            wayOut.append(question);
+            return true;
+        },
+        ClosingBy::Window);
+    ASSERT_EQ(wayOut.size(), 1) << third.message.toStdString();
+    EXPECT_FALSE(wayOut.front().contains(firstStamp)) << firstStamp.toStdString() << "\n" << wayOut.front().toStdString();
+    ExpectSentences(wayOut.front());
+    EXPECT_EQ(third.result, kClosed) << third.message.toStdString();
+    // Stored apart beside what the retry stored already: the second day's
+    // sales of scale 2, which the retry's clearing missed, every key but the
+    // carcasses, whose clearings went through.
+    std::map<QString, double> overlap = BookedByKey(
+        kKl,
+        [&](const std::map<QString, QString> &sale) {
+            const qint64 id = sale.at(QStringLiteral("id")).toLongLong();
+            return id > firstDay && id <= secondDay && sale.at(QStringLiteral("bilancia")) == QLatin1String("2");
+        },
+        false);
+    std::erase_if(overlap, [](const auto &entry) { return entry.first.startsWith(QLatin1String("carcassa ")); });
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_EQ(Unbalanced(kKl, &overlap), QStringList());
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
 } // namespace
