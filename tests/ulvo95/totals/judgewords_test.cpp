@@ -18,6 +18,21 @@ using test::RejudgedFixture;
 
 class JudgeWordsTest : public RejudgedFixture
 {
+protected:
+    // KL scales 1 and 2 sell five times each, and the day's clearing
+    // reaches every scale, answered "error" alone, the machine totals read
+    // after it failing: the last sale of the day.
+    qint64 FirstDayClearedSilently()
+    {
+        BookSales(5, 1);
+        BookSales(5, 2);
+        const qint64 firstDay = LastSale();
+        ClearedAnsweredError();
+        EXPECT_EQ(kKl.closeDay(), kClosed);
+        setProgress({});
+        EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+        return firstDay;
+    }
 };
 
 // KL scales 1 and 2 sell five times each; the clearing reaches scale 1 and
@@ -77,13 +92,8 @@ TEST_F(JudgeWordsTest, TheNoOfAScaleBesideAnotherPresumedHoldingSaysTheWayOutFol
 // whole. Every sale once.
 TEST_F(JudgeWordsTest, AfterTwoSilentClearingsAScaleThatHoldsNothingIsNeverAskedAbout)
 {
-    BookSales(5, 1);
-    BookSales(5, 2);
-    const qint64 firstDay = LastSale();
-    ClearedAnsweredError();
-    ASSERT_EQ(kKl.closeDay(), kClosed);
-    setProgress({});
-    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    const qint64 firstDay = FirstDayClearedSilently();
+    ASSERT_FALSE(HasFailure());
     QFile::remove(folder.path(QStringLiteral("doctored")));
     ClearedAnsweredError();
     QStringList questions;
@@ -108,16 +118,9 @@ TEST_F(JudgeWordsTest, AfterTwoSilentClearingsAScaleThatHoldsNothingIsNeverAsked
 // once.
 TEST_F(JudgeWordsTest, TheWayOutAfterAnnullaNamesNoClosingTheFiguresProvedCleared)
 {
-    BookSales(5, 1);
-    BookSales(5, 2);
-    const qint64 firstDay = LastSale();
-    ClearedAnsweredError();
-    ASSERT_EQ(kKl.closeDay(), kClosed);
-    setProgress({});
-    QSqlQuery first = db().execSql(QStringLiteral("SELECT IdData FROM Total_Chiusura WHERE CodGroupScale = 0"));
-    ASSERT_TRUE(first.next());
-    const QString firstStamp = QDateTime::fromString(first.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                   .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const qint64 firstDay = FirstDayClearedSilently();
+    ASSERT_FALSE(HasFailure());
+    const QString firstStamp = ClosingStamp(rq740ol::ScaleFamily::KL, false);
     BookSales(2, 1);
     BookSales(2, 2);
     const qint64 secondDay = LastSale();

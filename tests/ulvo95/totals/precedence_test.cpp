@@ -166,13 +166,8 @@ TEST_P(PresumptionSaysSoTest, APresumptionThatSettlesALaterRunIsTold)
     ASSERT_EQ(Recorded(2, carcassPart()), (std::vector{RunOutcome::PresumedNotCleared, RunOutcome::Unknown}));
     ASSERT_FALSE(Holds(carcassPart(), 1, firstDay));
     ASSERT_TRUE(Holds(carcassPart(), 2, firstDay));
-    QSqlQuery latest = db().execSql(
-        QStringLiteral("SELECT IdData FROM Total_Chiusura WHERE CodGroupScale = 0 ORDER BY rowid DESC LIMIT 1"));
-    ASSERT_TRUE(latest.next());
-    const QString secondStamp =
-        QDateTime::fromString(latest.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-            .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    ASSERT_FALSE(secondStamp.isEmpty()) << latest.value(0).toString().toStdString();
+    const QString secondStamp = ClosingStamp(rq740ol::ScaleFamily::KL, true);
+    ASSERT_FALSE(secondStamp.isEmpty());
 
     BookAgain(soldOnOne, 1, 0);
     ASSERT_FALSE(HasFailure());

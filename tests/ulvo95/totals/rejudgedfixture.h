@@ -113,6 +113,18 @@ protected:
                                        << "\" in\n" << text.toStdString();
     }
 
+    // The stamp of the family's first or latest closing, as the texts show it.
+    static QString ClosingStamp(rq740ol::ScaleFamily family, bool latest)
+    {
+        QSqlQuery q = db().execSql(QStringLiteral("SELECT IdData FROM Total_Chiusura WHERE CodGroupScale = %1 "
+                                                  "ORDER BY rowid %2 LIMIT 1")
+                                       .arg(int(family))
+                                       .arg(latest ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+        return q.next() ? QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                        : QString();
+    }
+
     // What the journal of the clearing runs records of the scale for the
     // part, run by run in the order the closings stored them.
     static std::vector<RunOutcome> Recorded(int scale, const QString &part)
