@@ -6,8 +6,9 @@
 //   Vx_Relay --book-returns N [--uncounted] [FOLDER]
 //                              books N returns on every simulated scale that has sold
 //   Vx_Relay --book-voids N [FOLDER]   books N voids on every simulated scale that has sold
-//   Vx_Relay --book-discounts N [--receipt] [FOLDER]
-//                              books N product (or receipt) discounts on every simulated scale that has sold
+//   Vx_Relay --book-discounts N [--receipt] [--no-receipt] [FOLDER]
+//                              books N product (or receipt) discounts on every simulated scale that has sold,
+//                              each on a receipt of its own or (--no-receipt) on a line already sold
 //   Vx_Relay --book-again N [--dearer C] [--swap] [FOLDER]
 //                              books again the last N cleared sales of every simulated scale
 //   --scale S beside any of them books on scale S alone
@@ -51,6 +52,9 @@ const char kUsage[] =
     "                             totale, negli operatori e nelle ore con lo sconto a parte; le altre righe ne\n"
     "                             prendono solo il valore\n"
     "  --receipt                  con --book-discounts: sconti sul totale dello scontrino\n"
+    "  --no-receipt               con --book-discounts: lo sconto è dato su una riga già venduta, senza uno\n"
+    "                             scontrino suo: gran totale, operatori e ore ne prendono il valore e lo\n"
+    "                             sconto, nessun conteggio\n"
     "  --book-again N [CARTELLA]  registra di nuovo, su ogni bilancia simulata, le sue ultime N vendite\n"
     "                             già azzerate: stesso prodotto, operatore, ora, peso o pezzi e valore,\n"
     "                             così che una bilancia azzerata conti di nuovo le stesse transazioni\n"
@@ -135,8 +139,10 @@ int main(int argc, char **argv)
     }
     const bool uncounted = arguments.removeAll(QStringLiteral("--uncounted")) > 0;
     const bool receipt = arguments.removeAll(QStringLiteral("--receipt")) > 0;
-    if ((uncounted && !returns) || (receipt && !discounts)) {
-        QTextStream(stderr) << "--uncounted vale solo con --book-returns, --receipt solo con --book-discounts\n";
+    const bool noReceipt = arguments.removeAll(QStringLiteral("--no-receipt")) > 0;
+    if ((uncounted && !returns) || ((receipt || noReceipt) && !discounts)) {
+        QTextStream(stderr)
+            << "--uncounted vale solo con --book-returns, --receipt e --no-receipt solo con --book-discounts\n";
         return 2;
     }
     const QString folder = arguments.isEmpty() ? QDir::currentPath() : arguments.first();
@@ -146,7 +152,9 @@ int main(int argc, char **argv)
     }
     if (voids || discounts) {
         QTextStream out(stdout);
-        const vx::Event event = voids ? vx::Event::Void : receipt ? vx::Event::ReceiptDiscount : vx::Event::PluDiscount;
+        const vx::Event event = voids ? vx::Event::Void
+            : receipt                 ? (noReceipt ? vx::Event::ReceiptDiscountNoReceipt : vx::Event::ReceiptDiscount)
+                                      : (noReceipt ? vx::Event::PluDiscountNoReceipt : vx::Event::PluDiscount);
         return vx::BookReturns(folder, voids ? *voids : *discounts, out, only, event);
     }
     if (sales || returns) {

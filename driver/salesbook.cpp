@@ -259,7 +259,7 @@ QStringList SalesBook::Book(const NetworkDescription &network, int n, std::optio
 QStringList SalesBook::BookReturns(const NetworkDescription &network, int n, std::optional<int> only, Event event)
 {
     QRandomGenerator &random = *QRandomGenerator::global();
-    const bool discount = event == Event::PluDiscount || event == Event::ReceiptDiscount;
+    const bool discount = IsDiscount(event);
     const QString what = event == Event::Void ? QStringLiteral("annullamenti")
         : discount                             ? QStringLiteral("sconti")
                                                : QStringLiteral("resi");

@@ -38,10 +38,14 @@
 // | void             | --book-voids N                 | part of it, below 0  | a void apart (88, 84, 82), a machine transaction |
 // | product discount | --book-discounts N             | a tenth off, none    | a receipt with the discount apart (88, 84, 82) |
 // | receipt discount | --book-discounts N --receipt   | a tenth off, none    | a receipt with the discount apart (88, 84, 82) |
+// | either discount  | ... --no-receipt               | a tenth off, none    | the discount apart (88, 84, 82), no receipt    |
 // Value and quantity are the net of the day on every line of the product:
 // a record with no count of its own for the event (products 12 and 112,
 // departments 78, groups 80, manual operations 96, machines 86 but for a
-// void) changes its figures with no transaction.
+// void) changes its figures with no transaction. A discount with no
+// receipt of its own is one given on a line already sold: the grand,
+// operator and hourly lines then change their value and discount with no
+// count moved at all.
 //
 // A sale booked again ("Vx_Relay --book-again N") repeats one of the scale's
 // last N sales whose sales totals a clearing closed, in every field but its
@@ -71,7 +75,20 @@ class NetworkDescription;
 enum class PriceKind { Normal = 0, Override = 1, Second = 2, Third = 3 };
 enum class OpenTotals { Sales, Machine, Carcass };
 // What a booked row is (see the table above); stored as its number.
-enum class Event { Sale = 0, ReturnOffProducts = 1, Void = 2, PluDiscount = 3, ReceiptDiscount = 4 };
+enum class Event {
+    Sale = 0,
+    ReturnOffProducts = 1,
+    Void = 2,
+    PluDiscount = 3,
+    ReceiptDiscount = 4,
+    PluDiscountNoReceipt = 5,
+    ReceiptDiscountNoReceipt = 6,
+};
+inline bool IsDiscount(Event e)
+{
+    return e == Event::PluDiscount || e == Event::ReceiptDiscount || e == Event::PluDiscountNoReceipt
+        || e == Event::ReceiptDiscountNoReceipt;
+}
 
 struct Sale
 {
@@ -110,10 +127,16 @@ struct Sale
     bool OnProductLines() const { return event == Event::Sale; }
     // A transaction of the grand, operator, hourly and manual-operation totals.
     bool Transaction() const { return event == Event::Sale || event == Event::ReturnOffProducts; }
-    // A receipt of the grand, operator and hourly totals: all but a void.
-    bool Receipt() const { return event != Event::Void; }
+    bool PluDiscount() const { return event == Event::PluDiscount || event == Event::PluDiscountNoReceipt; }
+    bool ReceiptDiscount() const { return event == Event::ReceiptDiscount || event == Event::ReceiptDiscountNoReceipt; }
+    // A receipt of the grand, operator and hourly totals: all but a void and
+    // a discount given on a line already sold.
+    bool Receipt() const
+    {
+        return event != Event::Void && event != Event::PluDiscountNoReceipt && event != Event::ReceiptDiscountNoReceipt;
+    }
     // A transaction of the machine totals (TransactionCount): all but a discount.
-    bool MachineTransaction() const { return event != Event::PluDiscount && event != Event::ReceiptDiscount; }
+    bool MachineTransaction() const { return !IsDiscount(event); }
 };
 
 class SalesBook

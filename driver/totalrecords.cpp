@@ -103,9 +103,9 @@ struct Sums
             returned.Add(sale);
         if (sale.event == Event::Void)
             voids.Add(sale);
-        if (sale.event == Event::PluDiscount)
+        if (sale.PluDiscount())
             pluDiscount -= sale.value;
-        if (sale.event == Event::ReceiptDiscount)
+        if (sale.ReceiptDiscount())
             receiptDiscount -= sale.value;
         byPrice[std::size_t(sale.price)].Add(sale);
         tax += sale.tax;

@@ -181,6 +181,52 @@ TEST_F(VxClearing, AReturnTakesBackPartOfASaleAndTheGrandTotalCountsIt)
     EXPECT_EQ(grand[13], "|2|") << "returns";
 }
 
+// A discount takes a tenth off one of the scale's sales, counted apart as a
+// product's or a receipt's discount on the grand line; on a receipt of its
+// own it counts that receipt, given on a line already sold (--no-receipt) it
+// counts nothing at all: the grand line's value and discount move alone.
+TEST_F(VxClearing, ADiscountCountsAReceiptOnlyWhenItHasOne)
+{
+    const struct
+    {
+        QStringList switches;
+        int discountField;  // of the grand line: 4 the receipts', 10 the products'
+        int receipts;       // the grand line's receipts, for the six sales
+    } cases[] = {
+        {{}, 10, 8},
+        {{QStringLiteral("--receipt")}, 4, 8},
+        {{QStringLiteral("--no-receipt")}, 10, 6},
+        {{QStringLiteral("--receipt"), QStringLiteral("--no-receipt")}, 4, 6},
+    };
+    for (const auto &c : cases) {
+        const std::string name = c.switches.join(' ').toStdString();
+        KlScalesThatSold();
+        EXPECT_EQ(Run(QStringList{QStringLiteral("--book-discounts"), QStringLiteral("1"), dir.path()} + c.switches),
+                  "bilancia 1: 1 sconti\nbilancia 2: 1 sconti\n")
+            << name;
+        qint64 value = 0;
+        qint64 discounted = 0;
+        for (const QString &sale : Sales()) {
+            value += Field(sale, "valore");
+            if (Field(sale, "valore") < 0)
+                discounted -= Field(sale, "valore");
+        }
+        EXPECT_GT(discounted, 0) << name;
+        RunJob("Com-File\\Totalcom.088 Rec-File\\Total.088 APPEND", "CSV LEADING CMDinHEADER 1 2",
+               QStringLiteral("Totalcom.088"), "|88|,|900|\r\n|1|\r\n");
+        const QList<QByteArray> grand = Read(QStringLiteral("Rec-File/Total.088")).trimmed().split(',');
+        ASSERT_EQ(grand.size(), 35) << name;
+        EXPECT_EQ(grand[2], "|" + QByteArray::number(value) + "|") << name << ": sales value, the discounts off";
+        EXPECT_EQ(grand[3], "|" + QByteArray::number(c.receipts) + "|") << name << ": receipts";
+        EXPECT_EQ(grand[c.discountField], "|" + QByteArray::number(discounted) + "|") << name << ": the discount";
+        EXPECT_EQ(grand[14 - c.discountField], "|0|") << name << ": the other discount";
+        EXPECT_EQ(grand[11], "|6|") << name << ": transactions, the sales alone";
+        // The next case starts from a folder with no sale and no answer.
+        for (const char *file : {"simulator.db", "Rec-File/Total.088"})
+            QFile::remove(dir.filePath(QLatin1String(file)));
+    }
+}
+
 // A sale booked again repeats one of the scale's sales whose totals were
 // cleared in every field but its value, open again: dearer as asked, or two
 // of different products exchange their values and ways of selling, which

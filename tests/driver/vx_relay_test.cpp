@@ -175,7 +175,7 @@ TEST(VxRelayHelp, ListsOptionsAndFaults)
     EXPECT_EQ(relay.exitCode(), 0);
     const QString text = QString::fromUtf8(relay.readAllStandardOutput());
     for (const char *word : {"--book-sales N", "--book-returns N", "--book-again N", "--dearer C", "--swap", "--dump",
-                             "--help", "simulator.fault", "fail",
+                             "--no-receipt", "--help", "simulator.fault", "fail",
                              "no-status", "hang", "crash", "absent", "malformed-totals", "status-only"})
         EXPECT_TRUE(text.contains(QLatin1String(word))) << word << "\n" << text.toStdString();
 }

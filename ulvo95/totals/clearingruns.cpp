@@ -123,6 +123,20 @@ bool Tentative(RunOutcome outcome)
         || outcome == RunOutcome::PresumedNotCleared;
 }
 
+Weight WeightOf(RunOutcome outcome)
+{
+    switch (outcome) {
+    case RunOutcome::Cleared:
+    case RunOutcome::NotCleared: return Weight::Proof;
+    case RunOutcome::SaidCleared:
+    case RunOutcome::SaidNotCleared: return Weight::Word;
+    case RunOutcome::PresumedNotCleared: return Weight::Presumption;
+    case RunOutcome::Running:
+    case RunOutcome::Unknown: break;
+    }
+    return Weight::Nothing;
+}
+
 ClearingState StateOf(const std::vector<ClearingRun> &runs)
 {
     // Part by part, scale by scale: cleared by one run, else not cleared or

@@ -46,6 +46,13 @@ enum class RunOutcome {
 RunOutcome Settled(RunOutcome outcome);
 // A person's word or the closing's presumption, not a proof.
 bool Tentative(RunOutcome outcome);
+// What an outcome rests on, in order of weight: a proof outweighs a
+// person's word, a word the closing's presumption, a presumption nothing
+// (an outcome not known). Only what outweighs an outcome replaces it; a
+// proof replaces a proof only of the same outcome (the runs' journal never
+// holds two).
+enum class Weight { Nothing, Presumption, Word, Proof };
+Weight WeightOf(RunOutcome outcome);
 
 // The scale of a run whose scales the network did not list: every scale
 // the order reaches.

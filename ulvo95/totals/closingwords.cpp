@@ -204,14 +204,18 @@ Figures figures(const OwedFigures &figures)
 }
 
 QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales,
-                        bool share)
+                        bool share, const QStringList &holdersBeside)
 {
+    const QString no = holdersBeside.isEmpty()
+        ? clearedAnswer(say, scales)
+        : scalesText(scales, kStrNoBesideOne, kStrNoBeside)
+              .arg(scalesText(holdersBeside, kStrHoldersBesideOne, kStrHoldersBeside).arg(scaleList(holdersBeside)));
     if (scales.size() == 1)
         return LoadResString(share ? kStrOutcomeQuestionShare : kStrOutcomeQuestionOne)
-            .arg(title, known, scaleList(scales), clearedAnswer(say, scales));
+            .arg(title, known, scaleList(scales), no);
     if (say == FiguresSay::Cleared)
         return LoadResString(kStrOutcomeQuestionFewer).arg(title, known);
-    return LoadResString(kStrOutcomeQuestion).arg(title, known, clearedAnswer(say, scales));
+    return LoadResString(kStrOutcomeQuestion).arg(title, known, no);
 }
 
 QString annulDrops(const QStringList &scales)
@@ -246,6 +250,28 @@ QString wereCleared(const QStringList &scales)
 
 namespace {
 
+// "a, b e c".
+QString joined(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + LoadResString(kStrAnd) + items.back();
+}
+
+// A clearing run as the texts name it: "l'azzeramento delle carcasse della
+// chiusura del ...".
+QString runOf(const QString &part, const QString &stamp)
+{
+    if (part == carcassPart())
+        return LoadResString(kStrRunOfCarcasses).arg(stamp);
+    for (const auto &[prefix, text] : {std::pair{QStringLiteral("reparto "), kStrRunOfDepartment},
+                                       std::pair{QStringLiteral("macchina "), kStrRunOfMachine}}) {
+        if (part.startsWith(prefix))
+            return LoadResString(text).arg(stamp, part.mid(prefix.size()));
+    }
+    return LoadResString(kStrRunOfTotals).arg(stamp);
+}
+
 // What a key that proved a clearing says, after the scales named (named)
 // and the closings: fewer transactions, or as many with another figure.
 QString proofOf(const KeysCompared &keys, const QString &named, const QString &closings, int fewer, int differs)
@@ -261,10 +287,26 @@ QString proofOf(const KeysCompared &keys, const QString &named, const QString &c
 
 } // namespace
 
-QString overruled(const Judgement &judgement, const QStringList &scales)
+QString overruled(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids)
 {
     if (!judgement.overruled)
         return QString();
+    // Each word as its own box gave it.
+    QStringList quotes;
+    std::set<int> said;
+    for (const auto &[scale, prior] : judgement.overruledEach) {
+        const QStringList one = ids({scale});
+        if (prior == RunOutcome::SaidNotCleared)
+            quotes.append(LoadResString(kStrQuoted).arg(LoadResString(kStrAnswerYes).arg(stillHold(one))));
+        else if (prior == RunOutcome::SaidCleared)
+            quotes.append(LoadResString(kStrQuoted).arg(LoadResString(kStrAnswerNo).arg(wereCleared(one))));
+        else
+            continue;
+        said.insert(scale);
+    }
+    if (quotes.size() > 1)
+        return LoadResString(kStrOverruledEach).arg(joined(quotes));
+    const QStringList scales = ids(said.size() == 1 ? said : judgement.scales);
     switch (*judgement.overruled) {
     case RunOutcome::SaidNotCleared: return LoadResString(kStrOverruledHeld).arg(stillHold(scales));
     case RunOutcome::SaidCleared: return LoadResString(kStrOverruledCleared).arg(wereCleared(scales));
@@ -277,13 +319,15 @@ QString overruled(const Judgement &judgement, const QStringList &scales)
 QString judged(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
                const QStringList &stamps)
 {
-    return judgedAlone(judgement, ids, stamps) + overruled(judgement, ids(judgement.scales));
+    return judgedAlone(judgement, ids, stamps) + overruled(judgement, ids);
 }
 
 QString withdrawn(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
-                  const QStringList &stamps)
+                  const QStringList &stamps, bool askedAgain)
 {
-    const QString which = LoadResString(kStrWithdrawnWhich).arg(named(ids(judgement.scales)));
+    const QStringList asked = ids(judgement.scales);
+    const QString which = askedAgain ? LoadResString(kStrWithdrawnWhich).arg(named(asked))
+                                     : scalesText(asked, kStrWithdrawnUnaskedOne, kStrWithdrawnUnasked).arg(named(asked));
     if (!judgement.clearedBeside.empty()) {
         const QStringList cleared = ids(judgement.clearedBeside);
         QString text = scalesText(cleared, kStrSplitClearedOne, kStrSplitCleared).arg(scaleList(cleared));
@@ -303,8 +347,21 @@ QString withdrawn(const Judgement &judgement, const std::function<QStringList(co
     if (!judgement.together.fewer && !judgement.together.differs)
         return scalesText(scales, kStrWithdrawnT422One, kStrWithdrawnT422).arg(scaleList(scales)) + which;
     return QLatin1Char(' ')
-        + proofOf(judgement.together, named(scales), storedBy(stamps), kStrContradictionFewer, kStrContradictionDiffers)
+        + capitalised(
+            proofOf(judgement.together, named(scales), storedBy(stamps), kStrContradictionFewer, kStrContradictionDiffers))
         + which;
+}
+
+QString capitalised(const QString &text)
+{
+    return text.isEmpty() ? text : text.front().toUpper() + text.mid(1);
+}
+
+QString withAside(const QString &text, const QString &aside)
+{
+    if (aside.isEmpty() || !text.endsWith(QLatin1Char('.')))
+        return text + aside;
+    return text.chopped(1) + aside + QLatin1Char('.');
 }
 
 QString judgedAlone(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
@@ -326,9 +383,16 @@ QString judgedAlone(const Judgement &judgement, const std::function<QStringList(
     }
     if (judgement.say == FiguresSay::Cleared)
         return proofOf(judgement.keys, named(scales), closings, kStrProvedFewer, kStrProvedDiffers);
-    return scalesText(scales, kStrProvedSameOne, kStrProvedSame)
-        .arg(scaleList(scales), closings, QString::number(judgement.figures.storedCount),
-             money(judgement.figures.storedValue));
+    QString text = scalesText(scales, kStrProvedSameOne, kStrProvedSame)
+                       .arg(scaleList(scales), closings, QString::number(judgement.figures.storedCount),
+                            money(judgement.figures.storedValue));
+    if (!judgement.runsPresumed.empty()) {
+        QStringList runs;
+        for (const auto &[stamp, part] : judgement.runsPresumed)
+            runs.append(runOf(part, stamp));
+        text += scalesText(scales, kStrPresumedRunOne, kStrPresumedRun).arg(joined(runs));
+    }
+    return text;
 }
 
 QString holdContradicted(const QString &title, const QStringList &answered, const QStringList &scales,
@@ -368,10 +432,10 @@ QString clearedContradicted(const QString &title, const QString &known)
     return LoadResString(kStrAnswerRefused).arg(title, known);
 }
 
-QString scaleQuestion(const QString &title, const QString &stamp, const QString &scale, const QString &figures,
+QString scaleQuestion(const QString &title, const QString &closings, const QString &scale, const QString &figures,
                       FiguresSay say)
 {
-    return LoadResString(kStrScaleQuestion).arg(title, stamp, scale, figures, scaleClearedAnswer(say));
+    return LoadResString(kStrScaleQuestion).arg(title, closings, scale, figures, scaleClearedAnswer(say));
 }
 
 QString apartRefused(const QString &title, const QString &situation, const QString &fromScambo,
@@ -403,12 +467,19 @@ QString figuresRead(const OwedFigures &figures, const std::vector<MachineFigures
     QStringList text{LoadResString(figures.products ? kStrReadProductFigures : kStrReadFigures)
                          .arg(figures.readCount)
                          .arg(money(figures.readValue))};
-    for (const MachineFigures &m : machines)
+    double count = 0;
+    double value = 0;
+    for (const MachineFigures &m : machines) {
+        count += m.figures[kTransactionCount];
+        value += m.figures[0];
         text.append(LoadResString(kStrMachineFigures)
                         .arg(m.scale)
                         .arg(qint64(m.figures[kTransactionCount]))
                         .arg(money(m.figures[0])));
-    return text.join(QStringLiteral("; "));
+    }
+    // Figures side by side add up, or say why not.
+    const bool addUp = std::abs(count - double(figures.readCount)) < 0.5 && std::abs(value - figures.readValue) < 0.5;
+    return text.join(QStringLiteral("; ")) + (machines.empty() || addUp ? QString() : LoadResString(kStrMachinesDoNotAddUp));
 }
 
 QString remainderKept(const QStringList &holding, const QString &closings)

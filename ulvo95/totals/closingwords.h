@@ -74,8 +74,10 @@ QString clearedAnswer(FiguresSay say, const QStringList &scales = {});
 // Of the owed closing whose clearing left the scales unknown (known: see
 // outcomeKnown): the question whether they still hold its sales, of one
 // scale in the singular (share: its share of what it holds with others).
+// holdersBeside: the scales that hold the closing still beside them, when
+// all sold since: "No" then leads to the way out, and says so.
 QString outcomeQuestion(const QString &title, const QString &known, FiguresSay say, const QStringList &scales,
-                        bool share = false);
+                        bool share = false, const QStringList &holdersBeside = {});
 // Of a box after others (scales: those already answered for): what
 // Annulla does with their answers, dropped or kept.
 QString annulDrops(const QStringList &scales);
@@ -96,13 +98,21 @@ QString judged(const Judgement &judgement, const std::function<QStringList(const
 QString judgedAlone(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
                     const QStringList &stamps);
 // The word or presumption on the scales that the judgement overrules (see
-// Judgement::overruled), after what the figures say; empty when none.
-QString overruled(const Judgement &judgement, const QStringList &scales);
+// Judgement::overruled), after what the figures say, each word quoted as
+// its box gave it (see Judgement::overruledEach); empty when none.
+QString overruled(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids);
 // Of a doubt whose word or presumption was withdrawn (see
 // Judgement::withdrawn): the keys, read with the others held so, that
-// contradict it (of the closings of stamps), and that it is asked again.
+// contradict it (of the closings of stamps), and that it is asked again
+// (askedAgain: the window), or that it is not known again (a batch run,
+// which asks nobody).
 QString withdrawn(const Judgement &judgement, const std::function<QStringList(const std::set<int> &)> &ids,
-                  const QStringList &stamps);
+                  const QStringList &stamps, bool askedAgain);
+// The text with its first letter a capital, as a sentence starts.
+QString capitalised(const QString &text);
+// A sentence with an aside (" (la risposta data prima ...)") before its full
+// stop; appended where it has none.
+QString withAside(const QString &text, const QString &aside);
 // That the scales hold, or were cleared: "la macchina n. 2 conserva ancora
 // quelle vendite".
 QString stillHold(const QStringList &scales);
@@ -131,10 +141,10 @@ QString scaleClearedAnswer(FiguresSay say);
 // Of T422 machines that each read their own totals but their department's
 // products together: why only the way out is offered.
 QString onlyWayOut(const QStringList &scales);
-// Right after the clearing of the closing of stamp: whether the scale (as
-// named) still holds its sales, with its figures when they compare like with
-// like (none: empty).
-QString scaleQuestion(const QString &title, const QString &stamp, const QString &scale, const QString &figures,
+// Right after a clearing: whether the scale (as named) still holds the
+// sales of closings (as closingList names them: those it may still hold),
+// with its figures when they compare like with like (none: empty).
+QString scaleQuestion(const QString &title, const QString &closings, const QString &scale, const QString &figures,
                       FiguresSay say);
 // The way out (see ClearApart) of situation: the refusal while it is not
 // agreed (fromScambo, fromUlvo95: see partlyCleared), and the question,

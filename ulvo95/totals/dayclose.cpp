@@ -512,8 +512,10 @@ struct OwedSettled
     // The scales the user's answer settled, as cleared and as still holding.
     std::set<int> answeredCleared;
     std::set<int> answeredHeld;
-    // What the figures overruled of earlier words and presumptions, for the log.
-    QString overruled;
+    // What the figures decided, for the log: a warning where they overruled
+    // a person's word, else news.
+    QString logged;
+    bool wordOverruled = false;
 };
 
 // The scales of the parts that are held one way, all together.
@@ -758,6 +760,12 @@ QStringList ClosingsOf(const PendingClearing &pending, const OwedOnScales &owed,
     return StampsOf(pending, closings);
 }
 
+// The figures overrule what a person said of the scales: a warning, not news.
+bool WordOverruled(const Judgement &j)
+{
+    return j.overruled && WeightOf(*j.overruled) == Weight::Word;
+}
+
 // The verdict in words: why nothing is stored yet, and what to ask.
 OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending, OwedFacts facts,
                  const OwedVerdict &verdict, const Answers &answers)
@@ -777,8 +785,10 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
             ClosingsOf(pending, facts.owed, verdict.parts, doubt.scales), idsOf(doubt.scales),
             words::figures(doubt.figures), doubt.comparable, doubt.withdrawn ? FiguresSay::Nothing : doubt.say,
             doubt.keys, doubt.alongside.empty() ? QStringList() : idsOf(doubt.alongside));
-        return doubt.withdrawn ? text + words::withdrawn(doubt, idsOf, StampsOf(pending, doubt.togetherClosings))
-                               : text + words::overruled(doubt, idsOf(doubt.scales));
+        return doubt.withdrawn ? text
+                + words::withdrawn(doubt, idsOf, StampsOf(pending, doubt.togetherClosings),
+                                   g_closingBy == ClosingBy::Window)
+                               : words::withAside(text, words::overruled(doubt, idsOf));
     };
     OwedSettled settled;
     switch (verdict.is) {
@@ -809,7 +819,15 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         }
         const QStringList unknownMachines = machinesApart.empty() ? QStringList() : idsOf(machinesApart);
         const QString figuresRead = FiguresApart(db, plan, pending, facts);
-        settled.undecided.questions = {{{}, {words::apartQuestion(title, situation, figuresRead, pending.stamp,
+        // What goes apart is what the scales may still hold of the earliest
+        // closing in doubt or split: never one their figures proved cleared.
+        std::optional<int> earliest;
+        for (const PartScales &p : verdict.parts) {
+            if (!earliest || p.place.closing < *earliest)
+                earliest = p.place.closing;
+        }
+        const QString apartSince = earliest ? pending.stamps.value(*earliest) : pending.stamp;
+        settled.undecided.questions = {{{}, {words::apartQuestion(title, situation, figuresRead, apartSince,
                                                                   words::apartMachines(facts.figures.readsMachines,
                                                                                        unknownMachines))}}};
         settled.undecided.refusal = settled.refusal;
@@ -831,12 +849,26 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         QStringList knowns;
         std::size_t scales = 0;
         std::set<int> before;
+        // Were they cleared, the scales that would still hold the closings
+        // beside them, once all of them sold since: "No" then leads to the
+        // way out, as no store can part the two.
+        const auto holdersBeside = [&](const Judgement &doubt) {
+            OwedOnScales ifCleared = facts.owed;
+            ifCleared.Assume(doubt.scales, RunOutcome::SaidCleared);
+            const std::vector<PartScales> split = ifCleared.Split();
+            if (split.empty()
+                || ifCleared.NothingSoldSince(facts.figures.readsMachines, facts.figures.stored, facts.figures.read)
+                       .value_or(true))
+                return QStringList();
+            return idsOf(scalesWhere(split, &PartScales::notCleared));
+        };
         for (const Judgement &doubt : verdict.doubts) {
             const QString said = known(doubt);
             knowns.append(said);
             scales += doubt.scales.size();
             // A box after others says that Annulla drops their answers.
-            QString question = words::outcomeQuestion(title, said, doubt.say, idsOf(doubt.scales), !doubt.alongside.empty());
+            QString question = words::outcomeQuestion(title, said, doubt.say, idsOf(doubt.scales),
+                                                      !doubt.alongside.empty(), holdersBeside(doubt));
             if (!before.empty())
                 question += words::annulDrops(idsOf(before));
             before.insert(doubt.scales.begin(), doubt.scales.end());
@@ -863,18 +895,15 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
     }
     }
     // What the figures settled without asking is told with what was stored,
-    // and the log keeps every word or presumption they overruled.
+    // and kept in the log.
     QStringList proofs;
-    QStringList overruled;
     for (const Judgement &j : facts.owed.Judged()) {
         proofs.append(words::judged(j, idsOf, StampsOf(pending, j.closings)));
-        if (j.overruled)
-            overruled.append(proofs.back());
+        settled.wordOverruled = settled.wordOverruled || WordOverruled(j);
     }
     if (!proofs.isEmpty())
         settled.decided = words::decided(title, proofs);
-    if (!overruled.isEmpty())
-        settled.overruled = words::decided(title, overruled);
+    settled.logged = settled.decided;
     // A refusal says first what the figures decided: the rest follows from it.
     if (!settled.decided.isEmpty() && !settled.refusal.isEmpty()) {
         settled.refusal = settled.decided + QLatin1Char('\n') + settled.refusal;
@@ -915,6 +944,9 @@ struct Closed
     bool leftSplit = false;
     // Of them, refused because only the way out is left (see DayOutcome::wayOutRefused).
     bool wayOutRefused = false;
+    // Refused for a person's answer or the way out, which nobody gave: no
+    // fault stopped it.
+    bool awaitsAnswer = false;
     bool clockBehind = false;  // refused: the clock is behind the latest closing
 };
 
@@ -960,11 +992,16 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
     journal.Settle(ProvedAtOnce(db, plan, stamp, pending, facts));
     if (facts) {
         QStringList proofs;
-        for (const Judgement &j : facts->owed.Judged())
+        bool wordOverruled = false;
+        for (const Judgement &j : facts->owed.Judged()) {
             proofs.append(words::judged(j, [&](const std::set<int> &scales) { return scaleIds(db, plan.family, scales); },
                                         StampsOf(*pending, j.closings)));
-        if (!proofs.isEmpty())
+            wordOverruled = wordOverruled || WordOverruled(j);
+        }
+        if (!proofs.isEmpty()) {
             proved = words::decided(titleOf(plan.family), proofs);
+            ulvo::WriteLog(db, wordOverruled, stamp, LoadResString(plan.jobString), proved + QStringLiteral("\r\n"));
+        }
     }
     if (!ask)
         return;
@@ -974,17 +1011,29 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
         const QString named = scaleList(db, plan.family, {scale});
         // Its own figures, where it reads them.
         Judgement doubt;
+        // The closings it may still hold: asked about those alone, never
+        // about one that stored nothing on it.
+        QStringList holds{stamp};
         if (facts) {
             for (const Judgement &j : facts->owed.Doubts()) {
                 if (j.own && j.scales == std::set<int>{scale})
                     doubt = j;
             }
+            std::set<int> closings;
+            for (const PartScales &p : facts->owed.Unknown()) {
+                if (p.unknown.contains(scale) && !facts->owed.Empty(p.place.closing, scale))
+                    closings.insert(p.place.closing);
+            }
+            if (closings.empty())
+                continue;
+            holds = StampsOf(*pending, closings);
         }
         const QString figures = doubt.comparable
             ? words::scaleFigures(QString::number(scale), words::figures(doubt.figures), doubt.say, doubt.keys)
             : QString();
         // A box after others says that Annulla keeps their answers.
-        QString question = words::scaleQuestion(titleOf(plan.family), stamp, named, figures, doubt.say);
+        QString question =
+            words::scaleQuestion(titleOf(plan.family), words::closingList(holds), named, figures, doubt.say);
         if (!answered.empty())
             question += words::annulKeeps(scaleIds(db, plan.family, answered));
         const ClearedAnswer answer = ask(plan.family, {question, doubt.say != FiguresSay::Same});
@@ -1281,8 +1330,8 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         transaction.commit();
         out.stored = true;
         c.decided = owed.decided;
-        if (!owed.overruled.isEmpty())
-            ulvo::WriteLog(db, false, c.stamp, c.job, owed.overruled + QStringLiteral("\r\n"));
+        if (!owed.logged.isEmpty())
+            ulvo::WriteLog(db, owed.wordOverruled, c.stamp, c.job, owed.logged + QStringLiteral("\r\n"));
         c.answeredCleared = owed.answeredCleared;
         c.answeredHeld = owed.answeredHeld;
     } catch (const Error &e) {
@@ -1387,8 +1436,12 @@ int Tell(Database &db, const Closing &c, Closed &out)
     const Closing::Left &left = c.left;
     QString text;
     if (out.cleared && !c.apartStamp.isEmpty()) {
-        text = scalesText(db, plan.family, c.apartScales, kStrApartStoredOne, kStrApartStored)
-                   .arg(c.title, c.pending->stamp, c.stamp, scaleList(db, plan.family, c.apartScales), c.apartStamp);
+        // A closing that stores nothing is named nowhere.
+        text = c.sold ? scalesText(db, plan.family, c.apartScales, kStrApartStoredOne, kStrApartStored)
+                            .arg(c.title, c.pending->stamp, c.stamp, scaleList(db, plan.family, c.apartScales),
+                                 c.apartStamp)
+                      : scalesText(db, plan.family, c.apartScales, kStrApartOnlyOne, kStrApartOnly)
+                            .arg(c.title, c.pending->stamp, scaleList(db, plan.family, c.apartScales), c.apartStamp);
     } else if (out.cleared && c.pending && (!c.answeredCleared.empty() || !c.answeredHeld.empty())) {
         // After the user's answers: which scales' whole reading, or which part.
         QStringList said;
@@ -1516,6 +1569,7 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
             // Left so, the scales go on mixing what they hold with new sales.
             out.leftSplit = undecided.to == Undecided::To::Apart;
             out.wayOutRefused = out.leftSplit;
+            out.awaitsAnswer = true;
             return plan.failedBit;
         }
     }
@@ -1596,6 +1650,8 @@ struct Day
     // The families that stored their totals, and whether their scales were
     // then cleared whole (a retry followed by the closing: the closing's).
     std::map<rq740ol::ScaleFamily, bool> storedFamilies;
+    // The families refused for an answer nobody gave (see Closed::awaitsAnswer).
+    std::set<rq740ol::ScaleFamily> awaiting;
     // The family under way and what its closing or retry did so far.
     QString under;
     rq740ol::ScaleFamily family = rq740ol::ScaleFamily::KL;
@@ -1611,6 +1667,8 @@ struct Day
         notCleared = notCleared || (current.stored && !current.cleared);
         if (current.stored)
             storedFamilies[family] = current.cleared && result == kClosed;
+        if (current.awaitsAnswer)
+            awaiting.insert(family);
         if (!current.done.isEmpty())
             closed.append(current.done);
         if (!current.unread.isEmpty())
@@ -1682,12 +1740,13 @@ struct Day
         QStringList cleared;
         QStringList notCleared;
         QStringList notStored;
+        QStringList waiting;
         for (const Family &f : kFamilies) {
             const auto storedHere = storedFamilies.find(f.family);
             const bool failed = (result & f.failedBit) != 0;
             if (storedHere == storedFamilies.end()) {
                 if (failed)
-                    notStored.append(LoadResString(f.name));
+                    (awaiting.contains(f.family) ? waiting : notStored).append(LoadResString(f.name));
             } else {
                 (storedHere->second && !failed ? cleared : notCleared).append(LoadResString(f.name));
             }
@@ -1698,6 +1757,8 @@ struct Day
             text += LoadResString(kStrInPartClosed).arg(cleared.join(comma));
         if (!notCleared.isEmpty())
             text += LoadResString(kStrInPartNotCleared).arg(notCleared.join(comma));
+        if (!waiting.isEmpty())
+            text += LoadResString(kStrInPartAwaiting).arg(waiting.join(comma));
         if (!notStored.isEmpty())
             text += LoadResString(kStrInPartNotStored).arg(notStored.join(comma));
         return text;

@@ -80,6 +80,19 @@ OwedOnScales::State OwedOnScales::StateAt(int closing, const QString &part, int 
     return state;
 }
 
+bool OwedOnScales::ClearedBefore(int closing, const QString &part, int scale, std::size_t run) const
+{
+    for (std::size_t r = 0; r < m_runs.size(); ++r) {
+        if (r == run || m_runClosing[r] < closing || m_runClosing[r] >= m_runClosing[run] || m_runs[r].part != part)
+            continue;
+        const auto at = m_runs[r].scales.find(scale);
+        if (at != m_runs[r].scales.end() && WeightOf(at->second) == Weight::Proof
+            && Settled(at->second) == RunOutcome::Cleared)
+            return true;
+    }
+    return false;
+}
+
 bool OwedOnScales::TentativeAt(int closing, const QString &part, int scale) const
 {
     const std::vector<RunOutcome> outcomes = OutcomesAt(closing, part, scale);
@@ -788,16 +801,29 @@ void OwedOnScales::StandOrAsk(const ScaleFigures &figures)
         const bool allHeld = !priors.empty() && std::all_of(priors.begin(), priors.end(), [](const auto &p) {
             return Settled(p.second) == RunOutcome::NotCleared;
         });
-        if (j.say == FiguresSay::Same) {
-            // As stored on every key: presumed to hold them still, unless a
-            // word says so already; a word that it was cleared is overruled.
-            j.overruled = Overruled(j.scales, RunOutcome::NotCleared);
+        // The presumption weighs less than a word: one that the scale was
+        // cleared stands against it (and the scale is judged on that word).
+        const bool wordAgainst = std::any_of(priors.begin(), priors.end(), [](const auto &p) {
+            return WeightOf(p.second) > Weight::Presumption && Settled(p.second) != RunOutcome::NotCleared;
+        });
+        if (j.say == FiguresSay::Same && !wordAgainst) {
+            // As stored on every key: presumed to hold them still where
+            // nothing weightier says so already (a word that they do stays
+            // a word), and where nothing was known of a run.
             for (const auto &[at, prior] : priors)
-                m_runs[at.first].scales[at.second] =
-                    prior == RunOutcome::SaidNotCleared ? RunOutcome::SaidNotCleared : RunOutcome::PresumedNotCleared;
+                m_runs[at.first].scales[at.second] = prior;
+            for (std::size_t r = 0; r < m_runs.size() && !priors.empty(); ++r) {
+                for (const auto &[scale, outcome] : m_runs[r].scales) {
+                    const std::pair<QString, QString> run{m_runs[r].stamp, m_runs[r].part};
+                    if (j.scales.contains(scale) && Settled(outcome) == RunOutcome::Unknown
+                        && std::find(j.runsPresumed.begin(), j.runsPresumed.end(), run) == j.runsPresumed.end())
+                        j.runsPresumed.push_back(run);
+                }
+            }
             Assume(j.scales, RunOutcome::PresumedNotCleared);
-            // Told once: when it is first presumed, or a word is overruled.
-            if (priors.empty() || j.overruled)
+            // Told when it settles a run nothing was known of; a
+            // presumption that stands as it was is not told again.
+            if (priors.empty() || !covered)
                 m_judged.push_back(j);
         } else if (!priors.empty() && !(j.say == FiguresSay::Cleared && allHeld)) {
             // The word, or the presumption, stands: nothing read contradicts
@@ -971,6 +997,22 @@ void OwedOnScales::Judge(const ScaleFigures &figures)
             outcome = prior;
     }
     SettleEmpty(true);
+    Quote(m_judged);
+    Quote(m_doubts);
+}
+
+void OwedOnScales::Quote(std::vector<Judgement> &judgements) const
+{
+    for (Judgement &j : judgements) {
+        j.overruledEach.clear();
+        if (!j.overruled)
+            continue;
+        // In the runs' order: each scale's first word or presumption of that sense.
+        for (const auto &[at, prior] : m_priors) {
+            if (j.scales.contains(at.second) && Settled(prior) == Settled(*j.overruled))
+                j.overruledEach.emplace(at.second, prior);
+        }
+    }
 }
 
 void OwedOnScales::SettleEmpty(bool now)
@@ -981,10 +1023,13 @@ void OwedOnScales::SettleEmpty(bool now)
         bool agree = true;
         std::vector<int> empty;
         for (const auto &[scale, outcome] : run.scales) {
+            // Nothing of the closings the run takes is on it: they stored
+            // nothing of it, or an earlier run proved it cleared of them.
             const bool holdsNothing = scale != kUnlistedScales
                 && std::all_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
                        return p.scale != kTogether || p.part != run.part || p.closing > m_runClosing[r]
-                           || Empty(p.closing, scale);
+                           || Empty(p.closing, scale)
+                           || (p.closing < m_runClosing[r] && ClearedBefore(p.closing, p.part, scale, r));
                    })
                 && std::any_of(m_places.begin(), m_places.end(), [&](const StoredPlace &p) {
                        return p.scale == kTogether && p.part == run.part && p.closing <= m_runClosing[r];

@@ -120,8 +120,10 @@ struct Judgement
     std::set<int> alongside;
     // What a person said, or an earlier closing presumed, of these scales
     // that the figures read now overrule: the figures' verdict is applied
-    // instead (none: nothing overruled).
+    // instead (none: nothing overruled); and, scale by scale, each word or
+    // presumption of that sense, as each was given.
     std::optional<RunOutcome> overruled;
+    std::map<int, RunOutcome> overruledEach;
     // Their word or presumption, which their own figures leave standing,
     // is withdrawn: the keys they read together with others (withdrawnWith,
     // each held on a word or a presumption too) prove that not all of them
@@ -137,6 +139,10 @@ struct Judgement
     std::set<int> clearedBeside;
     std::set<int> togetherClosings;
     KeysCompared together;
+    // Presumed again to hold the closings still (FiguresSay::Same), as said
+    // or presumed before: the later runs (their closings' stamps and parts,
+    // in order) whose outcome nothing told, which the presumption now settles.
+    std::vector<std::pair<QString, QString>> runsPresumed;
 };
 
 class OwedOnScales
@@ -157,11 +163,14 @@ public:
     //   one), to the last proof the proofs lead to;
     // - then a word or a presumption stands where the figures leave it
     //   open, and is overruled where they prove otherwise (Judgement::overruled);
-    // - exactly what was stored on every key, with no word, is presumed to
-    //   be still held (the likely case: a scale the clearing did not reach
-    //   that sold nothing since; the other, a scale cleared that made again
-    //   exactly the same transactions to the cent and the gram, on every
-    //   product, operator and hour, a shop does not see);
+    // - exactly what was stored on every key is presumed to be still held
+    //   (the likely case: a scale the clearing did not reach that sold
+    //   nothing since; the other, a scale cleared that made again exactly
+    //   the same transactions to the cent and the gram, on every product,
+    //   operator and hour, a shop does not see), but never against a word:
+    //   a proof outweighs a word, a word a presumption (see Weight), so a
+    //   person's word that the scale was cleared stands, and the
+    //   presumption settles only runs nothing else told (Judgement::runsPresumed);
     // - words and presumptions of scales that hold a part together are
     //   withdrawn when its keys prove that not all of them still hold it
     //   (Judgement::withdrawn), and so are those of T422 machines whose
@@ -247,6 +256,10 @@ private:
     // did to the scale (or to every scale, where they named none).
     std::vector<RunOutcome> OutcomesAt(int closing, const QString &part, int scale) const;
     State StateAt(int closing, const QString &part, int scale) const;
+    // Whether a run of an earlier closing than the run's (its index), from
+    // the closing's on, proved the scale cleared of the closing's rows of
+    // the part.
+    bool ClearedBefore(int closing, const QString &part, int scale, std::size_t run) const;
     // Whether the state rests on a person's word or the closing's
     // presumption, not on a proof.
     bool TentativeAt(int closing, const QString &part, int scale) const;
@@ -264,6 +277,9 @@ private:
     bool HeldNothing(Judgement &j, const Reading &reading);
     // What no proof settles: presumed, left on its word, or a doubt.
     void StandOrAsk(const ScaleFigures &figures);
+    // Each judgement that overrules a word or presumption gets them scale
+    // by scale (Judgement::overruledEach).
+    void Quote(std::vector<Judgement> &judgements) const;
     // The words and presumptions that the keys read together contradict,
     // withdrawn; whether any more were.
     bool Withdraw(const ScaleFigures &figures);

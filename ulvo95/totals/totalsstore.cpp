@@ -765,8 +765,10 @@ struct KindColumns
     // other rows the family's scales hold together.
     const char *scale = nullptr;
     // Every event that changes a figure of the record is counted on it: a
-    // sale or a return (a transaction, the return apart), a void, a discount's
-    // receipt. Only then does another figure with as many counts prove.
+    // sale or a return (a transaction, the return apart), a void; a discount
+    // is told by its own values, counted or not (one given on a line already
+    // sold brings no receipt). Only then does another figure with as many
+    // counts and the same discounts prove.
     bool accounts = false;
 };
 
@@ -1363,6 +1365,12 @@ bool isCounter(const Column &c)
     const QLatin1String name(c.stored);
     return name.endsWith(QLatin1String("Count")) || name.endsWith(QLatin1String("CN"));
 }
+// A discount's value: where it moved, the key's other values moved with it,
+// with no count of their own.
+bool isDiscount(const Column &c)
+{
+    return QLatin1String(c.stored).contains(QLatin1String("Discount"));
+}
 // A counter of the key's transactions (each block's, for the manual operations).
 bool isTransactions(const Column &c)
 {
@@ -1518,8 +1526,12 @@ KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingCl
                 sameCounts = sameCounts && std::abs(read - stored) < kUnit;
                 compared.more = compared.more || read > stored + kUnit;
             }
-            // A figure the record does not account for leaves the key open.
-            std::optional<KeyFigures> &other = k.accounts ? compared.differs : compared.open;
+            // A figure the record does not account for leaves the key open;
+            // so does any beside a discount that moved.
+            bool discounted = false;
+            for (std::size_t i = 0; i < k.figures.size(); ++i)
+                discounted = discounted || (isDiscount(k.figures[i]) && std::abs(row.read[i] - row.stored[i]) >= kUnit);
+            std::optional<KeyFigures> &other = k.accounts && !discounted ? compared.differs : compared.open;
             if (!had || !sameCounts || other)
                 continue;
             for (std::size_t i = 0; i < k.figures.size(); ++i) {

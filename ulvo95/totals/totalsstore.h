@@ -397,14 +397,18 @@ struct KeyFigures
 // scale's counters only grow: so, were the places still on the scales, no
 // key could read fewer transactions than stored. A key proves by its other
 // figures only what its record accounts for: the grand, operator and hourly
-// totals count every event that changes them (a sale or a return as a
-// transaction and the return apart, a void, a discount's receipt), so that
-// as many of every count with any other figure is no scale still holding
-// the places; the other records (products, departments, machines,
-// carcasses, promotions; groups and manual operations, which count returns)
-// have no count of their own for a void or a discount, nor most for a
-// return, which may change their figures with no transaction there: as many transactions with another figure proves
-// nothing of them, and leaves the key open.
+// totals count every sale, return and void that changes them (a sale or a
+// return as a transaction and the return apart, a void apart) and carry
+// every discount in values of their own, so that as many of every count
+// and the same discounts with any other figure is no scale still holding
+// the places; a discount moved there (one given on a line already sold
+// counts no receipt) leaves the key open, since it moves the other values
+// with it; the other records (products, departments, machines, carcasses,
+// promotions; groups and manual operations, which count returns) have no
+// count of their own for a void or a discount, nor most for a return,
+// which may change their figures with no transaction there: as many
+// transactions with another figure proves nothing of them, and leaves the
+// key open.
 struct KeysCompared
 {
     bool held = false;                  // the places hold some stored transaction

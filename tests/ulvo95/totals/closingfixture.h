@@ -58,8 +58,16 @@ inline const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, totals::kVel
 // What the records allow a scale to do beside a sale, and the simulator
 // books on request (see driver/salesbook.h): a return its product and
 // department lines do not count, a void, a discount on a product or on a
-// receipt.
-enum class BookedEvent { UncountedReturn, Void, PluDiscount, ReceiptDiscount };
+// receipt, each on a receipt of its own or given on a line already sold
+// (NoReceipt: no count moves anywhere).
+enum class BookedEvent {
+    UncountedReturn,
+    Void,
+    PluDiscount,
+    ReceiptDiscount,
+    PluDiscountNoReceipt,
+    ReceiptDiscountNoReceipt,
+};
 
 // A person who answers every question of a closing Sì, or every one No.
 inline const auto kYes = [](rq740ol::ScaleFamily, const QString &) { return true; };
@@ -210,6 +218,10 @@ protected:
         case BookedEvent::Void: return Book("--book-voids", count, scale);
         case BookedEvent::PluDiscount: return Book("--book-discounts", count, scale);
         case BookedEvent::ReceiptDiscount: return Book("--book-discounts", count, scale, {QStringLiteral("--receipt")});
+        case BookedEvent::PluDiscountNoReceipt:
+            return Book("--book-discounts", count, scale, {QStringLiteral("--no-receipt")});
+        case BookedEvent::ReceiptDiscountNoReceipt:
+            return Book("--book-discounts", count, scale, {QStringLiteral("--receipt"), QStringLiteral("--no-receipt")});
         }
     }
 

@@ -34,10 +34,10 @@ void PrintTo(const WordsCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ClosingWordsTest : public ::testing::TestWithParam<WordsCase>
+// Amounts in euro, as the texts with figures show them.
+class InEuro : public ::testing::Test
 {
 protected:
-    // Amounts in euro, as the texts with figures show them.
     void SetUp() override
     {
         m_factor = std::exchange(ulvo::shared().gPriceFactor, 100);
@@ -52,6 +52,10 @@ protected:
 private:
     int m_factor = 0;
     ulvo::CurrencyCode m_currency = ulvo::CurrencyCode::Lire;
+};
+
+class ClosingWordsTest : public InEuro, public ::testing::WithParamInterface<WordsCase>
+{
 };
 
 TEST_P(ClosingWordsTest, NameOneScaleInTheSingularAndSeveralInThePlural)
@@ -200,10 +204,23 @@ const WordsCase kCases[] = {
          return words::outcomeQuestion(kTitle, QStringLiteral("..."), FiguresSay::AtLeast, left);
      },
      QStringLiteral("La macchina n. 2 conserva ancora quelle vendite?\nSì: le conserva; viene memorizzato solo quanto "
-                    "ha venduto dopo, poi le macchine vengono azzerate.\nNo: è stata azzerata, e da "
+                    "ha venduto dopo, poi la macchina viene azzerata.\nNo: è stata azzerata, e da "
                     "allora ha fatto almeno altrettante transazioni; tutto quanto segna ora viene memorizzato come "
                     "vendite nuove (se invece conserva ancora quelle vendite, queste sarebbero "
-                    "memorizzate due volte)"),
+                    "memorizzate due volte), poi la macchina viene azzerata.\nAnnulla: non si sa; viene proposto di "
+                    "azzerarla comunque, memorizzando a parte quanto conserva."),
+     QStringLiteral("Le macchine conservano ancora quelle vendite?\nSì: le conservano;")},
+    // Of a scale's share of what it holds with others, and a "No" with no
+    // more transactions: the one scale throughout.
+    {"OutcomeQuestionShare",
+     [](const QStringList &, const QStringList &left) {
+         return words::outcomeQuestion(kTitle, QStringLiteral("..."), FiguresSay::Nothing, left, left.size() == 1);
+     },
+     QStringLiteral("La macchina n. 2 conserva ancora la sua parte di quelle vendite?\nSì: la conserva; viene "
+                    "memorizzato solo quanto ha venduto dopo, poi la macchina viene azzerata.\nNo: è stata azzerata; "
+                    "quanto segna ora viene memorizzato per intero, poi la macchina viene azzerata (se invece conserva "
+                    "ancora quelle vendite, queste sarebbero memorizzate due volte).\nAnnulla: non si sa; viene "
+                    "proposto di azzerarla comunque, memorizzando a parte quanto conserva."),
      QStringLiteral("Le macchine conservano ancora quelle vendite?\nSì: le conservano;")},
     {"AnsweredCleared",
      [](const QStringList &, const QStringList &left) {
@@ -297,7 +314,8 @@ TEST(ClosingWordsOfOneScaleTest, FiguresReadWithOtherScalesAreSaidAsTheirsAll)
 // its share, answering in the singular.
 TEST(ClosingWordsOfAnswersTest, EachAnswerSaysWhatItStoresIfWrong)
 {
-    const QString atOnce = words::scaleQuestion(kTitle, kStamp, QStringLiteral("n. 2"), QString(), FiguresSay::Nothing);
+    const QString atOnce = words::scaleQuestion(kTitle, words::closingList({kStamp}), QStringLiteral("n. 2"), QString(),
+                                                FiguresSay::Nothing);
     EXPECT_TRUE(atOnce.contains(QStringLiteral(
         "Sì: non è stata azzerata; verrà azzerata alla prossima chiusura (se invece è stata azzerata, la prossima "
         "chiusura toglierebbe quelle vendite da ciò che avrà venduto dopo, e quanto tolto andrebbe perso, a meno che le "
@@ -314,6 +332,99 @@ TEST(ClosingWordsOfAnswersTest, EachAnswerSaysWhatItStoresIfWrong)
                                               "Sì: la conserva;")))
         << share.toStdString();
     EXPECT_FALSE(share.contains(QStringLiteral("Sì: le conservano"))) << share.toStdString();
+}
+
+// The machine totals beside the figures that cannot be parted: listed
+// plainly where they add up to them, with why not where they do not (the
+// figures of a part, carcasses or a department's products, beside every
+// sale of each machine).
+class ClosingWordsOfFiguresTest : public InEuro
+{
+};
+
+TEST_F(ClosingWordsOfFiguresTest, MachineFiguresBesideTheFamilysAddUpOrSayWhyNot)
+{
+    const struct
+    {
+        const char *name;
+        qint64 count;
+        double value;
+        bool why;
+    } cases[] = {{"AddUp", 7, 1000, false}, {"FewerTransactions", 5, 1000, true}, {"AnotherValue", 7, 990, true}};
+    const std::vector<MachineFigures> machines{{-1, 1, {600, 3, 0, 0, 4, 0}}, {-1, 2, {400, 3, 0, 0, 3, 0}}};
+    for (const auto &c : cases) {
+        const QString said = words::figuresRead({0, 0, c.count, c.value}, machines);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("%1 transazioni per ").arg(c.count))) << c.name << ": " << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("macchina n. 1: 4 transazioni per 6,00 €; macchina n. 2: 3 transazioni "
+                                                 "per 4,00 €")))
+            << c.name << ": " << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("(sommati, i totali delle singole macchine non danno queste cifre: queste "
+                                               "sono soltanto dei totali che non si possono separare")),
+                  c.why)
+            << c.name << ": " << said.toStdString();
+    }
+    EXPECT_FALSE(words::figuresRead({0, 0, 3, 100}, {}).contains(QStringLiteral("sommati"))) << "no machine, no sum";
+}
+
+// Sentences that join: an aside stands before the full stop of the sentence
+// it belongs to, and a sentence after a full stop starts with a capital.
+TEST(ClosingWordsOfSentencesTest, AnAsideStandsInsideItsSentenceAndASentenceStartsWithACapital)
+{
+    EXPECT_EQ(words::withAside(QStringLiteral("quindi è stata azzerata."), QStringLiteral(" (la risposta data prima)")),
+              QStringLiteral("quindi è stata azzerata (la risposta data prima)."));
+    EXPECT_EQ(words::withAside(QStringLiteral("è stata azzerata"), QStringLiteral(" (x)")), QStringLiteral("è stata azzerata (x)"));
+    EXPECT_EQ(words::withAside(QStringLiteral("Fine."), QString()), QStringLiteral("Fine."));
+    EXPECT_EQ(words::capitalised(QStringLiteral("le macchine n. 1, 2 segnano")), QStringLiteral("Le macchine n. 1, 2 segnano"));
+    EXPECT_EQ(words::capitalised(QString()), QString());
+
+    // A word withdrawn: the keys that contradict it start their sentence,
+    // and the window asks again where a batch run, asking nobody, does not.
+    Judgement j;
+    j.scales = {1};
+    j.withdrawnWith = {2};
+    j.together.held = true;
+    j.together.fewer = KeyFigures{QStringLiteral("Orario"), {QStringLiteral("9")}, 5, 3, QString(), 0, 0};
+    const auto ids = [](const std::set<int> &scales) {
+        QStringList list;
+        for (const int s : scales)
+            list.append(QString::number(s));
+        return list;
+    };
+    const QString window = words::withdrawn(j, ids, {kStamp}, true);
+    const QString batch = words::withdrawn(j, ids, {kStamp}, false);
+    for (const QString &said : {window, batch})
+        EXPECT_TRUE(said.startsWith(QStringLiteral(" Le macchine n. 1, 2 segnano, sull'ora 9, 3 transazioni")))
+            << said.toStdString();
+    EXPECT_TRUE(window.endsWith(QStringLiteral("e la domanda viene fatta di nuovo per la macchina n. 1."))) << window.toStdString();
+    EXPECT_FALSE(batch.contains(QStringLiteral("domanda"))) << batch.toStdString();
+    EXPECT_TRUE(batch.endsWith(QStringLiteral("e di nuovo non si sa se la macchina n. 1 conservi ancora quelle vendite.")))
+        << batch.toStdString();
+}
+
+// A presumption held again that settles a later run nothing told of names
+// that run, its part and its closing.
+TEST(ClosingWordsOfPresumptionsTest, APresumptionThatSettlesALaterRunNamesIt)
+{
+    Judgement j;
+    j.scales = {1, 2};
+    j.say = FiguresSay::Same;
+    j.figures = {2, 1620, 2, 1620};
+    j.runsPresumed = {{QStringLiteral("02/03/2026 20:00:00"), carcassPart()},
+                      {QStringLiteral("02/03/2026 20:00:00"), departmentPart(8)}};
+    const auto ids = [](const std::set<int> &scales) {
+        QStringList list;
+        for (const int s : scales)
+            list.append(QString::number(s));
+        return list;
+    };
+    const QString said = words::judged(j, ids, {kStamp});
+    EXPECT_TRUE(said.contains(QStringLiteral(
+        "non sono state azzerate e conservano ancora quelle vendite, come già prima: si presume perciò che non le "
+        "abbia raggiunte nemmeno l'azzeramento delle carcasse della chiusura del 02/03/2026 20:00:00 e l'azzeramento "
+        "dei prodotti del reparto 8 della chiusura del 02/03/2026 20:00:00, che non ne ha detto l'esito")))
+        << said.toStdString();
+    j.runsPresumed.clear();
+    EXPECT_FALSE(words::judged(j, ids, {kStamp}).contains(QStringLiteral("come già prima")));
 }
 
 } // namespace

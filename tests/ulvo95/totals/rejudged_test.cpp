@@ -6,9 +6,7 @@
 // judged against the sales the simulator booked: stored once (or apart
 // beside what was stored already, where the scales hold together what
 // cannot be parted), nothing left on the scales, nothing owed.
-#include "closingfixture.h"
-
-#include "ulvo95/totals/clearingruns.h"
+#include "rejudgedfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,96 +27,15 @@ using test::kVeldra;
 
 using test::kNo;
 using test::kYes;
-
-class RejudgedFixture : public ClosingFixture
-{
-protected:
-    void SetUp() override
-    {
-        ClosingFixture::SetUp();
-        shared().gPriceFactor = 100;
-        shared().gValutaRif = CurrencyCode::Euro;
-    }
-
-    // The person at the window right after a clearing whose answer named no
-    // scale: "Sì" for the scales of yes, whatever they hold; of the others
-    // as their subtotals show it.
-    AskCleared FirstAnswers(const std::set<int> &yes, qint64 heldUpTo, QStringList *questions = nullptr) const
-    {
-        return [yes, questions, truthful = Truthful(heldUpTo)](rq740ol::ScaleFamily family, const QString &question) {
-            if (questions)
-                questions->append(question);
-            const QRegularExpressionMatch scale =
-                QRegularExpression(QStringLiteral("raggiunto la macchina n\\. (\\d+)")).match(question);
-            if (scale.hasMatch() && yes.contains(scale.captured(1).toInt()))
-                return ClearedAnswer::StillOnScales;
-            return truthful(family, question);
-        };
-    }
-
-    // A day closing as the window runs it, the person answering as the
-    // scales' subtotals show it and agreeing to the way out; each question
-    // goes to asked.
-    DayOutcome ByWindow(qint64 heldUpTo)
-    {
-        return CloseDayOfEveryFamily(
-            db(), kYes,
-            [this, truthful = Truthful(heldUpTo)](rq740ol::ScaleFamily family, const ClearedQuestion &question) {
-                asked.push_back(question);
-                return truthful(family, question);
-            },
-            [](const QString &) {}, true, kYes, ClosingBy::Window);
-    }
-    // A batch run: nobody to ask; with wayOut, "/Z SI".
-    DayOutcome ByBatch(bool wayOut)
-    {
-        return CloseDayOfEveryFamily(
-            db(), kYes, [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; },
-            [](const QString &) {}, true, wayOut ? kYes : kNo, ClosingBy::Batch);
-    }
-
-    // Every family balanced; f's closings stored apart hold, beside the
-    // sales since, what the scales held of the first day (up to firstDay),
-    // but for the totals stored exactly (exact: the carcasses, and each
-    // scale's machine totals where the scale's clearing was known).
-    void ExpectOnce(const Family &f, qint64 firstDay, const std::set<int> &held, bool machinesApart = false) const
-    {
-        QStringList exact{QStringLiteral("carcassa ")};
-        if (!machinesApart)
-            exact.append(QStringLiteral("macchina "));
-        const std::map<QString, double> overlap = Overlap(f, firstDay, held, exact);
-        for (const Family *family : {&kKl, &kT422, &kVeldra}) {
-            EXPECT_EQ(OpenValue(family->name), 0.0) << family->name;
-            EXPECT_EQ(Unbalanced(*family, family == &f ? &overlap : nullptr), QStringList()) << family->name;
-        }
-        EXPECT_TRUE(PendingFamilies(db()).empty());
-    }
-
-    // A batch run refuses the family, clearing nothing; "/Z SI" then closes
-    // it, every sale once (see ExpectOnce). The refusal.
-    DayOutcome RefusedThenWayOut(const Family &f, qint64 firstDay, const std::set<int> &held, bool machinesApart)
-    {
-        const double open = OpenValue(f.name);
-        const DayOutcome refused = ByBatch(false);
-        EXPECT_NE(refused.result & f.failedBit, 0) << refused.message.toStdString();
-        EXPECT_EQ(OpenValue(f.name), open) << "nothing cleared";
-        const DayOutcome wayOut = ByBatch(true);
-        EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
-        ExpectOnce(f, firstDay, held, machinesApart);
-        return refused;
-    }
-
-    // The transmission log holds a row whose message has text.
-    static bool Logged(const QString &text)
-    {
-        const std::vector<LogRow> rows = Log();
-        return std::any_of(rows.begin(), rows.end(), [&](const LogRow &row) { return row.message.contains(text); });
-    }
-
-    std::vector<ClearedQuestion> asked;
-};
+using test::RejudgedFixture;
 
 // ---- A word kept against later figures --------------------------------------
+
+// The SERIE R scales' words, given right after the clearing one box a scale,
+// as the figures overrule them.
+const QString kBoxByBox = QStringLiteral("(le risposte date prima, \"Sì: la macchina n. 30 conserva ancora quelle "
+                                         "vendite\" e \"Sì: la macchina n. 31 conserva ancora quelle vendite\", sono "
+                                         "smentite da queste cifre e non vengono applicate).");
 
 struct WordCase
 {
@@ -184,6 +101,9 @@ TEST_P(WordOverruledTest, TheFiguresWinByTheWindow)
     ASSERT_FALSE(HasFailure());
     const DayOutcome day = ByWindow(firstDay);
     EXPECT_EQ(day.result, kClosed) << day.message.toStdString();
+    ExpectSentences(day.message);
+    for (const ClearedQuestion &q : asked)
+        ExpectSentences(q.text);
     EXPECT_TRUE(day.message.contains(QStringLiteral("la risposta data prima, \"Sì: la macchina n. %1 conserva ancora "
                                                     "quelle vendite\", è smentita da queste cifre e non viene applicata")
                                          .arg(c.wrong))
@@ -191,12 +111,14 @@ TEST_P(WordOverruledTest, TheFiguresWinByTheWindow)
         << day.message.toStdString();
     if (c.family == &kKl) {
         EXPECT_TRUE(asked.empty()) << asked.front().text.toStdString();
-        EXPECT_TRUE(Logged(QStringLiteral("è smentita da queste cifre e non viene applicata")));
+        // A person's word overruled is a warning in the log, not news.
+        EXPECT_TRUE(Logged(QStringLiteral("è smentita da queste cifre e non viene applicata"), true));
         ExpectOnce(*c.family, firstDay, {});
     } else {
         ASSERT_EQ(asked.size(), 1u) << day.message.toStdString();
         EXPECT_FALSE(asked.front().offersStillOnScales) << asked.front().text.toStdString();
-        EXPECT_TRUE(asked.front().text.contains(QStringLiteral("la risposta data prima"))) << asked.front().text.toStdString();
+        // The words were given box by box, one a scale: each is quoted so.
+        EXPECT_TRUE(asked.front().text.contains(kBoxByBox)) << asked.front().text.toStdString();
         ExpectOnce(*c.family, firstDay, {c.right});
     }
 }
@@ -207,10 +129,13 @@ TEST_P(WordOverruledTest, TheFiguresWinByABatchRun)
     const qint64 firstDay = SaidHeldThenSoldFewer();
     ASSERT_FALSE(HasFailure());
     const DayOutcome batch = ByBatch(false);
-    EXPECT_TRUE(batch.message.contains(QStringLiteral("la risposta data prima, \"Sì: la macchina n. %1 conserva ancora "
-                                                      "quelle vendite\", è smentita da queste cifre")
-                                           .arg(c.wrong))
-                || batch.message.contains(QStringLiteral("la risposta data prima")))
+    ExpectSentences(batch.message);
+    EXPECT_FALSE(batch.message.contains(QStringLiteral("la domanda viene fatta di nuovo"))) << batch.message.toStdString();
+    EXPECT_TRUE(batch.message.contains(c.family == &kKl
+                                           ? QStringLiteral("la risposta data prima, \"Sì: la macchina n. %1 conserva "
+                                                            "ancora quelle vendite\", è smentita da queste cifre")
+                                                 .arg(c.wrong)
+                                           : kBoxByBox))
         << batch.message.toStdString();
     if (c.family == &kKl) {
         EXPECT_EQ(batch.result, kClosed) << batch.message.toStdString();
@@ -220,6 +145,11 @@ TEST_P(WordOverruledTest, TheFiguresWinByABatchRun)
     EXPECT_NE(batch.result & c.family->failedBit, 0) << batch.message.toStdString();
     const DayOutcome wayOut = ByBatch(true);
     EXPECT_EQ(wayOut.result, kClosed) << wayOut.message.toStdString();
+    // The SERIE R scales read no totals of one scale: everything goes apart,
+    // and no closing that stores nothing is named.
+    EXPECT_FALSE(wayOut.message.contains(QStringLiteral("memorizzate come chiusura del"))) << wayOut.message.toStdString();
+    EXPECT_TRUE(wayOut.message.contains(QStringLiteral("nulla si può separare"))) << wayOut.message.toStdString();
+    ExpectSentences(wayOut.message);
     ExpectOnce(*c.family, firstDay, {c.right});
 }
 
@@ -334,8 +264,17 @@ TEST_P(OnlyProofsChainTest, ThePresumptionOfOneScaleNeverJudgesTheOther)
         ExpectOnce(kKl, firstDay, {c.holds});
         return;
     }
+    // A batch run asks nobody, and never says it asks again.
     const DayOutcome refused = RefusedThenWayOut(kKl, firstDay, {c.holds}, true);
-    EXPECT_TRUE(refused.message.contains(QStringLiteral("la domanda viene fatta di nuovo per la macchina n. 1")))
+    EXPECT_TRUE(refused.message.contains(
+        QStringLiteral("e di nuovo non si sa se la macchina n. 1 conservi ancora quelle vendite")))
+        << refused.message.toStdString();
+    EXPECT_FALSE(refused.message.contains(QStringLiteral("la domanda viene fatta di nuovo"))) << refused.message.toStdString();
+    ExpectSentences(refused.message);
+    // Refused for the way out nobody took: no fault, no full disk, to remove.
+    EXPECT_FALSE(refused.message.contains(QStringLiteral("disco"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("Nulla memorizzato né azzerato, in attesa di quanto detto "
+                                                        "sopra: bilance KL;")))
         << refused.message.toStdString();
     EXPECT_FALSE(refused.message.contains(QStringLiteral("ha raggiunto la macchina"))) << refused.message.toStdString();
 }
@@ -399,10 +338,13 @@ INSTANTIATE_TEST_SUITE_P(By, SplitBesideClearedTest, ::testing::Values(true, fal
 // clearing missed it, its answer naming no scale, the machine totals read
 // after it failing. Then scale 2 does what the records allow and a sale is
 // not: a return its product and department lines do not count, a void, a
-// discount on a product or on a receipt. Its product line (and, for a
-// discount, its machine totals) then reads as many transactions as stored
-// with another value, which proves nothing there; its grand, operator and
-// hourly totals count the event. It is asked (it still holds the day, as
+// discount on a product or on a receipt, on a receipt of its own or given
+// on a line already sold. Its product line (and, for a discount, its
+// machine totals) then reads as many transactions as stored with another
+// value, which proves nothing there; its grand, operator and hourly totals
+// count the event, or (a discount with no receipt of its own) carry it in
+// their discount values alone, which leaves their other values open as
+// well. It is asked (it still holds the day, as
 // its subtotals show), and every sale is stored once; a batch run refuses
 // the family, and "/Z SI" stores every sale once.
 struct EventCase
@@ -454,6 +396,10 @@ const EventCase kEventCases[] = {
     {"VoidWindow", Event::Void, true},                       {"VoidBatch", Event::Void, false},
     {"PluDiscountWindow", Event::PluDiscount, true},         {"PluDiscountBatch", Event::PluDiscount, false},
     {"ReceiptDiscountWindow", Event::ReceiptDiscount, true}, {"ReceiptDiscountBatch", Event::ReceiptDiscount, false},
+    {"PluDiscountNoReceiptWindow", Event::PluDiscountNoReceipt, true},
+    {"PluDiscountNoReceiptBatch", Event::PluDiscountNoReceipt, false},
+    {"ReceiptDiscountNoReceiptWindow", Event::ReceiptDiscountNoReceipt, true},
+    {"ReceiptDiscountNoReceiptBatch", Event::ReceiptDiscountNoReceipt, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, KeyAccountsTest, ::testing::ValuesIn(kEventCases),
