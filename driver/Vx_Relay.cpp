@@ -86,6 +86,15 @@ const char kUsage[] =
     "                    la prima riga, nessuna riga di messaggio, come un driver che dice solo\n"
     "                    se la corsa è riuscita\n"
     "\n"
+    "Comportamenti che i tracciati lasciano aperti: una parola ciascuno nel file \"simulator.device\"\n"
+    "della cartella del driver, tenuto da una corsa all'altra (senza file: il primo modo di ognuno):\n"
+    "  zero-lines        le bilance rispondono con una riga di zeri per ogni codice chiesto di reparti,\n"
+    "                    gruppi, operatori, ore e operazioni manuali su cui non hanno nulla (senza:\n"
+    "                    nessuna riga)\n"
+    "  routed            una richiesta che nomina un reparto raggiunge solo le bilance dei gruppi che\n"
+    "                    \"Network.ctl\" dà a quel reparto, nessuna se non ce ne sono (senza: ogni\n"
+    "                    bilancia che ne ha i totali)\n"
+    "\n"
     "Esempio: Vx_Relay --book-sales 20 /percorso/demo/Rq740\n";
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "platform/privatefile.h"
 #include "rq740ol/recordlayouts.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -97,9 +99,28 @@ QString NameOf(const Holder &holder)
 
 } // namespace
 
+std::set<Behaviour> DeviceBehaviours(const QString &folder)
+{
+    static const std::map<QString, Behaviour> kWords = {{QStringLiteral("zero-lines"), Behaviour::ZeroLines},
+                                                        {QStringLiteral("routed"), Behaviour::Routed}};
+    QFile file(platform::FileNames::resolve(folder, QStringLiteral("simulator.device")));
+    std::set<Behaviour> behaviours;
+    if (!file.open(QIODevice::ReadOnly))
+        return behaviours;
+    for (const QString &word : QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                        Qt::SkipEmptyParts)) {
+        const auto found = kWords.find(word.toLower());
+        if (found == kWords.end())
+            throw StoreError(QStringLiteral("simulator.device: comportamento sconosciuto \"%1\"").arg(word));
+        behaviours.insert(found->second);
+    }
+    return behaviours;
+}
+
 SimulatorStore::SimulatorStore(const QString &folder)
     : m_connection(QStringLiteral("simulator"))
     , m_folder(folder)
+    , m_behaviours(DeviceBehaviours(folder))
 {
     const QString path = platform::FileNames::resolve(folder, QStringLiteral("simulator.db"));
     // The scales' operators and their PINs are kept here: the file is the

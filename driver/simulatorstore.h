@@ -25,6 +25,22 @@ struct StoreError : std::runtime_error
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// How the simulated scales and driver behave where the records leave it
+// open, one word a behaviour in the file "simulator.device" of the driver
+// folder (kept from run to run; none: the first way of each):
+//   zero-lines  the scales answer a line of noughts for every code asked of
+//               the department, group, operator, hourly and manual-operation
+//               totals (78, 80, 84, 82, 96) that they hold nothing of,
+//               rather than no line
+//   routed      a request that names a department reaches only the scales
+//               of the groups "Network.ctl" gives that department (none
+//               when no group does), rather than every scale that holds it
+//               (12, 13, 78, 96)
+enum class Behaviour { ZeroLines, Routed };
+// The behaviours the folder's file names; throws StoreError, naming the
+// word, for one the simulator does not know.
+std::set<Behaviour> DeviceBehaviours(const QString &folder);
+
 struct HeldRow
 {
     QString key;
@@ -68,6 +84,8 @@ public:
     void UseNetwork(const NetworkDescription *network, const std::set<int> &absent = {});
     const NetworkDescription *Network() const { return m_network; }
     bool Answers(int scale) const { return !m_absent.contains(scale); }
+    // Whether the scales and the driver behave so (see Behaviour).
+    bool Behaves(Behaviour behaviour) const { return m_behaviours.contains(behaviour); }
     // A job reached a scale that did not answer: what the others did is
     // kept, and the run's status is an error all the same.
     void ReportUnanswered() { m_unanswered = true; }
@@ -125,6 +143,7 @@ private:
     QString m_folder;
     const NetworkDescription *m_network = nullptr;
     std::set<int> m_absent;
+    std::set<Behaviour> m_behaviours;
     bool m_unanswered = false;
 };
 

@@ -200,6 +200,45 @@ Fields ZAndB(const Sums &sums)
     return fields << N(0) << N(0) << N(sums.all.weight) << N(sums.all.value) << N(sums.all.count) << N(0);
 }
 
+// The scales a request naming a department code reaches: every one (no
+// restriction) for the all-departments codes, without a network, or where
+// the driver reaches every scale that holds the department; else those of
+// the network's groups of the department, none when no group names it.
+std::optional<std::set<int>> Reached(const SimulatorStore &store, int code)
+{
+    const NetworkDescription *network = store.Network();
+    if (code == kAll || code == kAllVeldra || !network || !store.Behaves(Behaviour::Routed))
+        return std::nullopt;
+    const std::vector<int> scales = network->ScalesOfGroup(QString(), code);
+    return std::set<int>(scales.begin(), scales.end());
+}
+
+// The scales each request of an enquiry reaches (see Reached), by its line.
+class ReachedOf
+{
+public:
+    ReachedOf(const SimulatorStore &store, const std::vector<ReceivedRecord> &requests)
+    {
+        for (const ReceivedRecord &request : requests)
+            m_reached.emplace(request.line, Reached(store, Code(request)));
+    }
+    // Whether the request reaches any scale.
+    bool ReachesAny(const ReceivedRecord &request) const
+    {
+        const auto found = m_reached.find(request.line);
+        return found == m_reached.end() || !found->second || !found->second->empty();
+    }
+    // Whether the sale lies on a scale the request reaches.
+    bool Reaches(const ReceivedRecord &request, const Sale &sale) const
+    {
+        const auto found = m_reached.find(request.line);
+        return found == m_reached.end() || !found->second || found->second->contains(sale.scale);
+    }
+
+private:
+    std::map<qint64, std::optional<std::set<int>>> m_reached;
+};
+
 // The family a header's group code names: 898 VELDRA, else KL.
 QString FamilyOfGroup(int code)
 {
@@ -219,12 +258,13 @@ QString DateParts(const QDateTime &at, bool withTime)
 QStringList AnswerPlu(SimulatorStore &store, const ReceivedJob &job)
 {
     const std::vector<ReceivedRecord> requests = Requests(job);
+    const ReachedOf reached(store, requests);
     const auto byRequest = GroupByRequest<int>(
         store, OpenTotals::Sales, requests,
-        [](const ReceivedRecord &request, const Sale &s) {
+        [&reached](const ReceivedRecord &request, const Sale &s) {
             const int code = Code(request);
             return s.department == DepartmentOf(code) && (code != kAll || s.family != kVELDRA)
-                && (code != kAllVeldra || s.family == kVELDRA);
+                && (code != kAllVeldra || s.family == kVELDRA) && reached.Reaches(request, s);
         },
         [](const Sale &s) { return s.plu; });
     QStringList lines;
@@ -244,10 +284,12 @@ QStringList AnswerPlu(SimulatorStore &store, const ReceivedJob &job)
 QStringList AnswerPromo(SimulatorStore &store, const ReceivedJob &job)
 {
     const std::vector<ReceivedRecord> requests = Requests(job);
+    const ReachedOf reached(store, requests);
     const auto byRequest = GroupByRequest<std::pair<int, int>>(
         store, OpenTotals::Sales, requests,
-        [](const ReceivedRecord &request, const Sale &s) {
-            return s.family == kVELDRA && s.promo != 0 && s.department == DepartmentOf(Code(request));
+        [&reached](const ReceivedRecord &request, const Sale &s) {
+            return s.family == kVELDRA && s.promo != 0 && s.department == DepartmentOf(Code(request))
+                && reached.Reaches(request, s);
         },
         [](const Sale &s) { return std::pair(s.plu, s.promo); });
     QStringList lines;
@@ -318,6 +360,8 @@ QStringList AnswerByCode(SimulatorStore &store, const ReceivedJob &job, int (*ke
         const auto found = sums.find(Code(request));
         if (found != sums.end())
             lines.append(rq740ol::RecordSyntax::Join(Fields{job.RecordCode(), N(group)} + line(found->first, found->second)));
+        else if (store.Behaves(Behaviour::ZeroLines))
+            lines.append(rq740ol::RecordSyntax::Join(Fields{job.RecordCode(), N(group)} + line(Code(request), Sums())));
     }
     return Answered(store, job, lines);
 }
@@ -369,19 +413,20 @@ QStringList AnswerHourly(SimulatorStore &store, const ReceivedJob &job)
 QStringList AnswerDepartment(SimulatorStore &store, const ReceivedJob &job)
 {
     const std::vector<ReceivedRecord> requests = Requests(job);
+    const ReachedOf reached(store, requests);
     const std::vector<Sums> totals =
-        TotalByRequest(store, OpenTotals::Sales, requests, [](const ReceivedRecord &request, const Sale &s) {
+        TotalByRequest(store, OpenTotals::Sales, requests, [&reached](const ReceivedRecord &request, const Sale &s) {
             const int code = Code(request);
             // Both families ask for their common products as 900: the key tells them apart.
             const QString &common = code == kAllVeldra || Code(request, 1) == 0 ? kVELDRA : kKL;
             return s.department == DepartmentOf(code) && (s.family == kKL || s.family == kVELDRA)
-                && (DepartmentOf(code) != 0 || s.family == common);
+                && (DepartmentOf(code) != 0 || s.family == common) && reached.Reaches(request, s);
         });
     QStringList lines;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const int code = Code(requests[i]);
         const Sums &sums = totals[i];
-        if (sums.all.events > 0)
+        if (sums.all.events > 0 || (store.Behaves(Behaviour::ZeroLines) && reached.ReachesAny(requests[i])))
             lines.append(rq740ol::RecordSyntax::Join({job.RecordCode(), N(code), N(0), N(sums.counter.value),
                                                       N(sums.prepacked.value), N(sums.all.value),
                                                       N(sums.all.count)}));
@@ -424,9 +469,10 @@ QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
         Split all, counter, prepacked, returned;
     };
     std::vector<HandSums> totals(requests.size());
+    const ReachedOf reached(store, requests);
     SalesBook(store).ForEachOpen(OpenTotals::Sales, [&](const Sale &s) {
         for (std::size_t i = 0; i < requests.size(); ++i) {
-            if (s.family != kVELDRA || s.department != DepartmentOf(Code(requests[i])))
+            if (s.family != kVELDRA || s.department != DepartmentOf(Code(requests[i])) || !reached.Reaches(requests[i], s))
                 continue;
             totals[i].all.Add(s);
             (s.prepacked ? totals[i].prepacked : totals[i].counter).Add(s);
@@ -438,7 +484,8 @@ QStringList AnswerHand(SimulatorStore &store, const ReceivedJob &job)
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const int code = Code(requests[i]);
         const auto &[all, counter, prepacked, returned] = totals[i];
-        if (all.weighed.events + all.pieces.events == 0)
+        if (all.weighed.events + all.pieces.events == 0
+            && !(store.Behaves(Behaviour::ZeroLines) && reached.ReachesAny(requests[i])))
             continue;
         Fields fields{job.RecordCode(), N(code)};
         for (Amount Split::*kind : {&Split::weighed, &Split::pieces}) {

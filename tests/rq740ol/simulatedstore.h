@@ -11,10 +11,12 @@
 
 namespace rq740ol::test {
 
-// KL host 1: scales 1 and 2 of department 5, scale 3 of department 6.
+// KL host 1: scales 1 and 2 of department 5, scale 3 of department 6
+// (machine department 2; or of klThird).
 // T422 host 4: machines 20 and 21 of department 8.
-// VELDRA host 5: scale 30 of department 9 (with secondVeldra, and scale 31).
-inline void WriteNetwork(bool secondVeldra = false)
+// VELDRA host 5: scale 30 of department 9 (or of veldra; with secondVeldra,
+// and scale 31).
+inline void WriteNetwork(bool secondVeldra = false, int klThird = 6, int veldra = 9)
 {
     Rq740NetWork network;
     network.OpenNetworkKl(1, 1, QStringLiteral("TCP"), QString(), QString(), QString(),
@@ -22,7 +24,7 @@ inline void WriteNetwork(bool secondVeldra = false)
                           true);
     network.AddMachineKl(1, 0, 5, 1);
     network.AddMachineKl(2, 1, 5, 1);
-    network.AddMachineKl(3, 2, 6, 2);
+    network.AddMachineKl(3, 2, klThird, 2);
     network.CloseNetworkKl();
     network.OpenNetworkT422(4, 20, QStringLiteral("TCP"), QString(), QString(), QString(),
                             QStringLiteral("10.0.0.4"), QStringLiteral("3001"), QStringLiteral("NRT422"), 900, 8,
@@ -31,11 +33,11 @@ inline void WriteNetwork(bool secondVeldra = false)
     network.AddMachineT422(21, 1);
     network.CloseNetworkT422();
     network.OpenNetworkVELDRA(5, 30, QStringLiteral("TCP"), QString(), QString(), QString(),
-                              QStringLiteral("10.0.0.5"), QStringLiteral("3001"), QStringLiteral("VEL"), 898, 9, 0,
+                              QStringLiteral("10.0.0.5"), QStringLiteral("3001"), QStringLiteral("VEL"), 898, veldra, 0,
                               true, true);
-    network.AddMachineVELDRA2(30, 0, 9, 1);
+    network.AddMachineVELDRA2(30, 0, veldra, 1);
     if (secondVeldra)
-        network.AddMachineVELDRA2(31, 1, 9, 1);
+        network.AddMachineVELDRA2(31, 1, veldra, 1);
     network.CloseNetworkVELDRA();
     network.Commit();
 }

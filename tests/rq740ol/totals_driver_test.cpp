@@ -526,6 +526,93 @@ TEST_F(TotalsThroughTheDriver, SalesGoOnlyToTheOperatorsAScaleHolds)
     EXPECT_EQ(operators[QStringLiteral("T422")], (std::set<int>{0}));
 }
 
+// Where the records leave it open, the simulator answers each way on
+// request ("simulator.device"): a code asked that the scales hold nothing
+// of gets no line, or a line of noughts; a department that no group of
+// "Network.ctl" names (department 6 after its machine department went to
+// department 10) is answered by every scale that holds it, or by none.
+struct DeviceCase
+{
+    const char *device;
+    bool zeroLines;     // operator 50 and department 7 answered with noughts
+    bool offNetwork;    // department 6 answered
+};
+
+class DeviceBehaviour : public TotalsThroughTheDriver, public ::testing::WithParamInterface<DeviceCase>
+{
+};
+
+TEST_P(DeviceBehaviour, AnswersAsTheDeviceIsSet)
+{
+    const DeviceCase &c = GetParam();
+    BookSales(20);
+    WriteNetwork(false, 10);
+    folder.write(QStringLiteral("simulator.device"), c.device);
+    Sum six;
+    for (const Booked &s : Sales()) {
+        if (s.Text("famiglia") == QLatin1String("KL") && s.Int("reparto") == 6)
+            s.AddTo(six);
+    }
+    ASSERT_GT(six.count, 0) << "scale 3 sold department 6";
+
+    const auto transactions = [](const auto &r) { return int(r.TransactionCount()); };
+    const auto none = [](const auto &) { return 0.0; };
+    Rq740TotalOper_84 byOperator;
+    byOperator.NewEnquiry();
+    for (int code : {1, 2, 50})
+        byOperator.AddOperator(code, 1);
+    byOperator.ReceiveTotal();
+    std::map<int, Sum> operators = ReadAll<Rq740TotalOper_84, int>(
+        byOperator, [](const auto &r) { return r.CodOperatore(); }, none, transactions);
+    EXPECT_EQ(operators.contains(50), c.zeroLines);
+    EXPECT_EQ(operators[50].count, 0);
+
+    Rq740TotalDept_78 byDepartment;
+    byDepartment.NewEnquiry();
+    for (int department : {5, 6, 7})
+        byDepartment.AddDepartment(department, 1);
+    byDepartment.ReceiveTotal();
+    std::map<int, Sum> departments = ReadAll<Rq740TotalDept_78, int>(
+        byDepartment, [](const auto &r) { return r.CodDepartment(); }, none, transactions);
+    EXPECT_EQ(departments.contains(7), c.zeroLines && !QByteArray(c.device).contains("routed"));
+    EXPECT_EQ(departments[6].count, c.offNetwork ? six.count : 0);
+
+    Rq740TotalPlu_12 byProduct;
+    byProduct.NewEnquiry(0, 900);
+    byProduct.AddDept(6);
+    byProduct.ReceiveTotal();
+    std::map<int, Sum> products = ReadAll<Rq740TotalPlu_12, int>(
+        byProduct, [](const auto &r) { return r.CodReparto(); }, none,
+        [](const auto &r) { return r.ZTransactionCount(); });
+    EXPECT_EQ(products[6].count, c.offNetwork ? six.count : 0);
+}
+
+const DeviceCase kDevices[] = {
+    {"", false, true},
+    {"zero-lines", true, true},
+    {"routed", false, false},
+    {"routed zero-lines", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceBehaviour, ::testing::ValuesIn(kDevices),
+                         [](const ::testing::TestParamInfo<DeviceCase> &p) {
+                             QByteArray name = QByteArray("Device_") + p.param.device;
+                             return name.replace(' ', '_').replace('-', '_').toStdString();
+                         });
+
+// A behaviour the simulator does not know refuses the run, naming it.
+TEST_F(TotalsThroughTheDriver, AnUnknownDeviceBehaviourIsRefused)
+{
+    folder.write(QStringLiteral("simulator.device"), "zero-lines sometimes\n");
+    Rq740TotalOper_84 reader;
+    reader.NewEnquiry();
+    reader.AddOperator(1, 1);
+    reader.ReceiveTotal();
+    EXPECT_TRUE(reader.IsError());
+    EXPECT_TRUE(reader.MessageLog().contains(QStringLiteral("simulator.device: comportamento sconosciuto \"sometimes\"")))
+        << reader.MessageLog().toStdString();
+}
+
 TEST(BookSales, NeedsTheScalesOfANetworkAndACount)
 {
     DriverFolder folder;

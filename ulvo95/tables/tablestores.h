@@ -9,6 +9,12 @@
 
 namespace ulvo::tables {
 
+// The highest code the editors save of a merchandise group and of an
+// operator (from 1; 0 is the delivered row of none): what the scales may
+// hold totals under, whatever the archive lists today.
+inline constexpr int kMaxGroupCode = 99;
+inline constexpr int kMaxOperatorCode = 99;
+
 extern const ArchiveQueries kIvaQueries;
 extern const ArchiveQueries kScontoQueries;
 extern const ArchiveQueries kTaraQueries;

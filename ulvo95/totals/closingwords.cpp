@@ -168,6 +168,8 @@ QString verdict(const QStringList &scales, FiguresSay say, const KeysCompared &k
                         .arg(list, keyName(o), QString::number(o.readCount), figureName(o.figure),
                              figureValue(o.figure, o.read), figureValue(o.figure, o.stored));
         }
+        if (keys.unread)
+            text += LoadResString(kStrKeyNotRead).arg(keyName(*keys.unread), QString::number(keys.unread->storedCount));
         return text;
     }
     case FiguresSay::Cleared:

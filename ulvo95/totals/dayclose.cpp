@@ -531,9 +531,19 @@ std::set<int> scalesWhere(const std::vector<PartScales> &parts, std::set<int> Pa
 // T422 products and machines cleared apart hold different days.
 QString distrustOf(Database &db, const Plan &plan, const std::optional<OwedOnScales> &owed, bool partly = false)
 {
-    return readingDistrust(db, plan.family,
-                           !departmentsRead(db, plan.family, true).empty() && plan.kinds.contains(QStringLiteral("Reparto")),
-                           plan.family == rq740ol::ScaleFamily::T422 && (partly || (owed && owed->PartlyCleared())));
+    QString distrust =
+        readingDistrust(db, plan.family,
+                        !departmentsRead(db, plan.family, true).empty() && plan.kinds.contains(QStringLiteral("Reparto")),
+                        plan.family == rq740ol::ScaleFamily::T422 && (partly || (owed && owed->PartlyCleared())));
+    // The family's grand total counts the sales of a department no network
+    // leads a reading to: where the figures do not add up, say which may be.
+    if (const QStringList off = distrust.isEmpty() ? QStringList() : departmentsOffNetwork(db, plan.family);
+        !off.isEmpty()) {
+        const auto family = std::find_if(kFamilies.begin(), kFamilies.end(),
+                                         [&](const Family &f) { return f.family == plan.family; });
+        distrust += LoadResString(kStrOffNetwork).arg(LoadResString(family->name), off.join(QStringLiteral(", ")));
+    }
+    return distrust;
 }
 
 // The rollback of a reading took the readers' log rows with it; the

@@ -201,7 +201,8 @@ FiguresSay Say(const KeysCompared &keys)
         return FiguresSay::Cleared;
     if (!keys.held)
         return FiguresSay::Nothing;
-    return keys.more || keys.open ? FiguresSay::AtLeast : FiguresSay::Same;
+    // A key not read leaves open what it holds: never "as stored".
+    return keys.more || keys.open || keys.unread ? FiguresSay::AtLeast : FiguresSay::Same;
 }
 
 std::vector<StoredPlace> OwedOnScales::OwnPlaces(int scale) const

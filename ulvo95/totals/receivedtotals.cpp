@@ -57,6 +57,19 @@ auto PluRow(const rq740ol::Rq740TotalPlu_12 &r, rq740ol::ScaleFamily family)
              veldra ? r.XOverrideWI() + r.XNormalWI() : r.ZSecondWI() + r.ZNormalWI() + r.ZThirdWI() + r.ZOverrideWI());
 }
 
+// The departments whose every product the product reading just made (of
+// Total_Plu_Sub) read: those the network leads the reading to, and those
+// it read some product of (a department asked beyond the network that
+// answered).
+std::vector<int> DepartmentsAnswered(Database &db, rq740ol::ScaleFamily family)
+{
+    const std::vector<int> linked = departmentsRead(db, family, false, true);
+    std::set<int> answered(linked.begin(), linked.end());
+    for (const auto &[department, plus] : productsRead(db))
+        answered.insert(department);
+    return {answered.begin(), answered.end()};
+}
+
 bool Promotions(Database &db, const QString &stamp)
 {
     rq740ol::Rq740TotalPromo_13 reader;
@@ -71,6 +84,7 @@ bool Promotions(Database &db, const QString &stamp)
                                        r.PromoWI(), r.PromoIT());
                           });
     run(db, QStringLiteral("qryTotal_Plu_Promo_Sub_group"));
+    noteAnswered(db, QStringLiteral("Total_Plu_Promo_Sub_Group"), DepartmentsAnswered(db, rq740ol::ScaleFamily::VELDRA));
     return ok;
 }
 
@@ -140,6 +154,7 @@ bool Products(Database &db, rq740ol::ScaleFamily family, const QString &stamp, b
     const bool ok = Store(db, reader, Job(kStrPlu), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
                           QStringLiteral("Total_Plu_Sub"), 26,
                           [family](const rq740ol::Rq740TotalPlu_12 &r) { return PluRow(r, family); });
+    noteAnswered(db, QStringLiteral("Total_Plu_Sub"), DepartmentsAnswered(db, family));
     if (family == rq740ol::ScaleFamily::VELDRA) {
         const bool promotions = Promotions(db, stamp);
         if (promotionsRead)
@@ -155,17 +170,25 @@ bool Operators(Database &db, const QString &stamp, int key, bool veldra)
         reader.NewEnquiryVELDRA();
     else
         reader.NewEnquiry();
-    for (int code : operators(db))
+    const std::vector<int> asked = operatorsRead(db, veldra ? rq740ol::ScaleFamily::VELDRA : rq740ol::ScaleFamily::KL);
+    for (int code : asked)
         reader.AddOperator(code, key);
     Start(Job(kStrOperators), [&] { reader.ReceiveTotal(); });
-    return Store(db, reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
-                 QStringLiteral("Total_Operatore_Sub"), 18, [](const rq740ol::Rq740TotalOper_84 &r) {
-                     return Row(r.CodOperatore(),  r.SalesValue(),        r.ReceiptCount(),     r.ManualReceiptDiscount(),
-                              r.VoidValue(),     r.VoidCount(),         r.NoSaleCount(),      r.CounterValue(),
-                              r.PrePackValue(),  r.PrePackWeight(),     r.PrePackItems(),     r.ManualPluDiscount(),
-                              r.TransactionCount(), r.ReturnValue(),    r.ReturnCount(),      r.OverrideValue(),
-                              r.OverrideCount());
-                 });
+    const std::vector<int> archive = operators(db);
+    const std::set<int> listed(archive.begin(), archive.end());
+    const bool ok = Store(
+        db, reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
+        QStringLiteral("Total_Operatore_Sub"), 18,
+        [](const rq740ol::Rq740TotalOper_84 &r) {
+            return Row(r.CodOperatore(),  r.SalesValue(),        r.ReceiptCount(),     r.ManualReceiptDiscount(),
+                       r.VoidValue(),     r.VoidCount(),         r.NoSaleCount(),      r.CounterValue(),
+                       r.PrePackValue(),  r.PrePackWeight(),     r.PrePackItems(),     r.ManualPluDiscount(),
+                       r.TransactionCount(), r.ReturnValue(),    r.ReturnCount(),      r.OverrideValue(),
+                       r.OverrideCount());
+        },
+        [&listed](const auto &row) { return HoldsFigureOrListed(row, listed); });
+    noteAnswered(db, QStringLiteral("Total_Operatore_Sub"), asked);
+    return ok;
 }
 
 bool Groups(Database &db, const QString &stamp, int key, bool veldra)
@@ -175,15 +198,23 @@ bool Groups(Database &db, const QString &stamp, int key, bool veldra)
         reader.NewEnquiryVELDRA();
     else
         reader.NewEnquiry();
-    for (int code : merchandiseGroups(db))
+    const std::vector<int> asked = groupsRead(db, veldra ? rq740ol::ScaleFamily::VELDRA : rq740ol::ScaleFamily::KL);
+    for (int code : asked)
         reader.AddLocalGroup(code, key);
     Start(Job(kStrGroups), [&] { reader.ReceiveTotal(); });
-    return Store(db, reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
-                 QStringLiteral("Total_GruppoMerc_Sub"), 12, [](const rq740ol::Rq740TotalGroup_80 &r) {
-                     return Row(r.CodGruppoMerc(), r.PrePackItems(), r.PrePackWeight(), r.PrePackValue(),
-                              r.CounterItems(),  r.CounterWeight(), r.CounterValue(), r.SalesValue(),
-                              r.SalesItem(),     r.ReturnValue(),  r.ReturnCount());
-                 });
+    const std::vector<int> archive = merchandiseGroups(db);
+    const std::set<int> listed(archive.begin(), archive.end());
+    const bool ok = Store(
+        db, reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
+        QStringLiteral("Total_GruppoMerc_Sub"), 12,
+        [](const rq740ol::Rq740TotalGroup_80 &r) {
+            return Row(r.CodGruppoMerc(), r.PrePackItems(), r.PrePackWeight(), r.PrePackValue(),
+                       r.CounterItems(),  r.CounterWeight(), r.CounterValue(), r.SalesValue(),
+                       r.SalesItem(),     r.ReturnValue(),  r.ReturnCount());
+        },
+        [&listed](const auto &row) { return HoldsFigureOrListed(row, listed); });
+    noteAnswered(db, QStringLiteral("Total_GruppoMerc_Sub"), asked);
+    return ok;
 }
 
 bool Grand(Database &db, const QString &stamp, int key, bool veldra)
@@ -216,11 +247,13 @@ bool Departments(Database &db, rq740ol::ScaleFamily family, const QString &stamp
     for (int department : departmentsRead(db, family, true))
         reader.AddDepartment(department, key);
     Start(Job(kStrDepartments), [&] { reader.ReceiveTotal(); });
-    return Store(db, reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
-                 QStringLiteral("Total_Reparto_Sub"), 6, [](const rq740ol::Rq740TotalDept_78 &r) {
-                     return Row(r.CodDepartment(), r.CounterValue(), r.PrePackValue(), r.SalesValue(),
-                              r.TransactionCount());
-                 });
+    const bool ok = Store(db, reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
+                          QStringLiteral("Total_Reparto_Sub"), 6, [](const rq740ol::Rq740TotalDept_78 &r) {
+                              return Row(r.CodDepartment(), r.CounterValue(), r.PrePackValue(), r.SalesValue(),
+                                         r.TransactionCount());
+                          });
+    noteAnswered(db, QStringLiteral("Total_Reparto_Sub"), departmentsRead(db, family, true, true));
+    return ok;
 }
 
 bool Machines(Database &db, rq740ol::ScaleFamily family, const QString &stamp, int key)
@@ -228,16 +261,21 @@ bool Machines(Database &db, rq740ol::ScaleFamily family, const QString &stamp, i
     const std::vector<NetworkMachine> machines = totals::machines(db);
     rq740ol::Rq740TotalMachine_86 reader;
     reader.NewEnquiry(int(family), int(machines.size()));
+    std::vector<int> asked;
     for (const NetworkMachine &m : machines) {
-        if (m.family == family)
+        if (m.family == family) {
             reader.AddScale(m.idScale, m.idHostRete, m.idSlave, key);
+            asked.push_back(m.idScale);
+        }
     }
     Start(Job(kStrMachines), [&] { reader.ReceiveTotal(); });
-    return Store(db, reader, Job(kStrMachines), stamp, QStringLiteral("qryTotal_Macchina_Sub_delete"),
-                 QStringLiteral("Total_Macchina_Sub"), 8, [](const rq740ol::Rq740TotalMachine_86 &r) {
-                     return Row(r.IdScale(),      r.SalesValue(),       r.SalesTransactionCount(), r.CounterValue(),
-                              r.PrePackValue(), r.TransactionCount(), r.TotalWeight());
-                 });
+    const bool ok = Store(db, reader, Job(kStrMachines), stamp, QStringLiteral("qryTotal_Macchina_Sub_delete"),
+                          QStringLiteral("Total_Macchina_Sub"), 8, [](const rq740ol::Rq740TotalMachine_86 &r) {
+                              return Row(r.IdScale(), r.SalesValue(), r.SalesTransactionCount(), r.CounterValue(),
+                                         r.PrePackValue(), r.TransactionCount(), r.TotalWeight());
+                          });
+    noteAnswered(db, QStringLiteral("Total_Macchina_Sub"), asked);
+    return ok;
 }
 
 bool Carcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp)

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -93,6 +94,18 @@ auto Numbers(const Tuple &row)
         row);
 }
 
+// Whether a row of a code the archive does not list (listed) holds some
+// figure: a scale that answers every code asked with a line, sold under it
+// or not, would otherwise store a row of noughts for every code it may hold.
+template <class Tuple>
+bool HoldsFigureOrListed(const Tuple &row, const std::set<int> &listed)
+{
+    if (listed.contains(int(std::get<0>(row))))
+        return true;
+    const auto numbers = Numbers(row);
+    return std::any_of(numbers.begin() + 1, numbers.end(), [](double v) { return v != 0; });
+}
+
 using Key = std::array<qint64, kMaxKeys>;
 
 // The key value of a row's value: its number.
@@ -157,11 +170,22 @@ private:
     std::vector<Key> m_keys;              // every key, once one does not
 };
 
+// Every row read is stored.
+struct EveryRow
+{
+    template <class Tuple>
+    bool operator()(const Tuple &) const
+    {
+        return true;
+    }
+};
+
 // rowOf gives the values after IdData as a tuple, in column order, typed as
-// the table's columns. True when the run succeeded and every line was read.
-template <class Reader, class RowOf>
+// the table's columns; keep, whether a row read is stored. True when the run
+// succeeded and every line was read.
+template <class Reader, class RowOf, class Keep = EveryRow>
 bool Store(Database &db, Reader &reader, const QString &job, const QString &stamp, const QString &deleteQuery,
-           const QString &table, int columns, RowOf rowOf)
+           const QString &table, int columns, RowOf rowOf, Keep keep = {})
 {
     totals::WriteLog(db, reader.IsError(), stamp, job, reader.MessageLog());
     // One line that cannot be trusted refuses the whole reading: nothing
@@ -176,6 +200,8 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
     if (table == QLatin1String("Total_Plu_Sub"))
         products.emplace(db);
     run(db, deleteQuery);
+    // What the last reading of the table asked is no longer what it holds.
+    forgetAnswered(db, table);
     TotalRowInserter rows(db, table, columns, dbStamp(stamp));
     // Each key once: a record read twice would be stored twice.
     const QStringList keyNames = keyColumns(table);
@@ -185,6 +211,8 @@ bool Store(Database &db, Reader &reader, const QString &job, const QString &stam
         const auto row = rowOf(reader);
         if (keyCount > 0)
             keys.add(KeyOf(row, keyCount));
+        if (!keep(row))
+            continue;
         std::apply([&rows](const auto &...values) { rows.insert(values...); }, row);
         if (products)
             products->add(Numbers(row));

@@ -5,6 +5,8 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/receivedtotals.h"
 
+#include <numeric>
+
 namespace ulvo::totals {
 
 namespace {
@@ -12,22 +14,29 @@ namespace {
 
 using namespace ulvo::strings::shell;
 
+// Every hour of the day is asked, sold in or not.
+constexpr int kHours = 24;
+
 } // namespace
 
 bool ReceiveHourlyTotals(Database &db, const QString &stamp, int key)
 {
     rq740ol::Rq740TotalHourly_82 reader;
     reader.NewEnquiry();
-    for (int hour = 0; hour < 24; ++hour)
+    for (int hour = 0; hour < kHours; ++hour)
         reader.AddHour(hour, key);
     Start(Job(kStrHours), [&] { reader.ReceiveTotal(); });
-    return Store(db, reader, Job(kStrHours), stamp, QStringLiteral("qryTotal_Orario_Sub_delete"),
-                 QStringLiteral("Total_Orario_Sub"), 14, [](const rq740ol::Rq740TotalHourly_82 &r) {
-                     return Row(r.CodHour(),      r.SalesValue(),   r.ReceiptCount(),      r.ManualReceiptDiscount(),
-                              r.VoidValue(),    r.VoidCount(),    r.NoSaleCount(),       r.CounterValue(),
-                              r.PrePackValue(), r.ManualPluDiscount(), r.TransactionCount(), r.ReturnValue(),
-                              r.ReturnCount());
-                 });
+    const bool ok = Store(db, reader, Job(kStrHours), stamp, QStringLiteral("qryTotal_Orario_Sub_delete"),
+                          QStringLiteral("Total_Orario_Sub"), 14, [](const rq740ol::Rq740TotalHourly_82 &r) {
+                              return Row(r.CodHour(), r.SalesValue(), r.ReceiptCount(), r.ManualReceiptDiscount(),
+                                         r.VoidValue(), r.VoidCount(), r.NoSaleCount(), r.CounterValue(),
+                                         r.PrePackValue(), r.ManualPluDiscount(), r.TransactionCount(),
+                                         r.ReturnValue(), r.ReturnCount());
+                          });
+    std::vector<int> hours(kHours);
+    std::iota(hours.begin(), hours.end(), 0);
+    noteAnswered(db, QStringLiteral("Total_Orario_Sub"), hours);
+    return ok;
 }
 
 Plan KlClosingPlan(Database &db)

@@ -21,7 +21,7 @@ bool ReceiveHandTotals(Database &db, rq740ol::ScaleFamily family, const QString 
     for (int department : departmentsRead(db, family, true))
         reader.AddDepartment(department, key);
     Start(Job(kStrHand), [&] { reader.ReceiveTotal(); });
-    return Store(db, reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
+    const bool ok = Store(db, reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
                  QStringLiteral("Total_Hand_Sub"), 32, [](const rq740ol::Rq740TotalHand_96 &r) {
                      return Row(r.CodDepartment(),
                               r.WghdSaleVL(),       r.WghdSaleWI(),       r.WghdCounterVL(),    r.WghdCounterWI(),
@@ -34,6 +34,8 @@ bool ReceiveHandTotals(Database &db, rq740ol::ScaleFamily family, const QString 
                               r.NNoWghdPrepackVL(), r.NNoWghdPrepackIT(), r.NNoWghdReturnVL(),  r.NNoWghdReturnIT(),
                               r.NNoWghdTransCN(),   r.NNoWghdReturnCN());
                  });
+    noteAnswered(db, QStringLiteral("Total_Hand_Sub"), departmentsRead(db, family, true, true));
+    return ok;
 }
 
 Plan VeldraClosingPlan(Database &db)

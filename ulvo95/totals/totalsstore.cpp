@@ -5,6 +5,7 @@
 #include "resources/strings/stringtable.h"
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/ulvoconstant.h"
+#include "ulvo95/tables/tablestores.h"
 #include "ulvo95/totals/closingwords.h"
 #include "dbaccess/dbjoinedtransaction.h"
 #include "dbaccess/sqlitestatement.h"
@@ -101,6 +102,11 @@ const NamedQuery kQueries[] = {
      "SELECT CodReparto FROM serRepartiUsatiCarcassaAllClearTot WHERE CodGroupScale = :Family "
      "AND (:Dept IS NULL OR CodReparto = :Dept)"},
     {"qryTotal_Src_Operators", "SELECT CodOperatore FROM Operatore ORDER BY CodOperatore"},
+    // The departments of the archive that no network links.
+    {"qryTotal_Src_DepartmentsOffNetwork",
+     "SELECT r.CodReparto, r.DesReparto FROM Reparto r WHERE r.CodReparto <> 0 AND NOT EXISTS "
+     "(SELECT 1 FROM \"Rete-Reparto\" rr WHERE rr.CodReparto = r.CodReparto) ORDER BY r.CodReparto"},
+    {"qryTotal_Src_DepartmentName", "SELECT DesReparto FROM Reparto WHERE CodReparto = :Dept"},
     {"qryTotal_Src_Groups", "SELECT CodGruppoMerc FROM GruppoMerc ORDER BY CodGruppoMerc"},
     {"qryTotal_Src_BaseProducts",
      "SELECT CodPlu FROM Plu WHERE CodCustomer = 0 AND fSubPlu = 0 AND CodReparto = :Dept ORDER BY rowid"},
@@ -267,12 +273,49 @@ std::vector<UsedDepartment> usedDepartments(Database &db)
     return result;
 }
 
-std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool subDepartmentsOnly)
+namespace {
+
+// The codes of column that the family's closings since its last confirmed
+// clearing (that one included) stored in table or kept in its remainders:
+// what its scales may still hold, whatever the archive lists today.
+std::set<int> storedSince(Database &db, rq740ol::ScaleFamily family, const char *table, const char *column)
+{
+    const QString closings = QStringLiteral(
+        "SELECT j.IdData FROM Total_Chiusura j WHERE j.CodGroupScale = :Family AND j.rowid >= COALESCE("
+        "(SELECT MAX(c.rowid) FROM Total_Chiusura c WHERE c.CodGroupScale = :Family AND c.Stato = 3), 0)");
+    QSqlQuery q = db.prepareSql(QStringLiteral("SELECT %2 FROM %1 WHERE IdData IN (%3) UNION "
+                                               "SELECT %2 FROM %1_Residuo WHERE IdData IN (%3)")
+                                    .arg(QLatin1String(table), QLatin1String(column), closings));
+    q.bindValue(QStringLiteral(":Family"), int(family));
+    Database::exec(q, QLatin1String(table));
+    std::set<int> stored;
+    while (q.next())
+        stored.insert(q.value(0).toInt());
+    return stored;
+}
+
+// Every code from 0 to last, those of the archive (query) and those stored since.
+std::vector<int> everyCode(Database &db, rq740ol::ScaleFamily family, int last, const QString &query,
+                           const char *table, const char *column)
+{
+    std::set<int> asked = storedSince(db, family, table, column);
+    for (int code = 0; code <= last; ++code)
+        asked.insert(code);
+    for (const int code : codesOf(db, query))
+        asked.insert(code);
+    return {asked.begin(), asked.end()};
+}
+
+} // namespace
+
+std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool subDepartmentsOnly, bool networkOnly)
 {
     std::vector<int> result;
+    std::set<int> linked;
     bool common = false;
     bool anySubDepartment = false;
     for (const UsedDepartment &d : usedDepartments(db)) {
+        linked.insert(d.codReparto);
         if (d.family != family)
             continue;
         anySubDepartment = anySubDepartment || d.isSubRep;
@@ -287,6 +330,20 @@ std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool
     const bool commonFamily = family == rq740ol::ScaleFamily::KL || family == rq740ol::ScaleFamily::VELDRA;
     if (commonFamily && !common && !result.empty() && (!subDepartmentsOnly || anySubDepartment))
         result.push_back(0);
+    // A department taken off every network still has its totals on the
+    // scales that sold it, and the family's clearing takes them: asked again
+    // under the family whose closings stored it since its last confirmed
+    // clearing. No network names it to the driver, so nothing says that a
+    // scale holding it answers: a key of it with no line is not read (see
+    // noteAnswered).
+    if (commonFamily && !networkOnly && !result.empty()) {
+        std::set<int> stored = storedSince(db, family, "Total_Plu", "CodReparto");
+        stored.merge(storedSince(db, family, "Total_Reparto", "CodDepartment"));
+        for (const int department : stored) {
+            if (!linked.contains(department) && department != 0)
+                result.push_back(department);
+        }
+    }
     return result;
 }
 
@@ -334,6 +391,48 @@ std::vector<int> scalesOf(Database &db, rq740ol::ScaleFamily family, std::option
     return scales;
 }
 
+namespace {
+
+QString departmentName(Database &db, int department)
+{
+    QSqlQuery q = prepared(db, QStringLiteral("qryTotal_Src_DepartmentName"));
+    q.bindValue(QStringLiteral(":Dept"), department);
+    Database::exec(q, QStringLiteral("qryTotal_Src_DepartmentName"));
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+} // namespace
+
+QStringList departmentsOffNetwork(Database &db, rq740ol::ScaleFamily family)
+{
+    if (family != rq740ol::ScaleFamily::KL && family != rq740ol::ScaleFamily::VELDRA)
+        return {};
+    std::set<int> linked;
+    std::set<int> off;
+    for (const UsedDepartment &d : usedDepartments(db)) {
+        if (d.family == family)
+            linked.insert(d.codReparto);
+    }
+    off = storedSince(db, family, "Total_Plu", "CodReparto");
+    off.merge(storedSince(db, family, "Total_Reparto", "CodDepartment"));
+    QSqlQuery q = prepared(db, QStringLiteral("qryTotal_Src_DepartmentsOffNetwork"));
+    Database::exec(q, QStringLiteral("qryTotal_Src_DepartmentsOffNetwork"));
+    std::map<int, QString> names;
+    while (q.next()) {
+        off.insert(q.value(0).toInt());
+        names[q.value(0).toInt()] = q.value(1).toString().trimmed();
+    }
+    QStringList named;
+    for (const int department : off) {
+        if (department == 0 || linked.contains(department))
+            continue;
+        QString name = names.contains(department) ? names[department] : departmentName(db, department);
+        named.append(name.isEmpty() ? LoadResString(kStrOffNetworkCode).arg(department)
+                                    : LoadResString(kStrOffNetworkNamed).arg(department).arg(name));
+    }
+    return named;
+}
+
 std::vector<int> operators(Database &db)
 {
     return codesOf(db, QStringLiteral("qryTotal_Src_Operators"));
@@ -342,6 +441,67 @@ std::vector<int> operators(Database &db)
 std::vector<int> merchandiseGroups(Database &db)
 {
     return codesOf(db, QStringLiteral("qryTotal_Src_Groups"));
+}
+
+std::vector<int> operatorsRead(Database &db, rq740ol::ScaleFamily family)
+{
+    return everyCode(db, family, tables::kMaxOperatorCode, QStringLiteral("qryTotal_Src_Operators"), "Total_Operatore",
+                     "CodOperatore");
+}
+
+std::vector<int> groupsRead(Database &db, rq740ol::ScaleFamily family)
+{
+    return everyCode(db, family, tables::kMaxGroupCode, QStringLiteral("qryTotal_Src_Groups"), "Total_GruppoMerc",
+                     "CodGruppoMerc");
+}
+
+namespace {
+
+void ensureAnswered(Database &db)
+{
+    db.execSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ulvo_answered (tab TEXT, code INTEGER)"));
+    db.execSql(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.ulvo_answered_tab ON ulvo_answered (tab, code)"));
+}
+
+} // namespace
+
+void forgetAnswered(Database &db, const QString &table)
+{
+    ensureAnswered(db);
+    QSqlQuery forget = db.prepareSql(QStringLiteral("DELETE FROM temp.ulvo_answered WHERE tab = ?"));
+    forget.bindValue(0, table);
+    Database::exec(forget, QStringLiteral("ulvo_answered"));
+}
+
+void noteAnswered(Database &db, const QString &table, const std::vector<int> &codes)
+{
+    forgetAnswered(db, table);
+    QSqlQuery add = db.prepareSql(QStringLiteral("INSERT INTO temp.ulvo_answered VALUES (?, ?)"));
+    // The row of no code says that the reading noted what it asked.
+    add.bindValue(0, table);
+    add.bindValue(1, QVariant());
+    Database::exec(add, QStringLiteral("ulvo_answered"));
+    for (const int code : codes) {
+        add.bindValue(0, table);
+        add.bindValue(1, code);
+        Database::exec(add, QStringLiteral("ulvo_answered"));
+    }
+}
+
+std::optional<std::set<qint64>> answeredCodes(Database &db, const QString &table)
+{
+    ensureAnswered(db);
+    QSqlQuery q = db.prepareSql(QStringLiteral("SELECT code FROM temp.ulvo_answered WHERE tab = ?"));
+    q.bindValue(0, table);
+    Database::exec(q, QStringLiteral("ulvo_answered"));
+    std::optional<std::set<qint64>> codes;
+    while (q.next()) {
+        if (!codes)
+            codes.emplace();
+        if (!q.value(0).isNull())
+            codes->insert(q.value(0).toLongLong());
+    }
+    return codes;
 }
 
 std::vector<int> baseProducts(Database &db, int department)
@@ -935,10 +1095,18 @@ QString missingKeysSql(const KindColumns &k, rq740ol::ScaleFamily family, bool r
         columns.append(QLatin1String(c.received));
         values.append(QStringLiteral("0"));
     }
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 AND NOT EXISTS (SELECT 1 FROM %1 r WHERE %5) %6")
+    // Only a key that the reading answered for holds nothing when it has no
+    // row: any other was not read, and nothing is taken off it.
+    const QString answered = k.keys.empty() || k.carcass
+        ? QString()
+        : QStringLiteral(" AND (NOT EXISTS (SELECT 1 FROM temp.ulvo_answered a WHERE a.tab = '%1') OR EXISTS "
+                         "(SELECT 1 FROM temp.ulvo_answered a WHERE a.tab = '%1' AND a.code = p.%2))")
+              .arg(received, QLatin1String(k.keys.front().stored));
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 AND NOT EXISTS (SELECT 1 FROM %1 r WHERE %5)%7 %6")
         .arg(received, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
              stillOnScales(k, family, remainder), absent.isEmpty() ? QStringLiteral("1") : absent.join(QStringLiteral(" AND ")),
-             groupBy.isEmpty() ? QStringLiteral("LIMIT 1") : QStringLiteral("GROUP BY ") + groupBy.join(QStringLiteral(", ")));
+             groupBy.isEmpty() ? QStringLiteral("LIMIT 1") : QStringLiteral("GROUP BY ") + groupBy.join(QStringLiteral(", ")),
+             answered);
 }
 
 // The received rows of the parts whose reading is what is left of the owed
@@ -1395,6 +1563,7 @@ struct KeyRows
 {
     std::vector<double> stored;
     std::vector<double> read;
+    bool readLine = false;  // the reading has a row of the key
 };
 using KeyedRows = std::map<QStringList, KeyRows>;
 
@@ -1410,6 +1579,7 @@ void addRows(QSqlQuery &q, std::size_t keys, std::size_t figures, KeyedRows &row
             if (v->empty())
                 v->assign(figures, 0);
         }
+        row.readLine = row.readLine || side == &KeyRows::read;
         for (std::size_t i = 0; i < figures; ++i)
             (row.*side)[i] += q.value(int(keys + i)).toDouble();
     }
@@ -1490,6 +1660,10 @@ KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingCl
         if (!kinds.contains(QLatin1String(k.kind)) || !(k.scale ? ofScales : together))
             continue;
         const KeyedRows rows = keyedRows(db, k, pending.family);
+        // The keys whose codes the reading asked where every scale holding
+        // them answers: another key it has no row of was not read.
+        const std::optional<std::set<qint64>> answered =
+            k.keys.empty() || k.carcass ? std::nullopt : answeredCodes(db, QLatin1String(k.received));
         const bool promotions = qstrcmp(k.kind, "Plu_Promo") == 0;
         if (qstrcmp(k.kind, "Plu") == 0)
             promoCounts = productCounts(rows, k);
@@ -1510,6 +1684,16 @@ KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingCl
                     counters.emplace_back(row.stored[i], row.read[i]);
                 if (isTransactions(k.figures[i]))
                     transactions.emplace_back(row.stored[i], row.read[i]);
+            }
+            if (answered && !row.readLine && !answered->contains(key.value(0).toLongLong())) {
+                // Not read: never nought, and never a proof.
+                const bool stored = std::any_of(transactions.begin(), transactions.end(),
+                                                [](const std::pair<double, double> &t) { return t.first > kUnit; });
+                if (stored && !compared.unread) {
+                    figures.storedCount = qint64(transactions.front().first);
+                    compared.unread = figures;
+                }
+                continue;
             }
             bool had = false;
             for (const auto &[stored, read] : transactions) {
@@ -1633,6 +1817,7 @@ OwedFigures owedFigures(Database &db, const QStringList &kinds, const PendingCle
 void subtractStored(Database &db, const QStringList &kinds, const PendingClearing &pending, const QString &stamp,
                     const std::vector<PlaceHeld> &held)
 {
+    ensureAnswered(db);
     loadOwed(db, pending);
     loadHeld(db, held);
     for (const KindColumns &k : kindColumns()) {

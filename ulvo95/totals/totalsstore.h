@@ -155,8 +155,11 @@ std::vector<UsedDepartment> usedDepartments(Database &db);
 // The departments a reading of the family asks for (subDepartmentsOnly:
 // those whose scale model keeps department totals), in the order of
 // serRepartiUsati, and the common products' department 0 for the KL and
-// VELDRA families in use.
-std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool subDepartmentsOnly);
+// VELDRA families in use; then (but with networkOnly) the departments no
+// network links that the family's closings stored since its last confirmed
+// clearing.
+std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool subDepartmentsOnly,
+                                 bool networkOnly = false);
 // The departments linked to networks of more than one family, one of them
 // family, each with the names of its families ("KL, SERIE R"): a closing
 // cannot read them whole.
@@ -168,8 +171,35 @@ std::vector<NetworkMachine> machines(Database &db);
 // IdScale of the family's machines, or of its department's, as the network
 // lists them.
 std::vector<int> scalesOf(Database &db, rq740ol::ScaleFamily family, std::optional<int> department = std::nullopt);
+// The departments whose totals the family's scales may hold and no reading
+// of the family reaches for sure: those of the archive that no network
+// links, and those the family's closings stored since its last confirmed
+// clearing that its networks no longer link; each named ("reparto 6
+// (Gastronomia)"). None for a family whose clearing goes by department.
+QStringList departmentsOffNetwork(Database &db, rq740ol::ScaleFamily family);
+// The operators (merchandise groups) the archive lists.
 std::vector<int> operators(Database &db);
 std::vector<int> merchandiseGroups(Database &db);
+// The operators (merchandise groups) a reading of the family asks for:
+// every code the editors save, every code the archive lists, and every code
+// the family's closings stored since its last confirmed clearing, so that
+// the clearing takes nothing unread that the scales hold under a code the
+// archive no longer lists. The enquiry names the family's group of scales:
+// every scale of it answers for every code asked.
+std::vector<int> operatorsRead(Database &db, rq740ol::ScaleFamily family);
+std::vector<int> groupsRead(Database &db, rq740ol::ScaleFamily family);
+
+// The codes (the first key column's) a reading of table asked where every
+// scale that holds one answers for it: the family's group of scales, or the
+// network's groups of a department. A key of them with no row read holds
+// nothing on the scales; a key of any other code with no row was not read,
+// which is never nought and never proves a clearing. A reading that notes
+// nothing (the grand and carcass totals, T422's) asked every key it may
+// hold. Each reading of a table forgets what the last one noted.
+void noteAnswered(Database &db, const QString &table, const std::vector<int> &codes);
+void forgetAnswered(Database &db, const QString &table);
+// The codes noted for table; std::nullopt when its reading noted none.
+std::optional<std::set<qint64>> answeredCodes(Database &db, const QString &table);
 // CodPlu of the base products of a department (no customer variants, no
 // weight-range rows), in table order.
 std::vector<int> baseProducts(Database &db, int department);
@@ -416,6 +446,10 @@ struct KeysCompared
     std::optional<KeyFigures> differs;  // one that reads as many, with another figure, and accounts for it
     std::optional<KeyFigures> open;     // one that reads as many, with another figure it does not account for
     bool more = false;                  // some key reads more transactions, or counts, than stored
+    // One stored with transactions that the reading did not read (see
+    // noteAnswered): it proves nothing, and the figures cannot say that
+    // every key reads as stored.
+    std::optional<KeyFigures> unread;
 };
 KeysCompared compareKeys(Database &db, const QStringList &kinds, const PendingClearing &pending,
                          const std::vector<StoredPlace> &places);
