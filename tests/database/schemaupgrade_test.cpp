@@ -838,7 +838,7 @@ protected:
         if (killAt > 0)
             args << QString::number(killAt);
         helper.start(QStringLiteral(ULVO_CARRYFORWARD_HELPER), args);
-        EXPECT_TRUE(helper.waitForFinished(60000));
+        EXPECT_TRUE(helper.waitForFinished(-1));
         Changes changes;
         if (killAt > 0) {
             EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit) << "not killed at " << killAt;

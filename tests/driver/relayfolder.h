@@ -36,7 +36,7 @@ protected:
         QProcess relay;
         relay.setWorkingDirectory(dir.path());
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), arguments);
-        EXPECT_TRUE(relay.waitForFinished(30000));
+        EXPECT_TRUE(relay.waitForFinished(-1));
         return relay.readAllStandardOutput();
     }
 

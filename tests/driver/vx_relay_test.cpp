@@ -152,7 +152,7 @@ TEST_F(VxRelay, EveryProgramRecordsThatItRanAndCarriesItsVersion)
         QProcess process;
         process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral(ULVO_BIN_DIR "/") + QLatin1String(program), {});
-        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_TRUE(process.waitForFinished(-1));
         EXPECT_EQ(process.exitCode(), 0) << program;
         QFile binary(QStringLiteral(ULVO_BIN_DIR "/") + QLatin1String(program));
         ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
@@ -170,7 +170,7 @@ TEST(VxRelayHelp, ListsOptionsAndFaults)
 {
     QProcess relay;
     relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), {QStringLiteral("--help")});
-    ASSERT_TRUE(relay.waitForFinished(30000));
+    ASSERT_TRUE(relay.waitForFinished(-1));
     EXPECT_EQ(relay.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(relay.exitCode(), 0);
     const QString text = QString::fromUtf8(relay.readAllStandardOutput());

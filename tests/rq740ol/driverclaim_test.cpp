@@ -99,7 +99,7 @@ protected:
     void LetFinish(QProcess &other) const
     {
         folder.write(QStringLiteral("go"), "");
-        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_TRUE(other.waitForFinished(-1));
         EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
     }
 

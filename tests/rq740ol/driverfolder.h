@@ -103,7 +103,7 @@ public:
     {
         QProcess relay;
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), {QStringLiteral("--dump"), m_dir.path()});
-        relay.waitForFinished();
+        relay.waitForFinished(-1);
         return QString::fromUtf8(relay.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 

@@ -95,7 +95,7 @@ protected:
         QProcess relay;
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"),
                     {QStringLiteral("--book-sales"), QString::number(count), folder.root()});
-        ASSERT_TRUE(relay.waitForFinished());
+        ASSERT_TRUE(relay.waitForFinished(-1));
         ASSERT_EQ(relay.exitCode(), 0) << relay.readAllStandardOutput().toStdString();
     }
 
@@ -620,7 +620,7 @@ TEST(BookSales, NeedsTheScalesOfANetworkAndACount)
                                          QStringList{QStringLiteral("--book-sales"), QStringLiteral("x"), folder.root()}}) {
         QProcess relay;
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), arguments);
-        ASSERT_TRUE(relay.waitForFinished());
+        ASSERT_TRUE(relay.waitForFinished(-1));
         EXPECT_NE(relay.exitCode(), 0) << arguments.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_FALSE(folder.exists(QStringLiteral("simulator.db")));

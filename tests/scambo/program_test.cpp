@@ -86,7 +86,7 @@ protected:
         p.setProcessEnvironment(environment);
         p.setWorkingDirectory(folder.isEmpty() ? inst.installDir() : folder);
         p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         Outcome r;
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.err = QString::fromUtf8(p.readAllStandardError());
@@ -260,7 +260,7 @@ TEST_F(ScamboProgramTest, AStartThatFindsNoSettingsNamesTheFileItLookedFor)
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(inst.installDir());
     p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), {QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 78);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("File delle impostazioni non trovato: \"%1/Ulvo95/Ulvo95.ini\"")

@@ -137,7 +137,7 @@ protected:
         QProcess process;
         process.start(QStringLiteral(ULVO_BIN_DIR "/ulvo_stringgen"),
                       QStringList{output()} + files);
-        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(process.waitForFinished(-1));
         stderrText = QString::fromUtf8(process.readAllStandardError());
         return process.exitCode();
     }

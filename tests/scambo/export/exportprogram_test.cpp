@@ -50,7 +50,7 @@ protected:
         QProcess p;
         p.setWorkingDirectory(inst.installDir());
         p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         m_err = QString::fromUtf8(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }

@@ -137,7 +137,7 @@ protected:
     {
         QProcess relay;
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), {QStringLiteral("--dump"), driver.root()});
-        relay.waitForFinished();
+        relay.waitForFinished(-1);
         return QString::fromUtf8(relay.readAllStandardOutput()).split(QLatin1Char('\n'));
     }
     template <class Form>

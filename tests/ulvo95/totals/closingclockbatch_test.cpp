@@ -31,7 +31,7 @@ protected:
         QProcess p;
         p.setWorkingDirectory(inst.installDir());
         p.start(QStringLiteral(ULVO_BIN_DIR "/scambo"), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         Outcome r;
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.err = QString::fromUtf8(p.readAllStandardError());

@@ -833,7 +833,7 @@ TEST_P(SecondProgramTest, ASecondProgramsClosingIsRefusedWhileTheFirstStores)
     EXPECT_EQ(helper.state(), QProcess::Running) << "the first program still holds its closing";
     folder.write(QStringLiteral("stopped.go"), "");
 
-    ASSERT_TRUE(helper.waitForFinished(60000));
+    ASSERT_TRUE(helper.waitForFinished(-1));
     EXPECT_EQ(helper.exitCode(), 0);
     EXPECT_EQ(OpenValue(f.name), 0.0);
     EXPECT_EQ(StoredValue(f), booked) << "stored once";

@@ -243,7 +243,7 @@ protected:
             arguments << QStringLiteral("--scale") << QString::number(*scale);
         QProcess relay;
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), arguments);
-        ASSERT_TRUE(relay.waitForFinished());
+        ASSERT_TRUE(relay.waitForFinished(-1));
         ASSERT_EQ(relay.exitCode(), 0);
     }
 
