@@ -94,7 +94,17 @@ using ulvo::strings::scambo::kStrRunning2;
 #define ULVO_EXPORT_APART(amount, table)                                                                            \
     "SELECT x.IdData, j.CodGroupScale, (SELECT " amount " FROM " table " p WHERE p.IdData = x.IdData) / :Factor "   \
     "FROM Total_NonSeparabile x LEFT JOIN Total_Chiusura j ON j.IdData = x.IdData "                                 \
-    "WHERE (:Rep = '*' OR j.CodGroupScale = :Rep) AND x.IdData BETWEEN :DataDa AND :DataA ORDER BY x.rowid"
+    "WHERE (:Rep = '*' OR j.CodGroupScale = :Rep) AND x.IdData BETWEEN :DataDa AND :DataA AND x.Chiusure <> '' "     \
+    "ORDER BY x.rowid"
+// The closings a repair listed apart as not known (the list lost rows):
+// those of the range that hold totals of the kind, how many, from when to
+// when and their amount; one of no family the journal tells is any family's.
+#define ULVO_EXPORT_UNTOLD_APART(amount, table)                                                                     \
+    "SELECT COUNT(*), MIN(x.IdData), MAX(x.IdData), TOTAL((SELECT " amount " FROM " table " p "                     \
+    "WHERE p.IdData = x.IdData)) / :Factor FROM Total_NonSeparabile x LEFT JOIN Total_Chiusura j "                  \
+    "ON j.IdData = x.IdData WHERE x.Chiusure = '' AND x.IdData BETWEEN :DataDa AND :DataA "                         \
+    "AND (:Rep = '*' OR j.CodGroupScale IS NULL OR j.CodGroupScale = :Rep) "                                       \
+    "AND EXISTS (SELECT 1 FROM " table " p WHERE p.IdData = x.IdData)"
 
 // The lines are written as they are read, in the order of the index on the
 // stamp (see the data database's totals): each export has its count first,
@@ -137,6 +147,8 @@ const NamedQuery kQueries[] = {
     // The closings stored apart in the range, each with its family and amount.
     {"qryExportApartPlu", ULVO_EXPORT_APART("TOTAL(p.SalesValue)", "Total_Plu")},
     {"qryExportApartCarcassa", ULVO_EXPORT_APART("TOTAL(p.TotalValue)", "Total_Carcassa")},
+    {"qryExportUntoldApartPlu", ULVO_EXPORT_UNTOLD_APART("TOTAL(p.SalesValue)", "Total_Plu")},
+    {"qryExportUntoldApartCarcassa", ULVO_EXPORT_UNTOLD_APART("TOTAL(p.TotalValue)", "Total_Carcassa")},
     {"qryExportTotCarcassa1",
      "SELECT DataF FROM (SELECT j.IdData AS DataF FROM Total_Chiusura j WHERE EXISTS (SELECT 1 FROM Total_Carcassa c "
      "WHERE c.IdData = j.IdData AND (:Rep = '*' OR c.CodGroupScale = :Rep)) " ULVO_EXPORT_NOT_APART("j")
@@ -146,6 +158,7 @@ const NamedQuery kQueries[] = {
 };
 
 #undef ULVO_EXPORT_APART
+#undef ULVO_EXPORT_UNTOLD_APART
 #undef ULVO_EXPORT_RANGE
 #undef ULVO_EXPORT_NOT_APART
 #undef ULVO_EXPORT_ONE_FAMILY
@@ -204,20 +217,28 @@ QSqlQuery readTotals(Database &db, const QString &name, const ExportRun &run, bo
     return q;
 }
 
+// A closing's stamp and an amount of the reference currency, as the lines
+// of what an export left out show them.
+QString stampShown(const QVariant &stamp)
+{
+    return QDateTime::fromString(stamp.toString(), kDbFormat).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString amountShown(const QVariant &amount)
+{
+    return LoadResString(shared().gValutaRif == CurrencyCode::Euro ? strings::totals::kStrAmountEuro
+                                                                   : strings::totals::kStrAmountLire)
+        .arg(platform::AppLocale::toString(amount.toDouble(), shared().gPriceFactor > 1 ? 2 : 0));
+}
+
 // The closings stored apart that the range holds and the export leaves
 // out, one line each: family, closing, amount in the reference currency.
 QString apartLeftOut(Database &db, int kind, const ExportRun &run)
 {
     if (run.mode != TotalsMode::Closed)
         return QString();
-    const QString name = kind == kCarcasses ? QStringLiteral("qryExportApartCarcassa") : QStringLiteral("qryExportApartPlu");
-    QSqlQuery q = db.prepare(name);
-    q.bindValue(QStringLiteral(":Rep"), rep(run.family));
-    const int factor = std::max(shared().gPriceFactor, 1);
-    q.bindValue(QStringLiteral(":Factor"), double(factor));
-    q.bindValue(QStringLiteral(":DataDa"), run.from.toString(kDbFormat));
-    q.bindValue(QStringLiteral(":DataA"), run.to.toString(kDbFormat));
-    Database::exec(q, name);
+    QSqlQuery q = readTotals(
+        db, kind == kCarcasses ? QStringLiteral("qryExportApartCarcassa") : QStringLiteral("qryExportApartPlu"), run, false);
     QStringList lines;
     while (q.next()) {
         const QVariant family = q.value(1);
@@ -225,14 +246,9 @@ QString apartLeftOut(Database &db, int kind, const ExportRun &run)
                                : family.toInt() == 1 ? kStrFamilyT422
                                : family.toInt() == 2 ? kStrFamilyVeldra
                                                      : kStrFamilyKl;
-        const QString amount = platform::AppLocale::toString(q.value(2).toDouble(), factor > 1 ? 2 : 0);
         lines.append(LoadResString(kStrApartLeftOut)
-                         .arg(familyText ? LoadResString(familyText) : QStringLiteral("-"),
-                              QDateTime::fromString(q.value(0).toString(), kDbFormat)
-                                  .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                              LoadResString(shared().gValutaRif == CurrencyCode::Euro ? strings::totals::kStrAmountEuro
-                                                                                      : strings::totals::kStrAmountLire)
-                                  .arg(amount)));
+                         .arg(familyText ? LoadResString(familyText) : QStringLiteral("-"), stampShown(q.value(0)),
+                              amountShown(q.value(2))));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -278,31 +294,39 @@ QString untoldLeftOut(Database &db, int kind, const ExportRun &run)
 {
     if (run.mode != TotalsMode::Closed || kind != kProducts || run.family == ConfigTypeCode::All)
         return QString();
-    QSqlQuery q = db.prepare(QStringLiteral("qryExportUntoldPlu"));
-    q.bindValue(QStringLiteral(":Rep"), rep(run.family));
-    const int factor = std::max(shared().gPriceFactor, 1);
-    q.bindValue(QStringLiteral(":Factor"), double(factor));
-    q.bindValue(QStringLiteral(":DataDa"), run.from.toString(kDbFormat));
-    q.bindValue(QStringLiteral(":DataA"), run.to.toString(kDbFormat));
-    Database::exec(q, QStringLiteral("qryExportUntoldPlu"));
+    QSqlQuery q = readTotals(db, QStringLiteral("qryExportUntoldPlu"), run, false);
     if (!q.next() || q.value(0).toLongLong() == 0)
         return QString();
-    const auto shown = [](const QVariant &stamp) {
-        return QDateTime::fromString(stamp.toString(), kDbFormat).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    };
     return LoadResString(kStrUntoldLeftOut)
         .arg(q.value(0).toLongLong())
-        .arg(LoadResString(shared().gValutaRif == CurrencyCode::Euro ? strings::totals::kStrAmountEuro
-                                                                     : strings::totals::kStrAmountLire)
-                 .arg(platform::AppLocale::toString(q.value(1).toDouble(), factor > 1 ? 2 : 0)),
-             shown(q.value(2)), shown(q.value(3)));
+        .arg(amountShown(q.value(1)), stampShown(q.value(2)), stampShown(q.value(3)));
+}
+
+// The closings of the range that a repair could not tell were stored apart
+// or not, left out: one line, empty when there are none.
+QString untoldApartLeftOut(Database &db, int kind, const ExportRun &run)
+{
+    if (run.mode != TotalsMode::Closed)
+        return QString();
+    QSqlQuery q = readTotals(db,
+                             kind == kCarcasses ? QStringLiteral("qryExportUntoldApartCarcassa")
+                                                : QStringLiteral("qryExportUntoldApartPlu"),
+                             run, false);
+    const qint64 closings = q.next() ? q.value(0).toLongLong() : 0;
+    if (closings == 0)
+        return QString();
+    if (closings == 1)
+        return LoadResString(kStrUntoldApartOne).arg(stampShown(q.value(1)), amountShown(q.value(3)));
+    return LoadResString(kStrUntoldApartMany)
+        .arg(closings)
+        .arg(stampShown(q.value(1)), stampShown(q.value(2)), amountShown(q.value(3)));
 }
 
 int exportTotals(Database &db, int kind, const ExportConfig &config, const ExportRun &run)
 {
     const SmallPageCache cache(db);
     if (run.leftOut) {
-        QStringList lines{apartLeftOut(db, kind, run), untoldLeftOut(db, kind, run)};
+        QStringList lines{apartLeftOut(db, kind, run), untoldApartLeftOut(db, kind, run), untoldLeftOut(db, kind, run)};
         lines.removeAll(QString());
         *run.leftOut = lines.join(QLatin1Char('\n'));
     }

@@ -93,6 +93,12 @@ int BatchDayClose(JobContext &context)
     // code and its message, which names the family the database stopped.
     if (outcome.busy && !outcome.stored)
         throw BusyError(LoadResString(kStrInstallationBusy), outcome.message);
+    // A day that would read no scale is refused as an installation that
+    // cannot be used until the table is back, whatever the families' bits.
+    if (!outcome.tableLacking.isEmpty()) {
+        context.lastLine = outcome.message;
+        return ExitCode::NotInstalled;
+    }
     if (!outcome.message.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, outcome.message);
     const bool diskFull = DbError::SaysDiskFull(outcome.message);

@@ -1,6 +1,7 @@
 #include "scambo/maintenance/repair.h"
 
 #include "database/dbcreate.h"
+#include "database/lostreach.h"
 #include "database/schemacheck.h"
 #include "database/schemaupgrade.h"
 #include "platform/error.h"
@@ -57,6 +58,7 @@ struct Header
     int reserved = 0;   // bytes left unused at the end of each page
     int encoding = 0;   // 1: UTF-8
     int version = 0;    // PRAGMA user_version
+    qint64 applicationId = 0;  // PRAGMA application_id: a repair's record (see LostReachTables)
 };
 
 // The header's field of size bytes at offset, most significant first.
@@ -84,6 +86,7 @@ Header readHeader(const QString &path)
     header.reserved = headerField(bytes, 20, 1);
     header.encoding = headerField(bytes, 56, 4);
     header.version = headerField(bytes, 60, 4);
+    header.applicationId = qint64(quint32(headerField(bytes, 68, 4)));
     return header;
 }
 
@@ -633,6 +636,70 @@ void leaveOutOrphans(const QSqlDatabase &db, std::vector<TableRecovery> &tables,
     }
 }
 
+// Some of the table's rows may not have come back.
+bool lostRows(const TableRecovery &t)
+{
+    return t.unreadable || (t.definitionLost && !t.placed) || t.lostAtMost > 0 || t.headLost || t.tailLost;
+}
+
+const TableRecovery *recoveryOf(const std::vector<TableRecovery> &tables, const QString &name)
+{
+    const auto it = std::find_if(tables.begin(), tables.end(), [&](const TableRecovery &t) { return t.table == name; });
+    return it == tables.end() ? nullptr : &*it;
+}
+
+// A closing stored apart (Total_NonSeparabile) mixes new sales with what
+// closings stored already held: where that list lost rows, every closing it
+// may have named is listed in it as not known (empty lists of closings and
+// scales, which a closing apart never has), so that no export or report
+// counts one as a closing's sales. A closing goes apart only after a
+// clearing of its family that left some scale not cleared: where the
+// closing and clearing journals came back whole, only the closings a family
+// stored after such a clearing; else every closing the totals hold.
+void listUntoldApart(const QSqlDatabase &db, RepairOutcome &outcome, const QString &path)
+{
+    const TableRecovery *apart = recoveryOf(outcome.tables, QStringLiteral("Total_NonSeparabile"));
+    if (!apart || !lostRows(*apart))
+        return;
+    const TableRecovery *closings = recoveryOf(outcome.tables, QStringLiteral("Total_Chiusura"));
+    const TableRecovery *runs = recoveryOf(outcome.tables, QStringLiteral("Total_Azzeramento"));
+    const bool journals = closings && runs && !lostRows(*closings) && !lostRows(*runs);
+    const QString candidates =
+        journals ? QStringLiteral("SELECT c.IdData FROM main.Total_Chiusura c JOIN (SELECT o.CodGroupScale AS f, "
+                                  "MIN(o.rowid) AS first FROM main.Total_Chiusura o JOIN main.Total_Azzeramento a "
+                                  "ON a.IdData = o.IdData WHERE a.Esito NOT IN (1, 4) GROUP BY o.CodGroupScale) u "
+                                  "ON u.f = c.CodGroupScale AND c.rowid > u.first")
+                 : QStringLiteral("SELECT IdData FROM main.Total_Chiusura UNION SELECT IdData FROM main.Total_Grand "
+                                  "UNION SELECT IdData FROM main.Total_Plu UNION SELECT IdData FROM main.Total_Carcassa");
+    QSqlQuery q(db);
+    exec(q, QStringLiteral("INSERT OR IGNORE INTO main.Total_NonSeparabile (IdData, Chiusure, Macchine) "
+                           "SELECT IdData, '', '' FROM (%1) WHERE IdData IS NOT NULL").arg(candidates),
+         path);
+    exec(q, QStringLiteral("SELECT COUNT(*), MIN(IdData), MAX(IdData) FROM main.Total_NonSeparabile WHERE Chiusure = ''"),
+         path);
+    if (q.next()) {
+        outcome.untoldApart = q.value(0).toLongLong();
+        outcome.untoldFrom = q.value(1).toString();
+        outcome.untoldTo = q.value(2).toString();
+    }
+}
+
+// The tables the day closing reaches the scales through that lost rows,
+// those left out for referring to rows lost included, recorded in the new
+// file's header with those an earlier repair recorded, so that the closing
+// refuses a family it can no longer reach rather than close nothing.
+void markLostReach(const QSqlDatabase &db, RepairOutcome &outcome, const Header &header, const QString &path)
+{
+    const QStringList before = LostReachTables(header.applicationId);
+    for (const QString &table : ReachTables()) {
+        const TableRecovery *t = recoveryOf(outcome.tables, table);
+        if (t && (lostRows(*t) || t->orphans > 0 || before.contains(table)))
+            outcome.reachLost << table;
+    }
+    QSqlQuery q(db);
+    exec(q, QStringLiteral("PRAGMA main.application_id = %1").arg(LostReachMark(outcome.reachLost)), path);
+}
+
 // What the options row holds once it came back at its defaults.
 QString optionsDefaults(const QSqlDatabase &db)
 {
@@ -1105,6 +1172,8 @@ void build(const QString &path, const QString &rebuilt, const QString &delivered
     }
     outcome.notCarried = notCarried(entries, db, path);
     leaveOutOrphans(db, outcome.tables, path);
+    listUntoldApart(db, outcome, path);
+    markLostReach(db, outcome, header, path);
     exec(q, QStringLiteral("PRAGMA main.journal_mode = DELETE"), path);
 }
 
@@ -1252,6 +1321,14 @@ QString RepairReport(const QString &path, const RepairOutcome &outcome)
             line += QStringLiteral("; ") + LoadResString(kStrTableDelivered).arg(t.delivered);
         lines << line;
     }
+    if (outcome.untoldApart > 0) {
+        const auto shown = [](const QString &stamp) {
+            return QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        };
+        lines << LoadResString(kStrUntoldApart).arg(shown(outcome.untoldFrom), shown(outcome.untoldTo)).arg(outcome.untoldApart);
+    }
+    if (!outcome.reachLost.isEmpty())
+        lines << LoadResString(kStrReachLost).arg(outcome.reachLost.join(QStringLiteral(", ")));
     if (outcome.unplacedGroups > 0)
         lines << LoadResString(kStrUnplaced).arg(outcome.unplacedRows).arg(outcome.unplacedGroups).arg(outcome.unplacedFile);
     lines << outcome.deliveredBack << outcome.notCarried;

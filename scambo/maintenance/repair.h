@@ -60,6 +60,17 @@ struct RepairOutcome
     qint64 unplacedRows = 0;
     qint64 unplacedGroups = 0;
     QString unplacedFile;
+    // The list of closings stored apart (Total_NonSeparabile) lost rows: the
+    // closings it may have named are listed in it as not known (no owed
+    // closings and no scales named), so that no export or report counts
+    // them as a closing's sales; so many, stamped from untoldFrom to
+    // untoldTo ("yyyy-MM-dd hh:mm:ss").
+    qint64 untoldApart = 0;
+    // The tables the day closing reaches the scales through that lost rows
+    // (see database/lostreach.h), recorded in the new file.
+    QStringList reachLost;
+    QString untoldFrom;
+    QString untoldTo;
 };
 
 // The dated copy's name: "Scale.mdb" damaged at 12:05:09 on 14/12/2026 is

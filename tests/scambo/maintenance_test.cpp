@@ -565,8 +565,9 @@ TEST_F(CompactionJobTest, RepairRebuildsAFileWithPagesOverwrittenAndCountsWhatIt
     // The keys are given one after the other: the rows lost between those
     // read are counted, and those before the first and after the last read
     // named by the keys they lie beyond.
-    EXPECT_TRUE(report.contains(QStringLiteral("; al più %1 righe perse con le pagine illeggibili, con chiavi tra ")
-                                    .arg(hit[1].cells + hit[2].cells)))
+    EXPECT_TRUE(report.contains(
+        QRegularExpression(QStringLiteral("; righe perse con le pagine illeggibili, con chiavi tra \\d+ e \\d+: al più %1[;\\n]")
+                               .arg(hit[1].cells + hit[2].cells))))
         << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("; perse con le pagine illeggibili anche le righe prima della chiave %1")
                                     .arg(hit[0].cells + 1)))

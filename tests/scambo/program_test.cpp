@@ -351,6 +351,12 @@ TEST_F(ScamboProgramTest, ATemporaryFolderNoFileCanBeMadeInEndsWith78NamingIt)
         EXPECT_TRUE(r.err.contains(ulvo::LoadResString(kStrTempUnusable).arg(c.folder, ulvo::LoadResString(c.why))))
             << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QLatin1String("riinstallare"))) << r.err.toStdString();
+        for (const QString &line : r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith(QLatin1String("scambo "))) << "a line of its own: " << line.toStdString();
+        // Where Qt could not make it on the read-only disk, what it said is
+        // the log's detail.
+        if (c.why == kStrTempReadOnly)
+            EXPECT_TRUE(Log().contains(QLatin1String("dettaglio: QStandardPaths: "))) << Log().toStdString();
         EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=78\r\n"));
         EXPECT_EQ(Read(Install("Ulvo95Ins.stp")), marker);
         EXPECT_EQ(Read(platform::SettingsStore().filePath()), settings);

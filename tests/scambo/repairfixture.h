@@ -6,8 +6,8 @@
 // lost, keeps the damaged file; then the installation works: the next day
 // closes and stores, to the cent, what the simulator booked on the scales.
 // Each program instantiates the pages of its own cases.
+#include "tests/scambo/nightsdemo.h"
 #include "tests/support/databasepages.h"
-#include "tests/support/demoinstallation.h"
 #include "tests/support/sqlrows.h"
 
 #include <gtest/gtest.h>
@@ -43,46 +43,8 @@ inline void PrintTo(const DamageCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class RepairTest : public ::testing::TestWithParam<DamageCase>
+class RepairTest : public RepairDemo, public ::testing::WithParamInterface<DamageCase>
 {
-protected:
-    // The demo after a night's work: products sent, sales booked and a day
-    // closed, so that every table of the case holds rows; kept aside.
-    static void SetUpTestSuite()
-    {
-        root = new QTemporaryDir;
-        demo = new ulvotest::DemoInstallation(root->path());
-        if (demo->made().first != 0)
-            return;
-        night = demo->nightsWork(20);
-        if (night.first == 0)
-            night = demo->bash(QStringLiteral("cd demo && mkdir base && cp Ulvo95/Database/Scale.mdb "
-                                              "Ulvo95/Database/ScaleApp.mdb Rq740/simulator.db base/"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete demo;
-        delete root;
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ(demo->made().first, 0) << demo->made().second.toStdString();
-        ASSERT_EQ(night.first, 0) << night.second.toStdString();
-        // Each case from the night's files.
-        const auto [restored, output] = demo->bash(QStringLiteral(
-            "cd demo && rm -f Ulvo95/Database/*-danneggiato-* && cp base/Scale.mdb base/ScaleApp.mdb Ulvo95/Database/ "
-            "&& cp base/simulator.db Rq740/"));
-        ASSERT_EQ(restored, 0) << output.toStdString();
-    }
-    QString Data() const { return demo->path(QStringLiteral("Ulvo95/Database/Scale.mdb")); }
-    static std::pair<int, QString> Scambo(const QString &arguments)
-    {
-        return demo->bash(QStringLiteral("cd demo/Ulvo95 && ./scambo ") + arguments);
-    }
-
-    static inline QTemporaryDir *root = nullptr;
-    static inline ulvotest::DemoInstallation *demo = nullptr;
-    static inline std::pair<int, QString> night;
 };
 
 // The tables whose definitions stood on page of the schema: the schema's
@@ -198,9 +160,11 @@ TEST_P(RepairTest, TheRepairRunsWhateverPageIsDamagedAndTheNextDayClosesAndStore
                                           .arg(now.size() - delivered)))
                 << table.toStdString() << said.toStdString();
         } else if (now.size() != before.size()) {
-            EXPECT_TRUE(said.contains(QStringLiteral("%1: %2; %3 righe lasciate fuori perché si riferiscono a righe perse")
+            EXPECT_TRUE(said.contains(QStringLiteral("%1: %2; righe lasciate fuori perché si riferiscono a righe perse")
                                           .arg(table)
-                                          .arg(now.size())
+                                          .arg(now.size())))
+                << table.toStdString() << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("(sono ancora nel file danneggiato): %1")
                                           .arg(before.size() - now.size())))
                 << table.toStdString() << said.toStdString();
         }

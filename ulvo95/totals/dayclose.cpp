@@ -23,6 +23,7 @@
 #include "ulvo95/totals/rq740t422_rx.h"
 #include "ulvo95/totals/rq740veldra_rx.h"
 #include "ulvo95/totals/clearingruns.h"
+#include "ulvo95/totals/closingtables.h"
 #include "ulvo95/totals/closingwords.h"
 #include "ulvo95/totals/owedonscales.h"
 #include "ulvo95/totals/totalsstore.h"
@@ -72,6 +73,11 @@ struct LogEntry
     QString command;
     QString message;
     bool spoiled = false;  // the result file, not the link, failed
+};
+
+// The day refused before anything is read (see WhatTheClosingLacks).
+struct LackingTable
+{
 };
 
 ClosingProgress g_progress;
@@ -1657,6 +1663,7 @@ struct Day
     bool wayOutRefused = false;  // see DayOutcome::wayOutRefused
     bool clockBehind = false;  // see DayOutcome::clockBehind
     bool notCleared = false;   // see DayOutcome::notCleared
+    ClosingLack lack;          // see DayOutcome::tableLacking
     // The families that stored their totals, and whether their scales were
     // then cleared whole (a retry followed by the closing: the closing's).
     std::map<rq740ol::ScaleFamily, bool> storedFamilies;
@@ -1920,6 +1927,11 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         Day day;
         try {
             const rq740ol::ClosingLock closing;
+            // A day that would read no scale is no day closed: refused
+            // before anything is read, naming what to put back.
+            day.lack = WhatTheClosingLacks(db);
+            if (!day.lack.table.isEmpty())
+                throw LackingTable();
             LearnCutShortRuns(db);
             // The same clock for every family: told once. Behind the latest
             // closing, nothing is closed unless the user says that closing
@@ -1968,6 +1980,11 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
                 }
                 CloseFamilies(db, askCleared, titleShown, day);
             }
+        } catch (const LackingTable &) {
+            tell(day.lack.refusal);
+            ulvo::WriteLog(db, true, rq740ol::JobStamp(), LoadResString(kStrDayClosing),
+                           day.lack.refusal + QStringLiteral("\r\n"));
+            refused = true;
         } catch (const rq740ol::Error &e) {
             tell(LoadResString(kStrLockRefused).arg(LoadResString(kStrDayClosing), e.message()));
             refused = true;
@@ -1992,6 +2009,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         outcome.leftSplit = day.leftSplit;
         outcome.wayOutRefused = day.wayOutRefused;
         outcome.notCleared = day.notCleared;
+        outcome.tableLacking = day.lack.table;
     }
     // The failure text is for a day whose totals were not read at all (a
     // family that failed while none stored); once a family was stored, the

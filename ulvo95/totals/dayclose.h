@@ -256,6 +256,11 @@ struct DayOutcome
     // A family's totals were stored and its scales not cleared (the driver
     // refused the clearing): the clearing is owed to the next closing.
     bool notCleared = false;
+    // A table the closing reaches the scales through lacks the rows to
+    // reach those of a family it closed before (a repair could not read
+    // them): nothing was read, the message names the table
+    // (see WhatTheClosingLacks).
+    QString tableLacking;
     // Some family was stored and another failed: the day's last word, which
     // names the families stored and cleared, those stored and not cleared
     // whole, and those that stored nothing, with what to do (in place of

@@ -1,6 +1,7 @@
 // The saved queries and views of the totals.
 #include "dbaccess/namedqueries.h"
 #include "ulvo95/totals/clearingruns.h"
+#include "ulvo95/totals/closingtables.h"
 #include "ulvo95/totals/subtotalreports.h"
 #include "ulvo95/totals/totalreports.h"
 #include "ulvo95/totals/totalsstore.h"
@@ -14,6 +15,7 @@ void registerQueries(NamedQueries &registry)
     registry.addViews(totalsViews());
     registry.add(totalsQueries());
     registry.add(clearingRunQueries());
+    registry.add(closingTableQueries());
     registry.addViews(totalReportViews());
     registry.add(totalReportQueries());
     registry.add(subtotalQueries());

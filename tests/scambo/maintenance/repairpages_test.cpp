@@ -7,8 +7,8 @@
 // nothing left apart.
 #include "scambo/maintenance/repair.h"
 
+#include "tests/scambo/nightsdemo.h"
 #include "tests/support/databasepages.h"
-#include "tests/support/demoinstallation.h"
 #include "tests/support/sqlrows.h"
 
 #include <gtest/gtest.h>
@@ -61,13 +61,10 @@ protected:
     static void SetUpTestSuite()
     {
         root = new QTemporaryDir;
-        demo = new ulvotest::DemoInstallation(root->path());
-        if (demo->made().first != 0)
+        nights = new repairtest::NightsDemo(root->path());
+        if (!nights->failed().empty())
             return;
-        night = demo->nightsWork(20);
-        if (night.first != 0)
-            return;
-        const QString data = demo->path(QStringLiteral("Ulvo95/Database/Scale.mdb"));
+        const QString data = nights->demo.path(QStringLiteral("Ulvo95/Database/Scale.mdb"));
         QFile::copy(data, Demo());
         QFile::copy(data, Grown());
         for (const char *sql :
@@ -86,14 +83,10 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        delete demo;
+        delete nights;
         delete root;
     }
-    void SetUp() override
-    {
-        ASSERT_EQ(demo->made().first, 0) << demo->made().second.toStdString();
-        ASSERT_EQ(night.first, 0) << night.second.toStdString();
-    }
+    void SetUp() override { ASSERT_EQ(nights->failed(), std::string()); }
     static QString Demo() { return root->filePath(QStringLiteral("demo.mdb")); }
     static QString Grown() { return root->filePath(QStringLiteral("grown.mdb")); }
 
@@ -129,8 +122,7 @@ protected:
     }
 
     static inline QTemporaryDir *root = nullptr;
-    static inline ulvotest::DemoInstallation *demo = nullptr;
-    static inline std::pair<int, QString> night;
+    static inline repairtest::NightsDemo *nights = nullptr;
 };
 
 TEST_F(RepairPagesTest, EveryRowOfADemoStoreComesBackWhicheverPageOfItsSchemaIsLost)

@@ -1,0 +1,120 @@
+#include "ulvo95/totals/closingtables.h"
+
+#include "database/lostreach.h"
+#include "resources/strings/ids/totals.h"
+#include "resources/strings/stringtable.h"
+
+#include <QSqlQuery>
+
+#include <array>
+
+namespace ulvo::totals {
+
+namespace {
+
+using namespace ulvo::strings::totals;
+
+// The networks of the families asked: :Family, or every family whose scales
+// keep totals (-1).
+#define ULVO_FAMILY_NETWORK "(n.CodGroupScale = :Family OR (:Family = -1 AND n.CodGroupScale IN (0, 1, 2)))"
+
+// What the closing reaches, table by table: the networks, the departments
+// they serve, the scales of those that serve one; whether a department the
+// family's last closing sold is gone; whether the family stored closings
+// (the shop, with its products, for every family). A few rows of small
+// tables, and the family's last closing through the index of its journal.
+const NamedQuery kQueries[] = {
+    {"qryClosingTables",
+     "SELECT (SELECT COUNT(*) FROM Rete n WHERE " ULVO_FAMILY_NETWORK "), "
+     "(SELECT COUNT(*) FROM \"Rete-Reparto\" rr JOIN Rete n ON n.IdHostRete = rr.IdHostrete "
+     "JOIN Reparto r ON r.CodReparto = rr.CodReparto WHERE " ULVO_FAMILY_NETWORK "), "
+     "(SELECT COUNT(*) FROM \"Rete-Scale\" s JOIN Rete n ON n.IdHostRete = s.IdHostRete WHERE " ULVO_FAMILY_NETWORK " "
+     "AND EXISTS (SELECT 1 FROM \"Rete-Reparto\" rr JOIN Reparto r ON r.CodReparto = rr.CodReparto "
+     "WHERE rr.IdHostrete = n.IdHostRete)), "
+     "EXISTS (SELECT 1 FROM Total_Plu t WHERE t.IdData = (SELECT j.IdData FROM Total_Chiusura j "
+     "WHERE j.CodGroupScale = :Family ORDER BY j.rowid DESC LIMIT 1) "
+     "AND NOT EXISTS (SELECT 1 FROM Reparto r WHERE r.CodReparto = t.CodReparto)), "
+     "CASE WHEN :Family = -1 THEN EXISTS (SELECT 1 FROM Plu) AND EXISTS (SELECT 1 FROM Total_Grand) "
+     "ELSE EXISTS (SELECT 1 FROM Total_Chiusura j WHERE j.CodGroupScale = :Family) END"},
+};
+
+#undef ULVO_FAMILY_NETWORK
+
+struct Table
+{
+    const char *name;
+    int what;   // what it holds, in words
+    int where;  // the window that makes it again
+};
+
+const Table kDepartments{"Reparto", kStrLacksDepartments, kStrWindowDepartments};
+// In the order each stands on the one before; a count of the query each.
+const std::array<Table, 3> kReach = {{
+    {"Rete", kStrLacksNetworks, kStrWindowNetworks},
+    {"Rete-Reparto", kStrLacksLinks, kStrWindowLinks},
+    {"Rete-Scale", kStrLacksScales, kStrWindowNetworks},
+}};
+
+// The families whose scales keep totals, in the order they are closed.
+const std::array<std::pair<int, int>, 3> kFamilies = {{
+    {0, kStrFamilyKl},
+    {1, kStrFamilyT422},
+    {2, kStrFamilyVeldra},
+}};
+
+ClosingLack lackOf(const Table &table, int scales)
+{
+    return {QString::fromLatin1(table.name),
+            LoadResString(kStrClosingLacksTable)
+                .arg(LoadResString(scales), QString::fromLatin1(table.name), LoadResString(table.what),
+                     LoadResString(table.where))};
+}
+
+// What the closing lacks to reach the scales of family (-1: of any): the
+// first table it lacks of those lost (every table for any family).
+ClosingLack lackFor(Database &db, int family, int scales, const QStringList &lost)
+{
+    QSqlQuery q = db.prepare(QStringLiteral("qryClosingTables"));
+    q.bindValue(QStringLiteral(":Family"), family);
+    Database::exec(q, QStringLiteral("qryClosingTables"));
+    // Nothing to close yet, or a scale reached.
+    if (!q.next() || !q.value(4).toBool() || q.value(2).toLongLong() > 0)
+        return {};
+    const auto named = [&](const Table &table) { return family == -1 || lost.contains(QLatin1String(table.name)); };
+    if (q.value(3).toBool() && named(kDepartments))
+        return lackOf(kDepartments, scales);
+    for (std::size_t i = 0; i < kReach.size(); ++i) {
+        if (q.value(int(i)).toLongLong() == 0 && named(kReach[i]))
+            return lackOf(kReach[i], scales);
+    }
+    return {};
+}
+
+} // namespace
+
+ClosingLack WhatTheClosingLacks(Database &db)
+{
+    const QString header = QStringLiteral("PRAGMA %1.application_id").arg(QLatin1String(Database::kDataSchema));
+    QSqlQuery mark = db.execSql(header);
+    const QStringList lost = mark.next() ? LostReachTables(mark.value(0).toLongLong()) : QStringList();
+    mark.finish();
+    // A family closed before that reaches no scale through a table a repair
+    // lost; where none is left, the record is done with.
+    if (!lost.isEmpty()) {
+        for (const auto &[family, scales] : kFamilies) {
+            if (ClosingLack lack = lackFor(db, family, scales, lost); !lack.table.isEmpty())
+                return lack;
+        }
+        db.execSql(header + QStringLiteral(" = 0"));
+    }
+    // Whatever a repair said: no scale at all, where the shop has products
+    // and stored closings.
+    return lackFor(db, -1, kStrLacksAnyScales, lost);
+}
+
+std::span<const NamedQuery> closingTableQueries()
+{
+    return kQueries;
+}
+
+} // namespace ulvo::totals
